@@ -1,0 +1,118 @@
+// CP950 conversion through glibc iconv, one character at a time where a measure is needed.
+#include "platform/text/big5.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace big5 {
+namespace {
+
+// iconv descriptors are not thread-safe; a mutex keeps one pair shared by the whole program.
+struct Converter {
+    iconv_t toBig5 = iconv_open("CP950", "UTF-8");
+    iconv_t fromBig5 = iconv_open("UTF-8", "CP950");
+    std::mutex lock;
+};
+
+Converter& converter() {
+    static Converter c;
+    return c;
+}
+
+// Converts one code point to CP950; empty when it has no CP950 form.
+QByteArray encodeOne(iconv_t cd, const QByteArray& utf8) {
+    char out[8];
+    char* in = const_cast<char*>(utf8.constData());
+    size_t inLeft = static_cast<size_t>(utf8.size());
+    char* outPtr = out;
+    size_t outLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return {};
+    return QByteArray(out, static_cast<int>(outPtr - out));
+}
+
+template <typename Fn>
+void forEachChar(const QString& text, Fn fn) {
+    for (int i = 0; i < text.size();) {
+        const int len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        if (!fn(text.mid(i, len))) return;
+        i += len;
+    }
+}
+
+}  // namespace
+
+QByteArray encode(const QString& text) {
+    Converter& c = converter();
+    std::lock_guard guard(c.lock);
+    QByteArray result;
+    result.reserve(text.size() * 2);
+    forEachChar(text, [&](const QString& ch) {
+        if (ch.at(0).unicode() < 0x80) {
+            result.append(static_cast<char>(ch.at(0).unicode()));
+        } else {
+            QByteArray b = encodeOne(c.toBig5, ch.toUtf8());
+            result.append(b.isEmpty() ? QByteArray("?") : b);
+        }
+        return true;
+    });
+    return result;
+}
+
+QString decode(const QByteArray& bytes) {
+    Converter& c = converter();
+    std::lock_guard guard(c.lock);
+    QByteArray out;
+    out.reserve(bytes.size() * 2);
+    iconv(c.fromBig5, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = static_cast<size_t>(bytes.size());
+    while (inLeft > 0) {
+        char buf[256];
+        char* outPtr = buf;
+        size_t outLeft = sizeof buf;
+        size_t r = iconv(c.fromBig5, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buf, static_cast<int>(outPtr - buf));
+        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+            out.append("\xEF\xBF\xBD");  // U+FFFD for the bad byte, then go on
+            ++in;
+            --inLeft;
+            iconv(c.fromBig5, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+int byteLength(const QString& text) {
+    int n = 0;
+    forEachChar(text, [&](const QString& ch) {
+        n += ch.at(0).unicode() < 0x80 ? 1 : 2;
+        return true;
+    });
+    return n;
+}
+
+QString cut(const QString& text, int maxBytes) {
+    if (maxBytes <= 0) return {};
+    int n = 0;
+    int end = 0;
+    forEachChar(text, [&](const QString& ch) {
+        const int w = ch.at(0).unicode() < 0x80 ? 1 : 2;
+        if (n + w > maxBytes) return false;
+        n += w;
+        end += ch.size();
+        return true;
+    });
+    return text.left(end);
+}
+
+QByteArray encodeCrLf(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return encode(t);
+}
+
+}  // namespace big5

@@ -1,0 +1,12 @@
+// Number display masks as fields and report items use them: "#,##0.00", "#,###" (blank for 0),
+// "NT$ #,##0", "##.#%", up to three sections "positive;negative;zero", quoted literals.
+#pragma once
+
+#include <QString>
+
+// Formats value under mask. An empty mask gives the general form (up to 15 significant digits,
+// no grouping, no trailing zeros). Rounding is half away from zero on the decimal value.
+QString FormatFloat(const QString& mask, double value);
+
+// The general form of a number: up to 15 significant digits, "." as decimal point.
+QString FloatToStr(double value);
