@@ -1,0 +1,111 @@
+// TDatabase: a named connection to a database folder reached through an alias, with one
+// transaction at a time.
+//
+// Datasets name their database by DatabaseName: the DatabaseName of a TDatabase object (the main
+// window's "ZELVAR"), or else an alias name ("ZELVARSHARE"), for which an implicit TDatabase is
+// made and kept; names compare without regard to case. An empty name is the work database
+// ("zelvar-work.sqlite" in the work folder, the current folder unless SetWorkFolder).
+//
+// Storage. A database folder holds the company database as one SQLite file, "zelvar.sqlite".
+// Every TDatabase of the process connected to one folder shares one SQLite handle, so statements
+// on the shared-alias connection while a document form holds its transaction on the company
+// connection see that form's rows, and its rollback undoes them too. Tables named autonomous
+// (SetAutonomousTables, or TableDef::autonomous: the sign-in and usage log LOGIN, LOGINUSE) live
+// in a second file of the folder, "zelvar-auto.sqlite", written through a handle of their own in
+// autocommit: a document's rollback never undoes them and they never wait on it; the main handle
+// attaches that file read-only so joins still see them (and the autonomous handle attaches the
+// main file read-only, so insert-selects into autonomous scratch tables read company tables).
+// Work tables live in their own file with their own handle as well.
+//
+// Files are in WAL mode with a busy timeout (BusyTimeout, 5 s by default): a second process
+// (workstation) on the folder waits that long for a lock, then gets EDatabaseError dbeLocked
+// ("資料庫正被其他工作站鎖定，請稍後再試"); a statement either happens whole or not at all.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TDataSet;
+namespace zelvar::db {
+class Store;
+}
+
+enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
+
+class TDatabase {
+public:
+    explicit TDatabase(const QString& databaseName = {}, const QString& aliasName = {});
+    ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    const QString& DatabaseName() const { return databaseName_; }
+    void SetDatabaseName(const QString& v);
+    const QString& AliasName() const { return aliasName_; }
+    void SetAliasName(const QString& v);          // while disconnected
+    QStringList& Params() { return params_; }     // "PASSWORD=..." accepted and ignored
+    void SetParams(const QStringList& v) { params_ = v; }
+    bool LoginPrompt() const { return false; }
+    void SetLoginPrompt(bool) {}
+    TTransIsolation TransIsolation() const { return isolation_; }
+    void SetTransIsolation(TTransIsolation v) { isolation_ = v; }   // kept; SQLite decides
+    bool KeepConnection() const { return true; }
+    void SetKeepConnection(bool) {}
+
+    bool Connected() const { return store_ != nullptr; }
+    void SetConnected(bool v) { v ? Open() : Close(); }
+    void Open();       // dbeAliasNotFound / dbeDatabaseNotFound when the alias or folder is missing
+    void Close();      // closes its datasets first; rolls back an open transaction
+    QString Directory() const;                     // the resolved folder
+
+    void StartTransaction();   // dbeInTransaction when the folder's handle is in one already
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    int DataSetCount() const { return static_cast<int>(dataSets_.size()); }
+    TDataSet* DataSets(int i) const { return dataSets_.at(static_cast<size_t>(i)); }
+    void CloseDataSets();
+    // Runs statements in the Parts' dialect on this connection (no parameters); returns rows changed.
+    int Execute(const QString& sql);
+
+    // --- process-wide
+    // The database named by a dataset's DatabaseName: a registered TDatabase, or an implicit one for
+    // an alias (kept until shutdown). Raises dbeAliasNotFound for an unknown name.
+    static TDatabase* ForName(const QString& databaseName);
+    static TDatabase* Find(const QString& databaseName);     // registered or implicit; no creation
+    // Tables that live in the autonomous file of every folder (names without ".db", any case).
+    static void SetAutonomousTables(const QStringList& tables);
+    static QStringList AutonomousTables();
+    static bool IsAutonomous(const QString& table);
+    static void SetWorkFolder(const QString& folder);        // default: the current folder
+    static QString WorkFolder();
+    static void SetBusyTimeout(int milliseconds);
+    static int BusyTimeout();
+    // Explicit creation of an empty database in a folder (first run of the default database,
+    // installer, tests): creates the folder and the files. Never done implicitly.
+    static void CreateDatabase(const QString& folder);
+    static bool DatabaseExists(const QString& folder);
+    static QString DatabaseFileName();                        // "zelvar.sqlite"
+    // Closes every handle and forgets implicit databases (tests, backup and restore).
+    static void ReleaseAll();
+
+    // --- used by the layer
+    zelvar::db::Store* store() const { return store_; }
+    zelvar::db::Store* ensureStore();
+    void attachDataSet(TDataSet* ds);
+    void detachDataSet(TDataSet* ds);
+    bool isImplicit() const { return implicit_; }
+
+private:
+    QString databaseName_;
+    QString aliasName_;
+    QStringList params_;
+    TTransIsolation isolation_ = tiReadCommitted;
+    zelvar::db::Store* store_ = nullptr;
+    bool implicit_ = false;
+    bool ownsTransaction_ = false;
+    std::vector<TDataSet*> dataSets_;
+};

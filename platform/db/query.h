@@ -1,0 +1,71 @@
+// TQuery: a dataset over the result of a local SQL statement written as the Parts write it (see
+// sqltranslator.h), with ":NAME" parameters.
+//
+// A result is read whole when the query opens (as the original engine built an answer table), so
+// it stays valid across later writes and rollbacks. A live query (RequestLive) over one table
+// writes edited rows back to that table by row id. ExecSQL runs statements that return no rows;
+// RowsAffected tells how many rows they changed.
+#pragma once
+
+#include "platform/db/dataset.h"
+#include "platform/db/params.h"
+#include "platform/db/stringlist.h"
+
+#include <QString>
+
+#include <memory>
+
+class TDataSource;
+
+class TQuery : public TDataSet {
+public:
+    TQuery();
+    ~TQuery() override;
+
+    const QString& DatabaseName() const { return databaseName_; }
+    void SetDatabaseName(const QString& v);
+    TStringList& SQL() { return sql_; }
+    const TStringList& SQL() const { return sql_; }
+    TParams& Params() { return params_; }
+    TParam* ParamByName(const QString& name);
+    int ParamCount() const { return params_.Count(); }
+    // The parameter source: unbound parameters take the values of the same-named fields of its
+    // dataset's current row, and the open query follows that row as it moves.
+    TDataSource* DataSource() const { return dataSource_; }
+    void SetDataSource(TDataSource* v);
+    bool RequestLive() const { return requestLive_; }
+    void SetRequestLive(bool v) { requestLive_ = v; }
+    bool CanModify() const override;
+
+    void Prepare();
+    void UnPrepare();
+    bool Prepared() const { return prepared_; }
+    void ExecSQL();
+    int RowsAffected() const { return rowsAffected_; }
+    // The statement as SQLite receives it (after translation).
+    QString TranslatedSQL() const;
+
+protected:
+    std::unique_ptr<zelvar::db::RowSource> openSource() override;
+    void closeSource() override;
+    std::int64_t writeRow(const zelvar::db::Row& row, const zelvar::db::Row* old,
+                          bool inserting) override;
+    void deleteRow(const zelvar::db::Row& row) override;
+    QString datasetKind() const override { return QStringLiteral("Query"); }
+
+private:
+    class ParamLink;
+    struct Impl;
+    void sqlChanged();
+    void paramSourceChanged();
+
+    QString databaseName_;
+    TStringList sql_;
+    TParams params_;
+    TDataSource* dataSource_ = nullptr;
+    bool requestLive_ = false;
+    bool prepared_ = false;
+    int rowsAffected_ = -1;
+    std::unique_ptr<ParamLink> paramLink_;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,30 @@
+// SchemaRegistry: the tables every subsystem declares (core/, basicdata/, ... each registers its
+// TableDefs with seed rows). CreateMissing creates every registered table a database lacks and
+// puts in its seed rows; the first run of the embedded default database and the tests use it.
+//
+// Registration from a subsystem's tables file:
+//   static const bool registered = SchemaRegistry::Register(TableDef{...});
+// or an explicit function the program calls at start.
+#pragma once
+
+#include "platform/db/tabledef.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TDatabase;
+
+class SchemaRegistry {
+public:
+    static bool Register(const TableDef& def);        // replaces a table of the same name
+    static void Unregister(const QString& name);
+    static void Clear();
+    static const TableDef* Find(const QString& name);
+    static std::vector<TableDef> Tables();
+    // Creates the registered tables that do not exist on db and seeds them; returns their names.
+    static QStringList CreateMissing(TDatabase& db);
+    // The same on a folder's database (creates the database files when createDatabase is true).
+    static QStringList CreateMissing(const QString& folder, bool createDatabase);
+};
