@@ -1,0 +1,110 @@
+// Text export: each page's texts are sorted into lines by their tops and placed in columns by
+// their left (or right, for right-aligned items) edges.
+#include "platform/report/textexporter.h"
+
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/report/report.h"
+#include "platform/report/reportcontext.h"
+#include "platform/report/reportdocument.h"
+#include "platform/report/reportsink.h"
+#include "platform/text/big5.h"
+
+namespace {
+
+struct Piece {
+    double top;
+    double left;
+    double width;
+    Qt::Alignment alignment;
+    QString text;
+};
+
+class TextSink : public ReportSink {
+  public:
+    QString out;
+
+    void beginPage(const ReportContext&) override { pieces_.clear(); }
+
+    void placeBand(const ReportBand& band, double top, const ReportContext& context,
+                   Layer layer) override {
+        if (layer == Layer::Drawings) return;
+        for (const auto& item : band.items()) {
+            if (!item->visible || !item->isText()) continue;
+            QString text = context.textOf(*item, band);
+            text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            if (text.trimmed().isEmpty()) continue;
+            pieces_.push_back(
+                {top + item->rect.y(), item->rect.x(), item->rect.width(), item->alignment, text});
+        }
+    }
+
+    void endPage(const ReportContext&) override {
+        std::stable_sort(pieces_.begin(), pieces_.end(),
+                         [](const Piece& a, const Piece& b) { return a.top < b.top; });
+        size_t i = 0;
+        while (i < pieces_.size()) {
+            const double lineTop = pieces_[i].top;
+            size_t j = i;
+            while (j < pieces_.size() && pieces_[j].top < lineTop + TextExporter::kLineTolerance)
+                ++j;
+            std::stable_sort(pieces_.begin() + i, pieces_.begin() + j,
+                             [](const Piece& a, const Piece& b) { return a.left < b.left; });
+            out += line(i, j);
+            out += QLatin1Char('\n');
+            i = j;
+        }
+    }
+
+  private:
+    QString line(size_t from, size_t to) const {
+        QString text;
+        int used = 0;  // columns, in Big5 bytes
+        for (size_t k = from; k < to; ++k) {
+            const Piece& piece = pieces_[k];
+            const int length = big5::byteLength(piece.text);
+            const double cw = TextExporter::kColumnWidth;
+            int column;
+            if (piece.alignment & Qt::AlignRight) {
+                column = int(std::lround((piece.left + piece.width) / cw)) - length;
+            } else if (piece.alignment & Qt::AlignHCenter) {
+                column = int(std::lround((piece.left + piece.width / 2) / cw)) - length / 2;
+            } else {
+                column = int(std::lround(piece.left / cw));
+            }
+            // Texts never run into each other: one blank at least between them.
+            if (column < used + (used > 0 ? 1 : 0)) column = used + (used > 0 ? 1 : 0);
+            column = std::max(column, 0);
+            text += QString(column - used, QLatin1Char(' '));
+            text += piece.text;
+            used = column + length;
+        }
+        while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+        return text;
+    }
+
+    std::vector<Piece> pieces_;
+};
+
+}  // namespace
+
+QString TextExporter::toText(ReportDocument& document) {
+    TextSink sink;
+    document.render(sink);
+    return sink.out;
+}
+
+bool TextExporter::write(ReportDocument& document, const QString& fileName, QString* error) {
+    const QByteArray bytes = big5::encodeCrLf(toText(document));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
