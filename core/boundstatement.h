@@ -1,0 +1,31 @@
+// Statements with bound parameters on one connection, and a transaction scope that joins the
+// caller's transaction when one is open. Every number and text of the shared routines reaches SQL
+// through these, never pasted into the statement text.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TDatabase;
+class TQuery;
+
+using BoundParams = std::vector<std::pair<QString, QVariant>>;
+
+// Runs an UPDATE, INSERT or DELETE; returns the rows it changed.
+int ExecBound(TDatabase& db, const QString& sql, const BoundParams& params = {});
+
+// Opens a SELECT; the caller reads the rows.
+std::unique_ptr<TQuery> OpenBound(TDatabase& db, const QString& sql,
+                                  const BoundParams& params = {});
+
+// The first field of the first row as a number; 0 for no row or NULL (an empty sum).
+double ScalarBound(TDatabase& db, const QString& sql, const BoundParams& params = {});
+
+// Runs work inside the connection's open transaction, or inside one of its own that commits when
+// work returns and rolls back when it throws, so that a read and the write that follows from it
+// are never split by another workstation's write.
+void WithTransaction(TDatabase& db, const std::function<void()>& work);

@@ -1,0 +1,25 @@
+// What the shared update and numbering routines need from the running program: the company
+// connection, today's date and the message box. The shared data module fills one at start-up;
+// tests fill one with a fixed day and a message recorder.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class TDatabase;
+
+// The caption of the program's message boxes.
+inline const QString kProductName = QStringLiteral("Merivo");
+
+struct CoreContext {
+    TDatabase* database = nullptr;  // the company connection; every document transaction is on it
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    // ShowMsg(text, caption, kind): an information box that never stops the operation. Unset:
+    // the message is dropped.
+    std::function<void(const QString& text, const QString& caption, int kind)> showMsg;
+
+    void message(const QString& text) const {
+        if (showMsg) showMsg(text, kProductName, 1);
+    }
+};

@@ -1,0 +1,97 @@
+// Document numbers over PAPERKEY and the stored numbers of a header table.
+#include "core/docno.h"
+
+#include <QRegularExpression>
+
+#include "core/boundstatement.h"
+#include "core/docnoscheme.h"
+#include "platform/db/abort.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/dataset.h"
+#include "platform/db/query.h"
+
+namespace {
+
+// Table and field names go into the statement text as names; they come from the program, but a
+// name that is not plainly one is refused rather than pasted.
+void checkName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw EDatabaseError(dbeSqlError, QStringLiteral("不正確的資料表或欄位名稱: %1").arg(name));
+}
+
+struct PaperKeyRow {
+    bool found = false;
+    QString akind;
+    QString custom;
+};
+
+PaperKeyRow readPaperKey(TDatabase& db, const QString& keyField) {
+    PaperKeyRow row;
+    auto q =
+        OpenBound(db, QStringLiteral("SELECT AKIND, Custom FROM PAPERKEY WHERE KEYNO = :KEYNO"),
+                  {{QStringLiteral("KEYNO"), keyField.toUpper()}});
+    if (q->IsEmpty()) return row;
+    row.found = true;
+    row.akind = q->FieldByName("AKIND")->AsString();
+    row.custom = q->FieldByName("Custom")->AsString();
+    return row;
+}
+
+}  // namespace
+
+void GetDocNo(const CoreContext& ctx, const QString& table, const QString& keyField,
+              QString& result) {
+    checkName(table);
+    checkName(keyField);
+    TDatabase& db = *ctx.database;
+    const PaperKeyRow paperKey = readPaperKey(db, keyField);
+    if (!paperKey.found) return;
+    const DocNoScheme scheme = DocNoSchemeOf(paperKey.akind, paperKey.custom, ctx.today());
+    if (scheme.typedByUser()) {
+        result = QStringLiteral("4");
+        return;
+    }
+    // Runs on the company connection, so inside a document's transaction it sees that
+    // transaction's own unsaved headers too.
+    auto q = OpenBound(db,
+                       QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE :PATTERN ORDER BY %1 DESC")
+                           .arg(keyField, table),
+                       {{QStringLiteral("PATTERN"), scheme.likePattern()}});
+    QStringList stored;
+    for (q->First(); !q->Eof(); q->Next()) stored << q->Fields()[0]->AsString();
+    const DocNoResult next = NextDocNo(scheme, stored);
+    if (!next.ok()) {
+        ctx.message(next.error);
+        Abort();
+    }
+    result = next.result;
+}
+
+QString SaveWithDocNo(const CoreContext& ctx, const QString& table, const QString& keyField,
+                      const QString& number, const std::function<void(const QString&)>& save) {
+    try {
+        save(number);
+        return number;
+    } catch (const EDatabaseError& e) {
+        if (e.Code() != dbeKeyViolation) throw;
+        QString next;
+        GetDocNo(ctx, table, keyField, next);
+        // Kind 4, or no numbering row: the number is the user's and stays refused.
+        if (next.size() < 2) throw;
+        const QString fresh = next.mid(1);
+        if (fresh == number) throw;
+        save(fresh);
+        return fresh;
+    }
+}
+
+void PostWithDocNo(const CoreContext& ctx, TDataSet& header, const QString& table,
+                   const QString& keyField) {
+    TField* field = header.FieldByName(keyField);
+    SaveWithDocNo(ctx, table, keyField, field->AsString(), [&](const QString& number) {
+        if (field->AsString() != number) field->SetAsString(number);
+        header.Post();
+    });
+}

@@ -1,0 +1,355 @@
+// Stock, cost and balance updates as statements on the company connection.
+//
+// Invariants kept here:
+//   - STOCKQTY of a warehouse and goods = its opening quantity + every finished movement; a
+//     movement is added in the UPDATE itself, never read, changed and written back.
+//   - AMOUNT and NOWMONEY of a partner are rebuilt from the documents by the Recalc routines;
+//     AddSellAmount, AddBuyAmount and AddNowMoney move them in between, relative as well.
+#include "core/stockupdates.h"
+
+#include <vector>
+
+#include "core/boundstatement.h"
+#include "core/rocdate.h"
+#include "core/rounding.h"
+#include "core/systemsettings.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/text/big5.h"
+#include "platform/text/formatfloat.h"
+
+namespace {
+
+// The placeholder codes of special-sale and gift content lines; never a partner's code.
+const QString kSpecialSaleContent = QStringLiteral("特賣內容");
+const QString kGiftContent = QStringLiteral("贈品內容");
+
+constexpr int kCfGoodsNoBytes = 13;  // HISTORY.CFGOODSNO is alpha 13
+
+// A computed total as the general 15-digit form writes it: sums of amounts carry no noise in
+// their last bits into the stored balance.
+double general(double v) { return FloatToStr(v).toDouble(); }
+
+QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+void addAmount(const CoreContext& ctx, const QString& dateField, int cusfacId, double amount) {
+    ExecBound(*ctx.database,
+              QStringLiteral("UPDATE CUSFAC SET %1 = :DATE, AMOUNT = COALESCE(AMOUNT, 0) + :AMOUNT "
+                             "WHERE CUSFACID = :CUSFACID")
+                  .arg(dateField),
+              {{QStringLiteral("DATE"), DateStrToRoc(ctx.today())},
+               {QStringLiteral("AMOUNT"), amount},
+               {QStringLiteral("CUSFACID"), cusfacId}});
+}
+
+struct PartnerSums {
+    const char* documents;  // the slips (receivings)
+    const char* returns;
+    const char* settled;  // receipt (payment) lines through their voucher header
+    const char* refunds;
+};
+
+const PartnerSums kCustomerSums = {
+    "SELECT SUM(TMONEY) FROM OUTDATA WHERE CUSFACID = :CUSFACID",
+    "SELECT SUM(TMONEY) FROM OUTDATB WHERE CUSFACID = :CUSFACID",
+    "SELECT SUM(GG.MONEYA) FROM GMONEY G JOIN GMONEYG GG ON G.GETMONEYNO = GG.GETMONEYNO "
+    "WHERE G.CUSFACID = :CUSFACID",
+    "SELECT SUM(GP.MONEYA) FROM GMONEY G JOIN GMONEYP GP ON G.GETMONEYNO = GP.GETMONEYNO "
+    "WHERE G.CUSFACID = :CUSFACID",
+};
+
+const PartnerSums kVendorSums = {
+    "SELECT SUM(TMONEY) FROM INDATA WHERE CUSFACID = :CUSFACID",
+    "SELECT SUM(TMONEY) FROM INDATAB WHERE CUSFACID = :CUSFACID",
+    "SELECT SUM(PG.MONEYA) FROM PMONEY P JOIN PMONEYG PG ON P.PAYMONEYNO = PG.PAYMONEYNO "
+    "WHERE P.CUSFACID = :CUSFACID",
+    "SELECT SUM(PP.MONEYA) FROM PMONEY P JOIN PMONEYP PP ON P.PAYMONEYNO = PP.PAYMONEYNO "
+    "WHERE P.CUSFACID = :CUSFACID",
+};
+
+void recalcPartner(const CoreContext& ctx, const PartnerSums& sums, int cusfacId) {
+    TDatabase& db = *ctx.database;
+    const BoundParams id = {{QStringLiteral("CUSFACID"), cusfacId}};
+    // The sums and the write in one transaction: a document saved by another workstation in
+    // between is either in both or in neither.
+    WithTransaction(db, [&] {
+        const double s = ScalarBound(db, QString::fromUtf8(sums.documents), id);
+        const double r = ScalarBound(db, QString::fromUtf8(sums.returns), id);
+        const double g = ScalarBound(db, QString::fromUtf8(sums.settled), id);
+        const double p = ScalarBound(db, QString::fromUtf8(sums.refunds), id);
+        ExecBound(db,
+                  QStringLiteral("UPDATE CUSFAC SET AMOUNT = :AMOUNT, NOWMONEY = :NOWMONEY "
+                                 "WHERE CUSFACID = :CUSFACID"),
+                  {{QStringLiteral("AMOUNT"), general(s)},
+                   {QStringLiteral("NOWMONEY"), general(s - r - g + p)},
+                   {QStringLiteral("CUSFACID"), cusfacId}});
+    });
+}
+
+}  // namespace
+
+void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty) {
+    TDatabase& db = *ctx.database;
+    QString goodsName;
+    {
+        auto goods = OpenBound(
+            db, QStringLiteral("SELECT GOODSTYPE, GOODSNAME FROM GOODS WHERE GOODSID = :GOODSID"),
+            {{QStringLiteral("GOODSID"), goodsId}});
+        if (goods->IsEmpty()) return;
+        // Gift packages and special-sale goods keep no stock of their own.
+        const QString type = goods->FieldByName("GOODSTYPE")->AsString();
+        if (type != "N" && type != "B") return;
+        goodsName = goods->FieldByName("GOODSNAME")->AsString();
+    }
+    const BoundParams key = {{QStringLiteral("STOREID"), storeId},
+                             {QStringLiteral("GOODSID"), goodsId}};
+    bool appended = false;
+    double stockQty = 0, stockSafe = 0, stockMax = 0;
+    WithTransaction(db, [&] {
+        BoundParams move = key;
+        move.emplace_back(QStringLiteral("QTY"), qty);
+        // The UPDATE takes the write lock first, so the append below cannot race another
+        // workstation's append of the same row.
+        const int changed =
+            ExecBound(db,
+                      QStringLiteral("UPDATE STOCK SET STOCKQTY = COALESCE(STOCKQTY, 0) + :QTY "
+                                     "WHERE STOREID = :STOREID AND GOODSID = :GOODSID"),
+                      move);
+        if (changed == 0) {
+            ExecBound(db,
+                      QStringLiteral("INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY) "
+                                     "VALUES (:STOREID, :GOODSID, :QTY)"),
+                      move);
+            appended = true;
+            return;
+        }
+        auto row = OpenBound(db,
+                             QStringLiteral("SELECT STOCKQTY, STOCKSAFE, STOCKMAX FROM STOCK "
+                                            "WHERE STOREID = :STOREID AND GOODSID = :GOODSID"),
+                             key);
+        stockQty = row->FieldByName("STOCKQTY")->AsFloat();
+        stockSafe = row->FieldByName("STOCKSAFE")->AsFloat();
+        stockMax = row->FieldByName("STOCKMAX")->AsFloat();
+        const double rounded = RoundQty(ctx, stockQty);
+        if (rounded != stockQty) {
+            BoundParams set = key;
+            set.emplace_back(QStringLiteral("QTY"), rounded);
+            ExecBound(db,
+                      QStringLiteral("UPDATE STOCK SET STOCKQTY = :QTY "
+                                     "WHERE STOREID = :STOREID AND GOODSID = :GOODSID"),
+                      set);
+            stockQty = rounded;
+        }
+    });
+    if (appended) return;
+    // Information only: the movement stands either way. Equality warns neither.
+    if (stockSafe > 0 && stockSafe > stockQty)
+        ctx.message(QStringLiteral("警告!") + goodsName + QStringLiteral("低於安全存量!"));
+    if (stockMax > 0 && stockMax < stockQty)
+        ctx.message(QStringLiteral("警告!") + goodsName + QStringLiteral("高於最高存量!"));
+}
+
+double GetStockQty(const CoreContext& ctx, int storeId, int goodsId) {
+    return ScalarBound(
+        *ctx.database,
+        QStringLiteral("SELECT STOCKQTY FROM STOCK "
+                       "WHERE STOREID = :STOREID AND GOODSID = :GOODSID"),
+        {{QStringLiteral("STOREID"), storeId}, {QStringLiteral("GOODSID"), goodsId}});
+}
+
+void UpdateGoodsCost(const CoreContext& ctx, int goodsId, int unitId, double price, double qty) {
+    TDatabase& db = *ctx.database;
+    const QString costType = ReadCostType(db);
+    const bool weighted = costType == kWeightedAverageCost;
+    if (!weighted && costType != kLatestCost) return;  // fixed cost: untouched
+    const BoundParams id = {{QStringLiteral("GOODSID"), goodsId}};
+    WithTransaction(db, [&] {
+        // The stock over every warehouse, this receipt included.
+        const double total = weighted
+                                 ? ScalarBound(db,
+                                               QStringLiteral("SELECT SUM(STOCKQTY) FROM STOCK "
+                                                              "WHERE GOODSID = :GOODSID"),
+                                               id)
+                                 : 0;
+        auto goods = OpenBound(
+            db,
+            QStringLiteral("SELECT GOODSCOST, UNIT12, UNIT23 FROM GOODS WHERE GOODSID = :GOODSID"),
+            id);
+        if (goods->IsEmpty()) return;
+        const double unit12 = goods->FieldByName("UNIT12")->AsFloat();
+        const double unit23 = goods->FieldByName("UNIT23")->AsFloat();
+        const double cost = goods->FieldByName("GOODSCOST")->AsFloat();
+        // GOODSCOST is per middle unit.
+        double middlePrice = price;
+        if (unitId == 1 && unit12 != 0)
+            middlePrice = RoundMoney(ctx, price / unit12);
+        else if (unitId == 3)
+            middlePrice = RoundMoney(ctx, price * unit23);
+        double newCost = middlePrice;
+        // With no stock left after the receipt (or less than none) there is nothing to weigh
+        // against: the receipt's price is the cost.
+        if (weighted && total > 0)
+            newCost = RoundDec(6, ((total - qty) * cost + qty * middlePrice) / total);
+        BoundParams set = id;
+        set.emplace_back(QStringLiteral("COST"), newCost);
+        ExecBound(db, QStringLiteral("UPDATE GOODS SET GOODSCOST = :COST WHERE GOODSID = :GOODSID"),
+                  set);
+    });
+}
+
+void AddBuyAmount(const CoreContext& ctx, int cusfacId, double amount) {
+    addAmount(ctx, QStringLiteral("BUYDATE"), cusfacId, amount);
+}
+
+void AddSellAmount(const CoreContext& ctx, int cusfacId, double amount) {
+    addAmount(ctx, QStringLiteral("SELLDATE"), cusfacId, amount);
+}
+
+void AddNowMoney(const CoreContext& ctx, int cusfacId, double amount) {
+    TDatabase& db = *ctx.database;
+    const BoundParams id = {{QStringLiteral("CUSFACID"), cusfacId}};
+    QString no, corp;
+    double maxMoney = 0, nowMoney = 0;
+    bool found = false;
+    WithTransaction(db, [&] {
+        BoundParams add = id;
+        add.emplace_back(QStringLiteral("AMOUNT"), amount);
+        if (ExecBound(db,
+                      QStringLiteral("UPDATE CUSFAC SET NOWMONEY = COALESCE(NOWMONEY, 0) + :AMOUNT "
+                                     "WHERE CUSFACID = :CUSFACID"),
+                      add) == 0)
+            return;
+        auto row = OpenBound(db,
+                             QStringLiteral("SELECT CUSFACNO, CORP, MAXMONEY, NOWMONEY FROM CUSFAC "
+                                            "WHERE CUSFACID = :CUSFACID"),
+                             id);
+        found = true;
+        no = row->FieldByName("CUSFACNO")->AsString();
+        corp = row->FieldByName("CORP")->AsString();
+        maxMoney = row->FieldByName("MAXMONEY")->AsFloat();
+        nowMoney = row->FieldByName("NOWMONEY")->AsFloat();
+    });
+    // A limit of 0 is a limit too: any positive balance is above it.
+    if (found && nowMoney > maxMoney)
+        ctx.message(QStringLiteral("警告!已使用額度大於信用額度!\r客戶編號:") + no + "\r" +
+                    QStringLiteral("客戶名稱:") + corp + "\r" + QStringLiteral("信用額度:") +
+                    FloatToStr(maxMoney) + "\r" + QStringLiteral("已使用額度:") +
+                    FloatToStr(nowMoney));
+}
+
+void RecalcCusAmount(const CoreContext& ctx, int cusfacId) {
+    recalcPartner(ctx, kCustomerSums, cusfacId);
+}
+
+void RecalcFacAmount(const CoreContext& ctx, int cusfacId) {
+    recalcPartner(ctx, kVendorSums, cusfacId);
+}
+
+void RecalcCusAmount(const CoreContext& ctx, const QString& cusfacId) {
+    bool ok = false;
+    const int id = cusfacId.trimmed().toInt(&ok);
+    if (ok) RecalcCusAmount(ctx, id);
+}
+
+void RecalcFacAmount(const CoreContext& ctx, const QString& cusfacId) {
+    bool ok = false;
+    const int id = cusfacId.trimmed().toInt(&ok);
+    if (ok) RecalcFacAmount(ctx, id);
+}
+
+void UpdateBorrowReturnQty(const CoreContext& ctx, const QString& borrowNo) {
+    TDatabase& db = *ctx.database;
+    struct Line {
+        QVariant storeId, goodsId;
+        QString subNo;
+    };
+    WithTransaction(db, [&] {
+        std::vector<Line> lines;
+        {
+            auto q = OpenBound(
+                db,
+                QStringLiteral("SELECT STOREID, GOODSID, SUBNO FROM BORROWS WHERE BORROWNO = :NO"),
+                {{QStringLiteral("NO"), borrowNo}});
+            for (q->First(); !q->Eof(); q->Next())
+                lines.push_back({q->FieldByName("STOREID")->AsVariant(),
+                                 q->FieldByName("GOODSID")->AsVariant(),
+                                 q->FieldByName("SUBNO")->AsString()});
+        }
+        // A blank line mark is stored as NULL; it still names its own line.
+        const QString sameLine = QStringLiteral(
+            " AND STOREID = :STOREID AND GOODSID = :GOODSID AND COALESCE(SUBNO, '') = :SUBNO");
+        for (const Line& line : lines) {
+            const BoundParams p = {{QStringLiteral("NO"), borrowNo},
+                                   {QStringLiteral("STOREID"), line.storeId},
+                                   {QStringLiteral("GOODSID"), line.goodsId},
+                                   {QStringLiteral("SUBNO"), line.subNo}};
+            const double received = ScalarBound(
+                db,
+                QStringLiteral(
+                    "SELECT SUM(QTY) FROM INDATAS WHERE INPUTTYPE = 'L' AND INPUTNO = :NO") +
+                    sameLine,
+                p);
+            const double returned = ScalarBound(
+                db, QStringLiteral("SELECT SUM(QTY) FROM BORROWRS WHERE INPUTNO = :NO") + sameLine,
+                p);
+            const double borrowed = ScalarBound(
+                db, QStringLiteral("SELECT SUM(QTY) FROM BORROWS WHERE BORROWNO = :NO") + sameLine,
+                p);
+            BoundParams set = p;
+            set.emplace_back(QStringLiteral("OPEN"), general(borrowed - received - returned));
+            ExecBound(db,
+                      QStringLiteral("UPDATE BORROWS SET RETURNQTY = :OPEN WHERE BORROWNO = :NO") +
+                          sameLine,
+                      set);
+        }
+    });
+}
+
+void SaveCfGoodsNo(const CoreContext& ctx, int cusfacId, int goodsId, const QString& cfGoodsNo) {
+    if (cfGoodsNo == kSpecialSaleContent || cfGoodsNo == kGiftContent) return;
+    TDatabase& db = *ctx.database;
+    // The field holds 13 bytes; a longer code is cut as a field assignment cuts it.
+    const BoundParams p = {
+        {QStringLiteral("CUSFACID"), cusfacId},
+        {QStringLiteral("GOODSID"), goodsId},
+        {QStringLiteral("CODE"), textOrNull(big5::cut(cfGoodsNo, kCfGoodsNoBytes))}};
+    WithTransaction(db, [&] {
+        if (ExecBound(db,
+                      QStringLiteral("UPDATE HISTORY SET CFGOODSNO = :CODE "
+                                     "WHERE CUSFACID = :CUSFACID AND GOODSID = :GOODSID"),
+                      p) == 0)
+            ExecBound(db,
+                      QStringLiteral("INSERT INTO HISTORY (CUSFACID, GOODSID, CFGOODSNO) "
+                                     "VALUES (:CUSFACID, :GOODSID, :CODE)"),
+                      p);
+    });
+}
+
+QString GetCfGoodsNo(const CoreContext& ctx, int cusfacId, int goodsId) {
+    auto q =
+        OpenBound(*ctx.database,
+                  QStringLiteral("SELECT CFGOODSNO FROM HISTORY "
+                                 "WHERE CUSFACID = :CUSFACID AND GOODSID = :GOODSID ORDER BY SQNO"),
+                  {{QStringLiteral("CUSFACID"), cusfacId}, {QStringLiteral("GOODSID"), goodsId}});
+    return q->IsEmpty() ? QString() : q->FieldByName("CFGOODSNO")->AsString();
+}
+
+int FindGoodsByCfNo(const CoreContext& ctx, int cusfacId, const QString& cfGoodsNo) {
+    if (cfGoodsNo.isEmpty()) return -1;
+    auto q =
+        OpenBound(*ctx.database,
+                  QStringLiteral("SELECT GOODSID FROM HISTORY "
+                                 "WHERE CUSFACID = :CUSFACID AND CFGOODSNO = :CODE ORDER BY SQNO"),
+                  {{QStringLiteral("CUSFACID"), cusfacId}, {QStringLiteral("CODE"), cfGoodsNo}});
+    return q->IsEmpty() ? -1 : q->FieldByName("GOODSID")->AsInteger();
+}
+
+void StopExpiredGoods(const CoreContext& ctx) {
+    // Dates are stored padded (YYY/MM/DD), so text order is date order. Ordinary goods never stop
+    // by date; a stopped package stays stopped.
+    ExecBound(*ctx.database,
+              QStringLiteral("UPDATE GOODS SET STOPMARK = 'True' "
+                             "WHERE OVERDATE IS NOT NULL AND OVERDATE <> '' AND OVERDATE < :TODAY "
+                             "AND COALESCE(GOODSTYPE, '') <> 'N'"),
+              {{QStringLiteral("TODAY"), RocToday(ctx.today())}});
+}

@@ -1,0 +1,54 @@
+// The shared stock, cost and balance updates that finishing and restoring documents run: warehouse
+// stock, goods cost, partner totals and balances, open borrow quantities, the partner's own goods
+// codes, and the start-up stop of expired packages.
+//
+// Every change is a statement on the company connection, so it belongs to the caller's open
+// transaction and is undone with it. Quantities and amounts are added in the statement itself
+// (STOCKQTY = STOCKQTY + :QTY), so two workstations moving one row never lose a movement.
+#pragma once
+
+#include <QString>
+
+#include "core/corecontext.h"
+
+// Adds qty (negative to take out) to the stock of a warehouse. Only ordinary ("N") and assembled
+// ("B") goods keep stock. A missing stock row is appended holding qty as given, without warnings;
+// otherwise the new quantity is rounded as a quantity and checked against the safety and maximum
+// stock, each warning shown through ctx.showMsg.
+void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty);
+
+// STOCKQTY of the pair, 0 when there is no row.
+double GetStockQty(const CoreContext& ctx, int storeId, int goodsId);
+
+// Brings GOODSCOST (per middle unit) up to date after a receipt of qty (small units) at price per
+// unit unitId (1 large, 2 middle, 3 small), by the settings' cost method. Called after the stock
+// was raised.
+void UpdateGoodsCost(const CoreContext& ctx, int goodsId, int unitId, double price, double qty);
+
+// Last purchase (BUYDATE) or sales (SELLDATE) date := today, and AMOUNT += amount.
+void AddBuyAmount(const CoreContext& ctx, int cusfacId, double amount);
+void AddSellAmount(const CoreContext& ctx, int cusfacId, double amount);
+
+// NOWMONEY += amount; warns when the balance is then above the credit limit MAXMONEY.
+void AddNowMoney(const CoreContext& ctx, int cusfacId, double amount);
+
+// AMOUNT := sum of the partner's slips (receivings); NOWMONEY := slips - returns - settled
+// receipts (payments) + settled refunds, over every document of the partner. An id that is not a
+// number recomputes nothing.
+void RecalcCusAmount(const CoreContext& ctx, int cusfacId);
+void RecalcCusAmount(const CoreContext& ctx, const QString& cusfacId);
+void RecalcFacAmount(const CoreContext& ctx, int cusfacId);
+void RecalcFacAmount(const CoreContext& ctx, const QString& cusfacId);
+
+// RETURNQTY of every line of a borrowing := borrowed - received into receivings - returned.
+void UpdateBorrowReturnQty(const CoreContext& ctx, const QString& borrowNo);
+
+// The partner's own code of a goods item, kept in its HISTORY row.
+void SaveCfGoodsNo(const CoreContext& ctx, int cusfacId, int goodsId, const QString& cfGoodsNo);
+QString GetCfGoodsNo(const CoreContext& ctx, int cusfacId, int goodsId);
+// The goods id whose partner code is cfGoodsNo; -1 for an empty code or none.
+int FindGoodsByCfNo(const CoreContext& ctx, int cusfacId, const QString& cfGoodsNo);
+
+// Marks special-sale and gift goods (any type but "N") whose end date lies before today as
+// stopped. Goods without an end date and ordinary goods are never stopped by date.
+void StopExpiredGoods(const CoreContext& ctx);

@@ -1,0 +1,24 @@
+// The settings row read by the shared routines: rounding of amounts and quantities and the cost
+// method. Read on every call, so a changed setting applies at once.
+#pragma once
+
+#include <QString>
+
+#include "core/rounding.h"
+
+class TDatabase;
+struct CoreContext;
+
+// The three cost methods of COSTTYPE.
+inline const QString kFixedCost = QStringLiteral("固定成本");
+inline const QString kWeightedAverageCost = QStringLiteral("加權平均成本");
+inline const QString kLatestCost = QStringLiteral("最新成本");
+
+// MFRAC, MROUND, QFRAC, QROUND of the settings row; the defaults when the table has no row.
+RoundingSettings ReadRoundingSettings(TDatabase& db);
+// COSTTYPE of the settings row; empty when there is no row.
+QString ReadCostType(TDatabase& db);
+
+// Rounding by the settings of the company connection.
+double RoundMoney(const CoreContext& ctx, double x);
+double RoundQty(const CoreContext& ctx, double x);
