@@ -46,7 +46,9 @@ class XlsxSink : public ReportSink {
     void placeBand(const ReportBand& band, double, const ReportContext& context,
                    Layer layer) override {
         using Kind = ReportBand::Kind;
-        if (band.kind() == Kind::Background || band.kind() == Kind::PageFooter) return;
+        if (band.kind() == Kind::Background) return;
+        // The page footer once, at the end, where its sums are those of the whole report.
+        if (band.kind() == Kind::PageFooter && !context.isLastPage()) return;
         if (band.kind() == Kind::PageHeader || band.kind() == Kind::ColumnHeader) {
             if (seen_.contains(int(band.kind()))) return;
             seen_.insert(int(band.kind()), true);

@@ -8,8 +8,8 @@ class ReportDocument;
 
 class XlsxExporter {
   public:
-    // The page header and column header are written once, at the top; page footers and the
-    // background are left out, as they repeat page furniture. The file appears only once
+    // The page header and column header are written once, at the top, and the page footer
+    // once, from the last page; the background is left out. The file appears only once
     // complete.
     static bool write(ReportDocument& document, const QString& fileName, QString* error = nullptr);
 };

@@ -154,3 +154,147 @@ TEST(ReportLayout, PagesDrawnAloneMatchPagesDrawnInOrder) {
         EXPECT_EQ(one.texts(0), all.texts(page)) << page;
     }
 }
+
+namespace {
+
+// Sales rows by customer: a list with a title, page and column headers, a group per customer
+// with its sums in the group footer, the grand total in the summary, and a page footer.
+struct SalesList {
+    MemoryDataSource rows{{"CUSNO", "GOODSNO", "QTY", "AMOUNT"}};
+    Report report;
+
+    // Rows per customer, in order; AMOUNT is 10 per row, QTY the row's number within its customer.
+    explicit SalesList(const std::vector<std::pair<QString, int>>& customers) {
+        for (const auto& [customer, count] : customers) {
+            for (int i = 1; i <= count; ++i) rows.addRow({customer, QString("G%1").arg(i), i, 10.0});
+        }
+        // 100 mm of content: 10 page header, 10 page footer, rows of 10.
+        report.page = PageSetup::custom(100, 120).withMargins(10, 10, 0, 0);
+        report.setSource(&rows);
+        report.title().height = 10;
+        report.title().addLabel(0, 0, 100, 10, "TITLE");
+        report.pageHeader().height = 10;
+        report.pageHeader().addSystemValue(0, 0, 50, 5, ReportItem::System::PageOfCount, "P");
+        report.columnHeader().height = 0;  // a band of no height still prints
+        report.columnHeader().addLabel(0, 0, 10, 0, "COLS");
+        report.detail().height = 10;
+        report.detail().addField(0, 0, 20, 10, "GOODSNO");
+        ReportGroup& customer = report.addGroup("CUSNO");
+        customer.header.height = 10;
+        customer.header.addField(0, 0, 20, 10, "CUSNO").text = "H:";
+        customer.footer.height = 10;
+        customer.footer.addSum(0, 0, 20, 10, report.detail(), "AMOUNT", "#,##0").text = "S:";
+        customer.footer.addSum(30, 0, 20, 10, report.detail(), "QTY").text = "Q:";
+        report.summary().height = 10;
+        report.summary().addSum(0, 0, 20, 10, report.detail(), "AMOUNT", "#,##0").text = "T:";
+        report.pageFooter().height = 10;
+        report.pageFooter().addSystemValue(0, 0, 20, 10, ReportItem::System::PageNumber, "F");
+    }
+};
+
+QStringList allTexts(const RecordingSink& sink) {
+    QStringList texts;
+    for (size_t page = 0; page < sink.pages.size(); ++page) texts << sink.texts(int(page)) << "|";
+    return texts;
+}
+
+}  // namespace
+
+TEST(ReportLayout, GroupSumsAndTotalFollowTheRows) {
+    // 80 mm for the body: 8 slots of 10 a page (the title takes one on the first page).
+    SalesList list({{"C1", 3}, {"C2", 6}, {"C3", 1}});
+    ReportDocument document(list.report);
+    RecordingSink sink;
+    document.render(sink);
+    // Eight bands a page: TITLE, H:C1, three rows, the C1 footer, H:C2, a row; five rows, the
+    // C2 footer, H:C3, a row; the C3 footer and the summary.
+    const QString expected =
+        "P1/3 COLS TITLE H:C1 G1 G2 G3 S:30 Q:6 H:C2 G1 F1 | "
+        "P2/3 COLS G2 G3 G4 G5 G6 S:60 Q:21 H:C3 G1 F2 | "
+        "P3/3 COLS S:10 Q:1 T:100 F3 |";
+    EXPECT_EQ(allTexts(sink).join(' '), expected);
+}
+
+TEST(ReportLayout, NewPagePerGroupKeepsPageNumbersUnlessRestarted) {
+    for (bool restart : {false, true}) {
+        SalesList list({{"C1", 2}, {"C2", 2}});
+        ReportGroup& customer = *list.report.groups()[0];
+        customer.newPage = true;
+        customer.restartPageNumbers = restart;
+        list.report.pageHeader().addSystemValue(50, 0, 50, 5,
+                                                ReportItem::System::GroupPageOfCount, "G");
+        ReportDocument document(list.report);
+        RecordingSink sink;
+        document.render(sink);
+        ASSERT_EQ(sink.pages.size(), 2u);
+        EXPECT_TRUE(sink.texts(1).contains("P2/2"));
+        EXPECT_TRUE(sink.texts(1).contains(restart ? "G1/1" : "G2/2"))
+            << sink.texts(1).join(' ').toStdString();
+        EXPECT_TRUE(sink.texts(1).contains("H:C2"));
+    }
+}
+
+TEST(ReportLayout, HeadersAndFootersOnFirstAndLastPageWhenAsked) {
+    struct Case {
+        bool headerFirst, footerLast;
+        int headers, footers;
+    };
+    for (const Case c : {Case{true, true, 2, 2}, Case{false, true, 1, 2}, Case{true, false, 2, 1},
+                         Case{false, false, 1, 1}}) {
+        SalesList list({{"C1", 9}});
+        list.report.pageHeaderOnFirstPage = c.headerFirst;
+        list.report.pageFooterOnLastPage = c.footerLast;
+        ReportDocument document(list.report);
+        RecordingSink sink;
+        document.render(sink);
+        ASSERT_EQ(sink.pages.size(), 2u);
+        int headers = 0, footers = 0;
+        for (int page = 0; page < 2; ++page) {
+            headers += sink.count(page, ReportBand::Kind::PageHeader);
+            footers += sink.count(page, ReportBand::Kind::PageFooter);
+            EXPECT_EQ(sink.count(page, ReportBand::Kind::ColumnHeader), 1);
+        }
+        EXPECT_EQ(headers, c.headers);
+        EXPECT_EQ(footers, c.footers);
+        // Without its header the first page has 10 mm more for rows.
+        EXPECT_EQ(sink.count(0, ReportBand::Kind::Detail), c.headerFirst ? 6 : 7);
+    }
+}
+
+TEST(ReportLayout, EmptySourcePrintsNothingOrOnePage) {
+    for (bool printWhenEmpty : {false, true}) {
+        SalesList list({});
+        list.report.printWhenEmpty = printWhenEmpty;
+        ReportDocument document(list.report);
+        RecordingSink sink;
+        document.render(sink);
+        EXPECT_EQ(document.pageCount(), printWhenEmpty ? 1 : 0);
+        if (printWhenEmpty) {
+            EXPECT_EQ(allTexts(sink).join(' '), "P1/1 COLS TITLE T:0 F1 |");
+        }
+    }
+}
+
+TEST(ReportLayout, ItemsHiddenAndMovedPerPage) {
+    SalesList list({{"C1", 9}});
+    ReportItem& number = *list.report.pageFooter().items().front();
+    list.report.pageFooter().beforePrint = [&number](const ReportContext& c) {
+        number.rect.moveLeft(c.pageNumber() * 10);
+        number.visible = !c.isLastPage();
+        return true;
+    };
+    struct Sink : RecordingSink {
+        std::vector<double> lefts;
+        void placeBand(const ReportBand& band, double top, const ReportContext& c,
+                       Layer layer) override {
+            RecordingSink::placeBand(band, top, c, layer);
+            if (band.kind() == ReportBand::Kind::PageFooter)
+                lefts.push_back(band.items().front()->rect.left());
+        }
+    } sink;
+    ReportDocument document(list.report);
+    document.render(sink);
+    EXPECT_EQ(sink.lefts, (std::vector<double>{10, 20}));
+    EXPECT_TRUE(sink.texts(0).contains("F1"));
+    EXPECT_FALSE(sink.texts(1).contains("F2"));
+}

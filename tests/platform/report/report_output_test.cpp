@@ -2,12 +2,18 @@
 // back from its XML, printing with copies and a page range, and the preview.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/report/pdfexporter.h"
 #include "platform/report/reportdocument.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/reportprinter.h"
 #include "platform/report/textexporter.h"
+#include "platform/report/xlsxexporter.h"
 #include "samplesheets.h"
 
 namespace {
@@ -17,6 +23,13 @@ QString run(const QString& program, const QStringList& arguments) {
     process.start(program, arguments);
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The page count pdfinfo reads from a PDF.
+int pdfPages(const QString& pdf) {
+    const QString info = run("pdfinfo", {pdf});
+    const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 }  // namespace
@@ -52,4 +65,91 @@ TEST(ReportText, SheetMatchesExpectedFile) {
     if (qEnvironmentVariableIsSet("REPORT_KEEP")) QFile::copy(name, "/tmp/material_sheet.txt");
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
     EXPECT_EQ(bytes, expected.readAll());
+}
+
+TEST(ReportXlsx, CellsReadBack) {
+    MaterialSheet sheet(3);
+    ReportDocument document(sheet.report);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("sheet.xlsx");
+    QString error;
+    ASSERT_TRUE(XlsxExporter::write(document, name, &error)) << error.toStdString();
+    const QString strings = run("unzip", {"-p", name, "xl/sharedStrings.xml"});
+    const QString cells = run("unzip", {"-p", name, "xl/worksheets/sheet1.xml"});
+    for (const char* text : {"範例實業有限公司【 產 品 生 產 單 】", "原料名稱", "電源線", "急件",
+                             "總成本    ：70,366.5"}) {
+        EXPECT_TRUE(strings.contains(QString::fromUtf8(text))) << text;
+    }
+    // Numbers stay numbers, in the columns of the lines: quantity, cost, quantity taken.
+    for (const char* cell : {"<c r=\"D6\"><v>10</v>", "<c r=\"D8\"><v>30</v>",
+                             "<c r=\"E7\"><v>1234.5</v>", "<c r=\"F8\"><v>28.5</v>"}) {
+        EXPECT_TRUE(cells.contains(QString::fromUtf8(cell))) << cell << "\n" << cells.toStdString();
+    }
+}
+
+TEST(ReportPrint, CopiesAndPageRange) {
+    ReceivingSlips slips({9, 2, 17});  // pages 2 + 1 + 3
+    ReportDocument document(slips.report);
+    document.prepare();
+    ASSERT_EQ(document.pageCount(), 6);
+    QTemporaryDir dir;
+
+    QPrinter range(QPrinter::HighResolution);
+    range.setOutputFormat(QPrinter::PdfFormat);
+    range.setOutputFileName(dir.filePath("range.pdf"));
+    range.setPrintRange(QPrinter::PageRange);
+    range.setFromTo(2, 4);
+    range.setCopyCount(2);
+    ASSERT_TRUE(ReportPrinter::print(document, range));
+    EXPECT_EQ(pdfPages(dir.filePath("range.pdf")), 3 * 2);
+    const QString text = run("pdftotext", {"-layout", dir.filePath("range.pdf"), "-"});
+    EXPECT_TRUE(text.contains(QString::fromUtf8("進貨單號：A002")));
+    EXPECT_FALSE(text.contains(QString::fromUtf8("頁數：1/2")));
+
+    // Continuous printing: several reports, one job, no preview.
+    ReceivingSlips other({3});
+    ReportDocument second(other.report);
+    QPrinter all(QPrinter::HighResolution);
+    all.setOutputFormat(QPrinter::PdfFormat);
+    all.setOutputFileName(dir.filePath("all.pdf"));
+    ASSERT_TRUE(ReportPrinter::print({&document, &second}, all));
+    EXPECT_EQ(pdfPages(dir.filePath("all.pdf")), 7);
+}
+
+TEST(ReportPreviewWindow, OpensOnFirstPageAndPagesThrough) {
+    ReceivingSlips slips({9, 2});
+    ReportDocument document(slips.report);
+    ReportPreview preview(document);
+    EXPECT_EQ(preview.pageIndex(), 0);
+    EXPECT_EQ(preview.pageCount(), 3);
+    const QImage first = preview.pageImage();
+    // 216 mm wide at the screen's resolution.
+    EXPECT_NEAR(first.width(), 216 / 25.4 * preview.logicalDpiX(), 2);
+    preview.nextPage();
+    EXPECT_EQ(preview.pageIndex(), 1);
+    EXPECT_NE(preview.pageImage(), first);
+    preview.lastPage();
+    preview.nextPage();
+    EXPECT_EQ(preview.pageIndex(), 2);
+    preview.setZoom(2.0);
+    EXPECT_NEAR(preview.pageImage().width(), 2 * 216 / 25.4 * preview.logicalDpiX(), 3);
+    preview.firstPage();
+    preview.setZoom(1.0);
+    EXPECT_EQ(preview.pageImage(), first);
+}
+
+TEST(ReportPreviewWindow, LargeReportOpensAtOnce) {
+    MaterialSheet sheet(0);
+    for (int i = 0; i < 100000; ++i)
+        sheet.lines.addRow({QStringLiteral("G%1").arg(i), QStringLiteral("產品"), QStringLiteral("個"),
+                            1.0, 2.0, 3.0, QString()});
+    ReportDocument document(sheet.report);
+    QElapsedTimer timer;
+    timer.start();
+    ReportPreview preview(document);
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_GT(preview.pageCount(), 2000);
+    EXPECT_LT(elapsed, 3000) << "ms to the first page";
+    preview.lastPage();
+    EXPECT_EQ(preview.pageIndex(), preview.pageCount() - 1);
 }
