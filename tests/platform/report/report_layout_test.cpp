@@ -166,7 +166,8 @@ struct SalesList {
     // Rows per customer, in order; AMOUNT is 10 per row, QTY the row's number within its customer.
     explicit SalesList(const std::vector<std::pair<QString, int>>& customers) {
         for (const auto& [customer, count] : customers) {
-            for (int i = 1; i <= count; ++i) rows.addRow({customer, QString("G%1").arg(i), i, 10.0});
+            for (int i = 1; i <= count; ++i)
+                rows.addRow({customer, QString("G%1").arg(i), i, 10.0});
         }
         // 100 mm of content: 10 page header, 10 page footer, rows of 10.
         report.page = PageSetup::custom(100, 120).withMargins(10, 10, 0, 0);
@@ -221,8 +222,8 @@ TEST(ReportLayout, NewPagePerGroupKeepsPageNumbersUnlessRestarted) {
         ReportGroup& customer = *list.report.groups()[0];
         customer.newPage = true;
         customer.restartPageNumbers = restart;
-        list.report.pageHeader().addSystemValue(50, 0, 50, 5,
-                                                ReportItem::System::GroupPageOfCount, "G");
+        list.report.pageHeader().addSystemValue(50, 0, 50, 5, ReportItem::System::GroupPageOfCount,
+                                                "G");
         ReportDocument document(list.report);
         RecordingSink sink;
         document.render(sink);

@@ -141,8 +141,8 @@ TEST(ReportPreviewWindow, OpensOnFirstPageAndPagesThrough) {
 TEST(ReportPreviewWindow, LargeReportOpensAtOnce) {
     MaterialSheet sheet(0);
     for (int i = 0; i < 100000; ++i)
-        sheet.lines.addRow({QStringLiteral("G%1").arg(i), QStringLiteral("產品"), QStringLiteral("個"),
-                            1.0, 2.0, 3.0, QString()});
+        sheet.lines.addRow({QStringLiteral("G%1").arg(i), QStringLiteral("產品"),
+                            QStringLiteral("個"), 1.0, 2.0, 3.0, QString()});
     ReportDocument document(sheet.report);
     QElapsedTimer timer;
     timer.start();
