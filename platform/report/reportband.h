@@ -37,7 +37,9 @@ class ReportBand {
     bool enabled = true;
 
     // Runs before the band prints, with the page and the row it prints on; false skips the
-    // band. It may change the band's items; whatever it sets stays until it is set again.
+    // band. It may change the band's items; whatever it sets stays until it is set again, so
+    // it sets what it needs every time. Whether a body band prints must not depend on the page
+    // counts, which the first pass does not know yet; what it shows may.
     std::function<bool(const ReportContext&)> beforePrint;
 
     // The source the band's fields read: the report's source, or the sub-detail source for

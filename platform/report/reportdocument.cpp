@@ -4,17 +4,19 @@
 #include "platform/report/report.h"
 #include "platform/report/reportsink.h"
 
-ReportDocument::ReportDocument(Report& report) : report_(report), layout_(report) {}
+ReportDocument::ReportDocument(Report& report) : report_(report) {}
 
 void ReportDocument::prepare() {
+    // The layout takes the report's sums and bands as they are now.
+    layout_ = std::make_unique<ReportLayout>(report_);
     starts_.clear();
     pageGroups_.clear();
     groupCounts_.clear();
-    LayoutState state = layout_.start();
+    LayoutState state = layout_->start();
     for (;;) {
         const LayoutState top = state;
         bool last = false;
-        if (!layout_.layoutPage(state, nullptr, 0, nullptr, &last)) break;
+        if (!layout_->layoutPage(state, nullptr, 0, nullptr, &last)) break;
         starts_.push_back(top);
         const int group = state.numberingGroup;
         if (group >= int(groupCounts_.size())) groupCounts_.resize(group + 1, 0);
@@ -39,10 +41,10 @@ void ReportDocument::render(ReportSink& sink, int from, int to) {
     if (from < 0) from = 0;
     if (from > to) return;
     LayoutState state = starts_[from];
-    layout_.restore(state);
+    layout_->restore(state);
     for (int page = from; page <= to; ++page) {
         bool last = false;
-        if (!layout_.layoutPage(state, &sink, count, &groupCounts_, &last)) break;
+        if (!layout_->layoutPage(state, &sink, count, &groupCounts_, &last)) break;
         if (last) break;
     }
 }

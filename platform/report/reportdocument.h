@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QSizeF>
+#include <memory>
 #include <vector>
 
 #include "platform/report/layoutstate.h"
@@ -17,6 +18,7 @@ class ReportDocument {
   public:
     explicit ReportDocument(Report& report);
 
+    // Runs the first pass; run it again after the report was changed.
     void prepare();
     bool prepared() const { return prepared_; }
     int pageCount() const { return int(starts_.size()); }
@@ -32,7 +34,7 @@ class ReportDocument {
 
   private:
     Report& report_;
-    ReportLayout layout_;
+    std::unique_ptr<ReportLayout> layout_;
     std::vector<LayoutState> starts_;
     std::vector<int> pageGroups_;   // numbering group of each page
     std::vector<int> groupCounts_;  // pages of each numbering group

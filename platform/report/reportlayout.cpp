@@ -280,6 +280,8 @@ bool ReportLayout::restartsNumberingAhead(const LayoutState& s, const Emission& 
 bool ReportLayout::layoutPage(LayoutState& s, ReportSink* sink, int pageCount,
                               const std::vector<int>* groupPageCounts, bool* lastPage) const {
     LayoutState cand = s;
+    // Page sums start before the page's first row is counted.
+    reset(cand, pageSums_);
     Emission e;
     if (!generate(cand, e)) {
         if (lastPage) *lastPage = true;
@@ -294,7 +296,6 @@ bool ReportLayout::layoutPage(LayoutState& s, ReportSink* sink, int pageCount,
     ++cand.groupPageNumber;
     cand.subLinesOnPage = 0;
     cand.bodyOnPage = false;
-    reset(cand, pageSums_);
 
     auto groupCount = [&](const LayoutState& st) {
         if (!groupPageCounts || st.numberingGroup >= int(groupPageCounts->size())) return 0;

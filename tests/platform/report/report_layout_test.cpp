@@ -6,6 +6,7 @@
 #include "platform/report/reportcontext.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportsink.h"
+#include "qstringprinter.h"
 
 namespace {
 
@@ -190,6 +191,9 @@ struct SalesList {
         report.summary().addSum(0, 0, 20, 10, report.detail(), "AMOUNT", "#,##0").text = "T:";
         report.pageFooter().height = 10;
         report.pageFooter().addSystemValue(0, 0, 20, 10, ReportItem::System::PageNumber, "F");
+        ReportItem& pageSum = report.pageFooter().addSum(20, 0, 20, 10, report.detail(), "AMOUNT");
+        pageSum.scope = ReportItem::Scope::Page;
+        pageSum.text = "PS:";
     }
 };
 
@@ -210,9 +214,9 @@ TEST(ReportLayout, GroupSumsAndTotalFollowTheRows) {
     // Eight bands a page: TITLE, H:C1, three rows, the C1 footer, H:C2, a row; five rows, the
     // C2 footer, H:C3, a row; the C3 footer and the summary.
     const QString expected =
-        "P1/3 COLS TITLE H:C1 G1 G2 G3 S:30 Q:6 H:C2 G1 F1 | "
-        "P2/3 COLS G2 G3 G4 G5 G6 S:60 Q:21 H:C3 G1 F2 | "
-        "P3/3 COLS S:10 Q:1 T:100 F3 |";
+        "P1/3 COLS TITLE H:C1 G1 G2 G3 S:30 Q:6 H:C2 G1 F1 PS:40 | "
+        "P2/3 COLS G2 G3 G4 G5 G6 S:60 Q:21 H:C3 G1 F2 PS:60 | "
+        "P3/3 COLS S:10 Q:1 T:100 F3 PS:0 |";
     EXPECT_EQ(allTexts(sink).join(' '), expected);
 }
 
@@ -271,7 +275,7 @@ TEST(ReportLayout, EmptySourcePrintsNothingOrOnePage) {
         document.render(sink);
         EXPECT_EQ(document.pageCount(), printWhenEmpty ? 1 : 0);
         if (printWhenEmpty) {
-            EXPECT_EQ(allTexts(sink).join(' '), "P1/1 COLS TITLE T:0 F1 |");
+            EXPECT_EQ(allTexts(sink).join(' '), "P1/1 COLS TITLE T:0 F1 PS:0 |");
         }
     }
 }
@@ -298,4 +302,5 @@ TEST(ReportLayout, ItemsHiddenAndMovedPerPage) {
     EXPECT_EQ(sink.lefts, (std::vector<double>{10, 20}));
     EXPECT_TRUE(sink.texts(0).contains("F1"));
     EXPECT_FALSE(sink.texts(1).contains("F2"));
+    EXPECT_TRUE(sink.texts(1).contains("PS:30"));
 }

@@ -48,7 +48,53 @@ TEST(ReportPdf, ChineseTextsReadBack) {
           "頁數：1/2", "頁數：2/2", "頁數：1/1", "產品9", "95%"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     }
+    // "標楷體" and "新細明體" drawn in the installed Kai and Ming faces, embedded.
+    const QString fonts = run("pdffonts", {pdf});
+    EXPECT_TRUE(fonts.contains("UKai")) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains("UMing")) << fonts.toStdString();
     if (qEnvironmentVariableIsSet("REPORT_KEEP")) QFile::copy(pdf, "/tmp/slips.pdf");
+}
+
+TEST(ReportPdf, PaperSizes) {
+    struct Case {
+        PageSetup page;
+        double width, height;  // points, as pdfinfo gives them
+    };
+    const double pt = 72 / 25.4;
+    const Case cases[] = {
+        {PageSetup::a4(), 210 * pt, 297 * pt},
+        {PageSetup::a4(true), 297 * pt, 210 * pt},
+        {PageSetup::letter(), 612, 792},
+        {PageSetup::letter(true), 792, 612},
+        {PageSetup::custom(216, 140), 216 * pt, 140 * pt},
+        {PageSetup::custom(216, 152.33), 216 * pt, 152.33 * pt},
+        {PageSetup::custom(214, 153), 214 * pt, 153 * pt},
+        {PageSetup::dot(), 216 * pt, 279 * pt},
+        {PageSetup::custom(210, 139.75), 210 * pt, 139.75 * pt},  // a length typed by the user
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        MaterialSheet sheet(1);
+        sheet.report.page = c.page;
+        ReportDocument document(sheet.report);
+        ASSERT_TRUE(PdfExporter::write(document, dir.filePath("p.pdf")));
+        const QString info = run("pdfinfo", {dir.filePath("p.pdf")});
+        const QRegularExpressionMatch m =
+            QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(info);
+        ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+        EXPECT_NEAR(m.captured(1).toDouble(), c.width, 1.0) << c.page.paperWidth;
+        EXPECT_NEAR(m.captured(2).toDouble(), c.height, 1.0) << c.page.paperLength;
+    }
+}
+
+TEST(ReportPdf, NoPageWritesNoFile) {
+    MaterialSheet sheet(0);
+    ReportDocument document(sheet.report);
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(PdfExporter::write(document, dir.filePath("none.pdf"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.pdf")));
 }
 
 TEST(ReportText, SheetMatchesExpectedFile) {
