@@ -42,11 +42,13 @@
 #include "platform/db/dbtypes.h"
 #include "platform/db/field.h"
 #include "platform/db/fields.h"
+#include "platform/db/tabledef.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -190,53 +192,65 @@ protected:
     // Opens the data: defines the data fields (defineDataFields) and returns the row source.
     virtual std::unique_ptr<zelvar::db::RowSource> openSource() = 0;
     virtual void closeSource() {}
-    // Writes a posted record; returns the row id it has afterwards.
-    virtual std::int64_t writeRow(const zelvar::db::Row& row, const zelvar::db::Row* old,
+    // Writes a posted record (fills generated values such as autoincrement fields into row);
+    // returns the row id it has afterwards.
+    virtual std::int64_t writeRow(zelvar::db::Row& row, const zelvar::db::Row* old,
                                   bool inserting) = 0;
     virtual void deleteRow(const zelvar::db::Row& row) = 0;
-    // Initial values of a new record (defaults, master-detail link values).
-    virtual void initNewRow(zelvar::db::Row& row) {}
-    // The SQL condition of the filter text, with its values; empty when none.
-    virtual QString filterCondition() const { return {}; }
+    // Initial values of a new record (master-detail link values).
+    virtual void initNewRow(zelvar::db::Row& row) { (void)row; }
+    // Re-reads the record about to be edited (another user may have changed it); false when gone.
+    virtual bool refreshForEdit(zelvar::db::Row& row);
     virtual QString datasetKind() const { return QStringLiteral("DataSet"); }
-    // The rows changed below the cursor (by this dataset's writes or another's on the same table).
-    void invalidateRows();
-    // Reopens the row source keeping the position (range, index, filter changes).
-    void resetSource(bool keepPosition = true);
+    // A number that changes whenever the rows below the cursor may have changed (grid pages are
+    // dropped when it moves).
+    virtual std::uint64_t dataVersion() const { return 0; }
+
     // Data fields from a structure; existing TField objects are kept by name.
-    void defineDataFields(const std::vector<std::pair<QString, std::pair<TFieldType, int>>>& defs,
-                          const std::vector<bool>& required);
+    void defineDataFields(const std::vector<FieldDef>& defs);
     zelvar::db::RowSource* source() const { return source_.get(); }
+    void setSource(std::unique_ptr<zelvar::db::RowSource> s);
     void checkActive() const;
-    void checkInactive() const;
     [[noreturn]] void fail(int code, const QString& message) const;
     void setDatabaseObject(TDatabase* db) { database_ = db; }
     const zelvar::db::Row* activeRow() const;
-    std::vector<int> fieldIndexes(const QString& fieldList) const;  // ";"-separated names
+    std::vector<int> fieldIndexes(const QString& fieldList) const;   // ";"-separated names
     void setState(TDataSetState s);
-    // Key buffer of dsSetKey (TTable): values by field index.
-    std::vector<QVariant>& keyBuffer() { return keyBuffer_; }
+    // Reopens the rows (range, order, filter changed): the cursor goes to the first row.
+    void reopenRows();
+    // Positions on a row found by the subclass (FindKey, GotoKey): scroll events around it.
+    void gotoFoundRow(const zelvar::db::Row& row);
+    // dsSetKey: field assignments go to target until Post / Cancel (or the subclass ends it).
     void enterSetKey(std::vector<QVariant>* target);
-    void recalcRow(zelvar::db::Row& row);
+    void leaveSetKey();
+    bool inSetKey() const { return state_ == dsSetKey; }
+    void prepareRow(zelvar::db::Row& row);
+    void fireAfterScroll() { fire(AfterScroll); }
+    void fireBeforeScroll() { fire(BeforeScroll); }
+    int dataFieldCount() const { return dataFieldCount_; }
 
 private:
     struct Window;
-    void openImpl();
     void fetchInitial();
     bool moveForward();
     bool moveBackward();
-    void loadCurrent();
-    void doScroll(const std::function<void()>& move, int distanceHint);
-    void checkEditOp(const QString& op);
+    void positionAt(const zelvar::db::Row& row);
     void runWithErrorEvent(const TDataSetErrorEvent& handler, const std::function<void()>& op);
-    void resyncAfterWrite(std::int64_t rowId);
+    std::vector<zelvar::db::Row> collectForward(std::vector<zelvar::db::Row> batch, int n);
+    std::vector<zelvar::db::Row> collectBackward(std::vector<zelvar::db::Row> batch, int n);
     bool acceptRow(zelvar::db::Row& row);
     void fillLookups(zelvar::db::Row& row);
-    void prepareRow(zelvar::db::Row& row);
-    bool rowsFiltered() const { return filtered_ && OnFilterRecord != nullptr; }
+    void calcRow(zelvar::db::Row& row);
+    bool callbackFiltered() const { return filtered_ && OnFilterRecord != nullptr; }
     void fire(const TDataSetNotifyEvent& e) { if (e) e(this); }
-    void notifyState();
-    void syncFieldsAfterLayout();
+    void trimWindow();
+    const zelvar::db::Row* peekRow(int dataIndex);
+    int dataIndexOfDisplayRow(int row);
+    bool locateRow(const QString& keyFields, const QVariantList& keyValues,
+                   TLocateOptions options, zelvar::db::Row& found);
+    void beginInsert(bool append);
+    void checkCanModify() const;
+    void rebuildFieldList();
 
     QString name_;
     TDataSetState state_ = dsInactive;
@@ -246,25 +260,26 @@ private:
     bool autoCalcFields_ = true;
     int disableCount_ = 0;
     bool pendingChange_ = false;
+    TDataSetState disableState_ = dsInactive;
     TFields fields_;
-    std::vector<std::unique_ptr<TField>> ownedFields_;
+    std::vector<std::unique_ptr<TField>> ownedFields_;   // every field ever made, kept for life
+    std::vector<TField*> dataFields_;                    // current data fields in order
+    std::vector<TField*> extraFields_;                   // calculated and lookup fields in order
+    int dataFieldCount_ = 0;
     std::vector<TDataSource*> sources_;
     std::unique_ptr<zelvar::db::RowSource> source_;
     std::unique_ptr<Window> win_;
     std::unique_ptr<zelvar::db::PeekCache> peek_;
     std::unique_ptr<zelvar::db::Row> edit_;      // the record being edited or inserted
     std::unique_ptr<zelvar::db::Row> old_;       // its values before the edit
-    const zelvar::db::Row* override_ = nullptr;  // a peeked row made active (grid reads, calc)
-    std::vector<QVariant> keyBuffer_;
+    const zelvar::db::Row* override_ = nullptr;  // a row made active for a moment (grid, calc)
     std::vector<QVariant>* keyTarget_ = nullptr;
     TDataSetState stateBeforeKey_ = dsBrowse;
-    int insertDisplayRow_ = -1;
+    bool insertAtEnd_ = false;
+    bool windowCallback_ = false;                 // the window was read with OnFilterRecord
+    int insertBefore_ = -1;                       // data index the inserted row stands before
     QString filter_;
     bool filtered_ = false;
     TFilterOptions filterOptions_ = 0;
     TDatabase* database_ = nullptr;
-    int calcDepth_ = 0;
-
-    friend class TTable;
-    friend class TQuery;
 };

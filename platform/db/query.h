@@ -48,7 +48,7 @@ public:
 protected:
     std::unique_ptr<zelvar::db::RowSource> openSource() override;
     void closeSource() override;
-    std::int64_t writeRow(const zelvar::db::Row& row, const zelvar::db::Row* old,
+    std::int64_t writeRow(zelvar::db::Row& row, const zelvar::db::Row* old,
                           bool inserting) override;
     void deleteRow(const zelvar::db::Row& row) override;
     QString datasetKind() const override { return QStringLiteral("Query"); }

@@ -38,6 +38,12 @@ public:
     virtual std::vector<Row> at(int index, int n) = 0;
     // Reloads r's values by its id; false when the row is gone (or no longer in range).
     virtual bool refetch(Row& r) = 0;
+    // The first row from the start of the order (or after `after`) whose fields (indexes into the
+    // row values) match values; loCaseInsensitive, loPartialKey as Locate.
+    virtual bool locate(const std::vector<int>& fields, const std::vector<QVariant>& values,
+                        int options, const Row* after, Row& found) = 0;
+    // Fills r.key (the order key) from its values, after the dataset wrote it.
+    virtual void makeKey(Row& r) { (void)r; }
     // Data below the cursor changed (counts and pages are stale).
     virtual void invalidate() {}
     // The rows have stable positions that at() reads cheaply (query results).

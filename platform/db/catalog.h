@@ -1,0 +1,55 @@
+// Internal: our catalog of each database file. SQLite keeps affinities, not the engine's types, so
+// each file holds two tables of its own: main.zelvar_fields (table, position, name, declared type,
+// size, required) and main.zelvar_indexes (table, logical name, SQLite name, fields, options).
+// Fields read back with the declared type. A table made outside the layer (plain CREATE TABLE)
+// has no catalog rows: its fields are derived from the column declarations.
+//
+// SQLite storage of the types: alpha n is CHAR(n) with a CHECK that the Big5 length is at most n
+// (so an SQL statement storing a longer text is refused; datasets cut on Post); number FLOAT and
+// money MONEY_REAL (REAL affinity, so arithmetic stays floating point); short SMALLINT, long
+// INTEGER; autoincrement INTEGER PRIMARY KEY AUTOINCREMENT when it is the whole primary key, else
+// AUTOINC_INTEGER filled by a trigger; logical LOGICAL_INT (0/1); date, time, timestamp ISO text;
+// memo MEMO_TEXT; blob / graphic BLOB. An index "NAME" of table T is the SQLite index "T$NAME"
+// ("T$PRIMARY" for the primary index); case-insensitive keys use COLLATE NOCASE.
+#pragma once
+
+#include "platform/db/tabledef.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace zelvar::db {
+
+class Handle;
+
+namespace catalog {
+
+void ensure(Handle& h);
+bool tableExists(Handle& h, const QString& table);
+std::optional<TableDef> read(Handle& h, const QString& table);
+QStringList tableNames(Handle& h);
+void create(Handle& h, const TableDef& def);
+void drop(Handle& h, const QString& table);
+void addIndex(Handle& h, const QString& table, const IndexDef& index);
+void dropIndex(Handle& h, const QString& table, const QString& indexName);
+void addField(Handle& h, const QString& table, const FieldDef& field);
+// Rebuilds the table with field oldName changed to newDef (or removed when newDef.name is empty),
+// keeping the rows.
+void changeField(Handle& h, const QString& table, const QString& oldName, const FieldDef& newDef);
+void rename(Handle& h, const QString& table, const QString& newName);
+// The column declaration of a field type, and a type from a declaration (tables without catalog
+// rows, query columns).
+QString declType(const FieldDef& f);
+FieldDef fieldFromDecl(const QString& name, const QString& decl);
+// The statements that add a field to a table and record it in the catalog of the file they run in
+// (ALTER TABLE of the Parts' SQL, translated).
+QStringList addFieldStatements(const QString& table, const FieldDef& field);
+// SQLite's name of an index.
+QString sqliteIndexName(const QString& table, const IndexDef& index);
+// A SQL identifier in double quotes.
+QString ident(const QString& name);
+
+}  // namespace catalog
+}  // namespace zelvar::db

@@ -1,0 +1,208 @@
+// TDatabase: named connections over the folder stores, transactions, and the process-wide registry
+// of database names.
+#include "platform/db/database.h"
+
+#include "platform/db/aliasconfig.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/dataset.h"
+#include "platform/db/sqlitehandle.h"
+#include "platform/db/sqltranslator.h"
+#include "platform/db/store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <memory>
+
+using zelvar::db::Store;
+
+namespace {
+
+struct Registry {
+    std::vector<TDatabase*> all;                              // every TDatabase alive
+    std::vector<std::unique_ptr<TDatabase>> implicit;         // made for alias names
+    QSet<QString> autonomous;                                 // table names, capitals
+    QString workFolder;
+    int busyTimeout = 5000;
+};
+
+Registry& reg() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+TDatabase::TDatabase(const QString& databaseName, const QString& aliasName)
+    : databaseName_(databaseName), aliasName_(aliasName) {
+    reg().all.push_back(this);
+}
+
+TDatabase::~TDatabase() {
+    try {
+        Close();
+    } catch (...) {
+    }
+    auto& all = reg().all;
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void TDatabase::SetDatabaseName(const QString& v) {
+    if (Connected()) throw EDatabaseError(dbeGeneral, QStringLiteral("連線中不可變更資料庫名稱 (Cannot change DatabaseName of a connected database)"));
+    databaseName_ = v;
+}
+
+void TDatabase::SetAliasName(const QString& v) {
+    if (Connected()) throw EDatabaseError(dbeGeneral, QStringLiteral("連線中不可變更別名 (Cannot change AliasName of a connected database)"));
+    aliasName_ = v;
+}
+
+QString TDatabase::Directory() const {
+    if (store_) return store_->folder();
+    const QString alias = aliasName_.isEmpty() ? databaseName_ : aliasName_;
+    return AliasConfig::AliasPath(alias);
+}
+
+zelvar::db::Store* TDatabase::ensureStore() {
+    if (!store_) Open();
+    return store_;
+}
+
+void TDatabase::Open() {
+    if (store_) return;
+    const QString alias = aliasName_.isEmpty() ? databaseName_ : aliasName_;
+    if (alias.trimmed().isEmpty()) {
+        store_ = Store::work();
+        return;
+    }
+    const QString path = AliasConfig::AliasPath(alias);
+    if (path.isEmpty())
+        throw EDatabaseError(dbeAliasNotFound, QStringLiteral("找不到別名 %1 (Unknown database alias)").arg(alias));
+    store_ = Store::forFolder(path, false);
+}
+
+void TDatabase::Close() {
+    if (!store_) return;
+    CloseDataSets();
+    if (ownsTransaction_ && store_->main().inTransaction()) {
+        try {
+            store_->main().rollback();
+        } catch (...) {
+        }
+    }
+    ownsTransaction_ = false;
+    store_ = nullptr;
+}
+
+void TDatabase::StartTransaction() {
+    ensureStore();
+    store_->main().begin();   // raises dbeInTransaction when the folder's handle is in one
+    ownsTransaction_ = true;
+}
+
+void TDatabase::Commit() {
+    if (!store_) throw EDatabaseError(dbeNoTransaction, QStringLiteral("沒有進行中的交易 (no transaction is active)"));
+    store_->main().commit();
+    ownsTransaction_ = false;
+}
+
+void TDatabase::Rollback() {
+    if (!store_) throw EDatabaseError(dbeNoTransaction, QStringLiteral("沒有進行中的交易 (no transaction is active)"));
+    store_->main().rollback();
+    ownsTransaction_ = false;
+}
+
+bool TDatabase::InTransaction() const { return store_ && store_->main().inTransaction(); }
+
+void TDatabase::CloseDataSets() {
+    for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->Close();
+}
+
+int TDatabase::Execute(const QString& sql) {
+    ensureStore();
+    const QString target = SqlTranslator::targetTable(sql);
+    zelvar::db::Handle& h = target.isEmpty() ? store_->main() : store_->handleFor(target);
+    int affected = 0;
+    for (const QString& one : SqlTranslator::translateStatements(sql)) {
+        h.exec(one);
+        affected += h.changes();
+    }
+    if (target.isEmpty()) h.touchAll();
+    else {
+        h.touch(target);
+        store_->forget(target);
+    }
+    return affected;
+}
+
+void TDatabase::attachDataSet(TDataSet* ds) {
+    if (std::find(dataSets_.begin(), dataSets_.end(), ds) == dataSets_.end()) dataSets_.push_back(ds);
+}
+
+void TDatabase::detachDataSet(TDataSet* ds) {
+    dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), ds), dataSets_.end());
+}
+
+TDatabase* TDatabase::Find(const QString& databaseName) {
+    const QString name = databaseName.trimmed();
+    for (TDatabase* db : reg().all)
+        if (!db->implicit_ && db->databaseName_.compare(name, Qt::CaseInsensitive) == 0) return db;
+    for (const auto& db : reg().implicit)
+        if (db->databaseName_.compare(name, Qt::CaseInsensitive) == 0) return db.get();
+    return nullptr;
+}
+
+TDatabase* TDatabase::ForName(const QString& databaseName) {
+    if (TDatabase* db = Find(databaseName)) return db;
+    const QString name = databaseName.trimmed();
+    if (AliasConfig::AliasPath(name).isEmpty())
+        throw EDatabaseError(dbeAliasNotFound, QStringLiteral("找不到別名 %1 (Unknown database alias)").arg(name));
+    auto db = std::make_unique<TDatabase>(name, name);
+    db->implicit_ = true;
+    reg().implicit.push_back(std::move(db));
+    return reg().implicit.back().get();
+}
+
+void TDatabase::SetAutonomousTables(const QStringList& tables) {
+    reg().autonomous.clear();
+    for (const QString& t : tables) reg().autonomous.insert(SqlTranslator::normalizeTableName(t));
+}
+
+QStringList TDatabase::AutonomousTables() {
+    QStringList l(reg().autonomous.begin(), reg().autonomous.end());
+    l.sort();
+    return l;
+}
+
+bool TDatabase::IsAutonomous(const QString& table) {
+    return reg().autonomous.contains(SqlTranslator::normalizeTableName(table));
+}
+
+void TDatabase::SetWorkFolder(const QString& folder) { reg().workFolder = folder; }
+
+QString TDatabase::WorkFolder() {
+    return reg().workFolder.isEmpty() ? QDir::currentPath() : reg().workFolder;
+}
+
+void TDatabase::SetBusyTimeout(int milliseconds) { reg().busyTimeout = milliseconds; }
+int TDatabase::BusyTimeout() { return reg().busyTimeout; }
+
+void TDatabase::CreateDatabase(const QString& folder) { Store::forFolder(folder, true); }
+
+bool TDatabase::DatabaseExists(const QString& folder) {
+    return QFileInfo::exists(folder + "/" + Store::mainFileName());
+}
+
+QString TDatabase::DatabaseFileName() { return Store::mainFileName(); }
+
+void TDatabase::ReleaseAll() {
+    for (TDatabase* db : std::vector<TDatabase*>(reg().all)) {
+        try {
+            db->Close();
+        } catch (...) {
+        }
+    }
+    reg().implicit.clear();
+    Store::releaseAll();
+}

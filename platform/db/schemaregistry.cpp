@@ -1,0 +1,97 @@
+// The registry of table definitions that subsystems declare, and the creation of missing tables.
+#include "platform/db/schemaregistry.h"
+
+#include "platform/db/catalog.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/sqlitehandle.h"
+#include "platform/db/sqltranslator.h"
+#include "platform/db/store.h"
+
+#include <QMap>
+
+using zelvar::db::Handle;
+using zelvar::db::Stmt;
+using zelvar::db::Store;
+
+namespace {
+
+QMap<QString, TableDef>& registry() {
+    static QMap<QString, TableDef> r;
+    return r;
+}
+
+QStringList createMissing(Store* store) {
+    QStringList made;
+    for (const TableDef& raw : registry()) {
+        TableDef def = raw;
+        def.name = SqlTranslator::normalizeTableName(def.name);
+        if (store->exists(def.name)) continue;
+        Handle* h = &store->main();
+        if (store->autonomous() && (def.autonomous || TDatabase::IsAutonomous(def.name))) h = store->autonomous();
+        h->savepoint(QStringLiteral("zelvar_seed"));
+        try {
+            zelvar::db::catalog::create(*h, def);
+            for (const QString& sql : def.seedSql)
+                for (const QString& one : SqlTranslator::translateStatements(sql)) h->exec(one);
+            if (!def.seedRows.isEmpty()) {
+                QStringList cols, marks;
+                for (const FieldDef& f : def.fields) {
+                    cols << zelvar::db::catalog::ident(f.name.toUpper());
+                    marks << QStringLiteral("?");
+                }
+                const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(zelvar::db::catalog::ident(def.name), cols.join(", "), marks.join(", "));
+                for (const QVariantList& row : def.seedRows) {
+                    Stmt s(*h, sql);
+                    for (size_t i = 0; i < def.fields.size(); ++i) {
+                        QVariant v = static_cast<int>(i) < row.size() ? row[static_cast<int>(i)] : QVariant();
+                        if (v.typeId() == QMetaType::QString && v.toString().isEmpty()) v = QVariant();
+                        s.bind(static_cast<int>(i) + 1, v);
+                    }
+                    s.step();
+                }
+            }
+            h->release(QStringLiteral("zelvar_seed"));
+        } catch (...) {
+            try {
+                h->rollbackTo(QStringLiteral("zelvar_seed"));
+            } catch (...) {
+            }
+            store->forget(def.name);
+            throw;
+        }
+        h->touch(def.name);
+        store->forget(def.name);
+        made << def.name;
+    }
+    return made;
+}
+
+}  // namespace
+
+bool SchemaRegistry::Register(const TableDef& def) {
+    registry()[SqlTranslator::normalizeTableName(def.name)] = def;
+    return true;
+}
+
+void SchemaRegistry::Unregister(const QString& name) { registry().remove(SqlTranslator::normalizeTableName(name)); }
+
+void SchemaRegistry::Clear() { registry().clear(); }
+
+const TableDef* SchemaRegistry::Find(const QString& name) {
+    auto it = registry().constFind(SqlTranslator::normalizeTableName(name));
+    return it == registry().constEnd() ? nullptr : &*it;
+}
+
+std::vector<TableDef> SchemaRegistry::Tables() {
+    std::vector<TableDef> out;
+    for (const TableDef& d : registry()) out.push_back(d);
+    return out;
+}
+
+QStringList SchemaRegistry::CreateMissing(TDatabase& db) { return createMissing(db.ensureStore()); }
+
+QStringList SchemaRegistry::CreateMissing(const QString& folder, bool createDatabase) {
+    return createMissing(Store::forFolder(folder, createDatabase));
+}

@@ -1,0 +1,466 @@
+// Internal: SQLite connections, prepared statements and the layer's SQL functions.
+#include "platform/db/sqlitehandle.h"
+
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/text/big5.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace zelvar::db {
+namespace {
+
+constexpr int kMaxCachedStatements = 256;
+
+// ---- SQL functions registered on every handle ------------------------------------------------
+
+// zelvar_char(x, n): CAST(x AS CHAR(n)) of the Parts: the text of x cut to n bytes of Big5 at a
+// character boundary (SQLite's own CAST to CHAR keeps the whole text).
+void fnChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString s;
+    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(argv[0]);
+        s = (d == std::floor(d) && std::fabs(d) < 1e15) ? QString::number(static_cast<qint64>(d))
+                                                        : QString::number(d, 'g', 15);
+    } else {
+        s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                              sqlite3_value_bytes(argv[0]));
+    }
+    const int n = argc > 1 ? sqlite3_value_int(argv[1]) : 1;
+    if (s.size() * 2 > n && big5::byteLength(s) > n) s = big5::cut(s, n);
+    const QByteArray u = s.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+}
+
+// zelvar_big5len(x): bytes of x in Big5; the length check of alpha columns.
+void fnBig5Len(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int t = sqlite3_value_type(argv[0]);
+    if (t == SQLITE_NULL) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    const unsigned char* p = sqlite3_value_text(argv[0]);
+    // UTF-8 never takes fewer bytes than Big5 for the same text: short texts need no decoding.
+    bool ascii = true;
+    for (int i = 0; i < bytes; ++i)
+        if (p[i] >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        sqlite3_result_int(ctx, bytes);
+        return;
+    }
+    sqlite3_result_int(ctx, big5::byteLength(QString::fromUtf8(reinterpret_cast<const char*>(p), bytes)));
+}
+
+// zelvar_single(x): the aggregate a scalar subquery is wrapped in, so that a second row is an
+// error as it was in the original engine (SQLite would silently take the first row).
+struct SingleState {
+    int rows;
+    sqlite3_value* value;
+};
+
+void fnSingleStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* st = static_cast<SingleState*>(sqlite3_aggregate_context(ctx, sizeof(SingleState)));
+    if (!st) return;
+    if (++st->rows > 1) {
+        sqlite3_result_error(ctx, "zelvar: single-row subquery returned more than one row", -1);
+        return;
+    }
+    st->value = sqlite3_value_dup(argv[0]);
+}
+
+void fnSingleFinal(sqlite3_context* ctx) {
+    auto* st = static_cast<SingleState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || st->rows == 0 || !st->value) {
+        sqlite3_result_null(ctx);
+    } else if (st->rows > 1) {
+        sqlite3_result_error(ctx, "zelvar: single-row subquery returned more than one row", -1);
+    } else {
+        sqlite3_result_value(ctx, st->value);
+    }
+    if (st && st->value) sqlite3_value_free(st->value);
+}
+
+void registerFunctions(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db, "zelvar_char", 2, flags, nullptr, fnChar, nullptr, nullptr);
+    sqlite3_create_function(db, "zelvar_big5len", 1, flags, nullptr, fnBig5Len, nullptr, nullptr);
+    sqlite3_create_function(db, "zelvar_single", 1, SQLITE_UTF8, nullptr, nullptr, fnSingleStep,
+                            fnSingleFinal);
+}
+
+QString timeText(const QTime& t) {
+    return t.msec() ? t.toString(QStringLiteral("HH:mm:ss.zzz")) : t.toString(QStringLiteral("HH:mm:ss"));
+}
+
+}  // namespace
+
+int big5Length(const QString& s) { return big5::byteLength(s); }
+
+QVariant toStorage(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+        case QMetaType::QTime: return timeText(v.toTime());
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            return dt.date().toString(Qt::ISODate) + ' ' + timeText(dt.time());
+        }
+        case QMetaType::Bool: return v.toBool() ? 1 : 0;
+        default: return v;
+    }
+}
+
+// ---- Stmt -------------------------------------------------------------------------------------
+
+Stmt::Stmt(Handle& h, const QString& sql) : handle_(&h), stmt_(h.checkout(sql)), sql_(sql) {}
+
+Stmt::Stmt(Stmt&& o) noexcept : handle_(o.handle_), stmt_(o.stmt_), sql_(std::move(o.sql_)) {
+    o.stmt_ = nullptr;
+}
+
+Stmt::~Stmt() {
+    if (stmt_) handle_->giveBack(sql_, stmt_);
+}
+
+int Stmt::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+
+QString Stmt::parameterName(int index) const {
+    const char* n = sqlite3_bind_parameter_name(stmt_, index);
+    return n ? QString::fromUtf8(n) : QString();
+}
+
+void Stmt::bind(int index, const QVariant& raw) {
+    int rc = SQLITE_OK;
+    if (!raw.isValid() || raw.isNull()) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else {
+        switch (raw.typeId()) {
+            case QMetaType::Bool: rc = sqlite3_bind_int(stmt_, index, raw.toBool() ? 1 : 0); break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+                rc = sqlite3_bind_int64(stmt_, index, raw.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float: rc = sqlite3_bind_double(stmt_, index, raw.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = raw.toByteArray();
+                rc = sqlite3_bind_blob64(stmt_, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate:
+            case QMetaType::QTime:
+            case QMetaType::QDateTime: {
+                const QByteArray u = toStorage(raw).toString().toUtf8();
+                rc = sqlite3_bind_text(stmt_, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray u = raw.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt_, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+            }
+        }
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_RANGE) handle_->raise(rc, sql_);
+}
+
+void Stmt::bindAll(const std::vector<QVariant>& values) {
+    for (size_t i = 0; i < values.size(); ++i) bind(static_cast<int>(i) + 1, values[i]);
+}
+
+bool Stmt::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(stmt_);
+    handle_->raise(rc, sql_);
+}
+
+void Stmt::reset() { sqlite3_reset(stmt_); }
+
+int Stmt::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QString Stmt::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+
+QString Stmt::columnDeclType(int i) const {
+    const char* t = sqlite3_column_decltype(stmt_, i);
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+QString Stmt::columnTable(int i) const {
+#ifdef SQLITE_ENABLE_COLUMN_METADATA
+    const char* t = sqlite3_column_table_name(stmt_, i);
+    return t ? QString::fromUtf8(t) : QString();
+#else
+    return {};
+#endif
+}
+
+QString Stmt::columnOrigin(int i) const {
+#ifdef SQLITE_ENABLE_COLUMN_METADATA
+    const char* t = sqlite3_column_origin_name(stmt_, i);
+    return t ? QString::fromUtf8(t) : QString();
+#else
+    return {};
+#endif
+}
+
+int Stmt::columnType(int i) const { return sqlite3_column_type(stmt_, i); }
+bool Stmt::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+std::int64_t Stmt::int64(int i) const { return sqlite3_column_int64(stmt_, i); }
+double Stmt::real(int i) const { return sqlite3_column_double(stmt_, i); }
+
+QString Stmt::text(int i) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)) : QString();
+}
+
+QVariant Stmt::rawValue(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_NULL: return {};
+        case SQLITE_INTEGER: return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt_, i));
+        case SQLITE_FLOAT: return sqlite3_column_double(stmt_, i);
+        case SQLITE_BLOB: {
+            const void* p = sqlite3_column_blob(stmt_, i);
+            return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt_, i));
+        }
+        default: return text(i);
+    }
+}
+
+QVariant Stmt::value(int i, TFieldType type) const {
+    const int t = sqlite3_column_type(stmt_, i);
+    if (t == SQLITE_NULL) return {};
+    switch (type) {
+        case ftString:
+        case ftMemo:
+            if (t == SQLITE_FLOAT) {
+                const double d = sqlite3_column_double(stmt_, i);
+                if (d == std::floor(d) && std::fabs(d) < 1e15)
+                    return QString::number(static_cast<qint64>(d));
+                return QString::number(d, 'g', 15);
+            }
+            return text(i);
+        case ftSmallint:
+        case ftInteger:
+        case ftAutoInc:
+            if (t == SQLITE_INTEGER) return static_cast<int>(sqlite3_column_int64(stmt_, i));
+            if (t == SQLITE_FLOAT) return static_cast<int>(std::nearbyint(sqlite3_column_double(stmt_, i)));
+            return text(i);
+        case ftFloat:
+        case ftCurrency:
+            if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return sqlite3_column_double(stmt_, i);
+            return text(i);
+        case ftBoolean:
+            if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return sqlite3_column_double(stmt_, i) != 0;
+            {
+                const QString s = text(i).trimmed().toUpper();
+                return s == "TRUE" || s == "T" || s == "Y" || s == "1";
+            }
+        case ftDate: {
+            const QString s = text(i);
+            QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+            return d.isValid() ? QVariant(d) : QVariant(s);
+        }
+        case ftTime: {
+            const QString s = text(i);
+            QTime tm = QTime::fromString(s, s.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+            return tm.isValid() ? QVariant(tm) : QVariant(s);
+        }
+        case ftDateTime: {
+            const QString s = text(i);
+            QDateTime dt = QDateTime::fromString(s, s.size() > 19 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                                   : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!dt.isValid()) {
+                QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+                if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
+            }
+            return dt.isValid() ? QVariant(dt) : QVariant(s);
+        }
+        case ftBlob:
+        case ftGraphic: {
+            const void* p = sqlite3_column_blob(stmt_, i);
+            return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt_, i));
+        }
+        case ftUnknown: return rawValue(i);
+    }
+    return rawValue(i);
+}
+
+// ---- Handle -----------------------------------------------------------------------------------
+
+Handle::Handle(const QString& file, bool create) : file_(file) {
+    if (!create && !QFileInfo::exists(file))
+        throw EDatabaseError(dbeDatabaseNotFound,
+                             QStringLiteral("找不到資料庫檔案 %1 (database not found)").arg(file));
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    if (create) flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::number(rc);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw EDatabaseError(dbeDatabaseNotFound,
+                             QStringLiteral("無法開啟資料庫 %1: %2").arg(file, msg));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, TDatabase::BusyTimeout());
+    registerFunctions(db_);
+    try {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        exec(QStringLiteral("PRAGMA cache_size=-16384"));
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Handle::~Handle() {
+    for (auto& list : cache_)
+        for (sqlite3_stmt* s : list) sqlite3_finalize(s);
+    cache_.clear();
+    if (db_) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+}
+
+sqlite3_stmt* Handle::checkout(const QString& sql) {
+    auto it = cache_.find(sql);
+    if (it != cache_.end() && !it->empty()) {
+        sqlite3_stmt* s = it->back();
+        it->pop_back();
+        --cached_;
+        return s;
+    }
+    sqlite3_stmt* s = nullptr;
+    const QByteArray u = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, u.constData(), static_cast<int>(u.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &s, &tail);
+    if (rc != SQLITE_OK) raise(rc, sql);
+    if (!s) throw EDatabaseError(dbeSqlError, QStringLiteral("空的 SQL 敘述 (empty SQL statement)"));
+    return s;
+}
+
+void Handle::giveBack(const QString& sql, sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (cached_ >= kMaxCachedStatements) {
+        // Drop the whole cache rather than track use order: statements are cheap to prepare again.
+        for (auto& list : cache_)
+            for (sqlite3_stmt* s : list) sqlite3_finalize(s);
+        cache_.clear();
+        cached_ = 0;
+    }
+    cache_[sql].push_back(stmt);
+    ++cached_;
+}
+
+void Handle::exec(const QString& sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (err) sqlite3_free(err);
+    if (rc != SQLITE_OK) raise(rc, sql);
+}
+
+int Handle::changes() const { return sqlite3_changes(db_); }
+
+std::int64_t Handle::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+void Handle::attachReadOnly(const QString& file, const QString& schema) {
+    QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(file, "/"));
+    exec(QStringLiteral("ATTACH DATABASE '%1?mode=ro' AS %2").arg(uri, schema));
+}
+
+void Handle::begin() {
+    if (inTransaction())
+        throw EDatabaseError(dbeInTransaction,
+                             QStringLiteral("連線已在交易中 (a transaction is already active on this connection)"));
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void Handle::commit() {
+    if (!inTransaction())
+        throw EDatabaseError(dbeNoTransaction, QStringLiteral("沒有進行中的交易 (no transaction is active)"));
+    exec(QStringLiteral("COMMIT"));
+}
+
+void Handle::rollback() {
+    if (!inTransaction())
+        throw EDatabaseError(dbeNoTransaction, QStringLiteral("沒有進行中的交易 (no transaction is active)"));
+    exec(QStringLiteral("ROLLBACK"));
+    touchAll();
+}
+
+bool Handle::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+void Handle::savepoint(const QString& name) { exec("SAVEPOINT " + name); }
+void Handle::release(const QString& name) { exec("RELEASE " + name); }
+void Handle::rollbackTo(const QString& name) {
+    exec("ROLLBACK TO " + name);
+    exec("RELEASE " + name);
+    touchAll();
+}
+
+void Handle::touch(const QString& table) {
+    ++version_;
+    tableVersions_[table.toUpper()] = version_;
+}
+
+void Handle::touchAll() {
+    ++version_;
+    for (auto it = tableVersions_.begin(); it != tableVersions_.end(); ++it) it.value() = version_;
+}
+
+std::uint64_t Handle::version(const QString& table) const {
+    return tableVersions_.value(table.toUpper(), 0);
+}
+
+void Handle::raise(int rc, const QString& sql) const {
+    const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
+    const int primary = rc & 0xff;
+    const QString where = sql.isEmpty() ? QString() : QStringLiteral("\nSQL: ") + sql.left(2000);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw EDatabaseError(dbeLocked, QStringLiteral("資料庫正被其他工作站鎖定，請稍後再試 (the database is locked by another workstation; try again later)"));
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw EDatabaseError(dbeKeyViolation, QStringLiteral("索引鍵重複 (Key violation): %1").arg(msg));
+    if (rc == SQLITE_CONSTRAINT_CHECK && msg.contains("len$")) {
+        const QString field = msg.section("len$", 1).section('$', 1);
+        throw EDatabaseError(dbeValueTooLong, QStringLiteral("欄位 %1 的值太長 (value too long for field %1)").arg(field));
+    }
+    if (rc == SQLITE_CONSTRAINT_NOTNULL)
+        throw EDatabaseError(dbeRequired, QStringLiteral("欄位必須有值 (a required field is blank): %1").arg(msg));
+    if (msg.startsWith("no such table")) {
+        QString t = msg.section(':', 1).trimmed();
+        if (t.startsWith("main.") || t.startsWith("auto.") || t.startsWith("company.")) t = t.section('.', 1);
+        throw EDatabaseError(dbeTableNotFound, QStringLiteral("找不到資料表 %1 (table not found)%2").arg(t, where));
+    }
+    if (msg.contains("single-row subquery"))
+        throw EDatabaseError(dbeSubqueryRows, QStringLiteral("單列子查詢傳回了多於一列 (single-row subquery produced more than one row)%1").arg(where));
+    if (primary == SQLITE_READONLY)
+        throw EDatabaseError(dbeReadOnly, QStringLiteral("資料表為唯讀 (table is read only): %1%2").arg(msg, where));
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        throw EDatabaseError(dbeDatabaseNotFound, QStringLiteral("無法使用資料庫檔案 %1: %2").arg(file_, msg));
+    throw EDatabaseError(dbeSqlError, QStringLiteral("SQL 錯誤 (SQL error): %1%2").arg(msg, where));
+}
+
+}  // namespace zelvar::db

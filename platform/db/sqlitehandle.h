@@ -1,0 +1,115 @@
+// Internal: one SQLite connection (sqlite3*) with a cache of prepared statements, the layer's SQL
+// functions registered, WAL journal and a busy timeout; and Stmt, a checked-out prepared statement
+// that binds QVariants and reads columns back as the layer's types. Every SQLite error becomes an
+// EDatabaseError with a message in the user's terms (see raise()).
+#pragma once
+
+#include "platform/db/dbtypes.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zelvar::db {
+
+class Handle;
+
+class Stmt {
+public:
+    Stmt(Handle& h, const QString& sql);
+    ~Stmt();
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    Stmt(Stmt&& o) noexcept;
+
+    void bind(int index, const QVariant& v);      // 1-based
+    void bindAll(const std::vector<QVariant>& values);
+    int parameterCount() const;
+    QString parameterName(int index) const;       // 1-based, with its ':' prefix
+    // Steps once: true when a row is ready. Raises EDatabaseError on failure.
+    bool step();
+    void reset();
+    int columnCount() const;
+    QString columnName(int i) const;
+    QString columnDeclType(int i) const;
+    QString columnTable(int i) const;             // the origin table of a plain column, or ""
+    QString columnOrigin(int i) const;            // the origin column, or ""
+    int columnType(int i) const;                  // SQLITE_INTEGER, ...
+    bool isNull(int i) const;
+    std::int64_t int64(int i) const;
+    double real(int i) const;
+    QString text(int i) const;
+    QVariant value(int i, TFieldType type) const; // as the field type keeps it
+    QVariant rawValue(int i) const;               // by the stored type
+    sqlite3_stmt* raw() const { return stmt_; }
+    const QString& sql() const { return sql_; }
+
+private:
+    Handle* handle_;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString sql_;
+};
+
+class Handle {
+public:
+    // Opens (or with create, creates) the SQLite file. Raises dbeDatabaseNotFound when the file is
+    // missing and create is false.
+    Handle(const QString& file, bool create);
+    ~Handle();
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    sqlite3* db() const { return db_; }
+    const QString& file() const { return file_; }
+    // Runs statements without results (no parameters).
+    void exec(const QString& sql);
+    int changes() const;
+    std::int64_t lastInsertRowId() const;
+    // Attaches another file read-only under schema name.
+    void attachReadOnly(const QString& file, const QString& schema);
+
+    // Transactions of the handle. begin() raises dbeInTransaction when one is open.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+    // A savepoint around one layer operation made of several statements.
+    void savepoint(const QString& name);
+    void release(const QString& name);
+    void rollbackTo(const QString& name);
+
+    [[noreturn]] void raise(int rc, const QString& sql) const;
+
+    // Bumped on every write the layer makes through this handle, per table (capitals) and overall;
+    // cursors compare it to know their cached counts and pages are stale.
+    void touch(const QString& table);
+    void touchAll();
+    std::uint64_t version(const QString& table) const;
+    std::uint64_t version() const { return version_; }
+
+private:
+    friend class Stmt;
+    sqlite3_stmt* checkout(const QString& sql);
+    void giveBack(const QString& sql, sqlite3_stmt* stmt);
+
+    sqlite3* db_ = nullptr;
+    QString file_;
+    QHash<QString, std::vector<sqlite3_stmt*>> cache_;
+    int cached_ = 0;
+    QHash<QString, std::uint64_t> tableVersions_;
+    std::uint64_t version_ = 1;
+};
+
+// Big5 helpers shared with the SQL functions.
+int big5Length(const QString& s);
+
+// The text SQLite keeps for a value of a field type (dates ISO, logical 0/1).
+QVariant toStorage(const QVariant& v);
+
+}  // namespace zelvar::db

@@ -1,0 +1,72 @@
+// Internal: the storage of one database folder (or of the work folder), shared by every TDatabase
+// of the process connected to it. See database.h for the arrangement of files and handles.
+#pragma once
+
+#include "platform/db/tabledef.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TTable;
+
+namespace zelvar::db {
+
+class Handle;
+
+class Store {
+public:
+    // The store of a folder; kept until releaseAll. Raises dbeDatabaseNotFound when the folder has
+    // no database and create is false. The work store creates its file when missing.
+    static Store* forFolder(const QString& folder, bool create);
+    static Store* work();
+    static void releaseAll();
+    static QString mainFileName() { return QStringLiteral("zelvar.sqlite"); }
+    static QString autoFileName() { return QStringLiteral("zelvar-auto.sqlite"); }
+    static QString workFileName() { return QStringLiteral("zelvar-work.sqlite"); }
+
+    ~Store();
+    const QString& folder() const { return folder_; }
+    bool isWork() const { return work_; }
+    Handle& main() { return *main_; }
+    Handle* autonomous() { return auto_.get(); }
+
+    // Where a table lives, or would be created: the autonomous handle for autonomous tables.
+    Handle& handleFor(const QString& table);
+    bool isAutonomousTable(const QString& table);
+    // The stored structure, cached; nullopt when the table does not exist.
+    std::optional<TableDef> table(const QString& name);
+    bool exists(const QString& name);
+    QStringList tableNames();
+    void forget(const QString& name);     // drops the cached structure
+
+    // Open tables, for exclusive access.
+    void opened(const QString& table, TTable* t, bool exclusive);
+    void closed(const QString& table, TTable* t);
+    bool openByOthers(const QString& table, const TTable* self) const;
+    bool openExclusively(const QString& table) const;
+    // Raises dbeTableInUse unless no dataset but self has the table open.
+    void requireExclusive(const QString& table, const TTable* self, const QString& operation) const;
+
+    // Every handle's write version (datasets compare it to know their pages are stale).
+    std::uint64_t version(const QString& table);
+
+private:
+    Store() = default;
+    QString folder_;
+    bool work_ = false;
+    std::unique_ptr<Handle> main_;
+    std::unique_ptr<Handle> auto_;
+    QHash<QString, TableDef> cache_;
+    struct OpenTable {
+        TTable* table;
+        bool exclusive;
+    };
+    QHash<QString, std::vector<OpenTable>> open_;
+};
+
+}  // namespace zelvar::db

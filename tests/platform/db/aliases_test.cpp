@@ -1,0 +1,56 @@
+// Aliases: the configuration file, company aliases falling back to the base alias, and databases
+// that are not there.
+#include "dbfixture.h"
+
+#include "platform/db/databaseerror.h"
+
+using Aliases = DbFixture;
+
+TEST_F(Aliases, AddReadSaveDeleteIgnoringCase) {
+    AliasConfig::Add("Backup", tmp.path() + "/backup");
+    EXPECT_TRUE(AliasConfig::IsAlias("BACKUP"));
+    EXPECT_EQ(AliasConfig::GetAliasParams("backup").value("PATH"), tmp.path() + "/backup");
+    AliasConfig::Save();
+    AliasConfig::Reload();
+    EXPECT_EQ(AliasConfig::AliasPath("BaCkUp"), tmp.path() + "/backup");
+    EXPECT_TRUE(AliasConfig::AliasNames().contains("ZELVAR"));
+    AliasConfig::Delete("BACKUP");
+    AliasConfig::Save();
+    AliasConfig::Reload();
+    EXPECT_FALSE(AliasConfig::IsAlias("Backup"));
+}
+
+TEST_F(Aliases, CompanyAliasFallsBackToTheBaseAliasFolder) {
+    EXPECT_EQ(AliasConfig::AliasPath("ZELVAR1"), dataFolder);
+    EXPECT_EQ(AliasConfig::AliasPath("zelvar12"), dataFolder);
+    EXPECT_TRUE(AliasConfig::AliasPath("ZELVARX").isEmpty());
+    TDatabase db("ZELVAR", "ZELVAR1");
+    db.Open();
+    EXPECT_TRUE(db.Connected());
+}
+
+TEST_F(Aliases, UnknownAliasAndMissingFolderAreEngineErrorsAndCreateNothing) {
+    TDatabase db("X", "NOSUCH");
+    try {
+        db.Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeAliasNotFound);
+    }
+    AliasConfig::Add("GONE", tmp.path() + "/gone");
+    TDatabase db2("Y", "GONE");
+    try {
+        db2.Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeDatabaseNotFound);
+        EXPECT_FALSE(QDir(tmp.path() + "/gone").exists());
+    }
+    QDir().mkpath(tmp.path() + "/empty");
+    AliasConfig::Add("EMPTY", tmp.path() + "/empty");
+    TTable t;
+    t.SetDatabaseName("EMPTY");
+    t.SetTableName("GOODS");
+    EXPECT_THROW(t.Open(), EDatabaseError);
+    EXPECT_FALSE(TDatabase::DatabaseExists(tmp.path() + "/empty"));
+}

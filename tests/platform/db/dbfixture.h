@@ -1,0 +1,76 @@
+// A temporary database folder with the base and shared aliases on it, a work folder, and small
+// helpers to create tables and run statements.
+#pragma once
+
+#include "platform/db/aliasconfig.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class DbFixture : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString dataFolder;
+    QString workFolder;
+
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        dataFolder = tmp.path() + "/data";
+        workFolder = tmp.path() + "/work";
+        QDir().mkpath(workFolder);
+        AliasConfig::SetConfigFile(tmp.path() + "/aliases.ini");
+        AliasConfig::Add("ZELVAR", dataFolder);
+        AliasConfig::Add("ZelvarShare", dataFolder);
+        TDatabase::SetWorkFolder(workFolder);
+        TDatabase::SetAutonomousTables({"LOGIN", "LOGINUSE"});
+        TDatabase::SetBusyTimeout(5000);
+        TDatabase::CreateDatabase(dataFolder);
+    }
+
+    void TearDown() override { TDatabase::ReleaseAll(); }
+
+    // Runs a statement of the Parts' dialect on a database name ("ZELVAR" unless given).
+    int exec(const QString& sql, const QString& database = "ZELVAR") {
+        TQuery q;
+        q.SetDatabaseName(database);
+        q.SQL().Add(sql);
+        q.ExecSQL();
+        return q.RowsAffected();
+    }
+
+    // The first column of the first row of a query, or an invalid QVariant.
+    QVariant scalar(const QString& sql, const QString& database = "ZELVAR") {
+        TQuery q;
+        q.SetDatabaseName(database);
+        q.SQL().Add(sql);
+        q.Open();
+        if (q.IsEmpty()) return {};
+        return q.Fields()[0]->AsVariant();
+    }
+
+    void createTable(const QString& name, std::vector<FieldDef> fields, std::vector<IndexDef> indexes = {},
+                     const QString& database = "ZELVAR") {
+        TTable t;
+        t.SetDatabaseName(database);
+        t.SetTableName(name);
+        t.FieldDefs() = std::move(fields);
+        t.IndexDefs() = std::move(indexes);
+        t.CreateTable();
+    }
+
+    // GOODS-like table: GOODSID number (primary), GOODSNO alpha 13 (unique index), NAME alpha 30,
+    // PRICE number, QTY short.
+    void createGoods(const QString& database = "ZELVAR") {
+        createTable("GOODS",
+                    {{"GOODSID", ftFloat}, {"GOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
+                     {"PRICE", ftFloat}, {"QTY", ftSmallint}, {"GOODSTYPE", ftString, 1}},
+                    {IndexDef("", "GOODSID", ixPrimary), IndexDef("PM_GOODNO", "GOODSNO", ixUnique),
+                     IndexDef("BYNAME", "GOODSNAME", ixCaseInsensitive)},
+                    database);
+    }
+};
