@@ -50,8 +50,13 @@ void ReportPainter::drawItem(const ReportItem& item, const ReportBand& band, dou
             fontSet_ = true;
         }
         painter_.setPen(item.color);
-        const int flags =
-            int(item.alignment) | (item.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+        int flags = int(item.alignment) | (item.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+        if (item.wordWrap) {
+            // Wrapped text taller than its place runs down from the top, never up out of it.
+            const QRectF needed = painter_.boundingRect(rect, flags, text);
+            if (needed.height() > rect.height())
+                flags = (flags & ~int(Qt::AlignVertical_Mask)) | Qt::AlignTop;
+        }
         painter_.drawText(rect, flags, text);
         return;
     }

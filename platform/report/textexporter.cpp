@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/report/report.h"
@@ -23,9 +24,11 @@ struct Piece {
     QString text;
 };
 
+// Hands over the text of each page as the page ends, so a long report is written page by page.
 class TextSink : public ReportSink {
   public:
-    QString out;
+    explicit TextSink(std::function<void(const QString&)> pageDone)
+        : pageDone_(std::move(pageDone)) {}
 
     void beginPage(const ReportContext&) override { pieces_.clear(); }
 
@@ -45,6 +48,7 @@ class TextSink : public ReportSink {
     }
 
     void endPage(const ReportContext&) override {
+        QString out;
         std::stable_sort(pieces_.begin(), pieces_.end(),
                          [](const Piece& a, const Piece& b) { return a.top < b.top; });
         size_t i = 0;
@@ -59,6 +63,7 @@ class TextSink : public ReportSink {
             out += QLatin1Char('\n');
             i = j;
         }
+        pageDone_(out);
     }
 
   private:
@@ -88,21 +93,33 @@ class TextSink : public ReportSink {
         return text;
     }
 
+    std::function<void(const QString&)> pageDone_;
     std::vector<Piece> pieces_;
 };
 
 }  // namespace
 
 QString TextExporter::toText(ReportDocument& document) {
-    TextSink sink;
+    QString text;
+    TextSink sink([&text](const QString& page) { text += page; });
     document.render(sink);
-    return sink.out;
+    return text;
 }
 
 bool TextExporter::write(ReportDocument& document, const QString& fileName, QString* error) {
-    const QByteArray bytes = big5::encodeCrLf(toText(document));
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    bool written = true;
+    TextSink sink([&](const QString& page) {
+        const QByteArray bytes = big5::encodeCrLf(page);
+        if (written && file.write(bytes) != bytes.size()) written = false;
+    });
+    document.render(sink);
+    // Without commit the file is dropped and an older one of that name stays as it was.
+    if (!written || !file.commit()) {
         if (error) *error = file.errorString();
         return false;
     }

@@ -304,3 +304,32 @@ TEST(ReportLayout, ItemsHiddenAndMovedPerPage) {
     EXPECT_FALSE(sink.texts(1).contains("F2"));
     EXPECT_TRUE(sink.texts(1).contains("PS:30"));
 }
+
+TEST(ReportLayout, NestedGroupsCloseInnerFirstAndOpenOuterFirst) {
+    MemoryDataSource rows({"CUSNO", "DATE", "AMOUNT"});
+    const std::vector<std::tuple<const char*, const char*, double>> data = {
+        {"C1", "D1", 1}, {"C1", "D1", 2}, {"C1", "D2", 4}, {"C2", "D2", 8}, {"C2", "D3", 16}};
+    for (const auto& [customer, date, amount] : data) rows.addRow({customer, date, amount});
+    Report report;
+    report.page = PageSetup::a4();
+    report.setSource(&rows);
+    report.detail().height = 5;
+    ReportGroup& customer = report.addGroup("CUSNO");
+    ReportGroup& date = report.addGroup("DATE");
+    for (ReportGroup* group : {&customer, &date}) {
+        const QString key = group == &customer ? "CUSNO" : "DATE";
+        group->header.height = 5;
+        group->header.addField(0, 0, 20, 5, key).text = "<";
+        group->footer.height = 5;
+        group->footer.addSum(0, 0, 20, 5, report.detail(), "AMOUNT").text = key + ">";
+    }
+    report.summary().height = 5;
+    report.summary().addSum(0, 0, 20, 5, report.detail(), "AMOUNT").text = "T:";
+    ReportDocument document(report);
+    RecordingSink sink;
+    document.render(sink);
+    ASSERT_EQ(sink.pages.size(), 1u);
+    // The key changes of the second group alone close and open only it.
+    EXPECT_EQ(sink.texts(0).join(' '),
+              "<C1 <D1 DATE>3 <D2 DATE>4 CUSNO>7 <C2 <D2 DATE>8 <D3 DATE>16 CUSNO>24 T:31");
+}
