@@ -185,7 +185,10 @@ QString TDatabase::WorkFolder() {
     return reg().workFolder.isEmpty() ? QDir::currentPath() : reg().workFolder;
 }
 
-void TDatabase::SetBusyTimeout(int milliseconds) { reg().busyTimeout = milliseconds; }
+void TDatabase::SetBusyTimeout(int milliseconds) {
+    reg().busyTimeout = milliseconds;
+    Store::setBusyTimeout(milliseconds);
+}
 int TDatabase::BusyTimeout() { return reg().busyTimeout; }
 
 void TDatabase::CreateDatabase(const QString& folder) { Store::forFolder(folder, true); }

@@ -384,6 +384,8 @@ void Handle::exec(const QString& sql) {
 
 int Handle::changes() const { return sqlite3_changes(db_); }
 
+void Handle::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+
 std::int64_t Handle::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
 void Handle::attachReadOnly(const QString& file, const QString& schema) {

@@ -70,6 +70,7 @@ public:
     // Runs statements without results (no parameters).
     void exec(const QString& sql);
     int changes() const;
+    void setBusyTimeout(int milliseconds);
     std::int64_t lastInsertRowId() const;
     // Attaches another file read-only under schema name.
     void attachReadOnly(const QString& file, const QString& schema);

@@ -71,6 +71,13 @@ Store* Store::work() {
     return raw;
 }
 
+void Store::setBusyTimeout(int milliseconds) {
+    for (Store* s : stores()) {
+        s->main_->setBusyTimeout(milliseconds);
+        if (s->auto_) s->auto_->setBusyTimeout(milliseconds);
+    }
+}
+
 void Store::releaseAll() {
     for (Store* s : stores()) delete s;
     stores().clear();

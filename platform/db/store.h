@@ -25,6 +25,8 @@ public:
     static Store* forFolder(const QString& folder, bool create);
     static Store* work();
     static void releaseAll();
+    // Applies a new busy timeout to every open handle.
+    static void setBusyTimeout(int milliseconds);
     static QString mainFileName() { return QStringLiteral("zelvar.sqlite"); }
     static QString autoFileName() { return QStringLiteral("zelvar-auto.sqlite"); }
     static QString workFileName() { return QStringLiteral("zelvar-work.sqlite"); }

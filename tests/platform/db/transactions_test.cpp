@@ -1,0 +1,108 @@
+// Transactions: one per connection; the shared-alias connection works inside the company
+// connection's transaction; the usage log and work tables stay out of it.
+#include "dbfixture.h"
+
+#include "platform/db/databaseerror.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+class Transactions : public DbFixture {
+protected:
+    void SetUp() override {
+        DbFixture::SetUp();
+        createGoods();
+        createTable("STOCK", {{"STOREID", ftFloat}, {"GOODSID", ftFloat}, {"STOCKQTY", ftFloat}},
+                    {IndexDef("", "STOREID;GOODSID", ixPrimary)});
+        createTable("LOGINUSE", {{"SQNO", ftAutoInc}, {"LOGINID", ftFloat}, {"FORMID", ftString, 30}, {"RUNTIME", ftString, 22}},
+                    {IndexDef("", "SQNO", ixPrimary)}, "ZELVARSHARE");
+        createTable("TEMPGOODS", {{"GOODSNO", ftString, 13}, {"QTY", ftFloat}}, {}, "");
+        exec("INSERT INTO STOCK VALUES (1, 1, 10)");
+    }
+};
+
+}  // namespace
+
+TEST_F(Transactions, OneTransactionPerConnectionAndPerFolder) {
+    TDatabase company("ZELVAR", "ZELVAR1");
+    company.Open();
+    company.StartTransaction();
+    EXPECT_TRUE(company.InTransaction());
+    try {
+        company.StartTransaction();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeInTransaction);
+    }
+    // The shared alias names the same folder: its connection shares the transaction.
+    TDatabase* shared = TDatabase::ForName("ZELVARSHARE");
+    EXPECT_THROW(shared->StartTransaction(), EDatabaseError);
+    company.Commit();
+    EXPECT_FALSE(company.InTransaction());
+    EXPECT_THROW(company.Commit(), EDatabaseError);
+}
+
+TEST_F(Transactions, RollbackUndoesRowsWrittenThroughBothConnections) {
+    TDatabase company("ZELVAR", "ZELVAR1");
+    company.Open();
+    company.StartTransaction();
+    TTable goods;
+    goods.SetDatabaseName("ZELVAR");
+    goods.SetTableName("GOODS");
+    goods.Open();
+    goods.Append();
+    goods.FieldByName("GOODSID")->SetAsInteger(1);
+    goods.FieldByName("GOODSNO")->SetAsString("N1");
+    goods.Post();
+    // The shared statement runner: sees the posted row, and its own update is in the transaction.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS", "ZELVARSHARE").toInt(), 1);
+    EXPECT_EQ(exec("UPDATE STOCK SET STOCKQTY = STOCKQTY - 3 WHERE GOODSID = 1", "ZELVARSHARE"), 1);
+    EXPECT_EQ(exec("INSERT INTO GOODS (GOODSID, GOODSNO) VALUES (2, 'N2')", "ZELVARSHARE"), 1);
+    company.Rollback();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK").toDouble(), 10.0);
+    goods.Refresh();
+    EXPECT_TRUE(goods.IsEmpty());
+}
+
+TEST_F(Transactions, UsageLogAndWorkTablesSurviveARollbackAndDoNotWait) {
+    TDatabase company("ZELVAR", "ZELVAR1");
+    company.Open();
+    company.StartTransaction();
+    exec("UPDATE STOCK SET STOCKQTY = 0");   // the company file is now write-locked by the transaction
+    QElapsedTimer timer;
+    timer.start();
+    TTable log;
+    log.SetDatabaseName("ZELVARSHARE");
+    log.SetTableName("LOGINUSE");
+    log.Open();
+    log.Append();
+    log.FieldByName("LOGINID")->SetAsInteger(1);
+    log.FieldByName("FORMID")->SetAsString(QString::fromUtf8("進貨單"));
+    log.Post();
+    EXPECT_EQ(log.FieldByName("SQNO")->AsInteger(), 1);
+    TTable work;
+    work.SetTableName("TEMPGOODS");
+    work.Open();
+    work.AppendRecord({"G1", 5});
+    // A scratch fill by insert-select into an autonomous table reads the committed company rows.
+    exec("INSERT INTO LOGINUSE (LOGINID, FORMID) SELECT STOCKQTY, 'x' FROM STOCK", "ZELVARSHARE");
+    EXPECT_LT(timer.elapsed(), 2000);
+    company.Rollback();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOGINUSE", "ZELVARSHARE").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT LOGINID FROM LOGINUSE WHERE FORMID = 'x'", "ZELVARSHARE").toInt(), 10);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TEMPGOODS", "").toInt(), 1);
+    // Joins still see the log.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOGINUSE L, STOCK S WHERE L.LOGINID = S.STOREID").toInt(), 1);
+}
+
+TEST_F(Transactions, ClosingTheConnectionRollsBackItsTransaction) {
+    {
+        TDatabase company("ZELVAR", "ZELVAR1");
+        company.Open();
+        company.StartTransaction();
+        exec("DELETE FROM STOCK");
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK").toInt(), 1);
+}
