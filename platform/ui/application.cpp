@@ -1,0 +1,128 @@
+// The application object and the exception path of event handlers.
+#include "platform/ui/application.h"
+
+#include <QCursor>
+#include <QFont>
+#include <QFontDatabase>
+#include <QWidget>
+
+#include "platform/db/abort.h"
+#include "platform/db/databaseerror.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/tform.h"
+
+namespace {
+Application::TCursor g_cursor = Application::crDefault;
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    const QString family = ChooseUiFont();
+    if (!family.isEmpty()) {
+        QFont f = font();
+        f.setFamily(family);
+        setFont(f);
+    }
+}
+
+Application::~Application() {
+    // Forms are owned by the application: those still open go with it, before Qt tears down.
+    for (TForm* form : TForm::Forms()) delete form;
+}
+
+Application* Application::Instance() {
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+void Application::SetTitle(const QString& title) {
+    title_ = title;
+    setApplicationDisplayName(title);
+}
+
+void Application::SetHint(const QString& hint) {
+    if (hint == hint_) return;
+    hint_ = hint;
+    if (OnHint) Guard(OnHint);
+}
+
+void Application::ShowException(const QString& message) {
+    MessageBox(message, title_.isEmpty() ? applicationName() : title_, MB_OK | MB_ICONERROR);
+}
+
+void Application::HandleException(std::exception_ptr error) {
+    if (!error) return;
+    // A failure inside the handler itself (a recorder that cannot write) must not loop.
+    if (handling_ > 2) return;
+    ++handling_;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+    } catch (const EDatabaseError& e) {
+        if (OnDatabaseError) {
+            try {
+                OnDatabaseError(e);
+            } catch (...) {
+            }
+        }
+        ShowException(e.Message());
+    } catch (const std::exception& e) {
+        ShowException(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowException(QStringLiteral("發生未知的錯誤"));
+    }
+    --handling_;
+}
+
+bool Application::Guard(const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (...) {
+        if (Application* app = Instance()) app->HandleException(std::current_exception());
+        return false;
+    }
+}
+
+std::function<void()> Application::Guarded(std::function<void()> fn) {
+    return [fn = std::move(fn)] { Guard(fn); };
+}
+
+void Application::ProcessMessages() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Application::SetScreenCursor(TCursor cursor) {
+    if (cursor == g_cursor) return;
+    const bool had = g_cursor != crDefault;
+    g_cursor = cursor;
+    if (cursor == crDefault) {
+        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    const QCursor c(cursor == crHourGlass ? Qt::WaitCursor : Qt::BusyCursor);
+    if (had)
+        QGuiApplication::changeOverrideCursor(c);
+    else
+        QGuiApplication::setOverrideCursor(c);
+}
+
+Application::TCursor Application::ScreenCursor() { return g_cursor; }
+
+QString Application::ChooseUiFont() {
+    const QStringList families = QFontDatabase::families();
+    for (const char* wanted : {"Noto Sans CJK TC", "Noto Sans TC", "Noto Serif CJK TC",
+                               "AR PL UMing TW", "WenQuanYi Zen Hei"})
+        if (families.contains(QString::fromLatin1(wanted))) return QString::fromLatin1(wanted);
+    for (const QString& f : families)
+        if (QFontDatabase::writingSystems(f).contains(QFontDatabase::TraditionalChinese)) return f;
+    return QString();
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException(std::current_exception());
+        return true;
+    }
+}

@@ -1,0 +1,165 @@
+// The multiple-document main window and its window commands.
+#include "platform/ui/mdimainwindow.h"
+
+#include <QActionGroup>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+
+#include "platform/ui/application.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/tform.h"
+
+MdiMainWindow::MdiMainWindow(QWidget* parent) : QMainWindow(parent) {
+    area_ = new QMdiArea(this);
+    area_->setObjectName(QStringLiteral("ClientArea"));
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(area_);
+    toolBar_ = addToolBar(QString());
+    toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar_->setMovable(false);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    menuBar();
+    connect(area_, &QMdiArea::subWindowActivated, this, &MdiMainWindow::subWindowActivated);
+    if (Application* app = Application::Instance()) {
+        if (!app->OnHint)
+            app->OnHint = [this] {
+                if (Application* a = Application::Instance()) ShowHint(a->Hint());
+            };
+    }
+}
+
+MdiMainWindow::~MdiMainWindow() {
+    if (Application* app = Application::Instance()) app->OnHint = nullptr;
+    // Children go before the window: their destroy handlers may still look at it.
+    for (TForm* f : ChildForms()) delete f;
+}
+
+void MdiMainWindow::ShowHint(const QString& hint) { statusBar()->showMessage(hint); }
+
+bool MdiMainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        if (Application* app = Application::Instance())
+            app->SetHint(static_cast<QStatusTipEvent*>(event)->tip());
+        else
+            ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+QList<TForm*> MdiMainWindow::ChildForms() const {
+    QList<TForm*> forms;
+    for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::CreationOrder))
+        if (auto* f = qobject_cast<TForm*>(sub->widget())) forms << f;
+    return forms;
+}
+
+TForm* MdiMainWindow::FindChildForm(const QString& name) const {
+    for (TForm* f : ChildForms())
+        if (f->objectName().compare(name, Qt::CaseInsensitive) == 0) return f;
+    return nullptr;
+}
+
+TForm* MdiMainWindow::ActiveChildForm() const {
+    QMdiSubWindow* sub = area_->activeSubWindow();
+    return sub ? qobject_cast<TForm*>(sub->widget()) : nullptr;
+}
+
+void MdiMainWindow::AddChildForm(TForm* form) {
+    if (!form->SubWindow()) {
+        form->SetDefaultCloseAction(caMinimize);
+        QMdiSubWindow* sub = area_->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub->setWindowTitle(form->windowTitle());
+        connect(form, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+    }
+    form->SetWindowState(wsMaximized);
+    form->Show();
+}
+
+TForm* MdiMainWindow::OpenChildForm(const QString& name) {
+    TForm* form = TForm::FindForm(name);
+    if (!form) form = FormRegistry::Create(name);
+    if (!form) return nullptr;
+    if (form->isWindow() && !form->SubWindow() && form->property("normalWindow").toBool()) {
+        form->Show();
+        return form;
+    }
+    AddChildForm(form);
+    return form;
+}
+
+void MdiMainWindow::Cascade() { area_->cascadeSubWindows(); }
+
+void MdiMainWindow::Tile() { area_->tileSubWindows(); }
+
+void MdiMainWindow::ArrangeIcons() {
+    // Minimised children line up along the bottom edge, left to right.
+    int x = 0;
+    for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isMinimized()) continue;
+        const QSize s = sub->size();
+        sub->move(x, area_->viewport()->height() - s.height());
+        x += s.width();
+    }
+}
+
+void MdiMainWindow::MinimizeAll() {
+    const auto subs = area_->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) (*it)->showMinimized();
+}
+
+void MdiMainWindow::CloseActive() {
+    if (TForm* form = ActiveChildForm())
+        form->Close();
+    else if (QMdiSubWindow* sub = area_->activeSubWindow())
+        sub->close();
+}
+
+void MdiMainWindow::CloseAll() {
+    const auto subs = area_->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) (*it)->close();
+}
+
+void MdiMainWindow::SetWindowMenu(QMenu* menu) {
+    windowMenu_ = menu;
+    connect(menu, &QMenu::aboutToShow, this, &MdiMainWindow::fillWindowMenu);
+}
+
+void MdiMainWindow::fillWindowMenu() {
+    for (QAction* a : windowListActions_) {
+        windowMenu_->removeAction(a);
+        a->deleteLater();
+    }
+    windowListActions_.clear();
+    const auto subs = area_->subWindowList(QMdiArea::CreationOrder);
+    if (subs.isEmpty()) return;
+    windowListActions_ << windowMenu_->addSeparator();
+    int n = 1;
+    for (QMdiSubWindow* sub : subs) {
+        if (!sub->isVisible() && !sub->isMinimized()) continue;
+        QAction* a =
+            windowMenu_->addAction(QStringLiteral("&%1 %2").arg(n++).arg(sub->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(sub == area_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (!sub) return;
+            if (sub->isMinimized()) sub->showNormal();
+            area_->setActiveSubWindow(sub);
+        });
+        windowListActions_ << a;
+    }
+}
+
+void MdiMainWindow::subWindowActivated(QMdiSubWindow* window) {
+    TForm* next = window ? qobject_cast<TForm*>(window->widget()) : nullptr;
+    if (next == activeForm_) return;
+    if (activeForm_) activeForm_->DoDeactivate();
+    activeForm_ = next;
+    if (next) next->DoActivate();
+}

@@ -1,0 +1,63 @@
+// The multiple-document main window: child forms in a client area, a menu bar, a tool bar and a
+// status bar showing the application's hint. Child forms are found by component name (ignoring
+// case) or created through the form registry, shown maximised, one instance per form.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class TForm;
+
+class MdiMainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MdiMainWindow(QWidget* parent = nullptr);
+    ~MdiMainWindow() override;
+
+    QMdiArea* ClientArea() const { return area_; }
+    QToolBar* ToolBar() const { return toolBar_; }
+    QStatusBar* StatusBar() const { return statusBar(); }
+
+    // Finds an open form by component name or creates it through the form registry; then it is
+    // a maximised child, shown and in front. nullptr when no form of that name can be made.
+    TForm* OpenChildForm(const QString& name);
+    // Makes an existing form a child window (maximised, shown, in front).
+    void AddChildForm(TForm* form);
+    TForm* FindChildForm(const QString& name) const;
+    QList<TForm*> ChildForms() const;  // in the order they were opened
+    TForm* ActiveChildForm() const;
+
+    // Window commands.
+    void Cascade();
+    void Tile();
+    void ArrangeIcons();
+    void MinimizeAll();  // from the last to the first
+    void CloseActive();
+    void CloseAll();  // from the last to the first
+
+    // The menu that lists the open child windows below its own items.
+    void SetWindowMenu(QMenu* menu);
+    QMenu* WindowMenu() const { return windowMenu_; }
+
+    // Shows the application's hint (the default hint handler).
+    void ShowHint(const QString& hint);
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    void subWindowActivated(QMdiSubWindow* window);
+    void fillWindowMenu();
+
+    QMdiArea* area_;
+    QToolBar* toolBar_;
+    QMenu* windowMenu_ = nullptr;
+    QList<QAction*> windowListActions_;
+    QPointer<TForm> activeForm_;
+};

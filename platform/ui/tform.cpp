@@ -1,0 +1,292 @@
+// TForm: form events, close actions, modal loop and key preview on top of QWidget.
+#include "platform/ui/tform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "platform/ui/application.h"
+#include "platform/ui/component.h"
+
+namespace {
+QList<TForm*>& allForms() {
+    static QList<TForm*> forms;
+    return forms;
+}
+}  // namespace
+
+// Sees key events before the focused control so that a form with KeyPreview gets them first.
+class KeyPreviewFilter : public QObject {
+  public:
+    static void ensureInstalled() {
+        static KeyPreviewFilter* filter = nullptr;
+        if (!filter && qApp) {
+            filter = new KeyPreviewFilter(qApp);
+            qApp->installEventFilter(filter);
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+        if (sending_) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        // Only the first delivery: a key the control ignores travels up to its parents as the
+        // same event object.
+        if (event == lastEvent_ && lastReceiver_ && lastReceiver_ != widget &&
+            widget->isAncestorOf(lastReceiver_))
+            return false;
+        lastEvent_ = event;
+        lastReceiver_ = widget;
+        for (QWidget* w = widget; w; w = w->parentWidget()) {
+            if (auto* form = qobject_cast<TForm*>(w)) {
+                if (!form->KeyPreview()) return false;
+                sending_ = true;
+                const bool consumed = form->previewKey(event);
+                sending_ = false;
+                if (consumed) return true;
+                // A key changed by the handler is delivered in place of the original.
+                auto* key = static_cast<QKeyEvent*>(event);
+                if (replaced_) {
+                    QKeyEvent copy(type, replacement_, key->modifiers(), replacementText_);
+                    replaced_ = false;
+                    sending_ = true;
+                    QCoreApplication::sendEvent(widget, &copy);
+                    sending_ = false;
+                    return true;
+                }
+                return false;
+            }
+        }
+        return false;
+    }
+    static void replace(int key, const QString& text) {
+        replaced_ = true;
+        replacement_ = key;
+        replacementText_ = text;
+    }
+
+  private:
+    explicit KeyPreviewFilter(QObject* parent) : QObject(parent) {}
+    static inline bool sending_ = false;
+    static inline const QEvent* lastEvent_ = nullptr;
+    static inline QPointer<QWidget> lastReceiver_;
+    static inline bool replaced_ = false;
+    static inline int replacement_ = 0;
+    static inline QString replacementText_;
+};
+
+TForm::TForm(QWidget* parent) : QWidget(parent) {
+    allForms().append(this);
+    KeyPreviewFilter::ensureInstalled();
+}
+
+TForm::~TForm() {
+    destroying_ = true;
+    if (modalLoop_) modalLoop_->quit();
+    if (OnDestroy) Application::Guard(OnDestroy);
+    allForms().removeAll(this);
+}
+
+QList<TForm*> TForm::Forms() { return allForms(); }
+
+TForm* TForm::FindForm(const QString& name) {
+    for (TForm* f : allForms())
+        if (!f->destroying_ && f->objectName().compare(name, Qt::CaseInsensitive) == 0) return f;
+    return nullptr;
+}
+
+void TForm::SetCaption(const QString& caption) {
+    setWindowTitle(caption);
+    if (QMdiSubWindow* sub = SubWindow()) sub->setWindowTitle(caption);
+}
+
+int TForm::Tag() const { return ::Tag(this); }
+
+void TForm::SetTag(int tag) { ::SetTag(this, tag); }
+
+QObject* TForm::FindComponent(const QString& name) const { return ::FindComponent(this, name); }
+
+QMdiSubWindow* TForm::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+void TForm::DoCreate() {
+    if (created_) return;
+    created_ = true;
+    if (OnCreate) OnCreate();
+}
+
+void TForm::Show() {
+    if (QMdiSubWindow* sub = SubWindow()) {
+        show();
+        sub->show();
+    } else {
+        show();
+    }
+    BringToFront();
+}
+
+void TForm::Hide() {
+    if (QMdiSubWindow* sub = SubWindow())
+        sub->hide();
+    else
+        hide();
+}
+
+void TForm::Close() {
+    if (QMdiSubWindow* sub = SubWindow())
+        sub->close();
+    else
+        close();
+}
+
+void TForm::BringToFront() {
+    if (QMdiSubWindow* sub = SubWindow()) {
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+        sub->raise();
+    } else {
+        raise();
+        activateWindow();
+    }
+}
+
+TWindowState TForm::WindowState() const {
+    const QWidget* w = SubWindow() ? static_cast<const QWidget*>(SubWindow()) : this;
+    if (w->isMinimized()) return wsMinimized;
+    if (w->isMaximized()) return wsMaximized;
+    return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state) {
+    QWidget* w = SubWindow() ? static_cast<QWidget*>(SubWindow()) : this;
+    switch (state) {
+        case wsMaximized:
+            w->showMaximized();
+            break;
+        case wsMinimized:
+            w->showMinimized();
+            break;
+        case wsNormal:
+            w->showNormal();
+            break;
+    }
+}
+
+int TForm::ShowModal() {
+    if (modalLoop_) return mrNone;
+    if (QMdiSubWindow* sub = SubWindow()) {
+        // A child window cannot be modal: take the form out of the main window first.
+        sub->setWidget(nullptr);
+        setParent(nullptr);
+        sub->deleteLater();
+    }
+    setWindowFlag(Qt::Dialog, true);
+    setWindowModality(Qt::ApplicationModal);
+    modalResult_ = mrNone;
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    QPointer<TForm> self(this);
+    show();
+    raise();
+    activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+    if (!self) return mrCancel;
+    modalLoop_ = nullptr;
+    setWindowModality(Qt::NonModal);
+    if (isVisible()) hide();
+    return modalResult_;
+}
+
+void TForm::SetModalResult(int result) {
+    modalResult_ = result;
+    if (result != mrNone && modalLoop_) close();
+}
+
+void TForm::SetButtonModalResult(QAbstractButton* button, int result) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, result] { Application::Guard([&] { SetModalResult(result); }); });
+}
+
+void TForm::DoActivate() {
+    if (OnActivate) Application::Guard(OnActivate);
+}
+
+void TForm::DoDeactivate() {
+    if (OnDeactivate) Application::Guard(OnDeactivate);
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    TCloseAction action = modalLoop_ ? caHide : defaultCloseAction_;
+    const bool ok = Application::Guard([&] {
+        if (OnCloseQuery) OnCloseQuery(canClose);
+        if (canClose && OnClose) OnClose(action);
+    });
+    if (!ok || !canClose || action == caNone) {
+        event->ignore();
+        modalResult_ = mrNone;
+        return;
+    }
+    if (action == caMinimize && !modalLoop_) {
+        event->ignore();
+        SetWindowState(wsMinimized);
+        return;
+    }
+    event->accept();
+    if (modalLoop_) {
+        if (modalResult_ == mrNone) modalResult_ = mrCancel;
+        modalLoop_->quit();
+    }
+    if (action == caFree) {
+        if (QMdiSubWindow* sub = SubWindow())
+            sub->deleteLater();
+        else
+            deleteLater();
+    }
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && OnShow) Application::Guard(OnShow);
+}
+
+void TForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && !destroying_ && OnHide) Application::Guard(OnHide);
+}
+
+bool TForm::event(QEvent* event) {
+    if (isWindow()) {
+        if (event->type() == QEvent::WindowActivate) DoActivate();
+        if (event->type() == QEvent::WindowDeactivate) DoDeactivate();
+    }
+    return QWidget::event(event);
+}
+
+bool TForm::previewKey(QEvent* event) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    int code = key->key();
+    const int original = code;
+    if (event->type() == QEvent::KeyRelease) {
+        if (OnKeyUp) Application::Guard([&] { OnKeyUp(code, key->modifiers()); });
+        return code == 0;
+    }
+    if (OnKeyDown) Application::Guard([&] { OnKeyDown(code, key->modifiers()); });
+    if (code == 0) return true;
+    QString text = key->text();
+    if (OnKeyPress && !text.isEmpty()) {
+        QChar c = text.at(0);
+        const QChar before = c;
+        Application::Guard([&] { OnKeyPress(c); });
+        if (c.isNull()) return true;
+        if (c != before) {
+            KeyPreviewFilter::replace(code, QString(c));
+            return false;
+        }
+    }
+    if (code != original) KeyPreviewFilter::replace(code, QString());
+    return false;
+}

@@ -1,0 +1,131 @@
+// TForm: a form of the program: a widget shown as a multiple-document child of the main window or
+// as a modal dialog, with the form events, close actions and modal results forms rely on.
+//
+// Events are std::function members that a form assigns in its constructor
+// (OnCreate = [this] { FormCreate(); };). OnCreate runs after construction, when the form is made
+// through CreateForm<T>() or the form registry; an exception there frees the form again.
+// Handlers run through the application's exception path: an EAbort in OnClose or OnCloseQuery
+// refuses the close without a message.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "platform/ui/messagebox.h"
+
+class QAbstractButton;
+class QEventLoop;
+class QMdiSubWindow;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+class TForm : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
+
+    QString Name() const { return objectName(); }
+    void SetName(const QString& name) { setObjectName(name); }
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption);
+    int Tag() const;
+    void SetTag(int tag);
+    // A component owned by the form, by name, ignoring case.
+    QObject* FindComponent(const QString& name) const;
+    template <class T>
+    T* Component(const QString& name) const {
+        return qobject_cast<T*>(FindComponent(name));
+    }
+
+    // Keys reach OnKeyDown / OnKeyPress before the focused control when set; a handler that sets
+    // the key to 0 consumes it.
+    bool KeyPreview() const { return keyPreview_; }
+    void SetKeyPreview(bool on) { keyPreview_ = on; }
+
+    // The close action offered to OnClose (children of the main window start with caMinimize,
+    // other forms with caHide).
+    TCloseAction DefaultCloseAction() const { return defaultCloseAction_; }
+    void SetDefaultCloseAction(TCloseAction a) { defaultCloseAction_ = a; }
+
+    // Help context of the form (F1 opens the help file there); 0 for none.
+    int HelpContext() const { return helpContext_; }
+    void SetHelpContext(int c) { helpContext_ = c; }
+
+    // --- showing
+    void Show();
+    void Hide();
+    void Close();
+    void BringToFront();
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState state);
+    QMdiSubWindow* SubWindow() const;
+    bool IsMdiChild() const { return SubWindow() != nullptr; }
+
+    // --- modal
+    int ShowModal();
+    bool Modal() const { return modalLoop_ != nullptr; }
+    int ModalResult() const { return modalResult_; }
+    // A result other than mrNone closes a modal form (unless its close query refuses).
+    void SetModalResult(int result);
+    // A button whose click sets the form's modal result.
+    void SetButtonModalResult(QAbstractButton* button, int result);
+
+    // Runs OnCreate once (CreateForm and the form registry call it).
+    void DoCreate();
+
+    // --- events
+    std::function<void()> OnCreate;
+    std::function<void()> OnShow;
+    std::function<void()> OnHide;
+    std::function<void()> OnActivate;
+    std::function<void()> OnDeactivate;
+    std::function<void(bool& canClose)> OnCloseQuery;
+    std::function<void(TCloseAction& action)> OnClose;
+    std::function<void()> OnDestroy;
+    std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
+    std::function<void(QChar& key)> OnKeyPress;
+    std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyUp;
+
+    // Every form alive, in creation order; and one of them by name, ignoring case.
+    static QList<TForm*> Forms();
+    static TForm* FindForm(const QString& name);
+
+    // Used by the main window when its active child changes.
+    void DoActivate();
+    void DoDeactivate();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    friend class KeyPreviewFilter;
+    bool previewKey(QEvent* event);
+
+    bool created_ = false;
+    bool keyPreview_ = false;
+    bool destroying_ = false;
+    TCloseAction defaultCloseAction_ = caHide;
+    int helpContext_ = 0;
+    int modalResult_ = mrNone;
+    QEventLoop* modalLoop_ = nullptr;
+};
+
+// Makes a form and runs its OnCreate; a failing OnCreate frees the form and the error goes on.
+template <class T, class... Args>
+T* CreateForm(Args&&... args) {
+    T* form = new T(std::forward<Args>(args)...);
+    try {
+        form->DoCreate();
+    } catch (...) {
+        delete form;
+        throw;
+    }
+    return form;
+}

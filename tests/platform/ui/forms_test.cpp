@@ -1,0 +1,245 @@
+// Forms in the main window: one instance per name, freed on close, close queries and actions,
+// modal results, key preview, window commands and hints.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/db/abort.h"
+#include "platform/ui/actions.h"
+#include "platform/ui/application.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/mdimainwindow.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "platform/ui/tform.h"
+
+namespace {
+
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A child form that frees itself on close unless told to refuse, as most forms do.
+class ChildForm : public TForm {
+  public:
+    ChildForm() {
+        setObjectName("CHILDFORM");
+        SetCaption("子視窗");
+        edit = new QLineEdit(this);
+        edit->setObjectName("EditW1");
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(edit);
+        OnCreate = [this] { ++created; };
+        OnClose = [this](TCloseAction& action) {
+            if (refuse) Abort();
+            action = caFree;
+        };
+    }
+    QLineEdit* edit;
+    int created = 0;
+    bool refuse = false;
+};
+
+class FormsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FormRegistry::Register("ChildForm", [] { return new ChildForm; });
+        main = new MdiMainWindow;
+        main->resize(800, 600);
+        main->show();
+    }
+    void TearDown() override {
+        delete main;
+        flushDeletes();
+    }
+    MdiMainWindow* main = nullptr;
+};
+
+TEST_F(FormsTest, ChildFormOpensOnceMaximisedAndFreesItselfOnClose) {
+    TForm* first = main->OpenChildForm("childform");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(static_cast<ChildForm*>(first)->created, 1);
+    EXPECT_EQ(first->WindowState(), wsMaximized);
+    EXPECT_EQ(main->OpenChildForm("CHILDFORM"), first);
+    EXPECT_EQ(main->ClientArea()->subWindowList().size(), 1);
+    EXPECT_EQ(first->FindComponent("editw1"), static_cast<ChildForm*>(first)->edit);
+
+    QPointer<TForm> watch(first);
+    first->Close();
+    flushDeletes();
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_TRUE(main->ClientArea()->subWindowList().isEmpty());
+
+    TForm* second = main->OpenChildForm("ChildForm");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(static_cast<ChildForm*>(second)->created, 1);
+}
+
+TEST_F(FormsTest, CloseRefusedByAbortKeepsTheForm) {
+    auto* form = static_cast<ChildForm*>(main->OpenChildForm("ChildForm"));
+    form->refuse = true;
+    QPointer<TForm> watch(form);
+    ScriptedMessageBoxes boxes;
+    main->CloseActive();
+    flushDeletes();
+    ASSERT_FALSE(watch.isNull());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(boxes.Count(), 0);  // the silent abort shows nothing
+    form->refuse = false;
+}
+
+TEST_F(FormsTest, CloseActionsAndCloseQuery) {
+    struct Case {
+        TCloseAction action;
+        bool canClose;
+        bool alive;
+        bool visible;
+        bool minimised;
+    };
+    const Case cases[] = {
+        {caFree, true, false, false, false}, {caHide, true, true, false, false},
+        {caNone, true, true, true, false},   {caMinimize, true, true, true, true},
+        {caFree, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        auto* form = new TForm;
+        form->setObjectName("PLAINFORM");
+        form->OnCloseQuery = [&](bool& canClose) { canClose = c.canClose; };
+        form->OnClose = [&](TCloseAction& a) { a = c.action; };
+        main->AddChildForm(form);
+        QPointer<TForm> watch(form);
+        form->Close();
+        flushDeletes();
+        SCOPED_TRACE(static_cast<int>(c.action));
+        EXPECT_EQ(!watch.isNull(), c.alive);
+        if (watch) {
+            EXPECT_EQ(form->SubWindow()->isVisible(), c.visible);
+            EXPECT_EQ(form->WindowState() == wsMinimized, c.minimised);
+            delete form->SubWindow();
+        }
+    }
+}
+
+TEST_F(FormsTest, ModalResultOfButtonEndsShowModal) {
+    auto* dialog = CreateForm<TForm>();
+    auto* yes = new QPushButton("確定", dialog);
+    dialog->SetButtonModalResult(yes, mrYes);
+    QTimer::singleShot(0, yes, [yes] { yes->click(); });
+    EXPECT_EQ(dialog->ShowModal(), mrYes);
+    EXPECT_FALSE(dialog->isVisible());
+
+    // A refusing close query keeps the dialog up; the second try passes.
+    int asked = 0;
+    dialog->OnCloseQuery = [&](bool& canClose) { canClose = ++asked > 1; };
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->SetModalResult(mrOk);
+        EXPECT_EQ(dialog->ModalResult(), mrNone);
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->SetModalResult(mrNo);
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrNo);
+    EXPECT_EQ(asked, 2);
+
+    // Closing with the close box gives mrCancel.
+    dialog->OnCloseQuery = nullptr;
+    QTimer::singleShot(0, dialog, [dialog] { dialog->close(); });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    delete dialog;
+}
+
+TEST_F(FormsTest, KeyPreviewSeesKeysBeforeTheFocusedControl) {
+    auto* form = static_cast<ChildForm*>(main->OpenChildForm("ChildForm"));
+    main->activateWindow();
+    form->edit->setFocus();
+    QList<int> seen;
+    form->OnKeyDown = [&](int& key, Qt::KeyboardModifiers) {
+        seen << key;
+        if (key == Qt::Key_F8) key = 0;
+    };
+    QTest::keyClick(form->edit, Qt::Key_F8);
+    QTest::keyClicks(form->edit, "ab");
+    EXPECT_EQ(seen, QList<int>{});  // off until KeyPreview is set
+    form->SetKeyPreview(true);
+    form->OnKeyPress = [](QChar& c) {
+        if (c == u'x') c = QChar();
+    };
+    QTest::keyClicks(form->edit, "cxd");
+    QTest::keyClick(form->edit, Qt::Key_F8);
+    EXPECT_EQ(seen, (QList<int>{Qt::Key_C, Qt::Key_X, Qt::Key_D, Qt::Key_F8}));
+    EXPECT_EQ(form->edit->text(), "abcd");
+}
+
+TEST_F(FormsTest, WindowCommandsWorkFromTheLastChild) {
+    QStringList closed;
+    for (const char* name : {"A1", "A2", "A3"}) {
+        auto* form = new TForm;
+        form->setObjectName(name);
+        form->OnClose = [&closed, form](TCloseAction& a) {
+            closed << form->objectName();
+            a = caFree;
+        };
+        main->AddChildForm(form);
+    }
+    EXPECT_EQ(main->ActiveChildForm()->objectName(), "A3");
+    main->MinimizeAll();
+    for (TForm* f : main->ChildForms()) EXPECT_EQ(f->WindowState(), wsMinimized);
+    main->Cascade();
+    main->Tile();
+    main->CloseAll();
+    flushDeletes();
+    EXPECT_EQ(closed, (QStringList{"A3", "A2", "A1"}));
+    EXPECT_TRUE(main->ChildForms().isEmpty());
+}
+
+TEST_F(FormsTest, ActivationEventsFollowTheActiveChild) {
+    QStringList log;
+    for (const char* name : {"B1", "B2"}) {
+        auto* form = new TForm;
+        form->setObjectName(name);
+        form->OnActivate = [&log, form] { log << "+" + form->objectName(); };
+        form->OnDeactivate = [&log, form] { log << "-" + form->objectName(); };
+        main->AddChildForm(form);
+    }
+    main->FindChildForm("b1")->BringToFront();
+    EXPECT_EQ(log, (QStringList{"+B1", "-B1", "+B2", "-B2", "+B1"}));
+    for (TForm* f : main->ChildForms()) delete f->SubWindow();
+}
+
+TEST_F(FormsTest, HintsReachTheStatusBar) {
+    QAction* action = NewAction(main, "ToolAction", "銷貨單", {}, "銷貨單");
+    AddToolButton(main->ToolBar(), "ToolButton5", action);
+    QStatusTipEvent tip(action->statusTip());
+    QCoreApplication::sendEvent(main, &tip);
+    EXPECT_EQ(Application::Instance()->Hint(), "銷貨單");
+    EXPECT_EQ(main->statusBar()->currentMessage(), "銷貨單");
+}
+
+TEST_F(FormsTest, ErrorInCreationFreesTheFormAndReachesTheHandler) {
+    static bool destroyed = false;
+    destroyed = false;
+    FormRegistry::Register("BadForm", [] {
+        auto* f = new TForm;
+        f->OnCreate = [] { throw std::runtime_error("資料表無法開啟"); };
+        f->OnDestroy = [] { destroyed = true; };
+        return f;
+    });
+    ScriptedMessageBoxes boxes;
+    QAction* item =
+        NewAction(main, "miBad", "壞(&B)", {}, {}, 0, [this] { main->OpenChildForm("BadForm"); });
+    item->trigger();
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(main->ChildForms().isEmpty());
+    EXPECT_EQ(boxes.Texts(), QStringList{"資料表無法開啟"});
+    EXPECT_EQ(boxes.Captions(), QStringList{"Merivo"});
+}
+
+}  // namespace
