@@ -88,15 +88,29 @@ void TTable::SetTableName(const QString& v) {
 }
 
 void TTable::SetIndexName(const QString& v) {
+    const QString oldName = indexName_, oldFields = indexFieldNames_;
     indexName_ = v;
     indexFieldNames_.clear();
-    if (Active()) applyOrder();
+    try {
+        if (Active()) applyOrder();
+    } catch (...) {
+        indexName_ = oldName;   // an unknown index leaves the order as it was
+        indexFieldNames_ = oldFields;
+        throw;
+    }
 }
 
 void TTable::SetIndexFieldNames(const QString& v) {
+    const QString oldName = indexName_, oldFields = indexFieldNames_;
     indexFieldNames_ = v;
     indexName_.clear();
-    if (Active()) applyOrder();
+    try {
+        if (Active()) applyOrder();
+    } catch (...) {
+        indexName_ = oldName;
+        indexFieldNames_ = oldFields;
+        throw;
+    }
 }
 
 QStringList TTable::IndexFields() const {

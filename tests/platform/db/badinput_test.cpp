@@ -1,0 +1,119 @@
+// Bad input gives a clear engine error and changes nothing: a quote in a value, a missing table,
+// a wrong field name, a value too long, a statement that fails half-way.
+#include "dbfixture.h"
+
+#include "platform/db/databaseerror.h"
+#include "platform/db/sqlquote.h"
+
+namespace {
+
+class BadInput : public DbFixture {
+protected:
+    void SetUp() override {
+        DbFixture::SetUp();
+        createGoods();
+        exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME) VALUES (1, 'G1', 'pen')");
+        exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME) VALUES (2, 'G2', 'ink')");
+    }
+
+    int expectError(const std::function<void()>& op) {
+        try {
+            op();
+        } catch (const EDatabaseError& e) {
+            EXPECT_FALSE(e.Message().isEmpty());
+            return e.Code();
+        }
+        ADD_FAILURE() << "no engine error";
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(BadInput, AQuoteInATypedValue) {
+    const QString typed = "O'Neil";
+    EXPECT_EQ(expectError([&] { exec("UPDATE GOODS SET GOODSNAME = '" + typed + "' WHERE GOODSID = 1"); }), dbeSqlError);
+    EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID = 1").toString(), "pen");
+    exec("UPDATE GOODS SET GOODSNAME = " + QuotedStr(typed) + " WHERE GOODSID = 1");
+    EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID = 1").toString(), typed);
+}
+
+TEST_F(BadInput, AMissingTable) {
+    TTable t;
+    t.SetName("Table1");
+    t.SetDatabaseName("ZELVAR");
+    t.SetTableName("NOSUCH.db");
+    try {
+        t.Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeTableNotFound);
+        EXPECT_TRUE(e.Message().contains("NOSUCH"));
+        EXPECT_TRUE(e.Message().contains("Table1"));
+    }
+    EXPECT_FALSE(t.Active());
+    EXPECT_EQ(expectError([&] { scalar("SELECT * FROM NOSUCH"); }), dbeTableNotFound);
+    EXPECT_EQ(expectError([&] { exec("DELETE FROM NOSUCH"); }), dbeTableNotFound);
+    EXPECT_EQ(expectError([&] { exec("ALTER TABLE \"Nosuch.db\" ADD X CHAR(1)"); }), dbeTableNotFound);
+}
+
+TEST_F(BadInput, AWrongFieldName) {
+    TTable t;
+    t.SetDatabaseName("ZELVAR");
+    t.SetTableName("GOODS");
+    t.Open();
+    EXPECT_EQ(expectError([&] { t.FieldByName("GOODSNUM"); }), dbeFieldNotFound);
+    EXPECT_EQ(expectError([&] { t.Locate("GOODSNUM", "x"); }), dbeFieldNotFound);
+    EXPECT_EQ(expectError([&] { t.SetIndexFieldNames("NOFIELD"); }), dbeFieldNotFound);
+    EXPECT_EQ(expectError([&] { t.SetIndexName("NOINDEX"); }), dbeIndexNotFound);
+    EXPECT_EQ(t.IndexFields(), QStringList({"GOODSID"}));
+    EXPECT_EQ(t.State(), dsBrowse);
+    try {
+        exec("UPDATE GOODS SET GOODSNUM = 1");
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeSqlError);
+        EXPECT_TRUE(e.Message().contains("GOODSNUM"));
+    }
+}
+
+TEST_F(BadInput, AValueTooLongThroughSqlChangesNothing) {
+    try {
+        exec("INSERT INTO GOODS (GOODSID, GOODSNO) VALUES (3, '12345678901234')");   // alpha 13
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeValueTooLong);
+        EXPECT_TRUE(e.Message().contains("GOODSNO"));
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS").toInt(), 2);
+    // One statement over two rows: the second is too long, so neither changes.
+    EXPECT_EQ(expectError([&] { exec(QString::fromUtf8("UPDATE GOODS SET GOODSNO = CASE WHEN GOODSID = 1 THEN 'A' ELSE '一二三四五六七' END")); }),
+              dbeValueTooLong);
+    EXPECT_EQ(scalar("SELECT GOODSNO FROM GOODS WHERE GOODSID = 1").toString(), "G1");
+    // Thirteen bytes of Big5 fit exactly.
+    exec(QString::fromUtf8("UPDATE GOODS SET GOODSNO = '一二三四五六A' WHERE GOODSID = 1"));
+}
+
+TEST_F(BadInput, AnAlterTableFailingHalfWayChangesNothing) {
+    EXPECT_NE(expectError([&] { exec("ALTER TABLE GOODS ADD NEWONE CHAR(2), ADD GOODSNO CHAR(3)"); }), 0);
+    TTable t;
+    t.SetDatabaseName("ZELVAR");
+    t.SetTableName("GOODS");
+    t.Open();
+    EXPECT_EQ(t.FindField("NEWONE"), nullptr);
+}
+
+TEST_F(BadInput, OperationsOnAClosedDatasetOrOutsideEditing) {
+    TTable t;
+    t.SetDatabaseName("ZELVAR");
+    t.SetTableName("GOODS");
+    EXPECT_EQ(expectError([&] { t.Next(); }), dbeNotActive);
+    t.Open();
+    EXPECT_EQ(expectError([&] { t.FieldByName("GOODSNO")->SetAsString("x"); }), dbeNotEditing);
+    t.Close();
+    t.SetReadOnly(true);
+    t.Open();
+    EXPECT_EQ(expectError([&] { t.Edit(); }), dbeReadOnly);
+    EXPECT_EQ(expectError([&] { t.Delete(); }), dbeReadOnly);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS").toInt(), 2);
+}

@@ -1,0 +1,185 @@
+// Table maintenance: create, empty, delete, copy, add fields, change a field's size, name or type
+// keeping its rows, indexes, listing, pack, and refusal while another dataset has the table open.
+#include "dbfixture.h"
+
+#include "platform/db/batchmove.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/schemaregistry.h"
+#include "platform/text/big5.h"
+
+namespace {
+
+class Maintenance : public DbFixture {
+protected:
+    TTable t;
+    void SetUp() override {
+        DbFixture::SetUp();
+        createTable("PAPERKEY", {{"KEYNO", ftString, 12, true}, {"KEYNM", ftString, 16}, {"AKIND", ftString, 40}, {"N", ftFloat}},
+                    {IndexDef("", "KEYNO", ixPrimary)});
+        exec(QString::fromUtf8("INSERT INTO PAPERKEY VALUES ('OUTNO', '銷貨單號', '年2碼月日+流水號', 1)"));
+        exec(QString::fromUtf8("INSERT INTO PAPERKEY VALUES ('INNO', '進貨單號', '自訂1碼+年2碼+月1碼+日+流水號', 2)"));
+        exec(QString::fromUtf8("INSERT INTO PAPERKEY VALUES ('buyno', 'b', 'x', 3)"));
+        t.SetDatabaseName("ZELVAR");
+        t.SetTableName("PaperKey.db");
+    }
+};
+
+}  // namespace
+
+TEST_F(Maintenance, ExistsCreateDeleteEmpty) {
+    EXPECT_TRUE(t.Exists());
+    TTable n;
+    n.SetDatabaseName("ZELVAR");
+    n.SetTableName("NEWONE");
+    EXPECT_FALSE(n.Exists());
+    n.FieldDefs() = {{"A", ftString, 3}};
+    n.CreateTable();
+    EXPECT_TRUE(n.Exists());
+    try {
+        n.CreateTable();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeTableExists);
+    }
+    n.Open();
+    n.AppendRecord({"x"});
+    n.EmptyTable();
+    EXPECT_TRUE(n.IsEmpty());
+    n.Close();
+    n.DeleteTable();
+    EXPECT_FALSE(n.Exists());
+}
+
+TEST_F(Maintenance, ListFieldsAndIndexesAddAndDropIndexes) {
+    t.AddIndex("BYNAME", "KEYNM", ixCaseInsensitive);
+    t.AddIndex("BYN", "N", ixDescending);
+    EXPECT_EQ(t.GetIndexNames(), QStringList({"BYNAME", "BYN"}));
+    const TableDef def = t.ReadDefinition();
+    ASSERT_EQ(def.fields.size(), 4u);
+    EXPECT_EQ(def.fields[2].name, "AKIND");
+    EXPECT_EQ(def.fields[2].size, 40);
+    ASSERT_NE(def.primaryIndex(), nullptr);
+    t.SetIndexName("BYN");
+    t.Open();
+    EXPECT_EQ(t.FieldByName("KEYNO")->AsString(), "buyno");
+    t.Last();
+    EXPECT_EQ(t.FieldByName("KEYNO")->AsString(), "OUTNO");
+    t.SetIndexName("BYNAME");
+    t.First();
+    EXPECT_EQ(t.FieldByName("KEYNO")->AsString(), "buyno");
+    EXPECT_TRUE(t.FindKey({"B"}));   // a case-insensitive index finds "b"
+    t.Close();
+    t.DeleteIndex("BYN");
+    EXPECT_EQ(t.GetIndexNames(), QStringList({"BYNAME"}));
+    EXPECT_THROW(t.DeleteIndex("NONE"), EDatabaseError);
+    t.DeleteIndex("");   // the primary index
+    EXPECT_EQ(t.ReadDefinition().primaryIndex(), nullptr);
+    exec("INSERT INTO PAPERKEY VALUES ('OUTNO', 'dup', 'x', 4)");
+    try {
+        t.AddIndex("", "KEYNO", ixPrimary);   // duplicates refuse a primary index
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeKeyViolation);
+    }
+}
+
+TEST_F(Maintenance, AddFieldsAndChangeSizeNameTypeKeepingRows) {
+    t.AddField({"CUSTOM", ftString, 4});
+    t.ChangeField("AKIND", {"AKIND", ftString, 60});
+    // Shortened: the long values are cut at a character boundary.
+    t.ChangeField("KEYNM", {"KEYNM", ftString, 5});
+    t.ChangeField("N", {"NUM", ftString, 3});
+    t.ChangeField("CUSTOM", {"CUSTOM", ftFloat});
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 3);
+    EXPECT_TRUE(t.FindKey({"INNO"}));
+    EXPECT_EQ(t.FieldByName("AKIND")->Size(), 60);
+    EXPECT_EQ(t.FieldByName("AKIND")->AsString(), QString::fromUtf8("自訂1碼+年2碼+月1碼+日+流水號"));
+    EXPECT_EQ(t.FieldByName("KEYNM")->AsString(), QString::fromUtf8("進貨"));
+    EXPECT_EQ(t.FieldByName("NUM")->DataType(), ftString);
+    EXPECT_EQ(t.FieldByName("NUM")->AsString(), "2");
+    EXPECT_EQ(t.FieldByName("CUSTOM")->DataType(), ftFloat);
+    EXPECT_EQ(t.FindField("N"), nullptr);
+    t.Edit();
+    t.FieldByName("KEYNM")->SetAsString(QString::fromUtf8("進貨單號"));
+    t.Post();
+    EXPECT_EQ(big5::byteLength(t.FieldByName("KEYNM")->AsString()), 4);
+    t.Close();
+    t.DropField("CUSTOM");
+    EXPECT_EQ(t.ReadDefinition().fields.size(), 4u);
+}
+
+TEST_F(Maintenance, RefusedWhileAnotherDatasetHasTheTableOpen) {
+    TTable other;
+    other.SetDatabaseName("ZELVARSHARE");
+    other.SetTableName("PAPERKEY");
+    other.Open();
+    for (auto op : std::vector<std::function<void()>>{
+             [&] { t.ChangeField("AKIND", {"AKIND", ftString, 40}); },
+             [&] { t.AddIndex("X", "KEYNM"); },
+             [&] { t.DeleteTable(); },
+             [&] { t.Pack(); },
+             [&] { exec("ALTER TABLE \"PaperKey.db\" ADD Custom CHAR(4)"); }}) {
+        try {
+            op();
+            ADD_FAILURE() << "not refused";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeTableInUse);
+        }
+    }
+    t.SetExclusive(true);
+    EXPECT_THROW(t.Open(), EDatabaseError);
+    other.Close();
+    t.Open();
+    TTable third;
+    third.SetDatabaseName("ZELVAR");
+    third.SetTableName("PAPERKEY");
+    EXPECT_THROW(third.Open(), EDatabaseError);
+    t.Close();
+    t.ChangeField("AKIND", {"AKIND", ftString, 50});
+    t.Pack();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAPERKEY").toInt(), 3);
+}
+
+TEST_F(Maintenance, BatchMoveCopiesAndAppends) {
+    TTable dest;
+    dest.SetDatabaseName("ZELVAR");
+    dest.SetTableName("PREPAYTEMP");
+    TBatchMove move;
+    move.SetSource(&t);
+    move.SetDestination(&dest);
+    move.SetMode(batCopy);
+    move.Execute();
+    EXPECT_EQ(move.MovedCount(), 3);
+    EXPECT_EQ(dest.ReadDefinition().fields.size(), 4u);
+    EXPECT_EQ(scalar("SELECT AKIND FROM PREPAYTEMP WHERE KEYNO = 'OUTNO'").toString(), QString::fromUtf8("年2碼月日+流水號"));
+    exec("DELETE FROM PREPAYTEMP WHERE KEYNO = 'OUTNO'");
+    move.SetMode(batAppendUpdate);
+    move.Execute();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PREPAYTEMP").toInt(), 3);
+}
+
+TEST_F(Maintenance, SchemaRegistryCreatesMissingTablesWithSeedRows) {
+    TableDef units;
+    units.name = "UNIT123";
+    units.fields = {{"ID", ftInteger}, {"UNITNAME", ftString, 2}};
+    units.indexes = {IndexDef("", "ID", ixPrimary)};
+    units.seedRows = {{1, QString::fromUtf8("大")}, {2, QString::fromUtf8("中")}, {3, QString::fromUtf8("小")}};
+    TableDef login;
+    login.name = "LOGIN";
+    login.fields = {{"SQNO", ftAutoInc}, {"USERID", ftString, 10}};
+    login.indexes = {IndexDef("", "SQNO", ixPrimary)};
+    login.autonomous = true;
+    login.seedSql = {"INSERT INTO LOGIN (USERID) VALUES (\"ZELVAR\")"};
+    SchemaRegistry::Register(units);
+    SchemaRegistry::Register(login);
+    const QString folder = tmp.path() + "/fresh";
+    EXPECT_THROW(SchemaRegistry::CreateMissing(folder, false), EDatabaseError);
+    EXPECT_EQ(SchemaRegistry::CreateMissing(folder, true), QStringList({"LOGIN", "UNIT123"}));
+    EXPECT_TRUE(SchemaRegistry::CreateMissing(folder, false).isEmpty());
+    AliasConfig::Add("FRESH", folder);
+    EXPECT_EQ(scalar("SELECT UNITNAME FROM UNIT123 WHERE ID = 2", "FRESH").toString(), QString::fromUtf8("中"));
+    EXPECT_EQ(scalar("SELECT USERID FROM LOGIN", "FRESH").toString(), "ZELVAR");
+    EXPECT_TRUE(QFile::exists(folder + "/zelvar-auto.sqlite"));
+    SchemaRegistry::Clear();
+}

@@ -1,0 +1,120 @@
+// Queries: SQL text as lines, parameters (one name twice, unbound NULL, from a data source that
+// the query follows), RowsAffected, live queries writing back, grid reads.
+#include "dbfixture.h"
+
+#include "platform/db/databaseerror.h"
+#include "platform/db/datasource.h"
+
+namespace {
+
+class Queries : public DbFixture {
+protected:
+    void SetUp() override {
+        DbFixture::SetUp();
+        createGoods();
+        for (int i = 1; i <= 5; ++i)
+            exec(QString("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, PRICE, GOODSTYPE) VALUES (%1, 'G%1', 'name %1', %2, '%3')")
+                     .arg(i)
+                     .arg(i * 10)
+                     .arg(i % 2 ? "N" : "B"));
+    }
+};
+
+}  // namespace
+
+TEST_F(Queries, ParametersOneValuePerNameAndUnboundIsNull) {
+    TQuery q;
+    q.SetDatabaseName("ZELVAR");
+    q.SQL().Add("SELECT GOODSID FROM GOODS");
+    q.SQL().Add("WHERE GOODSID = :ID OR PRICE = :ID * 10 OR GOODSNAME = :NAME");
+    ASSERT_EQ(q.ParamCount(), 2);
+    q.ParamByName("id")->SetAsInteger(2);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+    q.Close();
+    q.ParamByName("ID")->Clear();
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 0);
+    EXPECT_THROW(q.ParamByName("NOPE"), EDatabaseError);
+}
+
+TEST_F(Queries, ParametersFromADataSourceFollowTheMaster) {
+    // Part 1.101's unit lookup: "WHERE GOODSID=:GOODSID" bound to the lines' current row.
+    TTable lines;
+    lines.SetDatabaseName("ZELVAR");
+    lines.SetTableName("GOODS");
+    lines.Open();
+    TDataSource src(&lines);
+    TQuery lk;
+    lk.SetDatabaseName("ZELVAR");
+    lk.SQL().Add("Select GOODSNAME,Goodsid From Goods");
+    lk.SQL().Add("WHERE GOODSID=:GOODSID");
+    lk.SetDataSource(&src);
+    lk.Open();
+    EXPECT_EQ(lk.FieldByName("GOODSNAME")->AsString(), "name 1");
+    lines.Next();
+    EXPECT_EQ(lk.FieldByName("GOODSNAME")->AsString(), "name 2");
+    lines.Last();
+    EXPECT_EQ(lk.FieldByName("GOODSNAME")->AsString(), "name 5");
+}
+
+TEST_F(Queries, ExecSqlAndRowsAffected) {
+    TQuery q;
+    q.SetDatabaseName("ZELVAR");
+    q.SQL().Add("UPDATE GOODS SET PRICE = PRICE + 1 WHERE GOODSTYPE = 'N'");
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 3);
+    q.SQL().Clear();
+    q.SQL().Add("DELETE FROM GOODS WHERE GOODSID > :N");
+    q.ParamByName("N")->SetAsInteger(3);
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 2);
+    q.SQL().SetText("SELECT * FROM GOODS");
+    q.ExecSQL();   // the engine ran a SELECT through ExecSQL too, changing nothing
+    EXPECT_EQ(q.RowsAffected(), 0);
+}
+
+TEST_F(Queries, LiveQueryWritesBack) {
+    TQuery q;
+    q.SetDatabaseName("ZELVAR");
+    q.SetRequestLive(true);
+    q.SQL().Add("SELECT GOODSID, GOODSNO, PRICE FROM GOODS WHERE GOODSTYPE = 'N' ORDER BY GOODSID");
+    q.Open();
+    EXPECT_TRUE(q.CanModify());
+    q.Next();
+    q.Edit();
+    q.FieldByName("PRICE")->SetAsFloat(99);
+    q.Post();
+    EXPECT_DOUBLE_EQ(scalar("SELECT PRICE FROM GOODS WHERE GOODSID = 3").toDouble(), 99);
+    q.Delete();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS").toInt(), 4);
+    EXPECT_EQ(q.FieldByName("GOODSID")->AsInteger(), 5);
+    TQuery ro;
+    ro.SetDatabaseName("ZELVAR");
+    ro.SQL().Add("SELECT GOODSTYPE, COUNT(*) FROM GOODS GROUP BY GOODSTYPE");
+    ro.Open();
+    EXPECT_FALSE(ro.CanModify());
+    EXPECT_THROW(ro.Edit(), EDatabaseError);
+}
+
+TEST_F(Queries, GridReadsDoNotMoveTheCurrentRow) {
+    TQuery q;
+    q.SetDatabaseName("ZELVAR");
+    q.SQL().Add("SELECT * FROM GOODS ORDER BY GOODSID DESC");
+    q.Open();
+    TField* id = q.FieldByName("GOODSID");
+    EXPECT_EQ(q.DisplayRowCount(), 5);
+    EXPECT_EQ(q.ValueAtRow(4, id).toInt(), 1);
+    EXPECT_EQ(q.CurrentDisplayRow(), 0);
+    q.GotoDisplayRow(3);
+    EXPECT_EQ(id->AsInteger(), 2);
+    EXPECT_EQ(q.RecNo(), 4);
+}
+
+TEST_F(Queries, WorkDatabaseForQueriesWithoutADatabaseName) {
+    createTable("D3TEMP", {{"NAME", ftString, 10}, {"AMT", ftFloat}}, {}, "");
+    exec("INSERT INTO D3TEMP VALUES ('a', 1)", "");
+    exec("INSERT INTO D3TEMP VALUES ('a', 2)", "");
+    EXPECT_DOUBLE_EQ(scalar("SELECT SUM(AMT) FROM D3TEMP", "").toDouble(), 3);
+    EXPECT_THROW(scalar("SELECT * FROM D3TEMP"), EDatabaseError);   // not a company table
+}
