@@ -41,7 +41,8 @@ void ReportDocument::render(ReportSink& sink, int from, int to) {
     if (from < 0) from = 0;
     if (from > to) return;
     LayoutState state = starts_[from];
-    layout_->restore(state);
+    // The preview may draw a page long after the first pass; a grid may have moved the rows.
+    layout_->restore(state, true);
     for (int page = from; page <= to; ++page) {
         bool last = false;
         if (!layout_->layoutPage(state, &sink, count, &groupCounts_, &last)) break;

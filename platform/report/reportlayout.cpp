@@ -79,10 +79,12 @@ void ReportLayout::reset(LayoutState& s, const std::vector<SumRef>& sums) const 
     for (const SumRef& ref : sums) s.sums[ref.slot] = 0.0;
 }
 
-void ReportLayout::restore(const LayoutState& state) const {
+void ReportLayout::restore(const LayoutState& state, bool fromTop) const {
     ReportDataSource* master = report_.source();
-    if (master && state.step != LayoutState::Step::Begin && !state.emptySource)
+    if (master && state.step != LayoutState::Step::Begin && !state.emptySource) {
+        if (fromTop) master->first();
         master->seek(state.masterPosition);
+    }
     ReportDataSource* sub = report_.subDetailSource();
     if (sub && state.subOpen) {
         sub->first();

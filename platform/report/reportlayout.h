@@ -18,8 +18,9 @@ class ReportLayout {
 
     // The state before the first page.
     LayoutState start() const;
-    // Puts the sources back on the rows of state (the top of a page laid out before).
-    void restore(const LayoutState& state) const;
+    // Puts the sources back on the rows of state (the top of a page laid out before). From the
+    // top: the sources are first rewound, for when others may have moved them since.
+    void restore(const LayoutState& state, bool fromTop = false) const;
 
     // Lays out the page that begins at state and moves state to the top of the next page.
     // Returns false, without a page, when nothing is left. The counts are those of the first

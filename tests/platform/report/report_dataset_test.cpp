@@ -134,6 +134,7 @@ TEST_F(ReportDataSetTest, DocumentsInTheTablesOrderWithTheirLines) {
         }
     };
     for (int page : {2, 0, 3}) {
+        headers.Last();  // as a grid over the table might leave it
         PageText text;
         sheet.renderPage(page, text);
         const QString first = text.texts.join(' ');
