@@ -1,5 +1,18 @@
 // A report: its page, its source of rows and the bands that lay each row, group and page out.
-// A report describes; ReportDocument lays it out into pages.
+// A report describes; ReportDocument lays it out into pages. A sheet in short:
+//
+//   Report report;
+//   report.page = PageSetup::custom(216, 140).withMargins(top, 6.35, left, 6.35);
+//   report.setSource(&headers);                  // rows, in the source's own order
+//   report.setSubDetailSource(&lines, 8);        // a document's lines, eight a page
+//   ReportGroup& doc = report.addGroup("INNO");  // a new page and page numbers per document
+//   doc.restartPageNumbers = doc.repeatHeader = true;
+//   doc.header.height = 31.5;
+//   doc.header.addField(20, 3.2, 30, 5, "INNO").text = "進貨單號：";
+//   report.subDetail().height = 6.085;
+//   report.subDetail().addField(92.2, 0, 10, 5, "QTYU", QtyFmtOpt, {}, Qt::AlignRight);
+//   ReportDocument document(report);
+//   ReportPreview(document).show();              // or PdfExporter, TextExporter, ReportPrinter
 #pragma once
 
 #include <QString>
