@@ -1,0 +1,160 @@
+// Stock, cost and balance updates that finishing documents run, on a small company database.
+#include "core/stockupdates.h"
+
+#include "coredbfixture.h"
+
+namespace {
+
+class StockUpdatesTest : public CoreDbTest {
+  protected:
+    void SetUp() override {
+        CoreDbTest::SetUp();
+        // 1 ordinary, 2 assembled, 3 gift package, 4 special-sale goods
+        exec(QStringLiteral(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT12, UNIT23, GOODSCOST) "
+            "VALUES (1, 'A001', '原子筆', 'N', 12, 10, 5)"));
+        exec(QStringLiteral(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT12, UNIT23, GOODSCOST) "
+            "VALUES (2, 'B001', '文具組', 'B', 1, 1, 0)"));
+        exec(
+            QStringLiteral("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (3, "
+                           "'G001', '贈品包', 'G')"));
+        exec(
+            QStringLiteral("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (4, "
+                           "'S001', '特價包', 'S')"));
+    }
+    double stock(int store, int goods) {
+        return scalar(
+                   QStringLiteral("SELECT STOCKQTY FROM STOCK WHERE STOREID = %1 AND GOODSID = %2")
+                       .arg(store)
+                       .arg(goods))
+            .toDouble();
+    }
+    int stockRows() { return scalar("SELECT COUNT(*) FROM STOCK").toInt(); }
+    void setStock(int store, int goods, double qty, double safe, double max) {
+        exec(QStringLiteral("INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY, STOCKSAFE, STOCKMAX) "
+                            "VALUES (%1, %2, %3, %4, %5)")
+                 .arg(store)
+                 .arg(goods)
+                 .arg(qty)
+                 .arg(safe)
+                 .arg(max));
+    }
+    void setSystems(const QString& assignments) { exec("UPDATE SYSTEMS SET " + assignments); }
+    double goodsCost(int goods) {
+        return scalar(QStringLiteral("SELECT GOODSCOST FROM GOODS WHERE GOODSID = %1").arg(goods))
+            .toDouble();
+    }
+};
+
+const QString kLowWarning = QStringLiteral("警告!原子筆低於安全存量!");
+const QString kHighWarning = QStringLiteral("警告!原子筆高於最高存量!");
+
+}  // namespace
+
+TEST_F(StockUpdatesTest, PackagesAndUnknownGoodsKeepNoStock) {
+    for (int goods : {3, 4, 99}) {
+        SCOPED_TRACE(goods);
+        AddStockQty(ctx_, 1, goods, 5);
+    }
+    EXPECT_EQ(stockRows(), 0);
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
+TEST_F(StockUpdatesTest, FirstMovementAppendsTheRowAsGivenWithoutWarnings) {
+    AddStockQty(ctx_, 1, 1, -2.4);  // a quantity of 0 decimals would round on an existing row
+    EXPECT_EQ(stockRows(), 1);
+    EXPECT_DOUBLE_EQ(stock(1, 1), -2.4);
+    AddStockQty(ctx_, 2, 2, 7);
+    EXPECT_DOUBLE_EQ(stock(2, 2), 7);
+    EXPECT_EQ(GetStockQty(ctx_, 2, 2), 7);
+    EXPECT_EQ(GetStockQty(ctx_, 3, 2), 0);
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
+TEST_F(StockUpdatesTest, ExistingRowIsMovedAndRoundedAsAQuantity) {
+    setStock(1, 1, 10, 0, 0);
+    AddStockQty(ctx_, 1, 1, 5);
+    AddStockQty(ctx_, 1, 1, -3);
+    EXPECT_DOUBLE_EQ(stock(1, 1), 12);
+    AddStockQty(ctx_, 1, 1, 0.6);  // QFRAC 0, "四捨五入"
+    EXPECT_DOUBLE_EQ(stock(1, 1), 13);
+    setSystems("QFRAC = 1, QROUND = '無條件捨去'");
+    AddStockQty(ctx_, 1, 1, 0.25);
+    EXPECT_DOUBLE_EQ(stock(1, 1), 13.2);
+    EXPECT_EQ(stockRows(), 1);
+}
+
+TEST_F(StockUpdatesTest, SafetyAndMaximumWarnings) {
+    struct Case {
+        double stock, safe, max, move;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {12, 10, 0, -2, {}},  // 10 is not above 10
+        {12, 10, 0, -3, {kLowWarning}},
+        {12, 0, 0, -30, {}},  // no safety stock
+        {12, 0, 20, 8, {}},   // equal to the maximum
+        {12, 0, 20, 9, {kHighWarning}},
+        {12, 30, 20, 9, {kLowWarning, kHighWarning}},  // both, in this order
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.move);
+        exec("DELETE FROM STOCK");
+        messages_.clear();
+        setStock(1, 1, c.stock, c.safe, c.max);
+        AddStockQty(ctx_, 1, 1, c.move);
+        EXPECT_EQ(messages_, c.expected);
+    }
+}
+
+TEST_F(StockUpdatesTest, MovementBelongsToTheCallersTransaction) {
+    setStock(1, 1, 10, 0, 0);
+    db_->StartTransaction();
+    AddStockQty(ctx_, 1, 1, 5);
+    AddStockQty(ctx_, 2, 1, 5);
+    db_->Rollback();
+    EXPECT_DOUBLE_EQ(stock(1, 1), 10);
+    EXPECT_EQ(stockRows(), 1);
+}
+
+TEST_F(StockUpdatesTest, CostUnderTheThreeMethods) {
+    struct Case {
+        const char* costType;
+        double stockAfter;  // over all warehouses, the receipt included
+        int unitId;
+        double price, qty;
+        double expected;
+    };
+    const Case cases[] = {
+        {"加權平均成本", 20, 2, 8, 10, 6.5},       // 10 at 5 and 10 at 8
+        {"加權平均成本", 3, 2, 8, 3, 8},           // nothing in stock before
+        {"加權平均成本", 0, 2, 8, 10, 8},          // no stock after the receipt: the price
+        {"加權平均成本", -4, 2, 8, 10, 8},         // less than none: the price
+        {"加權平均成本", 30, 2, 7, 10, 5.666667},  // (20*5 + 10*7) / 30, six decimals
+        {"最新成本", 20, 2, 8, 10, 8},
+        {"最新成本", 20, 1, 120, 10, 10},    // large unit: 120 / UNIT12 12
+        {"最新成本", 20, 3, 0.85, 10, 8.5},  // small unit: 0.85 * UNIT23 10
+        {"最新成本", 20, 1, 100, 10, 8.3},   // 8.333.. rounded as money, one decimal
+        {"固定成本", 20, 2, 8, 10, 5},
+        {"", 20, 2, 8, 10, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.costType) + " " + std::to_string(c.price));
+        exec("DELETE FROM STOCK");
+        exec("UPDATE GOODS SET GOODSCOST = 5 WHERE GOODSID = 1");
+        setSystems(QStringLiteral("COSTTYPE = '%1'").arg(QString::fromUtf8(c.costType)));
+        setStock(1, 1, c.stockAfter / 2, 0, 0);
+        setStock(2, 1, c.stockAfter / 2, 0, 0);
+        UpdateGoodsCost(ctx_, 1, c.unitId, c.price, c.qty);
+        EXPECT_DOUBLE_EQ(goodsCost(1), c.expected);
+    }
+    UpdateGoodsCost(ctx_, 99, 2, 8, 10);  // unknown goods: nothing
+}
+
+TEST_F(StockUpdatesTest, ReceiptRaisesStockThenWeighsTheCost) {
+    setStock(1, 1, 10, 0, 0);
+    AddStockQty(ctx_, 1, 1, 10);
+    UpdateGoodsCost(ctx_, 1, 2, 8, 10);
+    EXPECT_DOUBLE_EQ(goodsCost(1), 6.5);
+}
