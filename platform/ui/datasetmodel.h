@@ -1,0 +1,58 @@
+// DatasetModel: a table model over a dataset that reads only the rows a view shows (the dataset
+// pages them), so a table of a million rows opens and scrolls at once. Editing a cell moves the
+// dataset to that row, starts an edit through the data source and sets the field's text.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <vector>
+
+#include "platform/db/datalink.h"
+#include "platform/ui/dbgridcolumn.h"
+
+class TDataSource;
+class TField;
+
+class DatasetModel : public QAbstractTableModel, public TDataLink {
+    Q_OBJECT
+  public:
+    explicit DatasetModel(QObject* parent = nullptr);
+
+    void SetSource(TDataSource* source);
+    // Columns shown; empty means one column per visible field of the dataset.
+    void SetColumns(const std::vector<DBGridColumn>& columns);
+    const std::vector<DBGridColumn>& Columns() const { return columns_; }
+    TField* FieldOfColumn(int column) const;
+    int ColumnOfField(const QString& fieldName) const;
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool v);
+    // The dataset row the view should mark as current (-1 when none).
+    int CurrentRow() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+  signals:
+    // The dataset's current record moved (or the rows were reloaded).
+    void currentRowChanged(int row);
+
+  protected:
+    void ActiveChanged() override;
+    void DataSetChanged() override;
+    void DataSetScrolled(int distance) override;
+    void RecordChanged(TField* field) override;
+    void EditingChanged() override;
+    void LayoutChanged() override;
+
+  private:
+    void reload();
+    bool columnWritable(int column) const;
+
+    std::vector<DBGridColumn> columns_;
+    std::vector<DBGridColumn> shown_;  // columns_ or the default ones
+    int rows_ = 0;
+    bool readOnly_ = false;
+};

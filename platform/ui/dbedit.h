@@ -1,0 +1,60 @@
+// DBEdit: an edit bound to a field. It shows the field's display text, or its edit text while it
+// has the focus, and carries the field's edit mask. Typing starts an edit through the data source
+// (refused while the source does not allow it); leaving the control writes the field, and a value
+// the field refuses keeps the focus there.
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+
+#include "platform/ui/editmask.h"
+#include "platform/ui/fielddatalink.h"
+
+class TDataSource;
+class TField;
+
+class DBEdit : public QLineEdit {
+    Q_OBJECT
+  public:
+    explicit DBEdit(QWidget* parent = nullptr);
+
+    TDataSource* DataSource() const { return link_.DataSource(); }
+    void SetDataSource(TDataSource* source);
+    QString DataField() const { return link_.FieldName(); }
+    void SetDataField(const QString& name) { link_.SetFieldName(name); }
+    TField* Field() const { return link_.Field(); }
+    bool ReadOnly() const { return link_.ReadOnly(); }
+    void SetReadOnly(bool v);
+    FieldDataLink& DataLink() { return link_; }
+    const EditMask& Mask() const { return mask_; }
+    // The text as the mask defines it.
+    QString Text() const { return mask_.TextOf(this); }
+
+    bool EnterAsTab() const { return enterAsTab_; }
+    void SetEnterAsTab(bool v) { enterAsTab_ = v; }
+
+    std::function<void()> OnEnter;
+    std::function<void()> OnExit;  // raise to refuse leaving: the focus comes back
+    std::function<void()> OnChange;
+    std::function<void()> OnDblClick;
+    std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Pasting with the mouse menu goes through here too.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    void loadFromField();
+    void updateReadOnly();
+    bool modifyingKey(QKeyEvent* event) const;
+
+    FieldDataLink link_;
+    EditMask mask_;
+    bool enterAsTab_ = false;
+    bool loading_ = false;
+};

@@ -1,0 +1,78 @@
+// DBGrid: a data grid over a data source: columns (field, title, width, read-only, visible, "..."
+// button, pick list, format), the dataset's current record as the current row, cell edits written
+// to the fields, and the column and key events forms handle. Moving to another row posts a changed
+// record (a Before-event refusal keeps the grid on it); Insert inserts, Down on the last row
+// appends, Escape cancels the pending edit.
+#pragma once
+
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+#include "platform/ui/dbgridcolumn.h"
+
+class DatasetModel;
+class TDataSource;
+class TField;
+
+class DBGrid : public QTableView {
+    Q_OBJECT
+    // Column layout for the form-layout store: "field,width,visible;..." in column order.
+    Q_PROPERTY(QString Columns READ ColumnsLayout WRITE SetColumnsLayout)
+  public:
+    explicit DBGrid(QWidget* parent = nullptr);
+
+    TDataSource* DataSource() const;
+    void SetDataSource(TDataSource* source);
+    DatasetModel* Model() const { return model_; }
+
+    // The columns; after changing them in place call ApplyColumns.
+    std::vector<DBGridColumn>& Columns() { return columns_; }
+    void SetColumns(const std::vector<DBGridColumn>& columns);
+    DBGridColumn& AddColumn(const QString& fieldName, const QString& title = {}, int width = -1);
+    void ApplyColumns();
+    DBGridColumn* Column(int index);
+
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool v);
+
+    // The current column (0-based, as the form sees it) and its field.
+    int SelectedIndex() const;
+    void SetSelectedIndex(int column);
+    TField* SelectedField() const;
+
+    QString ColumnsLayout() const;
+    void SetColumnsLayout(const QString& layout);
+
+    // --- events
+    std::function<void()> OnColEnter;
+    std::function<void()> OnColExit;          // raise to keep the current column
+    std::function<void()> OnEditButtonClick;  // the "..." button of the current cell
+    std::function<void()> OnCellClick;
+    std::function<void()> OnDblClick;
+    std::function<void(int column)> OnTitleClick;
+    std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
+    std::function<void(QChar& key)> OnKeyPress;
+    std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyUp;
+    std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>
+        OnMouseUp;
+
+    // Runs the edit-button handler (the delegate's "..." button, Ctrl+Enter).
+    void EditButtonClick();
+
+  protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    void followDataset(int row);
+    void applyColumnGeometry();
+
+    DatasetModel* model_;
+    std::vector<DBGridColumn> columns_;
+    bool readOnly_ = false;
+    bool syncing_ = false;
+};
