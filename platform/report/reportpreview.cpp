@@ -64,6 +64,10 @@ ReportPreview::ReportPreview(ReportDocument& document, QWidget* parent)
     toolbar->addAction(QStringLiteral("存成 Excel"), this, &ReportPreview::exportSpreadsheet);
     toolbar->addSeparator();
     toolbar->addAction(QStringLiteral("關閉"), this, &QWidget::close);
+    first_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
+    previous_->setShortcut(QKeySequence(Qt::Key_PageUp));
+    next_->setShortcut(QKeySequence(Qt::Key_PageDown));
+    last_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
 
     view_ = new QLabel(this);
     view_->setAlignment(Qt::AlignCenter);

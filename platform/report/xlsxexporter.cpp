@@ -54,6 +54,12 @@ class XlsxSink : public ReportSink {
             seen_.insert(int(band.kind()), true);
         }
         if (layer == Layer::Drawings) return;
+        // A group header repeated on the next page of the same row is written once.
+        if (band.kind() == Kind::GroupHeader) {
+            auto it = groupRows_.constFind(band.groupIndex);
+            if (it != groupRows_.constEnd() && *it == context.row()) return;
+            groupRows_.insert(band.groupIndex, context.row());
+        }
 
         std::vector<Cell> cells;
         for (const auto& item : band.items()) {
@@ -134,6 +140,7 @@ class XlsxSink : public ReportSink {
     lxw_worksheet* sheet_;
     std::vector<Column> columns_;
     QHash<int, bool> seen_;
+    QHash<int, int> groupRows_;  // the row each group's header was last written for
     QHash<QString, lxw_format*> formats_;
     lxw_row_t row_ = 0;
 };

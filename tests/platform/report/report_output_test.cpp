@@ -133,6 +133,17 @@ TEST(ReportXlsx, CellsReadBack) {
     }
 }
 
+TEST(ReportXlsx, DocumentHeaderOnceForADocumentOfTwoPages) {
+    ReceivingSlips slips({9});
+    ReportDocument document(slips.report);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("slip.xlsx");
+    ASSERT_TRUE(XlsxExporter::write(document, name));
+    const QString cells = run("unzip", {"-p", name, "xl/worksheets/sheet1.xml"});
+    // Three lines of document header, nine lines, "以下空白".
+    EXPECT_EQ(cells.count("<row "), 3 + 9 + 1);
+}
+
 TEST(ReportPrint, CopiesAndPageRange) {
     ReceivingSlips slips({9, 2, 17});  // pages 2 + 1 + 3
     ReportDocument document(slips.report);
