@@ -29,7 +29,8 @@ const double kZooms[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, kFitWidth, kFitPage};
 }  // namespace
 
 ReportPreview::ReportPreview(ReportDocument& document, QWidget* parent)
-    : QWidget(parent), document_(document) {
+    : QDialog(parent), document_(document) {
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setWindowTitle(document_.report().caption.isEmpty() ? QStringLiteral("預覽列印")
                                                         : document_.report().caption);
     if (!document_.prepared()) document_.prepare();

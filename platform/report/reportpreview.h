@@ -2,8 +2,8 @@
 // printing and export to PDF, text and spreadsheet.
 #pragma once
 
+#include <QDialog>
 #include <QImage>
-#include <QWidget>
 
 class QAction;
 class QComboBox;
@@ -12,11 +12,12 @@ class QScrollArea;
 class QSpinBox;
 class ReportDocument;
 
-class ReportPreview : public QWidget {
+class ReportPreview : public QDialog {
     Q_OBJECT
   public:
     // The document must outlive the window. Only the first pass runs before the window shows
-    // its first page; no page is kept but the one on screen.
+    // its first page; no page is kept but the one on screen. exec() shows it modally, as the
+    // sheets preview: the caller's report and rows live until the user closes it.
     explicit ReportPreview(ReportDocument& document, QWidget* parent = nullptr);
 
     int pageIndex() const { return page_; }

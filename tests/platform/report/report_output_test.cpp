@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "platform/report/pdfexporter.h"
 #include "platform/report/reportdocument.h"
@@ -193,6 +194,11 @@ TEST(ReportPreviewWindow, OpensOnFirstPageAndPagesThrough) {
     preview.firstPage();
     preview.setZoom(1.0);
     EXPECT_EQ(preview.pageImage(), first);
+
+    // Shown modally, it returns when the user closes it.
+    QTimer::singleShot(0, &preview, &QWidget::close);
+    preview.exec();
+    EXPECT_FALSE(preview.isVisible());
 }
 
 TEST(ReportPreviewWindow, LargeReportOpensAtOnce) {
