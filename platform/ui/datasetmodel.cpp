@@ -16,9 +16,13 @@ void DatasetModel::SetSource(TDataSource* source) {
     reload();
 }
 
-void DatasetModel::SetColumns(const std::vector<DBGridColumn>& columns) {
+void DatasetModel::SetColumns(const std::vector<DBGridColumn>* columns) {
     columns_ = columns;
     reload();
+}
+
+const std::vector<DBGridColumn>& DatasetModel::Columns() const {
+    return columns_ && !columns_->empty() ? *columns_ : defaults_;
 }
 
 void DatasetModel::SetReadOnly(bool v) {
@@ -27,13 +31,13 @@ void DatasetModel::SetReadOnly(bool v) {
 }
 
 TField* DatasetModel::FieldOfColumn(int column) const {
-    if (!Active() || column < 0 || column >= static_cast<int>(shown_.size())) return nullptr;
-    return DataSet()->FindField(shown_[static_cast<size_t>(column)].FieldName);
+    if (!Active() || column < 0 || column >= static_cast<int>(Columns().size())) return nullptr;
+    return DataSet()->FindField(Columns()[static_cast<size_t>(column)].FieldName);
 }
 
 int DatasetModel::ColumnOfField(const QString& fieldName) const {
-    for (size_t i = 0; i < shown_.size(); ++i)
-        if (shown_[i].FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+    for (size_t i = 0; i < Columns().size(); ++i)
+        if (Columns()[i].FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
     return -1;
 }
@@ -42,10 +46,10 @@ int DatasetModel::CurrentRow() const { return Active() ? DataSet()->CurrentDispl
 
 void DatasetModel::reload() {
     beginResetModel();
-    shown_ = columns_;
-    if (shown_.empty() && Active()) {
+    defaults_.clear();
+    if ((!columns_ || columns_->empty()) && Active()) {
         for (TField* f : DataSet()->Fields())
-            if (f->Visible()) shown_.emplace_back(f->FieldName());
+            if (f->Visible()) defaults_.emplace_back(f->FieldName());
     }
     rows_ = Active() ? DataSet()->DisplayRowCount() : 0;
     endResetModel();
@@ -55,12 +59,12 @@ void DatasetModel::reload() {
 int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+    return parent.isValid() ? 0 : static_cast<int>(Columns().size());
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !Active()) return {};
-    const DBGridColumn& col = shown_[static_cast<size_t>(index.column())];
+    const DBGridColumn& col = Columns()[static_cast<size_t>(index.column())];
     TField* f = FieldOfColumn(index.column());
     if (!f) return {};
     TDataSet* ds = DataSet();
@@ -108,16 +112,16 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
                 return QStringLiteral("▶");
         }
     }
-    if (section < 0 || section >= static_cast<int>(shown_.size())) return {};
-    const DBGridColumn& col = shown_[static_cast<size_t>(section)];
+    if (section < 0 || section >= static_cast<int>(Columns().size())) return {};
+    const DBGridColumn& col = Columns()[static_cast<size_t>(section)];
     if (!col.Title.isEmpty()) return col.Title;
     TField* f = FieldOfColumn(section);
     return f ? f->DisplayLabel() : col.FieldName;
 }
 
 bool DatasetModel::columnWritable(int column) const {
-    if (readOnly_ || column < 0 || column >= static_cast<int>(shown_.size())) return false;
-    if (shown_[static_cast<size_t>(column)].ReadOnly) return false;
+    if (readOnly_ || column < 0 || column >= static_cast<int>(Columns().size())) return false;
+    if (Columns()[static_cast<size_t>(column)].ReadOnly) return false;
     TField* f = FieldOfColumn(column);
     if (!f || f->ReadOnly() || f->Calculated() || !DataSet()->CanModify()) return false;
     if (f->Lookup() && f->KeyFields().isEmpty()) return false;
@@ -149,7 +153,7 @@ void DatasetModel::ActiveChanged() { reload(); }
 
 void DatasetModel::DataSetChanged() {
     const int rows = Active() ? DataSet()->DisplayRowCount() : 0;
-    if (rows != rows_ || shown_.empty()) {
+    if (rows != rows_ || Columns().empty()) {
         reload();
         return;
     }

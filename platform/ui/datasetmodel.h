@@ -18,9 +18,11 @@ class DatasetModel : public QAbstractTableModel, public TDataLink {
     explicit DatasetModel(QObject* parent = nullptr);
 
     void SetSource(TDataSource* source);
-    // Columns shown; empty means one column per visible field of the dataset.
-    void SetColumns(const std::vector<DBGridColumn>& columns);
-    const std::vector<DBGridColumn>& Columns() const { return columns_; }
+    // Columns shown, owned by the caller and read live; empty (or none) means one column per
+    // visible field of the dataset. Call Reload after adding or removing columns.
+    void SetColumns(const std::vector<DBGridColumn>* columns);
+    const std::vector<DBGridColumn>& Columns() const;
+    void Reload() { reload(); }
     TField* FieldOfColumn(int column) const;
     int ColumnOfField(const QString& fieldName) const;
     bool ReadOnly() const { return readOnly_; }
@@ -51,8 +53,8 @@ class DatasetModel : public QAbstractTableModel, public TDataLink {
     void reload();
     bool columnWritable(int column) const;
 
-    std::vector<DBGridColumn> columns_;
-    std::vector<DBGridColumn> shown_;  // columns_ or the default ones
+    const std::vector<DBGridColumn>* columns_ = nullptr;
+    std::vector<DBGridColumn> defaults_;  // one per visible field when no columns are given
     int rows_ = 0;
     bool readOnly_ = false;
 };

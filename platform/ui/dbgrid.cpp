@@ -49,7 +49,7 @@ DBGridColumn& DBGrid::AddColumn(const QString& fieldName, const QString& title, 
 
 void DBGrid::ApplyColumns() {
     const int column = currentIndex().column();
-    model_->SetColumns(columns_);
+    model_->SetColumns(&columns_);
     if (column >= 0) SetSelectedIndex(column);
 }
 
@@ -58,7 +58,7 @@ DBGridColumn* DBGrid::Column(int index) {
     if (!columns_.empty())
         return index < static_cast<int>(columns_.size()) ? &columns_[static_cast<size_t>(index)]
                                                          : nullptr;
-    auto& shown = const_cast<std::vector<DBGridColumn>&>(model_->Columns());
+    auto& shown = const_cast<std::vector<DBGridColumn>&>(model_->Columns());  // defaults
     return index < static_cast<int>(shown.size()) ? &shown[static_cast<size_t>(index)] : nullptr;
 }
 
@@ -83,7 +83,9 @@ void DBGrid::SetReadOnly(bool v) {
     model_->SetReadOnly(v);
 }
 
-int DBGrid::SelectedIndex() const { return currentIndex().column(); }
+int DBGrid::SelectedIndex() const {
+    return exitingColumn_ >= 0 ? exitingColumn_ : currentIndex().column();
+}
 
 void DBGrid::SetSelectedIndex(int column) {
     const int row = model_->CurrentRow();
@@ -145,7 +147,10 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     QTableView::currentChanged(current, previous);
     if (syncing_ || !current.isValid()) return;
     const bool columnMoved = previous.isValid() && previous.column() != current.column();
-    if (columnMoved && OnColExit && !Application::Guard(OnColExit)) {
+    exitingColumn_ = columnMoved ? previous.column() : -1;
+    const bool left = !columnMoved || !OnColExit || Application::Guard(OnColExit);
+    exitingColumn_ = -1;
+    if (!left) {
         syncing_ = true;
         setCurrentIndex(model_->index(model_->CurrentRow(), previous.column()));
         syncing_ = false;

@@ -75,4 +75,5 @@ class DBGrid : public QTableView {
     std::vector<DBGridColumn> columns_;
     bool readOnly_ = false;
     bool syncing_ = false;
+    int exitingColumn_ = -1;  // the column OnColExit is about, while it runs
 };

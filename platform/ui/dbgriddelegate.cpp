@@ -1,37 +1,41 @@
 // Cell editors of the data grid.
 #include "platform/ui/dbgriddelegate.h"
 
+#include <QAction>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QToolButton>
+#include <QPainter>
 
 #include "platform/ui/application.h"
 #include "platform/ui/dbgrid.h"
 
 namespace {
 
-// An edit with a "..." button beside it.
-class EllipsisEditor : public QWidget {
-  public:
-    EllipsisEditor(QWidget* parent, DBGrid* grid) : QWidget(parent) {
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        edit = new QLineEdit(this);
-        edit->setFrame(false);
-        button = new QToolButton(this);
-        button->setText(QStringLiteral("..."));
-        button->setObjectName(QStringLiteral("EllipsisButton"));
-        button->setFocusPolicy(Qt::NoFocus);
-        layout->addWidget(edit);
-        layout->addWidget(button);
-        setFocusProxy(edit);
-        QObject::connect(button, &QToolButton::clicked, grid, [grid] { grid->EditButtonClick(); });
-    }
-    QLineEdit* edit;
-    QToolButton* button;
-};
+// The "..." mark of the button, drawn once.
+QIcon ellipsisIcon() {
+    static QIcon icon = [] {
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setBrush(Qt::black);
+        p.setPen(Qt::NoPen);
+        for (int x : {3, 7, 11}) p.drawEllipse(QPointF(x + 0.5, 11.5), 1.3, 1.3);
+        return QIcon(pm);
+    }();
+    return icon;
+}
+
+// An edit with a "..." button inside its right edge. It stays a QLineEdit, so the view's own
+// commit and close keys keep working.
+QLineEdit* ellipsisEditor(QWidget* parent, DBGrid* grid) {
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    QAction* action = edit->addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
+    action->setObjectName(QStringLiteral("EllipsisAction"));
+    action->setToolTip(QStringLiteral("..."));
+    QObject::connect(action, &QAction::triggered, grid, [grid] { grid->EditButtonClick(); });
+    return edit;
+}
 
 }  // namespace
 
@@ -46,7 +50,7 @@ QWidget* DBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         combo->addItems(col->PickList);
         return combo;
     }
-    if (col && col->ButtonStyle == cbsEllipsis) return new EllipsisEditor(parent, grid_);
+    if (col && col->ButtonStyle == cbsEllipsis) return ellipsisEditor(parent, grid_);
     return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
@@ -54,10 +58,6 @@ void DBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
     const QString text = index.data(Qt::EditRole).toString();
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentText(text);
-        return;
-    }
-    if (auto* e = dynamic_cast<EllipsisEditor*>(editor)) {
-        e->edit->setText(text);
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
@@ -68,8 +68,6 @@ void DBGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     QString text;
     if (auto* combo = qobject_cast<QComboBox*>(editor))
         text = combo->currentText();
-    else if (auto* e = dynamic_cast<EllipsisEditor*>(editor))
-        text = e->edit->text();
     else if (auto* line = qobject_cast<QLineEdit*>(editor))
         text = line->text();
     else {

@@ -1,0 +1,213 @@
+// The data grid: editing a row posts it when the row is left, refusals keep the row, column
+// events, the "..." button, insert / append / cancel keys, and a million rows opened and scrolled
+// without reading them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "platform/db/abort.h"
+#include "platform/db/field.h"
+#include "platform/ui/application.h"
+#include "platform/ui/datasetmodel.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "typing.h"
+#include "uidbfixture.h"
+
+namespace {
+
+class GridTest : public UiDbFixture {
+  protected:
+    void SetUp() override {
+        UiDbFixture::SetUp();
+        grid = std::make_unique<DBGrid>();
+        grid->SetDataSource(source.get());
+        grid->AddColumn("GOODSID", "編號", 60).ReadOnly = true;
+        grid->AddColumn("GOODSNAME", "產品名稱", 150).ButtonStyle = cbsEllipsis;
+        grid->AddColumn("PRICE", "單價", 80).DisplayFormat = "#,##0.00";
+        table->Open();
+        grid->resize(500, 300);
+        grid->show();
+        QApplication::setActiveWindow(grid.get());
+        grid->setFocus();
+    }
+    void TearDown() override {
+        grid.reset();
+        UiDbFixture::TearDown();
+    }
+    QString cell(int row, int column) {
+        return grid->model()->index(row, column).data().toString();
+    }
+    void editCell(int row, int column, const QString& text) {
+        grid->setCurrentIndex(grid->model()->index(row, column));
+        QTest::keyClick(grid.get(), Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid.get());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        typeText(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the view commits an editor's Return queued
+    }
+    std::unique_ptr<DBGrid> grid;
+};
+
+TEST_F(GridTest, ShowsColumnsWithTitlesFormatsAndTheCurrentRecord) {
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "產品名稱");
+    EXPECT_EQ(cell(1, 1), "橡皮擦");
+    EXPECT_EQ(cell(2, 2), "20.00");
+    EXPECT_EQ(grid->columnWidth(1), 150);
+    table->Last();
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    EXPECT_EQ(table->RecNo(), 1);
+    EXPECT_EQ(grid->SelectedField()->FieldName(), "GOODSNAME");
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(GridTest, EditingACellAndLeavingTheRowPostsIt) {
+    editCell(1, 1, "白板擦");
+    EXPECT_EQ(table->State(), dsEdit);
+    EXPECT_EQ(table->FieldByName("GOODSNAME")->AsString(), "白板擦");
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    EXPECT_EQ(table->State(), dsBrowse);
+    EXPECT_EQ(table->RecNo(), 3);
+    EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID=2").toString(), "白板擦");
+    EXPECT_EQ(cell(1, 1), "白板擦");
+}
+
+TEST_F(GridTest, RefusedPostKeepsTheGridOnTheRecordInEdit) {
+    table->BeforePost = [](TDataSet* ds) {
+        if (ds->FieldByName("PRICE")->AsFloat() <= 0) {
+            MessageBox("單價必須大於零", "Merivo", MB_OK | MB_ICONINFORMATION);
+            Abort();
+        }
+    };
+    ScriptedMessageBoxes boxes;
+    editCell(0, 2, "0");
+    grid->setCurrentIndex(grid->model()->index(2, 2));
+    EXPECT_EQ(boxes.Texts(), QStringList{"單價必須大於零"});
+    EXPECT_EQ(table->State(), dsEdit);
+    EXPECT_EQ(table->RecNo(), 1);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_DOUBLE_EQ(scalar("SELECT PRICE FROM GOODS WHERE GOODSID=1").toDouble(), 10);
+}
+
+TEST_F(GridTest, ColumnEventsAndTheEllipsisButton) {
+    QStringList log;
+    bool refuse = false;
+    grid->OnColExit = [&] {
+        log << "exit " + grid->SelectedField()->FieldName();
+        if (refuse) Abort();
+    };
+    grid->OnColEnter = [&] { log << "enter " + grid->SelectedField()->FieldName(); };
+    grid->OnEditButtonClick = [&] {
+        log << "button " + table->FieldByName("GOODSNAME")->AsString();
+    };
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    log.clear();
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    EXPECT_EQ(log, (QStringList{"exit GOODSNAME", "enter PRICE"}));
+    refuse = true;
+    log.clear();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    EXPECT_EQ(log, QStringList{"exit PRICE"});
+    EXPECT_EQ(grid->SelectedIndex(), 2);
+    refuse = false;
+
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    log.clear();
+    grid->edit(grid->currentIndex());
+    auto* button = grid->findChild<QAction*>("EllipsisAction");
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    QTest::keyClick(grid.get(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(log, (QStringList{"button 鉛筆", "button 鉛筆"}));
+}
+
+TEST_F(GridTest, InsertAppendAndCancelKeys) {
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    EXPECT_EQ(table->State(), dsInsert);
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    QTest::keyClick(grid.get(), Qt::Key_Escape);
+    EXPECT_EQ(table->State(), dsBrowse);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+
+    table->OnNewRecord = [](TDataSet* ds) { ds->FieldByName("GOODSID")->SetAsInteger(9); };
+    QTest::keyClick(grid.get(), Qt::Key_Insert);
+    EXPECT_EQ(table->State(), dsInsert);
+    editCell(grid->currentIndex().row(), 1, "圓規");
+    table->Post();
+    EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID=9").toString(), "圓規");
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+}
+
+TEST_F(GridTest, ReadOnlyGridAndAutoEditOffRefuseEditing) {
+    grid->SetReadOnly(true);
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 1)) & Qt::ItemIsEditable);
+    QTest::keyClick(grid.get(), Qt::Key_Insert);
+    EXPECT_EQ(table->State(), dsBrowse);
+    grid->SetReadOnly(false);
+    source->SetAutoEdit(false);
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 1)) & Qt::ItemIsEditable);
+    table->Edit();
+    EXPECT_TRUE(grid->model()->flags(grid->model()->index(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST_F(GridTest, ColumnLayoutRoundTrips) {
+    grid->setColumnWidth(2, 111);
+    const QString layout = grid->ColumnsLayout();
+    EXPECT_EQ(layout, "GOODSID,60,1;GOODSNAME,150,1;PRICE,111,1");
+    grid->SetColumnsLayout("PRICE,90,1;GOODSID,40,0");
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "單價");
+    EXPECT_TRUE(grid->isColumnHidden(1));
+    EXPECT_EQ(grid->columnWidth(0), 90);
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), "產品名稱");
+}
+
+TEST_F(GridTest, AMillionRowsOpenAndScrollAtOnce) {
+    grid.reset();
+    table->Close();
+    exec("CREATE TABLE DIGITS (D INTEGER)");
+    for (int d = 0; d < 10; ++d) exec(QString("INSERT INTO DIGITS (D) VALUES (%1)").arg(d));
+    exec("CREATE TABLE BIG (ID INTEGER, NAME CHAR(20), PRIMARY KEY (ID))");
+    exec(
+        "INSERT INTO BIG (ID, NAME) SELECT a.D + 10*b.D + 100*c.D + 1000*d.D + 10000*e.D + "
+        "100000*f.D, 'N' FROM DIGITS a, DIGITS b, DIGITS c, DIGITS d, DIGITS e, DIGITS f");
+    TTable big;
+    big.SetDatabaseName("ZELVAR");
+    big.SetTableName("BIG");
+    TDataSource bigSource(&big);
+    DBGrid view;
+    view.resize(600, 400);
+    view.SetDataSource(&bigSource);
+
+    QElapsedTimer timer;
+    timer.start();
+    big.Open();
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.model()->rowCount(), 1000000);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    view.setCurrentIndex(view.model()->index(999999, 0));
+    QCoreApplication::processEvents();
+    const qint64 ms = timer.elapsed();
+    EXPECT_EQ(big.FieldByName("ID")->AsInteger(), 999999);
+    EXPECT_LT(ms, 3000) << "open and scroll took " << ms << " ms";
+    view.setCurrentIndex(view.model()->index(500000, 0));
+    EXPECT_EQ(big.FieldByName("ID")->AsInteger(), 500000);
+}
+
+}  // namespace
