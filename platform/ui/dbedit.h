@@ -7,17 +7,19 @@
 #include <QLineEdit>
 #include <functional>
 
+#include "platform/ui/dataawarecontrol.h"
 #include "platform/ui/editmask.h"
 #include "platform/ui/fielddatalink.h"
 
 class TDataSource;
 class TField;
 
-class DBEdit : public QLineEdit {
+class DBEdit : public QLineEdit, public DataAwareControl {
     Q_OBJECT
   public:
     explicit DBEdit(QWidget* parent = nullptr);
 
+    TDataSource* BoundSource() const override { return DataSource(); }
     TDataSource* DataSource() const { return link_.DataSource(); }
     void SetDataSource(TDataSource* source);
     QString DataField() const { return link_.FieldName(); }

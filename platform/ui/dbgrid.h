@@ -9,19 +9,21 @@
 #include <functional>
 #include <vector>
 
+#include "platform/ui/dataawarecontrol.h"
 #include "platform/ui/dbgridcolumn.h"
 
 class DatasetModel;
 class TDataSource;
 class TField;
 
-class DBGrid : public QTableView {
+class DBGrid : public QTableView, public DataAwareControl {
     Q_OBJECT
     // Column layout for the form-layout store: "field,width,visible;..." in column order.
     Q_PROPERTY(QString Columns READ ColumnsLayout WRITE SetColumnsLayout)
   public:
     explicit DBGrid(QWidget* parent = nullptr);
 
+    TDataSource* BoundSource() const override { return DataSource(); }
     TDataSource* DataSource() const;
     void SetDataSource(TDataSource* source);
     DatasetModel* Model() const { return model_; }

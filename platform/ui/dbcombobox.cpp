@@ -1,0 +1,73 @@
+// A combo box bound to a text field.
+#include "platform/ui/dbcombobox.h"
+
+#include <QLineEdit>
+
+#include "platform/db/field.h"
+#include "platform/ui/application.h"
+#include "platform/ui/refocus.h"
+
+DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent) {
+    link_.OnDataChange = [this] { load(); };
+    link_.OnUpdateData = [this] {
+        if (TField* f = Field()) f->SetText(currentText());
+    };
+    connect(this, &QComboBox::activated, this, [this] { chosen(); });
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (loading_) return;
+        bool editing = false;
+        Application::Guard([&] { editing = link_.Edit(); });
+        if (editing)
+            link_.SetModified();
+        else
+            load();
+    });
+}
+
+void DBComboBox::SetDataSource(TDataSource* source) {
+    link_.SetDataSource(source);
+    load();
+}
+
+void DBComboBox::SetItems(const QStringList& items) {
+    loading_ = true;
+    clear();
+    addItems(items);
+    loading_ = false;
+    load();
+}
+
+void DBComboBox::load() {
+    loading_ = true;
+    TField* f = Field();
+    const QString text = f ? f->Text() : QString();
+    const int i = findText(text);
+    if (isEditable()) setEditText(text);
+    setCurrentIndex(i);
+    if (isEditable() && i < 0) setEditText(text);
+    loading_ = false;
+}
+
+void DBComboBox::chosen() {
+    const QString text = currentText();
+    const bool ok = Application::Guard([this, &text] {
+        // Starting the edit reloads the control from the record: the choice is put back after.
+        if (!link_.Edit()) {
+            load();
+            return;
+        }
+        loading_ = true;
+        setCurrentIndex(findText(text));
+        if (isEditable()) setEditText(text);
+        loading_ = false;
+        link_.SetModified();
+        link_.UpdateRecord();
+    });
+    if (!ok) load();
+}
+
+void DBComboBox::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    if (Refocus::Pending(this)) return;
+    if (!Application::Guard([this] { link_.UpdateRecord(); })) Refocus::Later(this);
+}

@@ -1,0 +1,37 @@
+// DBRadioGroup: a box of radio buttons bound to a field: the button whose value equals the field
+// is checked; choosing one writes its value (Values, or the item text when no values are given).
+#pragma once
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QStringList>
+
+#include "platform/ui/dataawarecontrol.h"
+#include "platform/ui/fielddatalink.h"
+
+class DBRadioGroup : public QGroupBox, public DataAwareControl {
+    Q_OBJECT
+  public:
+    explicit DBRadioGroup(QWidget* parent = nullptr);
+    TDataSource* BoundSource() const override { return link_.DataSource(); }
+    TDataSource* DataSource() const { return link_.DataSource(); }
+    void SetDataSource(TDataSource* source);
+    QString DataField() const { return link_.FieldName(); }
+    void SetDataField(const QString& name) { link_.SetFieldName(name); }
+    TField* Field() const { return link_.Field(); }
+    void SetItems(const QStringList& items);
+    QStringList Items() const { return items_; }
+    void SetValues(const QStringList& values);
+    int ItemIndex() const { return group_->checkedId(); }
+    // The value of the checked button; empty when none.
+    QString Value() const;
+    void SetReadOnly(bool v) { link_.SetReadOnly(v); }
+
+  private:
+    void load();
+    void clicked(int id);
+    FieldDataLink link_;
+    QButtonGroup* group_;
+    QStringList items_;
+    QStringList values_;
+};

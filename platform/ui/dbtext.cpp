@@ -1,0 +1,16 @@
+// A label bound to a field.
+#include "platform/ui/dbtext.h"
+
+#include "platform/db/field.h"
+
+DBText::DBText(QWidget* parent) : QLabel(parent) {
+    link_.OnDataChange = [this] {
+        TField* f = Field();
+        setText(f ? f->DisplayText() : QString());
+    };
+}
+
+void DBText::SetDataSource(TDataSource* source) {
+    link_.SetDataSource(source);
+    link_.OnDataChange();
+}
