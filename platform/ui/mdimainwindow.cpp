@@ -2,6 +2,7 @@
 #include "platform/ui/mdimainwindow.h"
 
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -50,6 +51,24 @@ bool MdiMainWindow::event(QEvent* event) {
         return true;
     }
     return QMainWindow::event(event);
+}
+
+void MdiMainWindow::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    TCloseAction action = caFree;
+    const bool ok = Application::Guard([&] {
+        for (TForm* child : ChildForms()) {
+            if (child->OnCloseQuery) child->OnCloseQuery(canClose);
+            if (!canClose) return;
+        }
+        if (OnCloseQuery) OnCloseQuery(canClose);
+        if (canClose && OnClose) OnClose(action);
+    });
+    if (!ok || !canClose || action == caNone) {
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 QList<TForm*> MdiMainWindow::ChildForms() const {

@@ -6,6 +6,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <functional>
+
+#include "platform/ui/tform.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -48,8 +51,15 @@ class MdiMainWindow : public QMainWindow {
     // Shows the application's hint (the default hint handler).
     void ShowHint(const QString& hint);
 
+    // Closing the main window: the close queries of the children, then its own, then OnClose
+    // (caNone or an EAbort keeps the program running with every child open). Closing it ends
+    // the program.
+    std::function<void(bool& canClose)> OnCloseQuery;
+    std::function<void(TCloseAction& action)> OnClose;
+
   protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void subWindowActivated(QMdiSubWindow* window);

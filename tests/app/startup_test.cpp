@@ -1,0 +1,111 @@
+// Start-up: the default database is made on the first run only, a missing one is refused, and
+// the main window stands with its title, menu bar, tool bar and status bar.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include "defaultdatabase.h"
+#include "mainwindowbuilder.h"
+#include "platform/db/aliasconfig.h"
+#include "platform/db/database.h"
+#include "platform/db/schemaregistry.h"
+#include "platform/db/table.h"
+#include "platform/ui/mdimainwindow.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "platform/ui/tform.h"
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        saved = QDir::currentPath();
+        QDir::setCurrent(tmp.path());
+        AliasConfig::SetConfigFile(tmp.path() + "/config/aliases.ini");
+        TableDef def;
+        def.name = "STARTTEST";
+        def.fields = {{"ID", ftInteger}, {"NAME", ftString, 10}};
+        def.indexes = {IndexDef("", "ID", ixPrimary)};
+        def.seedRows = {{1, "一"}, {2, "二"}};
+        SchemaRegistry::Register(def);
+    }
+    void TearDown() override {
+        SchemaRegistry::Unregister("STARTTEST");
+        TDatabase::ReleaseAll();
+        QDir::setCurrent(saved);
+    }
+    int rows() {
+        TTable t;
+        t.SetDatabaseName("ZELVAR");
+        t.SetTableName("STARTTEST");
+        t.Open();
+        return t.RecordCount();
+    }
+    QTemporaryDir tmp;
+    QString saved;
+};
+
+TEST_F(StartupTest, FirstRunMakesTheDatabaseAndAliasesLaterRunsKeepIt) {
+    QString error;
+    ASSERT_TRUE(DefaultDatabase::Prepare(&error)) << error.toStdString();
+    const QString folder = tmp.path() + "/data";
+    EXPECT_EQ(QDir(AliasConfig::AliasPath("ZELVAR")).canonicalPath(), QDir(folder).canonicalPath());
+    EXPECT_EQ(AliasConfig::AliasPath("zelvarshare"), AliasConfig::AliasPath("ZELVAR"));
+    EXPECT_TRUE(TDatabase::DatabaseExists(folder));
+    EXPECT_EQ(rows(), 2);
+
+    // The aliases are on file: a new run reads them and finds the same database.
+    AliasConfig::Reload();
+    TDatabase::ReleaseAll();
+    ASSERT_TRUE(DefaultDatabase::Prepare(&error));
+    EXPECT_EQ(rows(), 2);
+}
+
+TEST_F(StartupTest, AMissingDatabaseIsAnErrorAndNothingIsMade) {
+    QString error;
+    ASSERT_TRUE(DefaultDatabase::Prepare(&error));
+    TDatabase::ReleaseAll();
+    const QString folder = AliasConfig::AliasPath("ZELVAR");
+    for (const QString& f : QDir(folder).entryList(QDir::Files)) QFile::remove(folder + "/" + f);
+    EXPECT_FALSE(DefaultDatabase::Prepare(&error));
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(folder)));
+    EXPECT_FALSE(TDatabase::DatabaseExists(folder));
+
+    // Without aliases, an empty data folder is refused as well.
+    AliasConfig::Delete("ZELVAR");
+    AliasConfig::Delete("ZELVARSHARE");
+    AliasConfig::Save();
+    EXPECT_FALSE(DefaultDatabase::Prepare(&error));
+    EXPECT_FALSE(TDatabase::DatabaseExists(folder));
+}
+
+TEST_F(StartupTest, MainWindowStandsWithMenuToolBarAndStatusBar) {
+    std::unique_ptr<MdiMainWindow> w(BuildMainWindow());
+    w->show();
+    EXPECT_EQ(w->windowTitle(), "Merivo");
+    EXPECT_FALSE(w->menuBar()->actions().isEmpty());
+    EXPECT_EQ(w->ToolBar()->actions().size(), 3);
+    EXPECT_NE(w->statusBar(), nullptr);
+
+    // A child that refuses its close query keeps the program running.
+    auto* child = new TForm;
+    child->setObjectName("STUBFORM");
+    child->OnCloseQuery = [](bool& canClose) { canClose = false; };
+    w->AddChildForm(child);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    child->OnCloseQuery = nullptr;
+    EXPECT_TRUE(w->close());
+
+    const QImage shot = w->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    if (qEnvironmentVariableIsSet("ZELVAR_SHOT")) shot.save(qEnvironmentVariable("ZELVAR_SHOT"));
+}
+
+}  // namespace
