@@ -1,0 +1,66 @@
+// The masked edit with the two-digit-year Minguo date check on exit.
+#include "core/maskeditw.h"
+
+#include <QKeyEvent>
+
+#include "core/controlcolors.h"
+#include "core/rocdate.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/refocus.h"
+
+TMaskEditW::TMaskEditW(QWidget* parent)
+    : MaskEdit(parent), defColor_(clWindow), focusColor_(clYellow) {
+    SetEditMask(kShortRocMask);
+    SetEditColor(this, defColor_);
+}
+
+void TMaskEditW::SetDefColor(const QColor& c) {
+    defColor_ = c;
+    if (!hasFocus()) SetEditColor(this, c);
+}
+
+void TMaskEditW::SetFocusColor(const QColor& c) {
+    focusColor_ = c;
+    if (hasFocus()) SetEditColor(this, c);
+}
+
+void TMaskEditW::keyPressEvent(QKeyEvent* event) {
+    int key = event->key();
+    if (OnKeyDown) {
+        Application::Guard([&] { OnKeyDown(key, event->modifiers()); });
+        if (key == 0) return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (hasFocus()) focusNextChild();
+        event->accept();
+        return;
+    }
+    if (OnKeyPress && !event->text().isEmpty()) {
+        QChar c = event->text().at(0);
+        Application::Guard([&] { OnKeyPress(c); });
+        if (c.isNull()) return;
+    }
+    MaskEdit::keyPressEvent(event);
+}
+
+void TMaskEditW::focusInEvent(QFocusEvent* event) {
+    SetEditColor(this, ApplyFocusColorRule(focusColor_));
+    MaskEdit::focusInEvent(event);
+}
+
+void TMaskEditW::focusOutEvent(QFocusEvent* event) {
+    if (IsWindowSwitch(event) || Refocus::Pending(this)) return QLineEdit::focusOutEvent(event);
+    SetEditColor(this, defColor_);
+    // Only the two-digit-year mask is checked; the three-digit masks of most forms are not.
+    if (EditMaskText() == kShortRocMask) {
+        const QString t = Text();
+        if (t != Mask().EmptyText() && !IsValidRocDate(t)) {
+            QLineEdit::focusOutEvent(event);
+            ShowMessage(t + QStringLiteral("是無效的民國日期"));
+            Refocus::Later(this);
+            return;
+        }
+    }
+    MaskEdit::focusOutEvent(event);
+}

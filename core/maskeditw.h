@@ -1,0 +1,34 @@
+// TMaskEditW: the program's masked edit, made for two-digit-year Minguo dates ("!99/99/99;1;").
+// Enter moves on as Tab does, the focused edit shows its focus colour, and with the date mask a
+// filled-in text that names no date is refused when the edit is left.
+#pragma once
+
+#include <QColor>
+#include <functional>
+
+#include "platform/ui/maskedit.h"
+
+class TMaskEditW : public MaskEdit {
+    Q_OBJECT
+  public:
+    static inline const QString kShortRocMask = QStringLiteral("!99/99/99;1;");
+
+    explicit TMaskEditW(QWidget* parent = nullptr);
+
+    QColor DefColor() const { return defColor_; }
+    void SetDefColor(const QColor& c);
+    QColor FocusColor() const { return focusColor_; }
+    void SetFocusColor(const QColor& c);
+
+    std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
+    std::function<void(QChar& key)> OnKeyPress;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    QColor defColor_;
+    QColor focusColor_;
+};
