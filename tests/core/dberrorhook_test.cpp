@@ -1,0 +1,115 @@
+// The database-error hook: every database error reaching the application's handler is recorded
+// with the working form's name before it is shown; other errors are only shown; a recorder that
+// cannot write never hides the error; the hook that was there before comes back.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include "core/dbengineerrmsg.h"
+#include "core/dravdberrreg.h"
+#include "core/econverterror.h"
+#include "coreuifixture.h"
+#include "platform/db/databaseerror.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/application.h"
+#include "platform/ui/scriptedmessageboxes.h"
+
+namespace {
+
+class DBErrorHookTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        Registry::setStorageFolder(dir_.path());
+        previousHook_ = Application::Instance()->OnDatabaseError;
+        Application::Instance()->OnDatabaseError = [this](const EDatabaseError&) { ++before_; };
+    }
+    void TearDown() override {
+        Application::Instance()->OnDatabaseError = previousHook_;
+        Registry::setStorageFolder(QString());
+    }
+    static int lastError() {
+        Registry reg;
+        if (!reg.OpenKey(TDravDBErrReg::SysInfoKey(), false)) return -1;
+        return reg.ReadInteger("Last Error");
+    }
+    static TDBErrorRecord slot(int n) {
+        Registry reg;
+        if (!reg.OpenKey(TDravDBErrReg::SlotKey(n), false)) return {};
+        return TDBErrorRecord::Decode(reg.ReadBinaryData("Err"));
+    }
+
+    QTemporaryDir dir_;
+    std::function<void(const EDatabaseError&)> previousHook_;
+    int before_ = 0;
+};
+
+TEST_F(DBErrorHookTest, DatabaseErrorOfAFormIsRecordedThenShown) {
+    auto* errForm = CreateForm<TfrmDBEngineErrMsg>();
+    errForm->HookException();
+
+    TForm slip;
+    slip.SetName("OUTDATAFORM");
+    auto* edit = new QLineEdit(&slip);
+    new QVBoxLayout(&slip);
+    slip.layout()->addWidget(edit);
+    showActive(&slip);
+    edit->setFocus();
+    settle();
+
+    ScriptedMessageBoxes boxes;
+    const QString longText = "鍵值重複 " + QString(120, 'x');
+    Application::Guard([&] { throw EDatabaseError(dbeKeyViolation, longText); });
+    EXPECT_EQ(boxes.Texts(), QStringList{longText});
+    EXPECT_EQ(before_, 1);  // the hook installed before still runs
+    EXPECT_EQ(lastError(), 1);
+    const TDBErrorRecord r = slot(1);
+    EXPECT_EQ(r.FormName, "OUTDATAFORM");
+    EXPECT_EQ(r.ErrorCode, dbeKeyViolation);
+    EXPECT_EQ(r.ErrorMsg.size(), 95);  // 99 bytes: four two-byte characters, a blank, 90 x
+    EXPECT_TRUE(longText.startsWith(r.ErrorMsg));
+    EXPECT_NEAR(r.ErrorTime, TDBErrorRecord::ToErrorTime(QDateTime::currentDateTime()), 0.001);
+
+    // A conversion error is shown but not recorded.
+    boxes.Clear();
+    Application::Guard([] { throw EConvertError("'abc' is not a valid integer value"); });
+    EXPECT_EQ(boxes.Texts(), QStringList{"'abc' is not a valid integer value"});
+    EXPECT_EQ(lastError(), 1);
+
+    delete errForm;
+    Application::Guard([] { throw EDatabaseError(dbeGeneral, "after"); });
+    EXPECT_EQ(before_, 2);
+    EXPECT_EQ(lastError(), 1);  // the hook is gone with its form
+}
+
+TEST_F(DBErrorHookTest, SenderNames) {
+    TForm form;
+    form.SetName("BUYFORM");
+    QObject loose;
+    loose.setObjectName("Table1");
+    QObject nameless;
+    EXPECT_EQ(TfrmDBEngineErrMsg::SenderName(new QLineEdit(&form)), "BUYFORM");
+    EXPECT_EQ(TfrmDBEngineErrMsg::SenderName(&loose), "Table1");
+    EXPECT_EQ(TfrmDBEngineErrMsg::SenderName(&nameless), "QObject");
+}
+
+TEST_F(DBErrorHookTest, ARecorderThatCannotWriteNeverHidesTheError) {
+    auto* errForm = CreateForm<TfrmDBEngineErrMsg>();
+    errForm->HookException();
+    ASSERT_NE(errForm->Recorder(), nullptr);
+    // The registry's folder becomes unusable: a file stands where the folder was.
+    const QString blocked = dir_.path() + "/blocked";
+    QFile(blocked).open(QIODevice::WriteOnly);
+    Registry::setStorageFolder(blocked + "/inside");
+
+    ScriptedMessageBoxes boxes;
+    Application::Guard([] { throw EDatabaseError(dbeLocked, "資料被其他使用者鎖定"); });
+    EXPECT_EQ(boxes.Texts(), QStringList{"資料被其他使用者鎖定"});
+    EXPECT_EQ(before_, 1);
+    delete errForm;
+}
+
+}  // namespace
