@@ -21,6 +21,7 @@
 #include <map>
 
 using zelvar::db::Row;
+using zelvar::db::Rows;
 using zelvar::db::RowSource;
 
 namespace zelvar::db {
@@ -29,7 +30,7 @@ namespace zelvar::db {
 class PeekCache {
 public:
     std::uint64_t version = 0;
-    std::map<int, std::vector<Row>> pages;
+    std::map<int, Rows> pages;
     void clear() { pages.clear(); }
 };
 
@@ -37,8 +38,12 @@ public:
 
 namespace {
 
-constexpr int kPage = 100;          // rows read per page while scrolling
-constexpr int kWindowMax = 600;     // rows kept around the current one
+constexpr int kPage = 100;          // rows read per step by whole-set walks (counts, filters)
+constexpr int kFirstPage = 40;      // rows read when a cursor is placed: a screen of a grid
+constexpr int kNextPage = 64;      // the page after it
+constexpr int kMaxPage = 128;      // pages double while the cursor keeps moving one way; small
+                                   // pages keep the rows' memory turning over quickly
+constexpr int kWindowMax = 4 * kMaxPage;   // rows kept around the current one
 constexpr int kPeekPage = 64;       // rows read per page for grid access
 constexpr size_t kPeekPagesMax = 32;
 
@@ -54,12 +59,15 @@ struct TDataSet::Window {
     bool atStart = false;   // rows.front() is the first row of the order
     bool atEnd = false;     // rows.back() is the last row of the order
     long base = -1;         // absolute 0-based index of rows.front(); -1 unknown
+    int forwardPage = kNextPage;     // the next page sizes (they grow as the cursor keeps going)
+    int backwardPage = kNextPage;
 
     void clear() {
         rows.clear();
         cur = -1;
         atStart = atEnd = false;
         base = -1;
+        forwardPage = backwardPage = kNextPage;
     }
     Row* current() { return cur >= 0 && cur < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(cur)] : nullptr; }
 };
@@ -193,21 +201,26 @@ const Row* TDataSet::activeRow() const {
     return win_->current();
 }
 
-QVariant TDataSet::fieldValue(const TField* f) const {
+const zelvar::db::Value& TDataSet::fieldCell(const TField* f) const {
+    static const zelvar::db::Value null;
+    const size_t i = static_cast<size_t>(f->Index());
     if (state_ == dsSetKey && keyTarget_ && !override_) {
-        const size_t i = static_cast<size_t>(f->Index());
-        return i < keyTarget_->size() ? (*keyTarget_)[i] : QVariant();
+        // The key buffer holds QVariants; hand out a converted copy kept per field.
+        keyCells_.resize(static_cast<size_t>(FieldCount()));
+        keyCells_[i] = i < keyTarget_->size() ? zelvar::db::Value((*keyTarget_)[i]) : zelvar::db::Value();
+        return keyCells_[i];
     }
     const Row* r = activeRow();
-    if (!r) return {};
-    const size_t i = static_cast<size_t>(f->Index());
-    return i < r->v.size() ? r->v[i] : QVariant();
+    if (!r) return null;
+    return i < r->v.size() ? r->v[i] : null;
 }
+
+QVariant TDataSet::fieldValue(const TField* f) const { return fieldCell(f).toVariant(); }
 
 QVariant TDataSet::oldFieldValue(const TField* f) const {
     if (state_ == dsEdit && old_) {
         const size_t i = static_cast<size_t>(f->Index());
-        return i < old_->v.size() ? old_->v[i] : QVariant();
+        return i < old_->v.size() ? old_->v[i].toVariant() : QVariant();
     }
     if (state_ == dsInsert) return {};
     return fieldValue(f);
@@ -247,7 +260,7 @@ void TDataSet::setFieldValue(TField* f, const QVariant& raw) {
     const QVariant v = f->Coerce(raw);
     const size_t i = static_cast<size_t>(f->Index());
     if (edit_->v.size() < static_cast<size_t>(FieldCount())) edit_->v.resize(static_cast<size_t>(FieldCount()));
-    const QVariant before = edit_->v[i];
+    const zelvar::db::Value before = edit_->v[i];
     edit_->v[i] = v;
     if (f->OnValidate) {
         try {
@@ -276,7 +289,7 @@ void TDataSet::fillLookups(Row& row) {
             bool anyNull = false;
             for (const QString& k : f->KeyFields().split(';', Qt::SkipEmptyParts)) {
                 TField* kf = FieldByName(k.trimmed());
-                const QVariant kv = static_cast<size_t>(kf->Index()) < row.v.size() ? row.v[static_cast<size_t>(kf->Index())] : QVariant();
+                const QVariant kv = static_cast<size_t>(kf->Index()) < row.v.size() ? row.v[static_cast<size_t>(kf->Index())].toVariant() : QVariant();
                 anyNull = anyNull || !kv.isValid() || kv.isNull();
                 keys << kv;
             }
@@ -434,12 +447,12 @@ void TDataSet::Close() {
 // ---------------------------------------------------------------------------------------------
 // Reading rows
 
-std::vector<Row> TDataSet::collectForward(std::vector<Row> batch, int n) {
+Rows TDataSet::collectForward(Rows batch, int n) {
     if (!callbackFiltered()) {
         for (Row& r : batch) prepareRow(r);
         return batch;
     }
-    std::vector<Row> out;
+    Rows out;
     while (!batch.empty()) {
         const bool full = static_cast<int>(batch.size()) >= n;
         Row last = batch.back();
@@ -451,16 +464,16 @@ std::vector<Row> TDataSet::collectForward(std::vector<Row> batch, int n) {
     return out;
 }
 
-std::vector<Row> TDataSet::collectBackward(std::vector<Row> batch, int n) {
+Rows TDataSet::collectBackward(Rows batch, int n) {
     if (!callbackFiltered()) {
         for (Row& r : batch) prepareRow(r);
         return batch;
     }
-    std::vector<Row> out;   // in order
+    Rows out;   // in order
     while (!batch.empty()) {
         const bool full = static_cast<int>(batch.size()) >= n;
         Row first = batch.front();
-        std::vector<Row> accepted;
+        Rows accepted;
         for (Row& r : batch)
             if (acceptRow(r)) accepted.push_back(std::move(r));
         out.insert(out.begin(), std::make_move_iterator(accepted.begin()), std::make_move_iterator(accepted.end()));
@@ -474,13 +487,13 @@ void TDataSet::fetchInitial() {
     Window& w = *win_;
     w.clear();
     windowCallback_ = callbackFiltered();
-    std::vector<Row> rows = source_->first(kPage);
-    const bool short_ = static_cast<int>(rows.size()) < kPage;
-    rows = collectForward(std::move(rows), kPage);
+    Rows rows = source_->first(kFirstPage);
+    const bool short_ = static_cast<int>(rows.size()) < kFirstPage;
+    rows = collectForward(std::move(rows), kFirstPage);
     for (Row& r : rows) w.rows.push_back(std::move(r));
     w.atStart = true;
     w.atEnd = short_ && !callbackFiltered();
-    if (callbackFiltered() && static_cast<int>(w.rows.size()) < kPage) w.atEnd = true;
+    if (callbackFiltered() && static_cast<int>(w.rows.size()) < kFirstPage) w.atEnd = true;
     w.base = 0;
     w.cur = w.rows.empty() ? -1 : 0;
     bof_ = true;
@@ -489,13 +502,13 @@ void TDataSet::fetchInitial() {
 
 void TDataSet::trimWindow() {
     Window& w = *win_;
-    while (static_cast<int>(w.rows.size()) > kWindowMax && w.cur > kPage) {
+    while (static_cast<int>(w.rows.size()) > kWindowMax && w.cur > kMaxPage) {
         w.rows.pop_front();
         --w.cur;
         w.atStart = false;
         if (w.base >= 0) ++w.base;
     }
-    while (static_cast<int>(w.rows.size()) > kWindowMax && w.cur < static_cast<int>(w.rows.size()) - kPage) {
+    while (static_cast<int>(w.rows.size()) > kWindowMax && w.cur < static_cast<int>(w.rows.size()) - kMaxPage) {
         w.rows.pop_back();
         w.atEnd = false;
     }
@@ -517,16 +530,18 @@ bool TDataSet::moveForward() {
         eof_ = true;
         return false;
     }
-    std::vector<Row> more = source_->after(w.rows.back(), kPage);
-    const bool short_ = static_cast<int>(more.size()) < kPage;
-    more = collectForward(std::move(more), kPage);
+    const int n = w.forwardPage;
+    Rows more = source_->after(w.rows.back(), n);
+    const bool short_ = static_cast<int>(more.size()) < n;
+    more = collectForward(std::move(more), n);
     if (short_ && !callbackFiltered()) w.atEnd = true;
     if (more.empty()) {
         w.atEnd = true;
         eof_ = true;
         return false;
     }
-    if (callbackFiltered() && static_cast<int>(more.size()) < kPage) w.atEnd = true;
+    if (callbackFiltered() && static_cast<int>(more.size()) < n) w.atEnd = true;
+    w.forwardPage = std::min(2 * n, kMaxPage);
     for (Row& r : more) w.rows.push_back(std::move(r));
     ++w.cur;
     bof_ = false;
@@ -551,9 +566,10 @@ bool TDataSet::moveBackward() {
         bof_ = true;
         return false;
     }
-    std::vector<Row> more = source_->before(w.rows.front(), kPage);
-    const bool short_ = static_cast<int>(more.size()) < kPage;
-    more = collectBackward(std::move(more), kPage);
+    const int n = w.backwardPage;
+    Rows more = source_->before(w.rows.front(), n);
+    const bool short_ = static_cast<int>(more.size()) < n;
+    more = collectBackward(std::move(more), n);
     if (short_ && !callbackFiltered()) w.atStart = true;
     if (more.empty()) {
         w.atStart = true;
@@ -561,7 +577,8 @@ bool TDataSet::moveBackward() {
         bof_ = true;
         return false;
     }
-    if (callbackFiltered() && static_cast<int>(more.size()) < kPage) w.atStart = true;
+    if (callbackFiltered() && static_cast<int>(more.size()) < n) w.atStart = true;
+    w.backwardPage = std::min(2 * n, kMaxPage);
     const int added = static_cast<int>(more.size());
     for (auto it = more.rbegin(); it != more.rend(); ++it) w.rows.push_front(std::move(*it));
     w.cur += added - 1;
@@ -574,11 +591,15 @@ bool TDataSet::moveBackward() {
 }
 
 void TDataSet::positionAt(const Row& row) {
-    Window& w = *win_;
-    w.clear();
     Row r = row;
     prepareRow(r);
-    w.rows.push_back(std::move(r));
+    positionAtPrepared(std::move(r));
+}
+
+void TDataSet::positionAtPrepared(Row&& row) {
+    Window& w = *win_;
+    w.clear();
+    w.rows.push_back(std::move(row));
     w.cur = 0;
     bof_ = eof_ = false;
 }
@@ -619,13 +640,13 @@ void TDataSet::Last() {
     } else {
         w.clear();
         windowCallback_ = callbackFiltered();
-        std::vector<Row> rows = source_->last(kPage);
-        const bool short_ = static_cast<int>(rows.size()) < kPage;
-        rows = collectBackward(std::move(rows), kPage);
+        Rows rows = source_->last(kFirstPage);
+        const bool short_ = static_cast<int>(rows.size()) < kFirstPage;
+        rows = collectBackward(std::move(rows), kFirstPage);
         for (Row& r : rows) w.rows.push_back(std::move(r));
         w.atEnd = true;
         w.atStart = short_ && !callbackFiltered();
-        if (callbackFiltered() && static_cast<int>(w.rows.size()) < kPage) w.atStart = true;
+        if (callbackFiltered() && static_cast<int>(w.rows.size()) < kFirstPage) w.atStart = true;
         w.base = w.atStart ? 0 : -1;
         w.cur = static_cast<int>(w.rows.size()) - 1;
     }
@@ -675,11 +696,11 @@ int TDataSet::RecordCount() {
     if (!callbackFiltered()) return source_->count();
     // OnFilterRecord decides per row: count by reading them all.
     int n = 0;
-    std::vector<Row> batch = collectForward(source_->first(kPage), kPage);
+    Rows batch = collectForward(source_->first(kPage), kPage);
     while (!batch.empty()) {
         n += static_cast<int>(batch.size());
         const Row last = batch.back();
-        std::vector<Row> raw = source_->after(last, kPage);
+        Rows raw = source_->after(last, kPage);
         if (raw.empty()) break;
         batch = collectForward(std::move(raw), kPage);
     }
@@ -698,7 +719,7 @@ int TDataSet::RecNo() {
             idx = source_->indexOf(*r);
         } else {
             int n = 0;
-            std::vector<Row> batch = collectForward(source_->first(kPage), kPage);
+            Rows batch = collectForward(source_->first(kPage), kPage);
             while (!batch.empty() && idx < 0) {
                 for (const Row& b : batch) {
                     if (b.id == r->id) {
@@ -709,7 +730,7 @@ int TDataSet::RecNo() {
                 }
                 if (idx >= 0) break;
                 const Row last = batch.back();
-                std::vector<Row> raw = source_->after(last, kPage);
+                Rows raw = source_->after(last, kPage);
                 if (raw.empty()) break;
                 batch = collectForward(std::move(raw), kPage);
             }
@@ -735,7 +756,7 @@ void TDataSet::SetRecNo(int recNo) {
         fire(AfterScroll);
         return;
     }
-    std::vector<Row> rows;
+    Rows rows;
     int start = std::max(0, target - kPage / 2);
     if (!callbackFiltered()) {
         rows = source_->at(start, kPage);
@@ -743,7 +764,7 @@ void TDataSet::SetRecNo(int recNo) {
     } else {
         // Walk from the first accepted row.
         start = 0;
-        std::vector<Row> batch = collectForward(source_->first(kPage), kPage);
+        Rows batch = collectForward(source_->first(kPage), kPage);
         int n = 0;
         while (!batch.empty()) {
             if (n + static_cast<int>(batch.size()) > target) {
@@ -753,7 +774,7 @@ void TDataSet::SetRecNo(int recNo) {
             }
             n += static_cast<int>(batch.size());
             const Row last = batch.back();
-            std::vector<Row> raw = source_->after(last, kPage);
+            Rows raw = source_->after(last, kPage);
             if (raw.empty()) break;
             batch = collectForward(std::move(raw), kPage);
         }
@@ -864,9 +885,9 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& keyValue
     Row found;
     if (!locateRow(keyFields, keyValues, 0, found)) return {};
     const std::vector<int> res = fieldIndexes(resultFields);
-    if (res.size() == 1) return found.v[static_cast<size_t>(res[0])];
+    if (res.size() == 1) return found.v[static_cast<size_t>(res[0])].toVariant();
     QVariantList out;
-    for (int i : res) out << found.v[static_cast<size_t>(i)];
+    for (int i : res) out << found.v[static_cast<size_t>(i)].toVariant();
     return out;
 }
 
@@ -991,33 +1012,24 @@ void TDataSet::Post() {
     runWithErrorEvent(OnPostError, [this, inserting] {
         for (TField* f : dataFields_) {
             if (f->Required() && f->DataType() != ftAutoInc) {
-                const QVariant& v = edit_->v[static_cast<size_t>(f->Index())];
-                if (!v.isValid() || v.isNull())
+                if (edit_->v[static_cast<size_t>(f->Index())].isNull())
                     fail(dbeRequired, QStringLiteral("欄位 '%1' 必須有值 (Field '%1' must have a value)").arg(f->DisplayLabel()));
             }
         }
-        Row row = *edit_;
-        row.v.resize(static_cast<size_t>(dataFieldCount_));
-        row.id = writeRow(row, old_.get(), inserting);
-        // Generated values (autoincrement) come back in row.
-        for (size_t i = 0; i < row.v.size(); ++i) edit_->v[i] = row.v[i];
-        edit_->id = row.id;
-        edit_->key = row.key;
+        edit_->id = writeRow(*edit_, old_.get(), inserting);
     });
-    Row posted = *edit_;
-    const Row* before = win_->current();
-    const bool sameKey = !inserting && before && before->id == posted.id && before->key == posted.key;
-    edit_.reset();
+    Row* before = win_->current();
+    if (before && before->key.empty() && source_) source_->makeKey(*before);
+    if (edit_->key.empty() && source_) source_->makeKey(*edit_);
+    const bool sameKey = !inserting && before && before->id == edit_->id && before->key == edit_->key;
+    std::unique_ptr<Row> posted = std::move(edit_);
     old_.reset();
     modified_ = false;
     peek_->clear();
     if (source_) source_->invalidate();
-    prepareRow(posted);
-    if (sameKey) {
-        *win_->current() = std::move(posted);
-    } else {
-        positionAt(posted);
-    }
+    prepareRow(*posted);
+    if (sameKey) *before = std::move(*posted);
+    else positionAtPrepared(std::move(*posted));
     setState(dsBrowse);
     dataEvent(deDataSetChange);
     fire(AfterPost);
@@ -1065,7 +1077,7 @@ void TDataSet::Delete() {
     if (w.cur >= static_cast<int>(w.rows.size())) {
         // The row after the deleted one, read by seeking next to it.
         if (!w.atEnd) {
-            std::vector<Row> more = collectForward(source_->after(gone, kPage), kPage);
+            Rows more = collectForward(source_->after(gone, kPage), kPage);
             if (static_cast<int>(more.size()) < kPage) w.atEnd = true;
             for (Row& r : more) w.rows.push_back(std::move(r));
         }
@@ -1075,7 +1087,7 @@ void TDataSet::Delete() {
         }
     }
     if (w.rows.empty()) {
-        std::vector<Row> more = collectBackward(source_->before(gone, kPage), kPage);
+        Rows more = collectBackward(source_->before(gone, kPage), kPage);
         for (Row& r : more) w.rows.push_back(std::move(r));
         w.atStart = static_cast<int>(more.size()) < kPage;
         w.atEnd = true;
@@ -1108,13 +1120,13 @@ void TDataSet::Refresh() {
             source_->makeKey(r);
             // Re-read the window around the current row.
             w.clear();
-            std::vector<Row> before = collectBackward(source_->before(r, std::min(keepCur, kPage)), std::min(keepCur, kPage));
+            Rows before = collectBackward(source_->before(r, std::min(keepCur, kPage)), std::min(keepCur, kPage));
             for (Row& b : before) w.rows.push_back(std::move(b));
             prepareRow(r);
             w.rows.push_back(r);
             w.cur = static_cast<int>(w.rows.size()) - 1;
             w.atStart = keepCur == 0 ? false : static_cast<int>(before.size()) < std::min(keepCur, kPage);
-            std::vector<Row> after = collectForward(source_->after(r, kPage), kPage);
+            Rows after = collectForward(source_->after(r, kPage), kPage);
             w.atEnd = static_cast<int>(after.size()) < kPage;
             for (Row& a : after) w.rows.push_back(std::move(a));
             bof_ = eof_ = false;
@@ -1255,13 +1267,13 @@ const Row* TDataSet::peekRow(int dataIndex) {
     const int pageStart = (dataIndex / kPeekPage) * kPeekPage;
     auto it = peek_->pages.find(pageStart);
     if (it == peek_->pages.end()) {
-        std::vector<Row> rows;
+        Rows rows;
         if (!callbackFiltered()) {
             rows = source_->at(pageStart, kPeekPage);
             for (Row& r : rows) prepareRow(r);
         } else {
             int n = 0;
-            std::vector<Row> batch = collectForward(source_->first(kPage), kPage);
+            Rows batch = collectForward(source_->first(kPage), kPage);
             while (!batch.empty()) {
                 for (Row& r : batch) {
                     if (n >= pageStart && n < pageStart + kPeekPage) rows.push_back(r);
@@ -1269,7 +1281,7 @@ const Row* TDataSet::peekRow(int dataIndex) {
                 }
                 if (n >= pageStart + kPeekPage) break;
                 const Row last = batch.back();
-                std::vector<Row> raw = source_->after(last, kPage);
+                Rows raw = source_->after(last, kPage);
                 if (raw.empty()) break;
                 batch = collectForward(std::move(raw), kPage);
             }
@@ -1287,7 +1299,7 @@ QVariant TDataSet::ValueAtRow(int row, TField* field) {
     const Row* r = idx < 0 ? edit_.get() : (state_ == dsEdit && win_->current() && RecNo() - 1 == idx ? edit_.get() : peekRow(idx));
     if (!r) return {};
     const size_t i = static_cast<size_t>(field->Index());
-    return i < r->v.size() ? r->v[i] : QVariant();
+    return i < r->v.size() ? r->v[i].toVariant() : QVariant();
 }
 
 QString TDataSet::DisplayTextAtRow(int row, TField* field) {

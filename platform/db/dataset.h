@@ -56,7 +56,12 @@
 class TDataSource;
 class TDatabase;
 namespace zelvar::db {
+class Value;
 struct Row;
+}  // namespace zelvar::db
+#include <deque>
+namespace zelvar::db {
+using Rows = std::deque<Row>;
 class RowSource;
 class PeekCache;
 }  // namespace zelvar::db
@@ -183,6 +188,7 @@ public:
     void detachSource(TDataSource* s);
     void dataEvent(TDataEvent event, TField* field = nullptr, int info = 0);
     QVariant fieldValue(const TField* f) const;          // value in the active buffer
+    const zelvar::db::Value& fieldCell(const TField* f) const;   // the same without a copy
     QVariant oldFieldValue(const TField* f) const;
     void setFieldValue(TField* f, const QVariant& v);    // the checked write path of TField
     TDatabase* databaseObject() const { return database_; }
@@ -235,9 +241,10 @@ private:
     bool moveForward();
     bool moveBackward();
     void positionAt(const zelvar::db::Row& row);
+    void positionAtPrepared(zelvar::db::Row&& row);
     void runWithErrorEvent(const TDataSetErrorEvent& handler, const std::function<void()>& op);
-    std::vector<zelvar::db::Row> collectForward(std::vector<zelvar::db::Row> batch, int n);
-    std::vector<zelvar::db::Row> collectBackward(std::vector<zelvar::db::Row> batch, int n);
+    zelvar::db::Rows collectForward(zelvar::db::Rows batch, int n);
+    zelvar::db::Rows collectBackward(zelvar::db::Rows batch, int n);
     bool acceptRow(zelvar::db::Row& row);
     void fillLookups(zelvar::db::Row& row);
     void calcRow(zelvar::db::Row& row);
@@ -274,6 +281,7 @@ private:
     std::unique_ptr<zelvar::db::Row> old_;       // its values before the edit
     const zelvar::db::Row* override_ = nullptr;  // a row made active for a moment (grid, calc)
     std::vector<QVariant>* keyTarget_ = nullptr;
+    mutable std::vector<zelvar::db::Value> keyCells_;   // key buffer values handed to fields
     TDataSetState stateBeforeKey_ = dsBrowse;
     bool insertAtEnd_ = false;
     bool windowCallback_ = false;                 // the window was read with OnFilterRecord

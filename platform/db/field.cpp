@@ -3,6 +3,7 @@
 
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
+#include "platform/db/rowsource.h"
 #include "platform/text/big5.h"
 #include "platform/text/formatfloat.h"
 
@@ -232,13 +233,26 @@ QVariant TField::Coerce(const QVariant& v) const {
     return v;
 }
 
-bool TField::IsNull() const { return isNullVariant(AsVariant()); }
+namespace {
+const zelvar::db::Value& nullCell() {
+    static const zelvar::db::Value v;
+    return v;
+}
+}  // namespace
 
-QVariant TField::AsVariant() const { return dataSet_ ? dataSet_->fieldValue(this) : QVariant(); }
+// Reads go through a reference to the value in the record buffer: no copy for a number, one
+// shared copy for a text.
+const zelvar::db::Value& TField::cell() const { return dataSet_ ? dataSet_->fieldCell(this) : nullCell(); }
+
+bool TField::IsNull() const { return cell().isNull(); }
+
+QVariant TField::AsVariant() const { return cell().toVariant(); }
 
 QString TField::AsString() const {
-    const QVariant v = AsVariant();
-    if (isNullVariant(v)) return {};
+    const zelvar::db::Value& c = cell();
+    if (const QString* t = c.text(); t && (type_ == ftString || type_ == ftMemo)) return *t;
+    if (c.isNull()) return {};
+    const QVariant v = c.toVariant();
     switch (type_) {
         case ftFloat:
         case ftCurrency: return FloatToStr(v.toDouble());
@@ -256,7 +270,9 @@ QString TField::AsString() const {
 }
 
 qint64 TField::AsLargeInt() const {
-    const QVariant v = AsVariant();
+    const zelvar::db::Value& c = cell();
+    if (const qint64* i = c.integer()) return *i;
+    const QVariant v = c.toVariant();
     if (isNullVariant(v)) return 0;
     switch (v.typeId()) {
         case QMetaType::Int:
@@ -274,7 +290,10 @@ qint64 TField::AsLargeInt() const {
 int TField::AsInteger() const { return static_cast<int>(AsLargeInt()); }
 
 double TField::AsFloat() const {
-    const QVariant v = AsVariant();
+    const zelvar::db::Value& c = cell();
+    if (const double* d = c.real()) return *d;
+    if (const qint64* i = c.integer()) return static_cast<double>(*i);
+    const QVariant v = c.toVariant();
     if (isNullVariant(v)) return 0;
     if (v.typeId() == QMetaType::QString) {
         double d = 0;
@@ -287,7 +306,7 @@ double TField::AsFloat() const {
 }
 
 bool TField::AsBoolean() const {
-    const QVariant v = AsVariant();
+    const QVariant v = cell().toVariant();
     if (isNullVariant(v)) return false;
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed().toUpper();
@@ -297,7 +316,7 @@ bool TField::AsBoolean() const {
 }
 
 QDateTime TField::AsDateTime() const {
-    const QVariant v = AsVariant();
+    const QVariant v = cell().toVariant();
     if (isNullVariant(v)) return {};
     switch (v.typeId()) {
         case QMetaType::QDateTime: return v.toDateTime();
@@ -312,7 +331,7 @@ QDateTime TField::AsDateTime() const {
 }
 
 QByteArray TField::AsBytes() const {
-    const QVariant v = AsVariant();
+    const QVariant v = cell().toVariant();
     if (v.typeId() == QMetaType::QString) return v.toString().toUtf8();
     return v.toByteArray();
 }

@@ -17,6 +17,9 @@
 #include <functional>
 
 class TDataSet;
+namespace zelvar::db {
+class Value;
+}
 
 class TField {
 public:
@@ -131,6 +134,7 @@ private:
     void setIndex(int i) { index_ = i; }
     void setFieldNo(int n) { fieldNo_ = n; }
     void setType(TFieldType t, int size) { type_ = t; size_ = size; }
+    const zelvar::db::Value& cell() const;
 
     TDataSet* dataSet_;
     QString name_;

@@ -18,6 +18,7 @@
 
 using zelvar::db::Handle;
 using zelvar::db::Row;
+using zelvar::db::Rows;
 using zelvar::db::RowSource;
 using zelvar::db::Stmt;
 using zelvar::db::Store;
@@ -43,23 +44,23 @@ bool matches(const QVariant& stored, const QVariant& wanted, TFieldType type, in
 // The rows of a query result, held in memory.
 class MemorySource : public RowSource {
 public:
-    std::vector<Row> rows;
+    Rows rows;
     std::vector<TFieldType> types;
 
-    std::vector<Row> slice(long from, long to) {
+    Rows slice(long from, long to) {
         from = std::max(0L, from);
         to = std::min(static_cast<long>(rows.size()), to);
-        std::vector<Row> out;
+        Rows out;
         for (long i = from; i < to; ++i) out.push_back(rows[static_cast<size_t>(i)]);
         return out;
     }
-    std::vector<Row> first(int n) override { return slice(0, n); }
-    std::vector<Row> last(int n) override { return slice(static_cast<long>(rows.size()) - n, static_cast<long>(rows.size())); }
-    std::vector<Row> after(const Row& r, int n) override { return slice(r.id + 1, r.id + 1 + n); }
-    std::vector<Row> before(const Row& r, int n) override { return slice(r.id - n, r.id); }
+    Rows first(int n) override { return slice(0, n); }
+    Rows last(int n) override { return slice(static_cast<long>(rows.size()) - n, static_cast<long>(rows.size())); }
+    Rows after(const Row& r, int n) override { return slice(r.id + 1, r.id + 1 + n); }
+    Rows before(const Row& r, int n) override { return slice(r.id - n, r.id); }
     int count() override { return static_cast<int>(rows.size()); }
     int indexOf(const Row& r) override { return r.id >= 0 && r.id < static_cast<long>(rows.size()) ? static_cast<int>(r.id) : -1; }
-    std::vector<Row> at(int index, int n) override { return slice(index, index + n); }
+    Rows at(int index, int n) override { return slice(index, index + n); }
     bool refetch(Row& r) override {
         if (r.id < 0 || r.id >= static_cast<long>(rows.size())) return false;
         const size_t keep = r.v.size();
@@ -74,7 +75,7 @@ public:
             bool ok = true;
             for (size_t k = 0; k < fields.size() && ok; ++k) {
                 const size_t f = static_cast<size_t>(fields[k]);
-                ok = matches(f < rows[i].v.size() ? rows[i].v[f] : QVariant(), values[k],
+                ok = matches(f < rows[i].v.size() ? rows[i].v[f].toVariant() : QVariant(), values[k],
                              f < types.size() ? types[f] : ftUnknown, options);
             }
             if (ok) {
@@ -347,11 +348,11 @@ std::unique_ptr<RowSource> TQuery::openSource() {
     }
     defineDataFields(defs);
     auto src = std::make_unique<MemorySource>();
-    src->rows.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
         Row r;
         r.id = static_cast<std::int64_t>(i);
-        r.v = std::move(raw[i]);
+        r.v.reserve(raw[i].size());
+        for (QVariant& v : raw[i]) r.v.emplace_back(v);
         src->rows.push_back(std::move(r));
     }
     for (const FieldDef& def : defs) src->types.push_back(def.type);

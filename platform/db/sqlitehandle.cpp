@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <climits>
 #include <cmath>
 
 namespace zelvar::db {
@@ -108,7 +109,51 @@ QString timeText(const QTime& t) {
 
 }  // namespace
 
+Value::Value(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return;
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float: s = v.toDouble(); break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong: s = static_cast<qint64>(v.toLongLong()); break;
+        case QMetaType::ULongLong: s = static_cast<qint64>(v.toULongLong()); break;
+        case QMetaType::Bool: s = v.toBool(); break;
+        case QMetaType::QString: s = v.toString(); break;
+        case QMetaType::QDate: s = v.toDate(); break;
+        case QMetaType::QTime: s = v.toTime(); break;
+        case QMetaType::QDateTime: s = v.toDateTime(); break;
+        case QMetaType::QByteArray: s = v.toByteArray(); break;
+        default: s = v.toString(); break;
+    }
+}
+
+QVariant Value::toVariant() const {
+    switch (s.index()) {
+        case 0: return {};
+        case 1: return std::get<double>(s);
+        case 2: {
+            const qint64 i = std::get<qint64>(s);
+            if (i >= INT_MIN && i <= INT_MAX) return static_cast<int>(i);
+            return QVariant::fromValue<qint64>(i);
+        }
+        case 3: return std::get<bool>(s);
+        case 4: return std::get<QString>(s);
+        case 5: return std::get<QDate>(s);
+        case 6: return std::get<QTime>(s);
+        case 7: return std::get<QDateTime>(s);
+        case 8: return std::get<QByteArray>(s);
+    }
+    return {};
+}
+
 int big5Length(const QString& s) { return big5::byteLength(s); }
+
+void registerSqlFunctions(sqlite3* db) { registerFunctions(db); }
 
 QVariant toStorage(const QVariant& v) {
     switch (v.typeId()) {
@@ -132,6 +177,7 @@ Stmt::Stmt(Stmt&& o) noexcept : handle_(o.handle_), stmt_(o.stmt_), sql_(std::mo
 }
 
 Stmt::~Stmt() {
+    if (stmt_ && handle_->liveStatement() == this) handle_->setLiveStatement(nullptr);
     if (stmt_) handle_->giveBack(sql_, stmt_);
 }
 
@@ -175,6 +221,23 @@ void Stmt::bind(int index, const QVariant& raw) {
                 rc = sqlite3_bind_text(stmt_, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
             }
         }
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_RANGE) handle_->raise(rc, sql_);
+}
+
+void Stmt::bindCell(int index, const Value& v) {
+    int rc = SQLITE_OK;
+    switch (v.s.index()) {
+        case 0: rc = sqlite3_bind_null(stmt_, index); break;
+        case 1: rc = sqlite3_bind_double(stmt_, index, std::get<double>(v.s)); break;
+        case 2: rc = sqlite3_bind_int64(stmt_, index, std::get<qint64>(v.s)); break;
+        case 3: rc = sqlite3_bind_int(stmt_, index, std::get<bool>(v.s) ? 1 : 0); break;
+        case 4: {
+            const QByteArray u = std::get<QString>(v.s).toUtf8();
+            rc = sqlite3_bind_text(stmt_, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: bind(index, v.toVariant()); return;
     }
     if (rc != SQLITE_OK && rc != SQLITE_RANGE) handle_->raise(rc, sql_);
 }
@@ -241,6 +304,28 @@ QVariant Stmt::rawValue(int i) const {
         }
         default: return text(i);
     }
+}
+
+Value Stmt::cell(int i, TFieldType type) const {
+    const int t = sqlite3_column_type(stmt_, i);
+    if (t == SQLITE_NULL) return {};
+    switch (type) {
+        case ftString:
+        case ftMemo:
+            if (t == SQLITE_TEXT) return text(i);
+            break;
+        case ftFloat:
+        case ftCurrency:
+            if (t == SQLITE_FLOAT || t == SQLITE_INTEGER) return sqlite3_column_double(stmt_, i);
+            break;
+        case ftSmallint:
+        case ftInteger:
+        case ftAutoInc:
+            if (t == SQLITE_INTEGER) return static_cast<qint64>(sqlite3_column_int64(stmt_, i));
+            break;
+        default: break;
+    }
+    return Value(value(i, type));
 }
 
 QVariant Stmt::value(int i, TFieldType type) const {
@@ -343,7 +428,14 @@ Handle::~Handle() {
     }
 }
 
+void Handle::quiesce() {
+    if (!live_) return;
+    sqlite3_reset(live_->raw());
+    live_ = nullptr;
+}
+
 sqlite3_stmt* Handle::checkout(const QString& sql) {
+    quiesce();
     auto it = cache_.find(sql);
     if (it != cache_.end() && !it->empty()) {
         sqlite3_stmt* s = it->back();
@@ -376,6 +468,7 @@ void Handle::giveBack(const QString& sql, sqlite3_stmt* stmt) {
 }
 
 void Handle::exec(const QString& sql) {
+    quiesce();
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (err) sqlite3_free(err);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/db/dbtypes.h"
+#include "platform/db/rowsource.h"
 
 #include <QHash>
 #include <QString>
@@ -29,6 +30,7 @@ public:
     Stmt(Stmt&& o) noexcept;
 
     void bind(int index, const QVariant& v);      // 1-based
+    void bindCell(int index, const Value& v);
     void bindAll(const std::vector<QVariant>& values);
     int parameterCount() const;
     QString parameterName(int index) const;       // 1-based, with its ':' prefix
@@ -46,6 +48,7 @@ public:
     double real(int i) const;
     QString text(int i) const;
     QVariant value(int i, TFieldType type) const; // as the field type keeps it
+    Value cell(int i, TFieldType type) const;     // the same as a record buffer holds it
     QVariant rawValue(int i) const;               // by the stored type
     sqlite3_stmt* raw() const { return stmt_; }
     const QString& sql() const { return sql_; }
@@ -87,6 +90,13 @@ public:
 
     [[noreturn]] void raise(int rc, const QString& sql) const;
 
+    // One statement per handle may be left stepping between calls (a cursor reading on in its
+    // order). Anything else done on the handle resets it first, so it never holds a lock or sees
+    // a change half-way; its owner notices (liveStatement() is no longer it) and seeks anew.
+    void setLiveStatement(Stmt* s) { live_ = s; }
+    Stmt* liveStatement() const { return live_; }
+    void quiesce();
+
     // Bumped on every write the layer makes through this handle, per table (capitals) and overall;
     // cursors compare it to know their cached counts and pages are stale.
     void touch(const QString& table);
@@ -105,7 +115,12 @@ private:
     int cached_ = 0;
     QHash<QString, std::uint64_t> tableVersions_;
     std::uint64_t version_ = 1;
+    Stmt* live_ = nullptr;
 };
+
+// Registers the layer's SQL functions (zelvar_char, zelvar_big5len, zelvar_single) on a handle
+// opened outside the layer (the raw side of the benchmarks, tools).
+void registerSqlFunctions(sqlite3* db);
 
 // Big5 helpers shared with the SQL functions.
 int big5Length(const QString& s);

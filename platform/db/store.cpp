@@ -6,6 +6,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/sqlitehandle.h"
 #include "platform/db/sqltranslator.h"
+#include "platform/db/table.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,6 +80,18 @@ void Store::setBusyTimeout(int milliseconds) {
 }
 
 void Store::releaseAll() {
+    // Tables still open give their statements back before the handles go.
+    for (Store* s : stores()) {
+        std::vector<TTable*> open;
+        for (const auto& list : s->open_)
+            for (const OpenTable& o : list) open.push_back(o.table);
+        for (TTable* t : open) {
+            try {
+                t->Close();
+            } catch (...) {
+            }
+        }
+    }
     for (Store* s : stores()) delete s;
     stores().clear();
 }
@@ -98,7 +111,13 @@ bool Store::isAutonomousTable(const QString& table) {
 }
 
 Handle& Store::handleFor(const QString& table) {
-    return isAutonomousTable(table) ? *auto_ : *main_;
+    const QString t = SqlTranslator::normalizeTableName(table);
+    auto it = handles_.constFind(t);
+    if (it != handles_.constEnd()) return **it;
+    Handle* h = isAutonomousTable(t) ? auto_.get() : main_.get();
+    // Only a table that exists has a settled place; a name asked before creation is asked again.
+    if (catalog::tableExists(*h, t)) handles_.insert(t, h);
+    return *h;
 }
 
 std::optional<TableDef> Store::table(const QString& name) {
@@ -121,12 +140,19 @@ QStringList Store::tableNames() {
 }
 
 void Store::forget(const QString& name) {
-    if (name.isEmpty()) cache_.clear();
-    else cache_.remove(SqlTranslator::normalizeTableName(name));
+    if (name.isEmpty()) {
+        cache_.clear();
+        handles_.clear();
+    } else {
+        cache_.remove(SqlTranslator::normalizeTableName(name));
+        handles_.remove(SqlTranslator::normalizeTableName(name));
+    }
 }
 
 void Store::opened(const QString& table, TTable* t, bool exclusive) {
-    open_[SqlTranslator::normalizeTableName(table)].push_back({t, exclusive});
+    auto& list = open_[SqlTranslator::normalizeTableName(table)];
+    list.erase(std::remove_if(list.begin(), list.end(), [t](const OpenTable& o) { return o.table == t; }), list.end());
+    list.push_back({t, exclusive});
 }
 
 void Store::closed(const QString& table, TTable* t) {

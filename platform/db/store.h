@@ -64,6 +64,7 @@ private:
     std::unique_ptr<Handle> main_;
     std::unique_ptr<Handle> auto_;
     QHash<QString, TableDef> cache_;
+    QHash<QString, Handle*> handles_;   // where each table lives, once asked
     struct OpenTable {
         TTable* table;
         bool exclusive;

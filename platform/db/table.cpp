@@ -47,6 +47,7 @@ struct TTable::Impl {
     QString table;                         // normalised name
     TableDef structure;                    // as stored
     std::vector<OrderColumn> order;
+    bool uniqueOrder = false;              // the order is a whole unique (or primary) index
     bool registered = false;
     // Ranges: by SetRange / ApplyRange, and by the master link.
     bool rangeActive = false;
@@ -61,6 +62,8 @@ struct TTable::Impl {
     bool hasTriggerAutoInc = false;
     int rowidAliasField = -1;
     QString insertSql, updateSql;
+    // Kept prepared while the table is open: a Post binds and steps them only.
+    std::unique_ptr<Stmt> insertStmt, updateStmt;
 };
 
 TTable::TTable() : masterLink_(std::make_unique<MasterLink>(this)), impl_(std::make_unique<Impl>()) {}
@@ -171,12 +174,14 @@ void TTable::applyOrder() {
     Impl& d = *impl_;
     const TableDef& s = d.structure;
     std::vector<OrderColumn> order;
+    bool unique = false;
     auto fieldIndex = [&](const QString& name) {
         for (size_t i = 0; i < s.fields.size(); ++i)
             if (s.fields[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return static_cast<int>(i);
         fail(dbeFieldNotFound, QStringLiteral("找不到欄位 '%1' (Field '%1' not found)").arg(name.trimmed()));
     };
     auto fromIndex = [&](const IndexDef& idx, int count) {
+        unique = (idx.unique || idx.primary) && count == idx.fields.size();
         for (int i = 0; i < count && i < idx.fields.size(); ++i) {
             OrderColumn c;
             c.field = fieldIndex(idx.fields[i]);
@@ -217,6 +222,7 @@ void TTable::applyOrder() {
         fromIndex(*pk, static_cast<int>(pk->fields.size()));
     }
     d.order = order;
+    d.uniqueOrder = unique;
     if (Active()) {
         // A new order keeps the current record.
         CheckBrowseMode();
@@ -329,8 +335,12 @@ std::unique_ptr<zelvar::db::RowSource> TTable::openSource() {
             marks << QStringLiteral("?");
             sets << catalog::ident(f.name) + QStringLiteral(" = ?");
         }
-        d.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(catalog::ident(table), cols.join(", "), marks.join(", "));
-        d.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(catalog::ident(table), sets.join(", "));
+        d.insertStmt.reset();
+        d.updateStmt.reset();
+        if (!readOnly_) {
+            d.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(catalog::ident(table), cols.join(", "), marks.join(", "));
+            d.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(catalog::ident(table), sets.join(", "));
+        }
         applyOrder();   // resolves the order; repositions only when already open
         // The master link as it stands now.
         TDataSet* master = masterSource_ ? masterSource_->DataSet() : nullptr;
@@ -372,13 +382,15 @@ std::unique_ptr<zelvar::db::RowSource> TTable::openSource() {
         add(Condition{sql, {}});
     }
     base.sql = parts.join(QStringLiteral(" AND "));
-    auto src = std::make_unique<TableSource>(*d.handle, d.table, d.structure.fields, d.order, base);
+    auto src = std::make_unique<TableSource>(*d.handle, d.table, d.structure.fields, d.order, base, d.uniqueOrder);
     d.source = src.get();
     return src;
 }
 
 void TTable::closeSource() {
     Impl& d = *impl_;
+    d.insertStmt.reset();
+    d.updateStmt.reset();
     d.source = nullptr;
     if (d.registered && d.store) d.store->closed(d.table, this);
     d.registered = false;
@@ -395,9 +407,11 @@ std::int64_t TTable::writeRow(Row& row, const Row* old, bool inserting) {
     Handle& h = *d.handle;
     const size_t n = d.structure.fields.size();
     if (inserting) {
-        Stmt s(h, d.insertSql);
-        for (size_t i = 0; i < n; ++i) s.bind(static_cast<int>(i) + 1, row.v[i]);
+        if (!d.insertStmt) d.insertStmt = std::make_unique<Stmt>(h, d.insertSql);
+        Stmt& s = *d.insertStmt;
+        for (size_t i = 0; i < n; ++i) s.bindCell(static_cast<int>(i) + 1, row.v[i]);
         s.step();
+        s.reset();
         row.id = h.lastInsertRowId();
         if (d.rowidAliasField >= 0) row.v[static_cast<size_t>(d.rowidAliasField)] = static_cast<int>(row.id);
         if (d.hasTriggerAutoInc) {
@@ -408,10 +422,12 @@ std::int64_t TTable::writeRow(Row& row, const Row* old, bool inserting) {
                     if (d.structure.fields[i].type == ftAutoInc) row.v[i] = fresh.v[i];
         }
     } else {
-        Stmt s(h, d.updateSql);
-        for (size_t i = 0; i < n; ++i) s.bind(static_cast<int>(i) + 1, row.v[i]);
+        if (!d.updateStmt) d.updateStmt = std::make_unique<Stmt>(h, d.updateSql);
+        Stmt& s = *d.updateStmt;
+        for (size_t i = 0; i < n; ++i) s.bindCell(static_cast<int>(i) + 1, row.v[i]);
         s.bind(static_cast<int>(n) + 1, QVariant::fromValue<qint64>(old ? old->id : row.id));
         s.step();
+        s.reset();
         if (h.changes() == 0)
             fail(dbeRecordNotFound, QStringLiteral("記錄已被其他使用者刪除 (Record deleted by another user)"));
     }

@@ -33,12 +33,41 @@ QString prefixUpperBound(const QString& prefix) {
 }  // namespace
 
 TableSource::TableSource(Handle& handle, QString table, std::vector<FieldDef> fields,
-                         std::vector<OrderColumn> order, Condition base)
-    : h_(handle), table_(std::move(table)), fields_(std::move(fields)), order_(std::move(order)),
-      base_(std::move(base)) {
+                         std::vector<OrderColumn> order, Condition base, bool uniqueOrder)
+    : h_(handle), uniqueOrder_(uniqueOrder), table_(std::move(table)), fields_(std::move(fields)),
+      order_(std::move(order)), base_(std::move(base)) {
     QStringList cols{QStringLiteral("rowid")};
     for (const FieldDef& f : fields_) cols << catalog::ident(f.name);
     select_ = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(", "), catalog::ident(table_));
+}
+
+TableSource::~TableSource() = default;
+
+bool TableSource::liveFollows(const Row& r) const {
+    return live_ && h_.liveStatement() == live_.get() && r.id == liveLast_ && h_.version() == liveVersion_;
+}
+
+Rows TableSource::stepLive(int n) {
+    Rows out;
+    Stmt& s = *live_;
+    int got = 0;
+    while (got < n && s.step()) {
+        out.push_back(readRow(s));
+        ++got;
+    }
+    if (got < n) {
+        live_.reset();   // read to its end
+    } else {
+        liveLast_ = out.back().id;
+    }
+    return out;
+}
+
+void TableSource::keepLive(std::unique_ptr<Stmt> s, std::int64_t lastId) {
+    live_ = std::move(s);
+    liveLast_ = lastId;
+    liveVersion_ = h_.version();
+    h_.setLiveStatement(live_.get());
 }
 
 QString TableSource::columnRef(const OrderColumn& c) {
@@ -67,19 +96,18 @@ Row TableSource::readRow(Stmt& s) const {
     Row r;
     r.id = s.int64(0);
     r.v.reserve(fields_.size());
-    for (size_t i = 0; i < fields_.size(); ++i) r.v.push_back(s.value(static_cast<int>(i) + 1, fields_[i].type));
-    r.key.reserve(order_.size());
-    for (const OrderColumn& c : order_) r.key.push_back(r.v[static_cast<size_t>(c.field)]);
+    for (size_t i = 0; i < fields_.size(); ++i) r.v.emplace_back(s.cell(static_cast<int>(i) + 1, fields_[i].type));
+    // The key is taken from the values when a seek needs it (keyOf), not for every row read.
     return r;
 }
 
 void TableSource::makeKey(Row& r) {
     r.key.clear();
     for (const OrderColumn& c : order_)
-        r.key.push_back(static_cast<size_t>(c.field) < r.v.size() ? r.v[static_cast<size_t>(c.field)] : QVariant());
+        r.key.push_back(static_cast<size_t>(c.field) < r.v.size() ? r.v[static_cast<size_t>(c.field)].toVariant() : QVariant());
 }
 
-std::vector<Row> TableSource::query(const Condition& where, Dir dir, int limit, int offset) {
+Rows TableSource::query(const Condition& where, Dir dir, int limit, int offset) {
     const Condition w = combine(base_, where);
     QString sql = select_;
     if (!w.empty()) sql += QStringLiteral(" WHERE ") + w.sql;
@@ -89,8 +117,7 @@ std::vector<Row> TableSource::query(const Condition& where, Dir dir, int limit, 
     s.bindAll(w.params);
     s.bind(static_cast<int>(w.params.size()) + 1, limit);
     if (offset > 0) s.bind(static_cast<int>(w.params.size()) + 2, offset);
-    std::vector<Row> out;
-    out.reserve(static_cast<size_t>(std::min(limit, 1024)));
+    Rows out;
     while (s.step()) out.push_back(readRow(s));
     return out;
 }
@@ -105,10 +132,23 @@ int TableSource::countWhere(const Condition& where) {
     return static_cast<int>(s.int64(0));
 }
 
-std::vector<Condition> TableSource::levels(const Row& r, Dir dir) const {
+std::vector<QVariant> TableSource::keyOf(const Row& r) const {
+    if (r.key.size() == order_.size()) return r.key;
+    std::vector<QVariant> key;
+    for (const OrderColumn& c : order_)
+        key.push_back(static_cast<size_t>(c.field) < r.v.size() ? r.v[static_cast<size_t>(c.field)].toVariant() : QVariant());
+    return key;
+}
+
+std::vector<Condition> TableSource::levels(const Row& row, Dir dir) const {
+    Row r;
+    r.id = row.id;
+    r.key = keyOf(row);
     std::vector<Condition> out;
-    // Innermost: the same key, a greater (or smaller) rowid.
-    {
+    bool anyNull = false;
+    for (const QVariant& k : r.key) anyNull = anyNull || isNull(k);
+    // Innermost: the same key, a greater (or smaller) rowid; none when the key is unique.
+    if (!uniqueOrder_ || anyNull || order_.empty()) {
         Condition c;
         QStringList parts;
         for (size_t j = 0; j < order_.size(); ++j) {
@@ -154,27 +194,58 @@ std::vector<Condition> TableSource::levels(const Row& r, Dir dir) const {
     return out;
 }
 
-std::vector<Row> TableSource::seek(const Row& r, int n, Dir dir, const Condition& extra) {
-    std::vector<Row> out;
-    for (const Condition& level : levels(r, dir)) {
+Rows TableSource::seek(const Row& r, int n, Dir dir, const Condition& extra) {
+    Rows out;
+    const std::vector<Condition> all = levels(r, dir);
+    for (size_t i = 0; i < all.size(); ++i) {
         if (static_cast<int>(out.size()) >= n) break;
-        std::vector<Row> part = query(combine(extra, level), dir, n - static_cast<int>(out.size()));
+        const int want = n - static_cast<int>(out.size());
+        const bool outermost = i + 1 == all.size();
+        if (outermost && dir == Dir::Forward && extra.empty()) {
+            // The outermost level runs to the end of the order: keep it stepping for the next page.
+            const Condition w = combine(base_, all[i]);
+            QString sql = select_ + QStringLiteral(" WHERE ") + w.sql + orderBy(dir);
+            auto s = std::make_unique<Stmt>(h_, sql);
+            s->bindAll(w.params);
+            int got = 0;
+            while (got < want && s->step()) {
+                out.push_back(readRow(*s));
+                ++got;
+            }
+            if (got == want) keepLive(std::move(s), out.back().id);
+            break;
+        }
+        Rows part = query(combine(extra, all[i]), dir, want);
         for (Row& p : part) out.push_back(std::move(p));
     }
     if (dir == Dir::Backward) std::reverse(out.begin(), out.end());
     return out;
 }
 
-std::vector<Row> TableSource::first(int n) { return query({}, Dir::Forward, n); }
+Rows TableSource::first(int n) {
+    // Read on from the same statement as the cursor moves forward: no seek, no second statement.
+    QString sql = select_;
+    if (!base_.empty()) sql += QStringLiteral(" WHERE ") + base_.sql;
+    sql += orderBy(Dir::Forward);
+    auto s = std::make_unique<Stmt>(h_, sql);
+    s->bindAll(base_.params);
+    Rows out;
+    while (static_cast<int>(out.size()) < n && s->step()) out.push_back(readRow(*s));
+    if (static_cast<int>(out.size()) == n) keepLive(std::move(s), out.back().id);
+    return out;
+}
 
-std::vector<Row> TableSource::last(int n) {
-    std::vector<Row> rows = query({}, Dir::Backward, n);
+Rows TableSource::last(int n) {
+    Rows rows = query({}, Dir::Backward, n);
     std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
-std::vector<Row> TableSource::after(const Row& r, int n) { return seek(r, n, Dir::Forward, {}); }
-std::vector<Row> TableSource::before(const Row& r, int n) { return seek(r, n, Dir::Backward, {}); }
+Rows TableSource::after(const Row& r, int n) {
+    if (liveFollows(r)) return stepLive(n);
+    return seek(r, n, Dir::Forward, {});
+}
+Rows TableSource::before(const Row& r, int n) { return seek(r, n, Dir::Backward, {}); }
 
 int TableSource::count() {
     const std::uint64_t v = h_.version(table_) + 1;
@@ -191,7 +262,7 @@ int TableSource::indexOf(const Row& r) {
     return n;
 }
 
-std::vector<Row> TableSource::at(int index, int n) { return query({}, Dir::Forward, n, index); }
+Rows TableSource::at(int index, int n) { return query({}, Dir::Forward, n, index); }
 
 bool TableSource::refetch(Row& r) {
     Stmt s(h_, select_ + QStringLiteral(" WHERE rowid = ?"));
@@ -238,7 +309,7 @@ bool TableSource::locate(const std::vector<int>& fields, const std::vector<QVari
         }
     }
     c.sql = parts.join(QStringLiteral(" AND "));
-    std::vector<Row> rows = after ? seek(*after, 1, Dir::Forward, c) : query(c, Dir::Forward, 1);
+    Rows rows = after ? seek(*after, 1, Dir::Forward, c) : query(c, Dir::Forward, 1);
     if (rows.empty()) return false;
     found = std::move(rows.front());
     return true;
@@ -290,7 +361,7 @@ Condition TableSource::rangeCondition(const std::vector<OrderColumn>& order, con
 }
 
 bool TableSource::findKey(const std::vector<QVariant>& values, Row& found) {
-    std::vector<Row> rows = query(equalCondition(order_, values), Dir::Forward, 1);
+    Rows rows = query(equalCondition(order_, values), Dir::Forward, 1);
     if (rows.empty()) return false;
     found = std::move(rows.front());
     return true;
@@ -313,7 +384,7 @@ bool TableSource::findNearest(const std::vector<QVariant>& values, Row& found) {
             greater = isNull(v) ? Condition{columnRef(col) + QStringLiteral(" IS NOT NULL"), {}}
                                 : Condition{columnRef(col) + QStringLiteral(" > ?"), {toStorage(v)}};
         }
-        std::vector<Row> rows = query(combine(c, greater), Dir::Forward, 1);
+        Rows rows = query(combine(c, greater), Dir::Forward, 1);
         if (!rows.empty()) {
             found = std::move(rows.front());
             return true;

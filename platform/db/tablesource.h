@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zelvar::db {
@@ -38,16 +39,19 @@ struct Condition {
 
 class TableSource : public RowSource {
 public:
+    // uniqueOrder: the order is a unique index, so rows with the same key (all non-null) cannot
+    // follow one another.
     TableSource(Handle& handle, QString table, std::vector<FieldDef> fields,
-                std::vector<OrderColumn> order, Condition base);
+                std::vector<OrderColumn> order, Condition base, bool uniqueOrder = false);
+    ~TableSource() override;
 
-    std::vector<Row> first(int n) override;
-    std::vector<Row> last(int n) override;
-    std::vector<Row> after(const Row& r, int n) override;
-    std::vector<Row> before(const Row& r, int n) override;
+    Rows first(int n) override;
+    Rows last(int n) override;
+    Rows after(const Row& r, int n) override;
+    Rows before(const Row& r, int n) override;
     int count() override;
     int indexOf(const Row& r) override;
-    std::vector<Row> at(int index, int n) override;
+    Rows at(int index, int n) override;
     bool refetch(Row& r) override;
     bool locate(const std::vector<int>& fields, const std::vector<QVariant>& values, int options,
                 const Row* after, Row& found) override;
@@ -70,16 +74,26 @@ public:
 
 private:
     enum class Dir { Forward, Backward };
-    std::vector<Row> seek(const Row& r, int n, Dir dir, const Condition& extra);
-    std::vector<Row> query(const Condition& where, Dir dir, int limit, int offset = 0);
+    Rows seek(const Row& r, int n, Dir dir, const Condition& extra);
+    Rows query(const Condition& where, Dir dir, int limit, int offset = 0);
     int countWhere(const Condition& where);
     // The conditions of the rows after (or before) r, innermost level first; each is one range.
     std::vector<Condition> levels(const Row& r, Dir dir) const;
     Row readRow(class Stmt& s) const;
+    std::vector<QVariant> keyOf(const Row& r) const;
     QString orderBy(Dir dir) const;
     Condition combine(const Condition& a, const Condition& b) const;
 
+    // The rows after the last one read, straight from a statement still stepping (see Handle).
+    bool liveFollows(const Row& r) const;
+    Rows stepLive(int n);
+    void keepLive(std::unique_ptr<class Stmt> s, std::int64_t lastId);
+
     Handle& h_;
+    std::unique_ptr<class Stmt> live_;
+    std::int64_t liveLast_ = 0;
+    std::uint64_t liveVersion_ = 0;
+    bool uniqueOrder_ = false;
     QString table_;
     std::vector<FieldDef> fields_;
     std::vector<OrderColumn> order_;
