@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -68,6 +69,7 @@ TQUERYPFORM::TQUERYPFORM(QWidget* parent)
     DBCtrlGrid1->SetReadOnly(true);
     DBCtrlGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBCtrlGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBCtrlGrid1->horizontalHeader()->setStretchLastSection(true);
     QPalette p = DBCtrlGrid1->palette();
     p.setColor(QPalette::Highlight, QColor(0, 0, 255));
     p.setColor(QPalette::HighlightedText, Qt::white);

@@ -1,0 +1,42 @@
+// The paper choice dialog.
+#include "core/paperselform.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/application.h"
+
+namespace {
+// The last choice, offered again the next time.
+bool g_lastWasDot = false;
+}  // namespace
+
+TPaperSelForm::TPaperSelForm(QWidget* parent) : TForm(parent) {
+    SetName(QStringLiteral("PaperSelForm"));
+    SetCaption(QStringLiteral("列印紙張選擇"));
+    rbA4 = new QRadioButton(QStringLiteral("A4(雷射,噴墨)"), this);
+    rbA4->setObjectName(QStringLiteral("rbA4"));
+    rbDot = new QRadioButton(QStringLiteral("(點矩陣)連續報表紙"), this);
+    rbDot->setObjectName(QStringLiteral("rbDot"));
+    (g_lastWasDot ? rbDot : rbA4)->setChecked(true);
+    Button1 = new QPushButton(QStringLiteral("預覽"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(rbA4);
+    layout->addWidget(rbDot);
+    layout->addWidget(Button1, 0, Qt::AlignHCenter);
+    connect(Button1, &QPushButton::clicked, this, Application::Guarded([this] { Button1Click(); }));
+    OnShow = [this] {
+        if (QWidget* main = QApplication::activeWindow(); main && main != this)
+            move(main->frameGeometry().center() - rect().center());
+    };
+}
+
+void TPaperSelForm::Button1Click() {
+    if (rbA4->isChecked()) PaperKind = QStringLiteral("A4");
+    if (rbDot->isChecked()) PaperKind = QStringLiteral("DOT");
+    g_lastWasDot = rbDot->isChecked();
+    SetModalResult(mrOk);
+    if (!Modal()) Close();
+}

@@ -1,0 +1,23 @@
+// TPaperSelForm: asks whether a report goes on A4 sheets or on continuous dot-matrix paper.
+// PaperKind is "A4" or "DOT" after "預覽", empty when the dialog was closed otherwise.
+#pragma once
+
+#include "platform/ui/tform.h"
+
+class QPushButton;
+class QRadioButton;
+
+class TPaperSelForm : public TForm {
+    Q_OBJECT
+  public:
+    explicit TPaperSelForm(QWidget* parent = nullptr);
+
+    QString PaperKind;
+
+    QRadioButton* rbA4;
+    QRadioButton* rbDot;
+    QPushButton* Button1;
+
+  private:
+    void Button1Click();
+};
