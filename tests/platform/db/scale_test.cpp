@@ -1,0 +1,124 @@
+// Cursors on a large table: the first rows, the last row, key search and locate cost a small part
+// of a full scan (no whole-table reads); two cursors reading the same table in turns, and writes
+// in the middle of a scan, keep every cursor correct.
+#include "dbfixture.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+constexpr int kRows = 120000;
+
+class Scale : public DbFixture {
+protected:
+    void SetUp() override {
+        DbFixture::SetUp();
+        createGoods();
+        TDatabase* db = TDatabase::ForName("ZELVAR");
+        db->StartTransaction();
+        exec(QString("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i < %1) "
+                     "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, PRICE, QTY, GOODSTYPE) "
+                     "SELECT i, printf('G%09d', (i * 7919) % 1000003), 'name ' || i, i * 1.5, i % 100, "
+                     "CASE WHEN i % 3 = 0 THEN 'B' ELSE 'N' END FROM c")
+                 .arg(kRows));
+        db->Commit();
+    }
+
+    static qint64 elapsed(const std::function<void()>& fn) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        return std::max<qint64>(t.nsecsElapsed(), 1);
+    }
+};
+
+}  // namespace
+
+TEST_F(Scale, FirstRowsLastRowKeysAndLocateReadNoWholeTable) {
+    TTable t;
+    t.SetDatabaseName("ZELVAR");
+    t.SetTableName("GOODS");
+    t.SetIndexName("PM_GOODNO");
+    int scanned = 0;
+    const qint64 scan = elapsed([&] {
+        t.Open();
+        while (!t.Eof()) {
+            ++scanned;
+            t.Next();
+        }
+        t.Close();
+    });
+    EXPECT_EQ(scanned, kRows);
+    const qint64 first = elapsed([&] {
+        t.Open();
+        for (int i = 0; i < 100; ++i) t.Next();
+    });
+    EXPECT_LT(first * 20, scan);
+    const qint64 last = elapsed([&] {
+        t.Last();
+        t.Prior();
+    });
+    EXPECT_LT(last * 20, scan);
+    EXPECT_FALSE(t.Eof());
+    const qint64 keys = elapsed([&] {
+        for (int i = 1; i <= 200; ++i)
+            ASSERT_TRUE(t.FindKey({QString::asprintf("G%09d", static_cast<int>((i * 577L * 7919) % 1000003))}));
+    });
+    EXPECT_LT(keys * 10, scan);
+    t.Close();
+    t.SetIndexName("");
+    t.Open();
+    const qint64 located = elapsed([&] {
+        for (int i = 1; i <= 200; ++i) ASSERT_TRUE(t.Locate("GOODSNO", QString::asprintf("G%09d", static_cast<int>((i * 593L * 7919) % 1000003))));
+    });
+    EXPECT_LT(located * 10, scan);
+    EXPECT_EQ(t.FieldByName("GOODSID")->AsInteger(), 200 * 593);
+    // Jumping to a row by its number and reading a far row for a grid.
+    t.SetRecNo(100000);
+    EXPECT_EQ(t.FieldByName("GOODSID")->AsInteger(), 100000);
+    EXPECT_EQ(t.ValueAtRow(kRows - 1, t.FieldByName("GOODSID")).toInt(), kRows);
+    EXPECT_EQ(t.FieldByName("GOODSID")->AsInteger(), 100000);
+    EXPECT_EQ(t.RecordCount(), kRows);
+}
+
+TEST_F(Scale, TwoCursorsInTurnsAndWritesDuringAScan) {
+    TTable a, b;
+    for (TTable* t : {&a, &b}) {
+        t->SetDatabaseName("ZELVAR");
+        t->SetTableName("GOODS");
+        t->Open();
+    }
+    b.SetIndexName("PM_GOODNO");
+    QString lastNo;
+    for (int i = 1; i <= 3000; ++i) {
+        ASSERT_EQ(a.FieldByName("GOODSID")->AsInteger(), i < 1500 ? i : i + 1);
+        const QString no = b.FieldByName("GOODSNO")->AsString();
+        ASSERT_LT(lastNo, no);
+        lastNo = no;
+        a.Next();
+        b.Next();
+        if (i == 1000) {
+            // A write on the same table while both read on.
+            exec("UPDATE GOODS SET PRICE = 0 WHERE GOODSID = 2000");
+            exec("DELETE FROM GOODS WHERE GOODSID = 1500");
+        }
+        if (i == 1499) {
+            // 1500 is gone: the cursor went from 1499 to 1501, and back and forth again.
+            ASSERT_EQ(a.FieldByName("GOODSID")->AsInteger(), 1501);
+            a.Prior();
+            ASSERT_EQ(a.FieldByName("GOODSID")->AsInteger(), 1499);
+            a.Next();
+        }
+        if (i == 1998) EXPECT_EQ(a.FieldByName("PRICE")->AsFloat(), 0.0);   // row 2000, updated
+        if (i == 2500) {
+            TDatabase* db = TDatabase::ForName("ZELVAR");
+            db->StartTransaction();
+            a.Edit();
+            a.FieldByName("PRICE")->SetAsFloat(-1);
+            a.Post();
+            db->Rollback();
+            a.Refresh();
+            EXPECT_EQ(a.FieldByName("PRICE")->AsFloat(), a.FieldByName("GOODSID")->AsInteger() * 1.5);
+        }
+    }
+}
