@@ -35,6 +35,8 @@ MdiMainWindow::MdiMainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MdiMainWindow::~MdiMainWindow() {
+    // The client area still signals while it is torn down, after this object is gone.
+    disconnect(area_, nullptr, this, nullptr);
     if (Application* app = Application::Instance()) app->OnHint = nullptr;
     // Children go before the window: their destroy handlers may still look at it.
     for (TForm* f : ChildForms()) delete f;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -130,6 +131,20 @@ TEST_F(GridTest, ColumnEventsAndTheEllipsisButton) {
     button->trigger();
     QTest::keyClick(grid.get(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(log, (QStringList{"button 鉛筆", "button 鉛筆"}));
+}
+
+TEST_F(GridTest, PickListOffersItsValuesAndWritesTheChoice) {
+    grid->Columns()[1].PickList = QStringList{"鉛筆", "鋼筆", "毛筆"};
+    grid->Columns()[1].ButtonStyle = cbsAuto;
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    grid->edit(grid->currentIndex());
+    auto* combo = grid->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText(), "鉛筆");
+    combo->setCurrentIndex(2);
+    grid->setCurrentIndex(grid->model()->index(1, 1));  // leaving the row commits and posts
+    EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID=1").toString(), "毛筆");
 }
 
 TEST_F(GridTest, InsertAppendAndCancelKeys) {
