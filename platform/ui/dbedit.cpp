@@ -7,6 +7,7 @@
 
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/text/big5.h"
 #include "platform/ui/application.h"
 #include "platform/ui/refocus.h"
 
@@ -18,7 +19,21 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
         if (TField* f = Field()) f->SetText(Text());
     };
     link_.OnFocusControl = [this] { setFocus(Qt::OtherFocusReason); };
-    connect(this, &QLineEdit::textEdited, this, [this] { link_.SetModified(); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        // An alpha field holds its size in Big5 bytes: typing stops there rather than the field
+        // cutting the text silently when the record is posted.
+        TField* f = Field();
+        if (f && f->DataType() == ftString && f->Size() > 0 && mask_.IsEmpty()) {
+            const QString typed = text();
+            const QString fits = big5::cut(typed, f->Size());
+            if (fits != typed) {
+                const int pos = cursorPosition();
+                setText(fits);
+                setCursorPosition(qMin(pos, static_cast<int>(fits.size())));
+            }
+        }
+        link_.SetModified();
+    });
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!loading_ && OnChange) Application::Guard(OnChange);
     });

@@ -67,6 +67,17 @@ TEST_F(BoundEditTest, TypingEditsTheRecordAndPostStoresIt) {
     EXPECT_DOUBLE_EQ(scalar("SELECT PRICE FROM GOODS WHERE GOODSID=1").toDouble(), 12.5);
 }
 
+TEST_F(BoundEditTest, TypingStopsAtTheFieldsSizeInBig5Bytes) {
+    name->selectAll();
+    typeText(name, "一二三四五六七八九十一二三四五六七八");     // 18 characters, 36 bytes
+    EXPECT_EQ(name->text(), "一二三四五六七八九十一二三四五");  // 30 bytes
+    typeText(name, "a");
+    EXPECT_EQ(name->text().size(), 15);
+    table->Post();
+    EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID=1").toString(),
+              "一二三四五六七八九十一二三四五");
+}
+
 TEST_F(BoundEditTest, ComposedChineseReachesTheField) {
     name->selectAll();
     QInputMethodEvent compose;

@@ -164,6 +164,9 @@ TEST_F(GridTest, InsertAppendAndCancelKeys) {
     table->Post();
     EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID=9").toString(), "圓規");
     EXPECT_EQ(grid->model()->rowCount(), 4);
+    table->Delete();
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->currentIndex().row(), table->RecNo() - 1);
 }
 
 TEST_F(GridTest, ReadOnlyGridAndAutoEditOffRefuseEditing) {
