@@ -7,8 +7,8 @@
 
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
-#include "platform/text/big5.h"
 #include "platform/ui/application.h"
+#include "platform/ui/big5limit.h"
 #include "platform/ui/refocus.h"
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
@@ -23,15 +23,8 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
         // An alpha field holds its size in Big5 bytes: typing stops there rather than the field
         // cutting the text silently when the record is posted.
         TField* f = Field();
-        if (f && f->DataType() == ftString && f->Size() > 0 && mask_.IsEmpty()) {
-            const QString typed = text();
-            const QString fits = big5::cut(typed, f->Size());
-            if (fits != typed) {
-                const int pos = cursorPosition();
-                setText(fits);
-                setCursorPosition(qMin(pos, static_cast<int>(fits.size())));
-            }
-        }
+        if (f && f->DataType() == ftString && f->Size() > 0 && mask_.IsEmpty())
+            FitBig5(this, f->Size());
         link_.SetModified();
     });
     connect(this, &QLineEdit::textChanged, this, [this] {

@@ -6,7 +6,10 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include "platform/db/field.h"
 #include "platform/ui/application.h"
+#include "platform/ui/big5limit.h"
+#include "platform/ui/datasetmodel.h"
 #include "platform/ui/dbgrid.h"
 
 namespace {
@@ -50,8 +53,14 @@ QWidget* DBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         combo->addItems(col->PickList);
         return combo;
     }
-    if (col && col->ButtonStyle == cbsEllipsis) return ellipsisEditor(parent, grid_);
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* editor = (col && col->ButtonStyle == cbsEllipsis)
+                          ? ellipsisEditor(parent, grid_)
+                          : QStyledItemDelegate::createEditor(parent, option, index);
+    TField* f = grid_->Model()->FieldOfColumn(index.column());
+    if (auto* line = qobject_cast<QLineEdit*>(editor);
+        line && f && f->DataType() == ftString && f->Size() > 0)
+        LimitBig5(line, f->Size());
+    return editor;
 }
 
 void DBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

@@ -74,6 +74,8 @@ TEST_F(GridTest, ShowsColumnsWithTitlesFormatsAndTheCurrentRecord) {
 }
 
 TEST_F(GridTest, EditingACellAndLeavingTheRowPostsIt) {
+    editCell(1, 1, "白板擦一二三四五六七八九十一二三四五");  // 36 bytes for a field of 30
+    EXPECT_EQ(table->FieldByName("GOODSNAME")->AsString(), "白板擦一二三四五六七八九十一二");
     editCell(1, 1, "白板擦");
     EXPECT_EQ(table->State(), dsEdit);
     EXPECT_EQ(table->FieldByName("GOODSNAME")->AsString(), "白板擦");
