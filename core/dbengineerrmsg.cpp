@@ -23,7 +23,7 @@ void TfrmDBEngineErrMsg::FormCreate() {
     // Without a usable registry the program still runs; errors are then shown unrecorded.
     try {
         recorder_ = new TDravDBErrReg(this);
-    } catch (const ERegistryException&) {
+    } catch (const std::exception&) {
         recorder_ = nullptr;
     }
 }
@@ -48,7 +48,7 @@ void TfrmDBEngineErrMsg::HookException() {
 }
 
 QString TfrmDBEngineErrMsg::SenderName(const QObject* sender) {
-    if (!sender) return QStringLiteral("TApplication");
+    if (!sender) return QStringLiteral("Application");
     for (const QObject* o = sender->parent(); o; o = o->parent())
         if (qobject_cast<const TForm*>(o)) return o->objectName();
     if (!sender->objectName().isEmpty()) return sender->objectName();

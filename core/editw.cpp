@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include "core/controlcolors.h"
+#include "core/entrykeys.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/refocus.h"
@@ -51,23 +52,7 @@ void TEditW::textChangedCheck() {
 }
 
 void TEditW::keyPressEvent(QKeyEvent* event) {
-    int key = event->key();
-    if (OnKeyDown) {
-        Application::Guard([&] { OnKeyDown(key, event->modifiers()); });
-        if (key == 0) return;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        // The handler may have sent the focus somewhere on purpose; only move on from here.
-        if (hasFocus()) focusNextChild();
-        event->accept();
-        return;
-    }
-    if (OnKeyPress && !event->text().isEmpty()) {
-        QChar c = event->text().at(0);
-        Application::Guard([&] { OnKeyPress(c); });
-        if (c.isNull()) return;
-    }
-    QLineEdit::keyPressEvent(event);
+    if (!HandleEntryKey(this, event, OnKeyDown, OnKeyPress)) QLineEdit::keyPressEvent(event);
 }
 
 void TEditW::focusInEvent(QFocusEvent* event) {

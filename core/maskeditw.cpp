@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "core/controlcolors.h"
+#include "core/entrykeys.h"
 #include "core/rocdate.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
@@ -26,22 +27,7 @@ void TMaskEditW::SetFocusColor(const QColor& c) {
 }
 
 void TMaskEditW::keyPressEvent(QKeyEvent* event) {
-    int key = event->key();
-    if (OnKeyDown) {
-        Application::Guard([&] { OnKeyDown(key, event->modifiers()); });
-        if (key == 0) return;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (hasFocus()) focusNextChild();
-        event->accept();
-        return;
-    }
-    if (OnKeyPress && !event->text().isEmpty()) {
-        QChar c = event->text().at(0);
-        Application::Guard([&] { OnKeyPress(c); });
-        if (c.isNull()) return;
-    }
-    MaskEdit::keyPressEvent(event);
+    if (!HandleEntryKey(this, event, OnKeyDown, OnKeyPress)) MaskEdit::keyPressEvent(event);
 }
 
 void TMaskEditW::focusInEvent(QFocusEvent* event) {
