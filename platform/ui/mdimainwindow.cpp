@@ -107,7 +107,7 @@ TForm* MdiMainWindow::OpenChildForm(const QString& name) {
     TForm* form = TForm::FindForm(name);
     if (!form) form = FormRegistry::Create(name);
     if (!form) return nullptr;
-    if (form->isWindow() && !form->SubWindow() && form->property("normalWindow").toBool()) {
+    if (form->OwnWindow()) {
         form->Show();
         return form;
     }

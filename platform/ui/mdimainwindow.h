@@ -28,7 +28,8 @@ class MdiMainWindow : public QMainWindow {
     QStatusBar* StatusBar() const { return statusBar(); }
 
     // Finds an open form by component name or creates it through the form registry; then it is
-    // a maximised child, shown and in front. nullptr when no form of that name can be made.
+    // a maximised child, shown and in front (a form marked OwnWindow is shown as a window of its
+    // own instead). nullptr when no form of that name can be made.
     TForm* OpenChildForm(const QString& name);
     // Makes an existing form a child window (maximised, shown, in front).
     void AddChildForm(TForm* form);

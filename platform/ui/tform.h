@@ -51,6 +51,11 @@ class TForm : public QWidget {
     TCloseAction DefaultCloseAction() const { return defaultCloseAction_; }
     void SetDefaultCloseAction(TCloseAction a) { defaultCloseAction_ = a; }
 
+    // A form opened through the main window becomes its child unless it is marked as a window of
+    // its own (shown as a normal top-level window).
+    bool OwnWindow() const { return ownWindow_; }
+    void SetOwnWindow(bool v) { ownWindow_ = v; }
+
     // Help context of the form (F1 opens the help file there); 0 for none.
     int HelpContext() const { return helpContext_; }
     void SetHelpContext(int c) { helpContext_ = c; }
@@ -110,6 +115,7 @@ class TForm : public QWidget {
 
     bool created_ = false;
     bool keyPreview_ = false;
+    bool ownWindow_ = false;
     bool destroying_ = false;
     TCloseAction defaultCloseAction_ = caHide;
     int helpContext_ = 0;

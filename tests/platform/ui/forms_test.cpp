@@ -84,6 +84,27 @@ TEST_F(FormsTest, ChildFormOpensOnceMaximisedAndFreesItselfOnClose) {
     EXPECT_EQ(static_cast<ChildForm*>(second)->created, 1);
 }
 
+TEST_F(FormsTest, AFormOfItsOwnWindowIsShownOutsideAndHiddenOnClose) {
+    FormRegistry::Register("QrySalGForm", [] {
+        auto* f = new TForm;
+        f->SetOwnWindow(true);
+        return f;
+    });
+    TForm* form = main->OpenChildForm("QRYSALGFORM");
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isWindow());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(main->ChildForms().isEmpty());
+    QPointer<TForm> watch(form);
+    form->Close();
+    flushDeletes();
+    ASSERT_FALSE(watch.isNull());  // hidden, not freed
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(main->OpenChildForm("QrySalGForm"), form);
+    EXPECT_TRUE(form->isVisible());
+    delete form;
+}
+
 TEST_F(FormsTest, CloseRefusedByAbortKeepsTheForm) {
     auto* form = static_cast<ChildForm*>(main->OpenChildForm("ChildForm"));
     form->refuse = true;
