@@ -1,24 +1,34 @@
-// The program Zelvar: application object, default database, main window, message loop.
-#include <memory>
-
+// The program Zelvar: application object, the tables of every subsystem, the default database on
+// the first run, then the program block of the application core.
+#include "accounts/accountstables.h"
+#include "basicdata/basicdatatables.h"
+#include "core/coretables.h"
+#include "core/zelvarprogram.h"
 #include "defaultdatabase.h"
-#include "mainwindowbuilder.h"
 #include "platform/ui/application.h"
-#include "platform/ui/mdimainwindow.h"
 #include "platform/ui/messagebox.h"
+#include "purchasing/purchasingtables.h"
+#include "retail/retailtables.h"
+#include "sales/salestables.h"
+#include "stock/stocktables.h"
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Zelvar"));
-    app.SetTitle(QStringLiteral("Merivo"));
-    app.SetHelpFile(QStringLiteral("Dravin10.hlp"));
+
+    // Every table is registered before the first run creates the database from them.
+    RegisterCoreTables();
+    RegisterBasicDataTables();
+    RegisterPurchasingTables();
+    RegisterSalesTables();
+    RegisterAccountsTables();
+    RegisterStockTables();
+    RegisterRetailTables();
 
     QString error;
     if (!DefaultDatabase::Prepare(&error)) {
         MessageBox(error, QStringLiteral("Merivo"), MB_OK | MB_ICONERROR);
         return 1;
     }
-    std::unique_ptr<MdiMainWindow> window(BuildMainWindow());
-    window->show();
-    return app.exec();
+    return RunZelvar(app);
 }

@@ -1,7 +1,10 @@
 // SYSTEMS, PAPERKEY and HISTORY: layouts and seed rows.
 #include "core/coretables.h"
 
+#include "core/menumap.h"
+#include "core/permissions.h"
 #include "platform/db/schemaregistry.h"
+#include "platform/db/sqlquote.h"
 
 TableDef SystemsTableDef() {
     TableDef t;
@@ -129,8 +132,129 @@ TableDef HistoryTableDef() {
     return t;
 }
 
+TableDef CompanyTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("COMPANY");
+    t.fields = {
+        {"SQNO", ftAutoInc},           {"COMPID", ftString, 3},     {"COMPNAME", ftString, 30},
+        {"NAME1", ftString, 8},        {"NAME2", ftString, 8},      {"TELNUM1", ftString, 20},
+        {"TELNUM2", ftString, 20},     {"FAX1", ftString, 20},      {"FAX2", ftString, 20},
+        {"AREA", ftString, 10},        {"ADDRESS1", ftString, 60},  {"ADDRESS2", ftString, 60},
+        {"BILLCORP", ftString, 30},    {"BIADDRESS", ftString, 60}, {"UNIFORM", ftString, 8},
+        {"PREACCNO", ftString, 7},     {"GETACCNO1", ftString, 7},  {"PAYACCNO1", ftString, 7},
+        {"GETACCNO2", ftString, 7},    {"PAYACCNO2", ftString, 7},  {"ADJUSTACCNO", ftString, 7},
+        {"GOODSIOACCNO", ftString, 7},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    t.seedSql = {QStringLiteral(
+        "INSERT INTO COMPANY (COMPID, COMPNAME, BILLCORP) VALUES ('001', '範例公司', '範例公司')")};
+    return t;
+}
+
+TableDef UserATableDef() {
+    TableDef t;
+    t.name = QStringLiteral("USERA");
+    t.fields = {{"SQNO", ftAutoInc},      {"COMPID", ftString, 3}, {"USERID", ftString, 10},
+                {"NAMEA", ftString, 8},   {"NOTE", ftMemo},        {"PASSWD", ftString, 10},
+                {"CANAGREE", ftString, 5}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    // The default user: password "864" in its stored form.
+    t.seedSql = {
+        QStringLiteral("INSERT INTO USERA (COMPID, USERID, PASSWD, CANAGREE) VALUES "
+                       "('001', 'ZELVAR', 'a864', 'True')")};
+    return t;
+}
+
+TableDef PowerATableDef() {
+    TableDef t;
+    t.name = QStringLiteral("POWERA");
+    t.fields = {{"SQNO", ftAutoInc},
+                {"COMPID", ftString, 3},
+                {"USERID", ftString, 10},
+                {"FORMID", ftString, 30},
+                {"POWERA", ftString, 20}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    // The default user holds every function of the menu.
+    for (const QString& entry : BuildFunctionList(AllMenuItems())) {
+        const PowerRow row = ParseFunctionEntry(entry);
+        t.seedSql << QStringLiteral(
+                         "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', "
+                         "'ZELVAR', %1, %2)")
+                         .arg(QuotedStr(row.formId), QuotedStr(row.right));
+    }
+    return t;
+}
+
+TableDef LoginTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("LOGIN");
+    t.fields = {{"SQNO", ftAutoInc},         {"LOGINID", ftFloat},
+                {"COMPID", ftString, 3},     {"USERID", ftString, 10},
+                {"LOGINDATE", ftString, 22}, {"LOGOUTDATE", ftString, 22}};
+    // The unique sign-in id is what lets two workstations signing in at once draw distinct ids.
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("LOGIN_LOGINID"), QStringLiteral("LOGINID"), ixUnique)};
+    t.autonomous = true;
+    return t;
+}
+
+TableDef LoginUseTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("LOGINUSE");
+    t.fields = {{"SQNO", ftAutoInc},
+                {"LOGINID", ftFloat},
+                {"FORMID", ftString, 30},
+                {"RUNTIME", ftString, 22}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("LOGINUSE_LOGINID"), QStringLiteral("LOGINID"))};
+    t.autonomous = true;
+    return t;
+}
+
+TableDef Unit123TableDef() {
+    TableDef t;
+    t.name = QStringLiteral("UNIT123");
+    t.fields = {{"ID", ftInteger}, {"UNITNAME", ftString, 2}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("ID"), ixPrimary)};
+    t.seedRows = {{1, QStringLiteral("大")}, {2, QStringLiteral("中")}, {3, QStringLiteral("小")}};
+    return t;
+}
+
+TableDef PayWaysTableDef(const QString& name) {
+    TableDef t;
+    t.name = name.toUpper();
+    t.fields = {{"WAYNO", ftString, 1}, {"WAYNAME", ftString, 20}};
+    const char* const payways[][2] = {
+        {"C", "現金"}, {"A", "貨到幾日"}, {"M", "月結"}, {"O", "其他"}, {"L", "Local L/C"}};
+    const char* const payways1[][2] = {{"M", "現金"}, {"C", "支票"}, {"P", "預付"},
+                                       {"R", "訂金"}, {"O", "其它"}, {"B", "銀行存款"},
+                                       {"L", "L/C"}};
+    const char* const payways2[][2] = {{"M", "現金"},     {"C", "支票"}, {"B", "銀行存款"},
+                                       {"P", "預先收支"}, {"R", "訂金"}, {"L", "L/C"},
+                                       {"O", "其它"}};
+    auto add = [&t](const auto& rows) {
+        for (const auto& r : rows)
+            t.seedRows.append(QVariantList{QString::fromUtf8(r[0]), QString::fromUtf8(r[1])});
+    };
+    if (t.name == "PAYWAYS")
+        add(payways);
+    else if (t.name == "PAYWAYS1")
+        add(payways1);
+    else
+        add(payways2);
+    return t;
+}
+
 void RegisterCoreTables() {
     SchemaRegistry::Register(SystemsTableDef());
     SchemaRegistry::Register(PaperKeyTableDef());
     SchemaRegistry::Register(HistoryTableDef());
+    SchemaRegistry::Register(CompanyTableDef());
+    SchemaRegistry::Register(UserATableDef());
+    SchemaRegistry::Register(PowerATableDef());
+    SchemaRegistry::Register(LoginTableDef());
+    SchemaRegistry::Register(LoginUseTableDef());
+    SchemaRegistry::Register(Unit123TableDef());
+    for (const char* name : {"PAYWAYS", "PAYWAYS1", "PAYWAYS2"})
+        SchemaRegistry::Register(PayWaysTableDef(QString::fromLatin1(name)));
 }

@@ -1,5 +1,6 @@
 // Table definitions owned by the application core: the settings row SYSTEMS, the numbering table
-// PAPERKEY and the price history HISTORY, with the rows the empty database ships with.
+// PAPERKEY, the price history HISTORY, the shared tables of companies, users, permissions and
+// sign-ins, and the small code tables, with the rows the empty database ships with.
 #pragma once
 
 #include "platform/db/tabledef.h"
@@ -8,5 +9,15 @@ TableDef SystemsTableDef();
 TableDef PaperKeyTableDef();
 TableDef HistoryTableDef();
 
-// Registers the three with the schema registry (idempotent).
+// Shared-alias tables: companies, users, permissions, sign-ins and the usage log.
+TableDef CompanyTableDef();
+TableDef UserATableDef();
+TableDef PowerATableDef();
+TableDef LoginTableDef();
+TableDef LoginUseTableDef();
+// Code tables of units and of payment and money kinds.
+TableDef Unit123TableDef();
+TableDef PayWaysTableDef(const QString& name);
+
+// Registers every core table with the schema registry (idempotent).
 void RegisterCoreTables();

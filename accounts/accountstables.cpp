@@ -1,0 +1,216 @@
+// The receivables and payables tables: fields in stored order, keys, document-number indexes and
+// seed rows. Document headers carry a unique index on their number, which the numbering retry
+// relies on.
+#include "accounts/accountstables.h"
+
+#include "platform/db/schemaregistry.h"
+
+TableDef GmoneyTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("GMONEY");
+    t.fields = {
+        {"SQNO", ftAutoInc},   {"GETMONEYNO", ftString, 10}, {"GETMONEYDATE", ftString, 10},
+        {"CUSFACID", ftFloat}, {"GETMONEY", ftFloat},        {"PAYMONEY", ftFloat},
+        {"MUSTGET", ftFloat},  {"MUSTPAY", ftFloat},         {"VOUCHERNO", ftString, 9},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_GMONEY"), QStringLiteral("GETMONEYNO"), ixUnique)};
+    return t;
+}
+
+TableDef GmoneygTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("GMONEYG");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"GETMONEYNO", ftString, 10}, {"MONEYTYPE", ftString, 1},
+        {"MONEYA", ftFloat},         {"BANK", ftString, 20},       {"CHECKNO", ftString, 10},
+        {"CHECKDATE", ftString, 10}, {"PREPAYTNO", ftString, 10},  {"Account", ftString, 10},
+        {"PregetNO", ftString, 10},  {"PregettNO", ftString, 10},  {"NOTE", ftString, 50},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("GMONEYG_IDX1"), QStringLiteral("GETMONEYNO"))};
+    return t;
+}
+
+TableDef GmoneypTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("GMONEYP");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"GETMONEYNO", ftString, 10}, {"MONEYTYPE", ftString, 1},
+        {"MONEYA", ftFloat},         {"BANK", ftString, 20},       {"CHECKNO", ftString, 10},
+        {"CHECKDATE", ftString, 10}, {"PREPAYTNO", ftString, 10},  {"Account", ftString, 10},
+        {"PregetNO", ftString, 10},  {"PregettNO", ftString, 10},  {"NOTE", ftString, 50},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("GMONEYP_IDX1"), QStringLiteral("GETMONEYNO"))};
+    return t;
+}
+
+TableDef PmoneyTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PMONEY");
+    t.fields = {
+        {"SQNO", ftAutoInc},   {"PAYMONEYNO", ftString, 10}, {"PAYMONEYDATE", ftString, 10},
+        {"CUSFACID", ftFloat}, {"PAYMONEY", ftFloat},        {"GETMONEY", ftFloat},
+        {"MUSTPAY", ftFloat},  {"MUSTGET", ftFloat},         {"VOUCHERNO", ftString, 9},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_PMONEY"), QStringLiteral("PAYMONEYNO"), ixUnique)};
+    return t;
+}
+
+TableDef PmoneygTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PMONEYG");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"PAYMONEYNO", ftString, 10}, {"MONEYTYPE", ftString, 1},
+        {"MONEYA", ftFloat},         {"BANK", ftString, 20},       {"CHECKNO", ftString, 10},
+        {"CHECKDATE", ftString, 10}, {"PREPAYTNO", ftString, 10},  {"Account", ftString, 10},
+        {"PrepayNO", ftString, 10},  {"NOTE", ftString, 50},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PMONEYG_IDX1"), QStringLiteral("PAYMONEYNO"))};
+    return t;
+}
+
+TableDef PmoneypTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PMONEYP");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"PAYMONEYNO", ftString, 10}, {"MONEYTYPE", ftString, 1},
+        {"MONEYA", ftFloat},         {"BANK", ftString, 20},       {"CHECKNO", ftString, 10},
+        {"CHECKDATE", ftString, 10}, {"PREPAYTNO", ftString, 10},  {"Account", ftString, 10},
+        {"PrepayNO", ftString, 10},  {"NOTE", ftString, 50},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PMONEYP_IDX1"), QStringLiteral("PAYMONEYNO"))};
+    return t;
+}
+
+TableDef PregettTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PREGETT");
+    t.fields = {
+        {"SQNO", ftAutoInc},          {"PREGETTNO", ftString, 10},
+        {"PREGETDATE", ftString, 10}, {"CUSFACID", ftFloat},
+        {"MONEYA", ftFloat},          {"ORDERNO", ftString, 10},
+        {"FREEMONEY", ftFloat},       {"NOTE", ftMemo},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_PREGETT"), QStringLiteral("PREGETTNO"), ixUnique)};
+    return t;
+}
+
+TableDef PregettsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PREGETTS");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"PREGETTNO", ftString, 10}, {"MONEYTYPE", ftString, 1},
+        {"MONEYA", ftFloat},         {"BANK", ftString, 20},      {"CHECKNO", ftString, 10},
+        {"CHECKDATE", ftString, 10}, {"Account", ftString, 10},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PREGETTS_IDX1"), QStringLiteral("PREGETTNO"))};
+    return t;
+}
+
+TableDef PrepaytTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PREPAYT");
+    t.fields = {
+        {"SQNO", ftAutoInc},          {"PREPAYTNO", ftString, 10},
+        {"PREPAYDATE", ftString, 10}, {"CUSFACID", ftFloat},
+        {"MONEYA", ftFloat},          {"BUYNO", ftString, 10},
+        {"FREEMONEY", ftFloat},       {"NOTE", ftMemo},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_PREPAYT"), QStringLiteral("PREPAYTNO"), ixUnique)};
+    return t;
+}
+
+TableDef PrepaytsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PREPAYTS");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"PREPAYTNO", ftString, 10}, {"MONEYTYPE", ftString, 1},
+        {"MONEYA", ftFloat},         {"BANK", ftString, 20},      {"CHECKNO", ftString, 10},
+        {"CHECKDATE", ftString, 10}, {"Account", ftString, 10},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PREPAYTS_IDX1"), QStringLiteral("PREPAYTNO"))};
+    return t;
+}
+
+TableDef PregetTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PREGET");
+    t.fields = {
+        {"SQNO", ftAutoInc},    {"CUSFACID", ftFloat},      {"ACCNO", ftString, 7},
+        {"PREMONEY", ftFloat},  {"Pregetno", ftString, 10}, {"PregetDate", ftString, 10},
+        {"FreeMoney", ftFloat}, {"Moneya", ftFloat},        {"Remark", ftString, 30},
+        {"NOTE", ftMemo},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_PREGET"), QStringLiteral("PREGETNO"), ixUnique)};
+    return t;
+}
+
+TableDef PregetsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PREGETS");
+    t.fields = {
+        {"SQNO", ftAutoInc},          {"CUSFACID", ftFloat},     {"PREGETNO", ftString, 10},
+        {"PREGETDATE", ftString, 10}, {"MONEYA", ftFloat},       {"ACCNO", ftString, 7},
+        {"REMARK", ftString, 30},     {"NOTE", ftMemo},          {"MoneyType", ftString, 1},
+        {"Bank", ftString, 20},       {"Account", ftString, 10}, {"CheckNO", ftString, 10},
+        {"CheckDate", ftString, 10},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PREGET_IDX2"), QStringLiteral("PREGETNO"))};
+    return t;
+}
+
+TableDef PrepayTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PREPAY");
+    t.fields = {
+        {"SQNO", ftAutoInc},    {"PREPAYNO", ftString, 10}, {"PREPAYDATE", ftString, 10},
+        {"CUSFACID", ftFloat},  {"MONEYA", ftFloat},        {"FREEMONEY", ftFloat},
+        {"ACCNO", ftString, 9}, {"REMARK", ftString, 30},   {"NOTE", ftMemo},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_PREPAY"), QStringLiteral("PREPAYNO"), ixUnique)};
+    return t;
+}
+
+TableDef PrepaysTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PREPAYS");
+    t.fields = {
+        {"SQNO", ftAutoInc},          {"CUSFACID", ftFloat},     {"PREPAYNO", ftString, 10},
+        {"PREPAYDATE", ftString, 10}, {"MONEYA", ftFloat},       {"ACCNO", ftString, 7},
+        {"REMARK", ftString, 30},     {"NOTE", ftMemo},          {"MoneyType", ftString, 1},
+        {"Bank", ftString, 20},       {"Account", ftString, 10}, {"CheckNO", ftString, 10},
+        {"CheckDate", ftString, 10},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PREPAYS_IDX2"), QStringLiteral("PREPAYNO"))};
+    return t;
+}
+
+void RegisterAccountsTables() {
+    SchemaRegistry::Register(GmoneyTableDef());
+    SchemaRegistry::Register(GmoneygTableDef());
+    SchemaRegistry::Register(GmoneypTableDef());
+    SchemaRegistry::Register(PmoneyTableDef());
+    SchemaRegistry::Register(PmoneygTableDef());
+    SchemaRegistry::Register(PmoneypTableDef());
+    SchemaRegistry::Register(PregettTableDef());
+    SchemaRegistry::Register(PregettsTableDef());
+    SchemaRegistry::Register(PrepaytTableDef());
+    SchemaRegistry::Register(PrepaytsTableDef());
+    SchemaRegistry::Register(PregetTableDef());
+    SchemaRegistry::Register(PregetsTableDef());
+    SchemaRegistry::Register(PrepayTableDef());
+    SchemaRegistry::Register(PrepaysTableDef());
+}

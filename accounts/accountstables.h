@@ -1,0 +1,23 @@
+// Table definitions of the receivables and payables subsystem as data, with the rows the empty
+// database ships with. Registered at start so that the first run creates them.
+#pragma once
+
+#include "platform/db/tabledef.h"
+
+TableDef GmoneyTableDef();
+TableDef GmoneygTableDef();
+TableDef GmoneypTableDef();
+TableDef PmoneyTableDef();
+TableDef PmoneygTableDef();
+TableDef PmoneypTableDef();
+TableDef PregettTableDef();
+TableDef PregettsTableDef();
+TableDef PrepaytTableDef();
+TableDef PrepaytsTableDef();
+TableDef PregetTableDef();
+TableDef PregetsTableDef();
+TableDef PrepayTableDef();
+TableDef PrepaysTableDef();
+
+// Registers every table above with the schema registry (idempotent).
+void RegisterAccountsTables();

@@ -1,0 +1,86 @@
+// The sign-in log window.
+#include "core/loginform.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/corecontext.h"
+#include "core/sharedroutines.h"
+#include "platform/db/aliasconfig.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/waitcursor.h"
+
+TLOGINFORM::TLOGINFORM(QWidget* parent) : TForm(parent) {
+    SetName(QStringLiteral("LOGINFORM"));
+    SetCaption(QStringLiteral("簽入記錄查詢"));
+    SetHelpContext(3);
+    const QString shared = AliasConfig::SharedAlias();
+    Table1.SetName(QStringLiteral("Table1"));
+    Table1.SetDatabaseName(shared);
+    Table1.SetTableName(QStringLiteral("LOGIN"));
+    Table2.SetName(QStringLiteral("Table2"));
+    Table2.SetDatabaseName(shared);
+    Table2.SetTableName(QStringLiteral("LOGINUSE"));
+    Table2.SetIndexFieldNames(QStringLiteral("LOGINID"));
+    Table2.SetMasterSource(&DataSource1);
+    Table2.SetMasterFields(QStringLiteral("LOGINID"));
+
+    auto* layout = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("簽入記錄"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("使用功能"));
+    DBGRIDW1 = new DBGrid(TabSheet1);
+    DBGRIDW1->setObjectName(QStringLiteral("DBGRIDW1"));
+    DBGRIDW1->SetColumns({{"LOGINID", "簽入ID"},
+                          {"COMPID", "公司編號"},
+                          {"USERID", "使用者"},
+                          {"LOGINDATE", "簽入時間", 160},
+                          {"LOGOUTDATE", "簽出時間", 160}});
+    DBGRIDW1->SetReadOnly(true);
+    DBGRIDW1->SetDataSource(&DataSource1);
+    (new QVBoxLayout(TabSheet1))->addWidget(DBGRIDW1);
+    DBGRIDW2 = new DBGrid(TabSheet2);
+    DBGRIDW2->setObjectName(QStringLiteral("DBGRIDW2"));
+    DBGRIDW2->SetColumns({{"FORMID", "使用功能", 240}, {"RUNTIME", "使用時間", 160}});
+    DBGRIDW2->SetReadOnly(true);
+    DBGRIDW2->SetDataSource(&DataSource2);
+    (new QVBoxLayout(TabSheet2))->addWidget(DBGRIDW2);
+    Button1 = new QPushButton(QStringLiteral("清除所有記錄"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    layout->addWidget(PageControl1);
+    layout->addWidget(Button1, 0, Qt::AlignLeft);
+
+    DBGRIDW1->OnDblClick = [this] { DBGRIDW1DblClick(); };
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { Application::Guard([this] { Button1Click(); }); });
+    OnCreate = [this] { FormCreate(); };
+    OnClose = [](TCloseAction& action) { action = caFree; };
+}
+
+void TLOGINFORM::FormCreate() {
+    LogFormUse(Caption());
+    Table1.Open();
+    Table2.Open();
+}
+
+void TLOGINFORM::DBGRIDW1DblClick() { PageControl1->setCurrentWidget(TabSheet2); }
+
+void TLOGINFORM::Button1Click() {
+    if (MessageBox(QStringLiteral("確定要清除資料?"), kProductName,
+                   MB_YESNO | MB_DEFBUTTON2 | MB_ICONINFORMATION) != IDYES)
+        return;
+    WaitCursor wait;
+    Table2.Close();
+    Table1.Close();
+    ExecSQLText(QStringLiteral("DELETE FROM LOGINUSE"));
+    ExecSQLText(QStringLiteral("DELETE FROM LOGIN"));
+    Table1.Open();
+    Table2.Open();
+}

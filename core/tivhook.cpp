@@ -1,0 +1,4 @@
+// The hook library stand-in.
+#include "core/tivhook.h"
+
+void ReleaseHookDll() {}

@@ -1,0 +1,188 @@
+// The purchasing tables: fields in stored order, keys, document-number indexes and seed
+// rows. Document headers carry a unique index on their number, which the numbering retry relies on.
+#include "purchasing/purchasingtables.h"
+
+#include "platform/db/schemaregistry.h"
+
+TableDef IndataTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("INDATA");
+    t.fields = {
+        {"SQNO", ftAutoInc},       {"INNO", ftString, 10},     {"SALETYPE", ftString, 1},
+        {"BUYNO", ftString, 10},   {"INDATE", ftString, 10},   {"CUSFACID", ftFloat},
+        {"CUSFACNO", ftString, 9}, {"ADDRESS2", ftString, 60}, {"BILLNO", ftString, 10},
+        {"UNIFORM", ftString, 8},  {"BILLCORP", ftString, 30}, {"BIADDRESS", ftString, 60},
+        {"NAME1", ftString, 8},    {"BUYNAME1", ftString, 8},  {"GETNAME1", ftString, 8},
+        {"PAYWAY", ftString, 1},   {"PAYDAY", ftFloat},        {"TAX", ftFloat},
+        {"MONEYA", ftFloat},       {"OKMONEY", ftFloat},       {"DISCOUNT", ftFloat},
+        {"NOTE", ftMemo},          {"VOUCHERNO", ftString, 9}, {"FINISH", ftString, 1},
+        {"TMONEY", ftFloat},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_INDATA"), QStringLiteral("INNO"), ixUnique)};
+    return t;
+}
+
+TableDef IndatasTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("INDATAS");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"INNO", ftString, 10},
+        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
+        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
+        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
+        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
+        {"PRICE", ftFloat},          {"DISCOUNT", ftFloat},
+        {"NOTE", ftString, 12},      {"QTYT1", ftFloat},
+        {"QTYT2", ftFloat},          {"PRICE1", ftFloat},
+        {"Qtyt3", ftInteger},        {"UNITID", ftInteger},
+        {"UNIT", ftString, 8},       {"QTYU", ftFloat},
+        {"PRICEU", ftFloat},         {"SN", ftInteger},
+        {"SN1", ftString, 1},        {"InputNo", ftString, 10},
+        {"InputType", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("INDATAS_IDX1"), QStringLiteral("INNO"))};
+    return t;
+}
+
+TableDef IndatabTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("INDATAB");
+    t.fields = {
+        {"SQNO", ftAutoInc},
+        {"INBNO", ftString, 10},
+        {"INNO", ftString, 10},
+        {"INBDATE", ftString, 10},
+        {"CUSFACID", ftFloat},
+        {"CUSFACNO", ftString, 9},
+        {"TRADDRESS", ftString, 60},
+        {"BILLNO", ftString, 10},
+        {"UNIFORM", ftString, 8},
+        {"BILLCORP", ftString, 30},
+        {"BIADDRESS", ftString, 60},
+        {"NAME1", ftString, 8},
+        {"BUYNAME1", ftString, 8},
+        {"GETNAME1", ftString, 8},
+        {"GETWAY", ftString, 1},
+        {"GETDAY", ftFloat},
+        {"TAX", ftFloat},
+        {"MONEYA", ftFloat},
+        {"OKMONEY", ftFloat},
+        {"DISCOUNT", ftFloat},
+        {"NOTE", ftMemo},
+        {"VOUCHERNO", ftString, 9},
+        {"FINISH", ftString, 1},
+        {"TMONEY", ftFloat},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_INDATAB"), QStringLiteral("INBNO"), ixUnique)};
+    return t;
+}
+
+TableDef IndatabsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("INDATABS");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"INBNO", ftString, 10},
+        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
+        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
+        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
+        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
+        {"PRICE", ftFloat},          {"GOODSCOST", ftFloat},
+        {"DISCOUNT", ftFloat},       {"NOTE", ftString, 12},
+        {"QTYT1", ftFloat},          {"QTYT2", ftFloat},
+        {"PRICE1", ftFloat},         {"UNITID", ftInteger},
+        {"UNIT", ftString, 8},       {"QTYU", ftFloat},
+        {"PRICEU", ftFloat},         {"SN", ftInteger},
+        {"SN1", ftString, 1},        {"InputNo", ftString, 10},
+        {"InputType", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("INDATABS_IDX1"), QStringLiteral("INBNO"))};
+    return t;
+}
+
+TableDef BuyTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("BUY");
+    t.fields = {
+        {"SQNO", ftAutoInc},        {"BUYNO", ftString, 10},     {"BUYDATE", ftString, 10},
+        {"CUSFACID", ftFloat},      {"CUSFACNO", ftString, 9},   {"ADDRESS2", ftString, 60},
+        {"BILLCORP", ftString, 30}, {"BIADDRESS", ftString, 60}, {"UNIFORM", ftString, 8},
+        {"GETDATE", ftString, 10},  {"NAME1", ftString, 8},      {"BUYNAME1", ftString, 8},
+        {"GETNAME1", ftString, 8},  {"PAYWAY", ftString, 1},     {"PAYDAY", ftFloat},
+        {"TAX", ftFloat},           {"MONEYA", ftFloat},         {"DISCOUNT", ftFloat},
+        {"NOTE", ftMemo},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_BUY"), QStringLiteral("BUYNO"), ixUnique)};
+    return t;
+}
+
+TableDef BuysTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("BUYS");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"BUYNO", ftString, 10},
+        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
+        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
+        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
+        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
+        {"PRICE", ftFloat},          {"DISCOUNT", ftFloat},
+        {"QTYWAIT", ftFloat},        {"MARKCANCEL", ftString, 1},
+        {"NOTE", ftString, 12},      {"QTYT1", ftFloat},
+        {"QTYT2", ftFloat},          {"PRICE1", ftFloat},
+        {"UNITID", ftInteger},       {"UNIT", ftString, 8},
+        {"QTYU", ftFloat},           {"PRICEU", ftFloat},
+        {"SN", ftInteger},           {"SN1", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("BUYS_IDX1"), QStringLiteral("BUYNO"))};
+    return t;
+}
+
+TableDef QueryaTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("QUERYA");
+    t.fields = {
+        {"SQNO", ftAutoInc},     {"QUERYNO", ftString, 10}, {"QUERYDATE", ftString, 10},
+        {"CUSFACID", ftFloat},   {"CUSFACNO", ftString, 9}, {"VALIDDATE", ftString, 10},
+        {"NOTE", ftMemo},        {"QTYT1", ftFloat},        {"QTYT2", ftFloat},
+        {"PAYWAY", ftString, 1}, {"MUSTBILL", ftString, 1}, {"PAYDAY", ftFloat},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_QUERYA"), QStringLiteral("QUERYNO"), ixUnique)};
+    return t;
+}
+
+TableDef QuerysTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("QUERYS");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"QUERYNO", ftString, 10},  {"GOODSID", ftFloat},
+        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},  {"CFGOODSNO", ftString, 13},
+        {"GOODSNAME", ftString, 30}, {"FORMATA", ftString, 30},  {"QTY", ftFloat},
+        {"QTYBASE", ftFloat},        {"QTYSUPORT", ftFloat},     {"PRICE", ftFloat},
+        {"ARRIVEDAY", ftFloat},      {"FROMAREA", ftString, 10}, {"MUSTBILL", ftString, 1},
+        {"PAYWAY", ftString, 1},     {"PAYDAY", ftFloat},        {"STATUS", ftString, 8},
+        {"NOTE", ftString, 12},      {"QTYT1", ftFloat},         {"QTYT2", ftFloat},
+        {"PRICE1", ftFloat},         {"UNITID", ftInteger},      {"UNIT", ftString, 8},
+        {"QTYU", ftFloat},           {"PRICEU", ftFloat},        {"SN", ftInteger},
+        {"SN1", ftString, 1},        {"TMP_QTYU", ftFloat},      {"TMP_PRICEU", ftFloat},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("QUERYS_IDX1"), QStringLiteral("QUERYNO"))};
+    return t;
+}
+
+void RegisterPurchasingTables() {
+    SchemaRegistry::Register(IndataTableDef());
+    SchemaRegistry::Register(IndatasTableDef());
+    SchemaRegistry::Register(IndatabTableDef());
+    SchemaRegistry::Register(IndatabsTableDef());
+    SchemaRegistry::Register(BuyTableDef());
+    SchemaRegistry::Register(BuysTableDef());
+    SchemaRegistry::Register(QueryaTableDef());
+    SchemaRegistry::Register(QuerysTableDef());
+}

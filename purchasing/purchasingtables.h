@@ -1,0 +1,17 @@
+// Table definitions of the purchasing subsystem as data, with the rows the empty database
+// ships with. Registered at start so that the first run creates them.
+#pragma once
+
+#include "platform/db/tabledef.h"
+
+TableDef IndataTableDef();
+TableDef IndatasTableDef();
+TableDef IndatabTableDef();
+TableDef IndatabsTableDef();
+TableDef BuyTableDef();
+TableDef BuysTableDef();
+TableDef QueryaTableDef();
+TableDef QuerysTableDef();
+
+// Registers every table above with the schema registry (idempotent).
+void RegisterPurchasingTables();

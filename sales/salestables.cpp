@@ -1,0 +1,192 @@
+// The sales tables: fields in stored order, keys, document-number indexes and seed
+// rows. Document headers carry a unique index on their number, which the numbering retry relies on.
+#include "sales/salestables.h"
+
+#include "platform/db/schemaregistry.h"
+
+TableDef OutdataTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("OUTDATA");
+    t.fields = {
+        {"SQNO", ftAutoInc},        {"OUTNO", ftString, 10},
+        {"SALETYPE", ftString, 1},  {"ORDERNO", ftString, 10},
+        {"OUTDATE", ftString, 10},  {"CUSFACID", ftFloat},
+        {"CUSFACNO", ftString, 9},  {"TRADDRESS", ftString, 60},
+        {"BILLNO", ftString, 10},   {"UNIFORM", ftString, 8},
+        {"BILLCORP", ftString, 30}, {"BIADDRESS", ftString, 60},
+        {"NAME1", ftString, 8},     {"SALESID", ftFloat},
+        {"GETWAY", ftString, 1},    {"GETDAY", ftFloat},
+        {"TAX", ftFloat},           {"MONEYA", ftFloat},
+        {"OKMONEY", ftFloat},       {"DISCOUNT", ftFloat},
+        {"NOTE", ftMemo},           {"VOUCHERNO", ftString, 9},
+        {"FINISH", ftString, 1},    {"TMONEY", ftFloat},
+        {"YM", ftString, 6},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_OUTDATA"), QStringLiteral("OUTNO"), ixUnique),
+                 IndexDef(QStringLiteral("PX_OUTDATE"), QStringLiteral("OUTDATE"))};
+    return t;
+}
+
+TableDef OutdatasTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("OUTDATAS");
+    t.fields = {
+        {"SQNO", ftAutoInc},
+        {"OUTNO", ftString, 10},
+        {"STOREID", ftFloat},
+        {"GOODSID", ftFloat},
+        {"SUBNO", ftString, 1},
+        {"GOODSNO", ftString, 13},
+        {"CFGOODSNO", ftString, 13},
+        {"GOODSNAME", ftString, 30},
+        {"FORMATA", ftString, 30},
+        {"QTY", ftFloat},
+        {"PRICE", ftFloat},
+        {"GOODSCOST", ftFloat},
+        {"DISCOUNT", ftFloat},
+        {"NOTE", ftString, 12},
+        {"SQ1", ftFloat},
+        {"SQ2", ftFloat},
+        {"QTYT1", ftFloat},
+        {"QTYT2", ftFloat},
+        {"PRICE1", ftFloat},
+        {"Qtyt3", ftInteger},
+        {"UNITID", ftInteger},
+        {"UNIT", ftString, 8},
+        {"QTYU", ftFloat},
+        {"PRICEU", ftFloat},
+        {"SN", ftInteger},
+        {"SN1", ftString, 1},
+        {"InputNo", ftString, 10},
+        {"InputType", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("OutDatas_IDX2"), QStringLiteral("OUTNO"))};
+    return t;
+}
+
+TableDef OutdatbTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("OUTDATB");
+    t.fields = {
+        {"SQNO", ftAutoInc},        {"OUTBNO", ftString, 10},   {"OUTNO", ftString, 10},
+        {"OUTBDATE", ftString, 10}, {"CUSFACID", ftFloat},      {"CUSFACNO", ftString, 9},
+        {"ADDRESS2", ftString, 60}, {"UNIFORM", ftString, 8},   {"BIADDRESS", ftString, 60},
+        {"BILLNO", ftString, 10},   {"BILLCORP", ftString, 30}, {"NAME1", ftString, 8},
+        {"SALESID", ftFloat},       {"PAYWAY", ftString, 1},    {"PAYDAY", ftFloat},
+        {"TAX", ftFloat},           {"MONEYA", ftFloat},        {"OKMONEY", ftFloat},
+        {"DISCOUNT", ftFloat},      {"NOTE", ftMemo},           {"VOUCHERNO", ftString, 9},
+        {"TMONEY", ftFloat},        {"FINISH", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_OUTDATB"), QStringLiteral("OUTBNO"), ixUnique)};
+    return t;
+}
+
+TableDef OutdatbsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("OUTDATBS");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"OUTBNO", ftString, 10},
+        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
+        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
+        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
+        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
+        {"PRICE", ftFloat},          {"DISCOUNT", ftFloat},
+        {"NOTE", ftString, 12},      {"QTYT1", ftFloat},
+        {"QTYT2", ftFloat},          {"PRICE1", ftFloat},
+        {"FINISH", ftString, 1},     {"GOODSCOST", ftFloat},
+        {"UNITID", ftInteger},       {"UNIT", ftString, 8},
+        {"QTYU", ftFloat},           {"PRICEU", ftFloat},
+        {"SN", ftInteger},           {"SN1", ftString, 1},
+        {"InputNo", ftString, 10},   {"InputType", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("OUTDATBS_IDX1"), QStringLiteral("OUTBNO"))};
+    return t;
+}
+
+TableDef OrderaTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("ORDERA");
+    t.fields = {
+        {"SQNO", ftAutoInc},        {"ORDERNO", ftString, 10},   {"ORDERDATE", ftString, 10},
+        {"CUSFACID", ftFloat},      {"CUSFACNO", ftString, 9},   {"TRADDRESS", ftString, 60},
+        {"BILLCORP", ftString, 30}, {"BIADDRESS", ftString, 60}, {"UNIFORM", ftString, 8},
+        {"GETDATE", ftString, 10},  {"NAME1", ftString, 8},      {"SALESID", ftFloat},
+        {"GETWAY", ftString, 1},    {"GETDAY", ftFloat},         {"TAX", ftFloat},
+        {"MONEYA", ftFloat},        {"DISCOUNT", ftFloat},       {"NOTE", ftMemo},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_ORDERA"), QStringLiteral("ORDERNO"), ixUnique)};
+    return t;
+}
+
+TableDef OrdersTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("ORDERS");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"ORDERNO", ftString, 10},
+        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
+        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
+        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
+        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
+        {"PRICE", ftFloat},          {"GOODSCOST", ftFloat},
+        {"DISCOUNT", ftFloat},       {"QTYWAIT", ftFloat},
+        {"MARKCANCEL", ftString, 1}, {"NOTE", ftString, 12},
+        {"QTYT1", ftFloat},          {"QTYT2", ftFloat},
+        {"PRICE1", ftFloat},         {"UNITID", ftInteger},
+        {"UNIT", ftString, 8},       {"QTYU", ftFloat},
+        {"PRICEU", ftFloat},         {"SN", ftInteger},
+        {"SN1", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("ORDERS_IDX1"), QStringLiteral("ORDERNO"))};
+    return t;
+}
+
+TableDef QuoteTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("QUOTE");
+    t.fields = {
+        {"SQNO", ftAutoInc},   {"QUOTENO", ftString, 10}, {"QUOTEDATE", ftString, 10},
+        {"CUSFACID", ftFloat}, {"CUSFACNO", ftString, 9}, {"VALIDDATE", ftString, 10},
+        {"NOTE", ftMemo},      {"GETWAY", ftString, 1},   {"GETDAY", ftFloat},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_QUOTE"), QStringLiteral("QUOTENO"), ixUnique)};
+    return t;
+}
+
+TableDef QuotesTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("QUOTES");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"QUOTENO", ftString, 10}, {"GOODSID", ftFloat},
+        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13}, {"CFGOODSNO", ftString, 13},
+        {"GOODSNAME", ftString, 30}, {"FORMATA", ftString, 30}, {"QTY", ftFloat},
+        {"QTYBASE", ftFloat},        {"QTYSUPORT", ftFloat},    {"PRICE", ftFloat},
+        {"GOODSCOST", ftFloat},      {"ARRIVEDAY", ftFloat},    {"FROMAREA", ftString, 10},
+        {"MUSTBILL", ftString, 1},   {"GETWAY", ftString, 1},   {"GETDAY", ftFloat},
+        {"STATUS", ftString, 8},     {"NOTE", ftString, 12},    {"QTYT1", ftFloat},
+        {"QTYT2", ftFloat},          {"PRICE1", ftFloat},       {"UNITID", ftInteger},
+        {"UNIT", ftString, 8},       {"QTYU", ftFloat},         {"PRICEU", ftFloat},
+        {"SN", ftInteger},           {"SN1", ftString, 1},      {"SGID", ftInteger},
+        {"TMP_QTYU", ftFloat},       {"TMP_PRICEU", ftFloat},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("QUOTES_IDX1"), QStringLiteral("QUOTENO"))};
+    return t;
+}
+
+void RegisterSalesTables() {
+    SchemaRegistry::Register(OutdataTableDef());
+    SchemaRegistry::Register(OutdatasTableDef());
+    SchemaRegistry::Register(OutdatbTableDef());
+    SchemaRegistry::Register(OutdatbsTableDef());
+    SchemaRegistry::Register(OrderaTableDef());
+    SchemaRegistry::Register(OrdersTableDef());
+    SchemaRegistry::Register(QuoteTableDef());
+    SchemaRegistry::Register(QuotesTableDef());
+}

@@ -1,0 +1,346 @@
+// The stock operations tables: fields in stored order, keys, document-number indexes and seed
+// rows. Document headers carry a unique index on their number, which the numbering retry relies on.
+#include "stock/stocktables.h"
+
+#include "platform/db/schemaregistry.h"
+
+TableDef MovesTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("MOVES");
+    t.fields = {
+        {"SQNO", ftAutoInc},       {"MOVENO", ftString, 10}, {"GOODSID", ftFloat},
+        {"GOODSNO", ftString, 13}, {"QTY", ftFloat},         {"NOTE", ftString, 12},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("MOVES_IDX1"), QStringLiteral("MOVENO"))};
+    return t;
+}
+
+TableDef GoodsiosTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("GOODSIOS");
+    t.fields = {
+        {"SQNO", ftAutoInc},  {"GOODSIONO", ftString, 10}, {"STOREID", ftFloat},
+        {"GOODSID", ftFloat}, {"GOODSNO", ftString, 13},   {"GOODSNAME", ftString, 30},
+        {"QTY", ftFloat},     {"GOODSCOST", ftFloat},      {"NOTE", ftString, 20},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("GOODSIOS_IDX1"), QStringLiteral("GOODSIONO"))};
+    return t;
+}
+
+TableDef RecountTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("RECOUNT");
+    t.fields = {
+        {"SQNO", ftAutoInc},
+        {"RECOUNTNO", ftString, 10},
+        {"RECOUNTDATE", ftString, 10},
+        {"PREOKDATE", ftString, 10},
+        {"FINISHDATE", ftString, 10},
+        {"STOREID", ftFloat},
+        {"STORENAME", ftString, 20},
+        {"TYPEA", ftString, 10},
+        {"WHEREA", ftString, 20},
+        {"GOODSNO1", ftString, 13},
+        {"GOODSNO2", ftString, 13},
+        {"GOODSNAME", ftString, 30},
+        {"NOTE", ftMemo},
+        {"TypeIdFrom", ftInteger},
+        {"TypeIdTo", ftInteger},
+        {"PlaceIdFrom", ftInteger},
+        {"PlaceIdTo", ftInteger},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_RECOUNT"), QStringLiteral("RECOUNTNO"), ixUnique)};
+    return t;
+}
+
+TableDef RecountsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("RECOUNTS");
+    t.fields = {
+        {"SQNO", ftAutoInc},       {"RECOUNTNO", ftString, 10}, {"GOODSID", ftFloat},
+        {"GOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30}, {"UNIT2", ftString, 8},
+        {"UNIT3", ftString, 8},    {"UNIT23", ftFloat},         {"WHEREA", ftString, 20},
+        {"STOCKQTY", ftFloat},     {"RECOUNTQTY", ftFloat},     {"NOTE", ftString, 20},
+        {"TypeId", ftInteger},     {"TypeA", ftString, 16},     {"PlaceId", ftInteger},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("RECOUNTS_IDX1"), QStringLiteral("RECOUNTNO"))};
+    return t;
+}
+
+TableDef AdjustTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("ADJUST");
+    t.fields = {
+        {"SQNO", ftAutoInc},       {"QTYADJNO", ftString, 10}, {"RECOUNTNO", ftString, 10},
+        {"ADJDATE", ftString, 10}, {"STOREID", ftFloat},       {"ADJUSTACCNO", ftString, 7},
+        {"SURE", ftString, 1},     {"NOTE", ftMemo},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_ADJUST"), QStringLiteral("QTYADJNO"), ixUnique)};
+    return t;
+}
+
+TableDef AdjustsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("ADJUSTS");
+    t.fields = {
+        {"SQNO", ftAutoInc},    {"QTYADJNO", ftString, 10}, {"GOODSID", ftFloat},
+        {"SUBID", ftString, 1}, {"GOODSNO", ftString, 13},  {"GOODSNAME", ftString, 30},
+        {"OLDQTY", ftFloat},    {"NEWQTY", ftFloat},        {"ADJQTY", ftFloat},
+        {"NOTE", ftString, 30},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("ADJUSTS_IDX1"), QStringLiteral("QTYADJNO"))};
+    return t;
+}
+
+TableDef BorrowTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("BORROW");
+    t.fields = {
+        {"SQNO", ftAutoInc},          {"BORROWNO", ftString, 10},
+        {"BORROWDATE", ftString, 10}, {"RETURNDATE", ftString, 10},
+        {"CUSFACID", ftFloat},        {"CUSFACNO", ftString, 9},
+        {"ADDRESS2", ftString, 60},   {"NAME1", ftString, 8},
+        {"SALESID", ftFloat},         {"NOTE", ftMemo},
+        {"FINISH", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_BORROW"), QStringLiteral("BORROWNO"), ixUnique)};
+    return t;
+}
+
+TableDef BorrowsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("BORROWS");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"BORROWNO", ftString, 10},
+        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
+        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
+        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
+        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
+        {"RETURNQTY", ftFloat},      {"NOTE", ftString, 12},
+        {"QTYT1", ftFloat},          {"QTYT2", ftFloat},
+        {"PRICE1", ftFloat},         {"UNITID", ftInteger},
+        {"UNIT", ftString, 8},       {"QTYU", ftFloat},
+        {"SN", ftInteger},           {"SN1", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("BORROWS_IDX1"), QStringLiteral("BORROWNO"))};
+    return t;
+}
+
+TableDef BorrowrTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("BORROWR");
+    t.fields = {
+        {"SQNO", ftAutoInc},        {"BORROWRNO", ftString, 10},
+        {"BORROWNO", ftString, 10}, {"BORROWRDATE", ftString, 10},
+        {"NOTE", ftMemo},           {"FINISH", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PM_BORROWRNO"), QStringLiteral("BORROWRNO"), ixUnique)};
+    return t;
+}
+
+TableDef BorrowrsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("BORROWRS");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"BORROWRNO", ftString, 10},
+        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
+        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
+        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
+        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
+        {"NOTE", ftString, 12},      {"QTYT1", ftFloat},
+        {"QTYT2", ftFloat},          {"PRICE1", ftFloat},
+        {"UNITID", ftInteger},       {"UNIT", ftString, 8},
+        {"QTYU", ftFloat},           {"SN", ftInteger},
+        {"SN1", ftString, 1},        {"InputNo", ftString, 10},
+        {"InputType", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("BORROWRS_IDX1"), QStringLiteral("BORROWRNO"))};
+    return t;
+}
+
+TableDef LendTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("LEND");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"LENDNO", ftString, 10},
+        {"LENDDATE", ftString, 10},  {"RETURNDATE", ftString, 10},
+        {"CUSFACID", ftFloat},       {"CUSFACNO", ftString, 9},
+        {"TRADDRESS", ftString, 60}, {"NAME1", ftString, 8},
+        {"SALESID", ftFloat},        {"NOTE", ftMemo},
+        {"FINISH", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_LEND"), QStringLiteral("LENDNO"), ixUnique)};
+    return t;
+}
+
+TableDef LendsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("LENDS");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"LENDNO", ftString, 10},
+        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
+        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
+        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
+        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
+        {"RETURNQTY", ftFloat},      {"NOTE", ftString, 12},
+        {"QTYT1", ftFloat},          {"QTYT2", ftFloat},
+        {"PRICE1", ftFloat},         {"UNITID", ftInteger},
+        {"UNIT", ftString, 8},       {"QTYU", ftFloat},
+        {"SN", ftInteger},           {"SN1", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("LENDS_IDX1"), QStringLiteral("LENDNO"))};
+    return t;
+}
+
+TableDef LendrTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("LENDR");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"LENDRNO", ftString, 10}, {"LENDNO", ftString, 10},
+        {"LENDBDATE", ftString, 10}, {"NOTE", ftMemo},          {"FINISH", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_LENDR"), QStringLiteral("LENDRNO"), ixUnique)};
+    return t;
+}
+
+TableDef LendrsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("LENDRS");
+    t.fields = {
+        {"SQNO", ftAutoInc},         {"LENDRNO", ftString, 10},
+        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
+        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
+        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
+        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
+        {"NOTE", ftString, 12},      {"QTYT1", ftFloat},
+        {"QTYT2", ftFloat},          {"PRICE1", ftFloat},
+        {"UNITID", ftInteger},       {"UNIT", ftString, 8},
+        {"QTYU", ftFloat},           {"SN", ftInteger},
+        {"SN1", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("LENDRS_IDX1"), QStringLiteral("LENDRNO"))};
+    return t;
+}
+
+TableDef AsseTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("ASSE");
+    t.fields = {
+        {"SQNO", ftAutoInc},
+        {"ASSENO", ftString, 10},
+        {"ASSEDATE", ftString, 10},
+        {"FINISHDATE1", ftString, 10},
+        {"FINISHDATE2", ftString, 10},
+        {"GOODSID", ftFloat},
+        {"GOODSNO", ftString, 13},
+        {"QTY", ftFloat},
+        {"FINISHQTY", ftFloat},
+        {"COST", ftFloat},
+        {"NOTE", ftMemo},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_ASSE"), QStringLiteral("ASSENO"), ixUnique)};
+    return t;
+}
+
+TableDef AssesTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("ASSES");
+    t.fields = {
+        {"SQNO", ftAutoInc},       {"ASSENO", ftString, 10}, {"GOODSID", ftFloat},
+        {"GOODSNO", ftString, 13}, {"QTY", ftFloat},         {"STOCKCOST", ftFloat},
+        {"TRUEQTY", ftFloat},      {"NOTE", ftString, 12},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("ASSES_IDX1"), QStringLiteral("ASSENO"))};
+    return t;
+}
+
+TableDef AssegetsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("ASSEGETS");
+    t.fields = {
+        {"SQNO", ftAutoInc},    {"ASSEGETNO", ftString, 10}, {"STOREID", ftFloat},
+        {"GOODSID", ftFloat},   {"GOODSNO", ftString, 13},   {"QTY", ftFloat},
+        {"GOODSCOST", ftFloat}, {"NOTE", ftString, 12},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("ASSEGETS_IDX1"), QStringLiteral("ASSEGETNO"))};
+    return t;
+}
+
+TableDef AssebaksTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("ASSEBAKS");
+    t.fields = {
+        {"SQNO", ftAutoInc},    {"ASSEBACKNO", ftString, 10}, {"STOREID", ftFloat},
+        {"GOODSID", ftFloat},   {"GOODSNO", ftString, 13},    {"QTY", ftFloat},
+        {"GOODSCOST", ftFloat}, {"NOTE", ftString, 12},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("ASSEBAKS_IDX1"), QStringLiteral("ASSEBACKNO"))};
+    return t;
+}
+
+TableDef DecompsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("DECOMPS");
+    t.fields = {
+        {"SQNO", ftAutoInc},       {"DECOMPNO", ftString, 10}, {"GOODSID", ftFloat},
+        {"GOODSNO", ftString, 13}, {"QTY", ftFloat},           {"TRUEQTY", ftFloat},
+        {"NOTE", ftString, 12},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("DECOMPS_IDX1"), QStringLiteral("DECOMPNO"))};
+    return t;
+}
+
+TableDef DecinsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("DECINS");
+    t.fields = {
+        {"SQNO", ftAutoInc},    {"DECINNO", ftString, 10}, {"STOREID", ftFloat},
+        {"GOODSID", ftFloat},   {"GOODSNO", ftString, 13}, {"QTY", ftFloat},
+        {"GOODSCOST", ftFloat}, {"NOTE", ftString, 12},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("DECINS_IDX1"), QStringLiteral("DECINNO"))};
+    return t;
+}
+
+void RegisterStockTables() {
+    SchemaRegistry::Register(MovesTableDef());
+    SchemaRegistry::Register(GoodsiosTableDef());
+    SchemaRegistry::Register(RecountTableDef());
+    SchemaRegistry::Register(RecountsTableDef());
+    SchemaRegistry::Register(AdjustTableDef());
+    SchemaRegistry::Register(AdjustsTableDef());
+    SchemaRegistry::Register(BorrowTableDef());
+    SchemaRegistry::Register(BorrowsTableDef());
+    SchemaRegistry::Register(BorrowrTableDef());
+    SchemaRegistry::Register(BorrowrsTableDef());
+    SchemaRegistry::Register(LendTableDef());
+    SchemaRegistry::Register(LendsTableDef());
+    SchemaRegistry::Register(LendrTableDef());
+    SchemaRegistry::Register(LendrsTableDef());
+    SchemaRegistry::Register(AsseTableDef());
+    SchemaRegistry::Register(AssesTableDef());
+    SchemaRegistry::Register(AssegetsTableDef());
+    SchemaRegistry::Register(AssebaksTableDef());
+    SchemaRegistry::Register(DecompsTableDef());
+    SchemaRegistry::Register(DecinsTableDef());
+}

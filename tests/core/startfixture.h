@@ -1,0 +1,92 @@
+// An installation in a temporary folder: the base and shared aliases on one database folder with
+// every table of the program and its seed rows, the current folder and the registry inside it,
+// and the sign-in state reset, as the first run of the program leaves it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <memory>
+
+#include "accounts/accountstables.h"
+#include "basicdata/basicdatatables.h"
+#include "core/boundstatement.h"
+#include "core/coretables.h"
+#include "core/mainglobals.h"
+#include "core/zelvarprogram.h"
+#include "platform/db/aliasconfig.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/schemaregistry.h"
+#include "platform/db/table.h"
+#include "platform/registry/registry.h"
+#include "purchasing/purchasingtables.h"
+#include "retail/retailtables.h"
+#include "sales/salestables.h"
+#include "stock/stocktables.h"
+
+// Readable values in the test messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '"' << l.join("\", \"").toStdString() << '"';
+}
+
+class StartFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        previousDir_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        Registry::setStorageFolder(dir_.path() + "/registry");
+        AliasConfig::SetConfigFile(dir_.path() + "/aliases.ini");
+        AliasConfig::Add(AliasConfig::BaseAlias(), folder());
+        AliasConfig::Add(AliasConfig::SharedAlias(), folder());
+        TDatabase::CreateDatabase(folder());
+        SchemaRegistry::Clear();
+        RegisterCoreTables();
+        RegisterBasicDataTables();
+        RegisterPurchasingTables();
+        RegisterSalesTables();
+        RegisterAccountsTables();
+        RegisterStockTables();
+        RegisterRetailTables();
+        SchemaRegistry::CreateMissing(folder(), false);
+        RegisterCoreForms();
+        LoginUserName.clear();
+        LoginCompName.clear();
+        LoginCompID = QStringLiteral("001");
+        LoginUserID.clear();
+        LoginID = -1;
+        db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+        db_->Open();
+    }
+
+    void TearDown() override {
+        db_.reset();
+        TDatabase::ReleaseAll();
+        SchemaRegistry::Clear();
+        QDir::setCurrent(previousDir_);
+        Registry::setStorageFolder(QString());
+    }
+
+    QString folder() const { return dir_.path() + "/data"; }
+
+    int exec(const QString& sql, const BoundParams& params = {}) {
+        return ExecBound(*db_, sql, params);
+    }
+    QVariant scalar(const QString& sql, const BoundParams& params = {}) {
+        auto q = OpenBound(*db_, sql, params);
+        if (q->IsEmpty()) return {};
+        return q->Fields()[0]->AsVariant();
+    }
+    int count(const QString& table) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    }
+
+    QTemporaryDir dir_;
+    QString previousDir_;
+    std::unique_ptr<TDatabase> db_;
+};

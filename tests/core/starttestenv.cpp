@@ -1,0 +1,28 @@
+// One application object for the start-up tests, made before the first test runs.
+#include <gtest/gtest.h>
+
+#include "platform/ui/application.h"
+
+namespace {
+
+class ApplicationEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "core_start_test";
+        static char* argv[] = {name, nullptr};
+        app_ = new Application(argc, argv);
+        app_->SetTitle(QStringLiteral("Merivo"));
+    }
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
+
+  private:
+    Application* app_ = nullptr;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+}  // namespace
