@@ -6,11 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/application.h"
-
-namespace {
-// The last choice, offered again the next time.
-bool g_lastWasDot = false;
-}  // namespace
+#include "platform/ui/formlayoutstore.h"
 
 TPaperSelForm::TPaperSelForm(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("PaperSelForm"));
@@ -19,7 +15,7 @@ TPaperSelForm::TPaperSelForm(QWidget* parent) : TForm(parent) {
     rbA4->setObjectName(QStringLiteral("rbA4"));
     rbDot = new QRadioButton(QStringLiteral("(點矩陣)連續報表紙"), this);
     rbDot->setObjectName(QStringLiteral("rbDot"));
-    (g_lastWasDot ? rbDot : rbA4)->setChecked(true);
+    rbA4->setChecked(true);
     Button1 = new QPushButton(QStringLiteral("預覽"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     auto* layout = new QVBoxLayout(this);
@@ -31,12 +27,14 @@ TPaperSelForm::TPaperSelForm(QWidget* parent) : TForm(parent) {
         if (QWidget* main = QApplication::activeWindow(); main && main != this)
             move(main->frameGeometry().center() - rect().center());
     };
+    // The last choice is offered again, also in the next run.
+    FormLayoutStore(this, {QStringLiteral("rbA4.Checked"), QStringLiteral("rbDot.Checked")})
+        .Attach();
 }
 
 void TPaperSelForm::Button1Click() {
     if (rbA4->isChecked()) PaperKind = QStringLiteral("A4");
     if (rbDot->isChecked()) PaperKind = QStringLiteral("DOT");
-    g_lastWasDot = rbDot->isChecked();
     SetModalResult(mrOk);
     if (!Modal()) Close();
 }

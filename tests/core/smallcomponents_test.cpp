@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@
 #include "core/tiledwallpaper.h"
 #include "core/yesbtn.h"
 #include "coreuifixture.h"
+#include "platform/ui/formlayoutstore.h"
 
 namespace {
 
@@ -170,6 +172,8 @@ TEST(MDIChild, ClosingFreesIt) {
 }
 
 TEST(PaperSelForm, PreviewTellsThePaperAndTheCloseBoxNone) {
+    QTemporaryDir dir;
+    FormLayoutStore::SetFileName(dir.filePath("Zelvar.INI"));
     {
         TPaperSelForm form;
         EXPECT_TRUE(form.rbA4->isChecked());
@@ -181,13 +185,17 @@ TEST(PaperSelForm, PreviewTellsThePaperAndTheCloseBoxNone) {
     }
     {
         TPaperSelForm form;
-        EXPECT_TRUE(form.rbDot->isChecked());  // the last choice is offered again
-        runModal(&form, [] {});
+        bool dotOffered = false;
+        runModal(&form, [&] { dotOffered = form.rbDot->isChecked(); });  // the close box
+        EXPECT_TRUE(dotOffered);  // the last choice is offered again
         EXPECT_EQ(form.PaperKind, "");
-        form.rbA4->setChecked(true);
-        runModal(&form, [&] { form.Button1->click(); });
+        runModal(&form, [&] {
+            form.rbA4->setChecked(true);
+            form.Button1->click();
+        });
         EXPECT_EQ(form.PaperKind, "A4");
     }
+    FormLayoutStore::SetFileName(QString());
 }
 
 TEST(AboutBox, ShowsNameVersionAndTheProgramDate) {
