@@ -26,7 +26,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 
 Application::~Application() {
     // Forms are owned by the application: those still open go with it, before Qt tears down.
-    for (TForm* form : TForm::Forms()) delete form;
+    while (!TForm::Forms().isEmpty()) TForm::Forms().first()->Free();
 }
 
 Application* Application::Instance() {

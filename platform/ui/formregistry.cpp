@@ -33,7 +33,7 @@ TForm* FormRegistry::Create(const QString& name) {
     try {
         form->DoCreate();
     } catch (...) {
-        delete form;
+        form->Free();
         throw;
     }
     return form;

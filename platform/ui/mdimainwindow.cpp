@@ -39,7 +39,7 @@ MdiMainWindow::~MdiMainWindow() {
     disconnect(area_, nullptr, this, nullptr);
     if (Application* app = Application::Instance()) app->OnHint = nullptr;
     // Children go before the window: their destroy handlers may still look at it.
-    for (TForm* f : ChildForms()) delete f;
+    for (TForm* f : ChildForms()) f->Free();
 }
 
 void MdiMainWindow::ShowHint(const QString& hint) { statusBar()->showMessage(hint); }

@@ -86,10 +86,23 @@ TForm::TForm(QWidget* parent) : QWidget(parent) {
 }
 
 TForm::~TForm() {
+    doDestroy();
+    allForms().removeAll(this);
+}
+
+void TForm::doDestroy() {
+    if (destroying_) return;
     destroying_ = true;
     if (modalLoop_) modalLoop_->quit();
     if (OnDestroy) Application::Guard(OnDestroy);
-    allForms().removeAll(this);
+}
+
+void TForm::Free() {
+    doDestroy();
+    QMdiSubWindow* sub = SubWindow();
+    delete this;
+    // The child window that held the form goes with it.
+    if (sub) sub->deleteLater();
 }
 
 QList<TForm*> TForm::Forms() { return allForms(); }
@@ -240,12 +253,8 @@ void TForm::closeEvent(QCloseEvent* event) {
         if (modalResult_ == mrNone) modalResult_ = mrCancel;
         modalLoop_->quit();
     }
-    if (action == caFree) {
-        if (QMdiSubWindow* sub = SubWindow())
-            sub->deleteLater();
-        else
-            deleteLater();
-    }
+    // Freed from the event loop, as the close may come from one of the form's own handlers.
+    if (action == caFree) deleteLater();
 }
 
 void TForm::showEvent(QShowEvent* event) {
@@ -259,6 +268,13 @@ void TForm::hideEvent(QHideEvent* event) {
 }
 
 bool TForm::event(QEvent* event) {
+    if (event->type() == QEvent::DeferredDelete) {
+        doDestroy();
+        QPointer<QMdiSubWindow> sub = SubWindow();
+        const bool result = QWidget::event(event);  // deletes the form
+        if (sub) sub->deleteLater();
+        return result;
+    }
     if (isWindow()) {
         if (event->type() == QEvent::WindowActivate) DoActivate();
         if (event->type() == QEvent::WindowDeactivate) DoDeactivate();

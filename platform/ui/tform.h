@@ -81,6 +81,10 @@ class TForm : public QWidget {
 
     // Runs OnCreate once (CreateForm and the form registry call it).
     void DoCreate();
+    // Frees the form now: OnDestroy runs first, while everything of the derived form still
+    // stands (a plain delete runs it from the base destructor, after the derived members are
+    // gone). The close action caFree, the main window and the application free forms this way.
+    void Free();
 
     // --- events
     std::function<void()> OnCreate;
@@ -112,6 +116,7 @@ class TForm : public QWidget {
   private:
     friend class KeyPreviewFilter;
     bool previewKey(QEvent* event);
+    void doDestroy();
 
     bool created_ = false;
     bool keyPreview_ = false;
@@ -130,7 +135,7 @@ T* CreateForm(Args&&... args) {
     try {
         form->DoCreate();
     } catch (...) {
-        delete form;
+        form->Free();
         throw;
     }
     return form;

@@ -105,6 +105,44 @@ TEST_F(FormsTest, AFormOfItsOwnWindowIsShownOutsideAndHiddenOnClose) {
     delete form;
 }
 
+// A form whose destroy handler still needs its own members, as FormDestroy handlers do.
+class FormWithMember : public TForm {
+  public:
+    struct Member {
+        bool* gone;
+        ~Member() { *gone = true; }
+    };
+    FormWithMember(bool* memberGone, bool* seenGone) : member{memberGone} {
+        OnDestroy = [this, seenGone] { *seenGone = *member.gone; };
+        OnClose = [](TCloseAction& a) { a = caFree; };
+    }
+    Member member;
+};
+
+TEST_F(FormsTest, DestroyHandlerRunsWhileTheFormsMembersStand) {
+    for (int way = 0; way < 3; ++way) {
+        bool memberGone = false;
+        bool seenGone = true;
+        auto* form = new FormWithMember(&memberGone, &seenGone);
+        form->setObjectName("MEMBERFORM");
+        main->AddChildForm(form);
+        if (way == 0) {
+            form->Close();  // caFree
+            flushDeletes();
+        } else if (way == 1) {
+            form->Free();
+        } else {
+            delete main;  // the main window frees its children
+            main = new MdiMainWindow;
+        }
+        flushDeletes();
+        SCOPED_TRACE(way);
+        EXPECT_TRUE(memberGone);
+        EXPECT_FALSE(seenGone);
+        EXPECT_TRUE(main->ClientArea()->subWindowList().isEmpty());
+    }
+}
+
 TEST_F(FormsTest, CloseRefusedByAbortKeepsTheForm) {
     auto* form = static_cast<ChildForm*>(main->OpenChildForm("ChildForm"));
     form->refuse = true;
