@@ -6,12 +6,10 @@
 //   findkey        10,000 FindKey on an index
 //   locate         10,000 Locate on an indexed field
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -32,7 +30,7 @@ struct Fixture {
     QTemporaryDir dir;
     QString folder;
     sqlite3* raw = nullptr;
-    std::vector<QString> keys;   // GOODSNO values to look up, in random order
+    std::vector<QString> keys;  // GOODSNO values to look up, in random order
 
     Fixture() {
         folder = dir.path() + "/data";
@@ -44,17 +42,20 @@ struct Fixture {
             TTable t;
             t.SetDatabaseName("ZELVAR");
             t.SetTableName(name);
-            t.FieldDefs() = {{"GOODSID", ftFloat},      {"GOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
-                             {"PRICE", ftFloat},        {"QTY", ftFloat},          {"GOODSTYPE", ftString, 1},
-                             {"NOTE", ftString, 20}};
-            t.IndexDefs() = {IndexDef("", "GOODSID", ixPrimary), IndexDef("PM_GOODNO", "GOODSNO", ixUnique)};
+            t.FieldDefs() = {
+                {"GOODSID", ftFloat},  {"GOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
+                {"PRICE", ftFloat},    {"QTY", ftFloat},          {"GOODSTYPE", ftString, 1},
+                {"NOTE", ftString, 20}};
+            t.IndexDefs() = {IndexDef("", "GOODSID", ixPrimary),
+                             IndexDef("PM_GOODNO", "GOODSNO", ixUnique)};
             t.CreateTable();
         }
         sqlite3_open_v2((folder + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(), &raw,
                         SQLITE_OPEN_READWRITE, nullptr);
         zelvar::db::registerSqlFunctions(raw);
         sqlite3_busy_timeout(raw, 5000);
-        sqlite3_exec(raw, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16384", nullptr, nullptr,
+                     nullptr);
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(raw, "INSERT INTO BIG VALUES (?,?,?,?,?,?,?)", -1, &ins, nullptr);
@@ -96,22 +97,28 @@ Fixture& fixture() {
 inline void touchColumn(sqlite3_stmt* s, int c, double& sum, size_t& bytes) {
     switch (sqlite3_column_type(s, c)) {
         case SQLITE_FLOAT:
-        case SQLITE_INTEGER: sum += sqlite3_column_double(s, c); break;
+        case SQLITE_INTEGER:
+            sum += sqlite3_column_double(s, c);
+            break;
         case SQLITE_TEXT: {
-            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
-                                                   sqlite3_column_bytes(s, c));
+            const QString text =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                  sqlite3_column_bytes(s, c));
             bytes += static_cast<size_t>(text.size());
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
 // Every field of the current record, as business code reads them.
 void readFields(TDataSet& t, double& sum, size_t& bytes) {
     for (TField* f : t.Fields()) {
-        if (f->IsNumeric()) sum += f->AsFloat();
-        else bytes += static_cast<size_t>(f->AsString().size());
+        if (f->IsNumeric())
+            sum += f->AsFloat();
+        else
+            bytes += static_cast<size_t>(f->AsString().size());
     }
 }
 
@@ -238,14 +245,17 @@ void rawAppend(benchmark::State& state) {
         state.ResumeTiming();
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO APPENDED (GOODSID, GOODSNO, GOODSNAME, PRICE, QTY, GOODSTYPE, NOTE) VALUES (?,?,?,?,?,?,?)",
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO APPENDED (GOODSID, GOODSNO, GOODSNAME, PRICE, QTY, "
+                           "GOODSTYPE, NOTE) VALUES (?,?,?,?,?,?,?)",
                            -1, &s, nullptr);
         for (int i = 1; i <= kAppends; ++i) {
             const QByteArray no = QStringLiteral("A%1").arg(i, 9, 10, QLatin1Char('0')).toUtf8();
             const QByteArray name = QStringLiteral("appended %1").arg(i).toUtf8();
             sqlite3_bind_double(s, 1, i);
             sqlite3_bind_text(s, 2, no.constData(), static_cast<int>(no.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 3, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 3, name.constData(), static_cast<int>(name.size()),
+                              SQLITE_TRANSIENT);
             sqlite3_bind_double(s, 4, i * 0.5);
             sqlite3_bind_double(s, 5, i % 13);
             sqlite3_bind_text(s, 6, "N", 1, SQLITE_STATIC);
@@ -283,7 +293,9 @@ void rawFindKey(benchmark::State& state) {
     const auto& keys = fixture().keys;
     for (auto _ : state) {
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT rowid, * FROM BIG WHERE GOODSNO = ? ORDER BY GOODSNO, rowid LIMIT 1", -1, &s, nullptr);
+        sqlite3_prepare_v2(
+            db, "SELECT rowid, * FROM BIG WHERE GOODSNO = ? ORDER BY GOODSNO, rowid LIMIT 1", -1,
+            &s, nullptr);
         double sum = 0;
         for (const QString& k : keys) {
             const QByteArray u = k.toUtf8();
@@ -304,7 +316,7 @@ void layerLocate(benchmark::State& state) {
     for (auto _ : state) {
         TTable t;
         t.SetDatabaseName("ZELVAR");
-        t.SetTableName("BIG");   // primary order; GOODSNO has an index of its own
+        t.SetTableName("BIG");  // primary order; GOODSNO has an index of its own
         t.Open();
         TField* price = t.FieldByName("PRICE");
         double sum = 0;
@@ -321,7 +333,9 @@ void rawLocate(benchmark::State& state) {
     const auto& keys = fixture().keys;
     for (auto _ : state) {
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT rowid, * FROM BIG WHERE GOODSNO = ? ORDER BY GOODSID, rowid LIMIT 1", -1, &s, nullptr);
+        sqlite3_prepare_v2(
+            db, "SELECT rowid, * FROM BIG WHERE GOODSNO = ? ORDER BY GOODSID, rowid LIMIT 1", -1,
+            &s, nullptr);
         double sum = 0;
         for (const QString& k : keys) {
             const QByteArray u = k.toUtf8();

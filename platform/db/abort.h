@@ -6,7 +6,7 @@
 #include <exception>
 
 class EAbort : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };
 

@@ -1,13 +1,13 @@
 // The alias configuration file: "[NAME]" sections with "PATH=" and other keys, read with QSettings.
 #include "platform/db/aliasconfig.h"
 
-#include "platform/db/databaseerror.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include "platform/db/databaseerror.h"
 
 namespace {
 

@@ -12,19 +12,19 @@
 #include <QStringList>
 
 class AliasConfig {
-public:
-    static void SetConfigFile(const QString& path);   // reloads from that file
+  public:
+    static void SetConfigFile(const QString& path);  // reloads from that file
     static QString ConfigFile();
     static void Reload();
     static void Save();
 
-    static QStringList AliasNames();                  // as written, sorted
-    static bool IsAlias(const QString& name);         // configured (not the ZELVARn fallback)
+    static QStringList AliasNames();           // as written, sorted
+    static bool IsAlias(const QString& name);  // configured (not the ZELVARn fallback)
     // The parameters of an alias ("PATH" => folder, plus any other keys stored), the ZELVARn
     // fallback included; empty when the name is unknown.
     static QMap<QString, QString> GetAliasParams(const QString& name);
-    static QString AliasPath(const QString& name);   // "PATH"; empty when unknown
-    static void Add(const QString& name, const QString& path);     // replaces an existing one
+    static QString AliasPath(const QString& name);              // "PATH"; empty when unknown
+    static void Add(const QString& name, const QString& path);  // replaces an existing one
     static void SetAliasParams(const QString& name, const QMap<QString, QString>& params);
     static void Delete(const QString& name);
     static QString BaseAlias() { return QStringLiteral("ZELVAR"); }

@@ -6,7 +6,9 @@
 
 void TBatchMove::Execute() {
     if (!source_ || !destination_)
-        throw EDatabaseError(dbeGeneral, QStringLiteral("TBatchMove 缺少來源或目的 (source or destination missing)"));
+        throw EDatabaseError(
+            dbeGeneral,
+            QStringLiteral("TBatchMove 缺少來源或目的 (source or destination missing)"));
     moved_ = 0;
     const bool wasActive = source_->Active();
     if (!wasActive) source_->Open();
@@ -14,7 +16,10 @@ void TBatchMove::Execute() {
         // The destination becomes a table of the source's structure holding its rows.
         TableDef def;
         for (TField* f : source_->Fields())
-            if (f->FieldKind() == fkData) def.fields.emplace_back(f->FieldName(), f->DataType() == ftAutoInc ? ftInteger : f->DataType(), f->Size());
+            if (f->FieldKind() == fkData)
+                def.fields.emplace_back(f->FieldName(),
+                                        f->DataType() == ftAutoInc ? ftInteger : f->DataType(),
+                                        f->Size());
         if (TTable* src = dynamic_cast<TTable*>(source_)) {
             TableDef stored = src->ReadDefinition();
             def.indexes = stored.indexes;
@@ -50,8 +55,10 @@ void TBatchMove::Execute() {
                     source_->Next();
                     continue;
                 }
-                if (found) destination_->Edit();
-                else if (mode_ == batAppendUpdate) destination_->Append();
+                if (found)
+                    destination_->Edit();
+                else if (mode_ == batAppendUpdate)
+                    destination_->Append();
                 else {
                     source_->Next();
                     continue;
@@ -75,7 +82,8 @@ void TBatchMove::Execute() {
     source_->EnableControls();
     destination_->EnableControls();
     if (!destWasActive) destination_->Close();
-    if (!wasActive) source_->Close();
+    if (!wasActive)
+        source_->Close();
     else if (here.valid) {
         try {
             source_->GotoBookmark(here);

@@ -12,7 +12,7 @@ class TTable;
 enum TBatchMode { batAppend, batUpdate, batAppendUpdate, batDelete, batCopy };
 
 class TBatchMove {
-public:
+  public:
     TDataSet* Source() const { return source_; }
     void SetSource(TDataSet* v) { source_ = v; }
     TTable* Destination() const { return destination_; }
@@ -22,7 +22,7 @@ public:
     void Execute();
     int MovedCount() const { return moved_; }
 
-private:
+  private:
     TDataSet* source_ = nullptr;
     TTable* destination_ = nullptr;
     TBatchMode mode_ = batAppend;

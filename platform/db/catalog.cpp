@@ -1,10 +1,10 @@
 // Internal: our catalog of field types and indexes, and the table DDL built from it.
 #include "platform/db/catalog.h"
 
+#include <QRegularExpression>
+
 #include "platform/db/databaseerror.h"
 #include "platform/db/sqlitehandle.h"
-
-#include <QRegularExpression>
 
 namespace zelvar::db::catalog {
 namespace {
@@ -31,7 +31,8 @@ QString indexColumns(const TableDef& def, const IndexDef& index) {
     for (const QString& fname : index.fields) {
         const FieldDef* f = def.findField(fname);
         QString c = ident(fname.trimmed().toUpper());
-        if (index.caseInsensitive && f && (f->type == ftString || f->type == ftMemo)) c += " COLLATE NOCASE";
+        if (index.caseInsensitive && f && (f->type == ftString || f->type == ftMemo))
+            c += " COLLATE NOCASE";
         if (index.descending) c += " DESC";
         cols << c;
     }
@@ -51,8 +52,8 @@ void createIndexSql(Handle& h, const QString& table, const TableDef& def, const 
                                  QStringLiteral("索引 %1 的欄位 %2 不存在 (index field not found)")
                                      .arg(index.name, fname));
     h.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-               .arg(index.unique || index.primary ? "UNIQUE " : "", ident(sqliteIndexName(table, index)),
-                    ident(table), indexColumns(def, index)));
+               .arg(index.unique || index.primary ? "UNIQUE " : "",
+                    ident(sqliteIndexName(table, index)), ident(table), indexColumns(def, index)));
 }
 
 void writeCatalog(Handle& h, const QString& table, const TableDef& def) {
@@ -68,16 +69,19 @@ void writeCatalog(Handle& h, const QString& table, const TableDef& def) {
     }
     int pos = 0;
     for (const FieldDef& f : def.fields) {
-        Stmt ins(h, QStringLiteral("INSERT INTO main.zelvar_fields (tbl, pos, name, type, size, required) VALUES (?,?,?,?,?,?)"));
-        ins.bindAll({table, ++pos, f.name.toUpper(), FieldTypeName(f.type), f.size, f.required ? 1 : 0});
+        Stmt ins(h, QStringLiteral("INSERT INTO main.zelvar_fields (tbl, pos, name, type, size, "
+                                   "required) VALUES (?,?,?,?,?,?)"));
+        ins.bindAll(
+            {table, ++pos, f.name.toUpper(), FieldTypeName(f.type), f.size, f.required ? 1 : 0});
         ins.step();
     }
     for (const IndexDef& i : def.indexes) {
-        Stmt ins(h, QStringLiteral("INSERT INTO main.zelvar_indexes (tbl, name, sqlname, fields, options) VALUES (?,?,?,?,?)"));
+        Stmt ins(h, QStringLiteral("INSERT INTO main.zelvar_indexes (tbl, name, sqlname, fields, "
+                                   "options) VALUES (?,?,?,?,?)"));
         QStringList upper;
         for (const QString& f : i.fields) upper << f.trimmed().toUpper();
-        ins.bindAll({table, i.primary ? QString() : i.name, sqliteIndexName(table, i), upper.join(';'),
-                     static_cast<int>(i.Options())});
+        ins.bindAll({table, i.primary ? QString() : i.name, sqliteIndexName(table, i),
+                     upper.join(';'), static_cast<int>(i.Options())});
         ins.step();
     }
 }
@@ -91,7 +95,8 @@ void createTableSql(Handle& h, const QString& table, const TableDef& def) {
         // An autoincrement field that is not the rowid: the next number after the highest.
         const QString c = ident(f.name.toUpper());
         h.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN "
-                              "UPDATE %2 SET %3 = (SELECT COALESCE(MAX(%3), 0) + 1 FROM %2) WHERE rowid = NEW.rowid; END")
+                              "UPDATE %2 SET %3 = (SELECT COALESCE(MAX(%3), 0) + 1 FROM %2) WHERE "
+                              "rowid = NEW.rowid; END")
                    .arg(ident(table + "$AUTO$" + f.name.toUpper()), ident(table), c));
     }
     for (const IndexDef& i : def.indexes) createIndexSql(h, table, def, i);
@@ -114,7 +119,9 @@ void inSavepoint(Handle& h, Fn fn) {
 
 TableDef checkedRead(Handle& h, const QString& table) {
     auto def = read(h, table);
-    if (!def) throw EDatabaseError(dbeTableNotFound, QStringLiteral("找不到資料表 %1 (table not found)").arg(table));
+    if (!def)
+        throw EDatabaseError(dbeTableNotFound,
+                             QStringLiteral("找不到資料表 %1 (table not found)").arg(table));
     return *def;
 }
 
@@ -125,17 +132,27 @@ QString convertExpr(const FieldDef& from, const FieldDef& to) {
         case ftString:
             return to.size > 0 ? QStringLiteral("zelvar_char(%1, %2)").arg(c).arg(to.size)
                                : QStringLiteral("CAST(%1 AS TEXT)").arg(c);
-        case ftMemo: return QStringLiteral("CAST(%1 AS TEXT)").arg(c);
+        case ftMemo:
+            return QStringLiteral("CAST(%1 AS TEXT)").arg(c);
         case ftFloat:
         case ftCurrency:
-            return QStringLiteral("CASE WHEN %1 IS NULL OR trim(%1) = '' THEN NULL ELSE CAST(%1 AS REAL) END").arg(c);
+            return QStringLiteral(
+                       "CASE WHEN %1 IS NULL OR trim(%1) = '' THEN NULL ELSE CAST(%1 AS REAL) END")
+                .arg(c);
         case ftSmallint:
         case ftInteger:
         case ftAutoInc:
-            return QStringLiteral("CASE WHEN %1 IS NULL OR trim(%1) = '' THEN NULL ELSE CAST(round(CAST(%1 AS REAL)) AS INTEGER) END").arg(c);
+            return QStringLiteral(
+                       "CASE WHEN %1 IS NULL OR trim(%1) = '' THEN NULL ELSE CAST(round(CAST(%1 AS "
+                       "REAL)) AS INTEGER) END")
+                .arg(c);
         case ftBoolean:
-            return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN upper(CAST(%1 AS TEXT)) IN ('TRUE','T','Y','1','1.0') THEN 1 ELSE 0 END").arg(c);
-        default: return c;
+            return QStringLiteral(
+                       "CASE WHEN %1 IS NULL THEN NULL WHEN upper(CAST(%1 AS TEXT)) IN "
+                       "('TRUE','T','Y','1','1.0') THEN 1 ELSE 0 END")
+                .arg(c);
+        default:
+            return c;
     }
 }
 
@@ -148,32 +165,48 @@ QString ident(const QString& name) {
 }
 
 QString sqliteIndexName(const QString& table, const IndexDef& index) {
-    return table.toUpper() + "$" + (index.primary ? QStringLiteral("PRIMARY") : index.name.toUpper());
+    return table.toUpper() + "$" +
+           (index.primary ? QStringLiteral("PRIMARY") : index.name.toUpper());
 }
 
 QString declType(const FieldDef& f) {
     switch (f.type) {
-        case ftString: return QStringLiteral("CHAR(%1)").arg(f.size);
-        case ftSmallint: return QStringLiteral("SMALLINT");
-        case ftInteger: return QStringLiteral("INTEGER");
-        case ftAutoInc: return QStringLiteral("AUTOINC_INTEGER");
-        case ftFloat: return QStringLiteral("FLOAT");
-        case ftCurrency: return QStringLiteral("MONEY_REAL");
-        case ftBoolean: return QStringLiteral("LOGICAL_INT");
-        case ftDate: return QStringLiteral("DATE_TEXT");
-        case ftTime: return QStringLiteral("TIME_TEXT");
-        case ftDateTime: return QStringLiteral("TIMESTAMP_TEXT");
-        case ftMemo: return QStringLiteral("MEMO_TEXT");
-        case ftBlob: return QStringLiteral("BLOB");
-        case ftGraphic: return QStringLiteral("GRAPHIC_BLOB");
-        case ftUnknown: break;
+        case ftString:
+            return QStringLiteral("CHAR(%1)").arg(f.size);
+        case ftSmallint:
+            return QStringLiteral("SMALLINT");
+        case ftInteger:
+            return QStringLiteral("INTEGER");
+        case ftAutoInc:
+            return QStringLiteral("AUTOINC_INTEGER");
+        case ftFloat:
+            return QStringLiteral("FLOAT");
+        case ftCurrency:
+            return QStringLiteral("MONEY_REAL");
+        case ftBoolean:
+            return QStringLiteral("LOGICAL_INT");
+        case ftDate:
+            return QStringLiteral("DATE_TEXT");
+        case ftTime:
+            return QStringLiteral("TIME_TEXT");
+        case ftDateTime:
+            return QStringLiteral("TIMESTAMP_TEXT");
+        case ftMemo:
+            return QStringLiteral("MEMO_TEXT");
+        case ftBlob:
+            return QStringLiteral("BLOB");
+        case ftGraphic:
+            return QStringLiteral("GRAPHIC_BLOB");
+        case ftUnknown:
+            break;
     }
     return QStringLiteral("TEXT");
 }
 
 FieldDef fieldFromDecl(const QString& name, const QString& rawDecl) {
     const QString d = rawDecl.trimmed().toUpper();
-    static const QRegularExpression sized(QStringLiteral("^(?:VAR)?CHAR(?:ACTER)?\\s*\\(\\s*(\\d+)\\s*\\)"));
+    static const QRegularExpression sized(
+        QStringLiteral("^(?:VAR)?CHAR(?:ACTER)?\\s*\\(\\s*(\\d+)\\s*\\)"));
     auto m = sized.match(d);
     if (m.hasMatch()) return FieldDef(name, ftString, m.captured(1).toInt());
     if (d.startsWith("MONEY")) return FieldDef(name, ftCurrency);
@@ -186,7 +219,8 @@ FieldDef fieldFromDecl(const QString& name, const QString& rawDecl) {
     if (d.startsWith("MEMO")) return FieldDef(name, ftMemo);
     if (d.startsWith("GRAPHIC")) return FieldDef(name, ftGraphic);
     if (d.contains("INT")) return FieldDef(name, ftInteger);
-    if (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT")) return FieldDef(name, ftMemo);
+    if (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT"))
+        return FieldDef(name, ftMemo);
     if (d.contains("BLOB")) return FieldDef(name, ftBlob);
     if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("NUMERIC") ||
         d.contains("DECIMAL"))
@@ -199,10 +233,17 @@ QStringList addFieldStatements(const QString& rawTable, const FieldDef& field) {
     TableDef def;
     def.name = table;
     def.fields.push_back(field);
-    auto quote = [](const QString& s) { QString t = s; t.replace('\'', "''"); return '\'' + t + '\''; };
-    return {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(ident(table), columnSql(def, field, table)),
-            QStringLiteral("INSERT OR REPLACE INTO main.zelvar_fields (tbl, pos, name, type, size, required) "
-                           "SELECT %1, COALESCE(MAX(pos), 0) + 1, %2, %3, %4, 0 FROM main.zelvar_fields WHERE tbl = %1")
+    auto quote = [](const QString& s) {
+        QString t = s;
+        t.replace('\'', "''");
+        return '\'' + t + '\'';
+    };
+    return {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                .arg(ident(table), columnSql(def, field, table)),
+            QStringLiteral(
+                "INSERT OR REPLACE INTO main.zelvar_fields (tbl, pos, name, type, size, required) "
+                "SELECT %1, COALESCE(MAX(pos), 0) + 1, %2, %3, %4, 0 FROM main.zelvar_fields WHERE "
+                "tbl = %1")
                 .arg(quote(table), quote(field.name.toUpper()), quote(FieldTypeName(field.type)))
                 .arg(field.size)};
 }
@@ -218,14 +259,18 @@ void ensure(Handle& h) {
 }
 
 bool tableExists(Handle& h, const QString& table) {
-    Stmt s(h, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    Stmt s(
+        h,
+        QStringLiteral(
+            "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     s.bind(1, table);
     return s.step();
 }
 
 QStringList tableNames(Handle& h) {
     QStringList names;
-    Stmt s(h, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' "
+    Stmt s(h, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name "
+                             "NOT LIKE 'sqlite!_%' ESCAPE '!' "
                              "AND name NOT LIKE 'zelvar!_%' ESCAPE '!' ORDER BY name"));
     while (s.step()) names << s.text(0);
     return names;
@@ -245,11 +290,13 @@ std::optional<TableDef> read(Handle& h, const QString& rawTable) {
     }
     QHash<QString, FieldDef> declared;
     {
-        Stmt s(h, QStringLiteral("SELECT name, type, size, required FROM main.zelvar_fields WHERE tbl = ?"));
+        Stmt s(h, QStringLiteral(
+                      "SELECT name, type, size, required FROM main.zelvar_fields WHERE tbl = ?"));
         s.bind(1, table);
         while (s.step())
-            declared.insert(s.text(0).toUpper(), FieldDef(s.text(0), FieldTypeFromName(s.text(1)),
-                                                          static_cast<int>(s.int64(2)), s.int64(3) != 0));
+            declared.insert(s.text(0).toUpper(),
+                            FieldDef(s.text(0), FieldTypeFromName(s.text(1)),
+                                     static_cast<int>(s.int64(2)), s.int64(3) != 0));
     }
     for (const auto& [name, decl] : columns) {
         auto it = declared.find(name.toUpper());
@@ -259,7 +306,8 @@ std::optional<TableDef> read(Handle& h, const QString& rawTable) {
         def.fields.push_back(f);
     }
     {
-        Stmt s(h, QStringLiteral("SELECT name, fields, options FROM main.zelvar_indexes WHERE tbl = ? ORDER BY rowid"));
+        Stmt s(h, QStringLiteral("SELECT name, fields, options FROM main.zelvar_indexes WHERE tbl "
+                                 "= ? ORDER BY rowid"));
         s.bind(1, table);
         while (s.step()) {
             IndexDef i(s.text(0), s.text(1), static_cast<TIndexOptions>(s.int64(2)));
@@ -272,20 +320,26 @@ std::optional<TableDef> read(Handle& h, const QString& rawTable) {
 void create(Handle& h, const TableDef& def) {
     const QString table = def.name.toUpper();
     if (tableExists(h, table))
-        throw EDatabaseError(dbeTableExists, QStringLiteral("資料表 %1 已存在 (table already exists)").arg(table));
+        throw EDatabaseError(dbeTableExists,
+                             QStringLiteral("資料表 %1 已存在 (table already exists)").arg(table));
     if (def.fields.empty())
-        throw EDatabaseError(dbeGeneral, QStringLiteral("資料表 %1 沒有欄位定義 (no field definitions)").arg(table));
+        throw EDatabaseError(
+            dbeGeneral, QStringLiteral("資料表 %1 沒有欄位定義 (no field definitions)").arg(table));
     QSet<QString> seen;
     for (const FieldDef& f : def.fields) {
         if (f.type == ftUnknown)
-            throw EDatabaseError(dbeGeneral, QStringLiteral("欄位 %1 的型態不明 (unknown field type)").arg(f.name));
+            throw EDatabaseError(
+                dbeGeneral, QStringLiteral("欄位 %1 的型態不明 (unknown field type)").arg(f.name));
         if (seen.contains(f.name.toUpper()))
-            throw EDatabaseError(dbeGeneral, QStringLiteral("欄位 %1 重複 (duplicate field name)").arg(f.name));
+            throw EDatabaseError(dbeGeneral,
+                                 QStringLiteral("欄位 %1 重複 (duplicate field name)").arg(f.name));
         seen.insert(f.name.toUpper());
     }
     int primaries = 0;
     for (const IndexDef& i : def.indexes) primaries += i.primary ? 1 : 0;
-    if (primaries > 1) throw EDatabaseError(dbeGeneral, QStringLiteral("主索引只能有一個 (only one primary index)"));
+    if (primaries > 1)
+        throw EDatabaseError(dbeGeneral,
+                             QStringLiteral("主索引只能有一個 (only one primary index)"));
     inSavepoint(h, [&] {
         ensure(h);
         createTableSql(h, table, def);
@@ -297,7 +351,8 @@ void create(Handle& h, const TableDef& def) {
 void drop(Handle& h, const QString& rawTable) {
     const QString table = rawTable.toUpper();
     if (!tableExists(h, table))
-        throw EDatabaseError(dbeTableNotFound, QStringLiteral("找不到資料表 %1 (table not found)").arg(table));
+        throw EDatabaseError(dbeTableNotFound,
+                             QStringLiteral("找不到資料表 %1 (table not found)").arg(table));
     inSavepoint(h, [&] {
         ensure(h);
         h.exec(QStringLiteral("DROP TABLE %1").arg(ident(table)));
@@ -315,10 +370,11 @@ void addIndex(Handle& h, const QString& rawTable, const IndexDef& index) {
     const QString table = rawTable.toUpper();
     TableDef def = checkedRead(h, table);
     for (const IndexDef& i : def.indexes) {
-        if ((index.primary && i.primary) || (!index.primary && !i.primary &&
-                                             i.name.compare(index.name, Qt::CaseInsensitive) == 0))
-            throw EDatabaseError(dbeGeneral, QStringLiteral("索引 %1 已存在 (index already exists)")
-                                                 .arg(index.primary ? QStringLiteral("PRIMARY") : index.name));
+        if ((index.primary && i.primary) ||
+            (!index.primary && !i.primary && i.name.compare(index.name, Qt::CaseInsensitive) == 0))
+            throw EDatabaseError(dbeGeneral,
+                                 QStringLiteral("索引 %1 已存在 (index already exists)")
+                                     .arg(index.primary ? QStringLiteral("PRIMARY") : index.name));
     }
     inSavepoint(h, [&] {
         ensure(h);
@@ -338,7 +394,8 @@ void dropIndex(Handle& h, const QString& rawTable, const QString& indexName) {
                    : !i.primary && i.name.compare(indexName, Qt::CaseInsensitive) == 0;
     });
     if (it == def.indexes.end())
-        throw EDatabaseError(dbeIndexNotFound, QStringLiteral("找不到索引 %1 (index not found)").arg(indexName));
+        throw EDatabaseError(dbeIndexNotFound,
+                             QStringLiteral("找不到索引 %1 (index not found)").arg(indexName));
     const IndexDef gone = *it;
     def.indexes.erase(it);
     inSavepoint(h, [&] {
@@ -353,41 +410,52 @@ void addField(Handle& h, const QString& rawTable, const FieldDef& field) {
     const QString table = rawTable.toUpper();
     TableDef def = checkedRead(h, table);
     if (def.findField(field.name))
-        throw EDatabaseError(dbeGeneral, QStringLiteral("欄位 %1 已存在 (field already exists)").arg(field.name));
+        throw EDatabaseError(
+            dbeGeneral, QStringLiteral("欄位 %1 已存在 (field already exists)").arg(field.name));
     if (field.type == ftUnknown)
-        throw EDatabaseError(dbeGeneral, QStringLiteral("欄位 %1 的型態不明 (unknown field type)").arg(field.name));
+        throw EDatabaseError(
+            dbeGeneral, QStringLiteral("欄位 %1 的型態不明 (unknown field type)").arg(field.name));
     def.fields.push_back(field);
     inSavepoint(h, [&] {
         ensure(h);
-        h.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(ident(table), columnSql(def, field, table)));
+        h.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                   .arg(ident(table), columnSql(def, field, table)));
         writeCatalog(h, table, def);
     });
     h.touch(table);
 }
 
-void changeField(Handle& h, const QString& rawTable, const QString& oldName, const FieldDef& newDef) {
+void changeField(Handle& h, const QString& rawTable, const QString& oldName,
+                 const FieldDef& newDef) {
     const QString table = rawTable.toUpper();
     TableDef def = checkedRead(h, table);
     auto fit = std::find_if(def.fields.begin(), def.fields.end(), [&](const FieldDef& f) {
         return f.name.compare(oldName, Qt::CaseInsensitive) == 0;
     });
     if (fit == def.fields.end())
-        throw EDatabaseError(dbeFieldNotFound, QStringLiteral("找不到欄位 '%1' (Field '%1' not found)").arg(oldName));
+        throw EDatabaseError(dbeFieldNotFound,
+                             QStringLiteral("找不到欄位 '%1' (Field '%1' not found)").arg(oldName));
     const FieldDef old = *fit;
     const bool dropping = newDef.name.isEmpty();
-    if (!dropping && newDef.name.compare(oldName, Qt::CaseInsensitive) != 0 && def.findField(newDef.name))
-        throw EDatabaseError(dbeGeneral, QStringLiteral("欄位 %1 已存在 (field already exists)").arg(newDef.name));
+    if (!dropping && newDef.name.compare(oldName, Qt::CaseInsensitive) != 0 &&
+        def.findField(newDef.name))
+        throw EDatabaseError(
+            dbeGeneral, QStringLiteral("欄位 %1 已存在 (field already exists)").arg(newDef.name));
     TableDef next = def;
     auto nit = next.fields.begin() + (fit - def.fields.begin());
-    if (dropping) next.fields.erase(nit);
-    else *nit = newDef;
+    if (dropping)
+        next.fields.erase(nit);
+    else
+        *nit = newDef;
     // Indexes follow a renamed field; an index over a dropped field goes.
     for (auto it = next.indexes.begin(); it != next.indexes.end();) {
         bool drop = false;
         for (QString& f : it->fields)
             if (f.compare(oldName, Qt::CaseInsensitive) == 0) {
-                if (dropping) drop = true;
-                else f = newDef.name.toUpper();
+                if (dropping)
+                    drop = true;
+                else
+                    f = newDef.name.toUpper();
             }
         it = drop ? next.indexes.erase(it) : it + 1;
     }
@@ -399,7 +467,8 @@ void changeField(Handle& h, const QString& rawTable, const QString& oldName, con
         if (f.name.compare(oldName, Qt::CaseInsensitive) == 0) {
             if (dropping) continue;
             targets << ident(newDef.name.toUpper());
-            sources << (old.type == newDef.type && (old.type != ftString || newDef.size >= old.size || newDef.size == 0)
+            sources << (old.type == newDef.type && (old.type != ftString ||
+                                                    newDef.size >= old.size || newDef.size == 0)
                             ? ident(old.name.toUpper())
                             : convertExpr(old, newDef));
         } else {
@@ -427,7 +496,8 @@ void changeField(Handle& h, const QString& rawTable, const QString& oldName, con
             if (f.type != ftAutoInc || isRowidAlias(next, f)) continue;
             const QString c = ident(f.name.toUpper());
             h.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN "
-                                  "UPDATE %2 SET %3 = (SELECT COALESCE(MAX(%3), 0) + 1 FROM %2) WHERE rowid = NEW.rowid; END")
+                                  "UPDATE %2 SET %3 = (SELECT COALESCE(MAX(%3), 0) + 1 FROM %2) "
+                                  "WHERE rowid = NEW.rowid; END")
                        .arg(ident(table + "$AUTO$" + f.name.toUpper()), ident(table), c));
         }
         for (const IndexDef& i : next.indexes) createIndexSql(h, table, next, i);
@@ -441,7 +511,8 @@ void rename(Handle& h, const QString& rawTable, const QString& rawNew) {
     const QString target = rawNew.toUpper();
     TableDef def = checkedRead(h, table);
     if (tableExists(h, target))
-        throw EDatabaseError(dbeTableExists, QStringLiteral("資料表 %1 已存在 (table already exists)").arg(target));
+        throw EDatabaseError(dbeTableExists,
+                             QStringLiteral("資料表 %1 已存在 (table already exists)").arg(target));
     inSavepoint(h, [&] {
         ensure(h);
         h.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(ident(table), ident(target)));

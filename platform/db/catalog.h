@@ -13,12 +13,11 @@
 // ("T$PRIMARY" for the primary index); case-insensitive keys use COLLATE NOCASE.
 #pragma once
 
-#include "platform/db/tabledef.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <optional>
+
+#include "platform/db/tabledef.h"
 
 namespace zelvar::db {
 

@@ -2,6 +2,11 @@
 // of database names.
 #include "platform/db/database.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <memory>
+
 #include "platform/db/aliasconfig.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
@@ -9,20 +14,14 @@
 #include "platform/db/sqltranslator.h"
 #include "platform/db/store.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSet>
-
-#include <memory>
-
 using zelvar::db::Store;
 
 namespace {
 
 struct Registry {
-    std::vector<TDatabase*> all;                              // every TDatabase alive
-    std::vector<std::unique_ptr<TDatabase>> implicit;         // made for alias names
-    QSet<QString> autonomous;                                 // table names, capitals
+    std::vector<TDatabase*> all;                       // every TDatabase alive
+    std::vector<std::unique_ptr<TDatabase>> implicit;  // made for alias names
+    QSet<QString> autonomous;                          // table names, capitals
     QString workFolder;
     int busyTimeout = 5000;
 };
@@ -49,12 +48,19 @@ TDatabase::~TDatabase() {
 }
 
 void TDatabase::SetDatabaseName(const QString& v) {
-    if (Connected()) throw EDatabaseError(dbeGeneral, QStringLiteral("連線中不可變更資料庫名稱 (Cannot change DatabaseName of a connected database)"));
+    if (Connected())
+        throw EDatabaseError(
+            dbeGeneral,
+            QStringLiteral(
+                "連線中不可變更資料庫名稱 (Cannot change DatabaseName of a connected database)"));
     databaseName_ = v;
 }
 
 void TDatabase::SetAliasName(const QString& v) {
-    if (Connected()) throw EDatabaseError(dbeGeneral, QStringLiteral("連線中不可變更別名 (Cannot change AliasName of a connected database)"));
+    if (Connected())
+        throw EDatabaseError(
+            dbeGeneral,
+            QStringLiteral("連線中不可變更別名 (Cannot change AliasName of a connected database)"));
     aliasName_ = v;
 }
 
@@ -78,7 +84,8 @@ void TDatabase::Open() {
     }
     const QString path = AliasConfig::AliasPath(alias);
     if (path.isEmpty())
-        throw EDatabaseError(dbeAliasNotFound, QStringLiteral("找不到別名 %1 (Unknown database alias)").arg(alias));
+        throw EDatabaseError(dbeAliasNotFound,
+                             QStringLiteral("找不到別名 %1 (Unknown database alias)").arg(alias));
     store_ = Store::forFolder(path, false);
 }
 
@@ -97,18 +104,22 @@ void TDatabase::Close() {
 
 void TDatabase::StartTransaction() {
     ensureStore();
-    store_->main().begin();   // raises dbeInTransaction when the folder's handle is in one
+    store_->main().begin();  // raises dbeInTransaction when the folder's handle is in one
     ownsTransaction_ = true;
 }
 
 void TDatabase::Commit() {
-    if (!store_) throw EDatabaseError(dbeNoTransaction, QStringLiteral("沒有進行中的交易 (no transaction is active)"));
+    if (!store_)
+        throw EDatabaseError(dbeNoTransaction,
+                             QStringLiteral("沒有進行中的交易 (no transaction is active)"));
     store_->main().commit();
     ownsTransaction_ = false;
 }
 
 void TDatabase::Rollback() {
-    if (!store_) throw EDatabaseError(dbeNoTransaction, QStringLiteral("沒有進行中的交易 (no transaction is active)"));
+    if (!store_)
+        throw EDatabaseError(dbeNoTransaction,
+                             QStringLiteral("沒有進行中的交易 (no transaction is active)"));
     store_->main().rollback();
     ownsTransaction_ = false;
 }
@@ -128,7 +139,8 @@ int TDatabase::Execute(const QString& sql) {
         h.exec(one);
         affected += h.changes();
     }
-    if (target.isEmpty()) h.touchAll();
+    if (target.isEmpty())
+        h.touchAll();
     else {
         h.touch(target);
         store_->forget(target);
@@ -137,7 +149,8 @@ int TDatabase::Execute(const QString& sql) {
 }
 
 void TDatabase::attachDataSet(TDataSet* ds) {
-    if (std::find(dataSets_.begin(), dataSets_.end(), ds) == dataSets_.end()) dataSets_.push_back(ds);
+    if (std::find(dataSets_.begin(), dataSets_.end(), ds) == dataSets_.end())
+        dataSets_.push_back(ds);
 }
 
 void TDatabase::detachDataSet(TDataSet* ds) {
@@ -157,7 +170,8 @@ TDatabase* TDatabase::ForName(const QString& databaseName) {
     if (TDatabase* db = Find(databaseName)) return db;
     const QString name = databaseName.trimmed();
     if (AliasConfig::AliasPath(name).isEmpty())
-        throw EDatabaseError(dbeAliasNotFound, QStringLiteral("找不到別名 %1 (Unknown database alias)").arg(name));
+        throw EDatabaseError(dbeAliasNotFound,
+                             QStringLiteral("找不到別名 %1 (Unknown database alias)").arg(name));
     auto db = std::make_unique<TDatabase>(name, name);
     db->implicit_ = true;
     reg().implicit.push_back(std::move(db));

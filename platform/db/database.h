@@ -24,7 +24,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 class TDataSet;
@@ -35,7 +34,7 @@ class Store;
 enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
 
 class TDatabase {
-public:
+  public:
     explicit TDatabase(const QString& databaseName = {}, const QString& aliasName = {});
     ~TDatabase();
     TDatabase(const TDatabase&) = delete;
@@ -44,23 +43,23 @@ public:
     const QString& DatabaseName() const { return databaseName_; }
     void SetDatabaseName(const QString& v);
     const QString& AliasName() const { return aliasName_; }
-    void SetAliasName(const QString& v);          // while disconnected
-    QStringList& Params() { return params_; }     // "PASSWORD=..." accepted and ignored
+    void SetAliasName(const QString& v);       // while disconnected
+    QStringList& Params() { return params_; }  // "PASSWORD=..." accepted and ignored
     void SetParams(const QStringList& v) { params_ = v; }
     bool LoginPrompt() const { return false; }
     void SetLoginPrompt(bool) {}
     TTransIsolation TransIsolation() const { return isolation_; }
-    void SetTransIsolation(TTransIsolation v) { isolation_ = v; }   // kept; SQLite decides
+    void SetTransIsolation(TTransIsolation v) { isolation_ = v; }  // kept; SQLite decides
     bool KeepConnection() const { return true; }
     void SetKeepConnection(bool) {}
 
     bool Connected() const { return store_ != nullptr; }
     void SetConnected(bool v) { v ? Open() : Close(); }
-    void Open();       // dbeAliasNotFound / dbeDatabaseNotFound when the alias or folder is missing
-    void Close();      // closes its datasets first; rolls back an open transaction
-    QString Directory() const;                     // the resolved folder
+    void Open();   // dbeAliasNotFound / dbeDatabaseNotFound when the alias or folder is missing
+    void Close();  // closes its datasets first; rolls back an open transaction
+    QString Directory() const;  // the resolved folder
 
-    void StartTransaction();   // dbeInTransaction when the folder's handle is in one already
+    void StartTransaction();  // dbeInTransaction when the folder's handle is in one already
     void Commit();
     void Rollback();
     bool InTransaction() const;
@@ -68,19 +67,20 @@ public:
     int DataSetCount() const { return static_cast<int>(dataSets_.size()); }
     TDataSet* DataSets(int i) const { return dataSets_.at(static_cast<size_t>(i)); }
     void CloseDataSets();
-    // Runs statements in the Parts' dialect on this connection (no parameters); returns rows changed.
+    // Runs statements in the Parts' dialect on this connection (no parameters); returns rows
+    // changed.
     int Execute(const QString& sql);
 
     // --- process-wide
-    // The database named by a dataset's DatabaseName: a registered TDatabase, or an implicit one for
-    // an alias (kept until shutdown). Raises dbeAliasNotFound for an unknown name.
+    // The database named by a dataset's DatabaseName: a registered TDatabase, or an implicit one
+    // for an alias (kept until shutdown). Raises dbeAliasNotFound for an unknown name.
     static TDatabase* ForName(const QString& databaseName);
-    static TDatabase* Find(const QString& databaseName);     // registered or implicit; no creation
+    static TDatabase* Find(const QString& databaseName);  // registered or implicit; no creation
     // Tables that live in the autonomous file of every folder (names without ".db", any case).
     static void SetAutonomousTables(const QStringList& tables);
     static QStringList AutonomousTables();
     static bool IsAutonomous(const QString& table);
-    static void SetWorkFolder(const QString& folder);        // default: the current folder
+    static void SetWorkFolder(const QString& folder);  // default: the current folder
     static QString WorkFolder();
     static void SetBusyTimeout(int milliseconds);
     static int BusyTimeout();
@@ -88,7 +88,7 @@ public:
     // installer, tests): creates the folder and the files. Never done implicitly.
     static void CreateDatabase(const QString& folder);
     static bool DatabaseExists(const QString& folder);
-    static QString DatabaseFileName();                        // "zelvar.sqlite"
+    static QString DatabaseFileName();  // "zelvar.sqlite"
     // Closes every handle and forgets implicit databases (tests, backup and restore).
     static void ReleaseAll();
 
@@ -99,7 +99,7 @@ public:
     void detachDataSet(TDataSet* ds);
     bool isImplicit() const { return implicit_; }
 
-private:
+  private:
     QString databaseName_;
     QString aliasName_;
     QStringList params_;

@@ -6,38 +6,37 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <exception>
 
 // Error codes. The numbers are ours; the messages say what happened in the user's terms.
 enum TDbErrorCode {
     dbeGeneral = 1,
-    dbeTableNotFound = 2,       // no such table (TableName, SQL)
-    dbeFieldNotFound = 3,       // FieldByName of a name the dataset lacks
-    dbeAliasNotFound = 4,       // alias not configured
-    dbeDatabaseNotFound = 5,    // the alias's folder or its database file does not exist
-    dbeKeyViolation = 6,        // a unique or primary index refused a duplicate
-    dbeRequired = 7,            // a required field is blank at Post
-    dbeLocked = 8,              // another workstation holds the database; waited, gave up
-    dbeInTransaction = 9,       // StartTransaction while the connection is in a transaction
-    dbeNoTransaction = 10,      // Commit or Rollback without a transaction
-    dbeSqlError = 11,           // SQLite refused the statement (syntax, unknown column, ...)
-    dbeReadOnly = 12,           // writing a read-only dataset or field
-    dbeTableInUse = 13,         // exclusive access refused: another dataset has the table open
-    dbeNotActive = 14,          // an operation that needs an open dataset on a closed one
-    dbeNotEditing = 15,         // a field assignment outside dsEdit / dsInsert
-    dbeEmptyDataSet = 16,       // Edit / Delete on an empty dataset that cannot do it
-    dbeConversion = 17,         // a value that cannot be read as the field's type
-    dbeValueTooLong = 18,       // an SQL statement stored a text longer than its alpha field
-    dbeSubqueryRows = 19,       // a scalar subquery returned more than one row
-    dbeTableExists = 20,        // CreateTable of a table that exists
-    dbeIndexNotFound = 21,      // IndexName or DeleteIndex of an unknown index
-    dbeRecordNotFound = 22,     // GotoBookmark / refresh of a row another user deleted
-    dbeInvalidParameter = 23,   // unknown :NAME in ParamByName
+    dbeTableNotFound = 2,      // no such table (TableName, SQL)
+    dbeFieldNotFound = 3,      // FieldByName of a name the dataset lacks
+    dbeAliasNotFound = 4,      // alias not configured
+    dbeDatabaseNotFound = 5,   // the alias's folder or its database file does not exist
+    dbeKeyViolation = 6,       // a unique or primary index refused a duplicate
+    dbeRequired = 7,           // a required field is blank at Post
+    dbeLocked = 8,             // another workstation holds the database; waited, gave up
+    dbeInTransaction = 9,      // StartTransaction while the connection is in a transaction
+    dbeNoTransaction = 10,     // Commit or Rollback without a transaction
+    dbeSqlError = 11,          // SQLite refused the statement (syntax, unknown column, ...)
+    dbeReadOnly = 12,          // writing a read-only dataset or field
+    dbeTableInUse = 13,        // exclusive access refused: another dataset has the table open
+    dbeNotActive = 14,         // an operation that needs an open dataset on a closed one
+    dbeNotEditing = 15,        // a field assignment outside dsEdit / dsInsert
+    dbeEmptyDataSet = 16,      // Edit / Delete on an empty dataset that cannot do it
+    dbeConversion = 17,        // a value that cannot be read as the field's type
+    dbeValueTooLong = 18,      // an SQL statement stored a text longer than its alpha field
+    dbeSubqueryRows = 19,      // a scalar subquery returned more than one row
+    dbeTableExists = 20,       // CreateTable of a table that exists
+    dbeIndexNotFound = 21,     // IndexName or DeleteIndex of an unknown index
+    dbeRecordNotFound = 22,    // GotoBookmark / refresh of a row another user deleted
+    dbeInvalidParameter = 23,  // unknown :NAME in ParamByName
 };
 
 class EDatabaseError : public std::exception {
-public:
+  public:
     EDatabaseError(int code, const QString& message)
         : code_(code), message_(message), utf8_(message.toUtf8()) {}
     explicit EDatabaseError(const QString& message) : EDatabaseError(dbeGeneral, message) {}
@@ -47,7 +46,7 @@ public:
     const QString& Message() const { return message_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 
-private:
+  private:
     int code_;
     QString message_;
     QByteArray utf8_;

@@ -11,7 +11,7 @@ TDataLink::~TDataLink() {
 void TDataLink::SetDataSource(TDataSource* source) {
     if (source_ == source) return;
     if (source_) source_->RemoveLink(this);
-    if (source) source->AddLink(this);   // sets source_
+    if (source) source->AddLink(this);  // sets source_
     wasEditing_ = Editing();
 }
 
@@ -31,14 +31,28 @@ bool TDataLink::Edit() {
 
 void TDataLink::dataEvent(TDataEvent event, TField* field, int info) {
     switch (event) {
-        case deActiveChange: ActiveChanged(); break;
-        case deDataSetChange: DataSetChanged(); break;
-        case deDataSetScroll: DataSetScrolled(info); break;
+        case deActiveChange:
+            ActiveChanged();
+            break;
+        case deDataSetChange:
+            DataSetChanged();
+            break;
+        case deDataSetScroll:
+            DataSetScrolled(info);
+            break;
         case deRecordChange:
-        case deFieldChange: RecordChanged(field); break;
-        case deLayoutChange: LayoutChanged(); break;
-        case deUpdateRecord: UpdateData(); break;
-        case deFocusControl: FocusControl(field); break;
+        case deFieldChange:
+            RecordChanged(field);
+            break;
+        case deLayoutChange:
+            LayoutChanged();
+            break;
+        case deUpdateRecord:
+            UpdateData();
+            break;
+        case deFocusControl:
+            FocusControl(field);
+            break;
         case deUpdateState: {
             StateChanged();
             const bool editing = Editing();
@@ -48,6 +62,7 @@ void TDataLink::dataEvent(TDataEvent event, TField* field, int info) {
             }
             break;
         }
-        case deCheckBrowseMode: break;
+        case deCheckBrowseMode:
+            break;
     }
 }

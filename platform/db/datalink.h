@@ -11,21 +11,22 @@ class TDataSource;
 class TField;
 
 class TDataLink {
-public:
+  public:
     TDataLink() = default;
     virtual ~TDataLink();
     TDataLink(const TDataLink&) = delete;
     TDataLink& operator=(const TDataLink&) = delete;
 
     TDataSource* DataSource() const { return source_; }
-    void SetDataSource(TDataSource* source);   // subscribes; nullptr unsubscribes
+    void SetDataSource(TDataSource* source);  // subscribes; nullptr unsubscribes
     TDataSet* DataSet() const;
-    bool Active() const;                        // the source's dataset is open (and source enabled)
-    bool Editing() const;                       // the dataset is in dsEdit or dsInsert
-    // Starts an edit through the source (AutoEdit, Enabled); true when the dataset is editing after.
+    bool Active() const;   // the source's dataset is open (and source enabled)
+    bool Editing() const;  // the dataset is in dsEdit or dsInsert
+    // Starts an edit through the source (AutoEdit, Enabled); true when the dataset is editing
+    // after.
     bool Edit();
 
-protected:
+  protected:
     // Opened or closed.
     virtual void ActiveChanged() {}
     // The rows changed as a whole: reread everything on display.
@@ -44,7 +45,7 @@ protected:
     // The control bound to field should take the focus.
     virtual void FocusControl(TField* field) {}
 
-private:
+  private:
     friend class TDataSource;
     void dataEvent(TDataEvent event, TField* field, int info);
     TDataSource* source_ = nullptr;

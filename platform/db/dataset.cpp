@@ -12,13 +12,13 @@
 // Post writes it through the subclass and makes it the current row, Cancel drops it.
 #include "platform/db/dataset.h"
 
+#include <deque>
+#include <map>
+
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
 #include "platform/db/rowsource.h"
-
-#include <deque>
-#include <map>
 
 using zelvar::db::Row;
 using zelvar::db::Rows;
@@ -28,7 +28,7 @@ namespace zelvar::db {
 
 // Pages of rows read for grid access by position, without moving the current record.
 class PeekCache {
-public:
+  public:
     std::uint64_t version = 0;
     std::map<int, Rows> pages;
     void clear() { pages.clear(); }
@@ -38,17 +38,23 @@ public:
 
 namespace {
 
-constexpr int kPage = 100;          // rows read per step by whole-set walks (counts, filters)
-constexpr int kFirstPage = 40;      // rows read when a cursor is placed: a screen of a grid
-constexpr int kNextPage = 64;      // the page after it
-constexpr int kMaxPage = 128;      // pages double while the cursor keeps moving one way; small
-                                   // pages keep the rows' memory turning over quickly
-constexpr int kWindowMax = 4 * kMaxPage;   // rows kept around the current one
-constexpr int kPeekPage = 64;       // rows read per page for grid access
+constexpr int kPage = 100;      // rows read per step by whole-set walks (counts, filters)
+constexpr int kFirstPage = 40;  // rows read when a cursor is placed: a screen of a grid
+constexpr int kNextPage = 64;   // the page after it
+constexpr int kMaxPage = 32;    // later pages; small pages and a small window keep the rows'
+                                // memory turning over quickly (a wide window made a 1,000,000
+                                // row scan a third slower through the allocator and caches);
+                                // a cursor reading on from a stepping statement pays nothing
+                                // per page
+constexpr int kWindowMax = 4 * kMaxPage;  // rows kept around the current one
+constexpr int kPeekPage = 64;             // rows read per page for grid access
 constexpr size_t kPeekPagesMax = 32;
 
 QString inactiveMessage(const QString& who) {
-    return QStringLiteral("%1無法在已關閉的資料集上執行此操作 (Cannot perform this operation on a closed dataset)").arg(who);
+    return QStringLiteral(
+               "%1無法在已關閉的資料集上執行此操作 (Cannot perform this operation on a closed "
+               "dataset)")
+        .arg(who);
 }
 
 }  // namespace
@@ -56,10 +62,10 @@ QString inactiveMessage(const QString& who) {
 struct TDataSet::Window {
     std::deque<Row> rows;
     int cur = -1;
-    bool atStart = false;   // rows.front() is the first row of the order
-    bool atEnd = false;     // rows.back() is the last row of the order
-    long base = -1;         // absolute 0-based index of rows.front(); -1 unknown
-    int forwardPage = kNextPage;     // the next page sizes (they grow as the cursor keeps going)
+    bool atStart = false;         // rows.front() is the first row of the order
+    bool atEnd = false;           // rows.back() is the last row of the order
+    long base = -1;               // absolute 0-based index of rows.front(); -1 unknown
+    int forwardPage = kNextPage;  // the next page sizes (they grow as the cursor keeps going)
     int backwardPage = kNextPage;
 
     void clear() {
@@ -69,10 +75,14 @@ struct TDataSet::Window {
         base = -1;
         forwardPage = backwardPage = kNextPage;
     }
-    Row* current() { return cur >= 0 && cur < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(cur)] : nullptr; }
+    Row* current() {
+        return cur >= 0 && cur < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(cur)]
+                                                               : nullptr;
+    }
 };
 
-TDataSet::TDataSet() : win_(std::make_unique<Window>()), peek_(std::make_unique<zelvar::db::PeekCache>()) {}
+TDataSet::TDataSet()
+    : win_(std::make_unique<Window>()), peek_(std::make_unique<zelvar::db::PeekCache>()) {}
 
 TDataSet::~TDataSet() {
     // Data sources outlive nothing of ours: tell them the dataset is gone.
@@ -93,11 +103,15 @@ void TDataSet::fail(int code, const QString& message) const {
 }
 
 void TDataSet::checkActive() const {
-    if (state_ == dsInactive) throw EDatabaseError(dbeNotActive, inactiveMessage(name_.isEmpty() ? QString() : name_ + ": "));
+    if (state_ == dsInactive)
+        throw EDatabaseError(dbeNotActive,
+                             inactiveMessage(name_.isEmpty() ? QString() : name_ + ": "));
 }
 
 void TDataSet::checkCanModify() const {
-    if (!CanModify()) fail(dbeReadOnly, QStringLiteral("無法修改唯讀的資料集 (Cannot modify a read-only dataset)"));
+    if (!CanModify())
+        fail(dbeReadOnly,
+             QStringLiteral("無法修改唯讀的資料集 (Cannot modify a read-only dataset)"));
 }
 
 bool TDataSet::CanModify() const { return true; }
@@ -114,7 +128,8 @@ void TDataSet::defineDataFields(const std::vector<FieldDef>& defs) {
     for (const FieldDef& d : defs) {
         TField* found = nullptr;
         for (const auto& f : ownedFields_)
-            if (f->FieldKind() == fkData && f->FieldName().compare(d.name, Qt::CaseInsensitive) == 0) {
+            if (f->FieldKind() == fkData &&
+                f->FieldName().compare(d.name, Qt::CaseInsensitive) == 0) {
                 found = f.get();
                 break;
             }
@@ -145,7 +160,8 @@ void TDataSet::rebuildFieldList() {
 }
 
 TField* TDataSet::AddCalcField(const QString& name, TFieldType type, int size) {
-    if (fields_.FindField(name)) fail(dbeGeneral, QStringLiteral("欄位 %1 已存在 (duplicate field name)").arg(name));
+    if (fields_.FindField(name))
+        fail(dbeGeneral, QStringLiteral("欄位 %1 已存在 (duplicate field name)").arg(name));
     ownedFields_.push_back(std::make_unique<TField>(this, name, type, size, fkCalculated));
     extraFields_.push_back(ownedFields_.back().get());
     rebuildFieldList();
@@ -157,10 +173,11 @@ TField* TDataSet::AddCalcField(const QString& name, TFieldType type, int size) {
     return ownedFields_.back().get();
 }
 
-TField* TDataSet::AddLookupField(const QString& name, TFieldType type, int size, const QString& keyFields,
-                                 TDataSet* lookupDataSet, const QString& lookupKeyFields,
-                                 const QString& lookupResultField) {
-    if (fields_.FindField(name)) fail(dbeGeneral, QStringLiteral("欄位 %1 已存在 (duplicate field name)").arg(name));
+TField* TDataSet::AddLookupField(const QString& name, TFieldType type, int size,
+                                 const QString& keyFields, TDataSet* lookupDataSet,
+                                 const QString& lookupKeyFields, const QString& lookupResultField) {
+    if (fields_.FindField(name))
+        fail(dbeGeneral, QStringLiteral("欄位 %1 已存在 (duplicate field name)").arg(name));
     ownedFields_.push_back(std::make_unique<TField>(this, name, type, size, fkLookup));
     TField* f = ownedFields_.back().get();
     f->SetKeyFields(keyFields);
@@ -187,11 +204,14 @@ QStringList TDataSet::FieldNames() const {
 }
 
 QVariant TDataSet::FieldValue(const QString& name) const { return FieldByName(name)->AsVariant(); }
-void TDataSet::SetFieldValue(const QString& name, const QVariant& v) { FieldByName(name)->SetAsVariant(v); }
+void TDataSet::SetFieldValue(const QString& name, const QVariant& v) {
+    FieldByName(name)->SetAsVariant(v);
+}
 
 std::vector<int> TDataSet::fieldIndexes(const QString& fieldList) const {
     std::vector<int> out;
-    for (const QString& n : fieldList.split(';', Qt::SkipEmptyParts)) out.push_back(FieldByName(n.trimmed())->Index());
+    for (const QString& n : fieldList.split(';', Qt::SkipEmptyParts))
+        out.push_back(FieldByName(n.trimmed())->Index());
     return out;
 }
 
@@ -204,10 +224,15 @@ const Row* TDataSet::activeRow() const {
 const zelvar::db::Value& TDataSet::fieldCell(const TField* f) const {
     static const zelvar::db::Value null;
     const size_t i = static_cast<size_t>(f->Index());
+    if (state_ == dsBrowse && !override_) {  // the common case: a browsed record
+        const Row* r = win_->current();
+        return r && i < r->v.size() ? r->v[i] : null;
+    }
     if (state_ == dsSetKey && keyTarget_ && !override_) {
         // The key buffer holds QVariants; hand out a converted copy kept per field.
         keyCells_.resize(static_cast<size_t>(FieldCount()));
-        keyCells_[i] = i < keyTarget_->size() ? zelvar::db::Value((*keyTarget_)[i]) : zelvar::db::Value();
+        keyCells_[i] =
+            i < keyTarget_->size() ? zelvar::db::Value((*keyTarget_)[i]) : zelvar::db::Value();
         return keyCells_[i];
     }
     const Row* r = activeRow();
@@ -230,16 +255,19 @@ void TDataSet::setFieldValue(TField* f, const QVariant& raw) {
     checkActive();
     if (state_ == dsSetKey && keyTarget_) {
         const QVariant v = f->Coerce(raw);
-        if (keyTarget_->size() < static_cast<size_t>(FieldCount())) keyTarget_->resize(static_cast<size_t>(FieldCount()));
+        if (keyTarget_->size() < static_cast<size_t>(FieldCount()))
+            keyTarget_->resize(static_cast<size_t>(FieldCount()));
         (*keyTarget_)[static_cast<size_t>(f->Index())] = v;
         return;
     }
     if (state_ == dsCalcFields || state_ == dsFilter) {
         if (f->FieldKind() == fkData)
-            fail(dbeReadOnly, QStringLiteral("欄位 '%1' 不可修改 (Field '%1' cannot be modified)").arg(f->FieldName()));
+            fail(dbeReadOnly, QStringLiteral("欄位 '%1' 不可修改 (Field '%1' cannot be modified)")
+                                  .arg(f->FieldName()));
         Row* r = const_cast<Row*>(override_);
         if (r) {
-            if (r->v.size() < static_cast<size_t>(FieldCount())) r->v.resize(static_cast<size_t>(FieldCount()));
+            if (r->v.size() < static_cast<size_t>(FieldCount()))
+                r->v.resize(static_cast<size_t>(FieldCount()));
             r->v[static_cast<size_t>(f->Index())] = f->Coerce(raw);
         }
         return;
@@ -253,13 +281,16 @@ void TDataSet::setFieldValue(TField* f, const QVariant& raw) {
             }
             return;
         }
-        fail(dbeNotEditing, QStringLiteral("資料集不在編輯或新增狀態 (Dataset not in edit or insert mode)"));
+        fail(dbeNotEditing,
+             QStringLiteral("資料集不在編輯或新增狀態 (Dataset not in edit or insert mode)"));
     }
     if (f->ReadOnly() && f->FieldKind() == fkData)
-        fail(dbeReadOnly, QStringLiteral("欄位 '%1' 不可修改 (Field '%1' cannot be modified)").arg(f->FieldName()));
+        fail(dbeReadOnly, QStringLiteral("欄位 '%1' 不可修改 (Field '%1' cannot be modified)")
+                              .arg(f->FieldName()));
     const QVariant v = f->Coerce(raw);
     const size_t i = static_cast<size_t>(f->Index());
-    if (edit_->v.size() < static_cast<size_t>(FieldCount())) edit_->v.resize(static_cast<size_t>(FieldCount()));
+    if (edit_->v.size() < static_cast<size_t>(FieldCount()))
+        edit_->v.resize(static_cast<size_t>(FieldCount()));
     const zelvar::db::Value before = edit_->v[i];
     edit_->v[i] = v;
     if (f->OnValidate) {
@@ -289,7 +320,9 @@ void TDataSet::fillLookups(Row& row) {
             bool anyNull = false;
             for (const QString& k : f->KeyFields().split(';', Qt::SkipEmptyParts)) {
                 TField* kf = FieldByName(k.trimmed());
-                const QVariant kv = static_cast<size_t>(kf->Index()) < row.v.size() ? row.v[static_cast<size_t>(kf->Index())].toVariant() : QVariant();
+                const QVariant kv = static_cast<size_t>(kf->Index()) < row.v.size()
+                                        ? row.v[static_cast<size_t>(kf->Index())].toVariant()
+                                        : QVariant();
                 anyNull = anyNull || !kv.isValid() || kv.isNull();
                 keys << kv;
             }
@@ -319,7 +352,8 @@ void TDataSet::calcRow(Row& row) {
 }
 
 void TDataSet::prepareRow(Row& row) {
-    if (row.v.size() < static_cast<size_t>(FieldCount())) row.v.resize(static_cast<size_t>(FieldCount()));
+    if (row.v.size() < static_cast<size_t>(FieldCount()))
+        row.v.resize(static_cast<size_t>(FieldCount()));
     if (extraFields_.empty()) return;
     fillLookups(row);
     calcRow(row);
@@ -357,8 +391,10 @@ void TDataSet::detachSource(TDataSource* s) {
 }
 
 void TDataSet::dataEvent(TDataEvent event, TField* field, int info) {
+    if (sources_.empty()) return;
     if (disableCount_ > 0) {
-        if (event != deCheckBrowseMode && event != deUpdateRecord && event != deFocusControl) pendingChange_ = true;
+        if (event != deCheckBrowseMode && event != deUpdateRecord && event != deFocusControl)
+            pendingChange_ = true;
         if (event == deUpdateRecord || event == deCheckBrowseMode) {
             // Controls must still hand over their edits before a post.
         } else {
@@ -366,7 +402,8 @@ void TDataSet::dataEvent(TDataEvent event, TField* field, int info) {
         }
     }
     for (TDataSource* s : std::vector<TDataSource*>(sources_))
-        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->dataEvent(event, field, info);
+        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end())
+            s->dataEvent(event, field, info);
 }
 
 void TDataSet::setState(TDataSetState s) {
@@ -409,7 +446,7 @@ void TDataSet::Open() {
         edit_.reset();
         old_.reset();
         modified_ = false;
-        state_ = dsBrowse;   // rows are read in browse state (calc fields, filters)
+        state_ = dsBrowse;  // rows are read in browse state (calc fields, filters)
         fetchInitial();
     } catch (...) {
         state_ = dsInactive;
@@ -469,14 +506,15 @@ Rows TDataSet::collectBackward(Rows batch, int n) {
         for (Row& r : batch) prepareRow(r);
         return batch;
     }
-    Rows out;   // in order
+    Rows out;  // in order
     while (!batch.empty()) {
         const bool full = static_cast<int>(batch.size()) >= n;
         Row first = batch.front();
         Rows accepted;
         for (Row& r : batch)
             if (acceptRow(r)) accepted.push_back(std::move(r));
-        out.insert(out.begin(), std::make_move_iterator(accepted.begin()), std::make_move_iterator(accepted.end()));
+        out.insert(out.begin(), std::make_move_iterator(accepted.begin()),
+                   std::make_move_iterator(accepted.end()));
         if (static_cast<int>(out.size()) >= n || !full) break;
         batch = source_->before(first, n);
     }
@@ -508,7 +546,8 @@ void TDataSet::trimWindow() {
         w.atStart = false;
         if (w.base >= 0) ++w.base;
     }
-    while (static_cast<int>(w.rows.size()) > kWindowMax && w.cur < static_cast<int>(w.rows.size()) - kMaxPage) {
+    while (static_cast<int>(w.rows.size()) > kWindowMax &&
+           w.cur < static_cast<int>(w.rows.size()) - kMaxPage) {
         w.rows.pop_back();
         w.atEnd = false;
     }
@@ -818,7 +857,9 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
     Row r;
     r.id = bookmark.rowId;
     r.key = bookmark.key;
-    if (!source_->refetch(r)) fail(dbeRecordNotFound, QStringLiteral("找不到記錄，可能已被其他使用者刪除 (Record not found or deleted by another user)"));
+    if (!source_->refetch(r))
+        fail(dbeRecordNotFound, QStringLiteral("找不到記錄，可能已被其他使用者刪除 (Record not "
+                                               "found or deleted by another user)"));
     source_->makeKey(r);
     positionAt(r);
     dataEvent(deDataSetChange);
@@ -831,15 +872,19 @@ void TDataSet::gotoFoundRow(const Row& row) {
     fire(AfterScroll);
 }
 
-bool TDataSet::locateRow(const QString& keyFields, const QVariantList& keyValues, TLocateOptions options, Row& found) {
+bool TDataSet::locateRow(const QString& keyFields, const QVariantList& keyValues,
+                         TLocateOptions options, Row& found) {
     const std::vector<int> idx = fieldIndexes(keyFields);
     if (idx.size() != static_cast<size_t>(keyValues.size()))
-        fail(dbeGeneral, QStringLiteral("Locate 的欄位數與值的數目不符 (field and value counts differ)"));
+        fail(dbeGeneral,
+             QStringLiteral("Locate 的欄位數與值的數目不符 (field and value counts differ)"));
     std::vector<QVariant> values;
     for (size_t i = 0; i < idx.size(); ++i) {
         TField* f = fields_.Field(idx[i]);
         if (f->FieldKind() != fkData)
-            fail(dbeGeneral, QStringLiteral("無法以計算欄位 %1 搜尋 (cannot locate on a calculated field)").arg(f->FieldName()));
+            fail(dbeGeneral,
+                 QStringLiteral("無法以計算欄位 %1 搜尋 (cannot locate on a calculated field)")
+                     .arg(f->FieldName()));
         const QVariant& v = keyValues[static_cast<int>(i)];
         // Partial keys stay text; other values take the field's type.
         values.push_back((options & loPartialKey) && f->IsText() ? v : f->Coerce(v));
@@ -859,11 +904,13 @@ bool TDataSet::locateRow(const QString& keyFields, const QVariantList& keyValues
 }
 
 bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValue, TLocateOptions options) {
-    if (keyValue.typeId() == QMetaType::QVariantList) return Locate(keyFields, keyValue.toList(), options);
+    if (keyValue.typeId() == QMetaType::QVariantList)
+        return Locate(keyFields, keyValue.toList(), options);
     return Locate(keyFields, QVariantList{keyValue}, options);
 }
 
-bool TDataSet::Locate(const QString& keyFields, const QVariantList& keyValues, TLocateOptions options) {
+bool TDataSet::Locate(const QString& keyFields, const QVariantList& keyValues,
+                      TLocateOptions options) {
     checkActive();
     CheckBrowseMode();
     Row found;
@@ -875,12 +922,15 @@ bool TDataSet::Locate(const QString& keyFields, const QVariantList& keyValues, T
     return true;
 }
 
-QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValue, const QString& resultFields) {
-    if (keyValue.typeId() == QMetaType::QVariantList) return Lookup(keyFields, keyValue.toList(), resultFields);
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValue,
+                          const QString& resultFields) {
+    if (keyValue.typeId() == QMetaType::QVariantList)
+        return Lookup(keyFields, keyValue.toList(), resultFields);
     return Lookup(keyFields, QVariantList{keyValue}, resultFields);
 }
 
-QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultFields) {
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& keyValues,
+                          const QString& resultFields) {
     checkActive();
     Row found;
     if (!locateRow(keyFields, keyValues, 0, found)) return {};
@@ -894,7 +944,8 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& keyValue
 // ---------------------------------------------------------------------------------------------
 // Editing
 
-void TDataSet::runWithErrorEvent(const TDataSetErrorEvent& handler, const std::function<void()>& op) {
+void TDataSet::runWithErrorEvent(const TDataSetErrorEvent& handler,
+                                 const std::function<void()>& op) {
     for (;;) {
         try {
             op();
@@ -964,7 +1015,8 @@ void TDataSet::Edit() {
         if (!cur) fail(dbeEmptyDataSet, QStringLiteral("沒有目前記錄 (no current record)"));
         Row fresh = *cur;
         if (!refreshForEdit(fresh))
-            fail(dbeRecordNotFound, QStringLiteral("記錄已被其他使用者刪除 (Record deleted by another user)"));
+            fail(dbeRecordNotFound,
+                 QStringLiteral("記錄已被其他使用者刪除 (Record deleted by another user)"));
         prepareRow(fresh);
         *cur = fresh;
         edit_ = std::make_unique<Row>(fresh);
@@ -978,7 +1030,8 @@ void TDataSet::Edit() {
 
 void TDataSet::UpdateRecord() {
     if (state_ != dsEdit && state_ != dsInsert && state_ != dsSetKey)
-        fail(dbeNotEditing, QStringLiteral("資料集不在編輯或新增狀態 (Dataset not in edit or insert mode)"));
+        fail(dbeNotEditing,
+             QStringLiteral("資料集不在編輯或新增狀態 (Dataset not in edit or insert mode)"));
     dataEvent(deUpdateRecord);
 }
 
@@ -989,11 +1042,16 @@ void TDataSet::CheckBrowseMode() {
         case dsEdit:
         case dsInsert:
             UpdateRecord();
-            if (modified_) Post();
-            else Cancel();
+            if (modified_)
+                Post();
+            else
+                Cancel();
             break;
-        case dsSetKey: Post(); break;
-        default: break;
+        case dsSetKey:
+            Post();
+            break;
+        default:
+            break;
     }
 }
 
@@ -1007,13 +1065,15 @@ void TDataSet::Post() {
     UpdateRecord();
     dataEvent(deCheckBrowseMode);
     fire(BeforePost);
-    if (state_ != dsEdit && state_ != dsInsert) return;   // BeforePost may have cancelled
+    if (state_ != dsEdit && state_ != dsInsert) return;  // BeforePost may have cancelled
     const bool inserting = state_ == dsInsert;
     runWithErrorEvent(OnPostError, [this, inserting] {
         for (TField* f : dataFields_) {
             if (f->Required() && f->DataType() != ftAutoInc) {
                 if (edit_->v[static_cast<size_t>(f->Index())].isNull())
-                    fail(dbeRequired, QStringLiteral("欄位 '%1' 必須有值 (Field '%1' must have a value)").arg(f->DisplayLabel()));
+                    fail(dbeRequired,
+                         QStringLiteral("欄位 '%1' 必須有值 (Field '%1' must have a value)")
+                             .arg(f->DisplayLabel()));
             }
         }
         edit_->id = writeRow(*edit_, old_.get(), inserting);
@@ -1021,15 +1081,18 @@ void TDataSet::Post() {
     Row* before = win_->current();
     if (before && before->key.empty() && source_) source_->makeKey(*before);
     if (edit_->key.empty() && source_) source_->makeKey(*edit_);
-    const bool sameKey = !inserting && before && before->id == edit_->id && before->key == edit_->key;
+    const bool sameKey =
+        !inserting && before && before->id == edit_->id && before->key == edit_->key;
     std::unique_ptr<Row> posted = std::move(edit_);
     old_.reset();
     modified_ = false;
     peek_->clear();
     if (source_) source_->invalidate();
     prepareRow(*posted);
-    if (sameKey) *before = std::move(*posted);
-    else positionAtPrepared(std::move(*posted));
+    if (sameKey)
+        *before = std::move(*posted);
+    else
+        positionAtPrepared(std::move(*posted));
     setState(dsBrowse);
     dataEvent(deDataSetChange);
     fire(AfterPost);
@@ -1059,7 +1122,10 @@ void TDataSet::Delete() {
         Cancel();
         return;
     }
-    if (IsEmpty()) fail(dbeEmptyDataSet, QStringLiteral("無法對空的資料集執行刪除 (Cannot perform this operation on an empty dataset)"));
+    if (IsEmpty())
+        fail(dbeEmptyDataSet,
+             QStringLiteral(
+                 "無法對空的資料集執行刪除 (Cannot perform this operation on an empty dataset)"));
     checkCanModify();
     dataEvent(deCheckBrowseMode);
     fire(BeforeDelete);
@@ -1120,12 +1186,14 @@ void TDataSet::Refresh() {
             source_->makeKey(r);
             // Re-read the window around the current row.
             w.clear();
-            Rows before = collectBackward(source_->before(r, std::min(keepCur, kPage)), std::min(keepCur, kPage));
+            Rows before = collectBackward(source_->before(r, std::min(keepCur, kPage)),
+                                          std::min(keepCur, kPage));
             for (Row& b : before) w.rows.push_back(std::move(b));
             prepareRow(r);
             w.rows.push_back(r);
             w.cur = static_cast<int>(w.rows.size()) - 1;
-            w.atStart = keepCur == 0 ? false : static_cast<int>(before.size()) < std::min(keepCur, kPage);
+            w.atStart =
+                keepCur == 0 ? false : static_cast<int>(before.size()) < std::min(keepCur, kPage);
             Rows after = collectForward(source_->after(r, kPage), kPage);
             w.atEnd = static_cast<int>(after.size()) < kPage;
             for (Row& a : after) w.rows.push_back(std::move(a));
@@ -1146,7 +1214,8 @@ void TDataSet::SetFields(const QVariantList& values) {
 
 void TDataSet::ClearFields() {
     if (state_ != dsEdit && state_ != dsInsert)
-        fail(dbeNotEditing, QStringLiteral("資料集不在編輯或新增狀態 (Dataset not in edit or insert mode)"));
+        fail(dbeNotEditing,
+             QStringLiteral("資料集不在編輯或新增狀態 (Dataset not in edit or insert mode)"));
     for (TField* f : dataFields_) edit_->v[static_cast<size_t>(f->Index())] = QVariant();
     modified_ = true;
     calcRow(*edit_);
@@ -1256,7 +1325,7 @@ int TDataSet::dataIndexOfDisplayRow(int row) {
 
 const Row* TDataSet::peekRow(int dataIndex) {
     Window& w = *win_;
-    if (w.base < 0 && w.current() && win_->rows.size() > 1) RecNo();   // learn the window's place
+    if (w.base < 0 && w.current() && win_->rows.size() > 1) RecNo();  // learn the window's place
     if (w.base >= 0 && dataIndex >= w.base && dataIndex < w.base + static_cast<long>(w.rows.size()))
         return &w.rows[static_cast<size_t>(dataIndex - w.base)];
     const std::uint64_t version = dataVersion();
@@ -1296,7 +1365,10 @@ const Row* TDataSet::peekRow(int dataIndex) {
 QVariant TDataSet::ValueAtRow(int row, TField* field) {
     if (!Active() || !field || row < 0) return {};
     const int idx = dataIndexOfDisplayRow(row);
-    const Row* r = idx < 0 ? edit_.get() : (state_ == dsEdit && win_->current() && RecNo() - 1 == idx ? edit_.get() : peekRow(idx));
+    const Row* r = idx < 0
+                       ? edit_.get()
+                       : (state_ == dsEdit && win_->current() && RecNo() - 1 == idx ? edit_.get()
+                                                                                    : peekRow(idx));
     if (!r) return {};
     const size_t i = static_cast<size_t>(field->Index());
     return i < r->v.size() ? r->v[i].toVariant() : QVariant();
@@ -1305,7 +1377,10 @@ QVariant TDataSet::ValueAtRow(int row, TField* field) {
 QString TDataSet::DisplayTextAtRow(int row, TField* field) {
     if (!Active() || !field || row < 0) return {};
     const int idx = dataIndexOfDisplayRow(row);
-    const Row* r = idx < 0 ? edit_.get() : (state_ == dsEdit && win_->current() && RecNo() - 1 == idx ? edit_.get() : peekRow(idx));
+    const Row* r = idx < 0
+                       ? edit_.get()
+                       : (state_ == dsEdit && win_->current() && RecNo() - 1 == idx ? edit_.get()
+                                                                                    : peekRow(idx));
     if (!r) return {};
     const Row* saved = override_;
     override_ = r;

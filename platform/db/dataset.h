@@ -38,20 +38,19 @@
 // costs one index seek and a page of rows; pages are cached and dropped on any change.
 #pragma once
 
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/db/databaseerror.h"
 #include "platform/db/dbtypes.h"
 #include "platform/db/field.h"
 #include "platform/db/fields.h"
 #include "platform/db/tabledef.h"
-
-#include <QString>
-#include <QStringList>
-#include <QVariant>
-
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <vector>
 
 class TDataSource;
 class TDatabase;
@@ -67,7 +66,7 @@ class PeekCache;
 }  // namespace zelvar::db
 
 class TDataSet {
-public:
+  public:
     using TDataSetNotifyEvent = std::function<void(TDataSet* dataSet)>;
     using TDataSetErrorEvent =
         std::function<void(TDataSet* dataSet, EDatabaseError& error, TDataAction& action)>;
@@ -79,7 +78,7 @@ public:
     TDataSet& operator=(const TDataSet&) = delete;
 
     // --- identity
-    const QString& Name() const { return name_; }     // component name, used in error messages
+    const QString& Name() const { return name_; }  // component name, used in error messages
     void SetName(const QString& n);
 
     // --- open / close / state
@@ -99,10 +98,10 @@ public:
     void Last();
     void Next();
     void Prior();
-    int MoveBy(int distance);            // returns the distance moved
-    int RecordCount();                   // rows in the current order, range and filter
-    int RecNo();                         // 1-based; -1 in dsInsert or when the dataset is empty
-    void SetRecNo(int recNo);            // moves to the recNo-th row (1-based)
+    int MoveBy(int distance);  // returns the distance moved
+    int RecordCount();         // rows in the current order, range and filter
+    int RecNo();               // 1-based; -1 in dsInsert or when the dataset is empty
+    void SetRecNo(int recNo);  // moves to the recNo-th row (1-based)
     TBookmark GetBookmark();
     void GotoBookmark(const TBookmark& bookmark);
     void FreeBookmark(TBookmark& bookmark) { bookmark = TBookmark(); }
@@ -125,8 +124,8 @@ public:
     void Cancel();
     void Delete();
     void Refresh();
-    void CheckBrowseMode();              // posts a modified pending edit, cancels an unmodified one
-    void UpdateRecord();                 // controls write their pending edits (deUpdateRecord)
+    void CheckBrowseMode();  // posts a modified pending edit, cancels an unmodified one
+    void UpdateRecord();     // controls write their pending edits (deUpdateRecord)
     void AppendRecord(const QVariantList& values);
     void InsertRecord(const QVariantList& values);
     void SetFields(const QVariantList& values);
@@ -136,19 +135,19 @@ public:
     TFields& Fields() { return fields_; }
     const TFields& Fields() const { return fields_; }
     int FieldCount() const { return fields_.Count(); }
-    TField* FieldByName(const QString& name) const;   // ignores case; raises dbeFieldNotFound
-    TField* FindField(const QString& name) const;     // ignores case; nullptr when absent
+    TField* FieldByName(const QString& name) const;  // ignores case; raises dbeFieldNotFound
+    TField* FindField(const QString& name) const;    // ignores case; nullptr when absent
     TField* FieldByNumber(int fieldNo) const { return fields_.FieldByNumber(fieldNo); }
     void GetFieldNames(QStringList& names) const { fields_.GetFieldNames(names); }
     QStringList FieldNames() const;
     QVariant FieldValue(const QString& name) const;
     void SetFieldValue(const QString& name, const QVariant& v);
-    // Calculated and lookup fields, declared by the Parts' forms. They keep their place across Close
-    // and Open; add them before Open (adding while open sends deLayoutChange).
+    // Calculated and lookup fields, declared by the Parts' forms. They keep their place across
+    // Close and Open; add them before Open (adding while open sends deLayoutChange).
     TField* AddCalcField(const QString& name, TFieldType type, int size = 0);
-    TField* AddLookupField(const QString& name, TFieldType type, int size,
-                           const QString& keyFields, TDataSet* lookupDataSet,
-                           const QString& lookupKeyFields, const QString& lookupResultField);
+    TField* AddLookupField(const QString& name, TFieldType type, int size, const QString& keyFields,
+                           TDataSet* lookupDataSet, const QString& lookupKeyFields,
+                           const QString& lookupResultField);
     bool AutoCalcFields() const { return autoCalcFields_; }
     void SetAutoCalcFields(bool v) { autoCalcFields_ = v; }
 
@@ -187,13 +186,13 @@ public:
     void attachSource(TDataSource* s);
     void detachSource(TDataSource* s);
     void dataEvent(TDataEvent event, TField* field = nullptr, int info = 0);
-    QVariant fieldValue(const TField* f) const;          // value in the active buffer
-    const zelvar::db::Value& fieldCell(const TField* f) const;   // the same without a copy
+    QVariant fieldValue(const TField* f) const;                 // value in the active buffer
+    const zelvar::db::Value& fieldCell(const TField* f) const;  // the same without a copy
     QVariant oldFieldValue(const TField* f) const;
-    void setFieldValue(TField* f, const QVariant& v);    // the checked write path of TField
+    void setFieldValue(TField* f, const QVariant& v);  // the checked write path of TField
     TDatabase* databaseObject() const { return database_; }
 
-protected:
+  protected:
     // --- what TTable and TQuery provide
     // Opens the data: defines the data fields (defineDataFields) and returns the row source.
     virtual std::unique_ptr<zelvar::db::RowSource> openSource() = 0;
@@ -220,7 +219,7 @@ protected:
     [[noreturn]] void fail(int code, const QString& message) const;
     void setDatabaseObject(TDatabase* db) { database_ = db; }
     const zelvar::db::Row* activeRow() const;
-    std::vector<int> fieldIndexes(const QString& fieldList) const;   // ";"-separated names
+    std::vector<int> fieldIndexes(const QString& fieldList) const;  // ";"-separated names
     void setState(TDataSetState s);
     // Reopens the rows (range, order, filter changed): the cursor goes to the first row.
     void reopenRows();
@@ -235,7 +234,7 @@ protected:
     void fireBeforeScroll() { fire(BeforeScroll); }
     int dataFieldCount() const { return dataFieldCount_; }
 
-private:
+  private:
     struct Window;
     void fetchInitial();
     bool moveForward();
@@ -249,12 +248,14 @@ private:
     void fillLookups(zelvar::db::Row& row);
     void calcRow(zelvar::db::Row& row);
     bool callbackFiltered() const { return filtered_ && OnFilterRecord != nullptr; }
-    void fire(const TDataSetNotifyEvent& e) { if (e) e(this); }
+    void fire(const TDataSetNotifyEvent& e) {
+        if (e) e(this);
+    }
     void trimWindow();
     const zelvar::db::Row* peekRow(int dataIndex);
     int dataIndexOfDisplayRow(int row);
-    bool locateRow(const QString& keyFields, const QVariantList& keyValues,
-                   TLocateOptions options, zelvar::db::Row& found);
+    bool locateRow(const QString& keyFields, const QVariantList& keyValues, TLocateOptions options,
+                   zelvar::db::Row& found);
     void beginInsert(bool append);
     void checkCanModify() const;
     void rebuildFieldList();
@@ -269,9 +270,9 @@ private:
     bool pendingChange_ = false;
     TDataSetState disableState_ = dsInactive;
     TFields fields_;
-    std::vector<std::unique_ptr<TField>> ownedFields_;   // every field ever made, kept for life
-    std::vector<TField*> dataFields_;                    // current data fields in order
-    std::vector<TField*> extraFields_;                   // calculated and lookup fields in order
+    std::vector<std::unique_ptr<TField>> ownedFields_;  // every field ever made, kept for life
+    std::vector<TField*> dataFields_;                   // current data fields in order
+    std::vector<TField*> extraFields_;                  // calculated and lookup fields in order
     int dataFieldCount_ = 0;
     std::vector<TDataSource*> sources_;
     std::unique_ptr<zelvar::db::RowSource> source_;
@@ -281,11 +282,11 @@ private:
     std::unique_ptr<zelvar::db::Row> old_;       // its values before the edit
     const zelvar::db::Row* override_ = nullptr;  // a row made active for a moment (grid, calc)
     std::vector<QVariant>* keyTarget_ = nullptr;
-    mutable std::vector<zelvar::db::Value> keyCells_;   // key buffer values handed to fields
+    mutable std::vector<zelvar::db::Value> keyCells_;  // key buffer values handed to fields
     TDataSetState stateBeforeKey_ = dsBrowse;
     bool insertAtEnd_ = false;
-    bool windowCallback_ = false;                 // the window was read with OnFilterRecord
-    int insertBefore_ = -1;                       // data index the inserted row stands before
+    bool windowCallback_ = false;  // the window was read with OnFilterRecord
+    int insertBefore_ = -1;        // data index the inserted row stands before
     QString filter_;
     bool filtered_ = false;
     TFilterOptions filterOptions_ = 0;

@@ -1,10 +1,10 @@
 // Data sources: forward dataset notifications to links, subscribers and the Parts' events.
 #include "platform/db/datasource.h"
 
+#include <algorithm>
+
 #include "platform/db/datalink.h"
 #include "platform/db/dataset.h"
-
-#include <algorithm>
 
 TDataSource::TDataSource(TDataSet* dataSet) { SetDataSet(dataSet); }
 
@@ -60,7 +60,8 @@ void TDataSource::dataEvent(TDataEvent event, TField* field, int info) {
     // Copies: a handler may subscribe or unsubscribe while we notify.
     const std::vector<TDataLink*> links = links_;
     for (TDataLink* l : links)
-        if (std::find(links_.begin(), links_.end(), l) != links_.end()) l->dataEvent(event, field, info);
+        if (std::find(links_.begin(), links_.end(), l) != links_.end())
+            l->dataEvent(event, field, info);
     const auto subs = subscribers_;
     for (const auto& [id, fn] : subs)
         if (subscribers_.count(id)) fn(event, field, info);
@@ -84,6 +85,7 @@ void TDataSource::dataEvent(TDataEvent event, TField* field, int info) {
         case deUpdateRecord:
             if (OnUpdateData) OnUpdateData(this);
             break;
-        default: break;
+        default:
+            break;
     }
 }

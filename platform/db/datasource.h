@@ -7,18 +7,18 @@
 // the field or nullptr, deUpdateState, deActiveChange, deDataSetScroll, deLayoutChange, ...).
 #pragma once
 
-#include "platform/db/dbtypes.h"
-
 #include <functional>
 #include <map>
 #include <vector>
+
+#include "platform/db/dbtypes.h"
 
 class TDataLink;
 class TDataSet;
 class TField;
 
 class TDataSource {
-public:
+  public:
     using Subscriber = std::function<void(TDataEvent event, TField* field, int info)>;
 
     explicit TDataSource(TDataSet* dataSet = nullptr);
@@ -28,11 +28,11 @@ public:
 
     TDataSet* DataSet() const { return dataSet_; }
     void SetDataSet(TDataSet* ds);
-    bool AutoEdit() const { return autoEdit_; }       // typing into a control starts Edit (default)
+    bool AutoEdit() const { return autoEdit_; }  // typing into a control starts Edit (default)
     void SetAutoEdit(bool v) { autoEdit_ = v; }
-    bool Enabled() const { return enabled_; }         // disabled: links see an inactive dataset
+    bool Enabled() const { return enabled_; }  // disabled: links see an inactive dataset
     void SetEnabled(bool v);
-    TDataSetState State() const;                      // dsInactive when no dataset or disabled
+    TDataSetState State() const;  // dsInactive when no dataset or disabled
     // Puts the dataset into dsEdit when AutoEdit and the dataset is browsing (the controls call it
     // when the user starts typing).
     void Edit();
@@ -50,7 +50,7 @@ public:
     const QString& Name() const { return name_; }
     void SetName(const QString& n) { name_ = n; }
 
-private:
+  private:
     friend class TDataSet;
     void dataEvent(TDataEvent event, TField* field, int info);
 

@@ -27,20 +27,34 @@ TFieldType FieldTypeFromName(const QString& raw) {
 
 QString FieldTypeName(TFieldType type) {
     switch (type) {
-        case ftString: return QStringLiteral("alpha");
-        case ftSmallint: return QStringLiteral("short");
-        case ftInteger: return QStringLiteral("long");
-        case ftAutoInc: return QStringLiteral("autoincrement");
-        case ftFloat: return QStringLiteral("number");
-        case ftCurrency: return QStringLiteral("money");
-        case ftBoolean: return QStringLiteral("logical");
-        case ftDate: return QStringLiteral("date");
-        case ftTime: return QStringLiteral("time");
-        case ftDateTime: return QStringLiteral("timestamp");
-        case ftMemo: return QStringLiteral("memo");
-        case ftBlob: return QStringLiteral("blob");
-        case ftGraphic: return QStringLiteral("graphic");
-        case ftUnknown: break;
+        case ftString:
+            return QStringLiteral("alpha");
+        case ftSmallint:
+            return QStringLiteral("short");
+        case ftInteger:
+            return QStringLiteral("long");
+        case ftAutoInc:
+            return QStringLiteral("autoincrement");
+        case ftFloat:
+            return QStringLiteral("number");
+        case ftCurrency:
+            return QStringLiteral("money");
+        case ftBoolean:
+            return QStringLiteral("logical");
+        case ftDate:
+            return QStringLiteral("date");
+        case ftTime:
+            return QStringLiteral("time");
+        case ftDateTime:
+            return QStringLiteral("timestamp");
+        case ftMemo:
+            return QStringLiteral("memo");
+        case ftBlob:
+            return QStringLiteral("blob");
+        case ftGraphic:
+            return QStringLiteral("graphic");
+        case ftUnknown:
+            break;
     }
     return QStringLiteral("unknown");
 }

@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <cstdint>
 #include <vector>
 
@@ -40,7 +39,8 @@ enum TFieldType {
 enum TFieldKind { fkData, fkCalculated, fkLookup };
 
 // Dataset states. dsSetKey is entered by SetKey / SetRangeStart / SetRangeEnd (field assignments
-// then fill the key buffer); dsCalcFields while OnCalcFields runs; dsFilter while OnFilterRecord runs.
+// then fill the key buffer); dsCalcFields while OnCalcFields runs; dsFilter while OnFilterRecord
+// runs.
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields, dsFilter };
 
 // The action out-parameter of OnPostError / OnEditError / OnDeleteError.
@@ -65,13 +65,13 @@ using TIndexOptions = int;
 
 // Notifications a dataset sends to its data sources (and they to their links / subscribers).
 enum TDataEvent {
-    deFieldChange,      // a field's value changed; the field is passed
-    deRecordChange,     // the current record's values changed (field or nullptr for the whole record)
-    deDataSetChange,    // the rows on display changed as a whole (open, refresh, jump, insert, post)
-    deDataSetScroll,    // the current record moved (Next, Prior, MoveBy...); info = distance
-    deLayoutChange,     // the structure changed (fields added, removed, retyped, shown or hidden)
-    deUpdateRecord,     // controls must write their pending edits into the fields now (before Post)
-    deUpdateState,      // the state changed (dsBrowse, dsEdit, dsInsert, ...), also open and close
+    deFieldChange,    // a field's value changed; the field is passed
+    deRecordChange,   // the current record's values changed (field or nullptr for the whole record)
+    deDataSetChange,  // the rows on display changed as a whole (open, refresh, jump, insert, post)
+    deDataSetScroll,  // the current record moved (Next, Prior, MoveBy...); info = distance
+    deLayoutChange,   // the structure changed (fields added, removed, retyped, shown or hidden)
+    deUpdateRecord,   // controls must write their pending edits into the fields now (before Post)
+    deUpdateState,    // the state changed (dsBrowse, dsEdit, dsInsert, ...), also open and close
     deCheckBrowseMode,  // the dataset is about to leave an edit state
     deFocusControl,     // TField::FocusControl: the control bound to the field should take focus
     deActiveChange,     // opened or closed (sent together with deUpdateState)
@@ -80,16 +80,16 @@ enum TDataEvent {
 // A position in a dataset that survives scrolling: GetBookmark / GotoBookmark. Valid while the row
 // exists; an empty bookmark is invalid. Compare with ==.
 struct TBookmark {
-    std::int64_t rowId = 0;           // row identity (SQLite rowid for tables, row index for queries)
-    std::vector<QVariant> key;        // the index key of the row when taken (tables)
+    std::int64_t rowId = 0;     // row identity (SQLite rowid for tables, row index for queries)
+    std::vector<QVariant> key;  // the index key of the row when taken (tables)
     bool valid = false;
     bool operator==(const TBookmark& o) const { return valid == o.valid && rowId == o.rowId; }
     bool IsEmpty() const { return !valid; }
 };
 
 // Parses one field type name as the Parts write it in table definitions and ALTER TABLE:
-// "alpha", "A", "CHAR", "number", "N", "FLOAT", "money", "$", "short", "S", "SMALLINT", "long", "I",
-// "INTEGER", "autoincrement", "+", "logical", "L", "BOOLEAN", "date", "D", "time", "T",
+// "alpha", "A", "CHAR", "number", "N", "FLOAT", "money", "$", "short", "S", "SMALLINT", "long",
+// "I", "INTEGER", "autoincrement", "+", "logical", "L", "BOOLEAN", "date", "D", "time", "T",
 // "timestamp", "@", "TIMESTAMP", "memo", "M", "blob", "B", "graphic", "G". ftUnknown if none.
 TFieldType FieldTypeFromName(const QString& name);
 // The catalog name of a type ("alpha", "number", "money", "short", "long", "autoincrement",

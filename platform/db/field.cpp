@@ -1,16 +1,15 @@
 // Fields: conversion between a field's type and the values the Parts assign, and display text.
 #include "platform/db/field.h"
 
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
 #include "platform/db/rowsource.h"
 #include "platform/text/big5.h"
 #include "platform/text/formatfloat.h"
-
-#include <QLocale>
-
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -18,8 +17,10 @@ namespace {
 double roundHalfEven(double x) { return std::nearbyint(x); }
 
 [[noreturn]] void conversionError(const TField* f, const QString& text) {
-    throw EDatabaseError(dbeConversion, QStringLiteral("'%1' 不是欄位 %2 的有效值 ('%1' is not a valid value for field '%2')")
-                                            .arg(text, f->FieldName()));
+    throw EDatabaseError(
+        dbeConversion,
+        QStringLiteral("'%1' 不是欄位 %2 的有效值 ('%1' is not a valid value for field '%2')")
+            .arg(text, f->FieldName()));
 }
 
 bool parseNumber(QString s, double& out) {
@@ -73,8 +74,10 @@ bool TField::IsNumeric() const {
         case ftInteger:
         case ftAutoInc:
         case ftFloat:
-        case ftCurrency: return true;
-        default: return false;
+        case ftCurrency:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -88,17 +91,26 @@ void TField::SetDisplayLabel(const QString& v) {
 int TField::DisplayWidth() const {
     if (displayWidth_ > 0) return displayWidth_;
     switch (type_) {
-        case ftString: return std::max(size_, 1);
-        case ftSmallint: return 6;
+        case ftString:
+            return std::max(size_, 1);
+        case ftSmallint:
+            return 6;
         case ftInteger:
-        case ftAutoInc: return 11;
+        case ftAutoInc:
+            return 11;
         case ftFloat:
-        case ftCurrency: return 10;
-        case ftBoolean: return 5;
-        case ftDate: return 10;
-        case ftTime: return 8;
-        case ftDateTime: return 19;
-        default: return 10;
+        case ftCurrency:
+            return 10;
+        case ftBoolean:
+            return 5;
+        case ftDate:
+            return 10;
+        case ftTime:
+            return 8;
+        case ftDateTime:
+            return 19;
+        default:
+            return 10;
     }
 }
 
@@ -124,10 +136,14 @@ QVariant TField::Coerce(const QVariant& v) const {
         case ftString:
         case ftMemo: {
             QString s;
-            if (v.typeId() == QMetaType::Double) s = FloatToStr(v.toDouble());
-            else if (v.typeId() == QMetaType::Bool) s = v.toBool() ? "True" : "False";
-            else if (v.typeId() == QMetaType::QByteArray) s = QString::fromUtf8(v.toByteArray());
-            else s = v.toString();
+            if (v.typeId() == QMetaType::Double)
+                s = FloatToStr(v.toDouble());
+            else if (v.typeId() == QMetaType::Bool)
+                s = v.toBool() ? "True" : "False";
+            else if (v.typeId() == QMetaType::QByteArray)
+                s = QString::fromUtf8(v.toByteArray());
+            else
+                s = v.toString();
             // A blank alpha value is stored as NULL (the Parts test "INDATE IS NOT NULL").
             if (s.isEmpty()) return {};
             // An alpha n field holds n bytes of Big5: longer text is cut at a character boundary.
@@ -149,9 +165,13 @@ QVariant TField::Coerce(const QVariant& v) const {
                 case QMetaType::Short:
                     d = static_cast<double>(v.toLongLong());
                     break;
-                case QMetaType::Bool: d = v.toBool() ? 1 : 0; break;
+                case QMetaType::Bool:
+                    d = v.toBool() ? 1 : 0;
+                    break;
                 case QMetaType::Double:
-                case QMetaType::Float: d = v.toDouble(); break;
+                case QMetaType::Float:
+                    d = v.toDouble();
+                    break;
                 default: {
                     const QString s = v.toString();
                     if (s.trimmed().isEmpty()) return {};
@@ -228,7 +248,8 @@ QVariant TField::Coerce(const QVariant& v) const {
         case ftGraphic:
             if (v.typeId() == QMetaType::QString) return v.toString().toUtf8();
             return v.toByteArray();
-        case ftUnknown: return v;
+        case ftUnknown:
+            return v;
     }
     return v;
 }
@@ -242,7 +263,9 @@ const zelvar::db::Value& nullCell() {
 
 // Reads go through a reference to the value in the record buffer: no copy for a number, one
 // shared copy for a text.
-const zelvar::db::Value& TField::cell() const { return dataSet_ ? dataSet_->fieldCell(this) : nullCell(); }
+const zelvar::db::Value& TField::cell() const {
+    return dataSet_ ? dataSet_->fieldCell(this) : nullCell();
+}
 
 bool TField::IsNull() const { return cell().isNull(); }
 
@@ -255,17 +278,25 @@ QString TField::AsString() const {
     const QVariant v = c.toVariant();
     switch (type_) {
         case ftFloat:
-        case ftCurrency: return FloatToStr(v.toDouble());
+        case ftCurrency:
+            return FloatToStr(v.toDouble());
         case ftSmallint:
         case ftInteger:
-        case ftAutoInc: return QString::number(AsLargeInt());
-        case ftBoolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        case ftDate: return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
-        case ftTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-        case ftDateTime: return v.toDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        case ftAutoInc:
+            return QString::number(AsLargeInt());
+        case ftBoolean:
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case ftDate:
+            return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+        case ftTime:
+            return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+        case ftDateTime:
+            return v.toDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
         case ftBlob:
-        case ftGraphic: return QString::fromLatin1(v.toByteArray());
-        default: return v.toString();
+        case ftGraphic:
+            return QString::fromLatin1(v.toByteArray());
+        default:
+            return v.toString();
     }
 }
 
@@ -276,14 +307,17 @@ qint64 TField::AsLargeInt() const {
     if (isNullVariant(v)) return 0;
     switch (v.typeId()) {
         case QMetaType::Int:
-        case QMetaType::LongLong: return v.toLongLong();
-        case QMetaType::Bool: return v.toBool() ? 1 : 0;
+        case QMetaType::LongLong:
+            return v.toLongLong();
+        case QMetaType::Bool:
+            return v.toBool() ? 1 : 0;
         case QMetaType::QString: {
             double d = 0;
             if (!parseNumber(v.toString(), d)) conversionError(this, v.toString());
             return static_cast<qint64>(roundHalfEven(d));
         }
-        default: return static_cast<qint64>(roundHalfEven(v.toDouble()));
+        default:
+            return static_cast<qint64>(roundHalfEven(v.toDouble()));
     }
 }
 
@@ -319,9 +353,12 @@ QDateTime TField::AsDateTime() const {
     const QVariant v = cell().toVariant();
     if (isNullVariant(v)) return {};
     switch (v.typeId()) {
-        case QMetaType::QDateTime: return v.toDateTime();
-        case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
-        case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
+        case QMetaType::QDateTime:
+            return v.toDateTime();
+        case QMetaType::QDate:
+            return QDateTime(v.toDate(), QTime(0, 0));
+        case QMetaType::QTime:
+            return QDateTime(QDate(1899, 12, 30), v.toTime());
         default: {
             QDateTime dt = parseDateTime(v.toString());
             if (!dt.isValid()) conversionError(this, v.toString());
@@ -392,9 +429,12 @@ QString TField::FormatValue(const QVariant& v, bool display) const {
             return b ? QStringLiteral("True") : QStringLiteral("False");
         }
         case ftBlob:
-        case ftGraphic: return display ? QStringLiteral("(BLOB)") : QString();
-        case ftMemo: return display ? v.toString() : v.toString();
-        default: return v.toString();
+        case ftGraphic:
+            return display ? QStringLiteral("(BLOB)") : QString();
+        case ftMemo:
+            return display ? v.toString() : v.toString();
+        default:
+            return v.toString();
     }
 }
 

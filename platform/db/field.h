@@ -8,13 +8,12 @@
 // the same TField objects (matched by name), so settings and handlers made once stay.
 #pragma once
 
-#include "platform/db/dbtypes.h"
-
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
+
+#include "platform/db/dbtypes.h"
 
 class TDataSet;
 namespace zelvar::db {
@@ -22,7 +21,7 @@ class Value;
 }
 
 class TField {
-public:
+  public:
     using TFieldNotifyEvent = std::function<void(TField* sender)>;
     // OnGetText(sender, text, displayText): set text; displayText true for DisplayText, false for
     // the edit text (Text).
@@ -42,8 +41,8 @@ public:
     bool Calculated() const { return kind_ == fkCalculated; }
     bool Lookup() const { return kind_ == fkLookup; }
     int Size() const { return size_; }
-    int Index() const { return index_; }          // position in the dataset's Fields
-    int FieldNo() const { return fieldNo_; }      // 1-based column of the data; 0 for calc/lookup
+    int Index() const { return index_; }      // position in the dataset's Fields
+    int FieldNo() const { return fieldNo_; }  // 1-based column of the data; 0 for calc/lookup
     bool IsNumeric() const;
     bool IsText() const;
 
@@ -67,7 +66,7 @@ public:
     // The engine's edit mask text ("!999/99/99;1;_"); kept for the controls, not applied here.
     const QString& EditMask() const { return editMask_; }
     void SetEditMask(const QString& v) { editMask_ = v; }
-    int Alignment() const { return alignment_; }   // Qt::Alignment flags as int; 0 = by type
+    int Alignment() const { return alignment_; }  // Qt::Alignment flags as int; 0 = by type
     void SetAlignment(int v) { alignment_ = v; }
 
     // --- lookup fields (FieldKind fkLookup)
@@ -82,14 +81,14 @@ public:
 
     // --- value of the current record (or of the key buffer in dsSetKey)
     bool IsNull() const;
-    QVariant AsVariant() const;          // NULL is an invalid QVariant
+    QVariant AsVariant() const;  // NULL is an invalid QVariant
     QVariant Value() const { return AsVariant(); }
-    QString AsString() const;            // NULL reads as ""
-    int AsInteger() const;               // NULL reads as 0; a fraction rounds half to even
+    QString AsString() const;  // NULL reads as ""
+    int AsInteger() const;     // NULL reads as 0; a fraction rounds half to even
     qint64 AsLargeInt() const;
-    double AsFloat() const;              // NULL reads as 0
+    double AsFloat() const;  // NULL reads as 0
     double AsCurrency() const { return AsFloat(); }
-    bool AsBoolean() const;              // NULL reads as false; text "True"/"T"/"Y"/"1" is true
+    bool AsBoolean() const;  // NULL reads as false; text "True"/"T"/"Y"/"1" is true
     QDateTime AsDateTime() const;
     QDate AsDate() const { return AsDateTime().date(); }
     QByteArray AsBytes() const;
@@ -99,26 +98,26 @@ public:
     void SetAsString(const QString& v);
     void SetAsInteger(int v);
     void SetAsLargeInt(qint64 v);
-    void SetAsFloat(double v);           // integer fields round half to even
+    void SetAsFloat(double v);  // integer fields round half to even
     void SetAsCurrency(double v) { SetAsFloat(v); }
     void SetAsBoolean(bool v);
     void SetAsDateTime(const QDateTime& v);
     void SetAsDate(const QDate& v);
     void SetAsBytes(const QByteArray& v);
-    void Clear();                        // sets NULL
+    void Clear();  // sets NULL
 
     // The value before the current edit began (dsEdit), NULL in dsInsert.
     QVariant OldValue() const;
     // The formatted value for display (DisplayFormat, OnGetText), and for editing (EditFormat).
     QString DisplayText() const;
     QString Text() const;
-    void SetText(const QString& v);      // through OnSetText when assigned, else SetAsString
+    void SetText(const QString& v);  // through OnSetText when assigned, else SetAsString
     // Asks the control bound to this field to take the focus (deFocusControl to the data sources).
     void FocusControl();
 
     // --- events
-    TFieldNotifyEvent OnChange;          // after a value was written
-    TFieldNotifyEvent OnValidate;        // before it is written; raise to refuse
+    TFieldNotifyEvent OnChange;    // after a value was written
+    TFieldNotifyEvent OnValidate;  // before it is written; raise to refuse
     TFieldGetTextEvent OnGetText;
     TFieldSetTextEvent OnSetText;
 
@@ -128,12 +127,15 @@ public:
     QVariant Coerce(const QVariant& v) const;
     QString FormatValue(const QVariant& v, bool display) const;
 
-private:
+  private:
     friend class TDataSet;
     friend class TFields;
     void setIndex(int i) { index_ = i; }
     void setFieldNo(int n) { fieldNo_ = n; }
-    void setType(TFieldType t, int size) { type_ = t; size_ = size; }
+    void setType(TFieldType t, int size) {
+        type_ = t;
+        size_ = size;
+    }
     const zelvar::db::Value& cell() const;
 
     TDataSet* dataSet_;

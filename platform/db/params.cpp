@@ -11,7 +11,8 @@ TParam* TParams::FindParam(const QString& name) const {
 
 TParam* TParams::ParamByName(const QString& name) const {
     if (TParam* p = FindParam(name)) return p;
-    throw EDatabaseError(dbeInvalidParameter, QStringLiteral("找不到參數 %1 (Parameter '%1' not found)").arg(name));
+    throw EDatabaseError(dbeInvalidParameter,
+                         QStringLiteral("找不到參數 %1 (Parameter '%1' not found)").arg(name));
 }
 
 void TParams::SetNames(const QStringList& names) {

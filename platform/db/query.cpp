@@ -3,6 +3,10 @@
 // live results written back by row id.
 #include "platform/db/query.h"
 
+#include <sqlite3.h>
+
+#include <QRegularExpression>
+
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/datalink.h"
@@ -11,10 +15,6 @@
 #include "platform/db/sqlitehandle.h"
 #include "platform/db/sqltranslator.h"
 #include "platform/db/store.h"
-
-#include <QRegularExpression>
-
-#include <sqlite3.h>
 
 using zelvar::db::Handle;
 using zelvar::db::Row;
@@ -30,20 +30,24 @@ bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 // Compares a stored value with a Locate value the way Locate does.
 bool matches(const QVariant& stored, const QVariant& wanted, TFieldType type, int options) {
     if (isNull(wanted)) return isNull(stored);
-    if (isNull(stored)) return (type == ftString || type == ftMemo) && wanted.toString().isEmpty() && !(options & loPartialKey);
+    if (isNull(stored))
+        return (type == ftString || type == ftMemo) && wanted.toString().isEmpty() &&
+               !(options & loPartialKey);
     if (type == ftString || type == ftMemo) {
-        const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const Qt::CaseSensitivity cs =
+            (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
         if (options & loPartialKey) return stored.toString().startsWith(wanted.toString(), cs);
         return stored.toString().compare(wanted.toString(), cs) == 0;
     }
-    if (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::Int || stored.typeId() == QMetaType::LongLong)
+    if (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::Int ||
+        stored.typeId() == QMetaType::LongLong)
         return stored.toDouble() == wanted.toDouble();
     return stored == wanted;
 }
 
 // The rows of a query result, held in memory.
 class MemorySource : public RowSource {
-public:
+  public:
     Rows rows;
     std::vector<TFieldType> types;
 
@@ -55,11 +59,15 @@ public:
         return out;
     }
     Rows first(int n) override { return slice(0, n); }
-    Rows last(int n) override { return slice(static_cast<long>(rows.size()) - n, static_cast<long>(rows.size())); }
+    Rows last(int n) override {
+        return slice(static_cast<long>(rows.size()) - n, static_cast<long>(rows.size()));
+    }
     Rows after(const Row& r, int n) override { return slice(r.id + 1, r.id + 1 + n); }
     Rows before(const Row& r, int n) override { return slice(r.id - n, r.id); }
     int count() override { return static_cast<int>(rows.size()); }
-    int indexOf(const Row& r) override { return r.id >= 0 && r.id < static_cast<long>(rows.size()) ? static_cast<int>(r.id) : -1; }
+    int indexOf(const Row& r) override {
+        return r.id >= 0 && r.id < static_cast<long>(rows.size()) ? static_cast<int>(r.id) : -1;
+    }
     Rows at(int index, int n) override { return slice(index, index + n); }
     bool refetch(Row& r) override {
         if (r.id < 0 || r.id >= static_cast<long>(rows.size())) return false;
@@ -69,14 +77,14 @@ public:
         return true;
     }
     bool random() const override { return true; }
-    bool locate(const std::vector<int>& fields, const std::vector<QVariant>& values, int options, const Row* after,
-                Row& found) override {
+    bool locate(const std::vector<int>& fields, const std::vector<QVariant>& values, int options,
+                const Row* after, Row& found) override {
         for (size_t i = after ? static_cast<size_t>(after->id + 1) : 0; i < rows.size(); ++i) {
             bool ok = true;
             for (size_t k = 0; k < fields.size() && ok; ++k) {
                 const size_t f = static_cast<size_t>(fields[k]);
-                ok = matches(f < rows[i].v.size() ? rows[i].v[f].toVariant() : QVariant(), values[k],
-                             f < types.size() ? types[f] : ftUnknown, options);
+                ok = matches(f < rows[i].v.size() ? rows[i].v[f].toVariant() : QVariant(),
+                             values[k], f < types.size() ? types[f] : ftUnknown, options);
             }
             if (ok) {
                 found = rows[i];
@@ -90,10 +98,10 @@ public:
 }  // namespace
 
 class TQuery::ParamLink : public TDataLink {
-public:
+  public:
     explicit ParamLink(TQuery* q) : query_(q) {}
 
-protected:
+  protected:
     void ActiveChanged() override { query_->paramSourceChanged(); }
     void DataSetChanged() override { query_->paramSourceChanged(); }
     void DataSetScrolled(int) override { query_->paramSourceChanged(); }
@@ -102,7 +110,7 @@ protected:
         query_->paramSourceChanged();
     }
 
-private:
+  private:
     TQuery* query_;
 };
 
@@ -114,7 +122,7 @@ struct TQuery::Impl {
     QString liveTable;
     Handle* liveHandle = nullptr;
     std::vector<std::int64_t> rowIds;
-    std::vector<QString> originColumns;   // by field index; empty when not a column of liveTable
+    std::vector<QString> originColumns;  // by field index; empty when not a column of liveTable
     std::vector<QVariant> lastParamValues;
 };
 
@@ -131,7 +139,10 @@ TQuery::~TQuery() {
 }
 
 void TQuery::SetDatabaseName(const QString& v) {
-    if (Active()) fail(dbeGeneral, QStringLiteral("查詢開啟中不可變更資料庫名稱 (Cannot change DatabaseName of an open query)"));
+    if (Active())
+        fail(dbeGeneral,
+             QStringLiteral(
+                 "查詢開啟中不可變更資料庫名稱 (Cannot change DatabaseName of an open query)"));
     databaseName_ = v;
 }
 
@@ -164,7 +175,7 @@ void TQuery::Prepare() {
     }
     for (const QString& one : SqlTranslator::translateStatements(sql_.Text())) {
         if (SqlTranslator::kindOf(one) == SqlTranslator::Kind::Alter) continue;
-        Stmt s(store->main(), one);   // syntax and names are checked here
+        Stmt s(store->main(), one);  // syntax and names are checked here
     }
     prepared_ = true;
 }
@@ -208,7 +219,8 @@ std::vector<QVariant> bindParams(Stmt& s, TParams& params, TDataSource* dataSour
         const QString name = s.parameterName(i).mid(1);
         QVariant v;
         if (TParam* p = params.FindParam(name)) {
-            if (p->Bound()) v = p->Value();
+            if (p->Bound())
+                v = p->Value();
             else if (master && master->Active()) {
                 if (TField* f = master->FindField(name)) v = f->AsVariant();
             }
@@ -251,22 +263,28 @@ std::unique_ptr<RowSource> TQuery::openSource() {
         db->attachDataSet(this);
     }
     const QString text = sql_.Text();
-    if (text.trimmed().isEmpty()) fail(dbeSqlError, QStringLiteral("沒有 SQL 敘述 (No SQL statement available)"));
+    if (text.trimmed().isEmpty())
+        fail(dbeSqlError, QStringLiteral("沒有 SQL 敘述 (No SQL statement available)"));
     if (SqlTranslator::kindOf(text) != SqlTranslator::Kind::Select)
-        fail(dbeSqlError, QStringLiteral("此 SQL 敘述不傳回資料，請用 ExecSQL (statement returns no result set)"));
+        fail(dbeSqlError,
+             QStringLiteral(
+                 "此 SQL 敘述不傳回資料，請用 ExecSQL (statement returns no result set)"));
     QString sql = SqlTranslator::translate(text);
     // A live query over one table carries the row ids to write back by.
     const QStringList tables = SqlTranslator::tablesOf(text);
-    static const QRegularExpression notLive(QStringLiteral("\\b(GROUP\\s+BY|DISTINCT|UNION|JOIN)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression notLive(
+        QStringLiteral("\\b(GROUP\\s+BY|DISTINCT|UNION|JOIN)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     d.live = requestLive_ && tables.size() == 1 && !text.contains(notLive);
     d.liveTable = d.live ? tables.first() : QString();
     if (d.live) {
-        static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s+"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s+"),
+                                               QRegularExpression::CaseInsensitiveOption);
         sql.replace(select, QStringLiteral("SELECT rowid AS zelvar_rowid, "));
     }
     if (Filtered() && !Filter().trimmed().isEmpty())
-        sql = QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(sql, SqlTranslator::translateFilter(Filter()));
+        sql = QStringLiteral("SELECT * FROM (%1) WHERE %2")
+                  .arg(sql, SqlTranslator::translateFilter(Filter()));
     Handle& h = d.store->main();
     Stmt s(h, sql);
     d.lastParamValues = bindParams(s, params_, dataSource_);
@@ -291,10 +309,12 @@ std::unique_ptr<RowSource> TQuery::openSource() {
                 }
             }
         }
-        if (def.type == ftUnknown && !s.columnDeclType(c).isEmpty()) def = zelvar::db::catalog::fieldFromDecl(name, s.columnDeclType(c));
+        if (def.type == ftUnknown && !s.columnDeclType(c).isEmpty())
+            def = zelvar::db::catalog::fieldFromDecl(name, s.columnDeclType(c));
         def.name = name;
         defs.push_back(def);
-        d.originColumns.push_back(d.live && table.compare(d.liveTable, Qt::CaseInsensitive) == 0 ? origin : QString());
+        d.originColumns.push_back(
+            d.live && table.compare(d.liveTable, Qt::CaseInsensitive) == 0 ? origin : QString());
     }
     // Read the rows (raw), then settle the types of computed columns from their values.
     std::vector<std::vector<QVariant>> raw;
@@ -322,18 +342,28 @@ std::unique_ptr<RowSource> TQuery::openSource() {
                     anyText = true;
                     longest = std::max(longest, zelvar::db::big5Length(v.toString()));
                     break;
-                case QMetaType::Double: anyReal = true; break;
-                case QMetaType::LongLong: anyInt = true; break;
-                case QMetaType::QByteArray: anyBlob = true; break;
-                default: break;
+                case QMetaType::Double:
+                    anyReal = true;
+                    break;
+                case QMetaType::LongLong:
+                    anyInt = true;
+                    break;
+                case QMetaType::QByteArray:
+                    anyBlob = true;
+                    break;
+                default:
+                    break;
             }
         }
-        if (anyBlob) def.type = ftBlob;
+        if (anyBlob)
+            def.type = ftBlob;
         else if (anyText) {
             def.type = longest > 255 ? ftMemo : ftString;
             def.size = std::max(longest, 1);
-        } else if (anyReal) def.type = ftFloat;
-        else if (anyInt) def.type = ftInteger;
+        } else if (anyReal)
+            def.type = ftFloat;
+        else if (anyInt)
+            def.type = ftInteger;
         else {
             def.type = ftString;
             def.size = 1;
@@ -341,9 +371,12 @@ std::unique_ptr<RowSource> TQuery::openSource() {
         for (auto& r : raw) {
             QVariant& v = r[c];
             if (isNull(v)) continue;
-            if (def.type == ftInteger) v = static_cast<int>(v.toLongLong());
-            else if (def.type == ftFloat) v = v.toDouble();
-            else if (def.type == ftString || def.type == ftMemo) v = v.toString();
+            if (def.type == ftInteger)
+                v = static_cast<int>(v.toLongLong());
+            else if (def.type == ftFloat)
+                v = v.toDouble();
+            else if (def.type == ftString || def.type == ftMemo)
+                v = v.toString();
         }
     }
     defineDataFields(defs);
@@ -369,7 +402,9 @@ void TQuery::closeSource() {
 
 std::int64_t TQuery::writeRow(Row& row, const Row* old, bool inserting) {
     Impl& d = *impl_;
-    if (!d.live || !d.liveHandle) fail(dbeReadOnly, QStringLiteral("無法修改唯讀的查詢結果 (Cannot modify a read-only dataset)"));
+    if (!d.live || !d.liveHandle)
+        fail(dbeReadOnly,
+             QStringLiteral("無法修改唯讀的查詢結果 (Cannot modify a read-only dataset)"));
     QStringList cols, marks, sets;
     std::vector<QVariant> values;
     for (size_t i = 0; i < d.originColumns.size() && i < row.v.size(); ++i) {
@@ -382,7 +417,9 @@ std::int64_t TQuery::writeRow(Row& row, const Row* old, bool inserting) {
     Handle& h = *d.liveHandle;
     std::int64_t index = row.id;
     if (inserting) {
-        Stmt s(h, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(zelvar::db::catalog::ident(d.liveTable), cols.join(", "), marks.join(", ")));
+        Stmt s(h, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(zelvar::db::catalog::ident(d.liveTable), cols.join(", "),
+                           marks.join(", ")));
         s.bindAll(values);
         s.step();
         d.rowIds.push_back(h.lastInsertRowId());
@@ -393,11 +430,14 @@ std::int64_t TQuery::writeRow(Row& row, const Row* old, bool inserting) {
     } else {
         index = old ? old->id : row.id;
         const std::int64_t rowid = d.rowIds.at(static_cast<size_t>(index));
-        Stmt s(h, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(zelvar::db::catalog::ident(d.liveTable), sets.join(", ")));
+        Stmt s(h, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                      .arg(zelvar::db::catalog::ident(d.liveTable), sets.join(", ")));
         s.bindAll(values);
         s.bind(static_cast<int>(values.size()) + 1, QVariant::fromValue<qint64>(rowid));
         s.step();
-        if (h.changes() == 0) fail(dbeRecordNotFound, QStringLiteral("記錄已被其他使用者刪除 (Record deleted by another user)"));
+        if (h.changes() == 0)
+            fail(dbeRecordNotFound,
+                 QStringLiteral("記錄已被其他使用者刪除 (Record deleted by another user)"));
         Row copy = row;
         copy.id = index;
         d.source->rows[static_cast<size_t>(index)] = copy;
@@ -408,16 +448,20 @@ std::int64_t TQuery::writeRow(Row& row, const Row* old, bool inserting) {
 
 void TQuery::deleteRow(const Row& row) {
     Impl& d = *impl_;
-    if (!d.live || !d.liveHandle) fail(dbeReadOnly, QStringLiteral("無法修改唯讀的查詢結果 (Cannot modify a read-only dataset)"));
+    if (!d.live || !d.liveHandle)
+        fail(dbeReadOnly,
+             QStringLiteral("無法修改唯讀的查詢結果 (Cannot modify a read-only dataset)"));
     const std::int64_t rowid = d.rowIds.at(static_cast<size_t>(row.id));
-    Stmt s(*d.liveHandle, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(zelvar::db::catalog::ident(d.liveTable)));
+    Stmt s(*d.liveHandle, QStringLiteral("DELETE FROM %1 WHERE rowid = ?")
+                              .arg(zelvar::db::catalog::ident(d.liveTable)));
     s.bind(1, QVariant::fromValue<qint64>(rowid));
     s.step();
     d.liveHandle->touch(d.liveTable);
     // Keep row ids as positions: the later rows move up by one.
     d.source->rows.erase(d.source->rows.begin() + row.id);
     d.rowIds.erase(d.rowIds.begin() + row.id);
-    for (size_t i = static_cast<size_t>(row.id); i < d.source->rows.size(); ++i) d.source->rows[i].id = static_cast<std::int64_t>(i);
+    for (size_t i = static_cast<size_t>(row.id); i < d.source->rows.size(); ++i)
+        d.source->rows[i].id = static_cast<std::int64_t>(i);
 }
 
 void TQuery::ExecSQL() {
@@ -431,15 +475,19 @@ void TQuery::ExecSQL() {
         d.store = db->ensureStore();
     }
     const QString text = sql_.Text();
-    if (text.trimmed().isEmpty()) fail(dbeSqlError, QStringLiteral("沒有 SQL 敘述 (No SQL statement available)"));
+    if (text.trimmed().isEmpty())
+        fail(dbeSqlError, QStringLiteral("沒有 SQL 敘述 (No SQL statement available)"));
     const SqlTranslator::Kind kind = SqlTranslator::kindOf(text);
     const QString target = SqlTranslator::targetTable(text);
     // A write goes through the handle of the table it changes: autonomous tables through their own.
     Handle& h = target.isEmpty() ? d.store->main() : d.store->handleFor(target);
-    const bool ddl = kind == SqlTranslator::Kind::Alter || kind == SqlTranslator::Kind::Drop || kind == SqlTranslator::Kind::Create;
-    if (ddl && !target.isEmpty()) d.store->requireExclusive(target, nullptr, QStringLiteral("變更結構"));
+    const bool ddl = kind == SqlTranslator::Kind::Alter || kind == SqlTranslator::Kind::Drop ||
+                     kind == SqlTranslator::Kind::Create;
+    if (ddl && !target.isEmpty())
+        d.store->requireExclusive(target, nullptr, QStringLiteral("變更結構"));
     if (kind == SqlTranslator::Kind::Alter && !target.isEmpty() && !d.store->exists(target))
-        fail(dbeTableNotFound, QStringLiteral("找不到資料表 %1 (Table does not exist)").arg(target));
+        fail(dbeTableNotFound,
+             QStringLiteral("找不到資料表 %1 (Table does not exist)").arg(target));
     const QStringList statements = SqlTranslator::translateStatements(text);
     int affected = 0;
     const bool several = statements.size() > 1;

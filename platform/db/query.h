@@ -7,18 +7,17 @@
 // RowsAffected tells how many rows they changed.
 #pragma once
 
+#include <QString>
+#include <memory>
+
 #include "platform/db/dataset.h"
 #include "platform/db/params.h"
 #include "platform/db/stringlist.h"
 
-#include <QString>
-
-#include <memory>
-
 class TDataSource;
 
 class TQuery : public TDataSet {
-public:
+  public:
     TQuery();
     ~TQuery() override;
 
@@ -45,7 +44,7 @@ public:
     // The statement as SQLite receives it (after translation).
     QString TranslatedSQL() const;
 
-protected:
+  protected:
     std::unique_ptr<zelvar::db::RowSource> openSource() override;
     void closeSource() override;
     std::int64_t writeRow(zelvar::db::Row& row, const zelvar::db::Row* old,
@@ -53,7 +52,7 @@ protected:
     void deleteRow(const zelvar::db::Row& row) override;
     QString datasetKind() const override { return QStringLiteral("Query"); }
 
-private:
+  private:
     class ParamLink;
     struct Impl;
     void sqlChanged();

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
-
 #include <cstdint>
 #include <deque>
 #include <variant>
@@ -18,11 +17,12 @@ namespace zelvar::db {
 // A field value as the record buffers hold it: a plain tagged union, cheap to read and copy.
 // QVariant is made only where a value leaves through the public API (TField::AsVariant).
 class Value {
-public:
-    using Storage = std::variant<std::monostate, double, qint64, bool, QString, QDate, QTime, QDateTime, QByteArray>;
+  public:
+    using Storage = std::variant<std::monostate, double, qint64, bool, QString, QDate, QTime,
+                                 QDateTime, QByteArray>;
 
     Value() = default;
-    Value(const QVariant& v);   // NOLINT: implicit on purpose, values come in as QVariant
+    Value(const QVariant& v);  // NOLINT: implicit on purpose, values come in as QVariant
     Value(double d) : s(d) {}
     Value(qint64 i) : s(i) {}
     Value(int i) : s(static_cast<qint64>(i)) {}
@@ -30,7 +30,7 @@ public:
     Value(QString t) : s(std::move(t)) {}
     Value(const char*) = delete;
 
-    operator QVariant() const { return toVariant(); }   // NOLINT
+    operator QVariant() const { return toVariant(); }  // NOLINT
     QVariant toVariant() const;
     bool isNull() const { return s.index() == 0; }
     const QString* text() const { return std::get_if<QString>(&s); }
@@ -56,7 +56,7 @@ struct Row {
 using Rows = std::deque<Row>;
 
 class RowSource {
-public:
+  public:
     virtual ~RowSource() = default;
     // Up to n rows from the first, in order.
     virtual Rows first(int n) = 0;

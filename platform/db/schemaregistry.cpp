@@ -1,14 +1,14 @@
 // The registry of table definitions that subsystems declare, and the creation of missing tables.
 #include "platform/db/schemaregistry.h"
 
+#include <QMap>
+
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/sqlitehandle.h"
 #include "platform/db/sqltranslator.h"
 #include "platform/db/store.h"
-
-#include <QMap>
 
 using zelvar::db::Handle;
 using zelvar::db::Stmt;
@@ -28,7 +28,8 @@ QStringList createMissing(Store* store) {
         def.name = SqlTranslator::normalizeTableName(def.name);
         if (store->exists(def.name)) continue;
         Handle* h = &store->main();
-        if (store->autonomous() && (def.autonomous || TDatabase::IsAutonomous(def.name))) h = store->autonomous();
+        if (store->autonomous() && (def.autonomous || TDatabase::IsAutonomous(def.name)))
+            h = store->autonomous();
         h->savepoint(QStringLiteral("zelvar_seed"));
         try {
             zelvar::db::catalog::create(*h, def);
@@ -41,12 +42,15 @@ QStringList createMissing(Store* store) {
                     marks << QStringLiteral("?");
                 }
                 const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(zelvar::db::catalog::ident(def.name), cols.join(", "), marks.join(", "));
+                                        .arg(zelvar::db::catalog::ident(def.name), cols.join(", "),
+                                             marks.join(", "));
                 for (const QVariantList& row : def.seedRows) {
                     Stmt s(*h, sql);
                     for (size_t i = 0; i < def.fields.size(); ++i) {
-                        QVariant v = static_cast<int>(i) < row.size() ? row[static_cast<int>(i)] : QVariant();
-                        if (v.typeId() == QMetaType::QString && v.toString().isEmpty()) v = QVariant();
+                        QVariant v = static_cast<int>(i) < row.size() ? row[static_cast<int>(i)]
+                                                                      : QVariant();
+                        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+                            v = QVariant();
                         s.bind(static_cast<int>(i) + 1, v);
                     }
                     s.step();
@@ -75,7 +79,9 @@ bool SchemaRegistry::Register(const TableDef& def) {
     return true;
 }
 
-void SchemaRegistry::Unregister(const QString& name) { registry().remove(SqlTranslator::normalizeTableName(name)); }
+void SchemaRegistry::Unregister(const QString& name) {
+    registry().remove(SqlTranslator::normalizeTableName(name));
+}
 
 void SchemaRegistry::Clear() { registry().clear(); }
 

@@ -7,18 +7,17 @@
 // or an explicit function the program calls at start.
 #pragma once
 
-#include "platform/db/tabledef.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <vector>
+
+#include "platform/db/tabledef.h"
 
 class TDatabase;
 
 class SchemaRegistry {
-public:
-    static bool Register(const TableDef& def);        // replaces a table of the same name
+  public:
+    static bool Register(const TableDef& def);  // replaces a table of the same name
     static void Unregister(const QString& name);
     static void Clear();
     static const TableDef* Find(const QString& name);

@@ -1,18 +1,17 @@
 // Internal: SQLite connections, prepared statements and the layer's SQL functions.
 #include "platform/db/sqlitehandle.h"
 
-#include "platform/db/database.h"
-#include "platform/db/databaseerror.h"
-#include "platform/text/big5.h"
+#include <sqlite3.h>
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QUrl>
-
-#include <sqlite3.h>
-
 #include <climits>
 #include <cmath>
+
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/text/big5.h"
 
 namespace zelvar::db {
 namespace {
@@ -63,7 +62,8 @@ void fnBig5Len(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_int(ctx, bytes);
         return;
     }
-    sqlite3_result_int(ctx, big5::byteLength(QString::fromUtf8(reinterpret_cast<const char*>(p), bytes)));
+    sqlite3_result_int(
+        ctx, big5::byteLength(QString::fromUtf8(reinterpret_cast<const char*>(p), bytes)));
 }
 
 // zelvar_single(x): the aggregate a scalar subquery is wrapped in, so that a second row is an
@@ -104,7 +104,8 @@ void registerFunctions(sqlite3* db) {
 }
 
 QString timeText(const QTime& t) {
-    return t.msec() ? t.toString(QStringLiteral("HH:mm:ss.zzz")) : t.toString(QStringLiteral("HH:mm:ss"));
+    return t.msec() ? t.toString(QStringLiteral("HH:mm:ss.zzz"))
+                    : t.toString(QStringLiteral("HH:mm:ss"));
 }
 
 }  // namespace
@@ -113,40 +114,68 @@ Value::Value(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return;
     switch (v.typeId()) {
         case QMetaType::Double:
-        case QMetaType::Float: s = v.toDouble(); break;
+        case QMetaType::Float:
+            s = v.toDouble();
+            break;
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
         case QMetaType::Short:
         case QMetaType::UShort:
         case QMetaType::Long:
-        case QMetaType::ULong: s = static_cast<qint64>(v.toLongLong()); break;
-        case QMetaType::ULongLong: s = static_cast<qint64>(v.toULongLong()); break;
-        case QMetaType::Bool: s = v.toBool(); break;
-        case QMetaType::QString: s = v.toString(); break;
-        case QMetaType::QDate: s = v.toDate(); break;
-        case QMetaType::QTime: s = v.toTime(); break;
-        case QMetaType::QDateTime: s = v.toDateTime(); break;
-        case QMetaType::QByteArray: s = v.toByteArray(); break;
-        default: s = v.toString(); break;
+        case QMetaType::ULong:
+            s = static_cast<qint64>(v.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+            s = static_cast<qint64>(v.toULongLong());
+            break;
+        case QMetaType::Bool:
+            s = v.toBool();
+            break;
+        case QMetaType::QString:
+            s = v.toString();
+            break;
+        case QMetaType::QDate:
+            s = v.toDate();
+            break;
+        case QMetaType::QTime:
+            s = v.toTime();
+            break;
+        case QMetaType::QDateTime:
+            s = v.toDateTime();
+            break;
+        case QMetaType::QByteArray:
+            s = v.toByteArray();
+            break;
+        default:
+            s = v.toString();
+            break;
     }
 }
 
 QVariant Value::toVariant() const {
     switch (s.index()) {
-        case 0: return {};
-        case 1: return std::get<double>(s);
+        case 0:
+            return {};
+        case 1:
+            return std::get<double>(s);
         case 2: {
             const qint64 i = std::get<qint64>(s);
             if (i >= INT_MIN && i <= INT_MAX) return static_cast<int>(i);
             return QVariant::fromValue<qint64>(i);
         }
-        case 3: return std::get<bool>(s);
-        case 4: return std::get<QString>(s);
-        case 5: return std::get<QDate>(s);
-        case 6: return std::get<QTime>(s);
-        case 7: return std::get<QDateTime>(s);
-        case 8: return std::get<QByteArray>(s);
+        case 3:
+            return std::get<bool>(s);
+        case 4:
+            return std::get<QString>(s);
+        case 5:
+            return std::get<QDate>(s);
+        case 6:
+            return std::get<QTime>(s);
+        case 7:
+            return std::get<QDateTime>(s);
+        case 8:
+            return std::get<QByteArray>(s);
     }
     return {};
 }
@@ -157,14 +186,18 @@ void registerSqlFunctions(sqlite3* db) { registerFunctions(db); }
 
 QVariant toStorage(const QVariant& v) {
     switch (v.typeId()) {
-        case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
-        case QMetaType::QTime: return timeText(v.toTime());
+        case QMetaType::QDate:
+            return v.toDate().toString(Qt::ISODate);
+        case QMetaType::QTime:
+            return timeText(v.toTime());
         case QMetaType::QDateTime: {
             const QDateTime dt = v.toDateTime();
             return dt.date().toString(Qt::ISODate) + ' ' + timeText(dt.time());
         }
-        case QMetaType::Bool: return v.toBool() ? 1 : 0;
-        default: return v;
+        case QMetaType::Bool:
+            return v.toBool() ? 1 : 0;
+        default:
+            return v;
     }
 }
 
@@ -194,7 +227,9 @@ void Stmt::bind(int index, const QVariant& raw) {
         rc = sqlite3_bind_null(stmt_, index);
     } else {
         switch (raw.typeId()) {
-            case QMetaType::Bool: rc = sqlite3_bind_int(stmt_, index, raw.toBool() ? 1 : 0); break;
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt_, index, raw.toBool() ? 1 : 0);
+                break;
             case QMetaType::Int:
             case QMetaType::LongLong:
             case QMetaType::UInt:
@@ -202,23 +237,27 @@ void Stmt::bind(int index, const QVariant& raw) {
                 rc = sqlite3_bind_int64(stmt_, index, raw.toLongLong());
                 break;
             case QMetaType::Double:
-            case QMetaType::Float: rc = sqlite3_bind_double(stmt_, index, raw.toDouble()); break;
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt_, index, raw.toDouble());
+                break;
             case QMetaType::QByteArray: {
                 const QByteArray b = raw.toByteArray();
-                rc = sqlite3_bind_blob64(stmt_, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
-                                         SQLITE_TRANSIENT);
+                rc = sqlite3_bind_blob64(stmt_, index, b.constData(),
+                                         static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
                 break;
             }
             case QMetaType::QDate:
             case QMetaType::QTime:
             case QMetaType::QDateTime: {
                 const QByteArray u = toStorage(raw).toString().toUtf8();
-                rc = sqlite3_bind_text(stmt_, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_text(stmt_, index, u.constData(), static_cast<int>(u.size()),
+                                       SQLITE_TRANSIENT);
                 break;
             }
             default: {
                 const QByteArray u = raw.toString().toUtf8();
-                rc = sqlite3_bind_text(stmt_, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_text(stmt_, index, u.constData(), static_cast<int>(u.size()),
+                                       SQLITE_TRANSIENT);
             }
         }
     }
@@ -228,16 +267,27 @@ void Stmt::bind(int index, const QVariant& raw) {
 void Stmt::bindCell(int index, const Value& v) {
     int rc = SQLITE_OK;
     switch (v.s.index()) {
-        case 0: rc = sqlite3_bind_null(stmt_, index); break;
-        case 1: rc = sqlite3_bind_double(stmt_, index, std::get<double>(v.s)); break;
-        case 2: rc = sqlite3_bind_int64(stmt_, index, std::get<qint64>(v.s)); break;
-        case 3: rc = sqlite3_bind_int(stmt_, index, std::get<bool>(v.s) ? 1 : 0); break;
+        case 0:
+            rc = sqlite3_bind_null(stmt_, index);
+            break;
+        case 1:
+            rc = sqlite3_bind_double(stmt_, index, std::get<double>(v.s));
+            break;
+        case 2:
+            rc = sqlite3_bind_int64(stmt_, index, std::get<qint64>(v.s));
+            break;
+        case 3:
+            rc = sqlite3_bind_int(stmt_, index, std::get<bool>(v.s) ? 1 : 0);
+            break;
         case 4: {
             const QByteArray u = std::get<QString>(v.s).toUtf8();
-            rc = sqlite3_bind_text(stmt_, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(stmt_, index, u.constData(), static_cast<int>(u.size()),
+                                   SQLITE_TRANSIENT);
             break;
         }
-        default: bind(index, v.toVariant()); return;
+        default:
+            bind(index, v.toVariant());
+            return;
     }
     if (rc != SQLITE_OK && rc != SQLITE_RANGE) handle_->raise(rc, sql_);
 }
@@ -295,14 +345,18 @@ QString Stmt::text(int i) const {
 
 QVariant Stmt::rawValue(int i) const {
     switch (sqlite3_column_type(stmt_, i)) {
-        case SQLITE_NULL: return {};
-        case SQLITE_INTEGER: return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt_, i));
-        case SQLITE_FLOAT: return sqlite3_column_double(stmt_, i);
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt_, i));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt_, i);
         case SQLITE_BLOB: {
             const void* p = sqlite3_column_blob(stmt_, i);
             return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt_, i));
         }
-        default: return text(i);
+        default:
+            return text(i);
     }
 }
 
@@ -323,7 +377,8 @@ Value Stmt::cell(int i, TFieldType type) const {
         case ftAutoInc:
             if (t == SQLITE_INTEGER) return static_cast<qint64>(sqlite3_column_int64(stmt_, i));
             break;
-        default: break;
+        default:
+            break;
     }
     return Value(value(i, type));
 }
@@ -345,14 +400,16 @@ QVariant Stmt::value(int i, TFieldType type) const {
         case ftInteger:
         case ftAutoInc:
             if (t == SQLITE_INTEGER) return static_cast<int>(sqlite3_column_int64(stmt_, i));
-            if (t == SQLITE_FLOAT) return static_cast<int>(std::nearbyint(sqlite3_column_double(stmt_, i)));
+            if (t == SQLITE_FLOAT)
+                return static_cast<int>(std::nearbyint(sqlite3_column_double(stmt_, i)));
             return text(i);
         case ftFloat:
         case ftCurrency:
             if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return sqlite3_column_double(stmt_, i);
             return text(i);
         case ftBoolean:
-            if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return sqlite3_column_double(stmt_, i) != 0;
+            if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
+                return sqlite3_column_double(stmt_, i) != 0;
             {
                 const QString s = text(i).trimmed().toUpper();
                 return s == "TRUE" || s == "T" || s == "Y" || s == "1";
@@ -364,13 +421,15 @@ QVariant Stmt::value(int i, TFieldType type) const {
         }
         case ftTime: {
             const QString s = text(i);
-            QTime tm = QTime::fromString(s, s.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+            QTime tm = QTime::fromString(
+                s, s.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
             return tm.isValid() ? QVariant(tm) : QVariant(s);
         }
         case ftDateTime: {
             const QString s = text(i);
-            QDateTime dt = QDateTime::fromString(s, s.size() > 19 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                                                   : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            QDateTime dt =
+                QDateTime::fromString(s, s.size() > 19 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                       : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             if (!dt.isValid()) {
                 QDate d = QDate::fromString(s.left(10), Qt::ISODate);
                 if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
@@ -382,7 +441,8 @@ QVariant Stmt::value(int i, TFieldType type) const {
             const void* p = sqlite3_column_blob(stmt_, i);
             return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt_, i));
         }
-        case ftUnknown: return rawValue(i);
+        case ftUnknown:
+            return rawValue(i);
     }
     return rawValue(i);
 }
@@ -449,7 +509,8 @@ sqlite3_stmt* Handle::checkout(const QString& sql) {
     const int rc = sqlite3_prepare_v3(db_, u.constData(), static_cast<int>(u.size()),
                                       SQLITE_PREPARE_PERSISTENT, &s, &tail);
     if (rc != SQLITE_OK) raise(rc, sql);
-    if (!s) throw EDatabaseError(dbeSqlError, QStringLiteral("空的 SQL 敘述 (empty SQL statement)"));
+    if (!s)
+        throw EDatabaseError(dbeSqlError, QStringLiteral("空的 SQL 敘述 (empty SQL statement)"));
     return s;
 }
 
@@ -488,20 +549,23 @@ void Handle::attachReadOnly(const QString& file, const QString& schema) {
 
 void Handle::begin() {
     if (inTransaction())
-        throw EDatabaseError(dbeInTransaction,
-                             QStringLiteral("連線已在交易中 (a transaction is already active on this connection)"));
+        throw EDatabaseError(
+            dbeInTransaction,
+            QStringLiteral("連線已在交易中 (a transaction is already active on this connection)"));
     exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void Handle::commit() {
     if (!inTransaction())
-        throw EDatabaseError(dbeNoTransaction, QStringLiteral("沒有進行中的交易 (no transaction is active)"));
+        throw EDatabaseError(dbeNoTransaction,
+                             QStringLiteral("沒有進行中的交易 (no transaction is active)"));
     exec(QStringLiteral("COMMIT"));
 }
 
 void Handle::rollback() {
     if (!inTransaction())
-        throw EDatabaseError(dbeNoTransaction, QStringLiteral("沒有進行中的交易 (no transaction is active)"));
+        throw EDatabaseError(dbeNoTransaction,
+                             QStringLiteral("沒有進行中的交易 (no transaction is active)"));
     exec(QStringLiteral("ROLLBACK"));
     touchAll();
 }
@@ -535,26 +599,40 @@ void Handle::raise(int rc, const QString& sql) const {
     const int primary = rc & 0xff;
     const QString where = sql.isEmpty() ? QString() : QStringLiteral("\nSQL: ") + sql.left(2000);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        throw EDatabaseError(dbeLocked, QStringLiteral("資料庫正被其他工作站鎖定，請稍後再試 (the database is locked by another workstation; try again later)"));
+        throw EDatabaseError(dbeLocked,
+                             QStringLiteral("資料庫正被其他工作站鎖定，請稍後再試 (the database is "
+                                            "locked by another workstation; try again later)"));
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
-        throw EDatabaseError(dbeKeyViolation, QStringLiteral("索引鍵重複 (Key violation): %1").arg(msg));
+        throw EDatabaseError(dbeKeyViolation,
+                             QStringLiteral("索引鍵重複 (Key violation): %1").arg(msg));
     if (rc == SQLITE_CONSTRAINT_CHECK && msg.contains("len$")) {
         const QString field = msg.section("len$", 1).section('$', 1);
-        throw EDatabaseError(dbeValueTooLong, QStringLiteral("欄位 %1 的值太長 (value too long for field %1)").arg(field));
+        throw EDatabaseError(
+            dbeValueTooLong,
+            QStringLiteral("欄位 %1 的值太長 (value too long for field %1)").arg(field));
     }
     if (rc == SQLITE_CONSTRAINT_NOTNULL)
-        throw EDatabaseError(dbeRequired, QStringLiteral("欄位必須有值 (a required field is blank): %1").arg(msg));
+        throw EDatabaseError(
+            dbeRequired, QStringLiteral("欄位必須有值 (a required field is blank): %1").arg(msg));
     if (msg.startsWith("no such table")) {
         QString t = msg.section(':', 1).trimmed();
-        if (t.startsWith("main.") || t.startsWith("auto.") || t.startsWith("company.")) t = t.section('.', 1);
-        throw EDatabaseError(dbeTableNotFound, QStringLiteral("找不到資料表 %1 (table not found)%2").arg(t, where));
+        if (t.startsWith("main.") || t.startsWith("auto.") || t.startsWith("company."))
+            t = t.section('.', 1);
+        throw EDatabaseError(dbeTableNotFound,
+                             QStringLiteral("找不到資料表 %1 (table not found)%2").arg(t, where));
     }
     if (msg.contains("single-row subquery"))
-        throw EDatabaseError(dbeSubqueryRows, QStringLiteral("單列子查詢傳回了多於一列 (single-row subquery produced more than one row)%1").arg(where));
+        throw EDatabaseError(
+            dbeSubqueryRows,
+            QStringLiteral(
+                "單列子查詢傳回了多於一列 (single-row subquery produced more than one row)%1")
+                .arg(where));
     if (primary == SQLITE_READONLY)
-        throw EDatabaseError(dbeReadOnly, QStringLiteral("資料表為唯讀 (table is read only): %1%2").arg(msg, where));
+        throw EDatabaseError(
+            dbeReadOnly, QStringLiteral("資料表為唯讀 (table is read only): %1%2").arg(msg, where));
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
-        throw EDatabaseError(dbeDatabaseNotFound, QStringLiteral("無法使用資料庫檔案 %1: %2").arg(file_, msg));
+        throw EDatabaseError(dbeDatabaseNotFound,
+                             QStringLiteral("無法使用資料庫檔案 %1: %2").arg(file_, msg));
     throw EDatabaseError(dbeSqlError, QStringLiteral("SQL 錯誤 (SQL error): %1%2").arg(msg, where));
 }
 

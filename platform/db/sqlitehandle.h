@@ -4,15 +4,14 @@
 // EDatabaseError with a message in the user's terms (see raise()).
 #pragma once
 
-#include "platform/db/dbtypes.h"
-#include "platform/db/rowsource.h"
-
 #include <QHash>
 #include <QString>
 #include <QVariant>
-
 #include <cstdint>
 #include <vector>
+
+#include "platform/db/dbtypes.h"
+#include "platform/db/rowsource.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,45 +21,45 @@ namespace zelvar::db {
 class Handle;
 
 class Stmt {
-public:
+  public:
     Stmt(Handle& h, const QString& sql);
     ~Stmt();
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
     Stmt(Stmt&& o) noexcept;
 
-    void bind(int index, const QVariant& v);      // 1-based
+    void bind(int index, const QVariant& v);  // 1-based
     void bindCell(int index, const Value& v);
     void bindAll(const std::vector<QVariant>& values);
     int parameterCount() const;
-    QString parameterName(int index) const;       // 1-based, with its ':' prefix
+    QString parameterName(int index) const;  // 1-based, with its ':' prefix
     // Steps once: true when a row is ready. Raises EDatabaseError on failure.
     bool step();
     void reset();
     int columnCount() const;
     QString columnName(int i) const;
     QString columnDeclType(int i) const;
-    QString columnTable(int i) const;             // the origin table of a plain column, or ""
-    QString columnOrigin(int i) const;            // the origin column, or ""
-    int columnType(int i) const;                  // SQLITE_INTEGER, ...
+    QString columnTable(int i) const;   // the origin table of a plain column, or ""
+    QString columnOrigin(int i) const;  // the origin column, or ""
+    int columnType(int i) const;        // SQLITE_INTEGER, ...
     bool isNull(int i) const;
     std::int64_t int64(int i) const;
     double real(int i) const;
     QString text(int i) const;
-    QVariant value(int i, TFieldType type) const; // as the field type keeps it
-    Value cell(int i, TFieldType type) const;     // the same as a record buffer holds it
-    QVariant rawValue(int i) const;               // by the stored type
+    QVariant value(int i, TFieldType type) const;  // as the field type keeps it
+    Value cell(int i, TFieldType type) const;      // the same as a record buffer holds it
+    QVariant rawValue(int i) const;                // by the stored type
     sqlite3_stmt* raw() const { return stmt_; }
     const QString& sql() const { return sql_; }
 
-private:
+  private:
     Handle* handle_;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
 };
 
 class Handle {
-public:
+  public:
     // Opens (or with create, creates) the SQLite file. Raises dbeDatabaseNotFound when the file is
     // missing and create is false.
     Handle(const QString& file, bool create);
@@ -104,7 +103,7 @@ public:
     std::uint64_t version(const QString& table) const;
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     friend class Stmt;
     sqlite3_stmt* checkout(const QString& sql);
     void giveBack(const QString& sql, sqlite3_stmt* stmt);

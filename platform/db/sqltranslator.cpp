@@ -3,13 +3,12 @@
 // a CAST) are done inside out.
 #include "platform/db/sqltranslator.h"
 
-#include "platform/db/catalog.h"
-#include "platform/db/databaseerror.h"
-
 #include <QRegularExpression>
 #include <QSet>
-
 #include <functional>
+
+#include "platform/db/catalog.h"
+#include "platform/db/databaseerror.h"
 
 namespace {
 
@@ -23,7 +22,9 @@ struct Tok {
 using Toks = std::vector<Tok>;
 
 bool isIdentStart(QChar c) { return c.isLetter() || c == '_' || c.unicode() >= 0x80; }
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$' || c.unicode() >= 0x80; }
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == '_' || c == '$' || c.unicode() >= 0x80;
+}
 
 Toks lex(const QString& sql) {
     Toks out;
@@ -61,8 +62,10 @@ Toks lex(const QString& sql) {
                 body += sql[j++];
             }
             if (j >= n)
-                throw EDatabaseError(dbeSqlError,
-                                     QStringLiteral("SQL 錯誤: 引號未結束 (unterminated quoted text)\nSQL: %1").arg(sql));
+                throw EDatabaseError(
+                    dbeSqlError,
+                    QStringLiteral("SQL 錯誤: 引號未結束 (unterminated quoted text)\nSQL: %1")
+                        .arg(sql));
             out.push_back({c == '\'' ? T::String : T::Quoted, body});
             i = j + 1;
         } else if (c.isDigit() || (c == '.' && i + 1 < n && sql[i + 1].isDigit())) {
@@ -85,7 +88,8 @@ Toks lex(const QString& sql) {
             // tokens; SQLite refuses. Put the blank back.
             if (j < n && isIdentStart(sql[j])) out.push_back({T::Space, QStringLiteral(" ")});
             i = j;
-        } else if (c == ':' && i + 1 < n && isIdentStart(sql[i + 1]) && (i == 0 || sql[i - 1] != ':')) {
+        } else if (c == ':' && i + 1 < n && isIdentStart(sql[i + 1]) &&
+                   (i == 0 || sql[i - 1] != ':')) {
             int j = i + 1;
             while (j < n && isIdentChar(sql[j])) ++j;
             out.push_back({T::Param, sql.mid(i, j - i)});
@@ -124,9 +128,12 @@ QString quoteIdent(const QString& body) {
 
 QString tokText(const Tok& t) {
     switch (t.t) {
-        case T::String: return quoteString(t.s);
-        case T::Quoted: return quoteIdent(t.s);
-        default: return t.s;
+        case T::String:
+            return quoteString(t.s);
+        case T::Quoted:
+            return quoteIdent(t.s);
+        default:
+            return t.s;
     }
 }
 
@@ -159,8 +166,10 @@ int prevSig(const Toks& t, int i) {
 int matching(const Toks& t, int open) {
     int depth = 0;
     for (int j = open; j < static_cast<int>(t.size()); ++j) {
-        if (isOp(t[j], "(")) ++depth;
-        else if (isOp(t[j], ")") && --depth == 0) return j;
+        if (isOp(t[j], "("))
+            ++depth;
+        else if (isOp(t[j], ")") && --depth == 0)
+            return j;
     }
     return -1;
 }
@@ -177,9 +186,9 @@ QString stripDb(QString s) {
 
 // The clause keyword each token is in, at its own parenthesis depth.
 std::vector<QString> clauses(const Toks& t) {
-    static const QSet<QString> keys = {"SELECT", "FROM", "WHERE", "GROUP", "HAVING", "ORDER",
-                                       "SET",    "VALUES", "ON",  "UPDATE", "INTO", "LIMIT",
-                                       "UNION",  "JOIN", "TABLE", "DELETE", "INSERT"};
+    static const QSet<QString> keys = {"SELECT", "FROM",   "WHERE", "GROUP",  "HAVING", "ORDER",
+                                       "SET",    "VALUES", "ON",    "UPDATE", "INTO",   "LIMIT",
+                                       "UNION",  "JOIN",   "TABLE", "DELETE", "INSERT"};
     std::vector<QString> out(t.size());
     std::vector<QString> stack{QString()};
     for (size_t i = 0; i < t.size(); ++i) {
@@ -232,7 +241,8 @@ void passDoubleQuotes(Toks& t) {
         const int p = prevSig(t, i);
         if (p >= 0 && t[p].t == T::Word) {
             const QString u = t[p].s.toUpper();
-            if (u == "FROM" || u == "JOIN" || u == "UPDATE" || u == "INTO" || u == "TABLE") continue;
+            if (u == "FROM" || u == "JOIN" || u == "UPDATE" || u == "INTO" || u == "TABLE")
+                continue;
         }
         if (p >= 0 && isOp(t[p], ",") && cl[i] == "FROM") continue;
         t[i].t = T::String;
@@ -252,8 +262,10 @@ void passUpdateSet(Toks& t) {
     int depth = 0;
     int set = -1;
     for (int i = 0; i < static_cast<int>(t.size()); ++i) {
-        if (isOp(t[i], "(")) ++depth;
-        else if (isOp(t[i], ")")) --depth;
+        if (isOp(t[i], "("))
+            ++depth;
+        else if (isOp(t[i], ")"))
+            --depth;
         else if (depth == 0 && isWord(t[i], "SET")) {
             set = i;
             break;
@@ -264,8 +276,9 @@ void passUpdateSet(Toks& t) {
     depth = 0;
     while (start >= 0) {
         // start is the first token of an assignment.
-        if (start + 2 < static_cast<int>(t.size()) && (t[start].t == T::Word || t[start].t == T::Quoted) &&
-            isOp(t[start + 1], ".") && (t[start + 2].t == T::Word || t[start + 2].t == T::Quoted)) {
+        if (start + 2 < static_cast<int>(t.size()) &&
+            (t[start].t == T::Word || t[start].t == T::Quoted) && isOp(t[start + 1], ".") &&
+            (t[start + 2].t == T::Word || t[start + 2].t == T::Quoted)) {
             const int eq = nextSig(t, start + 2);
             if (eq >= 0 && isOp(t[eq], "=")) t.erase(t.begin() + start, t.begin() + start + 2);
         }
@@ -273,15 +286,20 @@ void passUpdateSet(Toks& t) {
         int eq = -1;
         int j = start;
         for (; j < static_cast<int>(t.size()); ++j) {
-            if (isOp(t[j], "(")) ++depth;
-            else if (isOp(t[j], ")")) --depth;
-            else if (depth == 0 && eq < 0 && isOp(t[j], "=")) eq = j;
-            else if (depth == 0 && (isOp(t[j], ",") || isWord(t[j], "WHERE") || isWord(t[j], "FROM")))
+            if (isOp(t[j], "("))
+                ++depth;
+            else if (isOp(t[j], ")"))
+                --depth;
+            else if (depth == 0 && eq < 0 && isOp(t[j], "="))
+                eq = j;
+            else if (depth == 0 &&
+                     (isOp(t[j], ",") || isWord(t[j], "WHERE") || isWord(t[j], "FROM")))
                 break;
         }
         if (eq >= 0) {
             const int v = nextSig(t, eq);
-            if (v >= 0 && t[v].t == T::String && t[v].s.isEmpty() && nextSig(t, v) == (j < static_cast<int>(t.size()) ? j : -1))
+            if (v >= 0 && t[v].t == T::String && t[v].s.isEmpty() &&
+                nextSig(t, v) == (j < static_cast<int>(t.size()) ? j : -1))
                 t[v] = {T::Word, QStringLiteral("NULL")};
         }
         if (j >= static_cast<int>(t.size()) || !isOp(t[j], ",")) break;
@@ -302,11 +320,14 @@ void passInsertValues(Toks& t) {
             int itemStart = open;
             int depth = 0;
             for (int j = open + 1; j <= close; ++j) {
-                if (isOp(t[j], "(")) ++depth;
-                else if (isOp(t[j], ")") && j != close) --depth;
+                if (isOp(t[j], "("))
+                    ++depth;
+                else if (isOp(t[j], ")") && j != close)
+                    --depth;
                 else if (depth == 0 && (isOp(t[j], ",") || j == close)) {
                     const int v = nextSig(t, itemStart);
-                    if (v >= 0 && v < j && t[v].t == T::String && t[v].s.isEmpty() && nextSig(t, v) == j)
+                    if (v >= 0 && v < j && t[v].t == T::String && t[v].s.isEmpty() &&
+                        nextSig(t, v) == j)
                         t[v] = {T::Word, QStringLiteral("NULL")};
                     itemStart = j;
                 }
@@ -326,13 +347,17 @@ void replaceRange(Toks& t, int from, int to, const QString& text) {
 }
 
 // Top-level positions of a keyword inside (open, close).
-std::vector<int> topLevel(const Toks& t, int open, int close, const std::function<bool(const Tok&)>& pred) {
+std::vector<int> topLevel(const Toks& t, int open, int close,
+                          const std::function<bool(const Tok&)>& pred) {
     std::vector<int> out;
     int depth = 0;
     for (int j = open + 1; j < close; ++j) {
-        if (isOp(t[j], "(")) ++depth;
-        else if (isOp(t[j], ")")) --depth;
-        else if (depth == 0 && pred(t[j])) out.push_back(j);
+        if (isOp(t[j], "("))
+            ++depth;
+        else if (isOp(t[j], ")"))
+            --depth;
+        else if (depth == 0 && pred(t[j]))
+            out.push_back(j);
     }
     return out;
 }
@@ -361,15 +386,16 @@ void passCast(Toks& t) {
                 if (t[j].t == T::Number) args << t[j].s;
         }
         QString out;
-        if (type == "NUMERIC" || type == "FLOAT" || type == "DOUBLE" || type == "REAL" || type == "DECIMAL" ||
-            type == "MONEY" || type == "BCD" || type == "NUMBER")
+        if (type == "NUMERIC" || type == "FLOAT" || type == "DOUBLE" || type == "REAL" ||
+            type == "DECIMAL" || type == "MONEY" || type == "BCD" || type == "NUMBER")
             out = QStringLiteral("CAST(%1 AS REAL)").arg(inner);
         else if ((type == "CHAR" || type == "VARCHAR" || type == "CHARACTER") && !args.isEmpty())
             out = QStringLiteral("zelvar_char(%1, %2)").arg(inner, args.first());
-        else if (type == "CHAR" || type == "VARCHAR" || type == "CHARACTER" || type == "DATE" || type == "TIME" ||
-                 type == "TIMESTAMP" || type == "MEMO" || type == "TEXT")
+        else if (type == "CHAR" || type == "VARCHAR" || type == "CHARACTER" || type == "DATE" ||
+                 type == "TIME" || type == "TIMESTAMP" || type == "MEMO" || type == "TEXT")
             out = QStringLiteral("CAST(%1 AS TEXT)").arg(inner);
-        else if (type == "INTEGER" || type == "INT" || type == "SMALLINT" || type == "LONG" || type == "SHORT")
+        else if (type == "INTEGER" || type == "INT" || type == "SMALLINT" || type == "LONG" ||
+                 type == "SHORT")
             out = QStringLiteral("CAST(%1 AS INTEGER)").arg(inner);
         else if (type == "BOOLEAN" || type == "LOGICAL")
             out = QStringLiteral("(CAST(%1 AS INTEGER) <> 0)").arg(inner);
@@ -396,7 +422,8 @@ void passSubstring(Toks& t) {
         const QString x = join(t, open + 1, from.front()).trimmed();
         QString out;
         if (forAt.empty()) {
-            out = QStringLiteral("substr(%1, %2)").arg(x, join(t, from.front() + 1, close).trimmed());
+            out =
+                QStringLiteral("substr(%1, %2)").arg(x, join(t, from.front() + 1, close).trimmed());
         } else {
             out = QStringLiteral("substr(%1, %2, %3)")
                       .arg(x, join(t, from.front() + 1, forAt.front()).trimmed(),
@@ -424,10 +451,12 @@ void passTrim(Toks& t) {
             if (u == "TRAILING") fn = QStringLiteral("rtrim");
             if (u == "LEADING" || u == "TRAILING" || u == "BOTH") chars = nextSig(t, chars);
         }
-        const QString c = chars >= 0 && chars < from.front() ? join(t, chars, from.front()).trimmed() : QString();
+        const QString c =
+            chars >= 0 && chars < from.front() ? join(t, chars, from.front()).trimmed() : QString();
         const QString x = join(t, from.front() + 1, close).trimmed();
-        replaceRange(t, i, close, c.isEmpty() ? QStringLiteral("%1(%2)").arg(fn, x)
-                                              : QStringLiteral("%1(%2, %3)").arg(fn, x, c));
+        replaceRange(t, i, close,
+                     c.isEmpty() ? QStringLiteral("%1(%2)").arg(fn, x)
+                                 : QStringLiteral("%1(%2, %3)").arg(fn, x, c));
     }
 }
 
@@ -447,11 +476,12 @@ void passScalarSubqueries(Toks& t) {
         const int close = matching(t, i);
         if (close < 0) continue;
         const int p = prevSig(t, i);
-        if (p < 0) continue;   // a whole statement in parentheses
+        if (p < 0) continue;  // a whole statement in parentheses
         if (t[p].t == T::Word) {
             const QString u = t[p].s.toUpper();
-            if (u == "IN" || u == "EXISTS" || u == "ANY" || u == "ALL" || u == "SOME" || u == "FROM" ||
-                u == "JOIN" || u == "UNION" || u == "INTO" || u == "EXCEPT" || u == "INTERSECT" || u == "AS")
+            if (u == "IN" || u == "EXISTS" || u == "ANY" || u == "ALL" || u == "SOME" ||
+                u == "FROM" || u == "JOIN" || u == "UNION" || u == "INTO" || u == "EXCEPT" ||
+                u == "INTERSECT" || u == "AS")
                 continue;
         }
         if (isOp(t[p], ",") || isOp(t[p], "(")) {
@@ -470,7 +500,8 @@ void passScalarSubqueries(Toks& t) {
         if (froms.empty()) continue;
         const int listStart = nextSig(t, sel);
         const int listEnd = froms.front();
-        if (!top("UNION").empty() || !top("LIMIT").empty() || !top("EXCEPT").empty() || !top("INTERSECT").empty())
+        if (!top("UNION").empty() || !top("LIMIT").empty() || !top("EXCEPT").empty() ||
+            !top("INTERSECT").empty())
             continue;
         if (!topLevel(t, sel, listEnd, [](const Tok& k) { return isOp(k, ","); }).empty()) continue;
         const bool grouped = !top("GROUP").empty();
@@ -478,8 +509,10 @@ void passScalarSubqueries(Toks& t) {
         {
             int depth = 0;
             for (int j = listStart; j < listEnd; ++j) {
-                if (isOp(t[j], "(")) ++depth;
-                else if (isOp(t[j], ")")) --depth;
+                if (isOp(t[j], "("))
+                    ++depth;
+                else if (isOp(t[j], ")"))
+                    --depth;
                 else if (depth == 0 && isAggregateName(t[j])) {
                     const int o = nextSig(t, j);
                     if (o >= 0 && isOp(t[o], "(")) aggregate = true;
@@ -497,7 +530,7 @@ void passScalarSubqueries(Toks& t) {
             exprStart = nextSig(t, exprStart);
         }
         if (exprStart < 0 || exprStart >= listEnd) continue;
-        int exprEnd = listEnd;   // exclusive
+        int exprEnd = listEnd;  // exclusive
         const auto asAt = topLevel(t, sel, listEnd, [](const Tok& k) { return isWord(k, "AS"); });
         if (!asAt.empty()) exprEnd = asAt.back();
         const QString expr = join(t, exprStart, exprEnd).trimmed();
@@ -505,10 +538,13 @@ void passScalarSubqueries(Toks& t) {
         QString replacement;
         if (!grouped) {
             replacement = QStringLiteral("(SELECT zelvar_single(%1%2) %3")
-                              .arg(distinct ? QStringLiteral("DISTINCT ") : QString(), expr, join(t, listEnd, close + 1));
+                              .arg(distinct ? QStringLiteral("DISTINCT ") : QString(), expr,
+                                   join(t, listEnd, close + 1));
         } else {
-            replacement = QStringLiteral("(SELECT zelvar_single(zelvar_v) FROM (SELECT %1%2 AS zelvar_v %3)")
-                              .arg(distinct ? QStringLiteral("DISTINCT ") : QString(), expr, join(t, listEnd, close + 1));
+            replacement =
+                QStringLiteral("(SELECT zelvar_single(zelvar_v) FROM (SELECT %1%2 AS zelvar_v %3)")
+                    .arg(distinct ? QStringLiteral("DISTINCT ") : QString(), expr,
+                         join(t, listEnd, close + 1));
         }
         replaceRange(t, i, close, replacement);
     }
@@ -533,8 +569,8 @@ Toks translateTokens(const QString& sql) {
 // ALTER TABLE t ADD a type [, ADD b type ...] [, DROP c]: one statement per clause plus our
 // catalog rows.
 QStringList translateAlter(const Toks& t) {
-    int i = nextSig(t, -1);             // ALTER
-    i = nextSig(t, i);                  // TABLE
+    int i = nextSig(t, -1);  // ALTER
+    i = nextSig(t, i);       // TABLE
     if (i < 0 || !isWord(t[i], "TABLE")) return {join(t)};
     const int nameAt = nextSig(t, i);
     if (nameAt < 0) return {join(t)};
@@ -544,8 +580,10 @@ QStringList translateAlter(const Toks& t) {
     int start = nextSig(t, nameAt);
     int depth = 0;
     for (int j = start; j >= 0 && j < static_cast<int>(t.size()); ++j) {
-        if (isOp(t[j], "(")) ++depth;
-        else if (isOp(t[j], ")")) --depth;
+        if (isOp(t[j], "("))
+            ++depth;
+        else if (isOp(t[j], ")"))
+            --depth;
         else if (depth == 0 && isOp(t[j], ",")) {
             clausesAt.emplace_back(start, j);
             start = nextSig(t, j);
@@ -563,16 +601,21 @@ QStringList translateAlter(const Toks& t) {
         size_t k = 0;
         const QString verb = t[words[k++]].s.toUpper();
         if (k < words.size() && isWord(t[words[k]], "COLUMN")) ++k;
-        if (k >= words.size()) throw EDatabaseError(dbeSqlError, QStringLiteral("ALTER TABLE 缺少欄位名稱"));
+        if (k >= words.size())
+            throw EDatabaseError(dbeSqlError, QStringLiteral("ALTER TABLE 缺少欄位名稱"));
         const QString column = t[words[k++]].s;
         if (verb == "DROP") {
-            out << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteIdent(table), quoteIdent(column.toUpper()))
+            out << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                       .arg(quoteIdent(table), quoteIdent(column.toUpper()))
                 << QStringLiteral("DELETE FROM main.zelvar_fields WHERE tbl = %1 AND name = %2")
                        .arg(quoteString(table), quoteString(column.toUpper()));
             continue;
         }
-        if (verb != "ADD") throw EDatabaseError(dbeSqlError, QStringLiteral("不支援的 ALTER TABLE 子句: %1").arg(verb));
-        if (k >= words.size()) throw EDatabaseError(dbeSqlError, QStringLiteral("ALTER TABLE 缺少欄位型態"));
+        if (verb != "ADD")
+            throw EDatabaseError(dbeSqlError,
+                                 QStringLiteral("不支援的 ALTER TABLE 子句: %1").arg(verb));
+        if (k >= words.size())
+            throw EDatabaseError(dbeSqlError, QStringLiteral("ALTER TABLE 缺少欄位型態"));
         const QString typeWord = t[words[k]].s.toUpper();
         QStringList args;
         for (size_t m = k + 1; m < words.size(); ++m)
@@ -587,7 +630,10 @@ QStringList translateAlter(const Toks& t) {
         } else {
             f.type = FieldTypeFromName(typeWord);
         }
-        if (f.type == ftUnknown) throw EDatabaseError(dbeSqlError, QStringLiteral("不明的欄位型態 %1 (unknown field type)").arg(typeWord));
+        if (f.type == ftUnknown)
+            throw EDatabaseError(
+                dbeSqlError,
+                QStringLiteral("不明的欄位型態 %1 (unknown field type)").arg(typeWord));
         out << zelvar::db::catalog::addFieldStatements(table, f);
     }
     return out;
@@ -602,7 +648,9 @@ QStringList SqlTranslator::translateStatements(const QString& sql) {
     return {join(t).trimmed()};
 }
 
-QString SqlTranslator::translate(const QString& sql) { return translateStatements(sql).join(";\n"); }
+QString SqlTranslator::translate(const QString& sql) {
+    return translateStatements(sql).join(";\n");
+}
 
 QString SqlTranslator::translateFilter(const QString& filter) {
     if (filter.trimmed().isEmpty()) return {};
@@ -633,17 +681,19 @@ QString SqlTranslator::targetTable(const QString& sql) {
     int at = -1;
     if (isWord(t[first], "UPDATE")) {
         at = nextSig(t, first);
-    } else if (isWord(t[first], "INSERT") || isWord(t[first], "REPLACE") || isWord(t[first], "DELETE")) {
+    } else if (isWord(t[first], "INSERT") || isWord(t[first], "REPLACE") ||
+               isWord(t[first], "DELETE")) {
         for (int j = first; j >= 0 && j < static_cast<int>(t.size()); j = nextSig(t, j))
             if (isWord(t[j], "INTO") || isWord(t[j], "FROM")) {
                 at = nextSig(t, j);
                 break;
             }
-    } else if (isWord(t[first], "ALTER") || isWord(t[first], "DROP") || isWord(t[first], "CREATE")) {
+    } else if (isWord(t[first], "ALTER") || isWord(t[first], "DROP") ||
+               isWord(t[first], "CREATE")) {
         for (int j = first; j >= 0 && j < static_cast<int>(t.size()); j = nextSig(t, j))
             if (isWord(t[j], "TABLE") || isWord(t[j], "ON")) {
                 at = nextSig(t, j);
-                if (at >= 0 && isWord(t[at], "IF")) {   // IF [NOT] EXISTS
+                if (at >= 0 && isWord(t[at], "IF")) {  // IF [NOT] EXISTS
                     at = nextSig(t, at);
                     if (at >= 0 && isWord(t[at], "NOT")) at = nextSig(t, at);
                     at = nextSig(t, at);
@@ -668,12 +718,13 @@ QStringList SqlTranslator::tablesOf(const QString& sql) {
         if (t[i].t != T::Word && t[i].t != T::Quoted) continue;
         const int p = prevSig(t, i);
         if (p < 0) continue;
-        const bool afterKey = isWord(t[p], "FROM") || isWord(t[p], "JOIN") || isWord(t[p], "UPDATE") ||
-                              isWord(t[p], "INTO") || isWord(t[p], "TABLE");
+        const bool afterKey = isWord(t[p], "FROM") || isWord(t[p], "JOIN") ||
+                              isWord(t[p], "UPDATE") || isWord(t[p], "INTO") ||
+                              isWord(t[p], "TABLE");
         const bool listed = isOp(t[p], ",") && cl[i] == "FROM";
         if (!(afterKey || listed)) continue;
         const int n = nextSig(t, i);
-        if (n >= 0 && isOp(t[n], "(") && !isWord(t[p], "INTO")) continue;   // a function
+        if (n >= 0 && isOp(t[n], "(") && !isWord(t[p], "INTO")) continue;  // a function
         if (n >= 0 && isOp(t[n], ".")) continue;
         add(t[i].s);
     }
@@ -694,7 +745,8 @@ QStringList SqlTranslator::parameterNames(const QString& sql) {
 
 QString SqlTranslator::normalizeTableName(const QString& name) {
     QString n = name.trimmed();
-    if (n.size() >= 2 && ((n.startsWith('"') && n.endsWith('"')) || (n.startsWith('[') && n.endsWith(']'))))
+    if (n.size() >= 2 &&
+        ((n.startsWith('"') && n.endsWith('"')) || (n.startsWith('[') && n.endsWith(']'))))
         n = n.mid(1, n.size() - 2);
     return stripDb(n);
 }

@@ -26,11 +26,10 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 class SqlTranslator {
-public:
+  public:
     // The SQLite text of one statement of the Parts' dialect. ALTER TABLE with several ADD clauses
     // gives several statements separated by ";\n".
     static QString translate(const QString& sql);

@@ -1,16 +1,16 @@
 // Internal: one folder's SQLite files and handles, shared by the process.
 #include "platform/db/store.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/sqlitehandle.h"
 #include "platform/db/sqltranslator.h"
 #include "platform/db/table.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QMap>
 
 namespace zelvar::db {
 namespace {
@@ -36,13 +36,17 @@ Store* Store::forFolder(const QString& rawFolder, bool create) {
     const QString mainFile = folder + "/" + mainFileName();
     if (!create) {
         if (!QFileInfo(folder).isDir())
-            throw EDatabaseError(dbeDatabaseNotFound,
-                                 QStringLiteral("資料庫資料夾不存在: %1 (database folder not found)").arg(rawFolder));
+            throw EDatabaseError(
+                dbeDatabaseNotFound,
+                QStringLiteral("資料庫資料夾不存在: %1 (database folder not found)")
+                    .arg(rawFolder));
         if (!QFileInfo::exists(mainFile))
-            throw EDatabaseError(dbeDatabaseNotFound,
-                                 QStringLiteral("資料夾 %1 中沒有資料庫 (no database in folder)").arg(rawFolder));
+            throw EDatabaseError(
+                dbeDatabaseNotFound,
+                QStringLiteral("資料夾 %1 中沒有資料庫 (no database in folder)").arg(rawFolder));
     } else if (!QDir().mkpath(folder)) {
-        throw EDatabaseError(dbeDatabaseNotFound, QStringLiteral("無法建立資料夾 %1").arg(rawFolder));
+        throw EDatabaseError(dbeDatabaseNotFound,
+                             QStringLiteral("無法建立資料夾 %1").arg(rawFolder));
     }
     std::unique_ptr<Store> s(new Store);
     s->folder_ = folder;
@@ -151,14 +155,17 @@ void Store::forget(const QString& name) {
 
 void Store::opened(const QString& table, TTable* t, bool exclusive) {
     auto& list = open_[SqlTranslator::normalizeTableName(table)];
-    list.erase(std::remove_if(list.begin(), list.end(), [t](const OpenTable& o) { return o.table == t; }), list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [t](const OpenTable& o) { return o.table == t; }),
+        list.end());
     list.push_back({t, exclusive});
 }
 
 void Store::closed(const QString& table, TTable* t) {
     auto& list = open_[SqlTranslator::normalizeTableName(table)];
-    list.erase(std::remove_if(list.begin(), list.end(), [t](const OpenTable& o) { return o.table == t; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [t](const OpenTable& o) { return o.table == t; }),
+        list.end());
 }
 
 bool Store::openByOthers(const QString& table, const TTable* self) const {
@@ -173,7 +180,8 @@ bool Store::openExclusively(const QString& table) const {
     return false;
 }
 
-void Store::requireExclusive(const QString& table, const TTable* self, const QString& operation) const {
+void Store::requireExclusive(const QString& table, const TTable* self,
+                             const QString& operation) const {
     if (openByOthers(table, self))
         throw EDatabaseError(dbeTableInUse,
                              QStringLiteral("資料表 %1 正被使用中，無法%2 (table is in use)")

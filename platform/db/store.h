@@ -2,15 +2,14 @@
 // of the process connected to it. See database.h for the arrangement of files and handles.
 #pragma once
 
-#include "platform/db/tabledef.h"
-
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "platform/db/tabledef.h"
 
 class TTable;
 
@@ -19,7 +18,7 @@ namespace zelvar::db {
 class Handle;
 
 class Store {
-public:
+  public:
     // The store of a folder; kept until releaseAll. Raises dbeDatabaseNotFound when the folder has
     // no database and create is false. The work store creates its file when missing.
     static Store* forFolder(const QString& folder, bool create);
@@ -44,7 +43,7 @@ public:
     std::optional<TableDef> table(const QString& name);
     bool exists(const QString& name);
     QStringList tableNames();
-    void forget(const QString& name);     // drops the cached structure
+    void forget(const QString& name);  // drops the cached structure
 
     // Open tables, for exclusive access.
     void opened(const QString& table, TTable* t, bool exclusive);
@@ -57,14 +56,14 @@ public:
     // Every handle's write version (datasets compare it to know their pages are stale).
     std::uint64_t version(const QString& table);
 
-private:
+  private:
     Store() = default;
     QString folder_;
     bool work_ = false;
     std::unique_ptr<Handle> main_;
     std::unique_ptr<Handle> auto_;
     QHash<QString, TableDef> cache_;
-    QHash<QString, Handle*> handles_;   // where each table lives, once asked
+    QHash<QString, Handle*> handles_;  // where each table lives, once asked
     struct OpenTable {
         TTable* table;
         bool exclusive;

@@ -1,10 +1,10 @@
 // SQL text as lines.
 #include "platform/db/stringlist.h"
 
-#include "platform/text/big5.h"
-
 #include <QFile>
 #include <QRegularExpression>
+
+#include "platform/text/big5.h"
 
 void TStringList::SetText(const QString& text) {
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));

@@ -5,31 +5,50 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 class TStringList {
-public:
-    void Add(const QString& line) { lines_ << line; changed(); }
-    void Clear() { lines_.clear(); changed(); }
+  public:
+    void Add(const QString& line) {
+        lines_ << line;
+        changed();
+    }
+    void Clear() {
+        lines_.clear();
+        changed();
+    }
     void Append(const QString& line) { Add(line); }
-    void Insert(int i, const QString& line) { lines_.insert(i, line); changed(); }
-    void Delete(int i) { lines_.removeAt(i); changed(); }
+    void Insert(int i, const QString& line) {
+        lines_.insert(i, line);
+        changed();
+    }
+    void Delete(int i) {
+        lines_.removeAt(i);
+        changed();
+    }
     int Count() const { return static_cast<int>(lines_.size()); }
     QString Strings(int i) const { return lines_.value(i); }
     QString operator[](int i) const { return Strings(i); }
-    void SetStrings(int i, const QString& s) { lines_[i] = s; changed(); }
+    void SetStrings(int i, const QString& s) {
+        lines_[i] = s;
+        changed();
+    }
     QString Text() const { return lines_.join('\n'); }
     // Sets the whole text; split into lines at CR LF, LF or CR.
     void SetText(const QString& text);
-    void Assign(const QStringList& lines) { lines_ = lines; changed(); }
+    void Assign(const QStringList& lines) {
+        lines_ = lines;
+        changed();
+    }
     const QStringList& Lines() const { return lines_; }
     // Writes the lines to a file (CR LF, Big5), as the Parts' echo files expect.
     void SaveToFile(const QString& fileName) const;
 
     std::function<void()> OnChange;
 
-private:
-    void changed() { if (OnChange) OnChange(); }
+  private:
+    void changed() {
+        if (OnChange) OnChange();
+    }
     QStringList lines_;
 };

@@ -2,6 +2,8 @@
 // maintenance. The rows come from TableSource (tablesource.h); the structure from our catalog.
 #include "platform/db/table.h"
 
+#include <QRegularExpression>
+
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/datalink.h"
@@ -10,8 +12,6 @@
 #include "platform/db/sqltranslator.h"
 #include "platform/db/store.h"
 #include "platform/db/tablesource.h"
-
-#include <QRegularExpression>
 
 namespace catalog = zelvar::db::catalog;
 using zelvar::db::Condition;
@@ -24,30 +24,32 @@ using zelvar::db::TableSource;
 
 // The master data link: the detail follows the master's current record.
 class TTable::MasterLink : public TDataLink {
-public:
+  public:
     explicit MasterLink(TTable* t) : table_(t) {}
 
-protected:
+  protected:
     void ActiveChanged() override { table_->masterChanged(); }
     void DataSetChanged() override { table_->masterChanged(); }
     void DataSetScrolled(int) override { table_->masterChanged(); }
     void RecordChanged(TField* field) override {
-        if (field && !table_->MasterFields().split(';', Qt::SkipEmptyParts).contains(field->FieldName(), Qt::CaseInsensitive))
+        if (field && !table_->MasterFields()
+                          .split(';', Qt::SkipEmptyParts)
+                          .contains(field->FieldName(), Qt::CaseInsensitive))
             return;
         table_->masterChanged();
     }
 
-private:
+  private:
     TTable* table_;
 };
 
 struct TTable::Impl {
     Store* store = nullptr;
     Handle* handle = nullptr;
-    QString table;                         // normalised name
-    TableDef structure;                    // as stored
+    QString table;       // normalised name
+    TableDef structure;  // as stored
     std::vector<OrderColumn> order;
-    bool uniqueOrder = false;              // the order is a whole unique (or primary) index
+    bool uniqueOrder = false;  // the order is a whole unique (or primary) index
     bool registered = false;
     // Ranges: by SetRange / ApplyRange, and by the master link.
     bool rangeActive = false;
@@ -66,7 +68,8 @@ struct TTable::Impl {
     std::unique_ptr<Stmt> insertStmt, updateStmt;
 };
 
-TTable::TTable() : masterLink_(std::make_unique<MasterLink>(this)), impl_(std::make_unique<Impl>()) {}
+TTable::TTable()
+    : masterLink_(std::make_unique<MasterLink>(this)), impl_(std::make_unique<Impl>()) {}
 
 TTable::~TTable() {
     try {
@@ -81,12 +84,17 @@ TTable::~TTable() {
 // Properties
 
 void TTable::SetDatabaseName(const QString& v) {
-    if (Active()) fail(dbeGeneral, QStringLiteral("資料表開啟中不可變更資料庫名稱 (Cannot change DatabaseName of an open table)"));
+    if (Active())
+        fail(dbeGeneral,
+             QStringLiteral(
+                 "資料表開啟中不可變更資料庫名稱 (Cannot change DatabaseName of an open table)"));
     databaseName_ = v;
 }
 
 void TTable::SetTableName(const QString& v) {
-    if (Active()) fail(dbeGeneral, QStringLiteral("資料表開啟中不可變更名稱 (Cannot change TableName of an open table)"));
+    if (Active())
+        fail(dbeGeneral,
+             QStringLiteral("資料表開啟中不可變更名稱 (Cannot change TableName of an open table)"));
     tableName_ = v;
 }
 
@@ -97,7 +105,7 @@ void TTable::SetIndexName(const QString& v) {
     try {
         if (Active()) applyOrder();
     } catch (...) {
-        indexName_ = oldName;   // an unknown index leaves the order as it was
+        indexName_ = oldName;  // an unknown index leaves the order as it was
         indexFieldNames_ = oldFields;
         throw;
     }
@@ -134,12 +142,18 @@ void TTable::SetMasterFields(const QString& v) {
 }
 
 void TTable::SetReadOnly(bool v) {
-    if (Active()) fail(dbeGeneral, QStringLiteral("資料表開啟中不可變更唯讀設定 (Cannot change ReadOnly of an open table)"));
+    if (Active())
+        fail(dbeGeneral,
+             QStringLiteral(
+                 "資料表開啟中不可變更唯讀設定 (Cannot change ReadOnly of an open table)"));
     readOnly_ = v;
 }
 
 void TTable::SetExclusive(bool v) {
-    if (Active()) fail(dbeGeneral, QStringLiteral("資料表開啟中不可變更獨占設定 (Cannot change Exclusive of an open table)"));
+    if (Active())
+        fail(dbeGeneral,
+             QStringLiteral(
+                 "資料表開啟中不可變更獨占設定 (Cannot change Exclusive of an open table)"));
     exclusive_ = v;
 }
 
@@ -161,7 +175,9 @@ Store* storeOf(const QString& databaseName, TDatabase** db) {
 
 QString requireName(const QString& tableName, const QString& who) {
     const QString t = SqlTranslator::normalizeTableName(tableName);
-    if (t.isEmpty()) throw EDatabaseError(dbeTableNotFound, QStringLiteral("%1未指定資料表名稱 (no table name)").arg(who));
+    if (t.isEmpty())
+        throw EDatabaseError(dbeTableNotFound,
+                             QStringLiteral("%1未指定資料表名稱 (no table name)").arg(who));
     return t;
 }
 
@@ -177,8 +193,10 @@ void TTable::applyOrder() {
     bool unique = false;
     auto fieldIndex = [&](const QString& name) {
         for (size_t i = 0; i < s.fields.size(); ++i)
-            if (s.fields[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return static_cast<int>(i);
-        fail(dbeFieldNotFound, QStringLiteral("找不到欄位 '%1' (Field '%1' not found)").arg(name.trimmed()));
+            if (s.fields[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+                return static_cast<int>(i);
+        fail(dbeFieldNotFound,
+             QStringLiteral("找不到欄位 '%1' (Field '%1' not found)").arg(name.trimmed()));
     };
     auto fromIndex = [&](const IndexDef& idx, int count) {
         unique = (idx.unique || idx.primary) && count == idx.fields.size();
@@ -198,7 +216,8 @@ void TTable::applyOrder() {
         for (const IndexDef& idx : s.indexes) {
             if (idx.fields.size() < wanted.size()) continue;
             bool ok = true;
-            for (int i = 0; i < wanted.size(); ++i) ok = ok && idx.fields[i].compare(wanted[i].trimmed(), Qt::CaseInsensitive) == 0;
+            for (int i = 0; i < wanted.size(); ++i)
+                ok = ok && idx.fields[i].compare(wanted[i].trimmed(), Qt::CaseInsensitive) == 0;
             if (ok && (!match || idx.fields.size() < match->fields.size())) match = &idx;
         }
         if (match) {
@@ -214,9 +233,13 @@ void TTable::applyOrder() {
     } else if (!indexName_.trimmed().isEmpty()) {
         const IndexDef* found = nullptr;
         for (const IndexDef& idx : s.indexes)
-            if (!idx.primary && idx.name.compare(indexName_.trimmed(), Qt::CaseInsensitive) == 0) found = &idx;
-        if (!found && indexName_.compare("PRIMARY", Qt::CaseInsensitive) == 0) found = s.primaryIndex();
-        if (!found) fail(dbeIndexNotFound, QStringLiteral("找不到索引 '%1' (Index '%1' not found)").arg(indexName_));
+            if (!idx.primary && idx.name.compare(indexName_.trimmed(), Qt::CaseInsensitive) == 0)
+                found = &idx;
+        if (!found && indexName_.compare("PRIMARY", Qt::CaseInsensitive) == 0)
+            found = s.primaryIndex();
+        if (!found)
+            fail(dbeIndexNotFound,
+                 QStringLiteral("找不到索引 '%1' (Index '%1' not found)").arg(indexName_));
         fromIndex(*found, static_cast<int>(found->fields.size()));
     } else if (const IndexDef* pk = s.primaryIndex()) {
         fromIndex(*pk, static_cast<int>(pk->fields.size()));
@@ -250,7 +273,8 @@ void TTable::masterChanged() {
     bool active = master && master->Active() && masterSource_->Enabled() && !names.isEmpty();
     std::vector<QVariant> values;
     if (active) {
-        for (const QString& n : names) values.push_back(master->FieldByName(n.trimmed())->AsVariant());
+        for (const QString& n : names)
+            values.push_back(master->FieldByName(n.trimmed())->AsVariant());
         // The detail's link fields take the master's types (a float key against an integer one).
         for (size_t i = 0; i < values.size() && i < d.order.size(); ++i) {
             TField* f = Fields().Field(d.order[i].field);
@@ -301,10 +325,15 @@ std::unique_ptr<zelvar::db::RowSource> TTable::openSource() {
         const QString table = requireName(tableName_, who);
         auto def = store->table(table);
         if (!def)
-            throw EDatabaseError(dbeTableNotFound, QStringLiteral("%1找不到資料表 %2 (Table does not exist)").arg(who, table));
+            throw EDatabaseError(
+                dbeTableNotFound,
+                QStringLiteral("%1找不到資料表 %2 (Table does not exist)").arg(who, table));
         if (!d.registered || d.table != table || d.store != store) {
             if (store->openExclusively(table) || (exclusive_ && store->openByOthers(table, this)))
-                throw EDatabaseError(dbeTableInUse, QStringLiteral("%1資料表 %2 正被其他使用者獨占使用 (Table is busy)").arg(who, table));
+                throw EDatabaseError(
+                    dbeTableInUse,
+                    QStringLiteral("%1資料表 %2 正被其他使用者獨占使用 (Table is busy)")
+                        .arg(who, table));
         }
         if (d.registered && d.store) d.store->closed(d.table, this);
         store->opened(table, this, exclusive_);
@@ -324,7 +353,8 @@ std::unique_ptr<zelvar::db::RowSource> TTable::openSource() {
         for (size_t i = 0; i < d.structure.fields.size(); ++i) {
             const FieldDef& f = d.structure.fields[i];
             if (f.type != ftAutoInc) continue;
-            if (pk && pk->fields.size() == 1 && pk->fields.first().compare(f.name, Qt::CaseInsensitive) == 0)
+            if (pk && pk->fields.size() == 1 &&
+                pk->fields.first().compare(f.name, Qt::CaseInsensitive) == 0)
                 d.rowidAliasField = static_cast<int>(i);
             else
                 d.hasTriggerAutoInc = true;
@@ -338,10 +368,12 @@ std::unique_ptr<zelvar::db::RowSource> TTable::openSource() {
         d.insertStmt.reset();
         d.updateStmt.reset();
         if (!readOnly_) {
-            d.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(catalog::ident(table), cols.join(", "), marks.join(", "));
-            d.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(catalog::ident(table), sets.join(", "));
+            d.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(catalog::ident(table), cols.join(", "), marks.join(", "));
+            d.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                              .arg(catalog::ident(table), sets.join(", "));
         }
-        applyOrder();   // resolves the order; repositions only when already open
+        applyOrder();  // resolves the order; repositions only when already open
         // The master link as it stands now.
         TDataSet* master = masterSource_ ? masterSource_->DataSet() : nullptr;
         const QStringList names = masterFields_.split(';', Qt::SkipEmptyParts);
@@ -368,7 +400,8 @@ std::unique_ptr<zelvar::db::RowSource> TTable::openSource() {
         base.params.insert(base.params.end(), c.params.begin(), c.params.end());
     };
     if (d.masterActive) add(TableSource::equalCondition(d.order, d.masterValues));
-    if (d.rangeActive) add(TableSource::rangeCondition(d.order, d.rangeStart, d.rangeEnd, keyExclusive_));
+    if (d.rangeActive)
+        add(TableSource::rangeCondition(d.order, d.rangeStart, d.rangeEnd, keyExclusive_));
     if (Filtered() && !Filter().trimmed().isEmpty()) {
         QString f = Filter();
         // The engine's partial match: FIELD = 'AB*' finds every text beginning with AB.
@@ -382,7 +415,8 @@ std::unique_ptr<zelvar::db::RowSource> TTable::openSource() {
         add(Condition{sql, {}});
     }
     base.sql = parts.join(QStringLiteral(" AND "));
-    auto src = std::make_unique<TableSource>(*d.handle, d.table, d.structure.fields, d.order, base, d.uniqueOrder);
+    auto src = std::make_unique<TableSource>(*d.handle, d.table, d.structure.fields, d.order, base,
+                                             d.uniqueOrder);
     d.source = src.get();
     return src;
 }
@@ -413,7 +447,8 @@ std::int64_t TTable::writeRow(Row& row, const Row* old, bool inserting) {
         s.step();
         s.reset();
         row.id = h.lastInsertRowId();
-        if (d.rowidAliasField >= 0) row.v[static_cast<size_t>(d.rowidAliasField)] = static_cast<int>(row.id);
+        if (d.rowidAliasField >= 0)
+            row.v[static_cast<size_t>(d.rowidAliasField)] = static_cast<int>(row.id);
         if (d.hasTriggerAutoInc) {
             Row fresh;
             fresh.id = row.id;
@@ -429,7 +464,8 @@ std::int64_t TTable::writeRow(Row& row, const Row* old, bool inserting) {
         s.step();
         s.reset();
         if (h.changes() == 0)
-            fail(dbeRecordNotFound, QStringLiteral("記錄已被其他使用者刪除 (Record deleted by another user)"));
+            fail(dbeRecordNotFound,
+                 QStringLiteral("記錄已被其他使用者刪除 (Record deleted by another user)"));
     }
     h.touch(d.table);
     if (d.source) d.source->makeKey(row);
@@ -438,11 +474,13 @@ std::int64_t TTable::writeRow(Row& row, const Row* old, bool inserting) {
 
 void TTable::deleteRow(const Row& row) {
     Impl& d = *impl_;
-    Stmt s(*d.handle, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(catalog::ident(d.table)));
+    Stmt s(*d.handle,
+           QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(catalog::ident(d.table)));
     s.bind(1, QVariant::fromValue<qint64>(row.id));
     s.step();
     if (d.handle->changes() == 0)
-        fail(dbeRecordNotFound, QStringLiteral("記錄已被其他使用者刪除 (Record deleted by another user)"));
+        fail(dbeRecordNotFound,
+             QStringLiteral("記錄已被其他使用者刪除 (Record deleted by another user)"));
     d.handle->touch(d.table);
 }
 
@@ -452,7 +490,8 @@ void TTable::deleteRow(const Row& row) {
 bool TTable::FindKey(const QVariantList& keyValues) {
     checkActive();
     CheckBrowseMode();
-    if (impl_->order.empty()) fail(dbeIndexNotFound, QStringLiteral("資料表沒有索引 (no index is active)"));
+    if (impl_->order.empty())
+        fail(dbeIndexNotFound, QStringLiteral("資料表沒有索引 (no index is active)"));
     Row found;
     if (!impl_->source->findKey(keyFromValues(keyValues), found)) return false;
     fireBeforeScroll();
@@ -464,7 +503,8 @@ bool TTable::FindKey(const QVariantList& keyValues) {
 void TTable::FindNearest(const QVariantList& keyValues) {
     checkActive();
     CheckBrowseMode();
-    if (impl_->order.empty()) fail(dbeIndexNotFound, QStringLiteral("資料表沒有索引 (no index is active)"));
+    if (impl_->order.empty())
+        fail(dbeIndexNotFound, QStringLiteral("資料表沒有索引 (no index is active)"));
     Row found;
     if (impl_->source->findNearest(keyFromValues(keyValues), found)) {
         fireBeforeScroll();
@@ -484,10 +524,13 @@ void TTable::SetKey() {
 namespace {
 
 // The leading index-field values assigned in a key buffer.
-std::vector<QVariant> keyValues(const std::vector<OrderColumn>& order, const std::vector<QVariant>& buffer) {
+std::vector<QVariant> keyValues(const std::vector<OrderColumn>& order,
+                                const std::vector<QVariant>& buffer) {
     std::vector<QVariant> out;
     for (const OrderColumn& c : order) {
-        const QVariant v = static_cast<size_t>(c.field) < buffer.size() ? buffer[static_cast<size_t>(c.field)] : QVariant();
+        const QVariant v = static_cast<size_t>(c.field) < buffer.size()
+                               ? buffer[static_cast<size_t>(c.field)]
+                               : QVariant();
         out.push_back(v);
     }
     while (!out.empty() && !out.back().isValid()) out.pop_back();
@@ -571,7 +614,8 @@ TableDef TTable::ReadDefinition() {
     Store* store = storeOf(databaseName_, &db);
     const QString t = requireName(tableName_, Name());
     auto def = store->table(t);
-    if (!def) fail(dbeTableNotFound, QStringLiteral("找不到資料表 %1 (Table does not exist)").arg(t));
+    if (!def)
+        fail(dbeTableNotFound, QStringLiteral("找不到資料表 %1 (Table does not exist)").arg(t));
     return *def;
 }
 
@@ -600,7 +644,8 @@ Target target(const QString& databaseName, const QString& tableName, const QStri
 }  // namespace
 
 void TTable::CreateTable() {
-    if (Active()) fail(dbeTableInUse, QStringLiteral("資料表開啟中無法建立 (Cannot create an open table)"));
+    if (Active())
+        fail(dbeTableInUse, QStringLiteral("資料表開啟中無法建立 (Cannot create an open table)"));
     TDatabase* db = nullptr;
     Store* store = storeOf(databaseName_, &db);
     const QString t = requireName(tableName_, Name());
@@ -610,14 +655,17 @@ void TTable::CreateTable() {
         fail(dbeGeneral, QStringLiteral("資料表 %1 沒有欄位定義 (no field definitions)").arg(t));
     }
     Handle* h = &store->main();
-    if (store->autonomous() && (def.autonomous || TDatabase::IsAutonomous(t))) h = store->autonomous();
-    if (store->exists(t)) fail(dbeTableExists, QStringLiteral("資料表 %1 已存在 (table already exists)").arg(t));
+    if (store->autonomous() && (def.autonomous || TDatabase::IsAutonomous(t)))
+        h = store->autonomous();
+    if (store->exists(t))
+        fail(dbeTableExists, QStringLiteral("資料表 %1 已存在 (table already exists)").arg(t));
     zelvar::db::catalog::create(*h, def);
     store->forget(t);
 }
 
 void TTable::DeleteTable() {
-    if (Active()) fail(dbeTableInUse, QStringLiteral("資料表開啟中無法刪除 (Cannot delete an open table)"));
+    if (Active())
+        fail(dbeTableInUse, QStringLiteral("資料表開啟中無法刪除 (Cannot delete an open table)"));
     Target tg = target(databaseName_, tableName_, Name());
     tg.store->requireExclusive(tg.table, this, QStringLiteral("刪除"));
     zelvar::db::catalog::drop(*tg.handle, tg.table);
@@ -626,7 +674,9 @@ void TTable::DeleteTable() {
 
 void TTable::EmptyTable() {
     Target tg = target(databaseName_, tableName_, Name());
-    if (!tg.store->exists(tg.table)) fail(dbeTableNotFound, QStringLiteral("找不到資料表 %1 (Table does not exist)").arg(tg.table));
+    if (!tg.store->exists(tg.table))
+        fail(dbeTableNotFound,
+             QStringLiteral("找不到資料表 %1 (Table does not exist)").arg(tg.table));
     if (Active()) CheckBrowseMode();
     tg.handle->exec(QStringLiteral("DELETE FROM %1").arg(zelvar::db::catalog::ident(tg.table)));
     tg.handle->touch(tg.table);
@@ -637,7 +687,8 @@ void TTable::EmptyTable() {
 }
 
 void TTable::RenameTable(const QString& newName) {
-    if (Active()) fail(dbeTableInUse, QStringLiteral("資料表開啟中無法更名 (Cannot rename an open table)"));
+    if (Active())
+        fail(dbeTableInUse, QStringLiteral("資料表開啟中無法更名 (Cannot rename an open table)"));
     Target tg = target(databaseName_, tableName_, Name());
     tg.store->requireExclusive(tg.table, this, QStringLiteral("更名"));
     zelvar::db::catalog::rename(*tg.handle, tg.table, SqlTranslator::normalizeTableName(newName));
@@ -666,7 +717,9 @@ void TTable::DeleteIndex(const QString& name) {
 }
 
 void TTable::AddField(const FieldDef& def) {
-    if (Active()) fail(dbeTableInUse, QStringLiteral("資料表開啟中無法變更結構 (Cannot restructure an open table)"));
+    if (Active())
+        fail(dbeTableInUse,
+             QStringLiteral("資料表開啟中無法變更結構 (Cannot restructure an open table)"));
     Target tg = target(databaseName_, tableName_, Name());
     tg.store->requireExclusive(tg.table, this, QStringLiteral("變更結構"));
     zelvar::db::catalog::addField(*tg.handle, tg.table, def);
@@ -674,8 +727,11 @@ void TTable::AddField(const FieldDef& def) {
 }
 
 void TTable::ChangeField(const QString& fieldName, const FieldDef& newDef) {
-    if (Active()) fail(dbeTableInUse, QStringLiteral("資料表開啟中無法變更結構 (Cannot restructure an open table)"));
-    if (newDef.name.isEmpty()) fail(dbeGeneral, QStringLiteral("新的欄位名稱是空的 (empty field name)"));
+    if (Active())
+        fail(dbeTableInUse,
+             QStringLiteral("資料表開啟中無法變更結構 (Cannot restructure an open table)"));
+    if (newDef.name.isEmpty())
+        fail(dbeGeneral, QStringLiteral("新的欄位名稱是空的 (empty field name)"));
     Target tg = target(databaseName_, tableName_, Name());
     tg.store->requireExclusive(tg.table, this, QStringLiteral("變更結構"));
     zelvar::db::catalog::changeField(*tg.handle, tg.table, fieldName, newDef);
@@ -683,7 +739,9 @@ void TTable::ChangeField(const QString& fieldName, const FieldDef& newDef) {
 }
 
 void TTable::DropField(const QString& fieldName) {
-    if (Active()) fail(dbeTableInUse, QStringLiteral("資料表開啟中無法變更結構 (Cannot restructure an open table)"));
+    if (Active())
+        fail(dbeTableInUse,
+             QStringLiteral("資料表開啟中無法變更結構 (Cannot restructure an open table)"));
     Target tg = target(databaseName_, tableName_, Name());
     tg.store->requireExclusive(tg.table, this, QStringLiteral("變更結構"));
     zelvar::db::catalog::changeField(*tg.handle, tg.table, fieldName, FieldDef());
@@ -693,7 +751,9 @@ void TTable::DropField(const QString& fieldName) {
 void TTable::Pack() {
     Target tg = target(databaseName_, tableName_, Name());
     tg.store->requireExclusive(tg.table, this, QStringLiteral("壓縮"));
-    if (!tg.store->exists(tg.table)) fail(dbeTableNotFound, QStringLiteral("找不到資料表 %1 (Table does not exist)").arg(tg.table));
+    if (!tg.store->exists(tg.table))
+        fail(dbeTableNotFound,
+             QStringLiteral("找不到資料表 %1 (Table does not exist)").arg(tg.table));
     tg.handle->exec(QStringLiteral("REINDEX %1").arg(zelvar::db::catalog::ident(tg.table)));
     // Reclaiming space rewrites the whole file, which SQLite cannot do inside a transaction.
     if (!tg.handle->inTransaction()) tg.handle->exec(QStringLiteral("VACUUM main"));

@@ -6,20 +6,19 @@
 // with the table.
 #pragma once
 
-#include "platform/db/dataset.h"
-#include "platform/db/tabledef.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <memory>
 #include <vector>
+
+#include "platform/db/dataset.h"
+#include "platform/db/tabledef.h"
 
 class TDataSource;
 
 class TTable : public TDataSet {
-public:
+  public:
     TTable();
     ~TTable() override;
 
@@ -38,7 +37,7 @@ public:
     void SetIndexName(const QString& v);
     const QString& IndexFieldNames() const { return indexFieldNames_; }
     void SetIndexFieldNames(const QString& v);
-    QStringList IndexFields() const;      // the fields of the current order
+    QStringList IndexFields() const;  // the fields of the current order
     int IndexFieldCount() const { return static_cast<int>(IndexFields().size()); }
 
     // --- master-detail: the table shows the rows whose first index fields equal MasterFields of
@@ -60,14 +59,14 @@ public:
     // --- key search in the current order
     bool FindKey(const QVariantList& keyValues);
     void FindNearest(const QVariantList& keyValues);
-    void SetKey();                 // dsSetKey: assign key fields, then GotoKey / GotoNearest
+    void SetKey();  // dsSetKey: assign key fields, then GotoKey / GotoNearest
     bool GotoKey();
     void GotoNearest();
 
     // --- ranges over the current order (text indexes compare as the index does)
     void SetRange(const QVariantList& startValues, const QVariantList& endValues);
-    void SetRangeStart();          // dsSetKey on the start key
-    void SetRangeEnd();            // dsSetKey on the end key
+    void SetRangeStart();  // dsSetKey on the start key
+    void SetRangeEnd();    // dsSetKey on the end key
     void ApplyRange();
     void CancelRange();
     bool KeyExclusive() const { return keyExclusive_; }
@@ -75,18 +74,18 @@ public:
 
     // --- structure
     bool Exists();
-    TableDef& Definition() { return def_; }            // FieldDefs + IndexDefs for CreateTable
+    TableDef& Definition() { return def_; }  // FieldDefs + IndexDefs for CreateTable
     std::vector<FieldDef>& FieldDefs() { return def_.fields; }
     std::vector<IndexDef>& IndexDefs() { return def_.indexes; }
-    TableDef ReadDefinition();                          // the stored structure (closed or open)
+    TableDef ReadDefinition();  // the stored structure (closed or open)
     QStringList GetIndexNames();
     void GetIndexNames(QStringList& names) { names = GetIndexNames(); }
 
     // --- maintenance (the table must be closed unless said otherwise; refused with
     // dbeTableInUse when another dataset has it open)
-    void CreateTable();            // from FieldDefs / IndexDefs; dbeTableExists when it exists
+    void CreateTable();  // from FieldDefs / IndexDefs; dbeTableExists when it exists
     void DeleteTable();
-    void EmptyTable();             // may be open; rows of this table are deleted
+    void EmptyTable();  // may be open; rows of this table are deleted
     void RenameTable(const QString& newName);
     void AddIndex(const QString& name, const QString& fields, TIndexOptions options = 0);
     void DeleteIndex(const QString& name);
@@ -95,9 +94,9 @@ public:
     // character boundary; values that cannot convert become NULL).
     void ChangeField(const QString& fieldName, const FieldDef& newDef);
     void DropField(const QString& fieldName);
-    void Pack();                   // reclaims space and rebuilds the indexes
+    void Pack();  // reclaims space and rebuilds the indexes
 
-protected:
+  protected:
     std::unique_ptr<zelvar::db::RowSource> openSource() override;
     void closeSource() override;
     std::int64_t writeRow(zelvar::db::Row& row, const zelvar::db::Row* old,
@@ -106,7 +105,7 @@ protected:
     void initNewRow(zelvar::db::Row& row) override;
     QString datasetKind() const override { return QStringLiteral("Table"); }
 
-private:
+  private:
     class MasterLink;
     struct Impl;
     void masterChanged();

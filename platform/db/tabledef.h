@@ -2,19 +2,18 @@
 // subsystems declare in their tables files, and that our catalog keeps for every table.
 #pragma once
 
-#include "platform/db/dbtypes.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <vector>
+
+#include "platform/db/dbtypes.h"
 
 struct FieldDef {
     QString name;
     TFieldType type = ftUnknown;
-    int size = 0;          // alpha: bytes of Big5; memo: bytes kept in the record (informational)
+    int size = 0;  // alpha: bytes of Big5; memo: bytes kept in the record (informational)
     bool required = false;
 
     FieldDef() = default;
@@ -23,9 +22,9 @@ struct FieldDef {
 };
 
 struct IndexDef {
-    QString name;            // empty for the primary index (as the Parts create it)
-    QStringList fields;      // in key order; IndexDef("X", "A;B") splits on ';'
-    bool primary = false;    // the primary index: unique, and the default order of TTable
+    QString name;          // empty for the primary index (as the Parts create it)
+    QStringList fields;    // in key order; IndexDef("X", "A;B") splits on ';'
+    bool primary = false;  // the primary index: unique, and the default order of TTable
     bool unique = false;
     bool caseInsensitive = false;
     bool descending = false;
@@ -38,13 +37,13 @@ struct IndexDef {
 // A table with optional seed rows. Seed rows are either SQL statements in the Parts' dialect or
 // value lists in field order (a shorter list leaves the remaining fields NULL).
 struct TableDef {
-    QString name;                       // without ".db", any case; stored in capitals
+    QString name;  // without ".db", any case; stored in capitals
     std::vector<FieldDef> fields;
     std::vector<IndexDef> indexes;
-    bool autonomous = false;            // lives in the autonomous file (see database.h)
+    bool autonomous = false;  // lives in the autonomous file (see database.h)
     QStringList seedSql;
     QList<QVariantList> seedRows;
 
-    const FieldDef* findField(const QString& fieldName) const;   // case-insensitive
+    const FieldDef* findField(const QString& fieldName) const;  // case-insensitive
     const IndexDef* primaryIndex() const;
 };

@@ -34,8 +34,12 @@ QString prefixUpperBound(const QString& prefix) {
 
 TableSource::TableSource(Handle& handle, QString table, std::vector<FieldDef> fields,
                          std::vector<OrderColumn> order, Condition base, bool uniqueOrder)
-    : h_(handle), uniqueOrder_(uniqueOrder), table_(std::move(table)), fields_(std::move(fields)),
-      order_(std::move(order)), base_(std::move(base)) {
+    : h_(handle),
+      uniqueOrder_(uniqueOrder),
+      table_(std::move(table)),
+      fields_(std::move(fields)),
+      order_(std::move(order)),
+      base_(std::move(base)) {
     QStringList cols{QStringLiteral("rowid")};
     for (const FieldDef& f : fields_) cols << catalog::ident(f.name);
     select_ = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(", "), catalog::ident(table_));
@@ -44,7 +48,8 @@ TableSource::TableSource(Handle& handle, QString table, std::vector<FieldDef> fi
 TableSource::~TableSource() = default;
 
 bool TableSource::liveFollows(const Row& r) const {
-    return live_ && h_.liveStatement() == live_.get() && r.id == liveLast_ && h_.version() == liveVersion_;
+    return live_ && h_.liveStatement() == live_.get() && r.id == liveLast_ &&
+           h_.version() == liveVersion_;
 }
 
 Rows TableSource::stepLive(int n) {
@@ -56,7 +61,7 @@ Rows TableSource::stepLive(int n) {
         ++got;
     }
     if (got < n) {
-        live_.reset();   // read to its end
+        live_.reset();  // read to its end
     } else {
         liveLast_ = out.back().id;
     }
@@ -71,7 +76,8 @@ void TableSource::keepLive(std::unique_ptr<Stmt> s, std::int64_t lastId) {
 }
 
 QString TableSource::columnRef(const OrderColumn& c) {
-    return c.noCase ? catalog::ident(c.name) + QStringLiteral(" COLLATE NOCASE") : catalog::ident(c.name);
+    return c.noCase ? catalog::ident(c.name) + QStringLiteral(" COLLATE NOCASE")
+                    : catalog::ident(c.name);
 }
 
 QString TableSource::orderBy(Dir dir) const {
@@ -96,7 +102,8 @@ Row TableSource::readRow(Stmt& s) const {
     Row r;
     r.id = s.int64(0);
     r.v.reserve(fields_.size());
-    for (size_t i = 0; i < fields_.size(); ++i) r.v.emplace_back(s.cell(static_cast<int>(i) + 1, fields_[i].type));
+    for (size_t i = 0; i < fields_.size(); ++i)
+        r.v.emplace_back(s.cell(static_cast<int>(i) + 1, fields_[i].type));
     // The key is taken from the values when a seek needs it (keyOf), not for every row read.
     return r;
 }
@@ -104,7 +111,9 @@ Row TableSource::readRow(Stmt& s) const {
 void TableSource::makeKey(Row& r) {
     r.key.clear();
     for (const OrderColumn& c : order_)
-        r.key.push_back(static_cast<size_t>(c.field) < r.v.size() ? r.v[static_cast<size_t>(c.field)].toVariant() : QVariant());
+        r.key.push_back(static_cast<size_t>(c.field) < r.v.size()
+                            ? r.v[static_cast<size_t>(c.field)].toVariant()
+                            : QVariant());
 }
 
 Rows TableSource::query(const Condition& where, Dir dir, int limit, int offset) {
@@ -136,7 +145,9 @@ std::vector<QVariant> TableSource::keyOf(const Row& r) const {
     if (r.key.size() == order_.size()) return r.key;
     std::vector<QVariant> key;
     for (const OrderColumn& c : order_)
-        key.push_back(static_cast<size_t>(c.field) < r.v.size() ? r.v[static_cast<size_t>(c.field)].toVariant() : QVariant());
+        key.push_back(static_cast<size_t>(c.field) < r.v.size()
+                          ? r.v[static_cast<size_t>(c.field)].toVariant()
+                          : QVariant());
     return key;
 }
 
@@ -175,8 +186,10 @@ std::vector<Condition> TableSource::levels(const Row& row, Dir dir) const {
         const bool larger = (dir == Dir::Forward) != col.descending;
         std::vector<Condition> parts;
         if (larger) {
-            if (isNull(v)) parts.push_back({ref + QStringLiteral(" IS NOT NULL"), {}});
-            else parts.push_back({ref + QStringLiteral(" > ?"), {toStorage(v)}});
+            if (isNull(v))
+                parts.push_back({ref + QStringLiteral(" IS NOT NULL"), {}});
+            else
+                parts.push_back({ref + QStringLiteral(" > ?"), {toStorage(v)}});
         } else if (!isNull(v)) {
             parts.push_back({ref + QStringLiteral(" < ?"), {toStorage(v)}});
             parts.push_back({ref + QStringLiteral(" IS NULL"), {}});
@@ -274,8 +287,8 @@ bool TableSource::refetch(Row& r) {
     return true;
 }
 
-bool TableSource::locate(const std::vector<int>& fields, const std::vector<QVariant>& values, int options,
-                         const Row* after, Row& found) {
+bool TableSource::locate(const std::vector<int>& fields, const std::vector<QVariant>& values,
+                         int options, const Row* after, Row& found) {
     Condition c;
     QStringList parts;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -285,10 +298,10 @@ bool TableSource::locate(const std::vector<int>& fields, const std::vector<QVari
         const bool text = f.type == ftString || f.type == ftMemo;
         if (isNull(v) || (text && v.toString().isEmpty() && !(options & 2))) {
             parts << col + QStringLiteral(" IS NULL");
-        } else if (text && (options & 2)) {          // loPartialKey
+        } else if (text && (options & 2)) {  // loPartialKey
             const QString prefix = v.toString();
             if (prefix.isEmpty()) continue;
-            if (options & 1) {                        // loCaseInsensitive
+            if (options & 1) {  // loCaseInsensitive
                 parts << col + QStringLiteral(" LIKE ? ESCAPE '\\'");
                 c.params.push_back(escapeLike(prefix) + '%');
             } else {
@@ -315,7 +328,8 @@ bool TableSource::locate(const std::vector<int>& fields, const std::vector<QVari
     return true;
 }
 
-Condition TableSource::equalCondition(const std::vector<OrderColumn>& order, const std::vector<QVariant>& values) {
+Condition TableSource::equalCondition(const std::vector<OrderColumn>& order,
+                                      const std::vector<QVariant>& values) {
     Condition c;
     QStringList parts;
     for (size_t j = 0; j < values.size() && j < order.size(); ++j) {
@@ -330,7 +344,8 @@ Condition TableSource::equalCondition(const std::vector<OrderColumn>& order, con
     return c;
 }
 
-Condition TableSource::rangeCondition(const std::vector<OrderColumn>& order, const std::vector<QVariant>& start,
+Condition TableSource::rangeCondition(const std::vector<OrderColumn>& order,
+                                      const std::vector<QVariant>& start,
                                       const std::vector<QVariant>& end, bool exclusive) {
     if (start == end) return equalCondition(order, start);
     Condition c;
@@ -348,8 +363,10 @@ Condition TableSource::rangeCondition(const std::vector<OrderColumn>& order, con
             c.params.push_back(toStorage(values[j]));
         }
         const QString op = lower ? (exclusive ? ">" : ">=") : (exclusive ? "<" : "<=");
-        if (n == 1) parts << QStringLiteral("%1 %2 ?").arg(cols.first(), op);
-        else parts << QStringLiteral("(%1) %2 (%3)").arg(cols.join(", "), op, marks.join(", "));
+        if (n == 1)
+            parts << QStringLiteral("%1 %2 ?").arg(cols.first(), op);
+        else
+            parts << QStringLiteral("(%1) %2 (%3)").arg(cols.join(", "), op, marks.join(", "));
         if (!lower && n < order.size()) {
             // A shorter end key includes every row that begins with it.
         }
@@ -379,10 +396,12 @@ bool TableSource::findNearest(const std::vector<QVariant>& values, Row& found) {
         Condition greater;
         if (col.descending) {
             if (isNull(v)) continue;
-            greater = {QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(columnRef(col)), {toStorage(v)}};
+            greater = {QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(columnRef(col)),
+                       {toStorage(v)}};
         } else {
-            greater = isNull(v) ? Condition{columnRef(col) + QStringLiteral(" IS NOT NULL"), {}}
-                                : Condition{columnRef(col) + QStringLiteral(" > ?"), {toStorage(v)}};
+            greater = isNull(v)
+                          ? Condition{columnRef(col) + QStringLiteral(" IS NOT NULL"), {}}
+                          : Condition{columnRef(col) + QStringLiteral(" > ?"), {toStorage(v)}};
         }
         Rows rows = query(combine(c, greater), Dir::Forward, 1);
         if (!rows.empty()) {

@@ -9,25 +9,24 @@
 // smallest index.
 #pragma once
 
-#include "platform/db/rowsource.h"
-#include "platform/db/tabledef.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "platform/db/rowsource.h"
+#include "platform/db/tabledef.h"
 
 namespace zelvar::db {
 
 class Handle;
 
 struct OrderColumn {
-    int field = 0;          // index into the row values
-    QString name;           // column name
+    int field = 0;  // index into the row values
+    QString name;   // column name
     bool descending = false;
-    bool noCase = false;    // the index compares text without regard to case
+    bool noCase = false;  // the index compares text without regard to case
 };
 
 // A condition with its parameters.
@@ -38,7 +37,7 @@ struct Condition {
 };
 
 class TableSource : public RowSource {
-public:
+  public:
     // uniqueOrder: the order is a unique index, so rows with the same key (all non-null) cannot
     // follow one another.
     TableSource(Handle& handle, QString table, std::vector<FieldDef> fields,
@@ -72,7 +71,7 @@ public:
                                     const std::vector<QVariant>& end, bool exclusive);
     static QString columnRef(const OrderColumn& c);
 
-private:
+  private:
     enum class Dir { Forward, Backward };
     Rows seek(const Row& r, int n, Dir dir, const Condition& extra);
     Rows query(const Condition& where, Dir dir, int limit, int offset = 0);
@@ -98,7 +97,7 @@ private:
     std::vector<FieldDef> fields_;
     std::vector<OrderColumn> order_;
     Condition base_;
-    QString select_;        // "SELECT rowid, "A", ... FROM "T""
+    QString select_;  // "SELECT rowid, "A", ... FROM "T""
     int count_ = 0;
     std::uint64_t countVersion_ = 0;
 };

@@ -1,7 +1,6 @@
 // Aliases: the configuration file, company aliases falling back to the base alias, and databases
 // that are not there.
 #include "dbfixture.h"
-
 #include "platform/db/databaseerror.h"
 
 using Aliases = DbFixture;

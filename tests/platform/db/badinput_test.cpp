@@ -1,14 +1,13 @@
 // Bad input gives a clear engine error and changes nothing: a quote in a value, a missing table,
 // a wrong field name, a value too long, a statement that fails half-way.
 #include "dbfixture.h"
-
 #include "platform/db/databaseerror.h"
 #include "platform/db/sqlquote.h"
 
 namespace {
 
 class BadInput : public DbFixture {
-protected:
+  protected:
     void SetUp() override {
         DbFixture::SetUp();
         createGoods();
@@ -32,7 +31,9 @@ protected:
 
 TEST_F(BadInput, AQuoteInATypedValue) {
     const QString typed = "O'Neil";
-    EXPECT_EQ(expectError([&] { exec("UPDATE GOODS SET GOODSNAME = '" + typed + "' WHERE GOODSID = 1"); }), dbeSqlError);
+    EXPECT_EQ(expectError(
+                  [&] { exec("UPDATE GOODS SET GOODSNAME = '" + typed + "' WHERE GOODSID = 1"); }),
+              dbeSqlError);
     EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID = 1").toString(), "pen");
     exec("UPDATE GOODS SET GOODSNAME = " + QuotedStr(typed) + " WHERE GOODSID = 1");
     EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID = 1").toString(), typed);
@@ -54,7 +55,8 @@ TEST_F(BadInput, AMissingTable) {
     EXPECT_FALSE(t.Active());
     EXPECT_EQ(expectError([&] { scalar("SELECT * FROM NOSUCH"); }), dbeTableNotFound);
     EXPECT_EQ(expectError([&] { exec("DELETE FROM NOSUCH"); }), dbeTableNotFound);
-    EXPECT_EQ(expectError([&] { exec("ALTER TABLE \"Nosuch.db\" ADD X CHAR(1)"); }), dbeTableNotFound);
+    EXPECT_EQ(expectError([&] { exec("ALTER TABLE \"Nosuch.db\" ADD X CHAR(1)"); }),
+              dbeTableNotFound);
 }
 
 TEST_F(BadInput, AWrongFieldName) {
@@ -79,7 +81,7 @@ TEST_F(BadInput, AWrongFieldName) {
 
 TEST_F(BadInput, AValueTooLongThroughSqlChangesNothing) {
     try {
-        exec("INSERT INTO GOODS (GOODSID, GOODSNO) VALUES (3, '12345678901234')");   // alpha 13
+        exec("INSERT INTO GOODS (GOODSID, GOODSNO) VALUES (3, '12345678901234')");  // alpha 13
         FAIL();
     } catch (const EDatabaseError& e) {
         EXPECT_EQ(e.Code(), dbeValueTooLong);
@@ -87,7 +89,11 @@ TEST_F(BadInput, AValueTooLongThroughSqlChangesNothing) {
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS").toInt(), 2);
     // One statement over two rows: the second is too long, so neither changes.
-    EXPECT_EQ(expectError([&] { exec(QString::fromUtf8("UPDATE GOODS SET GOODSNO = CASE WHEN GOODSID = 1 THEN 'A' ELSE '一二三四五六七' END")); }),
+    EXPECT_EQ(expectError([&] {
+                  exec(
+                      QString::fromUtf8("UPDATE GOODS SET GOODSNO = CASE WHEN GOODSID = 1 THEN 'A' "
+                                        "ELSE '一二三四五六七' END"));
+              }),
               dbeValueTooLong);
     EXPECT_EQ(scalar("SELECT GOODSNO FROM GOODS WHERE GOODSID = 1").toString(), "G1");
     // Thirteen bytes of Big5 fit exactly.
@@ -95,7 +101,8 @@ TEST_F(BadInput, AValueTooLongThroughSqlChangesNothing) {
 }
 
 TEST_F(BadInput, AnAlterTableFailingHalfWayChangesNothing) {
-    EXPECT_NE(expectError([&] { exec("ALTER TABLE GOODS ADD NEWONE CHAR(2), ADD GOODSNO CHAR(3)"); }), 0);
+    EXPECT_NE(
+        expectError([&] { exec("ALTER TABLE GOODS ADD NEWONE CHAR(2), ADD GOODSNO CHAR(3)"); }), 0);
     TTable t;
     t.SetDatabaseName("ZELVAR");
     t.SetTableName("GOODS");

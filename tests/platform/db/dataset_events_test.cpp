@@ -1,7 +1,6 @@
 // Dataset events in the engine's order, refusals from Before-events, the error events with fail,
 // abort and retry, and posting when moving off a modified record.
 #include "dbfixture.h"
-
 #include "platform/db/abort.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/datalink.h"
@@ -10,7 +9,7 @@
 namespace {
 
 class Events : public DbFixture {
-protected:
+  protected:
     TTable t;
     QStringList log;
 
@@ -54,8 +53,8 @@ TEST_F(Events, OpenScrollClose) {
     t.Open();
     t.Next();
     t.Close();
-    EXPECT_EQ(log, QStringList({"BeforeOpen", "AfterOpen", "AfterScroll", "BeforeScroll", "AfterScroll",
-                                "BeforeClose", "AfterClose"}));
+    EXPECT_EQ(log, QStringList({"BeforeOpen", "AfterOpen", "AfterScroll", "BeforeScroll",
+                                "AfterScroll", "BeforeClose", "AfterClose"}));
 }
 
 TEST_F(Events, InsertPostEditCancelDelete) {
@@ -65,8 +64,8 @@ TEST_F(Events, InsertPostEditCancelDelete) {
     EXPECT_EQ(t.State(), dsInsert);
     t.FieldByName("GOODSID")->SetAsInteger(3);
     t.Post();
-    EXPECT_EQ(log, QStringList({"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
-                                "BeforePost", "AfterPost"}));
+    EXPECT_EQ(log, QStringList({"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert",
+                                "AfterScroll", "BeforePost", "AfterPost"}));
     log.clear();
     t.Edit();
     t.FieldByName("GOODSNO")->SetAsString("C");
@@ -87,7 +86,7 @@ TEST_F(Events, OnNewRecordRunsInInsertStateAndItsValuesAreNotAChange) {
     t.Append();
     EXPECT_EQ(t.FieldByName("GOODSTYPE")->AsString(), "N");
     EXPECT_FALSE(t.Modified());
-    t.First();   // moving off an unmodified new record cancels it
+    t.First();  // moving off an unmodified new record cancels it
     EXPECT_EQ(t.State(), dsBrowse);
     EXPECT_EQ(t.RecordCount(), 2);
 }
@@ -154,12 +153,12 @@ TEST_F(Events, PostErrorFailAbortRetry) {
         EXPECT_EQ(e.Code(), dbeKeyViolation);
         action = answer;
         if (answer == daRetry) {
-            ds->FieldByName("GOODSNO")->SetAsString("Z");   // mend and write again
+            ds->FieldByName("GOODSNO")->SetAsString("Z");  // mend and write again
         }
     };
     t.Append();
     t.FieldByName("GOODSID")->SetAsInteger(7);
-    t.FieldByName("GOODSNO")->SetAsString("A");   // unique index PM_GOODNO
+    t.FieldByName("GOODSNO")->SetAsString("A");  // unique index PM_GOODNO
     EXPECT_THROW(t.Post(), EDatabaseError);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(t.State(), dsInsert);
@@ -183,9 +182,12 @@ TEST_F(Events, DataSourceNotifiesLinksAndSubscribers) {
     TDataSource src(&t);
     QStringList seen;
     src.OnStateChange = [&](TDataSource* s) { seen << QString("state %1").arg(s->State()); };
-    src.OnDataChange = [&](TDataSource*, TField* f) { seen << (f ? "field " + f->FieldName() : QString("record")); };
+    src.OnDataChange = [&](TDataSource*, TField* f) {
+        seen << (f ? "field " + f->FieldName() : QString("record"));
+    };
     int updates = 0;
-    const int id = src.Subscribe([&](TDataEvent e, TField*, int) { updates += e == deUpdateRecord; });
+    const int id =
+        src.Subscribe([&](TDataEvent e, TField*, int) { updates += e == deUpdateRecord; });
     t.Open();
     seen.clear();
     t.Edit();

@@ -4,15 +4,15 @@
 //   db_lock_helper <aliases.ini> hold <ms>     transaction open for ms, then exit without commit
 //   db_lock_helper <aliases.ini> commit <ms>   transaction open for ms, then commit
 //   db_lock_helper <aliases.ini> write <ms>    busy timeout ms; insert one row; prints OK or LOCKED
-#include "platform/db/aliasconfig.h"
-#include "platform/db/database.h"
-#include "platform/db/databaseerror.h"
-#include "platform/db/query.h"
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#include "platform/db/aliasconfig.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
 
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         std::fflush(stdout);
-        std::_Exit(0);   // a workstation that goes away in the middle of its transaction
+        std::_Exit(0);  // a workstation that goes away in the middle of its transaction
     } catch (const EDatabaseError& e) {
         std::printf("%s %s\n", e.Code() == dbeLocked ? "LOCKED" : "ERROR", e.what());
         return 1;

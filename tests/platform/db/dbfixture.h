@@ -2,18 +2,18 @@
 // helpers to create tables and run statements.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 class DbFixture : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir tmp;
     QString dataFolder;
     QString workFolder;
@@ -53,8 +53,8 @@ protected:
         return q.Fields()[0]->AsVariant();
     }
 
-    void createTable(const QString& name, std::vector<FieldDef> fields, std::vector<IndexDef> indexes = {},
-                     const QString& database = "ZELVAR") {
+    void createTable(const QString& name, std::vector<FieldDef> fields,
+                     std::vector<IndexDef> indexes = {}, const QString& database = "ZELVAR") {
         TTable t;
         t.SetDatabaseName(database);
         t.SetTableName(name);
@@ -67,8 +67,12 @@ protected:
     // PRICE number, QTY short.
     void createGoods(const QString& database = "ZELVAR") {
         createTable("GOODS",
-                    {{"GOODSID", ftFloat}, {"GOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
-                     {"PRICE", ftFloat}, {"QTY", ftSmallint}, {"GOODSTYPE", ftString, 1}},
+                    {{"GOODSID", ftFloat},
+                     {"GOODSNO", ftString, 13},
+                     {"GOODSNAME", ftString, 30},
+                     {"PRICE", ftFloat},
+                     {"QTY", ftSmallint},
+                     {"GOODSTYPE", ftString, 1}},
                     {IndexDef("", "GOODSID", ixPrimary), IndexDef("PM_GOODNO", "GOODSNO", ixUnique),
                      IndexDef("BYNAME", "GOODSNAME", ixCaseInsensitive)},
                     database);

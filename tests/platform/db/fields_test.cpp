@@ -2,24 +2,34 @@
 // integer fields, formats, required and read-only fields, field events, calculated and lookup
 // fields, and the declared types read back from our catalog.
 #include "dbfixture.h"
-
 #include "platform/db/databaseerror.h"
 #include "platform/text/big5.h"
 
 namespace {
 
 class Fields : public DbFixture {
-protected:
+  protected:
     TTable t;
     void SetUp() override {
         DbFixture::SetUp();
         createTable("ITEMS",
-                    {{"ID", ftAutoInc}, {"CODE", ftString, 5, true}, {"UNITNAME", ftString, 2}, {"QTY", ftFloat},
-                     {"PRICE", ftCurrency}, {"N", ftSmallint}, {"L", ftInteger}, {"OK", ftBoolean},
-                     {"D", ftDate}, {"TM", ftTime}, {"TS", ftDateTime}, {"NOTE", ftMemo}, {"PIC", ftGraphic},
+                    {{"ID", ftAutoInc},
+                     {"CODE", ftString, 5, true},
+                     {"UNITNAME", ftString, 2},
+                     {"QTY", ftFloat},
+                     {"PRICE", ftCurrency},
+                     {"N", ftSmallint},
+                     {"L", ftInteger},
+                     {"OK", ftBoolean},
+                     {"D", ftDate},
+                     {"TM", ftTime},
+                     {"TS", ftDateTime},
+                     {"NOTE", ftMemo},
+                     {"PIC", ftGraphic},
                      {"STOREID", ftFloat}},
                     {IndexDef("", "ID", ixPrimary)});
-        createTable("STORE", {{"STOREID", ftFloat}, {"STORENAME", ftString, 20}}, {IndexDef("", "STOREID", ixPrimary)});
+        createTable("STORE", {{"STOREID", ftFloat}, {"STORENAME", ftString, 20}},
+                    {IndexDef("", "STOREID", ixPrimary)});
         exec(QString::fromUtf8("INSERT INTO STORE VALUES (1, '總倉')"));
         exec(QString::fromUtf8("INSERT INTO STORE VALUES (2, '門市')"));
         t.SetDatabaseName("ZELVAR");
@@ -98,8 +108,9 @@ TEST_F(Fields, BlankAlphaIsNull) {
 TEST_F(Fields, AlphaHoldsBig5BytesAndLongerTextIsCutAtACharacterBoundary) {
     t.Open();
     t.Append();
-    t.FieldByName("CODE")->SetAsString(QString::fromUtf8("AB中文字"));   // 2 + 2*3 = 8 bytes into 5
-    t.FieldByName("UNITNAME")->SetAsString(QString::fromUtf8("大單位"));  // alpha 2 holds one character
+    t.FieldByName("CODE")->SetAsString(QString::fromUtf8("AB中文字"));  // 2 + 2*3 = 8 bytes into 5
+    t.FieldByName("UNITNAME")
+        ->SetAsString(QString::fromUtf8("大單位"));  // alpha 2 holds one character
     EXPECT_EQ(t.FieldByName("CODE")->AsString(), QString::fromUtf8("AB中"));
     EXPECT_EQ(t.FieldByName("UNITNAME")->AsString(), QString::fromUtf8("大"));
     t.FieldByName("UNITNAME")->SetAsString(QString::fromUtf8("A大"));
@@ -107,7 +118,8 @@ TEST_F(Fields, AlphaHoldsBig5BytesAndLongerTextIsCutAtACharacterBoundary) {
     t.Post();
     EXPECT_EQ(big5::byteLength(scalar("SELECT CODE FROM ITEMS").toString()), 4);
     // SQL CAST(x AS CHAR(n)) cuts the same way.
-    EXPECT_EQ(scalar(QString::fromUtf8("SELECT CAST('中文字' AS CHAR(5)) FROM ITEMS")).toString(), QString::fromUtf8("中文"));
+    EXPECT_EQ(scalar(QString::fromUtf8("SELECT CAST('中文字' AS CHAR(5)) FROM ITEMS")).toString(),
+              QString::fromUtf8("中文"));
     EXPECT_EQ(scalar("SELECT CAST(CODE AS CHAR(3)) FROM ITEMS").toString(), "AB");
 }
 
@@ -185,7 +197,9 @@ TEST_F(Fields, RequiredReadOnlyAndFieldEvents) {
     EXPECT_THROW(code->SetAsString("BAD"), EDatabaseError);
     EXPECT_EQ(code->AsString(), "OK1");
     EXPECT_EQ(log, QStringList({"validate OK1", "change OK1", "validate BAD"}));
-    code->OnGetText = [](TField* f, QString& text, bool display) { text = (display ? "<" : "[") + f->AsString() + (display ? ">" : "]"); };
+    code->OnGetText = [](TField* f, QString& text, bool display) {
+        text = (display ? "<" : "[") + f->AsString() + (display ? ">" : "]");
+    };
     code->OnSetText = [](TField* f, const QString& text) { f->SetAsString(text.toUpper()); };
     EXPECT_EQ(code->DisplayText(), "<OK1>");
     EXPECT_EQ(code->Text(), "[OK1]");
@@ -194,7 +208,7 @@ TEST_F(Fields, RequiredReadOnlyAndFieldEvents) {
     t.FieldByName("NOTE")->SetReadOnly(true);
     EXPECT_THROW(t.FieldByName("NOTE")->SetAsString("x"), EDatabaseError);
     t.Post();
-    EXPECT_THROW(code->SetAsString("Z"), EDatabaseError);   // not editing
+    EXPECT_THROW(code->SetAsString("Z"), EDatabaseError);  // not editing
     EXPECT_EQ(code->OldValue().toString(), "LOW");
     t.Edit();
     code->SetAsString("NEW");
@@ -208,12 +222,14 @@ TEST_F(Fields, CalculatedAndLookupFields) {
     store.SetTableName("STORE");
     store.Open();
     TField* total = t.AddCalcField("TOTAL", ftFloat);
-    TField* name = t.AddLookupField("STORENM", ftString, 20, "STOREID", &store, "STOREID", "STORENAME");
+    TField* name =
+        t.AddLookupField("STORENM", ftString, 20, "STOREID", &store, "STOREID", "STORENAME");
     int calcs = 0;
     t.OnCalcFields = [&](TDataSet* ds) {
         ++calcs;
         EXPECT_EQ(ds->State(), dsCalcFields);
-        ds->FieldByName("TOTAL")->SetAsFloat(ds->FieldByName("QTY")->AsFloat() * ds->FieldByName("PRICE")->AsFloat());
+        ds->FieldByName("TOTAL")->SetAsFloat(ds->FieldByName("QTY")->AsFloat() *
+                                             ds->FieldByName("PRICE")->AsFloat());
     };
     t.Open();
     t.Append();
@@ -224,8 +240,8 @@ TEST_F(Fields, CalculatedAndLookupFields) {
     EXPECT_DOUBLE_EQ(total->AsFloat(), 7.5);
     EXPECT_EQ(name->AsString(), QString::fromUtf8("門市"));
     t.Post();
-    t.AppendRecord({QVariant(), "B", QVariant(), 1, 1, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                    QVariant(), QVariant(), QVariant(), 1});
+    t.AppendRecord({QVariant(), "B", QVariant(), 1, 1, QVariant(), QVariant(), QVariant(),
+                    QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 1});
     t.First();
     EXPECT_DOUBLE_EQ(total->AsFloat(), 7.5);
     EXPECT_EQ(name->AsString(), QString::fromUtf8("門市"));

@@ -1,7 +1,6 @@
 // Table maintenance: create, empty, delete, copy, add fields, change a field's size, name or type
 // keeping its rows, indexes, listing, pack, and refusal while another dataset has the table open.
 #include "dbfixture.h"
-
 #include "platform/db/batchmove.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/schemaregistry.h"
@@ -10,14 +9,21 @@
 namespace {
 
 class Maintenance : public DbFixture {
-protected:
+  protected:
     TTable t;
     void SetUp() override {
         DbFixture::SetUp();
-        createTable("PAPERKEY", {{"KEYNO", ftString, 12, true}, {"KEYNM", ftString, 16}, {"AKIND", ftString, 40}, {"N", ftFloat}},
+        createTable("PAPERKEY",
+                    {{"KEYNO", ftString, 12, true},
+                     {"KEYNM", ftString, 16},
+                     {"AKIND", ftString, 40},
+                     {"N", ftFloat}},
                     {IndexDef("", "KEYNO", ixPrimary)});
-        exec(QString::fromUtf8("INSERT INTO PAPERKEY VALUES ('OUTNO', '銷貨單號', '年2碼月日+流水號', 1)"));
-        exec(QString::fromUtf8("INSERT INTO PAPERKEY VALUES ('INNO', '進貨單號', '自訂1碼+年2碼+月1碼+日+流水號', 2)"));
+        exec(QString::fromUtf8(
+            "INSERT INTO PAPERKEY VALUES ('OUTNO', '銷貨單號', '年2碼月日+流水號', 1)"));
+        exec(
+            QString::fromUtf8("INSERT INTO PAPERKEY VALUES ('INNO', '進貨單號', "
+                              "'自訂1碼+年2碼+月1碼+日+流水號', 2)"));
         exec(QString::fromUtf8("INSERT INTO PAPERKEY VALUES ('buyno', 'b', 'x', 3)"));
         t.SetDatabaseName("ZELVAR");
         t.SetTableName("PaperKey.db");
@@ -67,16 +73,16 @@ TEST_F(Maintenance, ListFieldsAndIndexesAddAndDropIndexes) {
     t.SetIndexName("BYNAME");
     t.First();
     EXPECT_EQ(t.FieldByName("KEYNO")->AsString(), "buyno");
-    EXPECT_TRUE(t.FindKey({"B"}));   // a case-insensitive index finds "b"
+    EXPECT_TRUE(t.FindKey({"B"}));  // a case-insensitive index finds "b"
     t.Close();
     t.DeleteIndex("BYN");
     EXPECT_EQ(t.GetIndexNames(), QStringList({"BYNAME"}));
     EXPECT_THROW(t.DeleteIndex("NONE"), EDatabaseError);
-    t.DeleteIndex("");   // the primary index
+    t.DeleteIndex("");  // the primary index
     EXPECT_EQ(t.ReadDefinition().primaryIndex(), nullptr);
     exec("INSERT INTO PAPERKEY VALUES ('OUTNO', 'dup', 'x', 4)");
     try {
-        t.AddIndex("", "KEYNO", ixPrimary);   // duplicates refuse a primary index
+        t.AddIndex("", "KEYNO", ixPrimary);  // duplicates refuse a primary index
         FAIL();
     } catch (const EDatabaseError& e) {
         EXPECT_EQ(e.Code(), dbeKeyViolation);
@@ -94,7 +100,8 @@ TEST_F(Maintenance, AddFieldsAndChangeSizeNameTypeKeepingRows) {
     EXPECT_EQ(t.RecordCount(), 3);
     EXPECT_TRUE(t.FindKey({"INNO"}));
     EXPECT_EQ(t.FieldByName("AKIND")->Size(), 60);
-    EXPECT_EQ(t.FieldByName("AKIND")->AsString(), QString::fromUtf8("自訂1碼+年2碼+月1碼+日+流水號"));
+    EXPECT_EQ(t.FieldByName("AKIND")->AsString(),
+              QString::fromUtf8("自訂1碼+年2碼+月1碼+日+流水號"));
     EXPECT_EQ(t.FieldByName("KEYNM")->AsString(), QString::fromUtf8("進貨"));
     EXPECT_EQ(t.FieldByName("NUM")->DataType(), ftString);
     EXPECT_EQ(t.FieldByName("NUM")->AsString(), "2");
@@ -115,10 +122,10 @@ TEST_F(Maintenance, RefusedWhileAnotherDatasetHasTheTableOpen) {
     other.SetTableName("PAPERKEY");
     other.Open();
     for (auto op : std::vector<std::function<void()>>{
-             [&] { t.ChangeField("AKIND", {"AKIND", ftString, 40}); },
-             [&] { t.AddIndex("X", "KEYNM"); },
-             [&] { t.DeleteTable(); },
-             [&] { t.Pack(); },
+             [&] {
+                 t.ChangeField("AKIND", {"AKIND", ftString, 40});
+             },
+             [&] { t.AddIndex("X", "KEYNM"); }, [&] { t.DeleteTable(); }, [&] { t.Pack(); },
              [&] { exec("ALTER TABLE \"PaperKey.db\" ADD Custom CHAR(4)"); }}) {
         try {
             op();
@@ -152,7 +159,8 @@ TEST_F(Maintenance, BatchMoveCopiesAndAppends) {
     move.Execute();
     EXPECT_EQ(move.MovedCount(), 3);
     EXPECT_EQ(dest.ReadDefinition().fields.size(), 4u);
-    EXPECT_EQ(scalar("SELECT AKIND FROM PREPAYTEMP WHERE KEYNO = 'OUTNO'").toString(), QString::fromUtf8("年2碼月日+流水號"));
+    EXPECT_EQ(scalar("SELECT AKIND FROM PREPAYTEMP WHERE KEYNO = 'OUTNO'").toString(),
+              QString::fromUtf8("年2碼月日+流水號"));
     exec("DELETE FROM PREPAYTEMP WHERE KEYNO = 'OUTNO'");
     move.SetMode(batAppendUpdate);
     move.Execute();
@@ -164,7 +172,8 @@ TEST_F(Maintenance, SchemaRegistryCreatesMissingTablesWithSeedRows) {
     units.name = "UNIT123";
     units.fields = {{"ID", ftInteger}, {"UNITNAME", ftString, 2}};
     units.indexes = {IndexDef("", "ID", ixPrimary)};
-    units.seedRows = {{1, QString::fromUtf8("大")}, {2, QString::fromUtf8("中")}, {3, QString::fromUtf8("小")}};
+    units.seedRows = {
+        {1, QString::fromUtf8("大")}, {2, QString::fromUtf8("中")}, {3, QString::fromUtf8("小")}};
     TableDef login;
     login.name = "LOGIN";
     login.fields = {{"SQNO", ftAutoInc}, {"USERID", ftString, 10}};
@@ -178,7 +187,8 @@ TEST_F(Maintenance, SchemaRegistryCreatesMissingTablesWithSeedRows) {
     EXPECT_EQ(SchemaRegistry::CreateMissing(folder, true), QStringList({"LOGIN", "UNIT123"}));
     EXPECT_TRUE(SchemaRegistry::CreateMissing(folder, false).isEmpty());
     AliasConfig::Add("FRESH", folder);
-    EXPECT_EQ(scalar("SELECT UNITNAME FROM UNIT123 WHERE ID = 2", "FRESH").toString(), QString::fromUtf8("中"));
+    EXPECT_EQ(scalar("SELECT UNITNAME FROM UNIT123 WHERE ID = 2", "FRESH").toString(),
+              QString::fromUtf8("中"));
     EXPECT_EQ(scalar("SELECT USERID FROM LOGIN", "FRESH").toString(), "ZELVAR");
     EXPECT_TRUE(QFile::exists(folder + "/zelvar-auto.sqlite"));
     SchemaRegistry::Clear();

@@ -1,19 +1,19 @@
 // Queries: SQL text as lines, parameters (one name twice, unbound NULL, from a data source that
 // the query follows), RowsAffected, live queries writing back, grid reads.
 #include "dbfixture.h"
-
 #include "platform/db/databaseerror.h"
 #include "platform/db/datasource.h"
 
 namespace {
 
 class Queries : public DbFixture {
-protected:
+  protected:
     void SetUp() override {
         DbFixture::SetUp();
         createGoods();
         for (int i = 1; i <= 5; ++i)
-            exec(QString("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, PRICE, GOODSTYPE) VALUES (%1, 'G%1', 'name %1', %2, '%3')")
+            exec(QString("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, PRICE, GOODSTYPE) VALUES "
+                         "(%1, 'G%1', 'name %1', %2, '%3')")
                      .arg(i)
                      .arg(i * 10)
                      .arg(i % 2 ? "N" : "B"));
@@ -70,7 +70,7 @@ TEST_F(Queries, ExecSqlAndRowsAffected) {
     q.ExecSQL();
     EXPECT_EQ(q.RowsAffected(), 2);
     q.SQL().SetText("SELECT * FROM GOODS");
-    q.ExecSQL();   // the engine ran a SELECT through ExecSQL too, changing nothing
+    q.ExecSQL();  // the engine ran a SELECT through ExecSQL too, changing nothing
     EXPECT_EQ(q.RowsAffected(), 0);
 }
 
@@ -116,5 +116,5 @@ TEST_F(Queries, WorkDatabaseForQueriesWithoutADatabaseName) {
     exec("INSERT INTO D3TEMP VALUES ('a', 1)", "");
     exec("INSERT INTO D3TEMP VALUES ('a', 2)", "");
     EXPECT_DOUBLE_EQ(scalar("SELECT SUM(AMT) FROM D3TEMP", "").toDouble(), 3);
-    EXPECT_THROW(scalar("SELECT * FROM D3TEMP"), EDatabaseError);   // not a company table
+    EXPECT_THROW(scalar("SELECT * FROM D3TEMP"), EDatabaseError);  // not a company table
 }

@@ -1,25 +1,26 @@
 // Cursors on a large table: the first rows, the last row, key search and locate cost a small part
 // of a full scan (no whole-table reads); two cursors reading the same table in turns, and writes
 // in the middle of a scan, keep every cursor correct.
-#include "dbfixture.h"
-
 #include <QElapsedTimer>
+
+#include "dbfixture.h"
 
 namespace {
 
 constexpr int kRows = 120000;
 
 class Scale : public DbFixture {
-protected:
+  protected:
     void SetUp() override {
         DbFixture::SetUp();
         createGoods();
         TDatabase* db = TDatabase::ForName("ZELVAR");
         db->StartTransaction();
-        exec(QString("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i < %1) "
-                     "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, PRICE, QTY, GOODSTYPE) "
-                     "SELECT i, printf('G%09d', (i * 7919) % 1000003), 'name ' || i, i * 1.5, i % 100, "
-                     "CASE WHEN i % 3 = 0 THEN 'B' ELSE 'N' END FROM c")
+        exec(QString(
+                 "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i < %1) "
+                 "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, PRICE, QTY, GOODSTYPE) "
+                 "SELECT i, printf('G%09d', (i * 7919) % 1000003), 'name ' || i, i * 1.5, i % 100, "
+                 "CASE WHEN i % 3 = 0 THEN 'B' ELSE 'N' END FROM c")
                  .arg(kRows));
         db->Commit();
     }
@@ -62,14 +63,18 @@ TEST_F(Scale, FirstRowsLastRowKeysAndLocateReadNoWholeTable) {
     EXPECT_FALSE(t.Eof());
     const qint64 keys = elapsed([&] {
         for (int i = 1; i <= 200; ++i)
-            ASSERT_TRUE(t.FindKey({QString::asprintf("G%09d", static_cast<int>((i * 577L * 7919) % 1000003))}));
+            ASSERT_TRUE(t.FindKey(
+                {QString::asprintf("G%09d", static_cast<int>((i * 577L * 7919) % 1000003))}));
     });
     EXPECT_LT(keys * 10, scan);
     t.Close();
     t.SetIndexName("");
     t.Open();
     const qint64 located = elapsed([&] {
-        for (int i = 1; i <= 200; ++i) ASSERT_TRUE(t.Locate("GOODSNO", QString::asprintf("G%09d", static_cast<int>((i * 593L * 7919) % 1000003))));
+        for (int i = 1; i <= 200; ++i)
+            ASSERT_TRUE(t.Locate(
+                "GOODSNO",
+                QString::asprintf("G%09d", static_cast<int>((i * 593L * 7919) % 1000003))));
     });
     EXPECT_LT(located * 10, scan);
     EXPECT_EQ(t.FieldByName("GOODSID")->AsInteger(), 200 * 593);
@@ -109,7 +114,7 @@ TEST_F(Scale, TwoCursorsInTurnsAndWritesDuringAScan) {
             ASSERT_EQ(a.FieldByName("GOODSID")->AsInteger(), 1499);
             a.Next();
         }
-        if (i == 1998) EXPECT_EQ(a.FieldByName("PRICE")->AsFloat(), 0.0);   // row 2000, updated
+        if (i == 1998) EXPECT_EQ(a.FieldByName("PRICE")->AsFloat(), 0.0);  // row 2000, updated
         if (i == 2500) {
             TDatabase* db = TDatabase::ForName("ZELVAR");
             db->StartTransaction();
@@ -118,7 +123,8 @@ TEST_F(Scale, TwoCursorsInTurnsAndWritesDuringAScan) {
             a.Post();
             db->Rollback();
             a.Refresh();
-            EXPECT_EQ(a.FieldByName("PRICE")->AsFloat(), a.FieldByName("GOODSID")->AsInteger() * 1.5);
+            EXPECT_EQ(a.FieldByName("PRICE")->AsFloat(),
+                      a.FieldByName("GOODSID")->AsInteger() * 1.5);
         }
     }
 }

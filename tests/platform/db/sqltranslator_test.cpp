@@ -1,59 +1,118 @@
 // The local SQL of the Parts, quoted verbatim, translated and run. Each construct of the dialect
 // appears at least once; the source Part is named beside each statement.
-#include "dbfixture.h"
+#include "platform/db/sqltranslator.h"
 
+#include "dbfixture.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/sqlquote.h"
-#include "platform/db/sqltranslator.h"
 
 namespace {
 
 class Dialect : public DbFixture {
-protected:
+  protected:
     void SetUp() override {
         DbFixture::SetUp();
-        createTable("CUSFAC", {{"CUSFACID", ftFloat}, {"CUSFACNO", ftString, 9}, {"CORP", ftString, 30},
-                               {"NAME1", ftString, 8}, {"TAX", ftFloat}, {"NOTE", ftString, 20}, {"SALESID", ftFloat},
-                               {"UNIFORM", ftString, 8}},
+        createTable("CUSFAC",
+                    {{"CUSFACID", ftFloat},
+                     {"CUSFACNO", ftString, 9},
+                     {"CORP", ftString, 30},
+                     {"NAME1", ftString, 8},
+                     {"TAX", ftFloat},
+                     {"NOTE", ftString, 20},
+                     {"SALESID", ftFloat},
+                     {"UNIFORM", ftString, 8}},
                     {IndexDef("", "CUSFACID", ixPrimary)});
-        createTable("OUTDATA", {{"OUTNO", ftString, 10}, {"OUTDATE", ftString, 10}, {"CUSFACID", ftFloat},
-                                {"CUSFACNO", ftString, 9}, {"DISCOUNT", ftFloat}, {"TMONEY", ftFloat},
-                                {"OKMONEY", ftFloat}, {"NOTE", ftMemo}, {"FINISH", ftString, 1}, {"SALESID", ftFloat},
-                                {"TAX", ftFloat}, {"UNIFORM", ftString, 8}},
+        createTable("OUTDATA",
+                    {{"OUTNO", ftString, 10},
+                     {"OUTDATE", ftString, 10},
+                     {"CUSFACID", ftFloat},
+                     {"CUSFACNO", ftString, 9},
+                     {"DISCOUNT", ftFloat},
+                     {"TMONEY", ftFloat},
+                     {"OKMONEY", ftFloat},
+                     {"NOTE", ftMemo},
+                     {"FINISH", ftString, 1},
+                     {"SALESID", ftFloat},
+                     {"TAX", ftFloat},
+                     {"UNIFORM", ftString, 8}},
                     {IndexDef("", "OUTNO", ixPrimary)});
-        createTable("OUTDATAS", {{"SQNO", ftAutoInc}, {"OUTNO", ftString, 10}, {"GOODSID", ftFloat}, {"QTY", ftFloat},
-                                 {"PRICE", ftFloat}, {"DISCOUNT", ftFloat}, {"NOTE", ftString, 12}, {"GOODSCOST", ftFloat},
-                                 {"SN", ftInteger}, {"INPUTNO", ftString, 10}},
+        createTable("OUTDATAS",
+                    {{"SQNO", ftAutoInc},
+                     {"OUTNO", ftString, 10},
+                     {"GOODSID", ftFloat},
+                     {"QTY", ftFloat},
+                     {"PRICE", ftFloat},
+                     {"DISCOUNT", ftFloat},
+                     {"NOTE", ftString, 12},
+                     {"GOODSCOST", ftFloat},
+                     {"SN", ftInteger},
+                     {"INPUTNO", ftString, 10}},
                     {IndexDef("", "SQNO", ixPrimary)});
-        createTable("OUTDATB", {{"OUTBNO", ftString, 10}, {"OUTNO", ftString, 10}, {"OUTBDATE", ftString, 10}});
+        createTable(
+            "OUTDATB",
+            {{"OUTBNO", ftString, 10}, {"OUTNO", ftString, 10}, {"OUTBDATE", ftString, 10}});
         createTable("OUTDATBS", {{"OUTBNO", ftString, 10}, {"GOODSID", ftFloat}, {"QTY", ftFloat}});
-        createTable("GOODS", {{"GOODSID", ftFloat}, {"GOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
-                              {"GOODSTYPE", ftString, 1}, {"STOPMARK", ftString, 5}, {"OVERDATE", ftString, 10},
-                              {"TYPEID", ftInteger}, {"UNIT2", ftString, 8}, {"UNIT3", ftString, 8}, {"UNIT23", ftFloat},
-                              {"GOODSCOST", ftFloat}},
+        createTable("GOODS",
+                    {{"GOODSID", ftFloat},
+                     {"GOODSNO", ftString, 13},
+                     {"GOODSNAME", ftString, 30},
+                     {"GOODSTYPE", ftString, 1},
+                     {"STOPMARK", ftString, 5},
+                     {"OVERDATE", ftString, 10},
+                     {"TYPEID", ftInteger},
+                     {"UNIT2", ftString, 8},
+                     {"UNIT3", ftString, 8},
+                     {"UNIT23", ftFloat},
+                     {"GOODSCOST", ftFloat}},
                     {IndexDef("", "GOODSID", ixPrimary)});
-        createTable("STOCK", {{"STOREID", ftFloat}, {"GOODSID", ftFloat}, {"STOCKQTY", ftFloat}, {"PLACEID", ftInteger}});
+        createTable("STOCK", {{"STOREID", ftFloat},
+                              {"GOODSID", ftFloat},
+                              {"STOCKQTY", ftFloat},
+                              {"PLACEID", ftInteger}});
         createTable("STORE", {{"STOREID", ftFloat}, {"STORENAME", ftString, 20}});
         createTable("STOREPLACE", {{"PLACEID", ftInteger}, {"PLACENAME", ftString, 20}});
         createTable("PHRASE01", {{"TYPEID", ftInteger}, {"TYPEA", ftString, 16}});
         createTable("SALES", {{"SALESID", ftFloat}, {"NAMEA", ftString, 8}});
-        createTable("HISTORY", {{"SQNO", ftAutoInc}, {"CUSFACID", ftFloat}, {"GOODSID", ftFloat}}, {IndexDef("", "SQNO", ixPrimary)});
+        createTable("HISTORY", {{"SQNO", ftAutoInc}, {"CUSFACID", ftFloat}, {"GOODSID", ftFloat}},
+                    {IndexDef("", "SQNO", ixPrimary)});
         createTable("SYSTEMS", {{"MFRAC", ftFloat}});
-        createTable("TURNOVER", {{"TURNDATE", ftString, 10}, {"TURNNAME", ftString, 10}, {"SHOULDMONEY", ftFloat}});
-        createTable("USERA", {{"COMPID", ftString, 3}, {"USERID", ftString, 10}, {"PASSWD", ftString, 10}, {"CANAGREE", ftString, 5}});
+        createTable(
+            "TURNOVER",
+            {{"TURNDATE", ftString, 10}, {"TURNNAME", ftString, 10}, {"SHOULDMONEY", ftFloat}});
+        createTable("USERA", {{"COMPID", ftString, 3},
+                              {"USERID", ftString, 10},
+                              {"PASSWD", ftString, 10},
+                              {"CANAGREE", ftString, 5}});
 
-        exec(QString::fromUtf8("INSERT INTO CUSFAC VALUES (1, 'C001', '大明商行', 'Wang', 5, 'cust note', 1, '12345678')"));
-        exec(QString::fromUtf8("INSERT INTO CUSFAC VALUES (2, 'C002', 'abc trading', NULL, 0, NULL, 9, NULL)"));
-        exec("INSERT INTO OUTDATA VALUES ('141105001', '114/11/05', 1, 'C001', 30, 1000, 0, 'head note', 'Y', 1, 5, '87654321')");
-        exec("INSERT INTO OUTDATA VALUES ('141201001', '114/12/01', 1, 'C001', 0, 500, 100, NULL, 'Y', 9, 0, NULL)");
-        exec("INSERT INTO OUTDATAS (OUTNO, GOODSID, QTY, PRICE, DISCOUNT, NOTE, GOODSCOST, SN) VALUES ('141105001', 1, 2, 12.345678, 95, 'line note', 3.33333333, 5)");
-        exec("INSERT INTO OUTDATAS (OUTNO, GOODSID, QTY, PRICE, DISCOUNT, NOTE, GOODSCOST, SN) VALUES ('141105001', 2, 3, 10, 100, NULL, 1, 12)");
+        exec(
+            QString::fromUtf8("INSERT INTO CUSFAC VALUES (1, 'C001', '大明商行', 'Wang', 5, 'cust "
+                              "note', 1, '12345678')"));
+        exec(QString::fromUtf8(
+            "INSERT INTO CUSFAC VALUES (2, 'C002', 'abc trading', NULL, 0, NULL, 9, NULL)"));
+        exec(
+            "INSERT INTO OUTDATA VALUES ('141105001', '114/11/05', 1, 'C001', 30, 1000, 0, 'head "
+            "note', 'Y', 1, 5, '87654321')");
+        exec(
+            "INSERT INTO OUTDATA VALUES ('141201001', '114/12/01', 1, 'C001', 0, 500, 100, NULL, "
+            "'Y', 9, 0, NULL)");
+        exec(
+            "INSERT INTO OUTDATAS (OUTNO, GOODSID, QTY, PRICE, DISCOUNT, NOTE, GOODSCOST, SN) "
+            "VALUES ('141105001', 1, 2, 12.345678, 95, 'line note', 3.33333333, 5)");
+        exec(
+            "INSERT INTO OUTDATAS (OUTNO, GOODSID, QTY, PRICE, DISCOUNT, NOTE, GOODSCOST, SN) "
+            "VALUES ('141105001', 2, 3, 10, 100, NULL, 1, 12)");
         exec("INSERT INTO OUTDATB VALUES ('B1', '141105001', '114/11/20')");
         exec("INSERT INTO OUTDATBS VALUES ('B1', 1, 1)");
         exec("INSERT INTO OUTDATBS VALUES ('B1', 1, 0.5)");
-        exec("INSERT INTO GOODS VALUES (1, 'P001', 'Pen', 'N', 'False', '114/01/01', 1, 'box', 'pcs', 12, 10.7)");
-        exec("INSERT INTO GOODS VALUES (2, 'P002', 'Pad', 'S', 'True', '113/12/31', 9, 'box', 'pcs', 10, 2.2)");
-        exec("INSERT INTO GOODS VALUES (3, 'P003', 'Ink', 'B', 'False', NULL, 1, NULL, NULL, 1, NULL)");
+        exec(
+            "INSERT INTO GOODS VALUES (1, 'P001', 'Pen', 'N', 'False', '114/01/01', 1, 'box', "
+            "'pcs', 12, 10.7)");
+        exec(
+            "INSERT INTO GOODS VALUES (2, 'P002', 'Pad', 'S', 'True', '113/12/31', 9, 'box', "
+            "'pcs', 10, 2.2)");
+        exec(
+            "INSERT INTO GOODS VALUES (3, 'P003', 'Ink', 'B', 'False', NULL, 1, NULL, NULL, 1, "
+            "NULL)");
         exec("INSERT INTO STOCK VALUES (1, 1, 10, 1)");
         exec("INSERT INTO STOCK VALUES (1, 3, 4, 7)");
         exec(QString::fromUtf8("INSERT INTO STORE VALUES (1, '總倉')"));
@@ -83,8 +142,9 @@ protected:
 TEST(SqlTranslator, TableNamesWithDb) {
     EXPECT_EQ(SqlTranslator::translate("select * from SALES.db Where NAMEA Like 'x'"),
               "select * from SALES Where NAMEA Like 'x'");
-    EXPECT_EQ(SqlTranslator::translate("UPDATE \"retails.DB\" SET NEWSALENO='1' WHERE SALENO = '2'"),
-              "UPDATE RETAILS SET NEWSALENO='1' WHERE SALENO = '2'");
+    EXPECT_EQ(
+        SqlTranslator::translate("UPDATE \"retails.DB\" SET NEWSALENO='1' WHERE SALENO = '2'"),
+        "UPDATE RETAILS SET NEWSALENO='1' WHERE SALENO = '2'");
     EXPECT_EQ(SqlTranslator::normalizeTableName("\"History.db\""), "HISTORY");
     EXPECT_EQ(SqlTranslator::targetTable("Update \"InDatas.db\" SET Qtyt3=0"), "INDATAS");
 }
@@ -92,38 +152,49 @@ TEST(SqlTranslator, TableNamesWithDb) {
 TEST(SqlTranslator, DoubleQuotedLiterals) {
     EXPECT_EQ(SqlTranslator::translate("Update Systems Set InPiKind = \"0\", OutPiKind = \"0\""),
               "Update Systems Set InPiKind = '0', OutPiKind = '0'");
-    EXPECT_EQ(SqlTranslator::translate("SELECT OUTNO,SALETYPE FROM OUTDATA WHERE OUTDATA.SALETYPE <> \"N\"  "),
+    EXPECT_EQ(SqlTranslator::translate(
+                  "SELECT OUTNO,SALETYPE FROM OUTDATA WHERE OUTDATA.SALETYPE <> \"N\"  "),
               "SELECT OUTNO,SALETYPE FROM OUTDATA WHERE OUTDATA.SALETYPE <> 'N'");
 }
 
 TEST(SqlTranslator, QualifiedColumnLeftOfSet) {
-    EXPECT_EQ(SqlTranslator::translate("UPDATE OUTDATA SET OUTDATA.SALESID = 3 WHERE OUTDATA.SALESID NOT IN ( SELECT SALES.SALESID FROM SALES ) "),
-              "UPDATE OUTDATA SET SALESID = 3 WHERE OUTDATA.SALESID NOT IN ( SELECT SALES.SALESID FROM SALES )");
+    EXPECT_EQ(
+        SqlTranslator::translate("UPDATE OUTDATA SET OUTDATA.SALESID = 3 WHERE OUTDATA.SALESID NOT "
+                                 "IN ( SELECT SALES.SALESID FROM SALES ) "),
+        "UPDATE OUTDATA SET SALESID = 3 WHERE OUTDATA.SALESID NOT IN ( SELECT SALES.SALESID FROM "
+        "SALES )");
 }
 
 TEST(SqlTranslator, SeveralAddClausesMakeSeveralStatements) {
-    const QStringList out = SqlTranslator::translateStatements("ALTER TABLE \"Systems.db\" ADD InPiKind CHAR(1), ADD OutPiKind CHAR(1)");
+    const QStringList out = SqlTranslator::translateStatements(
+        "ALTER TABLE \"Systems.db\" ADD InPiKind CHAR(1), ADD OutPiKind CHAR(1)");
     ASSERT_EQ(out.size(), 4);
     EXPECT_TRUE(out[0].startsWith("ALTER TABLE \"SYSTEMS\" ADD COLUMN \"INPIKIND\" CHAR(1)"));
     EXPECT_TRUE(out[2].startsWith("ALTER TABLE \"SYSTEMS\" ADD COLUMN \"OUTPIKIND\" CHAR(1)"));
 }
 
 TEST(SqlTranslator, NumbersGluedToKeywords) {
-    EXPECT_EQ(SqlTranslator::translateFilter("COUNTERID=1AND RETAILID=5"), "COUNTERID=1 AND RETAILID=5");
-    EXPECT_EQ(SqlTranslator::translate("SELECT * FROM T WHERE A<>0And B=1"), "SELECT * FROM T WHERE A<>0 And B=1");
+    EXPECT_EQ(SqlTranslator::translateFilter("COUNTERID=1AND RETAILID=5"),
+              "COUNTERID=1 AND RETAILID=5");
+    EXPECT_EQ(SqlTranslator::translate("SELECT * FROM T WHERE A<>0And B=1"),
+              "SELECT * FROM T WHERE A<>0 And B=1");
     EXPECT_EQ(SqlTranslator::translate("SELECT 1e5, 2.5E-3 FROM T"), "SELECT 1e5, 2.5E-3 FROM T");
 }
 
 TEST(SqlTranslator, CastSubstringTrimAndDivision) {
-    EXPECT_EQ(SqlTranslator::translate("SELECT SUBSTRING(OUTDATE FROM 1 FOR 6) AS THEDAY FROM OUTDATA"),
-              "SELECT substr(OUTDATE, 1, 6) AS THEDAY FROM OUTDATA");
-    EXPECT_EQ(SqlTranslator::translate("UPDATE X SET SN1 = CAST( SN AS CHAR(1))"), "UPDATE X SET SN1 = zelvar_char(SN, 1)");
-    EXPECT_EQ(SqlTranslator::translate("SELECT TRIM(BOTH ' ' FROM NAME) FROM T"), "SELECT trim(NAME, ' ') FROM T");
+    EXPECT_EQ(
+        SqlTranslator::translate("SELECT SUBSTRING(OUTDATE FROM 1 FOR 6) AS THEDAY FROM OUTDATA"),
+        "SELECT substr(OUTDATE, 1, 6) AS THEDAY FROM OUTDATA");
+    EXPECT_EQ(SqlTranslator::translate("UPDATE X SET SN1 = CAST( SN AS CHAR(1))"),
+              "UPDATE X SET SN1 = zelvar_char(SN, 1)");
+    EXPECT_EQ(SqlTranslator::translate("SELECT TRIM(BOTH ' ' FROM NAME) FROM T"),
+              "SELECT trim(NAME, ' ') FROM T");
     EXPECT_EQ(SqlTranslator::translate("SELECT A/B FROM T"), "SELECT A*1.0/B FROM T");
 }
 
 TEST(SqlTranslator, ParametersByNameOnceEach) {
-    EXPECT_EQ(SqlTranslator::parameterNames("SELECT * FROM T WHERE A = :sCustNo OR B LIKE :SCUSTNO AND C = :Searchday"),
+    EXPECT_EQ(SqlTranslator::parameterNames(
+                  "SELECT * FROM T WHERE A = :sCustNo OR B LIKE :SCUSTNO AND C = :Searchday"),
               QStringList({"sCustNo", "Searchday"}));
     EXPECT_TRUE(SqlTranslator::parameterNames("SELECT '12:30' FROM T").isEmpty());
 }
@@ -134,14 +205,18 @@ TEST_F(Dialect, DotDbTableNames) {
     // Part 9.126: the salesperson picker's query.
     EXPECT_EQ(count(QString::fromUtf8("select * from SALES.db Where NAMEA Like '小%'")), 1);
     // Part 7.109: a table named by its file in double quotes, with an alias.
-    EXPECT_EQ(count("SELECT TurnDate,TurnName FROM \"TurnOver.DB\" Turnover WHERE  TurnDate Between '114/01/01' AND '114/12/31'"), 2);
+    EXPECT_EQ(count("SELECT TurnDate,TurnName FROM \"TurnOver.DB\" Turnover WHERE  TurnDate "
+                    "Between '114/01/01' AND '114/12/31'"),
+              2);
 }
 
 TEST_F(Dialect, MinguoDatesCompareInBinaryOrder) {
     // Part 1.111 (StopExpiredGoods): dates in text order.
     TQuery q;
     q.SetDatabaseName("ZELVAR");
-    q.SQL().SetText("SELECT OVERDATE,GOODSID,GOODSNO,GOODSTYPE FROM GOODS\n\r WHERE OVERDATE IS NOT NULL\n\r ORDER BY OVERDATE");
+    q.SQL().SetText(
+        "SELECT OVERDATE,GOODSID,GOODSNO,GOODSTYPE FROM GOODS\n\r WHERE OVERDATE IS NOT NULL\n\r "
+        "ORDER BY OVERDATE");
     q.Open();
     EXPECT_EQ(q.FieldByName("OVERDATE")->AsString(), "113/12/31");
     q.Next();
@@ -151,9 +226,12 @@ TEST_F(Dialect, MinguoDatesCompareInBinaryOrder) {
 
 TEST_F(Dialect, DoubleQuotedLiteralsAndQualifiedSet) {
     // Part 11.124: values between double quotes; a qualified column left of SET.
-    EXPECT_EQ(exec("UPDATE OUTDATAS SET INPUTNO = \"141105001\"  WHERE OUTNO = \"141105001\"  "), 2);
+    EXPECT_EQ(exec("UPDATE OUTDATAS SET INPUTNO = \"141105001\"  WHERE OUTNO = \"141105001\"  "),
+              2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATAS WHERE INPUTNO = '141105001'").toInt(), 2);
-    EXPECT_EQ(exec("UPDATE OUTDATA SET OUTDATA.SALESID = 1 WHERE OUTDATA.SALESID NOT IN ( SELECT SALES.SALESID FROM SALES ) "), 1);
+    EXPECT_EQ(exec("UPDATE OUTDATA SET OUTDATA.SALESID = 1 WHERE OUTDATA.SALESID NOT IN ( SELECT "
+                   "SALES.SALESID FROM SALES ) "),
+              1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATA WHERE SALESID = 1").toInt(), 2);
 }
 
@@ -186,9 +264,12 @@ TEST_F(Dialect, AlterTableWithSeveralAddClauses) {
 
 TEST_F(Dialect, LogicalLiteralsAsThePartsCompareThem) {
     // Part 3.101: logical texts in alpha fields.
-    EXPECT_EQ(count("SELECT GoodsID,GoodsNo FROM GOODS WHERE GOODSNO ='P001' AND STOPMARK= 'False'"), 1);
+    EXPECT_EQ(
+        count("SELECT GoodsID,GoodsNo FROM GOODS WHERE GOODSNO ='P001' AND STOPMARK= 'False'"), 1);
     // Part 7.105: the manager check.
-    EXPECT_EQ(count("SELECT * FROM USERA WHERE COMPID='001' AND USERID='ZELVAR' AND PASSWD='a864' AND CANAGREE='True' "), 1);
+    EXPECT_EQ(count("SELECT * FROM USERA WHERE COMPID='001' AND USERID='ZELVAR' AND PASSWD='a864' "
+                    "AND CANAGREE='True' "),
+              1);
     // A logical field compared with the logical literals.
     exec("ALTER TABLE \"Cusfac.db\" ADD UpdateMark Boolean");
     exec("UPDATE CUSFAC SET UpdateMark = TRUE WHERE CUSFACID = 1");
@@ -198,19 +279,31 @@ TEST_F(Dialect, LogicalLiteralsAsThePartsCompareThem) {
 
 TEST_F(Dialect, LikeWithWildcardsIgnoresTheCaseOfLetters) {
     // Part 3.107: the dialogs put typed capitals into the statement.
-    EXPECT_EQ(count("SELECT * FROM CUSFAC CUS WHERE CUS.CUSFACNO IS NOT NULL  AND CUS.CORP LIKE '%ABC%' "), 1);
+    EXPECT_EQ(
+        count(
+            "SELECT * FROM CUSFAC CUS WHERE CUS.CUSFACNO IS NOT NULL  AND CUS.CORP LIKE '%ABC%' "),
+        1);
     EXPECT_EQ(count("SELECT * FROM OUTDATA INN WHERE INN.OUTNO LIKE '1411%' "), 1);
     // Part 1.110, kind 7: two single-character wildcards.
-    EXPECT_EQ(count("Select OUTNO From OUTDATA Where OUTNO Like '1411__001' ORDER BY OUTNO Desc"), 1);
-    EXPECT_EQ(count("Select OUTNO From OUTDATA Where OUTNO Like '1411_001' ORDER BY OUTNO Desc"), 0);
+    EXPECT_EQ(count("Select OUTNO From OUTDATA Where OUTNO Like '1411__001' ORDER BY OUTNO Desc"),
+              1);
+    EXPECT_EQ(count("Select OUTNO From OUTDATA Where OUTNO Like '1411_001' ORDER BY OUTNO Desc"),
+              0);
     EXPECT_EQ(count("SELECT * FROM CUSFAC WHERE UPPER(CORP) = 'ABC TRADING'"), 1);
     EXPECT_EQ(count("SELECT * FROM CUSFAC WHERE TRIM(BOTH ' ' FROM CUSFACNO) = 'C002'"), 1);
 }
 
 TEST_F(Dialect, ScalarSubqueryOfTwoRowsIsAnError) {
     // Part 6.103: the warehouse chosen by name.
-    const QString base = " Select Stock.GoodsID,Goods.GoodsNo,STOCK.STOREID,Goods.GoodsName, Goods.Unit2,Goods.Unit3,Goods.Unit23,Stock.PLACEID,StockQty,  StorePlace.PLACENAME,PHRASE01.TYPEID,PHRASE01.TYPEA from Stock  INNER JOIN GOODS ON (STOCK.GOODSID=GOODS.GOODSID)  FULL OUTER JOIN STOREPLACE ON (STOREPLACE.PLACEID=STOCK.PLACEID)  FULL OUTER JOIN PHRASE01 ON (PHRASE01.TYPEID=GOODS.TYPEID)  WHERE ((GOODS.GOODSTYPE='N') OR (GOODS.GOODSTYPE='B')) ";
-    const QString byStore = QString::fromUtf8(" AND Stock.StoreID=(Select StoreID From Store Where StoreName = '總倉')");
+    const QString base =
+        " Select Stock.GoodsID,Goods.GoodsNo,STOCK.STOREID,Goods.GoodsName, "
+        "Goods.Unit2,Goods.Unit3,Goods.Unit23,Stock.PLACEID,StockQty,  "
+        "StorePlace.PLACENAME,PHRASE01.TYPEID,PHRASE01.TYPEA from Stock  INNER JOIN GOODS ON "
+        "(STOCK.GOODSID=GOODS.GOODSID)  FULL OUTER JOIN STOREPLACE ON "
+        "(STOREPLACE.PLACEID=STOCK.PLACEID)  FULL OUTER JOIN PHRASE01 ON "
+        "(PHRASE01.TYPEID=GOODS.TYPEID)  WHERE ((GOODS.GOODSTYPE='N') OR (GOODS.GOODSTYPE='B')) ";
+    const QString byStore = QString::fromUtf8(
+        " AND Stock.StoreID=(Select StoreID From Store Where StoreName = '總倉')");
     EXPECT_EQ(count(base + byStore), 2);
     exec(QString::fromUtf8("INSERT INTO STORE VALUES (2, '總倉')"));
     try {
@@ -225,7 +318,13 @@ TEST_F(Dialect, FullOuterJoin) {
     // Part 6.103 as above, FULL OUTER JOIN: the placeless stock row stays (with NULL place name).
     TQuery q;
     q.SetDatabaseName("ZELVAR");
-    q.SQL().SetText(" Select Stock.GoodsID,Goods.GoodsNo,STOCK.STOREID,Goods.GoodsName, Goods.Unit2,Goods.Unit3,Goods.Unit23,Stock.PLACEID,StockQty,  StorePlace.PLACENAME,PHRASE01.TYPEID,PHRASE01.TYPEA from Stock  INNER JOIN GOODS ON (STOCK.GOODSID=GOODS.GOODSID)  FULL OUTER JOIN STOREPLACE ON (STOREPLACE.PLACEID=STOCK.PLACEID)  FULL OUTER JOIN PHRASE01 ON (PHRASE01.TYPEID=GOODS.TYPEID)  WHERE ((GOODS.GOODSTYPE='N') OR (GOODS.GOODSTYPE='B')) ");
+    q.SQL().SetText(
+        " Select Stock.GoodsID,Goods.GoodsNo,STOCK.STOREID,Goods.GoodsName, "
+        "Goods.Unit2,Goods.Unit3,Goods.Unit23,Stock.PLACEID,StockQty,  "
+        "StorePlace.PLACENAME,PHRASE01.TYPEID,PHRASE01.TYPEA from Stock  INNER JOIN GOODS ON "
+        "(STOCK.GOODSID=GOODS.GOODSID)  FULL OUTER JOIN STOREPLACE ON "
+        "(STOREPLACE.PLACEID=STOCK.PLACEID)  FULL OUTER JOIN PHRASE01 ON "
+        "(PHRASE01.TYPEID=GOODS.TYPEID)  WHERE ((GOODS.GOODSTYPE='N') OR (GOODS.GOODSTYPE='B')) ");
     q.Open();
     EXPECT_EQ(q.RecordCount(), 2);
     EXPECT_TRUE(q.Locate("GOODSNO", "P003"));
@@ -237,11 +336,13 @@ TEST_F(Dialect, RepeatedColumnNamesGetSuffixes) {
     // Part 8.102: the slip's header query.
     TQuery q;
     q.SetDatabaseName("ZELVAR");
-    q.SQL().SetText("select * from OUTDATA,OUTDATAS,CUSFAC WHERE OUTDATA.OUTNO=OUTDATAS.OUTNO and OUTDATA.OUTNO='141105001' AND OUTDATA.CUSFACID=CUSFAC.CUSFACID");
+    q.SQL().SetText(
+        "select * from OUTDATA,OUTDATAS,CUSFAC WHERE OUTDATA.OUTNO=OUTDATAS.OUTNO and "
+        "OUTDATA.OUTNO='141105001' AND OUTDATA.CUSFACID=CUSFAC.CUSFACID");
     q.Open();
     EXPECT_EQ(q.RecordCount(), 2);
-    EXPECT_DOUBLE_EQ(q.FieldByName("DISCOUNT")->AsFloat(), 30);     // the header's amount
-    EXPECT_DOUBLE_EQ(q.FieldByName("DISCOUNT_1")->AsFloat(), 95);   // the line's percent
+    EXPECT_DOUBLE_EQ(q.FieldByName("DISCOUNT")->AsFloat(), 30);    // the header's amount
+    EXPECT_DOUBLE_EQ(q.FieldByName("DISCOUNT_1")->AsFloat(), 95);  // the line's percent
     EXPECT_EQ(q.FieldByName("NOTE")->AsString(), "head note");
     EXPECT_EQ(q.FieldByName("NOTE_1")->AsString(), "line note");
     EXPECT_EQ(q.FieldByName("NOTE_2")->AsString(), "cust note");
@@ -251,9 +352,13 @@ TEST_F(Dialect, RepeatedColumnNamesGetSuffixes) {
 
 TEST_F(Dialect, CastAndWholeNumberDivision) {
     // Part 11.124: prices cut to four decimals.
-    exec("UPDATE OUTDATAS SET PRICE = CAST(CAST(CAST(PRICE*10000  AS INTEGER)  AS CHAR(20)) AS NUMERIC)/10000 ");
+    exec(
+        "UPDATE OUTDATAS SET PRICE = CAST(CAST(CAST(PRICE*10000  AS INTEGER)  AS CHAR(20)) AS "
+        "NUMERIC)/10000 ");
     EXPECT_DOUBLE_EQ(scalar("SELECT PRICE FROM OUTDATAS WHERE GOODSID = 1").toDouble(), 12.3456);
-    exec("UPDATE OUTDATAS SET GOODSCOST = CAST(CAST(CAST(GOODSCOST*10000  AS INTEGER)  AS CHAR(20)) AS NUMERIC)/10000 ");
+    exec(
+        "UPDATE OUTDATAS SET GOODSCOST = CAST(CAST(CAST(GOODSCOST*10000  AS INTEGER)  AS CHAR(20)) "
+        "AS NUMERIC)/10000 ");
     EXPECT_DOUBLE_EQ(scalar("SELECT GOODSCOST FROM OUTDATAS WHERE GOODSID = 1").toDouble(), 3.3333);
     // Part 11.122: costs made whole.
     exec("Update Goods Set GoodsCost = Cast(Cast(GoodsCost AS Integer) AS Numeric )");
@@ -263,9 +368,17 @@ TEST_F(Dialect, CastAndWholeNumberDivision) {
     exec("UPDATE \"OutDatas.db\" SET SN1 = CAST( SN AS CHAR(1))");
     EXPECT_EQ(scalar("SELECT SN1 FROM OUTDATAS WHERE GOODSID = 2").toString(), "1");
     // Part 4.111: returned quantity.
-    EXPECT_DOUBLE_EQ(scalar("Select CAST(Sum(OutDatbs.QTY) AS NUMERIC) From OutDatb, OutDatbs Where OutDatb.OUTBNO = OutDatbs.OUTBNO  AND  OutDatb.OUTNO = '141105001' AND Outdatbs.GoodsID = 1 ").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(
+        scalar(
+            "Select CAST(Sum(OutDatbs.QTY) AS NUMERIC) From OutDatb, OutDatbs Where OutDatb.OUTBNO "
+            "= OutDatbs.OUTBNO  AND  OutDatb.OUTNO = '141105001' AND Outdatbs.GoodsID = 1 ")
+            .toDouble(),
+        1.5);
     // Part 3.101: the line sum never divides whole numbers.
-    EXPECT_DOUBLE_EQ(scalar("SELECT SUM(QTY*PRICE*DISCOUNT/100) FROM OUTDATAS WHERE OUTNO='141105001'").toDouble(), 2 * 12.3456 * 0.95 + 30);
+    EXPECT_DOUBLE_EQ(
+        scalar("SELECT SUM(QTY*PRICE*DISCOUNT/100) FROM OUTDATAS WHERE OUTNO='141105001'")
+            .toDouble(),
+        2 * 12.3456 * 0.95 + 30);
     EXPECT_DOUBLE_EQ(scalar("SELECT SN/8 FROM OUTDATAS WHERE GOODSID = 1").toDouble(), 0.625);
 }
 
@@ -303,7 +416,8 @@ TEST_F(Dialect, NumberGluedToKeywordInStatementAndFilter) {
 
 TEST_F(Dialect, UserValuesThroughTheQuotingHelperAndParameters) {
     const QString typed = "O'Neil";
-    exec("INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP) VALUES (3, 'C003', " + QuotedStr(typed) + ")");
+    exec("INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP) VALUES (3, 'C003', " + QuotedStr(typed) +
+         ")");
     EXPECT_EQ(count("SELECT * FROM CUSFAC WHERE CORP = " + QuotedStr(typed)), 1);
     EXPECT_EQ(count("SELECT * FROM CUSFAC WHERE CORP LIKE " + QuotedLike("%", "'N", "%")), 1);
     TQuery q;

@@ -1,14 +1,13 @@
 // Tables as the Parts use them: navigation in an index order, key search, ranges, locate, filters,
 // bookmarks and the master-detail link.
 #include "dbfixture.h"
-
 #include "platform/db/databaseerror.h"
 #include "platform/db/datasource.h"
 
 namespace {
 
 class Tables : public DbFixture {
-protected:
+  protected:
     void SetUp() override {
         DbFixture::SetUp();
         createGoods();
@@ -124,7 +123,9 @@ TEST_F(Tables, FilterTextAndOnFilterRecord) {
     t.SetFilter("GOODSID=7AND GOODSTYPE='B'");
     EXPECT_EQ(t.RecordCount(), 1);
     t.SetFilter("");
-    t.OnFilterRecord = [](TDataSet* ds, bool& accept) { accept = ds->FieldByName("PRICE")->AsFloat() > 2; };
+    t.OnFilterRecord = [](TDataSet* ds, bool& accept) {
+        accept = ds->FieldByName("PRICE")->AsFloat() > 2;
+    };
     EXPECT_EQ(t.RecordCount(), 3);
     EXPECT_EQ(column(t, "GOODSNO"), QStringList({"G4", "G3", "G2"}));
 }

@@ -1,21 +1,24 @@
 // Transactions: one per connection; the shared-alias connection works inside the company
 // connection's transaction; the usage log and work tables stay out of it.
-#include "dbfixture.h"
-
-#include "platform/db/databaseerror.h"
-
 #include <QElapsedTimer>
+
+#include "dbfixture.h"
+#include "platform/db/databaseerror.h"
 
 namespace {
 
 class Transactions : public DbFixture {
-protected:
+  protected:
     void SetUp() override {
         DbFixture::SetUp();
         createGoods();
         createTable("STOCK", {{"STOREID", ftFloat}, {"GOODSID", ftFloat}, {"STOCKQTY", ftFloat}},
                     {IndexDef("", "STOREID;GOODSID", ixPrimary)});
-        createTable("LOGINUSE", {{"SQNO", ftAutoInc}, {"LOGINID", ftFloat}, {"FORMID", ftString, 30}, {"RUNTIME", ftString, 22}},
+        createTable("LOGINUSE",
+                    {{"SQNO", ftAutoInc},
+                     {"LOGINID", ftFloat},
+                     {"FORMID", ftString, 30},
+                     {"RUNTIME", ftString, 22}},
                     {IndexDef("", "SQNO", ixPrimary)}, "ZELVARSHARE");
         createTable("TEMPGOODS", {{"GOODSNO", ftString, 13}, {"QTY", ftFloat}}, {}, "");
         exec("INSERT INTO STOCK VALUES (1, 1, 10)");
@@ -70,7 +73,8 @@ TEST_F(Transactions, UsageLogAndWorkTablesSurviveARollbackAndDoNotWait) {
     TDatabase company("ZELVAR", "ZELVAR1");
     company.Open();
     company.StartTransaction();
-    exec("UPDATE STOCK SET STOCKQTY = 0");   // the company file is now write-locked by the transaction
+    exec("UPDATE STOCK SET STOCKQTY = 0");  // the company file is now write-locked by the
+                                            // transaction
     QElapsedTimer timer;
     timer.start();
     TTable log;
@@ -94,7 +98,8 @@ TEST_F(Transactions, UsageLogAndWorkTablesSurviveARollbackAndDoNotWait) {
     EXPECT_EQ(scalar("SELECT LOGINID FROM LOGINUSE WHERE FORMID = 'x'", "ZELVARSHARE").toInt(), 10);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TEMPGOODS", "").toInt(), 1);
     // Joins still see the log.
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOGINUSE L, STOCK S WHERE L.LOGINID = S.STOREID").toInt(), 1);
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM LOGINUSE L, STOCK S WHERE L.LOGINID = S.STOREID").toInt(), 1);
 }
 
 TEST_F(Transactions, ClosingTheConnectionRollsBackItsTransaction) {

@@ -1,16 +1,15 @@
 // Two workstations on one folder: a bounded wait for the lock, then a clear engine error; a
 // workstation that goes away mid-transaction leaves nothing half-written.
-#include "dbfixture.h"
-
-#include "platform/db/databaseerror.h"
-
 #include <QElapsedTimer>
 #include <QProcess>
+
+#include "dbfixture.h"
+#include "platform/db/databaseerror.h"
 
 namespace {
 
 class TwoProcesses : public DbFixture {
-protected:
+  protected:
     void SetUp() override {
         DbFixture::SetUp();
         AliasConfig::Save();
