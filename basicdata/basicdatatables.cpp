@@ -87,6 +87,33 @@ TableDef GiftsTableDef() {
     return t;
 }
 
+// Cost ways offered for a package's GIFTCOST; shipped empty.
+TableDef GiftcostTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("GIFTCOST");
+    t.fields = {
+        {"SQNO", ftAutoInc},
+        {"WAYNO", ftString, 1},
+        {"WAYNAME", ftString, 20},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    return t;
+}
+
+// The goods a customer regularly buys, in SubNo order per customer.
+TableDef CusGoodsTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("CusGoods");
+    t.fields = {
+        {"CusfacID", ftInteger},   {"SubNo", ftSmallint},     {"StoreID", ftSmallint},
+        {"GoodsID", ftInteger},    {"GoodsNo", ftString, 13}, {"GoodsName", ftString, 30},
+        {"Formata", ftString, 30}, {"UnitID", ftSmallint},    {"Unit", ftString, 12},
+        {"QtyU", ftFloat},         {"PriceU", ftFloat},       {"Note", ftString, 12},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("CusfacID;SubNo"), ixPrimary)};
+    return t;
+}
+
 TableDef CusfacTableDef() {
     TableDef t;
     t.name = QStringLiteral("CUSFAC");
@@ -94,8 +121,8 @@ TableDef CusfacTableDef() {
         {"SQNO", ftAutoInc},         {"CUSFACID", ftFloat},       {"CUSFACNO", ftString, 9},
         {"CORP", ftString, 30},      {"NAMEA", ftString, 8},      {"BIRTHDAY", ftString, 10},
         {"NAME1", ftString, 8},      {"TITLE1", ftString, 14},    {"TELNUM1", ftString, 20},
-        {"NAME2", ftString, 8},      {"TITLE2", ftString, 8},     {"TELNUM2", ftString, 8},
-        {"NAME3", ftString, 8},      {"TITLE3", ftString, 8},     {"TELNUM3", ftString, 8},
+        {"NAME2", ftString, 8},      {"TITLE2", ftString, 14},    {"TELNUM2", ftString, 20},
+        {"NAME3", ftString, 8},      {"TITLE3", ftString, 14},    {"TELNUM3", ftString, 20},
         {"CLASSNO", ftString, 4},    {"SALEWHAT", ftString, 50},  {"PROFESS", ftString, 12},
         {"AREA", ftString, 20},      {"FAX1", ftString, 20},      {"FAX2", ftString, 20},
         {"EMAIL", ftString, 40},     {"EMAIL2", ftString, 40},    {"ADDRESS", ftString, 60},
@@ -293,12 +320,48 @@ TableDef Phrase07TableDef() {
     return t;
 }
 
+TableDef BomTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("BOM");
+    t.fields = {
+        {"SQNO", ftAutoInc},     {"MAKEGOODSID", ftFloat}, {"MAKEQTY", ftFloat},
+        {"USESTOCKID", ftFloat}, {"USEQTY", ftFloat},      {"EXPENDABLE", ftString, 1},
+        {"ItemCost", ftFloat},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("BOM_IDX1"), QStringLiteral("MAKEGOODSID"))};
+    return t;
+}
+
+// Pictures of goods (PIC1) and of partners (PIC2): one bitmap per id.
+static TableDef PictureTableDef(const QString& name, const QString& index) {
+    TableDef t;
+    t.name = name;
+    t.fields = {
+        {"SQNO", ftAutoInc},
+        {"PICID", ftFloat},
+        {"PIC", ftGraphic},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(index, QStringLiteral("PICID"))};
+    return t;
+}
+
+TableDef Pic1TableDef() {
+    return PictureTableDef(QStringLiteral("PIC1"), QStringLiteral("PK_PIC1"));
+}
+TableDef Pic2TableDef() {
+    return PictureTableDef(QStringLiteral("PIC2"), QStringLiteral("PK_PIC2"));
+}
+
 void RegisterBasicDataTables() {
     SchemaRegistry::Register(GoodsTableDef());
     SchemaRegistry::Register(StockTableDef());
     SchemaRegistry::Register(GiftbuyTableDef());
     SchemaRegistry::Register(GiftsTableDef());
     SchemaRegistry::Register(CusfacTableDef());
+    SchemaRegistry::Register(GiftcostTableDef());
+    SchemaRegistry::Register(CusGoodsTableDef());
     SchemaRegistry::Register(CfclassTableDef());
     SchemaRegistry::Register(StoreTableDef());
     SchemaRegistry::Register(SalesTableDef());
@@ -312,4 +375,7 @@ void RegisterBasicDataTables() {
     SchemaRegistry::Register(Phrase05TableDef());
     SchemaRegistry::Register(Phrase06TableDef());
     SchemaRegistry::Register(Phrase07TableDef());
+    SchemaRegistry::Register(BomTableDef());
+    SchemaRegistry::Register(Pic1TableDef());
+    SchemaRegistry::Register(Pic2TableDef());
 }

@@ -9,6 +9,8 @@ TableDef StockTableDef();
 TableDef GiftbuyTableDef();
 TableDef GiftsTableDef();
 TableDef CusfacTableDef();
+TableDef GiftcostTableDef();
+TableDef CusGoodsTableDef();
 TableDef CfclassTableDef();
 TableDef StoreTableDef();
 TableDef SalesTableDef();
@@ -22,6 +24,9 @@ TableDef Phrase04TableDef();
 TableDef Phrase05TableDef();
 TableDef Phrase06TableDef();
 TableDef Phrase07TableDef();
+TableDef BomTableDef();
+TableDef Pic1TableDef();
+TableDef Pic2TableDef();
 
 // Registers every table above with the schema registry (idempotent).
 void RegisterBasicDataTables();

@@ -1,0 +1,304 @@
+// Packages and what hangs on them: save checks of a package, its cost sum, stopping a gift
+// package, deleting one; the customer-goods rows with their numbering, price suggestions and the
+// expansion of a package into its contents; the credit-use detail of a partner.
+#include <gtest/gtest.h>
+
+#include "basicdata/creditusedetail.h"
+#include "basicdata/cusgoodsrules.h"
+#include "basicdata/packagerules.h"
+#include "core/rocdate.h"
+#include "partnerfixture.h"
+#include "platform/db/abort.h"
+
+namespace {
+
+class PackageRulesTest : public PartnerFixture {
+  protected:
+    // Adds a package through the rules; true when it was saved.
+    bool addPackage(QChar type, const QString& no, const QString& start, const QString& over) {
+        PackageRules rules(type, *db_);
+        TTable t;
+        t.SetDatabaseName(db_->DatabaseName());
+        t.SetTableName("GOODS");
+        t.OnNewRecord = [&](TDataSet* ds) { rules.Table1NewRecord(ds); };
+        t.BeforePost = [&](TDataSet* ds) {
+            rules.Table1BeforePost(ds, ds->FieldByName("GOODSNO")->AsString());
+        };
+        t.Open();
+        t.Append();
+        t.FieldByName("GOODSNO")->SetAsString(no);
+        t.FieldByName("PRICE3")->SetValue(100);
+        t.FieldByName("STARTDATE")->SetAsString(start);
+        t.FieldByName("OVERDATE")->SetAsString(over);
+        try {
+            t.Post();
+            return true;
+        } catch (const EAbort&) {
+            t.Cancel();
+            return false;
+        }
+    }
+};
+
+TEST_F(PackageRulesTest, PackagePeriodAndNumberChecks) {
+    struct Case {
+        const char* name;
+        QChar type;
+        const char* no;
+        const char* start;
+        const char* over;
+        bool saved;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"start after end",
+         'S',
+         "S001",
+         "105/03/01",
+         "105/02/28",
+         false,
+         {"S001產品特賣期間錯誤！"}},
+        {"end cleared", 'G', "G001", "105/03/01", "", false, {"G001產品特賣期間錯誤！"}},
+        {"equal dates", 'G', "G001", "105/03/01", "105/03/01", true, {}},
+        {"no number", 'S', "", "105/03/01", "105/03/02", false, {"缺少產品編號!"}},
+        {"number of any goods",
+         'S',
+         "A001",
+         "105/03/01",
+         "105/03/02",
+         false,
+         {"A001產品編號已存在！"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes_->Clear();
+        EXPECT_EQ(addPackage(c.type, c.no, c.start, c.over), c.saved);
+        EXPECT_EQ(boxes_->Texts(), c.messages);
+    }
+    // The seeded goods has id 1; the new package takes the next one, its type and the member
+    // price from the settings' discount (95 %).
+    auto row = OpenBound(*db_, "SELECT * FROM GOODS WHERE GOODSNO='G001'");
+    EXPECT_EQ(row->FieldByName("GOODSID")->AsInteger(), 2);
+    EXPECT_EQ(row->FieldByName("GOODSTYPE")->AsString(), "G");
+    EXPECT_EQ(row->FieldByName("STOPMARK")->AsString(), "False");
+    EXPECT_DOUBLE_EQ(row->FieldByName("PRICE3A")->AsFloat(), 95);
+}
+
+TEST_F(PackageRulesTest, NewPackageStartsTodayInThePaddedForm) {
+    PackageRules rules('S', *db_);
+    rules.Today = [] { return QDate(2016, 3, 1); };
+    TTable t;
+    t.SetDatabaseName(db_->DatabaseName());
+    t.SetTableName("GOODS");
+    t.Open();
+    t.Append();
+    rules.Table1NewRecord(&t);
+    EXPECT_EQ(t.FieldByName("STARTDATE")->AsString(), "105/03/01");
+    EXPECT_EQ(t.FieldByName("GOODSTYPE")->AsString(), "S");
+    t.Cancel();
+}
+
+TEST_F(PackageRulesTest, CostSumsContentsAndOnTheGiftFormGifts) {
+    goods(10, "P10", "G");
+    exec(
+        "INSERT INTO GIFTBUY (GIFTID, GOODSID, GOODSNO, QTY, STOCKCOST) VALUES (10, 1, 'A001', 2, "
+        "30)");
+    exec(
+        "INSERT INTO GIFTS (GIFTID, GOODSID, GOODSNO, QTY, GOODSCOST) VALUES (10, 1, 'A001', 1, "
+        "5)");
+    EXPECT_DOUBLE_EQ(PackageRules('G', *db_).SetCost(10), 65);
+    EXPECT_DOUBLE_EQ(PackageRules('S', *db_).SetCost(10), 60);
+    EXPECT_DOUBLE_EQ(PackageRules('G', *db_).SetCost(99), 0);
+}
+
+TEST_F(PackageRulesTest, ContentRowTakesTheFirstOrdinaryGoodsWithItsRoundedCost) {
+    goods(20, "B200", "B", 12.34);
+    goods(21, "B201", "N", 1);
+    goods(22, "BX", "S", 1);
+    PackageRules rules('S', *db_);
+    TTable t;
+    t.SetDatabaseName(db_->DatabaseName());
+    t.SetTableName("GIFTBUY");
+    t.Open();
+    t.Append();
+    EXPECT_TRUE(rules.FillContentByPrefix(&t, "B2", false));
+    EXPECT_EQ(t.FieldByName("GOODSID")->AsInteger(), 20);
+    EXPECT_EQ(t.FieldByName("GOODSNO")->AsString(), "B200");
+    EXPECT_DOUBLE_EQ(t.FieldByName("STOCKCOST")->AsFloat(), 12.3);  // one money decimal
+    EXPECT_FALSE(rules.FillContentByPrefix(&t, "BX", false)) << "packages are no contents";
+    EXPECT_FALSE(rules.AnyGoodsWithPrefix("ZZ"));
+    t.Cancel();
+}
+
+TEST_F(PackageRulesTest, StopSpecialSaleMakesOrdinaryGoodsAndKeepsContents) {
+    goods(10, "P10", "G");
+    exec("INSERT INTO GIFTBUY (GIFTID, GOODSID, QTY) VALUES (10, 1, 1)");
+    PackageRules('G', *db_).StopSpecialSale(10, "P10");
+    EXPECT_EQ(scalar("SELECT GOODSTYPE FROM GOODS WHERE GOODSID=10").toString(), "N");
+    EXPECT_EQ(count("GIFTBUY"), 1);
+}
+
+TEST_F(PackageRulesTest, DeleteRemovesContentsGiftsPictureAndPriceMemory) {
+    goods(10, "P10", "G");
+    goods(11, "P11", "G");
+    for (int id : {10, 11}) {
+        exec("INSERT INTO GIFTBUY (GIFTID, GOODSID, QTY) VALUES (:ID, 1, 1)", {{"ID", id}});
+        exec("INSERT INTO GIFTS (GIFTID, GOODSID, QTY) VALUES (:ID, 1, 1)", {{"ID", id}});
+        exec("INSERT INTO PIC1 (PICID) VALUES (:ID)", {{"ID", id}});
+        exec("INSERT INTO HISTORY (CUSFACID, GOODSID) VALUES (1, :ID)", {{"ID", id}});
+    }
+    PackageRules('G', *db_).DeletePackage(10);
+    for (const char* table : {"GIFTBUY", "GIFTS", "PIC1", "HISTORY"})
+        EXPECT_EQ(count(table), 1) << table;
+    EXPECT_FALSE(scalar("SELECT GOODSID FROM GOODS WHERE GOODSID=10").isValid());
+    EXPECT_TRUE(scalar("SELECT GOODSID FROM GOODS WHERE GOODSID=11").isValid());
+}
+
+class CusGoodsTest : public PartnerFixture {
+  protected:
+    void SetUp() override {
+        PartnerFixture::SetUp();
+        partner(7, "C007", "客");
+        table_.SetDatabaseName(db_->DatabaseName());
+        table_.SetTableName("CusGoods");
+        table_.SetIndexFieldNames("CusfacID;SubNo");
+        rules_ = std::make_unique<CusGoodsRules>(*db_, table_);
+        rules_->CurrentCusfacId = [] { return 7; };
+        rules_->Today = [] { return QDate(2025, 11, 5); };
+        table_.Open();
+    }
+    void TearDown() override {
+        table_.Close();
+        rules_.reset();
+        PartnerFixture::TearDown();
+    }
+    void pick(const QString& number) {
+        TQuery goods;
+        goods.SetDatabaseName(db_->DatabaseName());
+        rules_->OpenGoodsByNumber(goods, number, 1);
+        ASSERT_FALSE(goods.IsEmpty()) << number.toStdString();
+        rules_->FillGoodsLine(goods);
+    }
+    QStringList rows() {
+        QStringList out;
+        auto q =
+            OpenBound(*db_, "SELECT SubNo, GoodsNo, QtyU, PriceU FROM CusGoods ORDER BY SubNo");
+        for (; !q->Eof(); q->Next())
+            out << QString("%1 %2 %3 %4")
+                       .arg(q->Fields()[0]->AsInteger())
+                       .arg(q->Fields()[1]->AsString())
+                       .arg(q->Fields()[2]->AsFloat())
+                       .arg(q->Fields()[3]->AsFloat());
+        return out;
+    }
+    TTable table_;
+    std::unique_ptr<CusGoodsRules> rules_;
+};
+
+TEST_F(CusGoodsTest, NewRowsNumberFromTheHighestAndTakeTheDefaults) {
+    table_.Append();
+    EXPECT_EQ(table_.FieldByName("SubNo")->AsInteger(), 1);
+    EXPECT_EQ(table_.FieldByName("StoreID")->AsInteger(), 1);
+    EXPECT_EQ(table_.FieldByName("UnitID")->AsInteger(), 3);
+    EXPECT_DOUBLE_EQ(table_.FieldByName("QtyU")->AsFloat(), 1);
+    EXPECT_EQ(table_.FieldByName("CusfacID")->AsInteger(), 7);
+    table_.Post();
+    for (int i = 0; i < 2; ++i) {
+        table_.Append();
+        table_.Post();
+    }
+    exec("DELETE FROM CusGoods WHERE SubNo=2");
+    EXPECT_EQ(rules_->NextSubNo(7), 4);
+    EXPECT_EQ(rules_->NextSubNo(8), 1);
+}
+
+TEST_F(CusGoodsTest, GiftPackageAddsItselfThenContentsThenGifts) {
+    goods(30, "N30", "N");
+    goods(31, "N31", "N");
+    goods(40, "G40", "G", 0, "114/01/01", "114/12/31");
+    exec("UPDATE GOODS SET PRICE3=250 WHERE GOODSID=40");
+    exec(
+        "INSERT INTO GIFTBUY (GIFTID, GOODSID, GOODSNO, QTY, STOCKCOST) VALUES (40, 30, 'N30', 2, "
+        "9)");
+    exec(
+        "INSERT INTO GIFTS (GIFTID, GOODSID, GOODSNO, QTY, GOODSCOST) VALUES (40, 31, 'N31', 3, "
+        "1)");
+    table_.Append();
+    pick("G40");
+    EXPECT_EQ(table_.State(), dsBrowse);
+    EXPECT_EQ(rows(), QStringList({"1 G40 1 250", "2 N30 1 0", "3 N31 1 0"}));
+    EXPECT_EQ(scalar("SELECT GoodsName FROM CusGoods WHERE SubNo=3").toString(), "N31名");
+}
+
+TEST_F(CusGoodsTest, ExpiredPackageIsNotFoundByNumber) {
+    goods(40, "G40", "G", 0, "113/01/01", "113/12/31");
+    TQuery goods;
+    goods.SetDatabaseName(db_->DatabaseName());
+    rules_->OpenGoodsByNumber(goods, "G40", 1);
+    EXPECT_TRUE(goods.IsEmpty());
+}
+
+TEST_F(CusGoodsTest, PriceSlotFollowsTheSetting) {
+    goods(30, "N30", "N");
+    exec("INSERT INTO STOCK (STOREID, GOODSID) VALUES (1, 30)");
+    exec(
+        "UPDATE GOODS SET PRICE3=10, PRICE3A=9, PRICE2=96, UNIT12=2, UNIT23=12, UNIT3='個' "
+        "WHERE GOODSID=30");
+    exec("INSERT INTO HISTORY (CUSFACID, GOODSID, OUTPRICE) VALUES (7, 30, 8.5)");
+    const double expected[] = {8.5, 10, 9, 8};  // history, retail, member, wholesale per piece
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        setting("OutPiKind", QString::number(kind));
+        table_.Append();
+        pick("N30");
+        EXPECT_DOUBLE_EQ(table_.FieldByName("PriceU")->AsFloat(), expected[kind]);
+        EXPECT_EQ(table_.FieldByName("Unit")->AsString(), "個");
+        table_.Cancel();
+    }
+}
+
+TEST(CusGoodsSlots, UnitConversions) {
+    CusGoodsRules::PriceSlots s{};
+    // Large unit: 12 middle per large, 10 small per middle.
+    CusGoodsRules::ComputeSlots(s, 1, 2, 1.5, 30, 12, 10, 7, 6, 5);
+    EXPECT_EQ(s, (CusGoodsRules::PriceSlots{7, 240, 180, 360}));
+    CusGoodsRules::ComputeSlots(s, 2, 2, 1.5, 30, 12, 10, 7, 6, 5);
+    EXPECT_EQ(s, (CusGoodsRules::PriceSlots{6, 20, 15, 30}));
+    CusGoodsRules::ComputeSlots(s, 3, 2, 1.5, 30, 12, 10, 7, 6, 5);
+    EXPECT_EQ(s, (CusGoodsRules::PriceSlots{5, 2, 1.5, 3}));
+    // No small units per middle: the wholesale price itself.
+    CusGoodsRules::ComputeSlots(s, 3, 2, 1.5, 30, 12, 0, 7, 6, 5);
+    EXPECT_EQ(s[3], 30.0f);
+    // An unknown unit leaves the slots.
+    CusGoodsRules::ComputeSlots(s, 4, 99, 99, 99, 1, 1, 99, 99, 99);
+    EXPECT_EQ(s[1], 2.0f);
+}
+
+TEST_F(PackageRulesTest, CreditUseDetailOfAPartnerWithoutDocumentsIsEmpty) {
+    partner(5, "C005", "無單據");
+    auto list = OpenBound(*db_, CreditUseDetail::ListSql(1, 5));
+    EXPECT_TRUE(list->IsEmpty());
+    EXPECT_EQ(CreditUseDetail::Summary(1, CreditUseDetail::Compute(*db_, 1, 5)),
+              "銷貨0－銷退0－應收收款0＋應收退款0＝目前額度0");
+    EXPECT_EQ(CreditUseDetail::Summary(2, CreditUseDetail::Compute(*db_, 2, 5)),
+              "進貨0－進退0－應付付款0＋應付收款0＝目前額度0");
+}
+
+TEST_F(PackageRulesTest, CreditUseDetailListsAndSumsEveryDocumentOfThePartner) {
+    exec("INSERT INTO OUTDATA (OUTNO, CUSFACID, TMONEY) VALUES ('A1', 5, 1000.5)");
+    exec("INSERT INTO OUTDATA (OUTNO, CUSFACID, TMONEY) VALUES ('A2', 6, 999)");
+    exec("INSERT INTO OUTDATB (OUTBNO, CUSFACID, TMONEY) VALUES ('B1', 5, 100)");
+    exec("INSERT INTO GMONEY (GETMONEYNO, CUSFACID) VALUES ('G1', 5)");
+    exec("INSERT INTO GMONEYG (GETMONEYNO, MONEYA) VALUES ('G1', 300)");
+    exec("INSERT INTO GMONEYP (GETMONEYNO, MONEYA) VALUES ('G1', 20)");
+    auto list = OpenBound(*db_, CreditUseDetail::ListSql(1, 5));
+    QStringList kinds;
+    for (; !list->Eof(); list->Next())
+        kinds << list->FieldByName("KIND")->AsString() + list->FieldByName("SLIPNO")->AsString();
+    kinds.sort();
+    EXPECT_EQ(kinds, QStringList({" 應收收款 G1", " 應收退款 G1", " 銷 貨 單 A1", " 銷 退 單 B1"}));
+    EXPECT_EQ(CreditUseDetail::Summary(1, CreditUseDetail::Compute(*db_, 1, 5)),
+              "銷貨1000.5－銷退100－應收收款300＋應收退款20＝目前額度620.5");
+}
+
+}  // namespace

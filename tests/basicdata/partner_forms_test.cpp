@@ -1,0 +1,224 @@
+// The partner form in its four modes as a user drives it, the vendor side of the same form, the
+// partner pickers and the credit-use window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "basicdata/cusamtform.h"
+#include "basicdata/cusfacform.h"
+#include "basicdata/tchcusfac1form.h"
+#include "basicdata/tcusfac1form.h"
+#include "core/dbgridw.h"
+#include "partnerfixture.h"
+#include "platform/ui/dbedit.h"
+
+namespace {
+
+class PartnerFormTest : public PartnerFixture {
+  protected:
+    void SetUp() override {
+        PartnerFixture::SetUp();
+        partner(1, "C001", "甲商行");
+        partner(2, "C002", "大華文具");
+        partner(3, "F001", "供應商");
+        partner(4, "C003", "停用客", "True");
+    }
+    template <class T>
+    T* open() {
+        T* form = CreateForm<T>();
+        form->show();
+        return form;
+    }
+    static void click(TCUSFACFORM* form, const char* action) {
+        QAction* a = form->Action(QString::fromLatin1(action));
+        ASSERT_TRUE(a) << action;
+        ASSERT_TRUE(a->isEnabled()) << action;
+        a->trigger();
+    }
+    static bool enabled(TCUSFACFORM* form, const char* action) {
+        return form->Action(QString::fromLatin1(action))->isEnabled();
+    }
+};
+
+TEST_F(PartnerFormTest, CustomerFormBrowsesEditsAddsAndQueries) {
+    auto* form = open<TCUSFACFORM>();
+    // Browsing: the customers that are not stopped, the boxes showing the list's row read-only.
+    EXPECT_EQ(form->Mode(), TCUSFACFORM::Browsing);
+    EXPECT_EQ(form->CountLabel->text(), "筆數：2");
+    EXPECT_EQ(form->DataBox("CUSFACNO")->text(), "C001");
+    EXPECT_TRUE(form->DataBox("CORP")->ReadOnly());
+    EXPECT_TRUE(enabled(form, "AddBtn"));
+    EXPECT_FALSE(enabled(form, "nbPost"));
+    EXPECT_FALSE(enabled(form, "PasteBtn"));
+
+    // Query mode: a condition box over the data box; running lists the matching rows.
+    click(form, "QueryBtn");
+    EXPECT_EQ(form->Mode(), TCUSFACFORM::Querying);
+    EXPECT_TRUE(form->ConditionBox("CORP")->isVisible());
+    EXPECT_FALSE(enabled(form, "AddBtn"));
+    QTest::keyClicks(form->ConditionBox("CORP"), "大華");
+    click(form, "RunBtn");
+    EXPECT_EQ(form->Mode(), TCUSFACFORM::Browsing);
+    EXPECT_EQ(form->CountLabel->text(), "查詢筆數：1");
+    EXPECT_EQ(form->Query1.RecordCount(), 1);
+    EXPECT_FALSE(form->ConditionBox("CORP")->isVisible());
+    click(form, "QueryBtn");
+    click(form, "ClearBtn");
+    EXPECT_TRUE(form->ConditionBox("CORP")->text().isEmpty());
+    QTest::keyClicks(form->ConditionBox("SALESID"), "x1");
+    click(form, "RunBtn");
+    EXPECT_EQ(boxes_->Texts(), QStringList({"填入資料格式不符 系統發生錯誤 !"}));
+    EXPECT_EQ(form->Mode(), TCUSFACFORM::Querying);
+    form->ConditionBox("SALESID")->clear();
+    click(form, "RunBtn");
+    EXPECT_EQ(form->CountLabel->text(), "查詢筆數：2");
+
+    // Editing: the boxes switch to the table; the number stays read-only.
+    form->Query1.Locate("CUSFACNO", "C002");
+    click(form, "EditBtn");
+    EXPECT_EQ(form->Mode(), TCUSFACFORM::Editing);
+    EXPECT_EQ(form->DataSource1.DataSet(), &form->Table1);
+    EXPECT_FALSE(form->DataBox("CORP")->ReadOnly());
+    EXPECT_TRUE(form->DataBox("CUSFACNO")->ReadOnly());
+    EXPECT_FALSE(form->ListGrid->isEnabled());
+    form->Table1.FieldByName("CORP")->SetAsString("大華文具行");
+    click(form, "nbPost");
+    EXPECT_EQ(form->Mode(), TCUSFACFORM::Browsing);
+    EXPECT_EQ(form->CountLabel->text(), "筆數：2");
+    EXPECT_EQ(form->Query1.FieldByName("CORP")->AsString(), "大華文具行");
+    EXPECT_TRUE(form->ListGrid->isEnabled());
+
+    // Adding: "C" preset, a refused save stays in adding, a good one lands in the list.
+    boxes_->Clear();
+    click(form, "AddBtn");
+    EXPECT_EQ(form->Mode(), TCUSFACFORM::Adding);
+    EXPECT_TRUE(enabled(form, "PasteBtn"));
+    EXPECT_FALSE(form->DataBox("CUSFACNO")->ReadOnly());
+    EXPECT_EQ(form->DataBox("CUSFACNO")->text(), "C");
+    form->Table1.FieldByName("CUSFACNO")->SetAsString("C009");
+    click(form, "nbPost");
+    EXPECT_EQ(boxes_->Texts(), QStringList({"負責業務未輸入, 請點選一個負責業務!!!"}));
+    EXPECT_EQ(form->Mode(), TCUSFACFORM::Adding);
+    form->Table1.FieldByName("SALESID")->SetValue(1);
+    click(form, "nbPost");
+    EXPECT_EQ(form->Mode(), TCUSFACFORM::Browsing);
+    EXPECT_EQ(form->CountLabel->text(), "筆數：3");
+    EXPECT_EQ(form->Query1.FieldByName("CUSFACNO")->AsString(), "C009");
+    EXPECT_EQ(form->Query1.FieldByName("CUSFACID")->AsInteger(), 5);
+
+    // Copy, then paste on a new row: the copied number is a duplicate.
+    boxes_->Clear();
+    click(form, "CopyBtn");
+    click(form, "AddBtn");
+    click(form, "PasteBtn");
+    click(form, "nbPost");
+    EXPECT_EQ(boxes_->Texts(), QStringList({"客戶編號 C009 資料已經重複!"}));
+    click(form, "nbCancel");
+    EXPECT_EQ(form->Mode(), TCUSFACFORM::Browsing);
+    EXPECT_EQ(count("CUSFAC"), 5);
+
+    // Text export of the list.
+    form->ExportClick("客戶資料.txt");
+    EXPECT_TRUE(QFile::exists("客戶資料.txt"));
+
+    // Delete: No keeps the row, Yes removes it.
+    boxes_->Clear();
+    form->Query1.Locate("CUSFACNO", "C009");
+    boxes_->Answer(IDNO);
+    click(form, "DeleteBtn");
+    EXPECT_EQ(count("CUSFAC"), 5);
+    boxes_->Answer(IDYES);
+    click(form, "DeleteBtn");
+    EXPECT_EQ(count("CUSFAC"), 4);
+    EXPECT_EQ(form->CountLabel->text(), "筆數：2");
+    form->Free();
+}
+
+TEST_F(PartnerFormTest, VendorFormIsTheSameFormOnTheVendorSide) {
+    auto* form = open<TCUSFAC1FORM>();
+    EXPECT_EQ(form->Name(), "CUSFAC1FORM");
+    EXPECT_EQ(form->Caption(), "廠商資料維護");
+    EXPECT_EQ(form->CountLabel->text(), "筆數：1");
+    EXPECT_EQ(form->PageControl1->count(), 4) << "no customer-goods page";
+    EXPECT_EQ(form->DataBox("CUSFACNO")->text(), "F001");
+    click(form, "AddBtn");
+    EXPECT_EQ(form->Table1.FieldByName("CUSFACNO")->AsString(), "F");
+    form->Table1.FieldByName("CUSFACNO")->SetAsString("C777");
+    click(form, "nbPost");
+    EXPECT_EQ(boxes_->Texts(), QStringList({"廠商編號 C777 第一個字元不為F!!"}));
+    form->Table1.FieldByName("CUSFACNO")->SetAsString("F002");
+    click(form, "nbPost");
+    EXPECT_EQ(form->Mode(), TCUSFACFORM::Browsing);
+    EXPECT_EQ(form->CountLabel->text(), "筆數：2");
+    form->Free();
+}
+
+TEST_F(PartnerFormTest, CustomerGoodsFollowThePartnerShown) {
+    exec("INSERT INTO CusGoods (CusfacID, SubNo, GoodsNo) VALUES (2, 1, 'A001')");
+    auto* form = open<TCUSFACFORM>();
+    EXPECT_EQ(form->CusGoods.RecordCount(), 0);
+    form->Query1.Locate("CUSFACNO", "C002");
+    EXPECT_EQ(form->CusGoods.RecordCount(), 1);
+    form->CusGoods.Append();
+    EXPECT_EQ(form->CusGoods.FieldByName("SubNo")->AsInteger(), 2);
+    EXPECT_EQ(form->CusGoods.FieldByName("CusfacID")->AsInteger(), 2);
+    form->CusGoods.Cancel();
+    form->Free();
+}
+
+TEST_F(PartnerFormTest, PickerListsByItsStatementAndChoosesOnlyARow) {
+    exec("UPDATE CUSFAC SET CUSFACNO='FC01', CORP='O''Neil 公司' WHERE CUSFACID=3");
+    std::unique_ptr<TCHCUSFAC1FORM> picker(CreateForm<TCHCUSFAC1FORM>());
+    picker->show();
+    EXPECT_EQ(picker->Caption(), "客戶選擇");
+    EXPECT_EQ(picker->EditW1->text(), "C");
+    picker->Choose();
+    EXPECT_FALSE(picker->Chosen) << "no row, nothing chosen";
+
+    QTest::mouseClick(picker->SearchButton, Qt::LeftButton);
+    QStringList numbers;
+    for (picker->Query1.First(); !picker->Query1.Eof(); picker->Query1.Next())
+        numbers << picker->Query1.FieldByName("CUSFACNO")->AsString();
+    // Anywhere in the number; the stopped customer is left out.
+    EXPECT_EQ(numbers, QStringList({"C001", "C002", "FC01"}));
+
+    picker->EditW2->setText("O'Neil");
+    picker->SearchClick();
+    ASSERT_EQ(picker->Query1.RecordCount(), 1);
+    picker->Choose();
+    EXPECT_TRUE(picker->Chosen);
+    EXPECT_EQ(picker->Query1.FieldByName("CUSFACID")->AsInteger(), 3);
+
+    picker->ClearClick();
+    for (QLineEdit* e : {picker->EditW1, picker->EditW2, picker->EditW3, picker->EditW4})
+        EXPECT_TRUE(e->text().isEmpty());
+}
+
+TEST_F(PartnerFormTest, VendorPickerIncludesStoppedWhenTheSettingSaysSo) {
+    setting("STOPF", "Y");
+    exec("UPDATE CUSFAC SET MARKSTOP='True' WHERE CUSFACID=3");
+    std::unique_ptr<TCHCUSFACFORM> picker(CreateForm<TCHCUSFACFORM>());
+    EXPECT_EQ(picker->Caption(), "廠商選擇");
+    picker->SearchClick();
+    EXPECT_EQ(picker->Query1.RecordCount(), 1);
+    picker->ClearClick();
+    picker->EditW1->setText("F");
+    picker->SearchClick();
+    EXPECT_EQ(picker->Query1.RecordCount(), 0);
+}
+
+TEST_F(PartnerFormTest, CreditUseWindowOfAPartnerWithoutDocuments) {
+    std::unique_ptr<TCusAmtForm> detail(CreateForm<TCusAmtForm>());
+    detail->AmtKind = 1;
+    detail->AmtCusfacID = "2";
+    detail->show();
+    EXPECT_EQ(detail->Query1.RecordCount(), 0);
+    EXPECT_EQ(detail->Label1->text(), "銷貨0－銷退0－應收收款0＋應收退款0＝目前額度0");
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// An installation with every table, a signed-in company's shared data module and the main
+// window's shared-alias datasets, with message boxes answered from a script: what the partner and
+// package rules and forms run on.
+#pragma once
+
+#include <memory>
+
+#include "../core/startfixture.h"
+#include "core/nonsharedata.h"
+#include "platform/ui/scriptedmessageboxes.h"
+
+class PartnerFixture : public StartFixture {
+  protected:
+    void SetUp() override {
+        StartFixture::SetUp();
+        query1_.SetDatabaseName(AliasConfig::SharedAlias());
+        loginUse_.SetDatabaseName(AliasConfig::SharedAlias());
+        loginUse_.SetTableName("LOGINUSE");
+        SharedDataSets() = {&query1_, &loginUse_};
+        data_ = std::make_unique<TNonShareData>(db_.get());
+        boxes_ = std::make_unique<ScriptedMessageBoxes>();
+    }
+    void TearDown() override {
+        boxes_.reset();
+        data_.reset();
+        SharedDataSets() = {};
+        query1_.Close();
+        loginUse_.Close();
+        StartFixture::TearDown();
+    }
+
+    void setting(const QString& field, const QString& value) {
+        exec(QStringLiteral("UPDATE SYSTEMS SET ") + field + QStringLiteral("=:V"), {{"V", value}});
+        data_->SYSTEMS.Refresh();
+    }
+    void partner(int id, const QString& no, const QString& corp, const QString& stop = "False") {
+        exec(
+            "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, MARKSTOP, MARKBAD, SALESID) VALUES "
+            "(:ID, :NO, :CORP, :STOP, 'False', 1)",
+            {{"ID", id}, {"NO", no}, {"CORP", corp}, {"STOP", stop}});
+    }
+    void goods(int id, const QString& no, const QString& type, double cost = 0,
+               const QString& start = {}, const QString& over = {}) {
+        exec(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, GOODSCOST, UNIT12, UNIT23, "
+            "STARTDATE, OVERDATE, STOPMARK, UNIT1, UNIT2, UNIT3) VALUES (:ID, :NO, :NAME, :T, :C, "
+            "1, 1, :S, :O, 'False', '箱', '盒', '個')",
+            {{"ID", id},
+             {"NO", no},
+             {"NAME", no + "名"},
+             {"T", type},
+             {"C", cost},
+             {"S", start},
+             {"O", over}});
+    }
+
+    TQuery query1_;
+    TTable loginUse_;
+    std::unique_ptr<TNonShareData> data_;
+    std::unique_ptr<ScriptedMessageBoxes> boxes_;
+};
