@@ -44,6 +44,7 @@ QStringList GrantedItemNames(const std::vector<MenuItemDef>& items,
 std::vector<PowerRow> ReadPowerRows(TDatabase& db, const QString& compId, const QString& userId);
 
 // Replaces every POWERA row of the user with one row per entry, in one transaction: a failure
-// leaves the old rows whole. beforeEachWrite runs before each row is written (tests fail it).
+// leaves the old rows whole. afterEachRow runs after each row is written (a test fails it midway).
 void SavePowerRows(TDatabase& db, const QString& compId, const QString& userId,
-                   const QStringList& entries);
+                   const QStringList& entries,
+                   const std::function<void(int written)>& afterEachRow = {});

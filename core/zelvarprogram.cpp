@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "core/companyform.h"
 #include "core/displayformats.h"
 #include "core/frmsplash.h"
 #include "core/loginform.h"
@@ -16,6 +17,7 @@
 void RegisterCoreForms() {
     FormRegistry::Register(QStringLiteral("LOGINFORM"), [] { return new TLOGINFORM; });
     FormRegistry::Register(QStringLiteral("SYSTEMSFORM"), [] { return new TSYSTEMSFORM; });
+    FormRegistry::Register(QStringLiteral("COMPANYFORM"), [] { return new TCOMPANYFORM; });
 }
 
 int RunZelvar(Application& app) {

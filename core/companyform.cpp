@@ -1,0 +1,293 @@
+// The company form: navigator per company, read-only until an edit starts, passwords stored in
+// their encoded form, users deleted with their permissions, and the close refused mid-edit.
+#include "core/companyform.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "core/boundstatement.h"
+#include "core/corecontext.h"
+#include "core/cpassform.h"
+#include "core/dbchoice.h"
+#include "core/dbgridw.h"
+#include "core/mainglobals.h"
+#include "core/nonsharedata.h"
+#include "core/sharedroutines.h"
+#include "platform/db/abort.h"
+#include "platform/db/aliasconfig.h"
+#include "platform/db/database.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dbedit.h"
+
+namespace {
+
+const char* const kNavButtons[][2] = {
+    {"nbFirst", "第一筆"}, {"nbPrior", "上一筆"}, {"nbNext", "下一筆"}, {"nbLast", "尾筆"},
+    {"nbInsert", "新增"},  {"nbDelete", "刪除"},  {"nbEdit", "編輯"},   {"nbPost", "確定"},
+    {"nbCancel", "取消"},  {"nbRefresh", "更新"},
+};
+
+bool editing(const TDataSource& s) {
+    return s.DataSet() && (s.DataSet()->State() == dsEdit || s.DataSet()->State() == dsInsert);
+}
+
+}  // namespace
+
+TCOMPANYFORM::TCOMPANYFORM(QWidget* parent) : TForm(parent) {
+    SetName(QStringLiteral("COMPANYFORM"));
+    SetCaption(QStringLiteral("公司資料"));
+    SetHelpContext(2);
+    DataSource1.SetAutoEdit(false);
+    DataSource2.SetAutoEdit(false);
+    if (NonShareData) DataSource1.SetDataSet(&NonShareData->COMPANY);
+    Table1.SetName(QStringLiteral("Table1"));
+    Table1.SetDatabaseName(AliasConfig::SharedAlias());
+    Table1.SetTableName(QStringLiteral("USERA"));
+    Table1.SetIndexFieldNames(QStringLiteral("COMPID"));
+    Table1.SetMasterSource(&DataSource1);
+    Table1.SetMasterFields(QStringLiteral("COMPID"));
+    Table1.OnNewRecord = [this](TDataSet* ds) { Table1NewRecord(ds); };
+    Table1.AfterInsert = [this](TDataSet*) { Table1BeforeEdit(); };
+    Table1.AfterEdit = [this](TDataSet*) { Table1BeforeEdit(); };
+    Table1.BeforePost = [this](TDataSet* ds) { Table1BeforePost(ds); };
+    Table1.BeforeDelete = [this](TDataSet* ds) { Table1BeforeDelete(ds); };
+    Table1.AfterDelete = [this](TDataSet* ds) { Table1AfterDelete(ds); };
+
+    auto* layout = new QVBoxLayout(this);
+    DBNavigator971 = new QToolBar(this);
+    DBNavigator971->setObjectName(QStringLiteral("DBNavigator971"));
+    for (const auto& b : kNavButtons) {
+        const QString name = QString::fromLatin1(b[0]);
+        QAction* a = DBNavigator971->addAction(QString::fromUtf8(b[1]));
+        a->setObjectName(name);
+        a->setToolTip(QString::fromUtf8(b[1]));
+        a->setStatusTip(QString::fromUtf8(b[1]));
+        connect(a, &QAction::triggered, this,
+                [this, name] { Application::Guard([&] { Navigate(name); }); });
+        navButtons_ << a;
+    }
+    DBNavigator971->addSeparator();
+    QAction* exit = DBNavigator971->addAction(QStringLiteral("結束"));
+    exit->setObjectName(QStringLiteral("ToolbarButton971"));
+    connect(exit, &QAction::triggered, this, [this] { ToolbarButton971Click(); });
+    layout->addWidget(DBNavigator971);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("公司資料 →"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("公司使用者 "));
+    layout->addWidget(PageControl1);
+
+    auto edit = [this](QWidget* parent, QFormLayout* form, TDataSource* source, const char* field,
+                       const QString& caption) {
+        auto* e = new DBEdit(parent);
+        e->setObjectName(QStringLiteral("DBEdit") + QString::fromLatin1(field));
+        e->SetDataSource(source);
+        e->SetDataField(QString::fromLatin1(field));
+        form->addRow(caption, e);
+        edits_ << e;
+        return e;
+    };
+    auto* companyForm = new QFormLayout(TabSheet1);
+    const char* const companyFields[][2] = {
+        {"COMPID", "公司編號"},
+        {"COMPNAME", "公司名稱"},
+        {"NAME1", "連絡人一"},
+        {"NAME2", "連絡人二"},
+        {"TELNUM1", "電話一"},
+        {"TELNUM2", "電話二"},
+        {"FAX1", "傳真一"},
+        {"FAX2", "傳真二"},
+        {"AREA", "所屬區域"},
+        {"ADDRESS1", "公司地址"},
+        {"ADDRESS2", "倉庫地址（送貨地址）"},
+        {"BILLCORP", "發票公司抬頭"},
+        {"BIADDRESS", "發票地址"},
+        {"UNIFORM", "統一編號"},
+        {"PREACCNO", "預付帳款會計科目"},
+        {"GETACCNO1", "應收帳款會計科目編號"},
+        {"PAYACCNO1", "應付帳款會計科目編號"},
+        {"GETACCNO2", "應收票據會計科目編號"},
+        {"PAYACCNO2", "應付票據會計科目編號"},
+        {"ADJUSTACCNO", "調整單之會計科目"},
+        {"GOODSIOACCNO", "收發單之會計科目"},
+    };
+    for (const auto& f : companyFields) {
+        DBEdit* e = edit(TabSheet1, companyForm, &DataSource1, f[0], QString::fromUtf8(f[1]));
+        if (QString::fromLatin1(f[0]) == "COMPID") e->setEnabled(false);
+        if (QString::fromLatin1(f[0]) == "COMPNAME") CompanyNameEdit = e;
+    }
+
+    auto* users = new QHBoxLayout(TabSheet2);
+    auto* userForm = new QFormLayout;
+    users->addLayout(userForm, 1);
+    auto* shownName =
+        edit(TabSheet2, userForm, &DataSource1, "COMPNAME", QStringLiteral("公司名稱"));
+    shownName->setObjectName(QStringLiteral("DBEditCOMPNAME2"));
+    shownName->setEnabled(false);
+    edit(TabSheet2, userForm, &DataSource2, "USERID", QStringLiteral("使用者名稱"));
+    PasswordEdit = new QLineEdit(TabSheet2);
+    PasswordEdit->setObjectName(QStringLiteral("DBEditPASSWD"));
+    PasswordEdit->setEchoMode(QLineEdit::Password);
+    // "a" + the password fills the field's ten characters: nine is the most a password can keep.
+    PasswordEdit->setMaxLength(9);
+    PasswordEdit->setReadOnly(true);
+    userForm->addRow(QStringLiteral("密碼"), PasswordEdit);
+    edit(TabSheet2, userForm, &DataSource2, "NAMEA", QStringLiteral("實際姓名"));
+    edit(TabSheet2, userForm, &DataSource2, "NOTE", QStringLiteral("備註"));
+    CANAGREE = new DBChoice(DBChoice::CheckBox, QStringLiteral("零售店長"),
+                            {{"False", "False"}, {"True", "True"}}, TabSheet2);
+    CANAGREE->setObjectName(QStringLiteral("DBCheckBox1"));
+    CANAGREE->SetDataSource(&DataSource2);
+    CANAGREE->SetDataField(QStringLiteral("CANAGREE"));
+    userForm->addRow(CANAGREE);
+    BitBtn1 = new QPushButton(QStringLiteral("使用權限"), TabSheet2);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    userForm->addRow(BitBtn1);
+    DBGRIDW1 = new TDBGRIDW(TabSheet2);
+    DBGRIDW1->setObjectName(QStringLiteral("DBGRIDW1"));
+    DBGRIDW1->SetColumns({{"USERID", QStringLiteral("使用者名稱"), 100},
+                          {"NAMEA", QStringLiteral("實際姓名"), 100}});
+    DBGRIDW1->SetReadOnly(true);
+    DBGRIDW1->SetDataSource(&DataSource2);
+    users->addWidget(DBGRIDW1, 1);
+
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this] { Application::Guard([this] { PageControl1Change(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { Application::Guard([this] { BitBtn1Click(); }); });
+    for (TDataSource* s : {&DataSource1, &DataSource2})
+        s->Subscribe([this](TDataEvent e, TField*, int) {
+            if (e == deUpdateState || e == deDataSetScroll || e == deDataSetChange) {
+                DataSource1DataChange();
+                if (e != deUpdateState) loadPassword();
+            }
+        });
+    OnCreate = [this] { FormCreate(); };
+    OnClose = [this](TCloseAction& action) { FormClose(action); };
+}
+
+void TCOMPANYFORM::FormCreate() {
+    LogFormUse(Caption());
+    if (NonShareData) NonShareData->COMPANY.Locate(QStringLiteral("COMPID"), LoginCompID);
+    Table1.Open();
+    navSource_ = &DataSource1;
+    showNavigator(false);
+    DataSource1DataChange();
+    loadPassword();
+}
+
+void TCOMPANYFORM::showNavigator(bool allButtons) {
+    // Only the shared management company "000" browses every company; no company adds or
+    // deletes one (the data module refuses both).
+    const bool browse = allButtons || LoginCompID == QStringLiteral("000");
+    for (QAction* a : navButtons_) {
+        const QString n = a->objectName();
+        bool visible = true;
+        if (n == "nbInsert" || n == "nbDelete") visible = allButtons;
+        if (n == "nbFirst" || n == "nbPrior" || n == "nbNext" || n == "nbLast") visible = browse;
+        a->setVisible(visible);
+    }
+}
+
+QStringList TCOMPANYFORM::VisibleNavigatorButtons() const {
+    QStringList names;
+    for (QAction* a : navButtons_)
+        if (a->isVisible()) names << a->objectName();
+    return names;
+}
+
+void TCOMPANYFORM::PageControl1Change() {
+    const bool users = PageControl1->currentWidget() == TabSheet2;
+    navSource_ = users ? &DataSource2 : &DataSource1;
+    showNavigator(users);
+}
+
+void TCOMPANYFORM::Navigate(const QString& button) {
+    if (!VisibleNavigatorButtons().contains(button)) return;
+    TDataSet* ds = navSource_ ? navSource_->DataSet() : nullptr;
+    if (!ds) return;
+    if (button == "nbFirst") ds->First();
+    if (button == "nbPrior") ds->Prior();
+    if (button == "nbNext") ds->Next();
+    if (button == "nbLast") ds->Last();
+    if (button == "nbInsert") ds->Insert();
+    if (button == "nbDelete") ds->Delete();
+    if (button == "nbEdit") ds->Edit();
+    if (button == "nbPost") ds->Post();
+    if (button == "nbCancel") ds->Cancel();
+    if (button == "nbRefresh") ds->Refresh();
+}
+
+void TCOMPANYFORM::DataSource1DataChange() {
+    const bool writable = editing(DataSource1) || editing(DataSource2);
+    for (DBEdit* e : edits_) e->SetReadOnly(!writable);
+    CANAGREE->SetReadOnly(!writable);
+    PasswordEdit->setReadOnly(!editing(DataSource2));
+    CompanyNameEdit->setEnabled(CompanyNameEdit->Text() != QStringLiteral("共用公司管理"));
+}
+
+void TCOMPANYFORM::loadPassword() {
+    if (editing(DataSource2)) return;
+    const bool has = Table1.Active() && !Table1.IsEmpty();
+    PasswordEdit->setText(has ? DecodePassword(Table1.FieldByName("PASSWD")->AsString())
+                              : QString());
+}
+
+void TCOMPANYFORM::Table1NewRecord(TDataSet* ds) {
+    ds->FieldByName(QStringLiteral("CANAGREE"))->SetAsString(QStringLiteral("False"));
+}
+
+void TCOMPANYFORM::Table1BeforeEdit() {
+    // The user sees and types the plain password; the row keeps the stored form throughout.
+    PasswordEdit->setText(Table1.State() == dsInsert
+                              ? QString()
+                              : DecodePassword(Table1.FieldByName("PASSWD")->AsString()));
+    PasswordEdit->setReadOnly(false);
+}
+
+void TCOMPANYFORM::Table1BeforePost(TDataSet* ds) {
+    // Encoded from the plain text at every post, so a failed post followed by another one can
+    // never store it twice encoded.
+    ds->FieldByName(QStringLiteral("PASSWD"))->SetAsString(EncodePassword(PasswordEdit->text()));
+}
+
+void TCOMPANYFORM::Table1BeforeDelete(TDataSet* ds) {
+    ConfirmDelete();
+    deletingCompany_ = ds->FieldByName(QStringLiteral("COMPID"))->AsString();
+    deletingUser_ = ds->FieldByName(QStringLiteral("USERID"))->AsString();
+}
+
+void TCOMPANYFORM::Table1AfterDelete(TDataSet*) {
+    // A new user of the same id must start without the rights of the one deleted.
+    ExecBound(*TDatabase::ForName(AliasConfig::SharedAlias()),
+              QStringLiteral("DELETE FROM POWERA WHERE COMPID=:COMPID AND USERID=:USERID"),
+              {{"COMPID", deletingCompany_}, {"USERID", deletingUser_}});
+}
+
+void TCOMPANYFORM::BitBtn1Click() {
+    if (!Table1.Active() || Table1.IsEmpty()) return;
+    TCPASSFORM* dialog = CreateForm<TCPASSFORM>(Table1.FieldByName("COMPID")->AsString(),
+                                                Table1.FieldByName("USERID")->AsString(),
+                                                Table1.FieldByName("NAMEA")->AsString());
+    dialog->ShowModal();
+    delete dialog;
+}
+
+void TCOMPANYFORM::FormClose(TCloseAction& action) {
+    if (editing(DataSource1) || editing(DataSource2)) {
+        ShowMsg(QStringLiteral("抱歉，請完成資料儲存程序 !"), kProductName, 1);
+        Abort();
+    }
+    action = caFree;
+}

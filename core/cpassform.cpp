@@ -1,0 +1,99 @@
+// The permission dialog: filling the chooser from the user's rows and saving them back.
+#include "core/cpassform.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "core/mainglobals.h"
+#include "core/nobtn.h"
+#include "core/permissions.h"
+#include "core/sharedroutines.h"
+#include "core/tchoice.h"
+#include "core/yesbtn.h"
+#include "platform/db/aliasconfig.h"
+#include "platform/db/database.h"
+#include "platform/ui/application.h"
+#include "platform/ui/waitcursor.h"
+
+TCPASSFORM::TCPASSFORM(const QString& compId, const QString& userId, const QString& userName,
+                       QWidget* parent)
+    : TForm(parent), compId_(compId), userId_(userId) {
+    SetName(QStringLiteral("CPASSFORM"));
+    SetCaption(QStringLiteral("使用者權限"));
+    auto* grid = new QGridLayout(this);
+    auto* label1 = new QLabel(QStringLiteral("使用者代碼："), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    auto* label3 = new QLabel(QStringLiteral("使用者姓名："), this);
+    label3->setObjectName(QStringLiteral("Label3"));
+    DBEditW1 = new QLineEdit(userId, this);
+    DBEditW1->setObjectName(QStringLiteral("DBEditW1"));
+    DBEditW1->setEnabled(false);
+    DBEditW2 = new QLineEdit(userName, this);
+    DBEditW2->setObjectName(QStringLiteral("DBEditW2"));
+    DBEditW2->setEnabled(false);
+    TCHOICE1 = new TTCHOICE(this);
+    TCHOICE1->setMinimumSize(480, 320);
+    YesBtn1 = new TYesBtn(this);
+    YesBtn1->setObjectName(QStringLiteral("YesBtn1"));
+    noBtn1 = new TNoBtn(this);
+    noBtn1->setObjectName(QStringLiteral("noBtn1"));
+    grid->addWidget(label1, 0, 0);
+    grid->addWidget(DBEditW1, 0, 1);
+    grid->addWidget(label3, 1, 0);
+    grid->addWidget(DBEditW2, 1, 1);
+    grid->addWidget(TCHOICE1, 2, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(YesBtn1);
+    buttons->addWidget(noBtn1);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    connect(YesBtn1, &QPushButton::clicked, this,
+            [this] { Application::Guard([this] { YesBtn1Click(); }); });
+    OnCreate = [this] { FormCreate(); };
+    OnActivate = [this] { FormActivate(); };
+    OnShow = [this] { FormActivate(); };
+}
+
+void TCPASSFORM::FormCreate() { LogFormUse(Caption()); }
+
+QStringList TCPASSFORM::GrantedEntries(const QStringList& functions,
+                                       const std::vector<PowerRow>& rows) {
+    QStringList granted;
+    for (const QString& entry : functions) {
+        const PowerRow wanted = ParseFunctionEntry(entry);
+        for (const PowerRow& row : rows) {
+            const bool match = row.formId == wanted.formId &&
+                               (wanted.right.trimmed().isEmpty() || row.right == wanted.right);
+            if (match) {
+                granted << entry;
+                break;
+            }
+        }
+    }
+    return granted;
+}
+
+void TCPASSFORM::FormActivate() {
+    if (filled_) return;
+    filled_ = true;
+    WaitCursor wait;
+    TCHOICE1->text1->setText(QStringLiteral("可選用功能"));
+    TCHOICE1->text2->setText(QStringLiteral("已選用功能"));
+    TCHOICE1->SetSourceItems(FunctionList);
+    TDatabase& shared = *TDatabase::ForName(AliasConfig::SharedAlias());
+    const QStringList granted =
+        GrantedEntries(FunctionList, ReadPowerRows(shared, compId_, userId_));
+    QListWidget* source = TCHOICE1->source;
+    for (int i = 0; i < source->count(); ++i)
+        source->item(i)->setSelected(granted.contains(source->item(i)->text()));
+    TCHOICE1->SpeedButton2Click();
+}
+
+void TCPASSFORM::YesBtn1Click() {
+    WaitCursor wait;
+    SavePowerRows(*TDatabase::ForName(AliasConfig::SharedAlias()), compId_, userId_,
+                  TCHOICE1->ChoiceItems());
+}

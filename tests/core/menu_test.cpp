@@ -1,0 +1,229 @@
+// The menu after a restricted sign-in, one instance per form, the company form with its users and
+// passwords, and the permission dialog driven through its keypad.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextBrowser>
+
+#include "core/companyform.h"
+#include "core/cpassform.h"
+#include "core/helpviewer.h"
+#include "core/keyinnumform.h"
+#include "core/signin.h"
+#include "core/tchoice.h"
+#include "core/yesbtn.h"
+#include "mainformfixture.h"
+#include "platform/db/abort.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/scriptedmessageboxes.h"
+
+namespace {
+
+// A stand-in for the sales slip form of later work: a child form that frees itself when closed.
+class SlipStandIn : public TForm {
+  public:
+    SlipStandIn() {
+        SetName(QStringLiteral("OUTDATAFORM"));
+        SetCaption(QStringLiteral("銷貨單"));
+        OnClose = [](TCloseAction& action) { action = caFree; };
+    }
+};
+
+class MenuTest : public MainFormFixture {
+  protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        FormRegistry::Register(QStringLiteral("OUTDATAFORM"), [] { return new SlipStandIn; });
+        exec(
+            "INSERT INTO USERA (COMPID, USERID, NAMEA, PASSWD) VALUES ('001', 'CLERK', '小陳', "
+            "'a1')");
+        exec(
+            "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', 'CLERK', "
+            "'銷貨單(&S)', '新增')");
+    }
+
+    int openInstances(const QString& name) {
+        int n = 0;
+        for (TForm* f : TForm::Forms())
+            if (f->Name().compare(name, Qt::CaseInsensitive) == 0) ++n;
+        return n;
+    }
+
+    TCOMPANYFORM* openCompanyForm() {
+        main_->ItemClick("miCompany");
+        return qobject_cast<TCOMPANYFORM*>(main_->FindChildForm("COMPANYFORM"));
+    }
+};
+
+TEST_F(MenuTest, ARestrictedUserSeesOnlyTheGrantedItemAndItsButton) {
+    ASSERT_TRUE(create({{DialogStep::Type, "CLERK", "1"}}));
+    EXPECT_EQ(main_->windowTitle(), QStringLiteral("Merivo─小陳(範例公司)"));
+    for (const MenuItemDef& item : AllMenuItems()) {
+        const bool expected = item.tag == -1 || item.Name() == "miSaleSiip";
+        EXPECT_EQ(main_->MenuItem(item.Name())->isEnabled(), expected) << item.name;
+    }
+    // The header is not granted: only the tool button reaches the slip.
+    EXPECT_FALSE(main_->MenuItem("miProductOut")->isEnabled());
+    for (int n : {1, 2, 3, 4, 7, 8, 9, 11, 12})
+        EXPECT_FALSE(main_->ToolButton(n)->isEnabled()) << n;
+    ASSERT_TRUE(main_->ToolButton(5)->isEnabled());
+
+    main_->ToolButton(5)->trigger();
+    main_->ItemClick("miSaleSiip");
+    EXPECT_EQ(openInstances("OUTDATAFORM"), 1);
+    TForm* slip = main_->FindChildForm("OUTDATAFORM");
+    ASSERT_NE(slip, nullptr);
+    EXPECT_EQ(slip->WindowState(), wsMaximized);
+    slip->Close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openInstances("OUTDATAFORM"), 0);
+    main_->ItemClick("miSaleSiip");
+    EXPECT_EQ(openInstances("OUTDATAFORM"), 1);
+}
+
+TEST_F(MenuTest, HelpOpensEachFormsTopic) {
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    openData();
+    main_->ItemClick("miParamSetup");
+    main_->ItemClick("miContext");
+    EXPECT_TRUE(THelpViewer::Instance()->Browser()->source().toString().endsWith("topic-1.html"));
+    EXPECT_NE(THelpViewer::Instance()->Browser()->toPlainText().indexOf(QStringLiteral("參數設定")),
+              -1);
+    main_->ItemClick("miIndex");
+    EXPECT_TRUE(THelpViewer::Instance()->Browser()->source().toString().endsWith("keywords.html"));
+    THelpViewer::Instance()->close();
+}
+
+TEST_F(MenuTest, TheCompanyFormShowsOnlyTheOwnCompanyAndStoresPasswordsEncodedOnce) {
+    exec("INSERT INTO COMPANY (COMPID, COMPNAME) VALUES ('002', '別家公司')");
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    openData();
+    TCOMPANYFORM* form = openCompanyForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->VisibleNavigatorButtons(),
+              (QStringList{"nbEdit", "nbPost", "nbCancel", "nbRefresh"}));
+    form->Navigate("nbNext");
+    form->Navigate("nbLast");
+    EXPECT_EQ(data_->COMPANY.FieldByName("COMPID")->AsString(), "001");
+
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    EXPECT_EQ(form->VisibleNavigatorButtons().size(), 10);
+    EXPECT_EQ(form->PasswordEdit->maxLength(), 9);
+
+    // A new user with an empty password is stored "a" and signs in with an empty password.
+    form->Navigate("nbInsert");
+    form->Table1.FieldByName("USERID")->SetAsString("NEWU");
+    form->Navigate("nbPost");
+    EXPECT_EQ(scalar("SELECT PASSWD FROM USERA WHERE USERID='NEWU'").toString(), "a");
+    EXPECT_EQ(scalar("SELECT CANAGREE FROM USERA WHERE USERID='NEWU'").toString(), "False");
+    EXPECT_EQ(scalar("SELECT COMPID FROM USERA WHERE USERID='NEWU'").toString(), "001");
+    EXPECT_TRUE(SignIn("NEWU", ""));
+
+    // A failed post and a second one store the password encoded once.
+    ASSERT_TRUE(form->Table1.Locate("USERID", "NEWU"));
+    form->Navigate("nbEdit");
+    EXPECT_EQ(form->PasswordEdit->text(), "");
+    form->PasswordEdit->setText("12345");
+    auto ownBeforePost = form->Table1.BeforePost;
+    bool failOnce = true;
+    form->Table1.BeforePost = [&](TDataSet* ds) {
+        ownBeforePost(ds);
+        if (failOnce) {
+            failOnce = false;
+            throw EDatabaseError(dbeLocked, "locked");
+        }
+    };
+    EXPECT_THROW(form->Navigate("nbPost"), EDatabaseError);
+    form->Navigate("nbPost");
+    form->Table1.BeforePost = ownBeforePost;
+    EXPECT_EQ(scalar("SELECT PASSWD FROM USERA WHERE USERID='NEWU'").toString(), "a12345");
+    // Editing and posting without touching the password keeps it.
+    form->Navigate("nbEdit");
+    form->Navigate("nbPost");
+    EXPECT_EQ(scalar("SELECT PASSWD FROM USERA WHERE USERID='NEWU'").toString(), "a12345");
+
+    // Leaving mid-edit is refused.
+    form->Navigate("nbEdit");
+    {
+        ScriptedMessageBoxes boxes;
+        form->Close();
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("抱歉，請完成資料儲存程序 !")});
+    }
+    QApplication::processEvents();
+    EXPECT_NE(main_->FindChildForm("COMPANYFORM"), nullptr);
+    form->Navigate("nbCancel");
+
+    // Deleting asks; the user's permissions go with the user.
+    SavePowerRows(*db_, "001", "NEWU", {"(124)客戶管理(&C)"});
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        EXPECT_THROW(form->Navigate("nbDelete"), EAbort);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM USERA WHERE USERID='NEWU'").toInt(), 1);
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        form->Navigate("nbDelete");
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM USERA WHERE USERID='NEWU'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM POWERA WHERE USERID='NEWU'").toInt(), 0);
+    EXPECT_GT(scalar("SELECT COUNT(*) FROM POWERA WHERE USERID='ZELVAR'").toInt(), 0);
+}
+
+// Presses a key of the numeric keypad in a list; the code entry it opens is answered by typing
+// rest and Enter.
+void keypadSearch(QListWidget* list, QChar first, const QString& rest) {
+    QTimer::singleShot(0, [rest] {
+        TForm* entry = TForm::FindForm("KEYINNUMFORM");
+        ASSERT_NE(entry, nullptr);
+        auto* edit = qobject_cast<TKEYINNUMFORM*>(entry)->Editw1;
+        QTest::keyClicks(edit, rest);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    list->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (first.unicode() - '0'), Qt::KeypadModifier,
+                    QString(first));
+    QApplication::sendEvent(list, &press);
+}
+
+TEST_F(MenuTest, ThePermissionDialogMovesEntriesByKeypadCodeAndSavesThem) {
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    openData();
+    std::unique_ptr<TCPASSFORM> dialog(
+        CreateForm<TCPASSFORM>("001", "CLERK", QStringLiteral("小陳")));
+    dialog->FormActivate();
+    TTCHOICE* chooser = dialog->TCHOICE1;
+    EXPECT_EQ(chooser->text1->text(), QStringLiteral("可選用功能"));
+    // The stored row is on the right.
+    EXPECT_EQ(chooser->ChoiceItems(), QStringList{QStringLiteral("(167-2)銷貨單(&S)--新增")});
+    EXPECT_EQ(chooser->SourceItems().size(), FunctionList.size() - 1);
+
+    keypadSearch(chooser->source, '1', "24");
+    EXPECT_EQ(KeyInCode, "124");
+    EXPECT_TRUE(chooser->ChoiceItems().contains(QStringLiteral("(124)客戶管理(&C)")));
+    EXPECT_FALSE(chooser->SourceItems().contains(QStringLiteral("(124)客戶管理(&C)")));
+    {
+        ScriptedMessageBoxes boxes;
+        keypadSearch(chooser->source, '9', "99");
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("無符合之代碼！")});
+    }
+    // A digit of the main keyboard starts no search.
+    QKeyEvent mainDigit(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1");
+    QApplication::sendEvent(chooser->source, &mainDigit);
+    EXPECT_EQ(KeyInCode, "!@#$");
+
+    // Everything back to the left, then only the slip's view right.
+    chooser->SpeedButton4Click();
+    EXPECT_TRUE(chooser->ChoiceItems().isEmpty());
+    keypadSearch(chooser->source, '1', "67-1");
+    EXPECT_EQ(chooser->ChoiceItems(), QStringList{QStringLiteral("(167-1)銷貨單(&S)--查看")});
+    dialog->YesBtn1->click();
+    const auto rows = ReadPowerRows(*db_, "001", "CLERK");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (PowerRow{QStringLiteral("銷貨單(&S)"), QStringLiteral("查看")}));
+}
+
+}  // namespace
