@@ -43,6 +43,7 @@ TDatabase::~TDatabase() {
         Close();
     } catch (...) {
     }
+    for (TDataSet* ds : dataSets_) ds->databaseGone();
     auto& all = reg().all;
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
@@ -125,6 +126,15 @@ void TDatabase::Rollback() {
 }
 
 bool TDatabase::InTransaction() const { return store_ && store_->main().inTransaction(); }
+
+QStringList TDatabase::TableNames() {
+    ensureStore();
+    return store_->tableNames();
+}
+
+QStringList TDatabase::DatabaseFiles() {
+    return {Store::mainFileName(), Store::autoFileName()};
+}
 
 void TDatabase::CloseDataSets() {
     for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->Close();

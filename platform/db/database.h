@@ -67,6 +67,8 @@ class TDatabase {
     int DataSetCount() const { return static_cast<int>(dataSets_.size()); }
     TDataSet* DataSets(int i) const { return dataSets_.at(static_cast<size_t>(i)); }
     void CloseDataSets();
+    // The tables of the database (capitals, without ".db"), the autonomous ones included.
+    QStringList TableNames();
     // Runs statements in the Parts' dialect on this connection (no parameters); returns rows
     // changed.
     int Execute(const QString& sql);
@@ -89,6 +91,9 @@ class TDatabase {
     static void CreateDatabase(const QString& folder);
     static bool DatabaseExists(const QString& folder);
     static QString DatabaseFileName();  // "zelvar.sqlite"
+    // Every file that makes up the database of a folder (a backup copies them all after
+    // ReleaseAll has closed the handles, which also folds the WAL files back in).
+    static QStringList DatabaseFiles();
     // Closes every handle and forgets implicit databases (tests, backup and restore).
     static void ReleaseAll();
 

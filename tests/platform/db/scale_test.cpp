@@ -114,7 +114,9 @@ TEST_F(Scale, TwoCursorsInTurnsAndWritesDuringAScan) {
             ASSERT_EQ(a.FieldByName("GOODSID")->AsInteger(), 1499);
             a.Next();
         }
-        if (i == 1998) EXPECT_EQ(a.FieldByName("PRICE")->AsFloat(), 0.0);  // row 2000, updated
+        if (i == 1998) {
+            EXPECT_EQ(a.FieldByName("PRICE")->AsFloat(), 0.0);  // row 2000, updated
+        }
         if (i == 2500) {
             TDatabase* db = TDatabase::ForName("ZELVAR");
             db->StartTransaction();
