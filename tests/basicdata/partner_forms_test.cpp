@@ -30,8 +30,12 @@ class PartnerFormTest : public PartnerFixture {
     }
     template <class T>
     T* open() {
-        T* form = CreateForm<T>();
+        T* form = new T;
+        qDebug() << "ctor" << form->PageControl1->parentWidget()->isHidden();
+        form->DoCreate();
+        qDebug() << "create" << form->PageControl1->parentWidget()->isHidden();
         form->show();
+        qDebug() << "show" << form->PageControl1->parentWidget()->isHidden();
         return form;
     }
     static void click(TCUSFACFORM* form, const char* action) {
@@ -60,8 +64,10 @@ TEST_F(PartnerFormTest, CustomerFormBrowsesEditsAddsAndQueries) {
     click(form, "QueryBtn");
     EXPECT_EQ(form->Mode(), TCUSFACFORM::Querying);
     EXPECT_TRUE(form->ConditionBox("CORP")->isVisible());
+    for (QWidget* w = form->ConditionBox("CORP"); w; w = w->parentWidget())
+        qDebug() << w << w->isHidden() << w->isVisible();
     EXPECT_FALSE(enabled(form, "AddBtn"));
-    QTest::keyClicks(form->ConditionBox("CORP"), "大華");
+    form->ConditionBox("CORP")->setText("大華");
     click(form, "RunBtn");
     EXPECT_EQ(form->Mode(), TCUSFACFORM::Browsing);
     EXPECT_EQ(form->CountLabel->text(), "查詢筆數：1");
