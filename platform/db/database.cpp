@@ -132,9 +132,7 @@ QStringList TDatabase::TableNames() {
     return store_->tableNames();
 }
 
-QStringList TDatabase::DatabaseFiles() {
-    return {Store::mainFileName(), Store::autoFileName()};
-}
+QStringList TDatabase::DatabaseFiles() { return {Store::mainFileName(), Store::autoFileName()}; }
 
 void TDatabase::CloseDataSets() {
     for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->Close();
@@ -145,7 +143,8 @@ int TDatabase::Execute(const QString& sql) {
     const QString target = SqlTranslator::targetTable(sql);
     zelvar::db::Handle& h = target.isEmpty() ? store_->main() : store_->handleFor(target);
     int affected = 0;
-    for (const QString& one : SqlTranslator::translateStatements(sql)) {
+    for (const QString& one : SqlTranslator::translateStatements(
+             sql, store_->logicalColumns(SqlTranslator::tablesOf(sql)))) {
         h.exec(one);
         affected += h.changes();
     }

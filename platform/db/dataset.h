@@ -191,7 +191,7 @@ class TDataSet {
     QVariant oldFieldValue(const TField* f) const;
     void setFieldValue(TField* f, const QVariant& v);  // the checked write path of TField
     TDatabase* databaseObject() const { return database_; }
-    void databaseGone() { database_ = nullptr; }         // its TDatabase is being destroyed
+    void databaseGone() { database_ = nullptr; }  // its TDatabase is being destroyed
 
   protected:
     // --- what TTable and TQuery provide

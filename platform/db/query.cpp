@@ -269,9 +269,9 @@ std::unique_ptr<RowSource> TQuery::openSource() {
         fail(dbeSqlError,
              QStringLiteral(
                  "此 SQL 敘述不傳回資料，請用 ExecSQL (statement returns no result set)"));
-    QString sql = SqlTranslator::translate(text);
-    // A live query over one table carries the row ids to write back by.
     const QStringList tables = SqlTranslator::tablesOf(text);
+    QString sql = SqlTranslator::translate(text, d.store->logicalColumns(tables));
+    // A live query over one table carries the row ids to write back by.
     static const QRegularExpression notLive(
         QStringLiteral("\\b(GROUP\\s+BY|DISTINCT|UNION|JOIN)\\b"),
         QRegularExpression::CaseInsensitiveOption);
@@ -488,7 +488,8 @@ void TQuery::ExecSQL() {
     if (kind == SqlTranslator::Kind::Alter && !target.isEmpty() && !d.store->exists(target))
         fail(dbeTableNotFound,
              QStringLiteral("找不到資料表 %1 (Table does not exist)").arg(target));
-    const QStringList statements = SqlTranslator::translateStatements(text);
+    const QStringList statements = SqlTranslator::translateStatements(
+        text, d.store->logicalColumns(SqlTranslator::tablesOf(text)));
     int affected = 0;
     const bool several = statements.size() > 1;
     if (several) h.savepoint(QStringLiteral("zelvar_exec"));

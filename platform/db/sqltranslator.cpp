@@ -550,12 +550,43 @@ void passScalarSubqueries(Toks& t) {
     }
 }
 
-Toks translateTokens(const QString& sql) {
+// A logical field compared with the text 'True' or 'False' (as the Parts write the logical values
+// of their alpha "logical" fields) compares with the stored 1 or 0.
+void passLogical(Toks& t, const QSet<QString>& logicalColumns) {
+    if (logicalColumns.isEmpty()) return;
+    auto logicalValue = [](const Tok& k) -> int {
+        if (k.t != T::String) return -1;
+        const QString v = k.s.trimmed().toUpper();
+        if (v == "TRUE" || v == "T") return 1;
+        if (v == "FALSE" || v == "F") return 0;
+        return -1;
+    };
+    auto isLogicalColumn = [&](int at) {
+        return at >= 0 && (t[at].t == T::Word || t[at].t == T::Quoted) &&
+               logicalColumns.contains(t[at].s.toUpper());
+    };
+    auto isComparison = [](const Tok& k) {
+        return isOp(k, "=") || isOp(k, "<>") || isOp(k, "!=") || isOp(k, "==");
+    };
+    for (int i = 0; i < static_cast<int>(t.size()); ++i) {
+        const int value = logicalValue(t[i]);
+        if (value < 0) continue;
+        const int op = prevSig(t, i);
+        const int after = nextSig(t, i);
+        const bool left = op >= 0 && isComparison(t[op]) && isLogicalColumn(prevSig(t, op));
+        const bool right =
+            after >= 0 && isComparison(t[after]) && isLogicalColumn(nextSig(t, after));
+        if (left || right) t[i] = {T::Word, QString::number(value)};
+    }
+}
+
+Toks translateTokens(const QString& sql, const QSet<QString>& logicalColumns = {}) {
     QString text = sql.trimmed();
     while (text.endsWith(';')) text.chop(1);
     Toks t = lex(text);
     passTableNames(t);
     passDoubleQuotes(t);
+    passLogical(t, logicalColumns);
     passUpdateSet(t);
     passInsertValues(t);
     passDivision(t);
@@ -641,20 +672,21 @@ QStringList translateAlter(const Toks& t) {
 
 }  // namespace
 
-QStringList SqlTranslator::translateStatements(const QString& sql) {
-    const Toks t = translateTokens(sql);
+QStringList SqlTranslator::translateStatements(const QString& sql,
+                                               const QSet<QString>& logicalColumns) {
+    const Toks t = translateTokens(sql, logicalColumns);
     const int first = nextSig(t, -1);
     if (first >= 0 && isWord(t[first], "ALTER")) return translateAlter(t);
     return {join(t).trimmed()};
 }
 
-QString SqlTranslator::translate(const QString& sql) {
-    return translateStatements(sql).join(";\n");
+QString SqlTranslator::translate(const QString& sql, const QSet<QString>& logicalColumns) {
+    return translateStatements(sql, logicalColumns).join(";\n");
 }
 
-QString SqlTranslator::translateFilter(const QString& filter) {
+QString SqlTranslator::translateFilter(const QString& filter, const QSet<QString>& logicalColumns) {
     if (filter.trimmed().isEmpty()) return {};
-    Toks t = translateTokens(filter);
+    Toks t = translateTokens(filter, logicalColumns);
     return join(t).trimmed();
 }
 

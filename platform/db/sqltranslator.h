@@ -9,7 +9,8 @@
 //   - ALTER TABLE t ADD a type, ADD b type -> one ALTER TABLE per column plus our catalog rows;
 //     the type words: CHAR(n), FLOAT, FLOAT(p,s), INTEGER, SMALLINT, BOOLEAN, TIMESTAMP, BLOB,
 //     DATE, TIME, MONEY, MEMO
-//   - the logical literals TRUE / FALSE -> 1 / 0
+//   - the logical literals TRUE / FALSE -> 1 / 0 (SQLite's own); a logical field compared with
+//     the texts 'True' / 'False' compares with 1 / 0 (the callers name the logical fields)
 //   - LIKE keeps "%" and "_"; case: LIKE ignores the case of ASCII letters (the query dialogs
 //     turn what the user types into capitals and expect to find the stored text in any case);
 //     "=" and the other comparisons compare in binary order (Minguo dates, document numbers)
@@ -24,6 +25,7 @@
 // query.cpp), not here.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,11 +34,14 @@ class SqlTranslator {
   public:
     // The SQLite text of one statement of the Parts' dialect. ALTER TABLE with several ADD clauses
     // gives several statements separated by ";\n".
-    static QString translate(const QString& sql);
+    // logicalColumns: names (capitals) of the logical fields of the tables involved; a comparison
+    // of one with the text 'True' / 'False' then compares with the stored 1 / 0.
+    static QString translate(const QString& sql, const QSet<QString>& logicalColumns = {});
     // A filter text ("GOODSTYPE='N'", "COUNTERID=1AND RETAILID=5") as an SQLite condition.
-    static QString translateFilter(const QString& filter);
+    static QString translateFilter(const QString& filter, const QSet<QString>& logicalColumns = {});
     // The statements of translate() one by one.
-    static QStringList translateStatements(const QString& sql);
+    static QStringList translateStatements(const QString& sql,
+                                           const QSet<QString>& logicalColumns = {});
 
     // Bare facts about a statement, used to route it (which handle writes it).
     enum class Kind { Select, Insert, Update, Delete, Alter, Create, Drop, Other };

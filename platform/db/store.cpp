@@ -136,6 +136,17 @@ std::optional<TableDef> Store::table(const QString& name) {
 
 bool Store::exists(const QString& name) { return table(name).has_value(); }
 
+QSet<QString> Store::logicalColumns(const QStringList& tables) {
+    QSet<QString> out;
+    for (const QString& t : tables) {
+        const auto def = table(t);
+        if (!def) continue;
+        for (const FieldDef& f : def->fields)
+            if (f.type == ftBoolean) out.insert(f.name.toUpper());
+    }
+    return out;
+}
+
 QStringList Store::tableNames() {
     QStringList names = catalog::tableNames(*main_);
     if (auto_) names += catalog::tableNames(*auto_);

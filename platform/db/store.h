@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -42,6 +43,8 @@ class Store {
     // The stored structure, cached; nullopt when the table does not exist.
     std::optional<TableDef> table(const QString& name);
     bool exists(const QString& name);
+    // The logical fields (capitals) of the named tables that exist.
+    QSet<QString> logicalColumns(const QStringList& tables);
     QStringList tableNames();
     void forget(const QString& name);  // drops the cached structure
 

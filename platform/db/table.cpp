@@ -407,7 +407,7 @@ std::unique_ptr<zelvar::db::RowSource> TTable::openSource() {
         // The engine's partial match: FIELD = 'AB*' finds every text beginning with AB.
         static const QRegularExpression star(QStringLiteral("=\\s*'([^']*)\\*'"));
         f.replace(star, QStringLiteral(" LIKE '\\1%'"));
-        QString sql = SqlTranslator::translateFilter(f);
+        QString sql = SqlTranslator::translateFilter(f, d.store->logicalColumns({d.table}));
         if (FilterOptions() & foCaseInsensitive) {
             static const QRegularExpression eqText(QStringLiteral("=\\s*('(?:[^']|'')*')"));
             sql.replace(eqText, QStringLiteral("= \\1 COLLATE NOCASE"));

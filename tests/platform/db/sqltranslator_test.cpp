@@ -275,6 +275,19 @@ TEST_F(Dialect, LogicalLiteralsAsThePartsCompareThem) {
     exec("UPDATE CUSFAC SET UpdateMark = TRUE WHERE CUSFACID = 1");
     EXPECT_EQ(count("SELECT * FROM CUSFAC WHERE UpdateMark = TRUE"), 1);
     EXPECT_EQ(count("SELECT * FROM CUSFAC WHERE UpdateMark = FALSE OR UpdateMark IS NULL"), 1);
+    // ... and with the texts the Parts write for logical values.
+    EXPECT_EQ(count("SELECT * FROM CUSFAC WHERE UpdateMark = 'True'"), 1);
+    EXPECT_EQ(count("SELECT * FROM CUSFAC WHERE CUSFAC.UPDATEMARK <> \"True\""), 0);
+    exec("UPDATE CUSFAC SET UpdateMark = 'False'");
+    EXPECT_EQ(count("SELECT * FROM CUSFAC WHERE 'False' = UpdateMark"), 2);
+    TTable t;
+    t.SetDatabaseName("ZELVAR");
+    t.SetTableName("CUSFAC");
+    t.SetFilter("UPDATEMARK='False'");
+    t.SetFiltered(true);
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 2);
+    EXPECT_FALSE(t.FieldByName("UPDATEMARK")->AsBoolean());
 }
 
 TEST_F(Dialect, LikeWithWildcardsIgnoresTheCaseOfLetters) {
