@@ -30,12 +30,10 @@ class PartnerFormTest : public PartnerFixture {
     }
     template <class T>
     T* open() {
-        T* form = new T;
-        qDebug() << "ctor" << form->PageControl1->parentWidget()->isHidden();
-        form->DoCreate();
-        qDebug() << "create" << form->PageControl1->parentWidget()->isHidden();
+        T* form = CreateForm<T>();
         form->show();
-        qDebug() << "show" << form->PageControl1->parentWidget()->isHidden();
+        // Widgets laid out in a shown form appear once the events are processed.
+        QCoreApplication::processEvents();
         return form;
     }
     static void click(TCUSFACFORM* form, const char* action) {
@@ -64,8 +62,6 @@ TEST_F(PartnerFormTest, CustomerFormBrowsesEditsAddsAndQueries) {
     click(form, "QueryBtn");
     EXPECT_EQ(form->Mode(), TCUSFACFORM::Querying);
     EXPECT_TRUE(form->ConditionBox("CORP")->isVisible());
-    for (QWidget* w = form->ConditionBox("CORP"); w; w = w->parentWidget())
-        qDebug() << w << w->isHidden() << w->isVisible();
     EXPECT_FALSE(enabled(form, "AddBtn"));
     form->ConditionBox("CORP")->setText("大華");
     click(form, "RunBtn");

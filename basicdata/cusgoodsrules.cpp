@@ -1,0 +1,189 @@
+// Customer goods rows: defaults, goods lookups, price suggestions and package expansion.
+#include "basicdata/cusgoodsrules.h"
+
+#include <QStringList>
+
+#include "core/boundstatement.h"
+#include "core/rocdate.h"
+#include "platform/db/dataset.h"
+#include "platform/db/query.h"
+
+namespace {
+
+QVariant systemsValue(TDatabase& db, const QString& field) {
+    auto q = OpenBound(db, QStringLiteral("SELECT ") + field + QStringLiteral(" FROM SYSTEMS"));
+    return q->IsEmpty() ? QVariant() : q->Fields()[0]->AsVariant();
+}
+
+}  // namespace
+
+const QStringList& CusGoodsRules::SlotNames() {
+    static const QStringList names = {QStringLiteral("歷史價"), QStringLiteral("零售價"),
+                                      QStringLiteral("會員價"), QStringLiteral("批發價")};
+    return names;
+}
+
+CusGoodsRules::CusGoodsRules(TDatabase& db, TDataSet& cusGoods) : db_(db), cusGoods_(cusGoods) {
+    cusGoods_.OnNewRecord = [this](TDataSet* ds) { CusGoodsNewRecord(ds); };
+    cusGoods_.OnCalcFields = [](TDataSet* ds) {
+        if (TField* total = ds->FindField(QStringLiteral("TOTAL")))
+            total->SetValue(ds->FieldByName("QtyU")->AsFloat() *
+                            ds->FieldByName("PriceU")->AsFloat());
+    };
+}
+
+int CusGoodsRules::NextSubNo(int cusfacId) {
+    const double highest =
+        ScalarBound(db_, QStringLiteral("SELECT MAX(SubNo) FROM CusGoods WHERE CusfacID=:ID"),
+                    {{QStringLiteral("ID"), cusfacId}});
+    return highest > 0 ? static_cast<int>(highest) + 1 : 1;
+}
+
+void CusGoodsRules::CusGoodsNewRecord(TDataSet* ds) {
+    const int cusfacId = CurrentCusfacId ? CurrentCusfacId() : 0;
+    ds->FieldByName("SubNo")->SetValue(NextSubNo(cusfacId));
+    ds->FieldByName("StoreID")->SetValue(systemsValue(db_, QStringLiteral("STOREID")).toInt());
+    ds->FieldByName("QtyU")->SetValue(1);
+    ds->FieldByName("PriceU")->SetValue(0);
+    ds->FieldByName("CusfacID")->SetValue(cusfacId);
+    ds->FieldByName("UnitID")->SetValue(3);
+}
+
+QString CusGoodsRules::stopLine() const {
+    return systemsValue(db_, QStringLiteral("STOPP")).toString() == QStringLiteral("N")
+               ? QStringLiteral(" AND ( STOPMARK= 'False' )")
+               : QString();
+}
+
+QString CusGoodsRules::today() const { return DateStrToRoc(Today()); }
+
+void CusGoodsRules::OpenGoodsByNumber(TQuery& goods, const QString& number, int storeId) {
+    goods.Close();
+    goods.SQL().Clear();
+    goods.SQL().Add(QStringLiteral(
+        "SELECT GoodsID,GoodsNo,GoodsName,Formata,GoodsCost,Price3,Price3a,Price2,Unit12,Unit23,"
+        "GOODSTYPE,STARTDATE,OVERDATE FROM GOODS WHERE ( GOODSNO = :GOODSNO ) "));
+    goods.SQL().Add(
+        QStringLiteral(" AND ( GOODSID IN (SELECT GOODSID FROM STOCK WHERE STOREID= "
+                       ":STOREID) OR "));
+    goods.SQL().Add(QStringLiteral(
+        "       GOODSID IN (SELECT GOODSID FROM GOODS WHERE GOODSTYPE IN ('S','G') AND STARTDATE "
+        "<= :TODAY1 AND OVERDATE >= :TODAY2 ))"));
+    if (const QString stop = stopLine(); !stop.isEmpty()) goods.SQL().Add(stop);
+    goods.ParamByName("GOODSNO")->SetAsString(number);
+    goods.ParamByName("STOREID")->SetAsInteger(storeId);
+    goods.ParamByName("TODAY1")->SetAsString(today());
+    goods.ParamByName("TODAY2")->SetAsString(today());
+    goods.Open();
+}
+
+void CusGoodsRules::OpenGoodsForPicker(TQuery& goods, int storeId) {
+    goods.Close();
+    goods.SQL().Clear();
+    goods.SQL().Add(QStringLiteral(
+        "SELECT GoodsID,GoodsNo,GoodsName,Formata,GoodsCost,Price3,Price3a,Price2,       "
+        "Unit12,Unit23,GOODSTYPE,STARTDATE,OVERDATE FROM GOODS WHERE GOODSID IN (SELECT GOODSID "
+        "FROM STOCK WHERE STOREID=:STOREID)        AND STARTDATE <= :TODAY1        AND OVERDATE "
+        ">= :TODAY2 "));
+    if (const QString stop = stopLine(); !stop.isEmpty()) goods.SQL().Add(stop);
+    goods.ParamByName("STOREID")->SetAsInteger(storeId);
+    goods.ParamByName("TODAY1")->SetAsString(today());
+    goods.ParamByName("TODAY2")->SetAsString(today());
+    goods.Open();
+}
+
+void CusGoodsRules::ComputeSlots(PriceSlots& prices, int unitId, double price3, double price3a,
+                                 double price2, double unit12, double unit23, double historyL,
+                                 double historyM, double historyS) {
+    switch (unitId) {
+        case 1:
+            prices[1] = static_cast<float>(price3 * unit23 * unit12);
+            prices[2] = static_cast<float>(price3a * unit23 * unit12);
+            prices[0] = static_cast<float>(historyL);
+            prices[3] = static_cast<float>(unit23 != 0 ? price2 * unit12 : price2);
+            break;
+        case 2:
+            prices[1] = static_cast<float>(price3 * unit23);
+            prices[2] = static_cast<float>(price3a * unit23);
+            prices[0] = static_cast<float>(historyM);
+            prices[3] = static_cast<float>(price2);
+            break;
+        case 3:
+            prices[1] = static_cast<float>(price3);
+            prices[2] = static_cast<float>(price3a);
+            prices[0] = static_cast<float>(historyS);
+            prices[3] = static_cast<float>(unit23 != 0 ? price2 / unit23 : price2);
+            break;
+        default:
+            break;
+    }
+}
+
+void CusGoodsRules::ApplySlot(int slot) {
+    if (slot < 0 || slot > 3) return;
+    if (cusGoods_.State() == dsBrowse) cusGoods_.Edit();
+    cusGoods_.FieldByName("PriceU")->SetValue(static_cast<double>(slots_[slot]));
+}
+
+void CusGoodsRules::FillGoodsLine(TDataSet& goods) {
+    if (cusGoods_.State() != dsEdit && cusGoods_.State() != dsInsert) cusGoods_.Edit();
+    const int goodsId = goods.FieldByName("GoodsID")->AsInteger();
+    for (const char* f : {"GoodsID", "GoodsNo", "GoodsName", "Formata"})
+        cusGoods_.FieldByName(QString::fromLatin1(f))
+            ->SetValue(goods.FieldByName(QString::fromLatin1(f))->AsVariant());
+
+    const int unitId = cusGoods_.FieldByName("UnitID")->AsInteger();
+    if (unitId >= 1 && unitId <= 3) {
+        auto unit =
+            OpenBound(db_, QStringLiteral("SELECT UNIT%1 FROM GOODS WHERE GOODSID=:ID").arg(unitId),
+                      {{QStringLiteral("ID"), goodsId}});
+        cusGoods_.FieldByName("Unit")->SetAsString(unit->IsEmpty() ? QString()
+                                                                   : unit->Fields()[0]->AsString());
+    }
+
+    const int cusfacId = cusGoods_.FieldByName("CusfacID")->AsInteger();
+    auto history = OpenBound(
+        db_,
+        QStringLiteral("SELECT OUTPRICEL, OUTPRICEM, OUTPRICE FROM HISTORY WHERE CUSFACID=:C AND "
+                       "GOODSID=:G"),
+        {{QStringLiteral("C"), cusfacId}, {QStringLiteral("G"), goodsId}});
+    const bool hasHistory = !history->IsEmpty();
+    auto h = [&](const char* f) {
+        return hasHistory ? history->FieldByName(QString::fromLatin1(f))->AsFloat() : 0.0;
+    };
+    ComputeSlots(slots_, unitId, goods.FieldByName("Price3")->AsFloat(),
+                 goods.FieldByName("Price3a")->AsFloat(), goods.FieldByName("Price2")->AsFloat(),
+                 goods.FieldByName("Unit12")->AsFloat(), goods.FieldByName("Unit23")->AsFloat(),
+                 h("OUTPRICEL"), h("OUTPRICEM"), h("OUTPRICE"));
+
+    const QString type = goods.FieldByName("GOODSTYPE")->AsString();
+    const bool package = type == QStringLiteral("S") || type == QStringLiteral("G");
+    int slot = package ? 1 : 0;
+    if (!package) {
+        auto kind = systemsValue(db_, QStringLiteral("OutPiKind")).toString().toInt();
+        slot = kind >= 0 && kind <= 3 ? kind : 0;
+    }
+    cusGoods_.FieldByName("PriceU")->SetValue(static_cast<double>(slots_[slot]));
+    if (!package) return;
+
+    // Each content row is a new row of its own; appending saves the row before it.
+    auto addRows = [&](const QString& sql) {
+        auto rows = OpenBound(db_, sql, {{QStringLiteral("ID"), goodsId}});
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            cusGoods_.Append();
+            for (const char* f : {"GoodsID", "GoodsNo", "GoodsName", "Formata"})
+                cusGoods_.FieldByName(QString::fromLatin1(f))
+                    ->SetValue(rows->FieldByName(QString::fromLatin1(f))->AsVariant());
+        }
+    };
+    addRows(QStringLiteral(
+        "SELECT GiftBuy.GoodsID, GiftBuy.GoodsNo, GiftBuy.Qty, GiftBuy.StockCost, Goods.GoodsName, "
+        "Goods.Formata FROM GiftBuy, Goods WHERE GiftBuy.GoodsID = Goods.GoodsID AND "
+        "GiftBuy.GiftID=:ID ORDER BY GiftBuy.SQNO"));
+    if (type == QStringLiteral("G"))
+        addRows(QStringLiteral(
+            "SELECT Gifts.GoodsID, Gifts.GoodsNo, Gifts.Qty, Gifts.GoodsCost, Goods.GoodsName, "
+            "Goods.Formata FROM Gifts, Goods WHERE Gifts.GoodsID = Goods.GoodsID AND "
+            "Gifts.GiftID=:ID ORDER BY Gifts.SQNO"));
+    cusGoods_.Post();
+}
