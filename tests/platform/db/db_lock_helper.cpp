@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
             q.SQL().Add("INSERT INTO STOCK VALUES (9, 9, 9)");
             q.ExecSQL();
             std::printf("OK\n");
+            std::fflush(stdout);
+            TDatabase::ReleaseAll();
             return 0;
         }
         TDatabase db("ZELVAR", "ZELVAR");
@@ -42,12 +44,16 @@ int main(int argc, char** argv) {
         if (mode == "commit") {
             db.Commit();
             std::printf("COMMITTED\n");
+            std::fflush(stdout);
+            TDatabase::ReleaseAll();
             return 0;
         }
         std::fflush(stdout);
         std::_Exit(0);  // a workstation that goes away in the middle of its transaction
     } catch (const EDatabaseError& e) {
         std::printf("%s %s\n", e.Code() == dbeLocked ? "LOCKED" : "ERROR", e.what());
+        std::fflush(stdout);
+        TDatabase::ReleaseAll();
         return 1;
     }
 }

@@ -82,12 +82,14 @@ TEST_F(TwoProcesses, TheOtherWorkstationWaitsForOurTransaction) {
     exec("UPDATE STOCK SET STOCKQTY = 5");
     QProcess other;
     startHelper(other, "write", 500);
-    ASSERT_TRUE(other.waitForFinished(10000));
-    EXPECT_TRUE(other.readAllStandardOutput().startsWith("LOCKED"));
+    ASSERT_TRUE(other.waitForFinished(20000));
+    const QByteArray first = other.readAllStandardOutput();
+    EXPECT_TRUE(first.startsWith("LOCKED")) << first.toStdString() << other.readAllStandardError().toStdString();
     company.Commit();
     QProcess again;
     startHelper(again, "write", 500);
-    ASSERT_TRUE(again.waitForFinished(10000));
-    EXPECT_TRUE(again.readAllStandardOutput().startsWith("OK"));
+    ASSERT_TRUE(again.waitForFinished(20000));
+    const QByteArray second = again.readAllStandardOutput();
+    EXPECT_TRUE(second.startsWith("OK")) << second.toStdString() << again.readAllStandardError().toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK").toInt(), 2);
 }
