@@ -294,10 +294,20 @@ void TTable::masterChanged() {
 }
 
 void TTable::initNewRow(Row& row) {
+    // A new detail row takes the master's values as they are now (the range may lag behind while
+    // the master's controls are disabled, as the engine's did).
     Impl& d = *impl_;
-    if (!d.masterActive) return;
-    for (size_t i = 0; i < d.masterValues.size() && i < d.order.size(); ++i)
-        row.v[static_cast<size_t>(d.order[i].field)] = d.masterValues[i];
+    TDataSet* master = masterSource_ ? masterSource_->DataSet() : nullptr;
+    if (!master || !master->Active()) return;
+    const QStringList names = masterFields_.split(';', Qt::SkipEmptyParts);
+    for (int i = 0; i < names.size() && static_cast<size_t>(i) < d.order.size(); ++i) {
+        TField* f = Fields().Field(d.order[static_cast<size_t>(i)].field);
+        try {
+            row.v[static_cast<size_t>(f->Index())] =
+                f->Coerce(master->FieldByName(names[i].trimmed())->AsVariant());
+        } catch (const EDatabaseError&) {
+        }
+    }
 }
 
 std::vector<QVariant> TTable::keyFromValues(const QVariantList& values) const {

@@ -176,4 +176,13 @@ TEST_F(Tables, MasterDetailFollowsTheMaster) {
     EXPECT_EQ(lines.RecordCount(), 1);
     head.First();
     EXPECT_EQ(lines.RecordCount(), 2);
+    // While the master's controls are disabled the detail does not follow, but a new line still
+    // takes the master's current number.
+    head.DisableControls();
+    head.Last();
+    lines.Append();
+    EXPECT_EQ(lines.FieldByName("INNO")->AsString(), "C");
+    lines.Cancel();
+    head.EnableControls();
+    EXPECT_EQ(lines.RecordCount(), 1);
 }
