@@ -28,14 +28,17 @@
 //
 // Notifications to data sources (see datasource.h / datalink.h): deActiveChange + deUpdateState on
 // open and close, deUpdateState on every state change, deDataSetScroll after a move within the
-// rows, deDataSetChange when the rows change as a whole, deRecordChange(field or nullptr) on value
-// changes, deLayoutChange when fields change, deUpdateRecord before Post. While controls are
-// disabled (DisableControls) nothing is sent; EnableControls sends one deDataSetChange.
+// rows, deDataSetChange when the rows change as a whole, deFieldChange(field) when a field's value
+// changes, deRecordChange(nullptr) when the record is read again (Edit), deLayoutChange when
+// fields change (open, calculated fields added, a field shown or hidden), deUpdateRecord before
+// Post. While controls are disabled (DisableControls) nothing is sent, not even to detail
+// datasets, as in the original engine; EnableControls sends one deDataSetChange.
 //
 // Rows for a grid without moving the current record: DisplayRowCount(), CurrentDisplayRow(),
 // ValueAtRow(row, field), DisplayTextAtRow(row, field), GotoDisplayRow(row). Display rows are
 // 0-based and include the row being inserted in dsInsert. Reading a row far from the current one
-// costs one index seek and a page of rows; pages are cached and dropped on any change.
+// costs a pass over the index entries before it (no table reads) and a page of rows; pages are
+// cached and dropped when the data changes.
 #pragma once
 
 #include <QString>
