@@ -176,6 +176,39 @@ TableDef QuerysTableDef() {
     return t;
 }
 
+TableDef Qtyt3TempTableDef(const QString& name) {
+    TableDef t;
+    t.name = name;
+    t.fields = {
+        {"SQNO", ftAutoInc}, {"NO", ftString, 10}, {"GOODSID", ftInteger}, {"BACKQTY", ftFloat}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    return t;
+}
+
+// The settlement lines of the payable vouchers, as far as the receiving and the purchase return
+// read them; the vouchers' own definition replaces these when it is registered.
+TableDef PmoneyiTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PMONEYI");
+    t.fields = {{"SQNO", ftAutoInc},
+                {"PAYMONEYNO", ftString, 10},
+                {"INNO", ftString, 10},
+                {"MONEYA", ftFloat}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    return t;
+}
+
+TableDef PmoneyibTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PMONEYIB");
+    t.fields = {{"SQNO", ftAutoInc},
+                {"PAYMONEYNO", ftString, 10},
+                {"INBNO", ftString, 10},
+                {"MONEYA", ftFloat}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    return t;
+}
+
 void RegisterPurchasingTables() {
     SchemaRegistry::Register(IndataTableDef());
     SchemaRegistry::Register(IndatasTableDef());
@@ -185,4 +218,8 @@ void RegisterPurchasingTables() {
     SchemaRegistry::Register(BuysTableDef());
     SchemaRegistry::Register(QueryaTableDef());
     SchemaRegistry::Register(QuerysTableDef());
+    SchemaRegistry::Register(Qtyt3TempTableDef(QStringLiteral("QTYT3TEMP2")));
+    SchemaRegistry::Register(Qtyt3TempTableDef(QStringLiteral("QTYT3TEMP3")));
+    for (const TableDef& def : {PmoneyiTableDef(), PmoneyibTableDef()})
+        if (!SchemaRegistry::Find(def.name)) SchemaRegistry::Register(def);
 }

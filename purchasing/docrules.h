@@ -1,0 +1,173 @@
+// The rules every document form of purchasing and sales shares, kept apart from the widgets: a
+// header table and a lines table that follows it, the rights of the user, the one transaction
+// held from new or edit until save, cancel or delete, numbering, line numbering, unit conversion,
+// totals, finishing on save, restore with its voucher and settlement guards, and the close guard.
+// Each member derives and fills the hooks (its own checks, what finishing moves, what is rebuilt
+// after a save, cancel or delete).
+//
+// Header states: browsing (no transaction) -> inserting / editing (transaction open) -> browsing
+// by save (finish, then commit), cancel (rollback) or delete (commit). A finished header
+// (FINISH "Y") is edited only through restore, which opens the transaction, sets FINISH "N" and
+// reverses the member's effects inside it: cancelling the restored document rolls them back.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <functional>
+
+#include "core/corecontext.h"
+#include "platform/db/datasource.h"
+#include "platform/db/table.h"
+
+// What differs between the members in the shared rules: names and texts.
+struct TDocNames {
+    QString headerTable;    // "INDATA"
+    QString linesTable;     // "INDATAS"
+    QString noField;        // "INNO"
+    QString dateField;      // "INDATE"
+    QString formCaption;    // "進貨單" (usage log)
+    QString rightsCaption;  // "進貨單(&N)" (permission rows)
+    QString docWord;        // "進貨單" in the guard texts
+    QString finishedEditRefusal;
+};
+
+// The buttons a user's permission rows leave.
+struct TDocRights {
+    bool insert = true;
+    bool remove = true;
+    bool edit = true;
+    bool finish = true;
+    bool lines = true;
+};
+
+// The permission rows of one user and company for one menu caption. A row whose right is empty
+// or only blanks grants the whole function.
+TDocRights ReadDocRights(TDatabase& db, const QString& userId, const QString& compId,
+                         const QString& caption);
+
+// The line number after `highest` ("" gives "0"): "0" .. "9", then ":" and on in character order.
+QString NextSubNo(const QString& highest);
+
+// Quantity and price as entered, converted to the small unit. A unit factor of 0 (not set on the
+// goods) counts as 1, so no goods divides by zero; an unknown unit leaves qty and price as given.
+void ConvertToSmallUnit(int unitId, double qtyU, double priceU, double unit12, double unit23,
+                        double& qty, double& price);
+
+// The stored total of a document: tax on the lines' sum, less the document discount, whole units.
+double DocTotal(double taxPercent, double moneyA, double discount);
+
+class TDocRules {
+  public:
+    TDocRules(const CoreContext& ctx, TDocNames names);
+    virtual ~TDocRules();
+    TDocRules(const TDocRules&) = delete;
+    TDocRules& operator=(const TDocRules&) = delete;
+
+    TTable Table1;  // header
+    TTable Table2;  // lines of the current header
+    TDataSource DataSource1{&Table1};
+    TDataSource DataSource2{&Table2};
+
+    // What the form does on the rules' behalf; unset in tests without a window.
+    struct View {
+        std::function<void(bool readOnly)> setReadOnlyMode;
+        std::function<void()> focusSourceNo;
+        std::function<void()> focusNumber;
+        std::function<void()> focusPayWay;
+        std::function<void()> lineButtonsChanged;
+    } view;
+
+    // Form state of the skeleton.
+    bool CopyingIn = false;
+    QString PostIdle = QStringLiteral("Y");
+    QString CurFinish;
+    double SavedTotal = 0;
+    QString SavedPartnerNo;
+    QString SavedDocNo;
+    QString DocNoKind;
+    std::array<float, 3> PriceSlots{};
+    TDocRights rights;
+
+    // Reads the rights, opens both tables (lines read-only without "增修細項") and moves to the
+    // last document.
+    void Open(const QString& userId, const QString& compId);
+
+    bool HeaderEditing() const;
+    bool LineEditing() const;
+    double TotalM() const;
+    void RecalcMoneyA();
+    void CheckPayWay();
+    // "還原": finishes an unfinished header, restores a finished one after "確定還原？".
+    void bbtnFinishClick();
+    // F12: the pending line change, then the pending header change; a failure cancels the line
+    // change and ends there (the checks have shown their own messages).
+    void SaveAll();
+    // True when the form may close; otherwise shows why.
+    bool CanClose() const;
+    // "已沖金額重算": OKMONEY := the sum settled by the payable (or receivable) voucher lines.
+    void RecountOkMoney(const QString& settledTable, const QString& settledNoField);
+
+  protected:
+    const CoreContext& ctx_;
+    TDocNames names_;
+
+    QString docNo() const;
+    QString partnerNo() const;
+    void setReadOnlyMode(bool readOnly);
+    // Starts the connection's transaction or refuses (another form holds it).
+    void startTransaction();
+    void rollbackIfOpen();
+    void reopenLines();
+    QString headerString(const QString& field) const;
+    double headerFloat(const QString& field) const;
+
+    // --- hooks of the members
+    virtual void NewHeaderDefaults() {}
+    virtual void HeaderSaveChecks() {}  // payment days, partner, partner kind
+    virtual void CreditCheck() {}
+    virtual void FinishEffects() {}
+    virtual void RestoreEffects() {}
+    // After a commit of a save (saved = false) or after a cancel or delete (saved = true: from the
+    // values kept before it).
+    virtual void AfterSaveRecalc() {}
+    virtual void AfterRollbackRecalc(const QString& /*kind*/, const QString& /*sourceNo*/,
+                                     const QVariant& /*partnerId*/) {}
+    virtual void LineSaveChecks(bool /*inserting*/) {}
+    virtual void LineSourceLink() {}
+    virtual void LineAfterPost() {}
+    virtual void LineSourceRecalc(const QString& /*kind*/, const QString& /*sourceNo*/) {}
+    virtual QString SourceKindField() const { return QStringLiteral("SALETYPE"); }
+    virtual QString SourceNoField() const { return QStringLiteral("BUYNO"); }
+
+  private:
+    void finish();
+    void restore();
+    void failedWrite();
+
+    // dataset events
+    void Table1BeforeInsert();
+    void Table1NewRecord();
+    void Table1BeforeEdit();
+    void Table1BeforePost();
+    void Table1AfterPost();
+    void Table1BeforeCancel();
+    void Table1AfterCancel();
+    void Table1BeforeDelete();
+    void Table1AfterDelete();
+    void Table1CalcFields();
+    void Table2NewRecord();
+    void Table2BeforeEdit(bool inserting);
+    void Table2BeforePost();
+    void Table2AfterPost();
+    void Table2BeforeDelete();
+    void Table2AfterDelete();
+    void Table2BeforeCancel();
+    void Table2AfterCancel();
+    void Table2CalcFields();
+
+    QString savedKind_, savedSourceNo_;
+    QVariant savedPartner_;
+    QString lineKind_, lineSourceNo_;
+    bool inFailedWrite_ = false;
+};

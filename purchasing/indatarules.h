@@ -1,0 +1,53 @@
+// The receiving's own rules on top of the shared document rules: its save checks and the
+// vendor's credit question, what finishing and restoring move (stock, stock date, goods cost, the
+// vendor's purchase amount), the price history of every line, the returned quantities of its
+// lines, the purchase-order backlog and borrow balances it keeps, the vendor entry and the price
+// suggestions of a goods line.
+#pragma once
+
+#include "purchasing/docrules.h"
+
+class TIndataRules : public TDocRules {
+  public:
+    explicit TIndataRules(const CoreContext& ctx);
+
+    // The vendor number typed in the header: fills CUSFACID, NAME1 (when empty) and the payment
+    // term (when empty). False when no partner has that number (the form opens the picker).
+    bool PartnerEntered(const QString& cusfacNo);
+    // A vendor chosen in the picker.
+    void PartnerChosen(const QVariant& cusfacId, const QString& cusfacNo, const QString& name1,
+                       const QString& getWay, const QVariant& getDay);
+    // "紀錄交易狀況": the header's contact and payment term written to its vendor's row.
+    void RecordTradingTerms();
+
+    // Fills the current line from a goods row: numbers, names, the vendor's own code, the unit
+    // name of the line's unit and the price suggestions; PRICEU takes the suggestion that
+    // SYSTEMS.InPiKind names.
+    void FillGoodsLine(int goodsId);
+    // The goods id of a goods number (stopped goods excluded when the settings say so); -1 if none.
+    int FindGoodsNo(const QString& goodsNo);
+
+    // Qtyt3 of the current receiving's lines from every purchase return that names it.
+    void RecalcReturnedQty();
+    // BUYS.QTYWAIT of every line of one purchase order: ordered minus received.
+    void RecalcBuyBacklog(const QString& buyNo);
+
+  protected:
+    void NewHeaderDefaults() override;
+    void HeaderSaveChecks() override;
+    void CreditCheck() override;
+    void FinishEffects() override;
+    void RestoreEffects() override;
+    void AfterSaveRecalc() override;
+    void AfterRollbackRecalc(const QString& kind, const QString& sourceNo,
+                             const QVariant& partnerId) override;
+    void LineSaveChecks(bool inserting) override;
+    void LineSourceLink() override;
+    void LineAfterPost() override;
+    void LineSourceRecalc(const QString& kind, const QString& sourceNo) override;
+
+  private:
+    void recalcSources(const QString& kind, const QString& sourceNo);
+    // Weighted average cost: takes a receipt back out after its stock was lowered.
+    void takeOutOfGoodsCost(int goodsId, double price, double qty);
+};

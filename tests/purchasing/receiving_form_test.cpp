@@ -1,0 +1,115 @@
+// The receiving form as a user drives it: F8, the vendor picker, a goods line from the goods
+// picker, F12 with the finish confirmed, then "還原" and cancel; and the close guard.
+#include <QTest>
+#include <QTimer>
+
+#include "basicdata/chgoodsform.h"
+#include "basicdata/tchcusfacform.h"
+#include "core/dbeditw.h"
+#include "core/editw.h"
+#include "core/mainglobals.h"
+#include "platform/ui/dbnavigator.h"
+#include "purchasing/indataform.h"
+#include "receivingfixture.h"
+
+namespace {
+
+class ReceivingForm : public ReceivingFixture {
+  protected:
+    void SetUp() override {
+        ReceivingFixture::SetUp();
+        savedContext_ = ProgramContext();
+        ProgramContext() = ctx_;
+        form_ = CreateForm<TINDATAFORM>();
+        form_->resize(1200, 800);
+        form_->Show();
+    }
+    void TearDown() override {
+        if (form_) form_->Free();
+        ProgramContext() = savedContext_;
+        ReceivingFixture::TearDown();
+    }
+    // Runs pick on the modal form named name as soon as it shows.
+    template <class Picker>
+    void whenShown(const char* name, std::function<void(Picker*)> pick) {
+        QTimer::singleShot(0, [name, pick] {
+            auto* picker = qobject_cast<Picker*>(TForm::FindForm(QString::fromUtf8(name)));
+            ASSERT_NE(picker, nullptr);
+            pick(picker);
+        });
+    }
+    void key(int k) {
+        int code = k;
+        form_->FormKeyDown(code, Qt::NoModifier);
+    }
+
+    CoreContext savedContext_;
+    TINDATAFORM* form_ = nullptr;
+};
+
+TEST_F(ReceivingForm, EnterWithPickersSaveAndRestore) {
+    key(Qt::Key_F8);
+    ASSERT_EQ(form_->Table1().State(), dsInsert);
+    EXPECT_FALSE(form_->bbtnInFinish->isEnabled());
+    whenShown<TCHCUSFACFORM>("CHCUSFACFORM", [](TCHCUSFACFORM* p) {
+        p->EditW1->setText("F001");
+        p->SearchClick();
+        p->Choose();
+    });
+    form_->SpeedButton1Click();
+    EXPECT_EQ(form_->Table1().FieldValue("CUSFACNO").toString(), "F001");
+    EXPECT_EQ(form_->PartnerName->text(), "供應商");
+
+    ASSERT_EQ(form_->Table2().State(), dsInsert);  // F8 started the first line too
+    form_->Table2().SetFieldValue("UNITID", 3);
+    whenShown<TCHGOODSFORM>("CHGOODSFORM", [](TCHGOODSFORM* p) {
+        p->Edit1->setText("G11");
+        p->BitBtn1Click();
+        p->DBGrid1Choose();
+    });
+    form_->DBGRIDW1EditButtonClick();
+    EXPECT_EQ(form_->Table2().FieldValue("GOODSNO").toString(), "G11");
+    form_->Table2().SetFieldValue("QTYU", 10);
+    form_->Table2().SetFieldValue("PRICEU", 12);
+
+    boxes_->Answer(IDYES);
+    key(Qt::Key_F12);
+    EXPECT_EQ(form_->Table1().State(), dsBrowse);
+    EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");
+    EXPECT_EQ(stockQty(11), 20);
+    EXPECT_TRUE(form_->bbtnInFinish->isEnabled());
+    EXPECT_FALSE(form_->ToolbarButton972->isEnabled());
+
+    boxes_->Answer(IDYES);
+    form_->bbtnInFinish->click();
+    EXPECT_EQ(form_->Table1().State(), dsEdit);
+    EXPECT_EQ(stockQty(11), 10);
+
+    boxes_->Clear();
+    form_->Close();  // refused while editing
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(boxes_->Texts().last(), "單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開");
+
+    form_->Table1().Cancel();
+    EXPECT_EQ(stockQty(11), 20);
+    EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");
+    QPixmap shot = form_->grab();
+    shot.save(QStringLiteral("/tmp/indataform.png"));
+}
+
+TEST_F(ReceivingForm, ViewerHasNoButtonThatChangesADocument) {
+    form_->Free();
+    form_ = nullptr;
+    exec(
+        "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', 'VIEWER', "
+        "'進貨單(&N)', '查看')");
+    LoginUserID = "VIEWER";
+    form_ = CreateForm<TINDATAFORM>();
+    EXPECT_FALSE(form_->DBNavigator971->ButtonEnabled(nbInsert));
+    EXPECT_FALSE(form_->DBNavigator971->ButtonEnabled(nbEdit));
+    EXPECT_FALSE(form_->DBNavigator971->ButtonEnabled(nbDelete));
+    EXPECT_FALSE(form_->bbtnInFinish->isVisibleTo(form_));
+    EXPECT_FALSE(form_->BitBtn2->isEnabled());
+}
+
+}  // namespace

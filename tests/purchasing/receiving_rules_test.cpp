@@ -1,0 +1,403 @@
+// The receiving's rules without a window: a new receiving, its save checks, finishing, restore,
+// cancel, the guards of a settled or vouchered document, rights, the credit question, line
+// numbering, unit conversion, returned quantities, the settled amount, and a failed or killed
+// finish that must leave nothing behind.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/rounding.h"
+#include "receivingfixture.h"
+
+namespace {
+
+using Receiving = ReceivingFixture;
+
+TEST_F(Receiving, NewReceivingTakesNumberAndDefaults) {
+    newReceiving();
+    EXPECT_EQ(header().FieldValue("INNO").toString().size(), 9);
+    EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
+    EXPECT_EQ(header().FieldValue("SALETYPE").toString(), "N");
+    EXPECT_EQ(header().FieldValue("TAX").toDouble(), 5);
+    EXPECT_EQ(header().FieldValue("INDATE").toString(), "114/11/05");
+    EXPECT_EQ(header().FieldValue("CUSFACID").toInt(), 100);
+    EXPECT_EQ(header().FieldValue("NAME1").toString(), "王先生");
+    EXPECT_TRUE(db_->InTransaction());
+}
+
+TEST_F(Receiving, SaveChecksRefuseAndKeepTheDocumentOpen) {
+    struct Case {
+        const char* vendor;
+        const char* payWay;
+        int payDay;
+        const char* message;
+    } cases[] = {
+        {"C001", "C", 0, "進貨單的客戶第一個字必須為 F ,不可以是 C ,!!!!!!"},
+        {"F001", "A", 0, "請輸入貨到後日數!"},
+        {"F001", "M", 0, "請輸入月結日!"},
+        {"F999", "C", 0, "沒有此客戶或廠商編號!!!!!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        newReceiving(QString::fromUtf8(c.vendor));
+        header().SetFieldValue("PAYWAY", QString::fromUtf8(c.payWay));
+        header().SetFieldValue("PAYDAY", c.payDay);
+        addLine(11, 1, 1);
+        boxes_->Clear();
+        EXPECT_THROW(header().Post(), EAbort);
+        EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(header().State(), dsInsert);
+        EXPECT_TRUE(db_->InTransaction());
+        EXPECT_EQ(rules_->PostIdle, "Y");
+        header().Cancel();
+        EXPECT_FALSE(db_->InTransaction());
+    }
+    EXPECT_EQ(count("INDATA"), 0);
+    EXPECT_EQ(count("INDATAS"), 0);
+    // Term "C" with no days passes.
+    finishedReceiving(11, 1, 1);
+    EXPECT_EQ(count("INDATA"), 1);
+}
+
+TEST_F(Receiving, FinishRaisesStockCostVendorTotalsAndWritesHistory) {
+    const QString no = finishedReceiving(11, 10, 12);
+    EXPECT_EQ(header().FieldValue("FINISH").toString(), "Y");
+    EXPECT_EQ(rules_->CurFinish, "Y");
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(stockQty(11), 20);
+    EXPECT_EQ(scalar("SELECT INDATE FROM STOCK WHERE GOODSID = 11").toString(), "114/11/05");
+    EXPECT_DOUBLE_EQ(goodsCost(11), 8.5);         // (10 x 5 + 10 x 12) / 20
+    EXPECT_EQ(vendor("AMOUNT").toDouble(), 126);  // rebuilt from the receivings' totals
+    EXPECT_EQ(vendor("NOWMONEY").toDouble(), 126);
+    EXPECT_EQ(vendor("BUYDATE").toString(), "114/11/05");
+    EXPECT_EQ(scalar("SELECT MONEYA FROM INDATA WHERE INNO = :N", {{"N", no}}).toDouble(), 120);
+    EXPECT_EQ(scalar("SELECT TMONEY FROM INDATA WHERE INNO = :N", {{"N", no}}).toDouble(), 126);
+    EXPECT_EQ(
+        scalar("SELECT INPRICE FROM HISTORY WHERE CUSFACID = 100 AND GOODSID = 11").toDouble(), 12);
+    EXPECT_EQ(boxes_->Texts().last(), "是否確定完成？");
+}
+
+TEST_F(Receiving, WeightedAverageCostOfTenAtFiveAndTenAtEight) {
+    finishedReceiving(11, 10, 8);
+    EXPECT_DOUBLE_EQ(goodsCost(11), 6.5);
+}
+
+TEST_F(Receiving, DecliningTheFinishKeepsTheDocumentInEditing) {
+    newReceiving();
+    addLine(11, 10, 8);
+    boxes_->Answer(IDNO);
+    EXPECT_THROW(header().Post(), EAbort);
+    EXPECT_EQ(header().State(), dsInsert);
+    EXPECT_EQ(rules_->PostIdle, "Y");
+    EXPECT_EQ(stockQty(11), 10);
+}
+
+TEST_F(Receiving, RestoreTakesBackAndCancelBringsEverythingBack) {
+    finishedReceiving(11, 10, 8);
+    restore();
+    EXPECT_EQ(header().State(), dsEdit);
+    EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
+    EXPECT_EQ(stockQty(11), 10);
+    EXPECT_DOUBLE_EQ(goodsCost(11), 5);
+    EXPECT_EQ(vendor("AMOUNT").toDouble(), 84 - 80);  // 84 rebuilt at the save, less MONEYA 80
+
+    header().Cancel();
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(header().FieldValue("FINISH").toString(), "Y");
+    EXPECT_EQ(stockQty(11), 20);
+    EXPECT_DOUBLE_EQ(goodsCost(11), 6.5);
+    EXPECT_EQ(vendor("AMOUNT").toDouble(), 84);
+    EXPECT_EQ(vendor("NOWMONEY").toDouble(), 84);
+}
+
+TEST_F(Receiving, RestoreAndFinishAgainLeaveCostAndStockWhereTheyWere) {
+    finishedReceiving(11, 10, 8);
+    restore();
+    saveFinished();
+    EXPECT_EQ(stockQty(11), 20);
+    EXPECT_DOUBLE_EQ(goodsCost(11), 6.5);
+    EXPECT_EQ(vendor("AMOUNT").toDouble(), 84);
+    EXPECT_EQ(rules_->CurFinish, "Y");
+}
+
+TEST_F(Receiving, CancelledNewReceivingLeavesNoTrace) {
+    newReceiving();
+    addLine(11, 10, 8);
+    addLine(10, 1, 100);
+    EXPECT_EQ(count("INDATAS"), 2);
+    header().Cancel();
+    EXPECT_EQ(count("INDATA"), 0);
+    EXPECT_EQ(count("INDATAS"), 0);
+    EXPECT_EQ(count("HISTORY"), 0);
+    EXPECT_EQ(stockQty(11), 10);
+}
+
+TEST_F(Receiving, OneTransactionAtATimeAndNoCloseWhileEditing) {
+    newReceiving();
+    TIndataRules other(ctx_);
+    other.Open(LoginUserID, LoginCompID);
+    boxes_->Clear();
+    EXPECT_THROW(other.Table1.Append(), EAbort);
+    EXPECT_EQ(other.Table1.State(), dsBrowse);
+    EXPECT_EQ(boxes_->Texts(),
+              QStringList{"其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作"});
+    EXPECT_FALSE(rules_->CanClose());
+    EXPECT_EQ(boxes_->Texts().last(), "單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開");
+    header().Cancel();
+    EXPECT_TRUE(rules_->CanClose());
+    EXPECT_NO_THROW(other.Table1.Append());
+    other.Table1.Cancel();
+}
+
+TEST_F(Receiving, FinishedDocumentIsEditedOnlyThroughRestore) {
+    finishedReceiving(11, 1, 1);
+    EXPECT_THROW(header().Edit(), EAbort);
+    EXPECT_EQ(boxes_->Texts().last(), "進貨單已完成結算，必須先行\r\n還原後方可修改資料！");
+    EXPECT_FALSE(db_->InTransaction());
+}
+
+TEST_F(Receiving, GuardsOfAVoucheredOrSettledDocument) {
+    struct Case {
+        const char* voucher;
+        double okMoney;
+        const char* change;  // "total", "vendor" or "number"
+        const char* message;
+    } cases[] = {
+        {"V1", 0, "total", "會計己經產生傳票編號,不得再修改金額!!!!"},
+        {"V1", 0, "vendor", "會計己經產生傳票編號,不得再改客戶編號!!!!"},
+        {"V1", 0, "number", "會計己經產生傳票編號,不得再改進貨單號!!!!"},
+        {"", 5, "vendor", "己經沖過帳,不得再改客戶編號!!!!"},
+        {"", 5, "number", "己經沖過帳,不得再改進貨單號!!!!"},
+        {"", 500, "total", "己經沖帳完成,不得再修改金額!!"},
+    };
+    exec(
+        "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, MAXMONEY) VALUES (102, 'F002', 'B', "
+        "100000)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const QString no = finishedReceiving(11, 10, 8);
+        exec("UPDATE INDATA SET VOUCHERNO = :V, OKMONEY = :O WHERE INNO = :N",
+             {{"V", QString::fromUtf8(c.voucher)}, {"O", c.okMoney}, {"N", no}});
+        header().Refresh();
+        restore();
+        const QString change = QString::fromUtf8(c.change);
+        if (change == "total") addLine(11, 1, 8);
+        if (change == "vendor") {
+            header().SetFieldValue("CUSFACNO", "F002");
+            rules_->PartnerEntered("F002");
+        }
+        if (change == "number") {  // the lines follow, so only the number differs
+            header().SetFieldValue("INNO", "X" + no.mid(1));
+            exec("UPDATE INDATAS SET INNO = :X WHERE INNO = :N",
+                 {{"X", "X" + no.mid(1)}, {"N", no}});
+        }
+        boxes_->Clear();
+        boxes_->Answer(IDYES);
+        EXPECT_THROW(header().Post(), EAbort);
+        EXPECT_EQ(boxes_->Texts().last(), QString::fromUtf8(c.message));
+        EXPECT_EQ(header().State(), dsEdit);
+        header().Cancel();
+        EXPECT_EQ(stockQty(11), 20);
+        exec("UPDATE INDATA SET VOUCHERNO = NULL, OKMONEY = 0");
+        exec("DELETE FROM INDATAS");
+        exec("DELETE FROM INDATA");
+        exec("UPDATE STOCK SET STOCKQTY = 10");
+        header().Refresh();
+    }
+}
+
+TEST_F(Receiving, RightsFromThePermissionRows) {
+    exec(
+        "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', 'VIEWER', "
+        "'進貨單(&N)', '查看')");
+    exec(
+        "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', 'BOSS', "
+        "'進貨單(&N)', ' ')");
+    exec(
+        "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', 'CLERK', "
+        "'進貨單(&N)', '新增')");
+    const TDocRights viewer = ReadDocRights(*db_, "VIEWER", "001", "進貨單(&N)");
+    EXPECT_FALSE(viewer.insert || viewer.edit || viewer.remove || viewer.finish || viewer.lines);
+    const TDocRights boss = ReadDocRights(*db_, "BOSS", "001", "進貨單(&N)");
+    EXPECT_TRUE(boss.insert && boss.edit && boss.remove && boss.finish && boss.lines);
+    const TDocRights clerk = ReadDocRights(*db_, "CLERK", "001", "進貨單(&N)");
+    EXPECT_TRUE(clerk.insert);
+    EXPECT_FALSE(clerk.edit || clerk.lines);
+    // A viewer's lines table is read-only: a new line is refused by the table itself.
+    TIndataRules viewerForm(ctx_);
+    viewerForm.Open("VIEWER", "001");
+    EXPECT_FALSE(viewerForm.Table2.CanModify());
+}
+
+TEST_F(Receiving, CreditQuestionCancelKeepsEditing) {
+    exec("UPDATE CUSFAC SET NOWMONEY = 900, MAXMONEY = 1000 WHERE CUSFACID = 100");
+    newReceiving();
+    addLine(11, 10, 15);  // 150 + 5% tax = 158
+    boxes_->Clear();
+    boxes_->Answer(IDCANCEL);
+    EXPECT_THROW(header().Post(), EAbort);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"此廠商的使用額度己超過安全額度,是否繼續？"});
+    EXPECT_EQ(header().State(), dsInsert);
+    boxes_->Answer(IDOK);
+    saveFinished();
+    EXPECT_EQ(header().FieldValue("FINISH").toString(), "Y");
+}
+
+TEST_F(Receiving, LineNumbersUnitConversionAndTotals) {
+    newReceiving();
+    for (int i = 0; i < 11; ++i) addLine(11, 1, 1);
+    auto q = OpenBound(*db_, "SELECT SUBNO FROM INDATAS ORDER BY SQNO");
+    QString subNos;
+    for (q->First(); !q->Eof(); q->Next()) subNos += q->Fields()[0]->AsString();
+    EXPECT_EQ(subNos, "0123456789:");
+
+    addLine(10, 2, 120, 1);  // 2 boxes of 10 packs of 12 at 120 a box
+    EXPECT_EQ(lines().FieldValue("QTY").toDouble(), 240);
+    EXPECT_EQ(lines().FieldValue("PRICE").toDouble(), 1);
+    EXPECT_EQ(lines().FieldValue("UNIT").toString(), "箱");
+    lines().Edit();
+    lines().SetFieldValue("DISCOUNT", 95.4);
+    lines().Post();
+    EXPECT_DOUBLE_EQ(lines().FieldValue("TPRICE").toDouble(), 228);  // shown with 95
+    EXPECT_DOUBLE_EQ(header().FieldValue("MONEYA").toDouble(), RoundDec(4, 11 + 240 * 0.954));
+    header().SetFieldValue("DISCOUNT", 10);
+    EXPECT_DOUBLE_EQ(header().FieldValue("TOTALM").toDouble(),
+                     RoundDec(0, 1.05 * RoundDec(4, 11 + 240 * 0.954) - 10));
+}
+
+TEST_F(Receiving, ReturnedQuantitiesFillTheLinesInOrderAndLockThem) {
+    const struct {
+        double returned;
+        int first, second;
+    } cases[] = {{7, 5, 2}, {3, 3, 0}, {20, 5, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.returned);
+        newReceiving();
+        addLine(11, 5, 1);
+        addLine(11, 4, 1);
+        const QString no = header().FieldValue("INNO").toString();
+        exec("DELETE FROM INDATAB");
+        exec("DELETE FROM INDATABS");
+        exec("INSERT INTO INDATAB (INBNO, INNO) VALUES ('R1', :N)", {{"N", no}});
+        exec("INSERT INTO INDATABS (INBNO, GOODSID, QTY) VALUES ('R1', 11, :Q)",
+             {{"Q", c.returned}});
+        saveFinished();
+        auto q =
+            OpenBound(*db_, "SELECT QTYT3 FROM INDATAS WHERE INNO = :N ORDER BY SQNO", {{"N", no}});
+        q->First();
+        EXPECT_EQ(q->Fields()[0]->AsInteger(), c.first);
+        q->Next();
+        EXPECT_EQ(q->Fields()[0]->AsInteger(), c.second);
+    }
+    // A returned line can be neither changed nor deleted once the document is restored.
+    restore();
+    lines().First();
+    boxes_->Clear();
+    EXPECT_THROW(lines().Edit(), EAbort);
+    EXPECT_THROW(lines().Delete(), EAbort);
+    EXPECT_EQ(boxes_->Texts(), QStringList({"錯誤!此筆資料已退貨過，不允許修改！！!",
+                                            "錯誤!此筆資料已退貨過，不允許修改！！!"}));
+    header().Cancel();
+}
+
+TEST_F(Receiving, DeclinedSaveKeepsReturnedLinesLocked) {
+    newReceiving();
+    addLine(11, 5, 1);
+    const QString no = header().FieldValue("INNO").toString();
+    exec("INSERT INTO INDATAB (INBNO, INNO) VALUES ('R1', :N)", {{"N", no}});
+    exec("INSERT INTO INDATABS (INBNO, GOODSID, QTY) VALUES ('R1', 11, 2)");
+    saveFinished();
+    restore();
+    boxes_->Answer(IDNO);  // declines the finish
+    EXPECT_THROW(header().Post(), EAbort);
+    EXPECT_EQ(rules_->PostIdle, "Y");
+    lines().First();
+    EXPECT_THROW(lines().Edit(), EAbort);
+    header().Cancel();
+}
+
+TEST_F(Receiving, RecountOkMoneySumsTheSettlementLines) {
+    const QString no = finishedReceiving(11, 1, 100);
+    exec("INSERT INTO PMONEYI (PAYMONEYNO, INNO, MONEYA) VALUES ('P1', :N, 30)", {{"N", no}});
+    exec("INSERT INTO PMONEYI (PAYMONEYNO, INNO, MONEYA) VALUES ('P2', :N, 45.5)", {{"N", no}});
+    exec("INSERT INTO PMONEYI (PAYMONEYNO, INNO, MONEYA) VALUES ('P3', 'OTHER', 99)");
+    boxes_->Answer(IDYES);
+    rules_->RecountOkMoney("PMONEYI", "INNO");
+    EXPECT_EQ(scalar("SELECT OKMONEY FROM INDATA WHERE INNO = :N", {{"N", no}}).toDouble(), 75.5);
+}
+
+TEST_F(Receiving, DeleteTakesTheLinesAndRecomputesTheVendor) {
+    finishedReceiving(11, 10, 8);
+    restore();
+    boxes_->Answer(IDYES);  // 確定刪除資料？
+    header().Delete();
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(count("INDATA"), 0);
+    EXPECT_EQ(count("INDATAS"), 0);
+    EXPECT_EQ(stockQty(11), 10);
+    EXPECT_EQ(vendor("AMOUNT").toDouble(), 0);
+}
+
+// A finish that fails part-way (the stock row refuses the update) is rolled back whole, and the
+// header leaves editing: there is no transaction left to save into.
+TEST_F(Receiving, FailedFinishLeavesNoTrace) {
+    exec("UPDATE STOCK SET STOCKQTY = 10");
+    db_->Execute(
+        "CREATE TRIGGER STOCK_REFUSES BEFORE UPDATE ON STOCK BEGIN "
+        "SELECT RAISE(ABORT, 'stock refused'); END");
+    newReceiving();
+    addLine(11, 10, 8);
+    boxes_->Answer(IDYES);
+    EXPECT_THROW(header().Post(), EDatabaseError);
+    EXPECT_TRUE(boxes_->Texts().contains("資料寫入失敗，系統將自動還原！"));
+    EXPECT_EQ(header().State(), dsBrowse);
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(count("INDATA"), 0);
+    EXPECT_EQ(count("INDATAS"), 0);
+    EXPECT_EQ(count("HISTORY"), 0);
+    EXPECT_EQ(vendor("AMOUNT").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(goodsCost(11), 5);
+}
+
+// The program is killed in the middle of finishing (after the stock was raised): the database
+// holds nothing of the receiving afterwards.
+TEST_F(Receiving, KilledFinishLeavesNoTrace) {
+    exec("UPDATE STOCK SET STOCKMAX = 15 WHERE GOODSID = 11");  // the raise warns: kill there
+    rules_.reset();
+    db_.reset();
+    TDatabase::ReleaseAll();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        TDatabase db(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+        db.Open();
+        CoreContext ctx = ctx_;
+        ctx.database = &db;
+        ctx.showMsg = [](const QString&, const QString&, int) { _exit(9); };
+        TIndataRules rules(ctx);
+        rules.Open(LoginUserID, LoginCompID);
+        rules.Table1.Append();
+        rules.Table1.SetFieldValue("CUSFACNO", "F001");
+        rules.PartnerEntered("F001");
+        rules.Table2.Append();
+        rules.Table2.SetFieldValue("UNITID", 3);
+        rules.FillGoodsLine(11);
+        rules.Table2.SetFieldValue("QTYU", 10);
+        rules.Table2.Post();
+        boxes_->Answer(IDYES);
+        rules.Table1.Post();
+        _exit(0);  // not reached: the warning kills the program first
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 9);
+    db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+    db_->Open();
+    EXPECT_EQ(count("INDATA"), 0);
+    EXPECT_EQ(count("INDATAS"), 0);
+    EXPECT_EQ(count("HISTORY"), 0);
+    EXPECT_EQ(stockQty(11), 10);
+    EXPECT_EQ(vendor("AMOUNT").toDouble(), 0);
+}
+
+}  // namespace
