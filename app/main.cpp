@@ -7,6 +7,7 @@
 #include "defaultdatabase.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "purchasing/indataform.h"
 #include "purchasing/purchasingtables.h"
 #include "retail/retailtables.h"
 #include "sales/salestables.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     RegisterAccountsTables();
     RegisterStockTables();
     RegisterRetailTables();
+    RegisterPurchasingForms();
 
     QString error;
     if (!DefaultDatabase::Prepare(&error)) {
