@@ -401,3 +401,42 @@ TEST_F(Receiving, KilledFinishLeavesNoTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A receiving of a purchase order: typed lines are refused, copied lines (the copy-in flag) are
+// saved, and the order's backlog becomes ordered minus received; cancelling a restore of it
+// rebuilds the backlog from the data as rolled back.
+TEST_F(Receiving, OrderReceivingKeepsTheOrderBacklog) {
+    exec(
+        "INSERT INTO BUYS (BUYNO, STOREID, GOODSID, SUBNO, QTY, QTYWAIT) VALUES "
+        "('B1', 1, 11, '0', 10, 10)");
+    newReceiving();
+    header().SetFieldValue("SALETYPE", "O");
+    header().SetFieldValue("BUYNO", "B1");
+    boxes_->Clear();
+    EXPECT_THROW(addLine(11, 4, 8), EAbort);
+    EXPECT_EQ(boxes_->Texts().last(), "採購單必需用(代入採購單)不得自行輸入,請另外新增一新單號!!");
+    lines().Cancel();
+    rules_->CopyingIn = true;
+    lines().Append();
+    lines().SetFieldValue("UNITID", 3);
+    lines().SetFieldValue("SUBNO", "0");
+    rules_->FillGoodsLine(11);
+    lines().SetFieldValue("QTYU", 4);
+    lines().Post();
+    rules_->CopyingIn = false;
+    EXPECT_EQ(lines().FieldValue("InputNo").toString(), "B1");
+    EXPECT_EQ(lines().FieldValue("InputType").toString(), "O");
+    saveFinished();
+    EXPECT_EQ(scalar("SELECT QTYWAIT FROM BUYS WHERE BUYNO = 'B1'").toDouble(), 6);
+    restore();
+    header().Cancel();
+    EXPECT_EQ(scalar("SELECT QTYWAIT FROM BUYS WHERE BUYNO = 'B1'").toDouble(), 6);
+    restore();
+    boxes_->Answer(IDYES);
+    header().Delete();
+    EXPECT_EQ(scalar("SELECT QTYWAIT FROM BUYS WHERE BUYNO = 'B1'").toDouble(), 10);
+}
+
+}  // namespace
