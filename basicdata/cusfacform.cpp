@@ -18,12 +18,16 @@
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "basicdata/chgoodsform.h"
 #include "basicdata/cusamtform.h"
 #include "basicdata/cusfacexport.h"
+#include "basicdata/cusfacprinting.h"
+#include "basicdata/tzdaddress.h"
+#include "basicdata/tzfaddress.h"
 #include "core/boundstatement.h"
 #include "core/dbchoice.h"
 #include "core/dbgridw.h"
@@ -105,6 +109,7 @@ TCUSFACFORM::TCUSFACFORM(const PartnerKind& kind, QWidget* parent)
     add(bar2, "RunBtn", QStringLiteral("執行查詢"), [this] { RunQueryClick(); });
     add(bar2, "CopyBtn", QStringLiteral("複製"), [this] { CopyClick(); });
     add(bar2, "PasteBtn", QStringLiteral("貼上"), [this] { PasteClick(); });
+    add(bar2, "PrintBtn", QStringLiteral("列印"), [this] { PrintClick(); });
     add(bar2, "ExportBtn", QStringLiteral("轉文字檔"), [this] { ExportClick(); });
     CountLabel = new QLabel(this);
     CountLabel->setObjectName(QStringLiteral("CountLabel"));
@@ -116,6 +121,7 @@ TCUSFACFORM::TCUSFACFORM(const PartnerKind& kind, QWidget* parent)
     layout->addLayout(bars);
 
     auto* splitter = new QSplitter(this);
+    splitter_ = splitter;
     PageControl1 = new QTabWidget(splitter);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     ListGrid = new TDBGRIDW(splitter);
@@ -127,6 +133,7 @@ TCUSFACFORM::TCUSFACFORM(const PartnerKind& kind, QWidget* parent)
                           {"SALEWHAT", QStringLiteral("營業項目"), 200}});
     ListGrid->SetReadOnly(true);
     ListGrid->SetDataSource(&ListSource);
+    ListGrid->OnDblClick = [this] { PanelToggle(); };
     splitter->addWidget(PageControl1);
     splitter->addWidget(ListGrid);
     splitter->setStretchFactor(0, 3);
@@ -179,7 +186,38 @@ QWidget* TCUSFACFORM::box(const QString& field, const QString& caption, QWidget*
         conditionFields_ << field;
         if (date) condition->clear();
     }
+    if (field == "ADDRESS" || field == "TRADDRESS" || field == "BIADDRESS") {
+        auto* withButton = new QWidget(parent);
+        auto* row = new QHBoxLayout(withButton);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        cell->setParent(withButton);
+        row->addWidget(cell, 1);
+        auto* dots = new QToolButton(withButton);
+        dots->setObjectName(QStringLiteral("AddrBtn") + field);
+        dots->setText(QStringLiteral("..."));
+        dots->setToolTip(QStringLiteral("地址輔助輸入"));
+        connect(dots, &QToolButton::clicked, this,
+                [this, field] { Application::Guard([&] { AddressClick(field); }); });
+        row->addWidget(dots);
+        return withButton;
+    }
     return cell;
+}
+
+void TCUSFACFORM::AddressClick(const QString& field) {
+    if (!TzdAddress::Ensure()) Abort();
+    AddrTarget = 0;
+    AddrTarget = QStringList{"ADDRESS", "TRADDRESS", "BIADDRESS"}.indexOf(field) + 1;
+    OldAddress = DataBox(field)->text();
+    TzfAddress::ShowFor(&kind_ == &PartnerKind::Customer() ? 2 : 1);
+}
+
+void TCUSFACFORM::PrintClick() {
+    if (&kind_ == &PartnerKind::Customer())
+        CusfacPrinting::CustomerPrint(Query1);
+    else
+        CusfacPrinting::VendorPrint();
 }
 
 void TCUSFACFORM::buildPages() {
@@ -417,6 +455,17 @@ void TCUSFACFORM::FormCreate() {
     Table1.BeforePost = [this](TDataSet* ds) { rules_->Table1BeforePost(ds); };
     PageControl1->setCurrentIndex(0);
     Table1.Open();
+    Table1.FieldByName("BIRTHDAY")->SetEditMask(QStringLiteral("!999/99/99;1;"));
+    // Partner numbers are kept in upper case.
+    Table1.FieldByName("CUSFACNO")->OnSetText = [](TField* f, const QString& text) {
+        f->SetAsString(text.toUpper());
+    };
+    if (DBEdit* address = dataBoxes_.value("ADDRESS"))
+        address->OnExit = [this, address] {
+            if (mode_ != Adding) return;
+            TField* delivery = Table1.FieldByName("TRADDRESS");
+            if (delivery->AsString().isEmpty()) delivery->SetAsString(address->text());
+        };
     PicTable.Open();
     if (kind_.hasCustomerGoods) {
         goodsRules_ = std::make_unique<CusGoodsRules>(db, CusGoods);
@@ -516,7 +565,7 @@ void TCUSFACFORM::setMode(TMode mode) {
     const bool changing = mode == Editing || mode == Adding;
     const bool querying = mode == Querying;
     for (const char* n : {"nbFirst", "nbPrior", "nbNext", "nbLast", "AddBtn", "DeleteBtn",
-                          "EditBtn", "QueryBtn", "CopyBtn", "ExportBtn"})
+                          "EditBtn", "QueryBtn", "CopyBtn", "PrintBtn", "ExportBtn"})
         actions_.value(QString::fromLatin1(n))->setEnabled(browsing);
     actions_.value("nbPost")->setEnabled(changing);
     actions_.value("nbCancel")->setEnabled(changing);
@@ -767,4 +816,18 @@ void TCUSFACFORM::goodsMouseUp(int x, int y) {
         return;
     }
     menu.exec(at);
+}
+
+void TCUSFACFORM::PanelToggle() {
+    QList<int> sizes = splitter_->sizes();
+    if (sizes.size() != 2) return;
+    const int total = sizes[0] + sizes[1];
+    const int wide = std::max(0, total - 30);
+    if (sizes[0] == wide && rememberedWidth_ > 0) {
+        sizes = {rememberedWidth_, total - rememberedWidth_};
+    } else {
+        rememberedWidth_ = sizes[0];
+        sizes = {wide, total - wide};
+    }
+    splitter_->setSizes(sizes);
 }

@@ -22,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QSplitter;
 class QTabWidget;
 class QWidget;
 class TDBGRIDW;
@@ -56,6 +57,12 @@ class TCUSFACFORM : public TMDIChild {
     void CreditUseClick();
     void LoadPictureClick(const QString& fileName = {});
     void ClearPictureClick();
+    // The double-click on the list: the left panel takes nearly the whole form, or goes back.
+    void PanelToggle();
+    // "列印": the customer list plain or wide, or the vendor list.
+    void PrintClick();
+    // The "..." button beside an address box (ADDRESS, TRADDRESS or BIADDRESS).
+    void AddressClick(const QString& field);
 
     // Read by the address builder.
     int AddrTarget = 0;
@@ -112,5 +119,7 @@ class TCUSFACFORM : public TMDIChild {
     QMenu* creditMenu_ = nullptr;
     DBImage* picture_ = nullptr;
     QStringList conditionFields_;
+    QSplitter* splitter_ = nullptr;
+    int rememberedWidth_ = 0;
     int shownCusfacId_ = -1;
 };

@@ -1,6 +1,8 @@
 // The special-sale and gift package form.
 #include "basicdata/tgoodsgform.h"
 
+#include <QFile>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,6 +23,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/dbimage.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/messagebox.h"
@@ -54,6 +57,10 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
     GiftCost.SetDatabaseName(company);
     GiftCost.SetTableName(QStringLiteral("GIFTCOST"));
     GoodsQuery.SetDatabaseName(company);
+    PicTable.SetDatabaseName(company);
+    PicTable.SetTableName(QStringLiteral("PIC1"));
+    PicTable.SetIndexFieldNames(QStringLiteral("PICID"));
+    PicSource.SetAutoEdit(false);
     DataSource1.SetAutoEdit(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -127,7 +134,15 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
     stop->SetDataSource(&DataSource1);
     stop->SetDataField(QStringLiteral("STOPMARK"));
     form->addRow(stop);
+    auto* picture = new DBImage(page1);
+    picture->setObjectName(QStringLiteral("DBImage1"));
+    picture->SetDataSource(&PicSource);
+    picture->SetDataField(QStringLiteral("PIC"));
+    picture->setMinimumHeight(120);
+    form->addRow(picture);
     auto* pictureRow = new QHBoxLayout;
+    pictureRow->addWidget(button(
+        QStringLiteral("修改圖片"), "LoadPicture", [this] { LoadPictureClick(); }, page1));
     pictureRow->addWidget(button(
         QStringLiteral("清除圖片"), "ClearPicture", [this] { ClearPictureClick(); }, page1));
     if (gift) {
@@ -165,6 +180,7 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
 
     DataSource1.Subscribe([this](TDataEvent e, TField*, int) {
         if (e == deUpdateState) updateReadOnly();
+        if (e == deDataSetScroll || e == deDataSetChange) showPicture();
     });
     OnCreate = [this] { FormCreate(); };
 }
@@ -251,7 +267,10 @@ void TGOODSGFORM::FormCreate() {
             t->AddLookupField(QStringLiteral("GOODSNAME"), ftString, 30, QStringLiteral("GOODSID"),
                               &NonShareData->GOODS, QStringLiteral("GOODSID"),
                               QStringLiteral("GOODSNAME"));
-    for (TTable* t : {&Table1, &Giftbuy, &Gifts, &GiftCost}) t->Open();
+    for (TTable* t : {&Table1, &Giftbuy, &Gifts, &GiftCost, &PicTable}) t->Open();
+    for (const char* date : {"STARTDATE", "OVERDATE"})
+        Table1.FieldByName(QString::fromLatin1(date))->SetEditMask(QStringLiteral("!999/99/99;1;"));
+    showPicture();
     PageControl1->setCurrentIndex(0);
     updateReadOnly();
     LogFormUse(Caption());
@@ -285,6 +304,32 @@ void TGOODSGFORM::StopSaleClick() {
     Table1.Refresh();
 }
 
+void TGOODSGFORM::showPicture() {
+    if (!PicTable.Active()) return;
+    const int id = Table1.IsEmpty() ? 0 : Table1.FieldByName("GOODSID")->AsInteger();
+    PicTable.SetRange({id}, {id});
+}
+
+void TGOODSGFORM::LoadPictureClick(const QString& fileName) {
+    if (Table1.IsEmpty()) return;
+    if (editing(Table1)) Table1.Post();
+    QString name = fileName;
+    if (name.isEmpty())
+        name = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            QStringLiteral("Bitmaps (*.bmp)"));
+    if (name.isEmpty()) return;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    if (PicTable.IsEmpty()) {
+        PicTable.Append();
+        PicTable.FieldByName("PICID")->SetValue(Table1.FieldByName("GOODSID")->AsInteger());
+    } else {
+        PicTable.Edit();
+    }
+    PicTable.FieldByName("PIC")->SetValue(file.readAll());
+    PicTable.Post();
+}
+
 void TGOODSGFORM::ClearPictureClick() {
     if (Table1.IsEmpty()) return;
     if (MessageBox(QStringLiteral("確定要清除?"), kProductName, MB_OKCANCEL | MB_ICONQUESTION) !=
@@ -293,6 +338,7 @@ void TGOODSGFORM::ClearPictureClick() {
     WaitCursor wait;
     ExecBound(*ProgramContext().database, QStringLiteral("DELETE FROM PIC1 WHERE PICID=:ID"),
               {{QStringLiteral("ID"), Table1.FieldByName("GOODSID")->AsInteger()}});
+    PicTable.Refresh();
 }
 
 void TGOODSGFORM::DeleteClick() {

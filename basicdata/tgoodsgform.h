@@ -30,6 +30,8 @@ class TGOODSGFORM : public TMDIChild {
     void PriceCalcClick();
     void StopSaleClick();
     void ClearPictureClick();
+    // An empty name asks with the open dialog.
+    void LoadPictureClick(const QString& fileName = {});
     void GoodsQueryClick();  // "產品查詢"
 
     PackageRules* Rules() const { return rules_.get(); }
@@ -47,6 +49,8 @@ class TGOODSGFORM : public TMDIChild {
     TTable Gifts;    // gifts of the package
     TTable GiftCost;
     TQuery GoodsQuery;  // the goods picker's rows
+    TTable PicTable;    // PIC1 of the package shown
+    TDataSource PicSource{&PicTable};
     TDataSource DataSource1{&Table1};
     TDataSource ContentSource{&Giftbuy};
     TDataSource GiftSource{&Gifts};
@@ -60,6 +64,7 @@ class TGOODSGFORM : public TMDIChild {
     void contentEditButton(TTable& table, TDBGRIDW* grid, bool gift);
     void contentColExit(TTable& table, TDBGRIDW* grid);
     void updateReadOnly();
+    void showPicture();
 
     QChar type_;
     std::unique_ptr<PackageRules> rules_;

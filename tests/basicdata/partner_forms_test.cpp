@@ -13,6 +13,8 @@
 #include "basicdata/cusfacform.h"
 #include "basicdata/tchcusfac1form.h"
 #include "basicdata/tcusfac1form.h"
+#include "basicdata/tgoodsgform.h"
+#include "basicdata/tgoodssform.h"
 #include "core/dbgridw.h"
 #include "partnerfixture.h"
 #include "platform/ui/dbedit.h"
@@ -221,6 +223,38 @@ TEST_F(PartnerFormTest, CreditUseWindowOfAPartnerWithoutDocuments) {
     detail->show();
     EXPECT_EQ(detail->Query1.RecordCount(), 0);
     EXPECT_EQ(detail->Label1->text(), "銷貨0－銷退0－應收收款0＋應收退款0＝目前額度0");
+}
+
+TEST_F(PartnerFormTest, GiftFormSumsTheCostAndStopsTheSale) {
+    goods(10, "G10", "G", 0, "114/01/01", "114/12/31");
+    goods(11, "S11", "S", 0, "114/01/01", "114/12/31");
+    exec(
+        "INSERT INTO GIFTBUY (GIFTID, GOODSID, GOODSNO, QTY, STOCKCOST) VALUES (10, 1, 'A001', 2, "
+        "30)");
+    exec(
+        "INSERT INTO GIFTS (GIFTID, GOODSID, GOODSNO, QTY, GOODSCOST) VALUES (10, 1, 'A001', 1, "
+        "5)");
+    auto* gift = CreateForm<TGOODSGFORM>();
+    EXPECT_EQ(gift->Name(), "GOODSGFORM");
+    EXPECT_EQ(gift->PageControl1->count(), 3);
+    ASSERT_EQ(gift->Table1.RecordCount(), 1) << "only the gift packages";
+    EXPECT_EQ(gift->Giftbuy.RecordCount(), 1);
+    gift->CostCalcClick();
+    EXPECT_EQ(gift->Table1.State(), dsEdit) << "put into edit, not saved";
+    EXPECT_DOUBLE_EQ(gift->Table1.FieldByName("GOODSCOST")->AsFloat(), 65);
+    gift->Table1.Post();
+    gift->StopSaleClick();
+    EXPECT_EQ(gift->Table1.RecordCount(), 0);
+    EXPECT_EQ(scalar("SELECT GOODSTYPE FROM GOODS WHERE GOODSID=10").toString(), "N");
+    EXPECT_DOUBLE_EQ(scalar("SELECT GOODSCOST FROM GOODS WHERE GOODSID=10").toDouble(), 65);
+    gift->Free();
+
+    auto* sale = CreateForm<TGOODSSFORM>();
+    EXPECT_EQ(sale->Name(), "GOODSSFORM");
+    EXPECT_EQ(sale->PageControl1->count(), 2);
+    EXPECT_EQ(sale->StopButton, nullptr);
+    EXPECT_EQ(sale->Table1.FieldByName("GOODSNO")->AsString(), "S11");
+    sale->Free();
 }
 
 }  // namespace
