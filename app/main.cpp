@@ -2,6 +2,7 @@
 // the first run, then the program block of the application core.
 #include "accounts/accountstables.h"
 #include "basicdata/basicdatatables.h"
+#include "basicdata/partnerforms.h"
 #include "core/coretables.h"
 #include "core/zelvarprogram.h"
 #include "defaultdatabase.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
     RegisterStockTables();
     RegisterRetailTables();
     RegisterPurchasingForms();
+
+    RegisterPartnerForms();
 
     QString error;
     if (!DefaultDatabase::Prepare(&error)) {
