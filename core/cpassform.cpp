@@ -1,11 +1,13 @@
 // The permission dialog: filling the chooser from the user's rows and saving them back.
 #include "core/cpassform.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 
 #include "core/mainglobals.h"
 #include "core/nobtn.h"
@@ -79,6 +81,8 @@ QStringList TCPASSFORM::GrantedEntries(const QStringList& functions,
 void TCPASSFORM::FormActivate() {
     if (filled_) return;
     filled_ = true;
+    if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     WaitCursor wait;
     TCHOICE1->text1->setText(QStringLiteral("可選用功能"));
     TCHOICE1->text2->setText(QStringLiteral("已選用功能"));

@@ -1,9 +1,11 @@
 // The keypad code entry of the permission chooser.
 #include "core/keyinnumform.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 
 #include "core/editw.h"
 
@@ -40,6 +42,8 @@ TKEYINNUMFORM::TKEYINNUMFORM(QWidget* parent) : TForm(parent) {
 
 void TKEYINNUMFORM::FormActivate() {
     if (StartDigit.isEmpty()) return;
+    if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     Editw1->setText(StartDigit);
     Editw1->setCursorPosition(Editw1->text().size());
     Editw1->setFocus();

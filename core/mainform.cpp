@@ -238,6 +238,17 @@ void TMainForm::disableControlledItems() {
 
 bool TMainForm::FormCreate() {
     WaitCursor wait;
+    // The connection stands on the base alias from the start, so a cancelled sign-in still has
+    // the company tables of the base alias.
+    try {
+        if (!Database1->Connected()) Database1->Open();
+        UNITTable.Open();
+    } catch (const EDatabaseError& e) {
+        MessageBox(QStringLiteral("無法開啟資料庫 %1，程式即將結束。\r\n%2")
+                       .arg(Database1->AliasName(), e.Message()),
+                   kProduct, MB_OK | MB_ICONERROR);
+        return false;
+    }
     if (!frmDBEngineErrMsg) {
         frmDBEngineErrMsg = CreateForm<TfrmDBEngineErrMsg>();
         frmDBEngineErrMsg->HookException();

@@ -44,7 +44,8 @@ int RunZelvar(Application& app) {
     splash->Hide();
     splash.reset();
     const int code = app.exec();
-    mainForm.reset();
+    // The module's tables run on the main window's connection: they go first.
     data.reset();
+    mainForm.reset();
     return code;
 }

@@ -79,6 +79,10 @@ TEST_F(StartupTest, CancellingLeavesEverythingControlledDisabledAndStillCleansUp
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATB WHERE TAX IS NULL").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK WHERE STARTQTY IS NULL").toInt(), 0);
     EXPECT_EQ(count("LOGIN"), 0);
+    // The shared data module opens on the base alias.
+    EXPECT_TRUE(main_->Database1->Connected());
+    openData();
+    EXPECT_TRUE(data_->SYSTEMS.Active());
     // Nobody signed in: closing asks but stamps nothing.
     ScriptedMessageBoxes boxes({IDYES});
     EXPECT_TRUE(main_->FormClose());
@@ -102,7 +106,8 @@ TEST_F(StartupTest, ClosingAsksAndYesStampsTheSignOutOfThisSignIn) {
 }
 
 TEST_F(StartupTest, ACompanyDatabaseThatCannotBeOpenedEndsTheStartCleanly) {
-    AliasConfig::Add(AliasConfig::BaseAlias(), dir_.path() + "/missing");
+    // The company's own alias names a folder that is gone.
+    AliasConfig::Add("ZELVAR1", dir_.path() + "/missing");
     ScriptedMessageBoxes boxes;
     EXPECT_FALSE(create({{DialogStep::Type, "ZELVAR", "864"}}));
     ASSERT_EQ(boxes.Count(), 1);
