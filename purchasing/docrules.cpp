@@ -173,6 +173,7 @@ void TDocRules::setReadOnlyMode(bool readOnly) {
 void TDocRules::startTransaction() {
     try {
         ctx_.database->StartTransaction();
+        ownTransaction_ = true;
     } catch (const EDatabaseError&) {
         Msg(kTransactionRefusal);
         setReadOnlyMode(true);
@@ -181,7 +182,15 @@ void TDocRules::startTransaction() {
 }
 
 void TDocRules::rollbackIfOpen() {
-    if (ctx_.database && ctx_.database->InTransaction()) ctx_.database->Rollback();
+    if (!ownTransaction_) return;  // another form's transaction is none of ours
+    ownTransaction_ = false;
+    if (ctx_.database->InTransaction()) ctx_.database->Rollback();
+}
+
+void TDocRules::commitIfOpen() {
+    if (!ownTransaction_) return;
+    ownTransaction_ = false;
+    if (ctx_.database->InTransaction()) ctx_.database->Commit();
 }
 
 void TDocRules::reopenLines() {
@@ -274,7 +283,7 @@ void TDocRules::failedWrite() {
 }
 
 void TDocRules::Table1AfterPost() {
-    if (ctx_.database->InTransaction()) ctx_.database->Commit();
+    commitIfOpen();
     setReadOnlyMode(true);
     CurFinish = headerString(QStringLiteral("FINISH"));
     AfterSaveRecalc();
@@ -321,7 +330,7 @@ void TDocRules::Table1BeforeDelete() {
 }
 
 void TDocRules::Table1AfterDelete() {
-    if (ctx_.database->InTransaction()) ctx_.database->Commit();
+    commitIfOpen();
     setReadOnlyMode(true);
     CurFinish = headerString(QStringLiteral("FINISH"));
     AfterRollbackRecalc(savedKind_, savedSourceNo_, savedPartner_);

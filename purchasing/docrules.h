@@ -117,7 +117,9 @@ class TDocRules {
     void setReadOnlyMode(bool readOnly);
     // Starts the connection's transaction or refuses (another form holds it).
     void startTransaction();
+    // Only the transaction this document started: the connection is shared by every form.
     void rollbackIfOpen();
+    void commitIfOpen();
     void reopenLines();
     QString headerString(const QString& field) const;
     double headerFloat(const QString& field) const;
@@ -170,4 +172,5 @@ class TDocRules {
     QVariant savedPartner_;
     QString lineKind_, lineSourceNo_;
     bool inFailedWrite_ = false;
+    bool ownTransaction_ = false;
 };

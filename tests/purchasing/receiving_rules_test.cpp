@@ -140,6 +140,12 @@ TEST_F(Receiving, OneTransactionAtATimeAndNoCloseWhileEditing) {
     EXPECT_EQ(other.Table1.State(), dsBrowse);
     EXPECT_EQ(boxes_->Texts(),
               QStringList{"其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作"});
+    {
+        // A browsing form closed meanwhile leaves the other form's transaction alone.
+        TIndataRules closed(ctx_);
+        closed.Open(LoginUserID, LoginCompID);
+    }
+    EXPECT_TRUE(db_->InTransaction());
     EXPECT_FALSE(rules_->CanClose());
     EXPECT_EQ(boxes_->Texts().last(), "單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開");
     header().Cancel();
