@@ -18,16 +18,12 @@
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "basicdata/chgoodsform.h"
 #include "basicdata/cusamtform.h"
 #include "basicdata/cusfacexport.h"
-#include "basicdata/cusfacprinting.h"
-#include "basicdata/tzdaddress.h"
-#include "basicdata/tzfaddress.h"
 #include "core/boundstatement.h"
 #include "core/dbchoice.h"
 #include "core/dbgridw.h"
@@ -109,12 +105,12 @@ TCUSFACFORM::TCUSFACFORM(const PartnerKind& kind, QWidget* parent)
     add(bar2, "RunBtn", QStringLiteral("執行查詢"), [this] { RunQueryClick(); });
     add(bar2, "CopyBtn", QStringLiteral("複製"), [this] { CopyClick(); });
     add(bar2, "PasteBtn", QStringLiteral("貼上"), [this] { PasteClick(); });
-    add(bar2, "PrintBtn", QStringLiteral("列印"), [this] { PrintClick(); });
     add(bar2, "ExportBtn", QStringLiteral("轉文字檔"), [this] { ExportClick(); });
     CountLabel = new QLabel(this);
     CountLabel->setObjectName(QStringLiteral("CountLabel"));
+    // Two rows, so that no button hides behind the tool bar's overflow on a narrow window.
+    layout->addWidget(bar1);
     auto* bars = new QHBoxLayout;
-    bars->addWidget(bar1);
     bars->addWidget(bar2);
     bars->addWidget(CountLabel);
     bars->addStretch();
@@ -186,38 +182,7 @@ QWidget* TCUSFACFORM::box(const QString& field, const QString& caption, QWidget*
         conditionFields_ << field;
         if (date) condition->clear();
     }
-    if (field == "ADDRESS" || field == "TRADDRESS" || field == "BIADDRESS") {
-        auto* withButton = new QWidget(parent);
-        auto* row = new QHBoxLayout(withButton);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(2);
-        cell->setParent(withButton);
-        row->addWidget(cell, 1);
-        auto* dots = new QToolButton(withButton);
-        dots->setObjectName(QStringLiteral("AddrBtn") + field);
-        dots->setText(QStringLiteral("..."));
-        dots->setToolTip(QStringLiteral("地址輔助輸入"));
-        connect(dots, &QToolButton::clicked, this,
-                [this, field] { Application::Guard([&] { AddressClick(field); }); });
-        row->addWidget(dots);
-        return withButton;
-    }
     return cell;
-}
-
-void TCUSFACFORM::AddressClick(const QString& field) {
-    if (!TzdAddress::Ensure()) Abort();
-    AddrTarget = 0;
-    AddrTarget = QStringList{"ADDRESS", "TRADDRESS", "BIADDRESS"}.indexOf(field) + 1;
-    OldAddress = DataBox(field)->text();
-    TzfAddress::ShowFor(&kind_ == &PartnerKind::Customer() ? 2 : 1);
-}
-
-void TCUSFACFORM::PrintClick() {
-    if (&kind_ == &PartnerKind::Customer())
-        CusfacPrinting::CustomerPrint(Query1);
-    else
-        CusfacPrinting::VendorPrint();
 }
 
 void TCUSFACFORM::buildPages() {
@@ -331,12 +296,13 @@ void TCUSFACFORM::buildPages() {
         const char* name;
         QGridLayout* grid;
         QWidget* page;
+        const char* caption;
     };
     if (NonShareData) {
         const CodeList lists[] = {
-            {"CLASSNO", &NonShareData->DataSource1, "CLASSNO", "CLASSNAME", g1, p1},
-            {"SALESID", &NonShareData->SALESRC, "SALESID", "NAMEA", g2, p2},
-            {"GETWAY", &NonShareData->PAYWAYSRC, "WAYNO", "WAYNAME", g3, p3},
+            {"CLASSNO", &NonShareData->DataSource1, "CLASSNO", "CLASSNAME", g1, p1, "等級名稱"},
+            {"SALESID", &NonShareData->SALESRC, "SALESID", "NAMEA", g2, p2, "業務名稱"},
+            {"GETWAY", &NonShareData->PAYWAYSRC, "WAYNO", "WAYNAME", g3, p3, "結帳方式名稱"},
         };
         for (const CodeList& l : lists) {
             const QString field = QString::fromLatin1(l.field);
@@ -358,7 +324,9 @@ void TCUSFACFORM::buildPages() {
             stack->addWidget(names);
             codeLists_.insert(field, combo);
             conditionLists_.insert(field, names);
-            l.grid->addWidget(cell, 22 + static_cast<int>(&l - lists), 1, 1, 3);
+            const int row = 22 + static_cast<int>(&l - lists);
+            l.grid->addWidget(new QLabel(QString::fromUtf8(l.caption), l.page), row, 0);
+            l.grid->addWidget(cell, row, 1, 1, 3);
             QLineEdit* cond = conditionBoxes_.value(field);
             connect(names, &QComboBox::activated, this, [this, names, cond, l] {
                 const QVariant code = l.source->DataSet()->Lookup(
@@ -565,7 +533,7 @@ void TCUSFACFORM::setMode(TMode mode) {
     const bool changing = mode == Editing || mode == Adding;
     const bool querying = mode == Querying;
     for (const char* n : {"nbFirst", "nbPrior", "nbNext", "nbLast", "AddBtn", "DeleteBtn",
-                          "EditBtn", "QueryBtn", "CopyBtn", "PrintBtn", "ExportBtn"})
+                          "EditBtn", "QueryBtn", "CopyBtn", "ExportBtn"})
         actions_.value(QString::fromLatin1(n))->setEnabled(browsing);
     actions_.value("nbPost")->setEnabled(changing);
     actions_.value("nbCancel")->setEnabled(changing);

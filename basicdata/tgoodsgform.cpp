@@ -82,6 +82,8 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
         QStringLiteral("刪除"), "DeleteBtn", [this] { DeleteClick(); }, this));
     bar->addWidget(button(
         QStringLiteral("結束"), "ExitBtn", [this] { Close(); }, this));
+    bar->addWidget(button(
+        QStringLiteral("產品查詢"), "GoodsQueryBtn", [this] { GoodsQueryClick(); }, this));
     bar->addStretch();
     layout->addLayout(bar);
 
