@@ -1,14 +1,13 @@
 // The program Zelvar: application object, the tables of every subsystem, the default database on
 // the first run, then the program block of the application core.
 #include "accounts/accountstables.h"
+#include "basicdata/basicdataforms.h"
 #include "basicdata/basicdatatables.h"
-#include "basicdata/partnerforms.h"
 #include "core/coretables.h"
 #include "core/zelvarprogram.h"
 #include "defaultdatabase.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "purchasing/indataform.h"
 #include "purchasing/purchasingtables.h"
 #include "retail/retailtables.h"
 #include "sales/salestables.h"
@@ -26,9 +25,8 @@ int main(int argc, char** argv) {
     RegisterAccountsTables();
     RegisterStockTables();
     RegisterRetailTables();
-    RegisterPurchasingForms();
 
-    RegisterPartnerForms();
+    RegisterBasicDataForms();
 
     QString error;
     if (!DefaultDatabase::Prepare(&error)) {
