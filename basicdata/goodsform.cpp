@@ -19,6 +19,7 @@
 #include "basicdata/chgoodsform.h"
 #include "basicdata/goodsrptform.h"
 #include "core/boundstatement.h"
+#include "core/corecontext.h"
 #include "core/dbchoice.h"
 #include "core/dbgridw.h"
 #include "core/editw.h"
