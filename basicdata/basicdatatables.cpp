@@ -2,6 +2,7 @@
 // rows. Document headers carry a unique index on their number, which the numbering retry relies on.
 #include "basicdata/basicdatatables.h"
 
+#include "basicdata/postaltables.h"
 #include "platform/db/schemaregistry.h"
 
 TableDef GoodsTableDef() {
@@ -378,4 +379,5 @@ void RegisterBasicDataTables() {
     SchemaRegistry::Register(BomTableDef());
     SchemaRegistry::Register(Pic1TableDef());
     SchemaRegistry::Register(Pic2TableDef());
+    for (const TableDef& t : PostalTableDefs()) SchemaRegistry::Register(t);
 }

@@ -18,12 +18,16 @@
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "basicdata/chgoodsform.h"
 #include "basicdata/cusamtform.h"
 #include "basicdata/cusfacexport.h"
+#include "basicdata/cusfacprinting.h"
+#include "basicdata/tzdaddress.h"
+#include "basicdata/tzfaddress.h"
 #include "core/boundstatement.h"
 #include "core/dbchoice.h"
 #include "core/dbgridw.h"
@@ -105,6 +109,7 @@ TCUSFACFORM::TCUSFACFORM(const PartnerKind& kind, QWidget* parent)
     add(bar2, "RunBtn", QStringLiteral("執行查詢"), [this] { RunQueryClick(); });
     add(bar2, "CopyBtn", QStringLiteral("複製"), [this] { CopyClick(); });
     add(bar2, "PasteBtn", QStringLiteral("貼上"), [this] { PasteClick(); });
+    add(bar2, "PrintBtn", QStringLiteral("列印"), [this] { PrintClick(); });
     add(bar2, "ExportBtn", QStringLiteral("轉文字檔"), [this] { ExportClick(); });
     CountLabel = new QLabel(this);
     CountLabel->setObjectName(QStringLiteral("CountLabel"));
@@ -182,7 +187,38 @@ QWidget* TCUSFACFORM::box(const QString& field, const QString& caption, QWidget*
         conditionFields_ << field;
         if (date) condition->clear();
     }
+    if (field == "ADDRESS" || field == "TRADDRESS" || field == "BIADDRESS") {
+        auto* withButton = new QWidget(parent);
+        auto* row = new QHBoxLayout(withButton);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        cell->setParent(withButton);
+        row->addWidget(cell, 1);
+        auto* dots = new QToolButton(withButton);
+        dots->setObjectName(QStringLiteral("AddrBtn") + field);
+        dots->setText(QStringLiteral("..."));
+        dots->setToolTip(QStringLiteral("地址輔助輸入"));
+        connect(dots, &QToolButton::clicked, this,
+                [this, field] { Application::Guard([&] { AddressClick(field); }); });
+        row->addWidget(dots);
+        return withButton;
+    }
     return cell;
+}
+
+void TCUSFACFORM::AddressClick(const QString& field) {
+    if (!TzdAddress::Ensure()) Abort();
+    AddrTarget = 0;
+    AddrTarget = QStringList{"ADDRESS", "TRADDRESS", "BIADDRESS"}.indexOf(field) + 1;
+    OldAddress = DataBox(field)->text();
+    TzfAddress::ShowFor(&kind_ == &PartnerKind::Customer() ? 2 : 1);
+}
+
+void TCUSFACFORM::PrintClick() {
+    if (&kind_ == &PartnerKind::Customer())
+        CusfacPrinting::CustomerPrint(Query1);
+    else
+        CusfacPrinting::VendorPrint();
 }
 
 void TCUSFACFORM::buildPages() {
@@ -533,7 +569,7 @@ void TCUSFACFORM::setMode(TMode mode) {
     const bool changing = mode == Editing || mode == Adding;
     const bool querying = mode == Querying;
     for (const char* n : {"nbFirst", "nbPrior", "nbNext", "nbLast", "AddBtn", "DeleteBtn",
-                          "EditBtn", "QueryBtn", "CopyBtn", "ExportBtn"})
+                          "EditBtn", "QueryBtn", "CopyBtn", "PrintBtn", "ExportBtn"})
         actions_.value(QString::fromLatin1(n))->setEnabled(browsing);
     actions_.value("nbPost")->setEnabled(changing);
     actions_.value("nbCancel")->setEnabled(changing);

@@ -59,6 +59,10 @@ class TCUSFACFORM : public TMDIChild {
     void ClearPictureClick();
     // The double-click on the list: the left panel takes nearly the whole form, or goes back.
     void PanelToggle();
+    // "列印": the customer list plain or wide, or the vendor list.
+    void PrintClick();
+    // The "..." button beside an address box (ADDRESS, TRADDRESS or BIADDRESS).
+    void AddressClick(const QString& field);
 
     // Read by the address builder.
     int AddrTarget = 0;
