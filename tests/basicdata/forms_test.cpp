@@ -1,0 +1,147 @@
+// The forms as a user drives them: typing into the goods form and saving from its navigator, the
+// goods list, and the code-table forms' record label, continuous adding, empty grade rows and
+// delete refusals.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+
+#include "basicdata/cfclassform.h"
+#include "basicdata/goodsform.h"
+#include "basicdata/goodsrptform.h"
+#include "basicdata/goodtypeform.h"
+#include "basicdata/salesform.h"
+#include "basicdatafixture.h"
+#include "core/editw.h"
+#include "platform/db/abort.h"
+#include "platform/report/reportdocument.h"
+#include "platform/report/textexporter.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/dbnavigator.h"
+
+namespace {
+
+class FormsTest : public BasicDataFixture {
+  protected:
+    template <class T>
+    T* open() {
+        T* form = CreateForm<T>();
+        form->show();
+        QApplication::setActiveWindow(form);
+        QApplication::processEvents();
+        return form;
+    }
+    static DBEdit* edit(TForm* form, const char* field) {
+        return form->findChild<DBEdit*>(QStringLiteral("DBEdit") + QString::fromLatin1(field));
+    }
+    // A navigator click as the user's, through the application's handler path.
+    static void click(DBNavigator* nav, TNavigateBtn button) {
+        Application::Guard([&] { nav->BtnClick(button); });
+    }
+    static void type(QWidget* w, const QString& text) {
+        w->setFocus();
+        QTest::keyClicks(w, text);
+    }
+};
+
+TEST_F(FormsTest, TypedGoodsIsSavedAsBarCodeWithItsStockRow) {
+    exec("UPDATE SYSTEMS SET GoodsNo_Is_BarCode = 'Y', STOREID = 1");
+    auto* form = open<TGOODSFORM>();
+    EXPECT_TRUE(form->GoodsNoEdit->ReadOnly());
+    click(form->DBNavigator1, nbInsert);
+    EXPECT_FALSE(form->GoodsNoEdit->ReadOnly());
+    type(form->GoodsNoEdit, "400638133393");
+    type(edit(form, "GOODSNAME"), "O'Brien pen");
+    click(form->DBNavigator1, nbPost);
+    EXPECT_EQ(form->Table1.State(), dsBrowse);
+    EXPECT_EQ(scalar("SELECT BARCODE FROM GOODS WHERE GOODSNO = '4006381333931'").toString(),
+              "4006381333931");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK S JOIN GOODS G ON S.GOODSID = G.GOODSID "
+                     "WHERE G.GOODSNO = '4006381333931' AND S.STOREID = 1")
+                  .toInt(),
+              1);
+    EXPECT_TRUE(form->GoodsNoEdit->ReadOnly());
+    EXPECT_EQ(form->TypeLabel->text(), "一般產品");
+
+    // Eleven digits: refused with the message, the row stays in insert.
+    ScriptedMessageBoxes boxes;
+    click(form->DBNavigator1, nbInsert);
+    type(form->GoodsNoEdit, "40063813339");
+    click(form->DBNavigator1, nbPost);
+    EXPECT_EQ(boxes.Texts(), QStringList{"產品編號須為12碼數字 !"});
+    EXPECT_EQ(form->Table1.State(), dsInsert);
+    click(form->DBNavigator1, nbCancel);
+    EXPECT_EQ(count("GOODS"), 2);
+    form->Free();
+}
+
+TEST_F(FormsTest, GoodsListHasOneGroupPerGoodsWithItsStockSum) {
+    exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '二倉')");
+    exec("INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY) VALUES (2, 1, 5)");
+    exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME) VALUES (2, 'B1', '無庫存')");
+    auto* report = CreateForm<TGoodsRptForm>();
+    const QString text = TextExporter::toText(report->Prepare());
+    EXPECT_EQ(text.count(QStringLiteral("總庫存量：")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("主倉庫"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("二倉"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("25"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("無庫存"))) << text.toStdString();
+    report->Free();
+}
+
+TEST_F(FormsTest, GradeFormAddsContinuouslyAndDropsAnEmptyRow) {
+    auto* form = open<TCFCLASSFORM>();
+    EXPECT_EQ(form->RecordLabel->text(), "目前筆數/所有筆數：1/9");
+    form->ContinuousAdd->setChecked(true);
+    click(form->DBNavigator1, nbInsert);
+    type(edit(form, "CLASSNO"), "Z");
+    type(edit(form, "CLASSNAME"), "NEW");
+    QTest::keyClick(edit(form, "CLASSNAME"), Qt::Key_Return);
+    EXPECT_EQ(count("CFCLASS"), 10);
+    EXPECT_EQ(form->Table1.State(), dsInsert);  // the next empty row is open
+    click(form->DBNavigator1, nbPost);          // left empty: dropped without a message
+    EXPECT_EQ(form->Table1.State(), dsBrowse);
+    EXPECT_EQ(count("CFCLASS"), 10);
+    form->Free();
+}
+
+TEST_F(FormsTest, CategoryFormProposesTheNextIdAndRefusesADeleteInUse) {
+    exec("INSERT INTO PHRASE01 (TypeID, TYPEA) VALUES (7, '文具')");
+    exec("UPDATE GOODS SET TypeID = 7");
+    auto* form = open<TGoodTypeForm>();
+    click(form->DBNavigator1, nbInsert);
+    EXPECT_EQ(form->TypeIdEdit->text(), "8");
+    EXPECT_TRUE(form->TypeIdEdit->isEnabled());
+    type(edit(form, "TYPEA"), "O'Brien");
+    click(form->DBNavigator1, nbPost);
+    EXPECT_EQ(scalar("SELECT TYPEA FROM PHRASE01 WHERE TypeID = 8").toString(), "O'Brien");
+
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(form->Table1.Locate("TypeID", 7));
+    click(form->DBNavigator1, nbDelete);
+    EXPECT_EQ(boxes.Texts(), QStringList{"這個的類別代號在產品檔己經使用了,不得刪除!!"});
+    EXPECT_EQ(count("PHRASE01"), 2);
+    form->Free();
+}
+
+TEST_F(FormsTest, SalespersonUsedByACustomerIsNotDeleted) {
+    exec("INSERT INTO CUSFAC (CUSFACID, CUSFACNO, SALESID) VALUES (1, 'C001', 1)");
+    auto* form = open<TSALESFORM>();
+    ScriptedMessageBoxes boxes;
+    click(form->DBNavigator1, nbDelete);
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{"此業務員在(客戶檔)客戶編號為：C001有使用到,不得刪除！！"});
+    EXPECT_EQ(count("SALES"), 1);
+
+    // A new salesperson gets the next id, shown while typed and drawn again on save.
+    click(form->DBNavigator1, nbInsert);
+    EXPECT_EQ(edit(form, "SALESID")->text(), "2");
+    type(form->NameEdit, "O'Brien");
+    QTest::keyClick(form->NameEdit, Qt::Key_Return);
+    EXPECT_EQ(scalar("SELECT SALESID FROM SALES WHERE NAMEA = 'O''Brien'").toInt(), 2);
+    form->Free();
+}
+
+}  // namespace
