@@ -87,8 +87,10 @@ TzfAddress::TzfAddress(QWidget* parent) : TForm(parent) {
         Lists[static_cast<size_t>(i)] = grid;
         PCChoose->addTab(grid, caption);
     }
-    middle->addWidget(PCChoose, 1);
-    middle->addWidget(buildKeypad());
+    // Room for the six page captions and the postcode column beside the names.
+    PCChoose->setMinimumWidth(380);
+    middle->addWidget(PCChoose, 2);
+    middle->addWidget(buildKeypad(), 3);
     root->addLayout(middle, 1);
 
     auto* buttons = new QHBoxLayout;
