@@ -3,11 +3,13 @@
 #include "accounts/accountstables.h"
 #include "basicdata/basicdataforms.h"
 #include "basicdata/basicdatatables.h"
+#include "basicdata/partnerforms.h"
 #include "core/coretables.h"
 #include "core/zelvarprogram.h"
 #include "defaultdatabase.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "purchasing/indataform.h"
 #include "purchasing/purchasingtables.h"
 #include "retail/retailtables.h"
 #include "sales/salestables.h"
@@ -25,8 +27,10 @@ int main(int argc, char** argv) {
     RegisterAccountsTables();
     RegisterStockTables();
     RegisterRetailTables();
+    RegisterPurchasingForms();
 
     RegisterBasicDataForms();
+    RegisterPartnerForms();
 
     QString error;
     if (!DefaultDatabase::Prepare(&error)) {
