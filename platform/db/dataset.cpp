@@ -541,6 +541,7 @@ void TDataSet::fetchInitial() {
 void TDataSet::trimWindow() {
     Window& w = *win_;
     while (static_cast<int>(w.rows.size()) > kWindowMax && w.cur > kMaxPage) {
+        source_->recycle(std::move(w.rows.front()));
         w.rows.pop_front();
         --w.cur;
         w.atStart = false;
@@ -548,6 +549,7 @@ void TDataSet::trimWindow() {
     }
     while (static_cast<int>(w.rows.size()) > kWindowMax &&
            w.cur < static_cast<int>(w.rows.size()) - kMaxPage) {
+        source_->recycle(std::move(w.rows.back()));
         w.rows.pop_back();
         w.atEnd = false;
     }

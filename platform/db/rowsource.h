@@ -78,6 +78,8 @@ class RowSource {
     // row values) match values; loCaseInsensitive, loPartialKey as Locate.
     virtual bool locate(const std::vector<int>& fields, const std::vector<QVariant>& values,
                         int options, const Row* after, Row& found) = 0;
+    // A row the dataset no longer holds: its value storage may serve a row read later.
+    virtual void recycle(Row&& r) { (void)r; }
     // Fills r.key (the order key) from its values, after the dataset wrote it.
     virtual void makeKey(Row& r) { (void)r; }
     // Data below the cursor changed (counts and pages are stale).

@@ -98,9 +98,22 @@ Condition TableSource::combine(const Condition& a, const Condition& b) const {
     return c;
 }
 
-Row TableSource::readRow(Stmt& s) const {
+void TableSource::recycle(Row&& r) {
+    // Rows leave the window as fast as they come in while a cursor reads on: their storage is
+    // taken again for the next rows rather than freed and allocated once per row.
+    if (spare_.size() < 256) {
+        r.v.clear();
+        spare_.push_back(std::move(r.v));
+    }
+}
+
+Row TableSource::readRow(Stmt& s) {
     Row r;
     r.id = s.int64(0);
+    if (!spare_.empty()) {
+        r.v = std::move(spare_.back());
+        spare_.pop_back();
+    }
     r.v.reserve(fields_.size());
     for (size_t i = 0; i < fields_.size(); ++i)
         r.v.emplace_back(s.cell(static_cast<int>(i) + 1, fields_[i].type));

@@ -56,6 +56,7 @@ class TableSource : public RowSource {
                 const Row* after, Row& found) override;
     void makeKey(Row& r) override;
     void invalidate() override { countVersion_ = 0; }
+    void recycle(Row&& r) override;
 
     // The first row whose first values.size() order fields equal values (FindKey).
     bool findKey(const std::vector<QVariant>& values, Row& found);
@@ -78,7 +79,7 @@ class TableSource : public RowSource {
     int countWhere(const Condition& where);
     // The conditions of the rows after (or before) r, innermost level first; each is one range.
     std::vector<Condition> levels(const Row& r, Dir dir) const;
-    Row readRow(class Stmt& s) const;
+    Row readRow(class Stmt& s);
     std::vector<QVariant> keyOf(const Row& r) const;
     QString orderBy(Dir dir) const;
     Condition combine(const Condition& a, const Condition& b) const;
@@ -90,6 +91,7 @@ class TableSource : public RowSource {
 
     Handle& h_;
     std::unique_ptr<class Stmt> live_;
+    std::vector<std::vector<Value>> spare_;  // value storage of rows gone from the window
     std::int64_t liveLast_ = 0;
     std::uint64_t liveVersion_ = 0;
     bool uniqueOrder_ = false;
