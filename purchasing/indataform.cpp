@@ -3,23 +3,29 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "basicdata/chgoodsform.h"
 #include "basicdata/tchcusfacform.h"
+#include "core/boundstatement.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/displayformats.h"
+#include "core/mainform.h"
 #include "core/mainglobals.h"
 #include "core/querypform.h"
 #include "core/sharedroutines.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dbcombobox.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/text/formatfloat.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/messagebox.h"
 #include "purchasing/qrypaymform.h"
 
 namespace {
@@ -162,6 +168,19 @@ TINDATAFORM::TINDATAFORM(QWidget* parent) : TForm(parent) {
     DBEditW4->OnExit = [this] { DBEditW4Exit(); };
     DBGRIDW1->OnColExit = [this] { DBGRIDW1ColExit(); };
     DBGRIDW1->OnEditButtonClick = [this] { DBGRIDW1EditButtonClick(); };
+    DBGRIDW1->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        DBGRIDW1MouseUp(x, y);
+    };
+    DBGRIDW1->OnKeyUp = [this](int& key, Qt::KeyboardModifiers) { DBGRIDW1KeyUp(key); };
+
+    pmPrice1 = new QMenu(this);
+    pmPrice1->setObjectName(QStringLiteral("pmPrice1"));
+    for (int slot = 0; slot < 3; ++slot) {
+        QAction* item = pmPrice1->addAction(QString());
+        connect(item, &QAction::triggered, this,
+                [this, slot] { Application::Guard([this, slot] { pmiHistoryClick(slot); }); });
+    }
+    connect(pmPrice1, &QMenu::aboutToShow, this, [this] { pmPrice1Popup(); });
     rules_->DataSource1.OnDataChange = [this](TDataSource*, TField*) {
         showPartnerName();
         DBGRIDW1->SetReadOnly(!rules_->HeaderEditing());
@@ -170,6 +189,7 @@ TINDATAFORM::TINDATAFORM(QWidget* parent) : TForm(parent) {
 
     SetDefaultCloseAction(caFree);
     OnCreate = [this] { FormCreate(); };
+    OnActivate = [this] { FormActivate(); };
     OnClose = [this](TCloseAction& action) { FormClose(action); };
     OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
 }
@@ -445,6 +465,86 @@ void TINDATAFORM::bnCntOKMClick() {
 }
 
 void TINDATAFORM::ToolbarButton972Click() { Table2().Append(); }
+
+void TINDATAFORM::FormActivate() {
+    // SYSTEMS.CHANGUNIT switches the unit menu; any other value leaves it as it was.
+    const auto changUnit =
+        OpenBound(*ProgramContext().database, QStringLiteral("SELECT CHANGUNIT FROM SYSTEMS"));
+    if (!changUnit->IsEmpty()) {
+        const QString v = changUnit->Fields()[0]->AsString();
+        if (v == QStringLiteral("N")) unitMenuOn_ = false;
+        if (v == QStringLiteral("Y")) unitMenuOn_ = true;
+    }
+    if (!Table1().Active()) Table1().Open();
+    if (!Table2().Active()) Table2().Open();
+    // The fields are made when the lines open: the unit handler goes on each time.
+    if (TField* unit = Table2().FindField(QStringLiteral("UNITID")))
+        unit->OnChange = [this](TField*) { Table2UNITIDChange(); };
+    if (MainForm) MainForm->UnitLines = &Table2();
+}
+
+bool TINDATAFORM::lineHasGoods() {
+    return Table2().Active() && !Table2().FieldByName(QStringLiteral("GOODSID"))->IsNull() &&
+           Table2().FieldByName(QStringLiteral("GOODSID"))->AsInteger() != 0;
+}
+
+void TINDATAFORM::openLineMenu(const QString& column, const QPoint& at) {
+    if (!rules_->LineEditing()) Table2().Edit();
+    if (column == QStringLiteral("UNIT") && unitMenuOn_ && MainForm) {
+        // The main window's unit menu reads the three unit names of this line's goods.
+        MainForm->UnitLines = &Table2();
+        MainForm->Lkupqty.Close();
+        MainForm->Lkupqty.ParamByName(QStringLiteral("GOODSID"))
+            ->SetValue(Table2().FieldValue(QStringLiteral("GOODSID")));
+        MainForm->Lkupqty.Open();
+        MainForm->pmUnit->popup(at);
+    } else if (column == QStringLiteral("PRICEU")) {
+        pmPrice1->popup(at);
+    }
+}
+
+void TINDATAFORM::DBGRIDW1MouseUp(int x, int y) {
+    if (!rules_->HeaderEditing() || !unitMenuOn_ || !lineHasGoods()) return;
+    TField* field = DBGRIDW1->SelectedField();
+    if (!field) return;
+    openLineMenu(field->FieldName().toUpper(), DBGRIDW1->viewport()->mapToGlobal(QPoint(x, y)));
+}
+
+void TINDATAFORM::DBGRIDW1KeyUp(int key) {
+    if (key != Qt::Key_Space || !rules_->HeaderEditing() || !lineHasGoods()) return;
+    TField* field = DBGRIDW1->SelectedField();
+    if (!field) return;
+    const QString column = field->FieldName().toUpper();
+    // The menus open at fixed screen points, as the grid has no cell position to offer.
+    if (unitMenuOn_ && (column == QStringLiteral("UNIT") || column == QStringLiteral("QTYU")))
+        openLineMenu(QStringLiteral("UNIT"), QPoint(402, 290));
+    else if (column == QStringLiteral("PRICEU"))
+        openLineMenu(column, QPoint(467, 290));
+}
+
+void TINDATAFORM::pmPrice1Popup() {
+    static const char* const captions[] = {"歷史價   ", "批發價   ", "最新價   "};
+    const QList<QAction*> items = pmPrice1->actions();
+    for (int slot = 0; slot < 3 && slot < items.size(); ++slot)
+        items[slot]->setText(QString::fromUtf8(captions[slot]) +
+                             FormatFloat(MoneyFmt, rules_->PriceSlots[slot]));
+}
+
+void TINDATAFORM::pmiHistoryClick(int slot) {
+    if (!rules_->LineEditing()) Table2().Edit();
+    Table2().SetFieldValue(QStringLiteral("PRICEU"), static_cast<double>(rules_->PriceSlots[slot]));
+}
+
+void TINDATAFORM::Table2UNITIDChange() {
+    if (!lineHasGoods()) return;
+    const int id = rules_->FindGoodsNo(Table2().FieldValue(QStringLiteral("GOODSNO")).toString());
+    if (id < 0) {
+        ShowMessage(QStringLiteral("找不到此產品編號或者已經停用!!"));
+        throw EAbort();
+    }
+    // The unit name and the price suggestions follow the new unit.
+    rules_->FillGoodsLine(id);
+}
 
 void RegisterPurchasingForms() {
     FormRegistry::Register(QStringLiteral("INDATAFORM"), [] { return new TINDATAFORM; });

@@ -16,6 +16,8 @@ class DBMemo;
 class TDBEditW;
 class TDBGRIDW;
 class QWidget;
+class QMenu;
+class QPoint;
 
 class TINDATAFORM : public TForm {
     Q_OBJECT
@@ -66,17 +68,27 @@ class TINDATAFORM : public TForm {
     void bnQryGetMClick();
     void bnCntOKMClick();
     void ToolbarButton972Click();
+    void FormActivate();
+    void DBGRIDW1MouseUp(int x, int y);
+    void DBGRIDW1KeyUp(int key);
+    void pmPrice1Popup();
+    void pmiHistoryClick(int slot);
+    void Table2UNITIDChange();
 
   private:
     void buildHeader(QWidget* panel);
     void updateLineButtons();
     void showPartnerName();
     void pickGoods();
+    bool lineHasGoods();
+    void openLineMenu(const QString& column, const QPoint& at);
 
     std::unique_ptr<TIndataRules> rules_;
     std::vector<QWidget*> headerEdits_;
     bool readOnly_ = true;
     bool pickingPartner_ = false;
+    bool unitMenuOn_ = true;
+    QMenu* pmPrice1 = nullptr;
 };
 
 // Registers the purchasing forms with the form registry (the menu opens them by name).

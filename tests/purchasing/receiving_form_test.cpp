@@ -1,13 +1,16 @@
 // The receiving form as a user drives it: F8, the vendor picker, a goods line from the goods
 // picker, F12 with the finish confirmed, then "還原" and cancel; and the close guard.
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
 #include "basicdata/chgoodsform.h"
 #include "basicdata/tchcusfacform.h"
 #include "core/dbeditw.h"
+#include "core/displayformats.h"
 #include "core/editw.h"
 #include "core/mainglobals.h"
+#include "platform/text/formatfloat.h"
 #include "platform/ui/dbnavigator.h"
 #include "purchasing/indataform.h"
 #include "receivingfixture.h"
@@ -110,6 +113,34 @@ TEST_F(ReceivingForm, ViewerHasNoButtonThatChangesADocument) {
     EXPECT_FALSE(form_->DBNavigator971->ButtonEnabled(nbDelete));
     EXPECT_FALSE(form_->bbtnInFinish->isVisibleTo(form_));
     EXPECT_FALSE(form_->BitBtn2->isEnabled());
+}
+
+TEST_F(ReceivingForm, PriceMenuOffersTheSlotsAndAUnitChangeRefillsTheLine) {
+    form_->FormActivate();
+    key(Qt::Key_F8);
+    form_->Table1().SetFieldValue("CUSFACID", 201);
+    form_->Table1().SetFieldValue("CUSFACNO", "F001");
+    form_->Table2().SetFieldValue("UNITID", 3);
+    form_->Rules().FillGoodsLine(10);
+    EXPECT_EQ(form_->Table2().FieldValue("UNIT").toString(), QString::fromUtf8("片"));
+
+    auto* menu = form_->findChild<QMenu*>("pmPrice1");
+    ASSERT_NE(menu, nullptr);
+    form_->pmPrice1Popup();
+    ASSERT_EQ(menu->actions().size(), 3);
+    // Wholesale 24 a middle unit of 12 pieces: 2 a piece.
+    EXPECT_TRUE(menu->actions()[1]->text().startsWith(QString::fromUtf8("批發價   ")));
+    EXPECT_TRUE(menu->actions()[1]->text().endsWith(FormatFloat(MoneyFmt, 2.0)));
+    menu->actions()[1]->trigger();
+    EXPECT_DOUBLE_EQ(form_->Table2().FieldValue("PRICEU").toDouble(), 2.0);
+
+    // The large unit: its name and a wholesale price of ten middle units.
+    form_->Table2().SetFieldValue("UNITID", 1);
+    EXPECT_EQ(form_->Table2().FieldValue("UNIT").toString(), QString::fromUtf8("箱"));
+    form_->pmPrice1Popup();
+    EXPECT_TRUE(menu->actions()[1]->text().endsWith(FormatFloat(MoneyFmt, 240.0)));
+    form_->Table2().Cancel();
+    form_->Table1().Cancel();
 }
 
 }  // namespace
