@@ -2,6 +2,7 @@
 #include "basicdata/salesform.h"
 
 #include <QDate>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
