@@ -85,27 +85,37 @@ QString decode(const QByteArray& bytes) {
     return QString::fromUtf8(out);
 }
 
+// Every character other than ASCII takes two bytes in Big5; a surrogate pair is one character.
+// Measured on the UTF-16 units directly: these run on every alpha value posted.
 int byteLength(const QString& text) {
+    const qsizetype size = text.size();
     int n = 0;
-    forEachChar(text, [&](const QString& ch) {
-        n += ch.at(0).unicode() < 0x80 ? 1 : 2;
-        return true;
-    });
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            ++n;
+        } else {
+            n += 2;
+            if (c.isHighSurrogate() && i + 1 < size) ++i;
+        }
+    }
     return n;
 }
 
 QString cut(const QString& text, int maxBytes) {
     if (maxBytes <= 0) return {};
+    const qsizetype size = text.size();
     int n = 0;
-    int end = 0;
-    forEachChar(text, [&](const QString& ch) {
-        const int w = ch.at(0).unicode() < 0x80 ? 1 : 2;
-        if (n + w > maxBytes) return false;
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = text.at(i);
+        const int w = c.unicode() < 0x80 ? 1 : 2;
+        const qsizetype len = (c.isHighSurrogate() && i + 1 < size) ? 2 : 1;
+        if (n + w > maxBytes) break;
         n += w;
-        end += ch.size();
-        return true;
-    });
-    return text.left(end);
+        i += len;
+    }
+    return text.left(i);
 }
 
 QByteArray encodeCrLf(const QString& text) {

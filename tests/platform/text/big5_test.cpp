@@ -8,6 +8,12 @@ TEST(Big5, MeasuresAndCutsAtCharacterBoundaries) {
     EXPECT_EQ(big5::cut(QString::fromUtf8("主倉庫"), 5), QString::fromUtf8("主倉"));
     EXPECT_EQ(big5::cut(QString::fromUtf8("A主"), 2), QString::fromUtf8("A"));
     EXPECT_EQ(big5::cut(QString::fromUtf8("ab"), 0), QString());
+    // A character outside the basic plane is one character of two bytes: never split in halves.
+    const QString wide = QString::fromUcs4(U"a\U00020000b");
+    EXPECT_EQ(big5::byteLength(wide), 4);
+    EXPECT_EQ(big5::cut(wide, 2), "a");
+    EXPECT_EQ(big5::cut(wide, 3), wide.left(3));
+    EXPECT_EQ(big5::cut(wide, 9), wide);
 }
 
 TEST(Big5, RoundTripsAndWritesCrLf) {
