@@ -53,7 +53,9 @@ class CursorOrder : public DbFixture {
         QList<int> forward;
         while (!t.Eof()) {
             forward << t.FieldByName("ID")->AsInteger();
-            if (forward.size() == 333) EXPECT_EQ(t.RecNo(), 333);
+            if (forward.size() == 333) {
+                EXPECT_EQ(t.RecNo(), 333);
+            }
             t.Next();
         }
         EXPECT_EQ(forward, want);

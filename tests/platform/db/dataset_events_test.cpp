@@ -171,6 +171,51 @@ TEST_F(Events, PostErrorFailAbortRetry) {
     EXPECT_EQ(scalar("SELECT GOODSID FROM GOODS WHERE GOODSNO = 'Z'").toInt(), 7);
 }
 
+// Edit and Delete of a row that another user deleted behind the cursor fail; their error events
+// answer fail (the error), abort (silent) or retry (the operation runs again), and the dataset
+// stays browsing on its rows.
+TEST_F(Events, EditAndDeleteErrorsFailAbortRetry) {
+    struct Case {
+        const char* name;
+        TDataSet::TDataSetErrorEvent TDataSet::*event;
+        std::function<void(TDataSet&)> op;
+    };
+    const std::vector<Case> cases = {
+        {"edit", &TDataSet::OnEditError, [](TDataSet& ds) { ds.Edit(); }},
+        {"delete", &TDataSet::OnDeleteError, [](TDataSet& ds) { ds.Delete(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM GOODS");
+        exec("INSERT INTO GOODS (GOODSID, GOODSNO) VALUES (1, 'A')");
+        exec("INSERT INTO GOODS (GOODSID, GOODSNO) VALUES (2, 'B')");
+        t.Open();
+        exec("DELETE FROM GOODS WHERE GOODSID = 1");  // another user, behind the cursor
+        std::vector<TDataAction> answers;
+        int calls = 0;
+        t.*c.event = [&](TDataSet*, EDatabaseError& e, TDataAction& action) {
+            EXPECT_EQ(e.Code(), dbeRecordNotFound);
+            action = answers.at(static_cast<size_t>(calls++));
+        };
+        answers = {daFail};
+        EXPECT_THROW(c.op(t), EDatabaseError);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(t.State(), dsBrowse);
+        answers = {daFail, daAbort};
+        EXPECT_THROW(c.op(t), EAbort);
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(t.State(), dsBrowse);
+        answers = {daFail, daAbort, daRetry, daFail};  // the retry runs it again, and fails again
+        EXPECT_THROW(c.op(t), EDatabaseError);
+        EXPECT_EQ(calls, 4);
+        EXPECT_EQ(t.State(), dsBrowse);
+        EXPECT_EQ(t.FieldByName("GOODSID")->AsInteger(), 1);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS").toInt(), 1);
+        t.*c.event = nullptr;
+        t.Close();
+    }
+}
+
 TEST_F(Events, EditOfAnEmptyDatasetInserts) {
     exec("DELETE FROM GOODS");
     t.Open();

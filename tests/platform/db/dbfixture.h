@@ -34,7 +34,7 @@ class DbFixture : public ::testing::Test {
 
     void TearDown() override { TDatabase::ReleaseAll(); }
 
-    // Runs a statement of the Parts' dialect on a database name ("ZELVAR" unless given).
+    // Runs a statement of the engine's dialect on a database name ("ZELVAR" unless given).
     int exec(const QString& sql, const QString& database = "ZELVAR") {
         TQuery q;
         q.SetDatabaseName(database);

@@ -148,6 +148,49 @@ TEST_F(Maintenance, RefusedWhileAnotherDatasetHasTheTableOpen) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAPERKEY").toInt(), 3);
 }
 
+// Pack gives back the space of deleted rows and rebuilds the indexes; the other tables of the
+// database may stay open and positioned meanwhile (only the packed one must be closed).
+TEST_F(Maintenance, PackReclaimsSpaceWhileOtherTablesStayOpen) {
+    createTable("BULK", {{"ID", ftInteger}, {"TEXT", ftString, 200}},
+                {IndexDef("", "ID", ixPrimary), IndexDef("BYTEXT", "TEXT")});
+    exec(
+        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i < 3000) "
+        "INSERT INTO BULK SELECT i, printf('%0200d', i) FROM c");
+    TTable other;
+    other.SetDatabaseName("ZELVAR");
+    other.SetTableName("BULK");
+    other.SetIndexName("BYTEXT");
+    other.Open();
+    other.MoveBy(100);
+    const int pages = scalar("SELECT page_count FROM pragma_page_count()").toInt();
+    other.Close();
+    exec("DELETE FROM BULK WHERE ID > 10");
+    EXPECT_GT(scalar("SELECT freelist_count FROM pragma_freelist_count()").toInt(), pages / 2);
+    // A large table read half-way through keeps its cursor open during the pack.
+    createTable("BULK2", {{"ID", ftInteger}}, {IndexDef("", "ID", ixPrimary)});
+    exec(
+        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i < 3000) "
+        "INSERT INTO BULK2 SELECT i FROM c");
+    other.SetTableName("BULK2");
+    other.SetIndexName("");
+    other.Open();
+    other.MoveBy(1500);
+    TTable bulk;
+    bulk.SetDatabaseName("ZELVAR");
+    bulk.SetTableName("BULK");
+    bulk.Pack();
+    EXPECT_EQ(scalar("SELECT freelist_count FROM pragma_freelist_count()").toInt(), 0);
+    EXPECT_LT(scalar("SELECT page_count FROM pragma_page_count()").toInt(), pages / 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM BULK").toInt(), 10);
+    EXPECT_EQ(other.FieldByName("ID")->AsInteger(), 1501);
+    other.MoveBy(1000);
+    EXPECT_EQ(other.FieldByName("ID")->AsInteger(), 2501);
+    bulk.SetIndexName("BYTEXT");
+    bulk.Open();
+    bulk.Last();
+    EXPECT_EQ(bulk.FieldByName("ID")->AsInteger(), 10);
+}
+
 TEST_F(Maintenance, BatchMoveCopiesAndAppends) {
     TTable dest;
     dest.SetDatabaseName("ZELVAR");

@@ -39,7 +39,7 @@ TEST_F(Queries, ParametersOneValuePerNameAndUnboundIsNull) {
 }
 
 TEST_F(Queries, ParametersFromADataSourceFollowTheMaster) {
-    // Part 1.101's unit lookup: "WHERE GOODSID=:GOODSID" bound to the lines' current row.
+    // The document lines' unit lookup: "WHERE GOODSID=:GOODSID" bound to the lines' current row.
     TTable lines;
     lines.SetDatabaseName("ZELVAR");
     lines.SetTableName("GOODS");

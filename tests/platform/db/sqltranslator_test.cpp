@@ -1,5 +1,5 @@
-// The local SQL of the Parts, quoted verbatim, translated and run. Each construct of the dialect
-// appears at least once; the source Part is named beside each statement.
+// The program's local SQL, quoted verbatim from its forms and rules, translated and run. Each
+// construct of the dialect appears at least once; where a statement comes from is named beside it.
 #include "platform/db/sqltranslator.h"
 
 #include "dbfixture.h"
@@ -202,16 +202,16 @@ TEST(SqlTranslator, ParametersByNameOnceEach) {
 // ---- run on a database ----------------------------------------------------------------------
 
 TEST_F(Dialect, DotDbTableNames) {
-    // Part 9.126: the salesperson picker's query.
+    // The salesperson picker's query.
     EXPECT_EQ(count(QString::fromUtf8("select * from SALES.db Where NAMEA Like '小%'")), 1);
-    // Part 7.109: a table named by its file in double quotes, with an alias.
+    // The retail period query: a table named by its file in double quotes, with an alias.
     EXPECT_EQ(count("SELECT TurnDate,TurnName FROM \"TurnOver.DB\" Turnover WHERE  TurnDate "
                     "Between '114/01/01' AND '114/12/31'"),
               2);
 }
 
 TEST_F(Dialect, MinguoDatesCompareInBinaryOrder) {
-    // Part 1.111 (StopExpiredGoods): dates in text order.
+    // StopExpiredGoods: dates in text order.
     TQuery q;
     q.SetDatabaseName("ZELVAR");
     q.SQL().SetText(
@@ -225,7 +225,7 @@ TEST_F(Dialect, MinguoDatesCompareInBinaryOrder) {
 }
 
 TEST_F(Dialect, DoubleQuotedLiteralsAndQualifiedSet) {
-    // Part 11.124: values between double quotes; a qualified column left of SET.
+    // The database upgrade: values between double quotes; a qualified column left of SET.
     EXPECT_EQ(exec("UPDATE OUTDATAS SET INPUTNO = \"141105001\"  WHERE OUTNO = \"141105001\"  "),
               2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATAS WHERE INPUTNO = '141105001'").toInt(), 2);
@@ -236,7 +236,7 @@ TEST_F(Dialect, DoubleQuotedLiteralsAndQualifiedSet) {
 }
 
 TEST_F(Dialect, AlterTableWithSeveralAddClauses) {
-    // Part 11.122: file name in double quotes, several ADD clauses, then the fill.
+    // The database upgrade: file name in double quotes, several ADD clauses, then the fill.
     exec("ALTER TABLE \"Systems.db\" ADD InPiKind CHAR(1), ADD OutPiKind CHAR(1)");
     exec("Update Systems Set InPiKind = \"0\", OutPiKind = \"0\"");
     exec("ALTER TABLE \"History.db\" ADD InPrice FLOAT(10,4)");
@@ -262,11 +262,11 @@ TEST_F(Dialect, AlterTableWithSeveralAddClauses) {
     EXPECT_EQ(t.FieldByName("UPDATEMARK")->DataType(), ftBoolean);
 }
 
-TEST_F(Dialect, LogicalLiteralsAsThePartsCompareThem) {
-    // Part 3.101: logical texts in alpha fields.
+TEST_F(Dialect, LogicalLiteralsAsTheProgramComparesThem) {
+    // The goods check of the document lines: logical texts in alpha fields.
     EXPECT_EQ(
         count("SELECT GoodsID,GoodsNo FROM GOODS WHERE GOODSNO ='P001' AND STOPMARK= 'False'"), 1);
-    // Part 7.105: the manager check.
+    // The counter-cash manager check.
     EXPECT_EQ(count("SELECT * FROM USERA WHERE COMPID='001' AND USERID='ZELVAR' AND PASSWD='a864' "
                     "AND CANAGREE='True' "),
               1);
@@ -275,7 +275,7 @@ TEST_F(Dialect, LogicalLiteralsAsThePartsCompareThem) {
     exec("UPDATE CUSFAC SET UpdateMark = TRUE WHERE CUSFACID = 1");
     EXPECT_EQ(count("SELECT * FROM CUSFAC WHERE UpdateMark = TRUE"), 1);
     EXPECT_EQ(count("SELECT * FROM CUSFAC WHERE UpdateMark = FALSE OR UpdateMark IS NULL"), 1);
-    // ... and with the texts the Parts write for logical values.
+    // ... and with the texts the program writes for logical values.
     EXPECT_EQ(count("SELECT * FROM CUSFAC WHERE UpdateMark = 'True'"), 1);
     EXPECT_EQ(count("SELECT * FROM CUSFAC WHERE CUSFAC.UPDATEMARK <> \"True\""), 0);
     exec("UPDATE CUSFAC SET UpdateMark = 'False'");
@@ -291,13 +291,13 @@ TEST_F(Dialect, LogicalLiteralsAsThePartsCompareThem) {
 }
 
 TEST_F(Dialect, LikeWithWildcardsIgnoresTheCaseOfLetters) {
-    // Part 3.107: the dialogs put typed capitals into the statement.
+    // The document query dialogs: they put typed capitals into the statement.
     EXPECT_EQ(
         count(
             "SELECT * FROM CUSFAC CUS WHERE CUS.CUSFACNO IS NOT NULL  AND CUS.CORP LIKE '%ABC%' "),
         1);
     EXPECT_EQ(count("SELECT * FROM OUTDATA INN WHERE INN.OUTNO LIKE '1411%' "), 1);
-    // Part 1.110, kind 7: two single-character wildcards.
+    // The document numbering, kind 7: two single-character wildcards.
     EXPECT_EQ(count("Select OUTNO From OUTDATA Where OUTNO Like '1411__001' ORDER BY OUTNO Desc"),
               1);
     EXPECT_EQ(count("Select OUTNO From OUTDATA Where OUTNO Like '1411_001' ORDER BY OUTNO Desc"),
@@ -307,7 +307,7 @@ TEST_F(Dialect, LikeWithWildcardsIgnoresTheCaseOfLetters) {
 }
 
 TEST_F(Dialect, ScalarSubqueryOfTwoRowsIsAnError) {
-    // Part 6.103: the warehouse chosen by name.
+    // The stock query: the warehouse chosen by name.
     const QString base =
         " Select Stock.GoodsID,Goods.GoodsNo,STOCK.STOREID,Goods.GoodsName, "
         "Goods.Unit2,Goods.Unit3,Goods.Unit23,Stock.PLACEID,StockQty,  "
@@ -328,7 +328,8 @@ TEST_F(Dialect, ScalarSubqueryOfTwoRowsIsAnError) {
 }
 
 TEST_F(Dialect, FullOuterJoin) {
-    // Part 6.103 as above, FULL OUTER JOIN: the placeless stock row stays (with NULL place name).
+    // The stock query as above, FULL OUTER JOIN: the placeless stock row stays (with NULL place
+    // name).
     TQuery q;
     q.SetDatabaseName("ZELVAR");
     q.SQL().SetText(
@@ -346,7 +347,7 @@ TEST_F(Dialect, FullOuterJoin) {
 }
 
 TEST_F(Dialect, RepeatedColumnNamesGetSuffixes) {
-    // Part 8.102: the slip's header query.
+    // The sales slip printout: the slip's header query.
     TQuery q;
     q.SetDatabaseName("ZELVAR");
     q.SQL().SetText(
@@ -364,7 +365,7 @@ TEST_F(Dialect, RepeatedColumnNamesGetSuffixes) {
 }
 
 TEST_F(Dialect, CastAndWholeNumberDivision) {
-    // Part 11.124: prices cut to four decimals.
+    // The database upgrade: prices cut to four decimals.
     exec(
         "UPDATE OUTDATAS SET PRICE = CAST(CAST(CAST(PRICE*10000  AS INTEGER)  AS CHAR(20)) AS "
         "NUMERIC)/10000 ");
@@ -373,21 +374,21 @@ TEST_F(Dialect, CastAndWholeNumberDivision) {
         "UPDATE OUTDATAS SET GOODSCOST = CAST(CAST(CAST(GOODSCOST*10000  AS INTEGER)  AS CHAR(20)) "
         "AS NUMERIC)/10000 ");
     EXPECT_DOUBLE_EQ(scalar("SELECT GOODSCOST FROM OUTDATAS WHERE GOODSID = 1").toDouble(), 3.3333);
-    // Part 11.122: costs made whole.
+    // The database upgrade: costs made whole.
     exec("Update Goods Set GoodsCost = Cast(Cast(GoodsCost AS Integer) AS Numeric )");
     EXPECT_DOUBLE_EQ(scalar("SELECT GOODSCOST FROM GOODS WHERE GOODSID = 1").toDouble(), 10.0);
-    // Part 11.122: CAST to CHAR(1).
+    // The database upgrade: CAST to CHAR(1).
     exec("ALTER TABLE \"OutDatas.db\" ADD SN1 Char(1)");
     exec("UPDATE \"OutDatas.db\" SET SN1 = CAST( SN AS CHAR(1))");
     EXPECT_EQ(scalar("SELECT SN1 FROM OUTDATAS WHERE GOODSID = 2").toString(), "1");
-    // Part 4.111: returned quantity.
+    // The sales return lines: returned quantity.
     EXPECT_DOUBLE_EQ(
         scalar(
             "Select CAST(Sum(OutDatbs.QTY) AS NUMERIC) From OutDatb, OutDatbs Where OutDatb.OUTBNO "
             "= OutDatbs.OUTBNO  AND  OutDatb.OUTNO = '141105001' AND Outdatbs.GoodsID = 1 ")
             .toDouble(),
         1.5);
-    // Part 3.101: the line sum never divides whole numbers.
+    // The document totals: the line sum never divides whole numbers.
     EXPECT_DOUBLE_EQ(
         scalar("SELECT SUM(QTY*PRICE*DISCOUNT/100) FROM OUTDATAS WHERE OUTNO='141105001'")
             .toDouble(),
@@ -396,7 +397,7 @@ TEST_F(Dialect, CastAndWholeNumberDivision) {
 }
 
 TEST_F(Dialect, SubstringAndUnionAll) {
-    // Part 5.112: the customer statement with the offset box ticked.
+    // The customer statement statement with the offset box ticked.
     TQuery q;
     q.SetDatabaseName("ZELVAR");
     q.SQL().Add("SELECT CUSFAC.CORP , ");
@@ -418,13 +419,21 @@ TEST_F(Dialect, SubstringAndUnionAll) {
 
 TEST_F(Dialect, NumberGluedToKeywordInStatementAndFilter) {
     EXPECT_EQ(count("SELECT * FROM OUTDATA WHERE OKMONEY<>0And FINISH='Y'"), 1);
-    TQuery q;
-    q.SetDatabaseName("ZELVAR");
-    q.SQL().Add("SELECT * FROM STOCK");
-    q.SetFilter("STOREID=1AND GOODSID=3");
-    q.SetFiltered(true);
-    q.Open();
-    EXPECT_EQ(q.RecordCount(), 1);
+    // The counter-cash screen: its rows filtered as "COUNTERID=" + counter + "AND RETAILID=" +
+    // shift.
+    createTable("CHANGEA",
+                {{"COUNTERID", ftInteger}, {"RETAILID", ftInteger}, {"INMONEY", ftFloat}});
+    exec("INSERT INTO CHANGEA VALUES (1, 5, 100)");
+    exec("INSERT INTO CHANGEA VALUES (1, 6, 200)");
+    exec("INSERT INTO CHANGEA VALUES (2, 5, 300)");
+    TTable t;
+    t.SetDatabaseName("ZELVAR");
+    t.SetTableName("CHANGEA");
+    t.SetFilter("COUNTERID=" + QString::number(1) + "AND RETAILID=" + QString::number(5));
+    t.SetFiltered(true);
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(t.FieldByName("INMONEY")->AsFloat(), 100);
 }
 
 TEST_F(Dialect, UserValuesThroughTheQuotingHelperAndParameters) {

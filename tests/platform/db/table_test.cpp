@@ -1,4 +1,4 @@
-// Tables as the Parts use them: navigation in an index order, key search, ranges, locate, filters,
+// Tables as the forms use them: navigation in an index order, key search, ranges, locate, filters,
 // bookmarks and the master-detail link.
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"

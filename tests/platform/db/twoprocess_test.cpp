@@ -60,8 +60,23 @@ TEST_F(TwoProcesses, AWriterWaitsABoundedTimeThenGetsAClearError) {
     // It went away without committing: nothing of its transaction remains; our rows are intact.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK").toInt(), 1);
     EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK").toDouble(), 10.0);
+    EXPECT_EQ(scalar("SELECT integrity_check FROM pragma_integrity_check()").toString(), "ok");
     exec("UPDATE STOCK SET STOCKQTY = 0");
     EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK").toDouble(), 0.0);
+}
+
+TEST_F(TwoProcesses, TheUsageLogDoesNotWaitForTheOtherWorkstation) {
+    createTable("LOGINUSE", {{"SQNO", ftAutoInc}, {"FORMID", ftString, 30}},
+                {IndexDef("", "SQNO", ixPrimary)}, "ZELVARSHARE");
+    QProcess other;
+    startHelper(other, "hold", 2500);
+    ASSERT_TRUE(waitForLine(other, "READY"));
+    QElapsedTimer timer;
+    timer.start();
+    exec("INSERT INTO LOGINUSE (FORMID) VALUES ('x')", "ZELVARSHARE");
+    EXPECT_LT(timer.elapsed(), 1000);
+    other.waitForFinished(10000);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOGINUSE", "ZELVARSHARE").toInt(), 1);
 }
 
 TEST_F(TwoProcesses, AWriterWithinTheTimeoutWaitsAndSucceeds) {
@@ -84,12 +99,14 @@ TEST_F(TwoProcesses, TheOtherWorkstationWaitsForOurTransaction) {
     startHelper(other, "write", 500);
     ASSERT_TRUE(other.waitForFinished(20000));
     const QByteArray first = other.readAllStandardOutput();
-    EXPECT_TRUE(first.startsWith("LOCKED")) << first.toStdString() << other.readAllStandardError().toStdString();
+    EXPECT_TRUE(first.startsWith("LOCKED"))
+        << first.toStdString() << other.readAllStandardError().toStdString();
     company.Commit();
     QProcess again;
     startHelper(again, "write", 500);
     ASSERT_TRUE(again.waitForFinished(20000));
     const QByteArray second = again.readAllStandardOutput();
-    EXPECT_TRUE(second.startsWith("OK")) << second.toStdString() << again.readAllStandardError().toStdString();
+    EXPECT_TRUE(second.startsWith("OK"))
+        << second.toStdString() << again.readAllStandardError().toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK").toInt(), 2);
 }
