@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -10,6 +11,7 @@
 #include "platform/db/field.h"
 #include "platform/ui/dbcheckbox.h"
 #include "platform/ui/dbcombobox.h"
+#include "platform/ui/dbimage.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
@@ -175,6 +177,48 @@ TEST_F(NavigatorTest, MemoTypingEditsAndLeavingWrites) {
     EXPECT_EQ(table->State(), dsEdit);
     table->Post();
     EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID=1").toString(), "鉛筆盒");
+}
+
+TEST_F(NavigatorTest, ImageStoresItsPictureAndFollowsTheRecord) {
+    exec("CREATE TABLE PICS (PICNO INTEGER, PICTURE BLOB, PRIMARY KEY (PICNO))");
+    exec("INSERT INTO PICS (PICNO) VALUES (1)");
+    exec("INSERT INTO PICS (PICNO) VALUES (2)");
+    TTable pics;
+    pics.SetDatabaseName("ZELVAR");
+    pics.SetTableName("PICS");
+    TDataSource picsSource(&pics);
+    pics.Open();
+    DBImage image;
+    image.resize(40, 20);
+    image.SetDataSource(&picsSource);
+    image.SetDataField("PICTURE");
+    EXPECT_FALSE(image.HasPicture());
+
+    QImage red(80, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    image.LoadPicture(red);
+    EXPECT_EQ(pics.State(), dsEdit);
+    EXPECT_TRUE(image.HasPicture());
+    pics.Post();
+    // Shown scaled to the control, keeping its proportions.
+    EXPECT_EQ(image.pixmap().size(), QSize(40, 20));
+
+    pics.Next();
+    EXPECT_FALSE(image.HasPicture());
+    pics.First();
+    ASSERT_TRUE(image.HasPicture());
+    EXPECT_EQ(image.pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    QImage stored;
+    ASSERT_TRUE(
+        stored.loadFromData(scalar("SELECT PICTURE FROM PICS WHERE PICNO=1").toByteArray()));
+    EXPECT_EQ(stored.size(), QSize(80, 40));
+
+    // Without AutoEdit in browse state nothing is stored.
+    picsSource.SetAutoEdit(false);
+    pics.Next();
+    image.LoadPicture(red);
+    EXPECT_EQ(pics.State(), dsBrowse);
+    EXPECT_FALSE(image.HasPicture());
 }
 
 }  // namespace
