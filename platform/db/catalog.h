@@ -43,7 +43,7 @@ void rename(Handle& h, const QString& table, const QString& newName);
 QString declType(const FieldDef& f);
 FieldDef fieldFromDecl(const QString& name, const QString& decl);
 // The statements that add a field to a table and record it in the catalog of the file they run in
-// (ALTER TABLE of the Parts' SQL, translated).
+// (ALTER TABLE of the program's SQL, translated).
 QStringList addFieldStatements(const QString& table, const FieldDef& field);
 // SQLite's name of an index.
 QString sqliteIndexName(const QString& table, const IndexDef& index);

@@ -69,7 +69,7 @@ class TDatabase {
     void CloseDataSets();
     // The tables of the database (capitals, without ".db"), the autonomous ones included.
     QStringList TableNames();
-    // Runs statements in the Parts' dialect on this connection (no parameters); returns rows
+    // Runs statements in the engine's dialect on this connection (no parameters); returns rows
     // changed.
     int Execute(const QString& sql);
 

@@ -145,7 +145,7 @@ class TDataSet {
     QStringList FieldNames() const;
     QVariant FieldValue(const QString& name) const;
     void SetFieldValue(const QString& name, const QVariant& v);
-    // Calculated and lookup fields, declared by the Parts' forms. They keep their place across
+    // Calculated and lookup fields, declared by the forms. They keep their place across
     // Close and Open; add them before Open (adding while open sends deLayoutChange).
     TField* AddCalcField(const QString& name, TFieldType type, int size = 0);
     TField* AddLookupField(const QString& name, TFieldType type, int size, const QString& keyFields,
@@ -176,7 +176,7 @@ class TDataSet {
     QString DisplayTextAtRow(int row, TField* field);
     void GotoDisplayRow(int row);
 
-    // --- events (the Parts' names)
+    // --- events (the engine's names)
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
     TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;

@@ -1,4 +1,4 @@
-// Data sources: forward dataset notifications to links, subscribers and the Parts' events.
+// Data sources: forward dataset notifications to links, subscribers and the forms' events.
 #include "platform/db/datasource.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // TDataSource: connects a dataset to data-aware controls and to detail datasets. It forwards every
 // notification of its dataset to its links (TDataLink subclasses, see datalink.h) and to function
-// subscribers, and fires the Parts' own OnDataChange / OnStateChange / OnUpdateData events.
+// subscribers, and fires the forms' own OnDataChange / OnStateChange / OnUpdateData events.
 //
 // Subscribing without a class: int id = source->Subscribe([](TDataEvent e, TField* f, int info){});
 // ... source->Unsubscribe(id). Events are those of dbtypes.h (deDataSetChange, deRecordChange with
@@ -42,7 +42,7 @@ class TDataSource {
     int Subscribe(Subscriber fn);
     void Unsubscribe(int id);
 
-    // The Parts' events.
+    // The engine's events.
     std::function<void(TDataSource* sender, TField* field)> OnDataChange;
     std::function<void(TDataSource* sender)> OnStateChange;
     std::function<void(TDataSource* sender)> OnUpdateData;

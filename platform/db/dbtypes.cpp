@@ -1,4 +1,4 @@
-// Field type names as the Parts and our catalog write them.
+// Field type names as table definitions and our catalog write them.
 #include "platform/db/dbtypes.h"
 
 #include "platform/db/databaseerror.h"

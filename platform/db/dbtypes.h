@@ -1,9 +1,9 @@
 // Shared enumerations and small value types of the database layer (platform/db).
 //
-// The layer is a stand-in for the desktop database engine the Parts were written against: aliases,
-// connections, tables and queries behaving as cursors with fields, events and data sources, local
-// SQL written as text. It runs over SQLite's C API. Names follow the original engine's so that the
-// Parts can be written almost line for line.
+// The layer is a stand-in for the desktop database engine the program was first written against:
+// aliases, connections, tables and queries behaving as cursors with fields, events and data
+// sources, local SQL written as text. It runs over SQLite's C API. Names follow the original
+// engine's so that the forms and rules read almost line for line.
 #pragma once
 
 #include <QString>
@@ -87,7 +87,7 @@ struct TBookmark {
     bool IsEmpty() const { return !valid; }
 };
 
-// Parses one field type name as the Parts write it in table definitions and ALTER TABLE:
+// Parses one field type name as table definitions write it and ALTER TABLE:
 // "alpha", "A", "CHAR", "number", "N", "FLOAT", "money", "$", "short", "S", "SMALLINT", "long",
 // "I", "INTEGER", "autoincrement", "+", "logical", "L", "BOOLEAN", "date", "D", "time", "T",
 // "timestamp", "@", "TIMESTAMP", "memo", "M", "blob", "B", "graphic", "G". ftUnknown if none.

@@ -1,4 +1,4 @@
-// Fields: conversion between a field's type and the values the Parts assign, and display text.
+// Fields: conversion between a field's type and the values the program assigns, and display text.
 #include "platform/db/field.h"
 
 #include <QLocale>
@@ -144,7 +144,7 @@ QVariant TField::Coerce(const QVariant& v) const {
                 s = QString::fromUtf8(v.toByteArray());
             else
                 s = v.toString();
-            // A blank alpha value is stored as NULL (the Parts test "INDATE IS NOT NULL").
+            // A blank alpha value is stored as NULL (queries test "INDATE IS NOT NULL").
             if (s.isEmpty()) return {};
             // An alpha n field holds n bytes of Big5: longer text is cut at a character boundary.
             // Every character takes at most two bytes, so short texts need no measuring.

@@ -1,4 +1,4 @@
-// TQuery: local SQL of the Parts run through the translator, results read whole at open (as the
+// TQuery: the program's local SQL run through the translator, results read whole at open (as the
 // engine's answer table), parameters by name, parameter values from a master data source, and
 // live results written back by row id.
 #include "platform/db/query.h"

@@ -1,4 +1,4 @@
-// TQuery: a dataset over the result of a local SQL statement written as the Parts write it (see
+// TQuery: a dataset over the result of a local SQL statement written in the engine's dialect (see
 // sqltranslator.h), with ":NAME" parameters.
 //
 // A result is read whole when the query opens (as the original engine built an answer table), so

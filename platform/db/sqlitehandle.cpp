@@ -20,7 +20,7 @@ constexpr int kMaxCachedStatements = 256;
 
 // ---- SQL functions registered on every handle ------------------------------------------------
 
-// zelvar_char(x, n): CAST(x AS CHAR(n)) of the Parts: the text of x cut to n bytes of Big5 at a
+// zelvar_char(x, n): CAST(x AS CHAR(n)) of the dialect: the text of x cut to n bytes of Big5 at a
 // character boundary (SQLite's own CAST to CHAR keeps the whole text).
 void fnChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {

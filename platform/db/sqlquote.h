@@ -8,7 +8,7 @@
 
 QString QuotedStr(const QString& text);
 // A LIKE pattern literal: QuotedStr of prefix + text + suffix, where text's own "%" and "_" stay
-// wildcards as the Parts' query dialogs expect.
+// wildcards as the query dialogs expect.
 QString QuotedLike(const QString& prefix, const QString& text, const QString& suffix);
 // A number as SQL text (general form, "." decimal point, up to 15 significant digits).
 QString SqlNumber(double value);

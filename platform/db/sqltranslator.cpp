@@ -1,4 +1,4 @@
-// The Parts' local SQL to SQLite SQL, on a token list. Each rule of sqltranslator.h is one pass
+// The program's local SQL to SQLite SQL, on a token list. Each rule of sqltranslator.h is one pass
 // below; passes that replace a construct work from the right so that nested constructs (a CAST in
 // a CAST) are done inside out.
 #include "platform/db/sqltranslator.h"
@@ -550,8 +550,8 @@ void passScalarSubqueries(Toks& t) {
     }
 }
 
-// A logical field compared with the text 'True' or 'False' (as the Parts write the logical values
-// of their alpha "logical" fields) compares with the stored 1 or 0.
+// A logical field compared with the text 'True' or 'False' (as the program writes the logical
+// values of their alpha "logical" fields) compares with the stored 1 or 0.
 void passLogical(Toks& t, const QSet<QString>& logicalColumns) {
     if (logicalColumns.isEmpty()) return;
     auto logicalValue = [](const Tok& k) -> int {

@@ -1,4 +1,4 @@
-// SqlTranslator: the one place where the Parts' local SQL (the desktop engine's dialect) becomes
+// SqlTranslator: the one place where the program's local SQL (the desktop engine's dialect) becomes
 // SQLite SQL. Pure text to text; what needs help at run time is done by functions registered on
 // every handle (zelvar_char, zelvar_scalar, ...; see sqlfunctions.h).
 //
@@ -32,10 +32,10 @@
 
 class SqlTranslator {
   public:
-    // The SQLite text of one statement of the Parts' dialect. ALTER TABLE with several ADD clauses
-    // gives several statements separated by ";\n".
-    // logicalColumns: names (capitals) of the logical fields of the tables involved; a comparison
-    // of one with the text 'True' / 'False' then compares with the stored 1 / 0.
+    // The SQLite text of one statement of the engine's dialect. ALTER TABLE with several ADD
+    // clauses gives several statements separated by ";\n". logicalColumns: names (capitals) of the
+    // logical fields of the tables involved; a comparison of one with the text 'True' / 'False'
+    // then compares with the stored 1 / 0.
     static QString translate(const QString& sql, const QSet<QString>& logicalColumns = {});
     // A filter text ("GOODSTYPE='N'", "COUNTERID=1AND RETAILID=5") as an SQLite condition.
     static QString translateFilter(const QString& filter, const QSet<QString>& logicalColumns = {});

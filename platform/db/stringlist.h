@@ -41,7 +41,7 @@ class TStringList {
         changed();
     }
     const QStringList& Lines() const { return lines_; }
-    // Writes the lines to a file (CR LF, Big5), as the Parts' echo files expect.
+    // Writes the lines to a file (CR LF, Big5), as the echo files expect.
     void SaveToFile(const QString& fileName) const;
 
     std::function<void()> OnChange;

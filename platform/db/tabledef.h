@@ -22,7 +22,7 @@ struct FieldDef {
 };
 
 struct IndexDef {
-    QString name;          // empty for the primary index (as the Parts create it)
+    QString name;          // empty for the primary index (as the engine names it)
     QStringList fields;    // in key order; IndexDef("X", "A;B") splits on ';'
     bool primary = false;  // the primary index: unique, and the default order of TTable
     bool unique = false;
@@ -34,7 +34,7 @@ struct IndexDef {
     TIndexOptions Options() const;
 };
 
-// A table with optional seed rows. Seed rows are either SQL statements in the Parts' dialect or
+// A table with optional seed rows. Seed rows are either SQL statements in the engine's dialect or
 // value lists in field order (a shorter list leaves the remaining fields NULL).
 struct TableDef {
     QString name;  // without ".db", any case; stored in capitals

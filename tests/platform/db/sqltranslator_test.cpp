@@ -346,6 +346,39 @@ TEST_F(Dialect, FullOuterJoin) {
     EXPECT_EQ(q.FieldByName("TYPEA")->AsString(), QString::fromUtf8("文具"));
 }
 
+TEST_F(Dialect, FullJoinAndSelectStarOverSixTables) {
+    // The unsold-goods report's stock query: FULL JOIN without OUTER, "On(" glued, and every
+    // column of six tables, the repeated names suffixed in table order.
+    createTable("GOODTYPE", {{"SQNO", ftAutoInc}, {"GOODSID", ftFloat}, {"TYPEA", ftString, 16}},
+                {IndexDef("", "SQNO", ixPrimary)});
+    exec(QString::fromUtf8("INSERT INTO GOODTYPE (GOODSID, TYPEA) VALUES (1, '筆類')"));
+    exec(QString::fromUtf8("INSERT INTO STOREPLACE VALUES (2, 'B區')"));
+    TQuery q;
+    q.SetDatabaseName("ZELVAR");
+    q.SQL().Add(
+        "Select * From Stock Inner Join STORE On(STOCK.STOREID=STORE.STOREID) "
+        "Full Join StorePlace On(Stock.PlaceID=StorePlace.PlaceID) "
+        "Inner Join GOODS On(STOCK.GOODSID=GOODS.GOODSID) "
+        "Left Outer Join GOODTYPE On(GOODS.GOODSID=GOODTYPE.GOODSID) "
+        "Full Join Phrase01 On(Goods.TypeID=Phrase01.TypeID) "
+        "Where ( STORE.STORENAME= :Param1 ) ");
+    q.ParamByName("Param1")->SetAsString(QString::fromUtf8("總倉"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+    ASSERT_TRUE(q.Locate("GOODSNO", "P001"));
+    EXPECT_EQ(q.FieldByName("STOREID_1")->AsInteger(), 1);
+    EXPECT_EQ(q.FieldByName("PLACEID_1")->AsInteger(), 1);
+    EXPECT_EQ(q.FieldByName("PLACENAME")->AsString(), QString::fromUtf8("A區"));
+    EXPECT_EQ(q.FieldByName("GOODSID_1")->AsInteger(), 1);
+    EXPECT_EQ(q.FieldByName("GOODSID_2")->AsInteger(), 1);
+    EXPECT_EQ(q.FieldByName("TYPEA")->AsString(), QString::fromUtf8("筆類"));    // GOODTYPE's
+    EXPECT_EQ(q.FieldByName("TYPEA_1")->AsString(), QString::fromUtf8("文具"));  // PHRASE01's
+    ASSERT_TRUE(q.Locate("GOODSNO", "P003"));
+    EXPECT_TRUE(q.FieldByName("PLACEID_1")->IsNull());  // stock on place 7, which is not listed
+    EXPECT_TRUE(q.FieldByName("GOODSID_2")->IsNull());
+    EXPECT_EQ(q.FieldByName("STOCKQTY")->AsFloat(), 4.0);
+}
+
 TEST_F(Dialect, RepeatedColumnNamesGetSuffixes) {
     // The sales slip printout: the slip's header query.
     TQuery q;
