@@ -39,6 +39,50 @@ TEST_F(BadInput, AQuoteInATypedValue) {
     EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID = 1").toString(), typed);
 }
 
+// Typed text that looks like the dialect's own constructs stays as typed inside a quoted value:
+// the translator leaves literals alone, in statements and through parameters.
+TEST_F(BadInput, TypedTextThatLooksLikeSqlStaysAsTyped) {
+    const QStringList typed = {
+        "12\" pipe",
+        "say \"hi\"",
+        "Goods.db",
+        "\"Sales.DB\"",
+        "A1AND B",
+        "x<>0And y",
+        "a:NAME b",
+        "SUBSTRING(a FROM 1 FOR 2)",
+        "--; DROP TABLE",
+        "O'Neil's \"best\"",
+        "100%_off",
+        "CAST(x AS CHAR(1))",
+        "GOODS.GOODSNO = 1",
+        "TRUE",
+        "7/2",
+        QString::fromUtf8("許功蓋"),
+    };
+    for (const QString& value : typed) {
+        SCOPED_TRACE(value.toStdString());
+        exec("UPDATE GOODS SET GOODSNAME = " + QuotedStr(value) + " WHERE GOODSID = 1");
+        EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID = 1").toString(), value);
+        EXPECT_EQ(
+            scalar("SELECT COUNT(*) FROM GOODS WHERE GOODSNAME = " + QuotedStr(value)).toInt(), 1);
+        TQuery q;
+        q.SetDatabaseName("ZELVAR");
+        q.SQL().Add("UPDATE GOODS SET GOODSNAME = :NAME WHERE GOODSID = 2");
+        q.ParamByName("NAME")->SetAsString(value);
+        q.ExecSQL();
+        EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID = 2").toString(), value);
+        TTable t;
+        t.SetDatabaseName("ZELVAR");
+        t.SetTableName("GOODS");
+        t.SetFilter("GOODSNAME=" + QuotedStr(value));
+        t.SetFiltered(true);
+        t.Open();
+        EXPECT_EQ(t.RecordCount(), 2);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS").toInt(), 2);
+}
+
 TEST_F(BadInput, AMissingTable) {
     TTable t;
     t.SetName("Table1");
