@@ -258,4 +258,18 @@ TEST_F(Events, DataSourceNotifiesLinksAndSubscribers) {
     EXPECT_TRUE(t.ControlsDisabled());
     t.EnableControls();
     EXPECT_EQ(seen, QStringList({"record"}));
+    // A disabled source shows its links an inactive dataset: no record changes, no auto edit.
+    src.SetEnabled(false);
+    EXPECT_EQ(src.State(), dsInactive);
+    seen.clear();
+    t.Next();
+    EXPECT_TRUE(seen.isEmpty());
+    src.SetAutoEdit(true);
+    src.Edit();
+    EXPECT_EQ(t.State(), dsBrowse);
+    src.SetEnabled(true);
+    EXPECT_EQ(src.State(), dsBrowse);
+    src.Edit();
+    EXPECT_EQ(t.State(), dsEdit);
+    t.Cancel();
 }
