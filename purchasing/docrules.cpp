@@ -106,9 +106,9 @@ TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
     Table1.OnCalcFields = [this](TDataSet*) { Table1CalcFields(); };
     Table1.AfterScroll = [this](TDataSet*) { CurFinish = headerString(QStringLiteral("FINISH")); };
     // A rejected write: the transaction is gone, so the header must not stay in editing.
-    Table1.OnPostError = [this](TDataSet*, EDatabaseError&, TDataAction& action) {
+    Table1.OnPostError = [this](TDataSet*, EDatabaseError& e, TDataAction& action) {
         action = daFail;
-        failedWrite();
+        failedWrite(e.Message());
     };
     Table1.OnEditError = Table1.OnPostError;
 
@@ -258,18 +258,19 @@ void TDocRules::Table1BeforePost() {
         // An abandoned save keeps returned lines locked.
         PostIdle = QStringLiteral("Y");
         throw;
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& e) {
         // The finishing statements failed part-way: nothing of them may stay.
         PostIdle = QStringLiteral("Y");
-        failedWrite();
+        failedWrite(e.Message());
         throw;
     }
 }
 
-void TDocRules::failedWrite() {
+void TDocRules::failedWrite(const QString& error) {
     if (inFailedWrite_) return;
     inFailedWrite_ = true;
-    Msg(QStringLiteral("資料寫入失敗，系統將自動還原！"));
+    if (names_.failedWriteShowsError && !error.isEmpty()) ShowMessage(error);
+    Msg(names_.failedWriteText);
     rollbackIfOpen();
     // No transaction is left to save or cancel into: the header leaves editing and is read again.
     try {
@@ -350,8 +351,8 @@ void TDocRules::RecalcMoneyA() {
 }
 
 void TDocRules::CheckPayWay() {
-    if (headerString(QStringLiteral("PAYWAY")).trimmed().isEmpty()) {
-        Msg(QStringLiteral("收款條件尚未輸入,請輸入! "));
+    if (headerString(names_.payWayField).trimmed().isEmpty()) {
+        Msg(names_.payWayRefusal);
         if (view.focusPayWay) view.focusPayWay();
         Abort();
     }
@@ -366,6 +367,10 @@ void TDocRules::bbtnFinishClick() {
 }
 
 void TDocRules::finish() {
+    if (FinishSuppressed()) {
+        if (view.focusSourceNo) view.focusSourceNo();
+        return;
+    }
     if (MessageBox(QStringLiteral("是否確定完成？"), kProductName,
                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         Abort();
@@ -398,7 +403,8 @@ void TDocRules::finish() {
 }
 
 void TDocRules::restore() {
-    if (MessageBox(QStringLiteral("確定還原？"), kProductName,
+    if (FinishSuppressed()) return;
+    if (MessageBox(names_.restoreQuestion, kProductName,
                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     SavedTotal = TotalM();
@@ -415,8 +421,8 @@ void TDocRules::restore() {
     setReadOnlyMode(false);
     try {
         RestoreEffects();
-    } catch (const EDatabaseError&) {
-        failedWrite();
+    } catch (const EDatabaseError& e) {
+        failedWrite(e.Message());
         throw;
     }
     if (view.focusSourceNo) view.focusSourceNo();
@@ -472,6 +478,7 @@ void TDocRules::Table2NewRecord() {
     Table2.SetFieldValue(QStringLiteral("QTYT3"), 0);
     Table2.SetFieldValue(QStringLiteral("QTYU"), 1);
     Table2.SetFieldValue(QStringLiteral("UNITID"), 1);
+    LineNewDefaults();
     if (view.lineButtonsChanged) view.lineButtonsChanged();
 }
 
@@ -501,12 +508,13 @@ void TDocRules::Table2BeforePost() {
     LineSourceLink();
     QString sql = QStringLiteral("SELECT GOODSID, UNIT12, UNIT23 FROM GOODS WHERE GOODSNO = :NO");
     const auto stopp = OpenBound(*ctx_.database, QStringLiteral("SELECT STOPP FROM SYSTEMS"));
-    if (!stopp->IsEmpty() && stopp->Fields()[0]->AsString() == QStringLiteral("N"))
+    if (names_.lineGoodsHonoursStop && !stopp->IsEmpty() &&
+        stopp->Fields()[0]->AsString() == QStringLiteral("N"))
         sql += QStringLiteral(" AND STOPMARK = 'False'");
     const auto goods = OpenBound(*ctx_.database, sql,
                                  {{"NO", Table2.FieldValue(QStringLiteral("GOODSNO")).toString()}});
     if (goods->IsEmpty()) {
-        ShowMessage(QStringLiteral("無此產品或己經停用!"));
+        ShowMessage(names_.noGoodsRefusal);
         Abort();
     }
     if (inserting && !CopyingIn) {
@@ -533,6 +541,7 @@ void TDocRules::Table2BeforePost() {
                              RoundDec(6, Table2.FieldValue(QString::fromUtf8(f)).toDouble()));
     Table2.SetFieldValue(QStringLiteral("QTY"), RoundDec(6, qty));
     Table2.SetFieldValue(QStringLiteral("PRICE"), RoundDec(6, price));
+    LineConvertedChecks();
 }
 
 void TDocRules::Table2AfterPost() {
@@ -549,9 +558,11 @@ void TDocRules::Table2BeforeDelete() {
     }
     lineKind_ = headerString(SourceKindField());
     lineSourceNo_ = headerString(SourceNoField());
+    LineBeforeDelete();
 }
 
 void TDocRules::Table2AfterDelete() {
+    LineAfterDelete();
     RecalcMoneyA();
     LineSourceRecalc(lineKind_, lineSourceNo_);
 }

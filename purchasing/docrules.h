@@ -30,6 +30,14 @@ struct TDocNames {
     QString rightsCaption;  // "進貨單(&N)" (permission rows)
     QString docWord;        // "進貨單" in the guard texts
     QString finishedEditRefusal;
+    // Where the members differ in field names and wording; the receiving's by default.
+    QString payWayField = QStringLiteral("PAYWAY");
+    QString payWayRefusal = QStringLiteral("收款條件尚未輸入,請輸入! ");
+    QString restoreQuestion = QStringLiteral("確定還原？");
+    QString failedWriteText = QStringLiteral("資料寫入失敗，系統將自動還原！");
+    bool failedWriteShowsError = false;  // the engine's text in a box before failedWriteText
+    QString noGoodsRefusal = QStringLiteral("無此產品或己經停用!");
+    bool lineGoodsHonoursStop = true;  // stopped goods refused on a line save (SYSTEMS.STOPP "N")
 };
 
 // The buttons a user's permission rows leave.
@@ -128,6 +136,8 @@ class TDocRules {
     virtual void NewHeaderDefaults() {}
     virtual void HeaderSaveChecks() {}  // payment days, partner, partner kind
     virtual void CreditCheck() {}
+    // True while finishing and restoring are to do nothing (a copy driving the form).
+    virtual bool FinishSuppressed() const { return false; }
     virtual void FinishEffects() {}
     virtual void RestoreEffects() {}
     // After a commit of a save (saved = false) or after a cancel or delete (saved = true: from the
@@ -135,7 +145,12 @@ class TDocRules {
     virtual void AfterSaveRecalc() {}
     virtual void AfterRollbackRecalc(const QString& /*kind*/, const QString& /*sourceNo*/,
                                      const QVariant& /*partnerId*/) {}
+    virtual void LineNewDefaults() {}
     virtual void LineSaveChecks(bool /*inserting*/) {}
+    // After the unit conversion of a line save (QTY and PRICE in the small unit).
+    virtual void LineConvertedChecks() {}
+    virtual void LineBeforeDelete() {}
+    virtual void LineAfterDelete() {}
     virtual void LineSourceLink() {}
     virtual void LineAfterPost() {}
     virtual void LineSourceRecalc(const QString& /*kind*/, const QString& /*sourceNo*/) {}
@@ -145,7 +160,7 @@ class TDocRules {
   private:
     void finish();
     void restore();
-    void failedWrite();
+    void failedWrite(const QString& error = QString());
 
     // dataset events
     void Table1BeforeInsert();

@@ -1,0 +1,116 @@
+// The sales slip's own rules on top of the shared document rules: its save checks and the
+// customer's credit question, the customer entry and regular goods, the goods lookup in the
+// line's warehouse with the price suggestions, package content lines, the stock question of a
+// line, the tax-inclusive price conversion, and what finishing and restoring move (stock, stock
+// date, the customer's sales amount, sales-order and lend backlogs) with the work after a save,
+// cancel and delete.
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "purchasing/docrules.h"
+
+class TOutdataRules : public TDocRules {
+  public:
+    explicit TOutdataRules(const CoreContext& ctx);
+
+    // Set by the slip copying while it drives the form: no credit or stock question, no finishing
+    // or restoring. The form clears it on activation.
+    bool CopyMode = false;
+
+    // The four suggestions of the line last filled, in menu order: 0 歷史價, 1 零售價, 2 會員價,
+    // 3 批發價 (hides the receiving's three).
+    std::array<float, 4> PriceSlots{};
+
+    // What the form does for these rules beyond the shared view; unset in tests.
+    struct SalesView {
+        // A new slip unticks "計算未含稅單價" (without arming the conversion).
+        std::function<void(bool checked)> noTaxPriceChanged;
+    } salesView;
+
+    // --- customer
+    // The customer number typed in the header (editing only): fills CUSFACID and, where the slip's
+    // field is empty, NAME1, TRADDRESS, BILLCORP, BIADDRESS, UNIFORM, SALESID, GETWAY/GETDAY;
+    // then the regular goods. False when no customer has that number (the form opens the picker).
+    // True without effect when the header is not being edited.
+    bool PartnerEntered(const QString& cusfacNo);
+    // A customer chosen in the picker: the slip takes its number, names and addresses, and its
+    // SALESID, GETWAY, GETDAY where they are not null; then the regular goods.
+    void PartnerChosen(const QVariant& cusfacId);
+    // "記錄交易狀況": the slip's terms written to its customer ("請先進入編輯模式方可修改!" outside
+    // editing).
+    void RecordTradingTerms();
+
+    // --- goods of a line
+    // The goods id of a goods number offered in warehouse storeId: goods with a STOCK row there
+    // or special-sale/gift packages valid today (stopped goods excluded when the settings say
+    // so); -1 when none (the form then opens the goods picker with StoreFilter = storeId).
+    int FindGoodsNo(const QString& goodsNo, int storeId);
+    // The same lookup by the customer's own code of the goods; -1 when none (nothing happens).
+    int FindGoodsByCfNo(const QString& cfGoodsNo, int storeId);
+    // The warehouse of the current line (SYSTEMS.STOREID on a new line).
+    int LineStoreId() const;
+    // Fills the current line from a goods row: numbers, names, cost, the customer's code, the
+    // unit name of the line's unit and the four suggestions; PRICEU takes the retail one for a
+    // package and the one SYSTEMS.OutPiKind names otherwise. A package ("S"/"G") then gets its
+    // content lines (GIFTBUY, then GIFTS for "G"), each saved at once, unless withContents is
+    // false.
+    void FillGoodsLine(int goodsId, bool withContents = true);
+    // The line's unit changed (UNITID): the lookup runs again in the line's warehouse and the line
+    // is filled anew for the new unit without appending content lines again. No goods shows
+    // "找不到此產品編號或者已經沒有庫存!!" and aborts. Does nothing for a line without goods.
+    void UnitChanged();
+    // True for a content line of a package (CFGOODSNO "特賣內容" or "贈品內容").
+    bool IsContentLine() const;
+
+    // --- tax-inclusive price conversion ("計算未含稅單價")
+    // The box as the rules know it; the form shows it.
+    bool NoTaxPrice() const { return noTaxPrice_; }
+    // The user's click on the box (checked: its new state).
+    void NoTaxPriceClick(bool checked);
+    // Leaving the tax edit (after its value reached TAX): the conversion step.
+    void TaxEditExit();
+    // Whether the tax edit is read-only now (entering it, and after the conversion step): while
+    // the header is edited, the box is ticked and the rate is not 0.
+    bool TaxEditReadOnly() const;
+
+    // "已沖金額重算" on the slip's receivable settlement lines.
+    void RecountSettled() { RecountOkMoney(QStringLiteral("GMONEYO"), QStringLiteral("OUTNO")); }
+
+  protected:
+    void NewHeaderDefaults() override;
+    void HeaderSaveChecks() override;
+    void CreditCheck() override;
+    bool FinishSuppressed() const override { return CopyMode; }
+    void FinishEffects() override;
+    void RestoreEffects() override;
+    void AfterSaveRecalc() override;
+    void AfterRollbackRecalc(const QString& kind, const QString& sourceNo,
+                             const QVariant& partnerId) override;
+    void LineNewDefaults() override;
+    void LineSaveChecks(bool inserting) override;
+    void LineSourceLink() override;
+    void LineConvertedChecks() override;
+    void LineAfterPost() override;
+    void LineBeforeDelete() override;
+    void LineAfterDelete() override;
+    QString SourceNoField() const override { return QStringLiteral("ORDERNO"); }
+
+  private:
+    // Effects of finishing (sign -1) or restoring (sign +1) on stock and source backlogs.
+    void moveLines(double sign, bool setStockDate);
+    void fillRegularGoods();
+    void applyCustomer(const QVariant& cusfacId, bool overwrite);
+    void appendContentLines(int packageId, const QString& type);
+    void convertPrices(bool toNet, double rate);
+    void recalcReturnedQty();
+
+    bool noTaxPrice_ = false;
+    bool taxConversionPending_ = false;
+    bool justRestored_ = false;
+    double deletedSq1_ = 0;
+    bool deletingContents_ = false;
+    bool appendingContents_ = false;
+    QVariant restoredPartner_;  // customer of the slip when it was restored
+};
