@@ -1,6 +1,8 @@
 // Cursors on a large table: the first rows, the last row, key search and locate cost a small part
 // of a full scan (no whole-table reads); two cursors reading the same table in turns, and writes
 // in the middle of a scan, keep every cursor correct.
+#include <malloc.h>
+
 #include <QElapsedTimer>
 
 #include "dbfixture.h"
@@ -84,6 +86,34 @@ TEST_F(Scale, FirstRowsLastRowKeysAndLocateReadNoWholeTable) {
     EXPECT_EQ(t.ValueAtRow(kRows - 1, t.FieldByName("GOODSID")).toInt(), kRows);
     EXPECT_EQ(t.FieldByName("GOODSID")->AsInteger(), 100000);
     EXPECT_EQ(t.RecordCount(), kRows);
+}
+
+// A cursor keeps a window of rows, not the rows it has passed: the heap in use after reading
+// every row (the page cache already warm from a first pass) stays far below the table's size.
+TEST_F(Scale, MemoryDoesNotGrowWithTheRowsRead) {
+    const auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return static_cast<qint64>(m.uordblks + m.hblkhd);
+    };
+    TTable t;
+    t.SetDatabaseName("ZELVAR");
+    t.SetTableName("GOODS");
+    t.SetIndexName("PM_GOODNO");
+    for (int pass = 0; pass < 2; ++pass) {
+        const qint64 before = heapInUse();
+        t.Open();
+        int rows = 0;
+        while (!t.Eof()) {
+            rows += !t.FieldByName("GOODSNAME")->AsString().isEmpty();
+            t.Next();
+        }
+        EXPECT_EQ(rows, kRows);
+        // Holding every row read would take tens of megabytes (six values per row).
+        if (pass == 1) {
+            EXPECT_LT(heapInUse() - before, 2 * 1024 * 1024);
+        }
+        t.Close();
+    }
 }
 
 TEST_F(Scale, TwoCursorsInTurnsAndWritesDuringAScan) {
