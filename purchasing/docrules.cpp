@@ -241,11 +241,7 @@ void TDocRules::Table1BeforePost() {
         if (!date.trimmed().isEmpty()) Table1.SetFieldValue(names_.dateField, NormRocDate(date));
         HeaderSaveChecks();
         if (Table1.State() == dsInsert) {
-            const auto found = OpenBound(*ctx_.database,
-                                         QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :NO")
-                                             .arg(names_.noField, names_.headerTable),
-                                         {{"NO", docNo()}});
-            if (!found->IsEmpty()) {
+            if (DocNoTaken(docNo())) {
                 ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
                 Abort();
             }
@@ -338,6 +334,14 @@ void TDocRules::Table1AfterDelete() {
 }
 
 void TDocRules::Table1CalcFields() { Table1.SetFieldValue(QStringLiteral("TOTALM"), TotalM()); }
+
+bool TDocRules::DocNoTaken(const QString& no) const {
+    return !OpenBound(*ctx_.database,
+                      QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :NO")
+                          .arg(names_.noField, names_.headerTable),
+                      {{"NO", no}})
+                ->IsEmpty();
+}
 
 void TDocRules::RecalcMoneyA() {
     if (!HeaderEditing()) return;

@@ -105,6 +105,8 @@ class TDocRules {
     bool LineEditing() const;
     double TotalM() const;
     void RecalcMoneyA();
+    // A header already holds this number (a typed number is checked as it is left and saved).
+    bool DocNoTaken(const QString& no) const;
     void CheckPayWay();
     // "還原": finishes an unfinished header, restores a finished one after "確定還原？".
     void bbtnFinishClick();

@@ -15,15 +15,17 @@
 #include "core/displayformats.h"
 #include "core/mainform.h"
 #include "core/mainglobals.h"
+#include "core/nonsharedata.h"
 #include "core/querypform.h"
 #include "core/sharedroutines.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
+#include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbcombobox.h"
+#include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
-#include "platform/text/formatfloat.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
 #include "purchasing/qrypaymform.h"
@@ -57,6 +59,8 @@ TINDATAFORM::TINDATAFORM(QWidget* parent) : TForm(parent) {
     rules_->view.focusSourceNo = [this] { DBEditW1->setFocus(); };
     rules_->view.focusNumber = [this] { DBEditW18->setFocus(); };
     rules_->view.lineButtonsChanged = [this] { updateLineButtons(); };
+    rules_->view.focusPayWay = [this] { DBLookupComboBox2->setFocus(); };
+    setUpLookups();
 
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -130,7 +134,7 @@ TINDATAFORM::TINDATAFORM(QWidget* parent) : TForm(parent) {
     layout->addLayout(totals);
 
     DBGRIDW1->SetColumns({
-        DBGridColumn(QStringLiteral("STOREID"), QStringLiteral("倉庫"), 50),
+        DBGridColumn(QStringLiteral("STORENM"), QStringLiteral("倉庫"), 80),
         DBGridColumn(QStringLiteral("GOODSNO"), QStringLiteral("產品編號"), 110),
         DBGridColumn(QStringLiteral("CFGOODSNO"), QStringLiteral("廠商產品編號"), 110),
         DBGridColumn(QStringLiteral("GOODSNAME"), QStringLiteral("產品名稱"), 160),
@@ -144,9 +148,13 @@ TINDATAFORM::TINDATAFORM(QWidget* parent) : TForm(parent) {
         DBGridColumn(QStringLiteral("FORMATA"), QStringLiteral("產品規格"), 120),
     });
     for (DBGridColumn& c : DBGRIDW1->Columns()) {
-        static const QStringList editable = {"STOREID", "GOODSNO",  "CFGOODSNO", "QTYU",
+        static const QStringList editable = {"STORENM", "GOODSNO",  "CFGOODSNO", "QTYU",
                                              "PRICEU",  "DISCOUNT", "NOTE"};
         c.ReadOnly = !editable.contains(c.FieldName);
+        if (c.FieldName == QStringLiteral("STORENM")) {
+            for (stores_->First(); !stores_->Eof(); stores_->Next())
+                c.PickList << stores_->FieldValue(QStringLiteral("STORENAME")).toString();
+        }
         if (c.FieldName == QStringLiteral("GOODSNO")) c.ButtonStyle = cbsEllipsis;
         if (c.FieldName == QStringLiteral("PRICEU") || c.FieldName == QStringLiteral("TPRICE"))
             c.DisplayFormat = MoneyFmt;
@@ -166,6 +174,18 @@ TINDATAFORM::TINDATAFORM(QWidget* parent) : TForm(parent) {
     connect(bnQryGetM, &QPushButton::clicked, this, [this] { bnQryGetMClick(); });
     connect(bnCntOKM, &QPushButton::clicked, this, [this] { bnCntOKMClick(); });
     DBEditW4->OnExit = [this] { DBEditW4Exit(); };
+    DBEditW18->OnExit = [this] { DBEditW18Exit(); };
+    DBEditW17->OnExit = [this] { DBEditW1->setFocus(); };
+    DBLookupComboBox2->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) DBEditW17->setFocus();
+    };
+    rules_->Table1.AfterInsert = [this, before = rules_->Table1.AfterInsert](TDataSet* ds) {
+        if (before) before(ds);
+        if (rules_->DocNoKind == QStringLiteral("4"))
+            DBEditW18->setFocus();
+        else
+            DBEditW1->setFocus();
+    };
     DBGRIDW1->OnColExit = [this] { DBGRIDW1ColExit(); };
     DBGRIDW1->OnEditButtonClick = [this] { DBGRIDW1EditButtonClick(); };
     DBGRIDW1->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
@@ -195,6 +215,34 @@ TINDATAFORM::TINDATAFORM(QWidget* parent) : TForm(parent) {
 }
 
 TINDATAFORM::~TINDATAFORM() = default;
+
+void TINDATAFORM::setUpLookups() {
+    const QString dbName = ProgramContext().database->DatabaseName();
+    if (NonShareData) {
+        payWaysSource_ = &NonShareData->PAYWAYSRC;
+        stores_ = &NonShareData->STORE;
+    } else {
+        ownPayWays_.SetDatabaseName(dbName);
+        ownPayWays_.SetTableName(QStringLiteral("PAYWAYS"));
+        ownPayWays_.Open();
+        ownStores_.SetDatabaseName(dbName);
+        ownStores_.SetTableName(QStringLiteral("STORE"));
+        ownStores_.Open();
+        payWaysSource_ = &ownPayWaysSource_;
+        stores_ = &ownStores_;
+    }
+    TTable& lines = rules_->Table2;
+    TField* store =
+        lines.AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
+                             stores_, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
+    // The warehouse is chosen by its name; the line keeps its id.
+    store->OnChange = [this](TField* f) {
+        const QVariant id =
+            stores_->Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
+        if (id.isValid() && id != Table2().FieldValue(QStringLiteral("STOREID")))
+            Table2().SetFieldValue(QStringLiteral("STOREID"), id);
+    };
+}
 
 void TINDATAFORM::buildHeader(QWidget* panel) {
     auto* grid = new QGridLayout(panel);
@@ -244,7 +292,15 @@ void TINDATAFORM::buildHeader(QWidget* panel) {
     SpeedButton2 = Button(partner, "SpeedButton2", QStringLiteral("紀錄交易狀況"));
     partnerRow->addWidget(SpeedButton2);
     place(QStringLiteral("廠商/客戶編號"), partner, 3);
-    place(QStringLiteral("付款方式"), edit("DBLookupComboBox2", "PAYWAY"));
+    DBLookupComboBox2 = new DBLookupComboBox(panel);
+    DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
+    DBLookupComboBox2->SetDataSource(&rules_->DataSource1);
+    DBLookupComboBox2->SetDataField(QStringLiteral("PAYWAY"));
+    DBLookupComboBox2->SetListSource(payWaysSource_);
+    DBLookupComboBox2->SetKeyField(QStringLiteral("WAYNO"));
+    DBLookupComboBox2->SetListField(QStringLiteral("WAYNAME"));
+    headerEdits_.push_back(DBLookupComboBox2);
+    place(QStringLiteral("付款方式"), DBLookupComboBox2);
     DBEditW17 = edit("DBEditW17", "PAYDAY");
     place(QStringLiteral("到貨後日數"), DBEditW17);
     place(QStringLiteral("交貨地點"), edit("DBEditW5", "ADDRESS2"), 3);
@@ -295,6 +351,8 @@ void TINDATAFORM::SetReadOnlyMode(bool readOnly) {
             m->SetReadOnly(readOnly);
         else if (auto* c = qobject_cast<DBComboBox*>(w))
             c->SetReadOnly(readOnly);
+        else if (auto* l = qobject_cast<DBLookupComboBox*>(w))
+            l->SetReadOnly(readOnly);
     }
     // A typed number (kind 4) is the only number the user enters.
     if (!readOnly && rules_->DocNoKind == QStringLiteral("4")) DBEditW18->SetReadOnly(false);
@@ -363,6 +421,16 @@ void TINDATAFORM::DBEditW4Exit() {
     showPartnerName();
 }
 
+void TINDATAFORM::DBEditW18Exit() {
+    // Only a number typed by the user can collide; the numbering gives unused ones.
+    if (Table1().State() != dsInsert) return;
+    Table1().UpdateRecord();
+    if (rules_->DocNoTaken(Table1().FieldValue(QStringLiteral("INNO")).toString())) {
+        ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
+        throw EAbort();
+    }
+}
+
 void TINDATAFORM::SpeedButton1Click() {
     if (!rules_->HeaderEditing()) {
         ShowMsg(QStringLiteral("請先進入編輯模式方可修改!"), kProductName, 1);
@@ -402,6 +470,10 @@ void TINDATAFORM::DBGRIDW1ColExit() {
             rules_->FillGoodsLine(id);
         else
             pickGoods();
+    } else if (field->FieldName().compare(QStringLiteral("CFGOODSNO"), Qt::CaseInsensitive) == 0) {
+        // The vendor's own code: an unknown one leaves the line as it is.
+        const int id = rules_->FindGoodsByVendorCode(field->AsString());
+        if (id >= 0) rules_->FillGoodsLine(id);
     }
 }
 
@@ -424,6 +496,7 @@ void TINDATAFORM::pickGoods() {
 }
 
 void TINDATAFORM::bbtnInFinishClick() {
+    if (Table1().IsEmpty() && !rules_->HeaderEditing()) return;  // no document to finish
     rules_->bbtnFinishClick();
     // A restored document stands open on its current line.
     if (rules_->HeaderEditing() && rules_->rights.lines && !rules_->LineEditing()) {
@@ -461,6 +534,7 @@ void TINDATAFORM::bnQryGetMClick() {
 }
 
 void TINDATAFORM::bnCntOKMClick() {
+    if (Table1().IsEmpty() && !rules_->HeaderEditing()) return;
     rules_->RecountOkMoney(QStringLiteral("PMONEYI"), QStringLiteral("INNO"));
 }
 

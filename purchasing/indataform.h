@@ -12,6 +12,7 @@
 
 class DBNavigator;
 class DBComboBox;
+class DBLookupComboBox;
 class DBMemo;
 class TDBEditW;
 class TDBGRIDW;
@@ -30,15 +31,16 @@ class TINDATAFORM : public TForm {
     TTable& Table2() { return rules_->Table2; }
 
     DBNavigator* DBNavigator971 = nullptr;
-    QPushButton* ToolbarButton971 = nullptr;  // 結束
-    QPushButton* ToolbarButton972 = nullptr;  // new line
-    DBNavigator* DBNavigator978 = nullptr;    // line delete
-    DBNavigator* DBNavigator977 = nullptr;    // line post
-    DBNavigator* DBNavigator976 = nullptr;    // line cancel
-    TDBEditW* DBEditW18 = nullptr;            // INNO
-    TDBEditW* DBEditW1 = nullptr;             // BUYNO
-    TDBEditW* DBEditW4 = nullptr;             // CUSFACNO
-    TDBEditW* DBEditW17 = nullptr;            // PAYDAY
+    QPushButton* ToolbarButton971 = nullptr;        // 結束
+    QPushButton* ToolbarButton972 = nullptr;        // new line
+    DBNavigator* DBNavigator978 = nullptr;          // line delete
+    DBNavigator* DBNavigator977 = nullptr;          // line post
+    DBNavigator* DBNavigator976 = nullptr;          // line cancel
+    TDBEditW* DBEditW18 = nullptr;                  // INNO
+    TDBEditW* DBEditW1 = nullptr;                   // BUYNO
+    TDBEditW* DBEditW4 = nullptr;                   // CUSFACNO
+    TDBEditW* DBEditW17 = nullptr;                  // PAYDAY
+    DBLookupComboBox* DBLookupComboBox2 = nullptr;  // PAYWAY by its WAYNAME
     DBComboBox* SaleTypeBox = nullptr;
     QLabel* PartnerName = nullptr;
     QPushButton* SpeedButton1 = nullptr;  // vendor picker
@@ -59,6 +61,7 @@ class TINDATAFORM : public TForm {
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
     void SetReadOnlyMode(bool readOnly);
     void DBEditW4Exit();
+    void DBEditW18Exit();
     void SpeedButton1Click();
     void SpeedButton2Click();
     void DBGRIDW1ColExit();
@@ -76,6 +79,7 @@ class TINDATAFORM : public TForm {
     void Table2UNITIDChange();
 
   private:
+    void setUpLookups();
     void buildHeader(QWidget* panel);
     void updateLineButtons();
     void showPartnerName();
@@ -84,6 +88,12 @@ class TINDATAFORM : public TForm {
     void openLineMenu(const QString& column, const QPoint& at);
 
     std::unique_ptr<TIndataRules> rules_;
+    // The payment terms and warehouses of the shared data module, or the form's own when it runs
+    // without one.
+    TTable ownPayWays_, ownStores_;
+    TDataSource ownPayWaysSource_{&ownPayWays_};
+    TDataSource* payWaysSource_ = nullptr;
+    TDataSet* stores_ = nullptr;
     std::vector<QWidget*> headerEdits_;
     bool readOnly_ = true;
     bool pickingPartner_ = false;

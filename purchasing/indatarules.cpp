@@ -37,6 +37,12 @@ TDocNames IndataNames() {
     return s;
 }
 
+// SYSTEMS.STOPP "N": stopped goods cannot be entered.
+bool StoppedGoodsRefused(TDatabase& db) {
+    const auto stopp = OpenBound(db, QStringLiteral("SELECT STOPP FROM SYSTEMS"));
+    return !stopp->IsEmpty() && stopp->Fields()[0]->AsString() == QStringLiteral("N");
+}
+
 struct ReceivedLine {
     int storeId;
     int goodsId;
@@ -369,11 +375,19 @@ void TIndataRules::RecordTradingTerms() {
 
 int TIndataRules::FindGoodsNo(const QString& goodsNo) {
     QString sql = QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO = :NO");
-    const auto stopp = OpenBound(*ctx_.database, QStringLiteral("SELECT STOPP FROM SYSTEMS"));
-    if (!stopp->IsEmpty() && stopp->Fields()[0]->AsString() == QStringLiteral("N"))
-        sql += QStringLiteral(" AND STOPMARK = 'False'");
+    if (StoppedGoodsRefused(*ctx_.database)) sql += QStringLiteral(" AND STOPMARK = 'False'");
     const auto g = OpenBound(*ctx_.database, sql, {{"NO", goodsNo}});
     return g->IsEmpty() ? -1 : g->Fields()[0]->AsInteger();
+}
+
+int TIndataRules::FindGoodsByVendorCode(const QString& cfGoodsNo) {
+    const int goodsId =
+        FindGoodsByCfNo(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
+    if (goodsId < 0) return -1;
+    QString sql =
+        QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSID = :G AND GOODSTYPE = 'N'");
+    if (StoppedGoodsRefused(*ctx_.database)) sql += QStringLiteral(" AND STOPMARK = 'False'");
+    return OpenBound(*ctx_.database, sql, {{"G", goodsId}})->IsEmpty() ? -1 : goodsId;
 }
 
 void TIndataRules::FillGoodsLine(int goodsId) {

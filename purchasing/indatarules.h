@@ -26,6 +26,8 @@ class TIndataRules : public TDocRules {
     void FillGoodsLine(int goodsId);
     // The goods id of a goods number (stopped goods excluded when the settings say so); -1 if none.
     int FindGoodsNo(const QString& goodsNo);
+    // The ordinary goods the header's vendor knows by this code of its own; -1 if none.
+    int FindGoodsByVendorCode(const QString& cfGoodsNo);
 
     // Qtyt3 of the current receiving's lines from every purchase return that names it.
     void RecalcReturnedQty();

@@ -1,5 +1,6 @@
 // The receiving form as a user drives it: F8, the vendor picker, a goods line from the goods
 // picker, F12 with the finish confirmed, then "還原" and cancel; and the close guard.
+#include <QComboBox>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -7,12 +8,16 @@
 #include "basicdata/chgoodsform.h"
 #include "basicdata/tchcusfacform.h"
 #include "core/dbeditw.h"
+#include "core/dbgridw.h"
 #include "core/displayformats.h"
 #include "core/editw.h"
 #include "core/mainglobals.h"
 #include "platform/text/formatfloat.h"
+#include "platform/ui/datasetmodel.h"
+#include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbnavigator.h"
 #include "purchasing/indataform.h"
+#include "purchasing/qrypaymform.h"
 #include "receivingfixture.h"
 
 namespace {
@@ -113,6 +118,98 @@ TEST_F(ReceivingForm, ViewerHasNoButtonThatChangesADocument) {
     EXPECT_FALSE(form_->DBNavigator971->ButtonEnabled(nbDelete));
     EXPECT_FALSE(form_->bbtnInFinish->isVisibleTo(form_));
     EXPECT_FALSE(form_->BitBtn2->isEnabled());
+    // F8 is no button: it still starts a header, but the read-only lines take no new line.
+    boxes_->Clear();
+    EXPECT_ANY_THROW(key(Qt::Key_F8));
+    EXPECT_EQ(form_->Table1().State(), dsInsert);
+    EXPECT_EQ(form_->Table2().State(), dsBrowse);
+    EXPECT_FALSE(form_->ToolbarButton972->isEnabled());
+    // Disabled buttons stay disabled whatever the mode.
+    EXPECT_FALSE(form_->DBNavigator971->ButtonEnabled(nbDelete));
+    form_->Table1().Cancel();
+    EXPECT_FALSE(db_->InTransaction());
+}
+
+// A clerk may add and change documents but not delete them: the delete button shown while a
+// document is open stays disabled.
+TEST_F(ReceivingForm, MissingRightStaysMissingInEditing) {
+    form_->Free();
+    form_ = nullptr;
+    for (const char* right : {"新增", "修改", "增修細項", "完成及還原"})
+        exec(
+            "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', 'CLERK', "
+            "'進貨單(&N)', :R)",
+            {{"R", QString::fromUtf8(right)}});
+    LoginUserID = "CLERK";
+    form_ = CreateForm<TINDATAFORM>();
+    form_->Show();
+    key(Qt::Key_F8);
+    ASSERT_EQ(form_->Table1().State(), dsInsert);
+    EXPECT_TRUE(form_->DBNavigator971->ButtonEnabled(nbPost));
+    EXPECT_FALSE(form_->DBNavigator971->ButtonEnabled(nbDelete));
+    form_->Table2().Cancel();
+    form_->Table1().Cancel();
+}
+
+// The payment term is chosen by its name and stored as its code; the warehouse of a line is
+// shown and chosen by its name.
+TEST_F(ReceivingForm, PaymentTermAndWarehouseByName) {
+    exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '分倉')");
+    form_->Free();
+    form_ = CreateForm<TINDATAFORM>();
+    form_->Show();
+    key(Qt::Key_F8);
+    QComboBox* payWay = form_->DBLookupComboBox2;
+    const int monthly = payWay->findText("月結");
+    ASSERT_GE(monthly, 0);
+    payWay->setCurrentIndex(monthly);
+    emit payWay->activated(monthly);
+    EXPECT_EQ(form_->Table1().FieldValue("PAYWAY").toString(), "M");
+
+    EXPECT_EQ(form_->Table2().FieldValue("STORENM").toString(), "主倉庫");
+    form_->Table2().FieldByName("STORENM")->SetAsString("分倉");
+    EXPECT_EQ(form_->Table2().FieldValue("STOREID").toInt(), 2);
+    form_->Table2().Cancel();
+    form_->Table1().Cancel();
+}
+
+// With no document on the form, "還原" has nothing to finish or restore.
+TEST_F(ReceivingForm, RestoreWithoutADocumentDoesNothing) {
+    ASSERT_TRUE(form_->Table1().IsEmpty());
+    boxes_->Clear();
+    form_->bbtnInFinish->click();
+    EXPECT_TRUE(boxes_->Texts().isEmpty());
+    EXPECT_TRUE(coreMessages_.isEmpty());
+    EXPECT_FALSE(db_->InTransaction());
+}
+
+// "應付已沖查詢": the settlement lines of this document only, found also when its number holds a
+// quote; a purchase return reads its own table.
+TEST_F(ReceivingForm, SettlementDetailListsTheDocumentsVoucherLines) {
+    exec("INSERT INTO PMONEYI (PAYMONEYNO, INNO, MONEYA) VALUES ('P1', 'A''1', 30)");
+    exec("INSERT INTO PMONEYI (PAYMONEYNO, INNO, MONEYA) VALUES ('P2', 'A''1', 45)");
+    exec("INSERT INTO PMONEYI (PAYMONEYNO, INNO, MONEYA) VALUES ('P3', 'B1', 99)");
+    exec("INSERT INTO PMONEYIB (PAYMONEYNO, INBNO, MONEYA) VALUES ('P4', 'R1', 7)");
+    const struct {
+        const char* no;
+        int isReturn;
+        int rows;
+    } cases[] = {{"A'1", 0, 2}, {"B1", 0, 1}, {"NONE", 0, 0}, {"R1", 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.no);
+        auto* detail = new TQryPayMForm;
+        detail->DocNo = QString::fromUtf8(c.no);
+        detail->IsReturn = c.isReturn;
+        detail->FormShow();
+        EXPECT_EQ(detail->qryData.RecordCount(), c.rows);
+        EXPECT_EQ(
+            detail->DBGrid1->Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+            "應付沖帳單號");
+        EXPECT_EQ(
+            detail->DBGrid1->Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+            c.isReturn ? "進退單號" : "進貨單號");
+        detail->Free();
+    }
 }
 
 TEST_F(ReceivingForm, PriceMenuOffersTheSlotsAndAUnitChangeRefillsTheLine) {

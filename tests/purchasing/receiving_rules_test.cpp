@@ -120,6 +120,7 @@ TEST_F(Receiving, RestoreAndFinishAgainLeaveCostAndStockWhereTheyWere) {
 }
 
 TEST_F(Receiving, CancelledNewReceivingLeavesNoTrace) {
+    const QString before = snapshot();
     newReceiving();
     addLine(11, 10, 8);
     addLine(10, 1, 100);
@@ -129,6 +130,47 @@ TEST_F(Receiving, CancelledNewReceivingLeavesNoTrace) {
     EXPECT_EQ(count("INDATAS"), 0);
     EXPECT_EQ(count("HISTORY"), 0);
     EXPECT_EQ(stockQty(11), 10);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// A restore takes back the stock and the vendor's amount of both lines; whether it is then
+// cancelled or saved (finished) again, every table comes back to the finished state exactly. The
+// boxed goods (2 boxes of 10 packs of 12 at 120) also show the cost kept per middle unit: a pack
+// of 12 pieces at 1 costs 12.
+TEST_F(Receiving, RestoreThenCancelOrFinishAgainLeavesEverythingAsItWas) {
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancel" : "finish again");
+        newReceiving();
+        addLine(11, 10, 8);
+        addLine(10, 2, 120, 1);
+        saveFinished();
+        EXPECT_EQ(stockQty(10), 240);
+        EXPECT_DOUBLE_EQ(goodsCost(10), 12);
+        const double moneyA = header().FieldValue("MONEYA").toDouble();
+        const double amount = vendor("AMOUNT").toDouble();
+        const QString finished = snapshot();
+
+        restore();
+        EXPECT_EQ(stockQty(11), 10);
+        EXPECT_EQ(stockQty(10), 0);
+        EXPECT_DOUBLE_EQ(vendor("AMOUNT").toDouble(), amount - moneyA);
+        EXPECT_EQ(rules_->SavedTotal, header().FieldValue("TOTALM").toDouble());
+        if (cancel)
+            header().Cancel();
+        else
+            saveFinished();
+        EXPECT_FALSE(db_->InTransaction());
+        EXPECT_EQ(header().FieldValue("FINISH").toString(), "Y");
+        EXPECT_EQ(snapshot(), finished);
+
+        exec("DELETE FROM INDATAS");
+        exec("DELETE FROM INDATA");
+        exec("UPDATE STOCK SET STOCKQTY = 10, INDATE = NULL WHERE GOODSID = 11");
+        exec("DELETE FROM STOCK WHERE GOODSID = 10");
+        exec("UPDATE GOODS SET GOODSCOST = 5 WHERE GOODSID = 11");
+        exec("UPDATE GOODS SET GOODSCOST = 24 WHERE GOODSID = 10");
+        header().Refresh();
+    }
 }
 
 TEST_F(Receiving, OneTransactionAtATimeAndNoCloseWhileEditing) {
@@ -329,6 +371,61 @@ TEST_F(Receiving, RecountOkMoneySumsTheSettlementLines) {
     boxes_->Answer(IDYES);
     rules_->RecountOkMoney("PMONEYI", "INNO");
     EXPECT_EQ(scalar("SELECT OKMONEY FROM INDATA WHERE INNO = :N", {{"N", no}}).toDouble(), 75.5);
+
+    // A failing update reports itself and leaves the settled amount as it was.
+    exec("INSERT INTO PMONEYI (PAYMONEYNO, INNO, MONEYA) VALUES ('P4', :N, 10)", {{"N", no}});
+    db_->Execute(
+        "CREATE TRIGGER INDATA_REFUSES BEFORE UPDATE ON INDATA BEGIN "
+        "SELECT RAISE(ABORT, 'header refused'); END");
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    rules_->RecountOkMoney("PMONEYI", "INNO");
+    ASSERT_EQ(boxes_->Texts().size(), 2);
+    EXPECT_TRUE(boxes_->Texts()[1].startsWith("計算已沖金額發生錯誤!"));
+    EXPECT_TRUE(boxes_->Texts()[1].contains("header refused"));
+    EXPECT_EQ(scalar("SELECT OKMONEY FROM INDATA WHERE INNO = :N", {{"N", no}}).toDouble(), 75.5);
+    EXPECT_FALSE(db_->InTransaction());
+}
+
+// "紀錄交易狀況" writes the header's own vendor, whichever vendor was looked at last.
+TEST_F(Receiving, TradingTermsGoToTheHeadersVendor) {
+    exec(
+        "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, MAXMONEY) VALUES (102, 'F002', 'B', "
+        "100000)");
+    boxes_->Clear();
+    EXPECT_THROW(rules_->RecordTradingTerms(), EAbort);  // browsing
+    EXPECT_EQ(boxes_->Texts(), QStringList{"請先進入編輯模式方可修改!"});
+    newReceiving();
+    rules_->PartnerChosen(102, "F002", "李小姐", "A", 30);
+    rules_->RecordTradingTerms();
+    EXPECT_EQ(boxes_->Texts().last(), "資料更新完成!");
+    EXPECT_EQ(scalar("SELECT NAME1 FROM CUSFAC WHERE CUSFACID = 102").toString(), "李小姐");
+    EXPECT_EQ(scalar("SELECT GETWAY FROM CUSFAC WHERE CUSFACID = 102").toString(), "A");
+    EXPECT_EQ(scalar("SELECT GETDAY FROM CUSFAC WHERE CUSFACID = 102").toInt(), 30);
+    EXPECT_EQ(vendor("NAME1").toString(), "王先生");
+    EXPECT_EQ(vendor("GETWAY").toString(), "C");
+    header().Cancel();
+}
+
+// The vendor's own code finds ordinary goods only, and no stopped goods when they are refused.
+TEST_F(Receiving, VendorCodeFindsOrdinaryGoods) {
+    exec("INSERT INTO HISTORY (CUSFACID, GOODSID, CFGOODSNO) VALUES (100, 11, 'V-11')");
+    exec("INSERT INTO HISTORY (CUSFACID, GOODSID, CFGOODSNO) VALUES (100, 10, 'V-10')");
+    exec("UPDATE GOODS SET GOODSTYPE = 'G' WHERE GOODSID = 10");
+    newReceiving();
+    const struct {
+        const char* code;
+        const char* stopp;
+        int goodsId;
+    } cases[] = {
+        {"V-11", "Y", 11}, {"V-10", "Y", -1}, {"NONE", "Y", -1}, {"", "Y", -1}, {"V-11", "N", -1}};
+    exec("UPDATE GOODS SET STOPMARK = 'True' WHERE GOODSID = 11");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        exec("UPDATE SYSTEMS SET STOPP = :S", {{"S", QString::fromUtf8(c.stopp)}});
+        EXPECT_EQ(rules_->FindGoodsByVendorCode(QString::fromUtf8(c.code)), c.goodsId);
+    }
+    header().Cancel();
 }
 
 TEST_F(Receiving, DeleteTakesTheLinesAndRecomputesTheVendor) {

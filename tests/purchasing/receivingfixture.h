@@ -92,6 +92,23 @@ class ReceivingFixture : public StartFixture {
         return scalar("SELECT GOODSCOST FROM GOODS WHERE GOODSID = :G", {{"G", goodsId}})
             .toDouble();
     }
+    // Every row of the tables a receiving touches, as text: two snapshots are equal when the
+    // receiving left nothing behind between them.
+    QString snapshot() {
+        QString all;
+        for (const char* table : {"INDATA", "INDATAS", "STOCK", "GOODS", "CUSFAC", "HISTORY"}) {
+            auto q = OpenBound(
+                *db_,
+                QStringLiteral("SELECT * FROM %1 ORDER BY SQNO").arg(QString::fromUtf8(table)));
+            all += QString::fromUtf8(table) + ":\n";
+            for (q->First(); !q->Eof(); q->Next()) {
+                for (int i = 0; i < q->FieldCount(); ++i)
+                    all += q->Fields()[i]->AsString() + QLatin1Char('|');
+                all += QLatin1Char('\n');
+            }
+        }
+        return all;
+    }
     QVariant vendor(const QString& field) {
         return scalar("SELECT " + field + " FROM CUSFAC WHERE CUSFACID = 100");
     }
