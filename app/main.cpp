@@ -12,6 +12,7 @@
 #include "purchasing/indataform.h"
 #include "purchasing/purchasingtables.h"
 #include "retail/retailtables.h"
+#include "sales/salesforms.h"
 #include "sales/salestables.h"
 #include "stock/stocktables.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     RegisterStockTables();
     RegisterRetailTables();
     RegisterPurchasingForms();
+    RegisterSalesForms();
 
     RegisterBasicDataForms();
     RegisterPartnerForms();

@@ -1,0 +1,9 @@
+// Registration of the sales forms with the form registry.
+#include "sales/salesforms.h"
+
+#include "platform/ui/formregistry.h"
+#include "sales/outdataform.h"
+
+void RegisterSalesForms() {
+    FormRegistry::Register(QStringLiteral("OUTDATAFORM"), [] { return new TOUTDATAFORM; });
+}
