@@ -110,7 +110,7 @@ class TOutdataRules : public TDocRules {
     bool taxConversionPending_ = false;
     bool justRestored_ = false;
     double deletedSq1_ = 0;
+    bool deletedMain_ = false;  // the line deleted last was a package or ordinary line
     bool deletingContents_ = false;
-    bool appendingContents_ = false;
     QVariant restoredPartner_;  // customer of the slip when it was restored
 };

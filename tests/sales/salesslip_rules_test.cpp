@@ -1,0 +1,635 @@
+// The sales slip's rules without a window: a new slip, its save refusals, the goods offered in a
+// warehouse and the price suggestions, package content lines, the stock and credit questions,
+// finishing with every posting, restore, cancel and delete, the guards of a vouchered or settled
+// slip, the order and lend backlogs (negative quantities included), a failed post that must leave
+// nothing behind, returned quantities, the tax-inclusive conversion and the settled amount.
+#include "core/boundstatement.h"
+#include "core/stockupdates.h"
+#include "salesslipfixture.h"
+
+namespace {
+
+using SalesSlip = SalesSlipFixture;
+
+TEST_F(SalesSlip, NewSlipTakesNumberDefaultsAndCustomer) {
+    std::vector<bool> boxStates;
+    rules_->salesView.noTaxPriceChanged = [&](bool checked) { boxStates.push_back(checked); };
+    newSlip();
+    EXPECT_EQ(header().FieldValue("OUTNO").toString().size(), 9);
+    EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
+    EXPECT_EQ(header().FieldValue("SALETYPE").toString(), "N");
+    EXPECT_EQ(header().FieldValue("OUTDATE").toString(), "114/11/05");
+    EXPECT_EQ(header().FieldValue("TAX").toDouble(), 5);
+    EXPECT_EQ(header().FieldValue("SALESID").toInt(), 1);  // the only salesperson
+    EXPECT_EQ(header().FieldValue("CUSFACID").toInt(), 201);
+    EXPECT_EQ(header().FieldValue("NAME1").toString(), "陳小姐");
+    EXPECT_EQ(header().FieldValue("TRADDRESS").toString(), "台北");
+    EXPECT_EQ(header().FieldValue("GETWAY").toString(), "C");
+    EXPECT_TRUE(db_->InTransaction());
+    EXPECT_EQ(boxStates, std::vector<bool>{false});
+    EXPECT_FALSE(rules_->PartnerEntered("C999"));  // the form opens the picker
+
+    // A customer chosen in the picker overwrites what the slip holds.
+    header().SetFieldValue("NAME1", "別人");
+    rules_->PartnerChosen(202);
+    EXPECT_EQ(header().FieldValue("CUSFACNO").toString(), "C002");
+    EXPECT_EQ(header().FieldValue("CUSFACID").toInt(), 202);
+    EXPECT_TRUE(header().FieldValue("NAME1").toString().isEmpty());
+}
+
+TEST_F(SalesSlip, SaveRefusalsKeepTheSlipOpen) {
+    struct Case {
+        const char* customer;
+        const char* getWay;
+        int getDay;
+        QVariant salesId;
+        const char* kind;
+        const char* message;
+    } cases[] = {
+        {"F001", "C", 0, 1, "N", "銷貨單的客戶第一個字必須為 C ,不可以是 F ,!!!!!!"},
+        {"C001", "C", 0, QVariant(), "N", "沒有輸入業務員!!!!!!"},
+        {"C001", "C", 0, 99, "N", "業務員代號有誤!!!!!!"},
+        {"C001", "", 0, 1, "N", "付款條件尚未輸入,請輸入! "},
+        {"C001", "A", 0, 1, "N", "請輸入貨到後日數!"},
+        {"C001", "M", 0, 1, "N", "請輸入月結日!"},
+        {"C001", "C", 0, 1, "X", "請輸入銷貨種類!"},
+        {"C999", "C", 0, 1, "N", "沒有此客戶或廠商編號!!!!!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        newSlip(QString::fromUtf8(c.customer));
+        header().SetFieldValue("GETWAY", QString::fromUtf8(c.getWay));
+        header().SetFieldValue("GETDAY", c.getDay);
+        header().SetFieldValue("SALESID", c.salesId);
+        header().SetFieldValue("SALETYPE", QString::fromUtf8(c.kind));
+        addLine(11, 1, 10);
+        boxes_->Clear();
+        EXPECT_THROW(header().Post(), EAbort);
+        EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(header().State(), dsInsert);
+        EXPECT_TRUE(db_->InTransaction());
+        EXPECT_EQ(rules_->PostIdle, "Y");
+        header().Cancel();
+        EXPECT_FALSE(db_->InTransaction());
+    }
+    EXPECT_EQ(count("OUTDATA"), 0);
+    EXPECT_EQ(count("OUTDATAS"), 0);
+    EXPECT_EQ(stockQty(1, 11), 12);
+}
+
+TEST_F(SalesSlip, GoodsOfferedInTheLinesWarehouse) {
+    exec(
+        "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE, STARTDATE, OVERDATE, STOPMARK) VALUES "
+        "(31, 'P31', 'S', '114/01/01', '114/11/04', 'False')");
+    exec(
+        "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE, STARTDATE, OVERDATE, STOPMARK) VALUES "
+        "(32, 'P32', 'S', '114/11/05', '114/11/05', 'False')");
+    struct Case {
+        const char* goodsNo;
+        int storeId;
+        int found;
+    } cases[] = {
+        {"G11", 1, 11},
+        {"G11", 2, -1},  // stock row only in warehouse 1
+        {"G10", 2, 10},
+        {"G10", 1, -1},
+        {"P30", 2, 30},  // a package valid today anywhere
+        {"P31", 1, -1},  // expired yesterday
+        {"P32", 1, 32},  // valid today only
+        {"X'; DELETE FROM GOODS; --", 1, -1},
+    };
+    newSlip();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.goodsNo);
+        EXPECT_EQ(rules_->FindGoodsNo(QString::fromUtf8(c.goodsNo), c.storeId), c.found);
+    }
+    EXPECT_GT(count("GOODS"), 3);
+    // Stopped goods are offered no more when the settings say so.
+    exec("UPDATE GOODS SET STOPMARK = 'True' WHERE GOODSID = 11");
+    EXPECT_EQ(rules_->FindGoodsNo("G11", 1), 11);
+    exec("UPDATE SYSTEMS SET STOPP = 'N'");
+    EXPECT_EQ(rules_->FindGoodsNo("G11", 1), -1);
+    // By the customer's own code.
+    exec("UPDATE GOODS SET STOPMARK = 'False'");
+    SaveCfGoodsNo(ctx_, 201, 10, "MY-10");
+    EXPECT_EQ(rules_->FindGoodsByCfNo("MY-10", 2), 10);
+    EXPECT_EQ(rules_->FindGoodsByCfNo("MY-10", 1), -1);
+    EXPECT_EQ(rules_->FindGoodsByCfNo("NONE", 2), -1);
+}
+
+TEST_F(SalesSlip, PriceSuggestionsByUnitAndSetting) {
+    exec(
+        "INSERT INTO HISTORY (CUSFACID, GOODSID, OUTPRICEL, OUTPRICEM, OUTPRICE) VALUES "
+        "(201, 10, 290, 29, 2.4)");
+    struct Case {
+        int unitId;
+        std::array<float, 4> suggested;  // history, retail, member, wholesale
+        const char* unit;
+    } cases[] = {
+        {1, {290, 300, 240, 240}, "箱"},  // 2.5 x 12 x 10, 2 x 12 x 10, 24 x 10
+        {2, {29, 30, 24, 24}, "盒"},
+        {3, {2.4f, 2.5f, 2, 2}, "片"},
+    };
+    newSlip();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unitId);
+        lines().Append();
+        lines().SetFieldValue("STOREID", 2);
+        lines().SetFieldValue("UNITID", c.unitId);
+        rules_->FillGoodsLine(10);
+        EXPECT_EQ(rules_->PriceSlots, c.suggested);
+        EXPECT_EQ(lines().FieldValue("UNIT").toString(), QString::fromUtf8(c.unit));
+        EXPECT_FLOAT_EQ(lines().FieldValue("PRICEU").toFloat(), c.suggested[1]);  // OutPiKind 1
+        EXPECT_EQ(lines().FieldValue("GOODSCOST").toDouble(), 1);
+        lines().Cancel();
+    }
+    for (int kind = 0; kind <= 3; ++kind) {
+        exec("UPDATE SYSTEMS SET OutPiKind = :K", {{"K", QString::number(kind)}});
+        lines().Append();
+        lines().SetFieldValue("STOREID", 2);
+        rules_->FillGoodsLine(10);
+        EXPECT_FLOAT_EQ(lines().FieldValue("PRICEU").toFloat(), cases[2].suggested[kind]);
+        lines().Cancel();
+    }
+}
+
+TEST_F(SalesSlip, GiftPackageAppendsItsContentsAndTakesThemAlong) {
+    newSlip();
+    addLine(11, 1, 10);
+    lines().Append();
+    lines().SetFieldValue("STOREID", 2);
+    rules_->FillGoodsLine(30);
+    struct Row {
+        QString goodsNo, cf, note;
+        double qty, price, sq1, sq2, store;
+        QString subNo;
+    };
+    auto rows = [&] {
+        std::vector<Row> out;
+        auto q = OpenBound(*db_,
+                           "SELECT GOODSNO, CFGOODSNO, NOTE, QTY, PRICE, SQ1, SQ2, STOREID, SUBNO "
+                           "FROM OUTDATAS ORDER BY SQ1");
+        for (q->First(); !q->Eof(); q->Next())
+            out.push_back(
+                {q->Fields()[0]->AsString(), q->Fields()[1]->AsString(), q->Fields()[2]->AsString(),
+                 q->Fields()[3]->AsFloat(), q->Fields()[4]->AsFloat(), q->Fields()[5]->AsFloat(),
+                 q->Fields()[6]->AsFloat(), q->Fields()[7]->AsFloat(), q->Fields()[8]->AsString()});
+        return out;
+    };
+    auto r = rows();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[1].goodsNo, "P30");
+    EXPECT_EQ(r[1].price, 50);  // the retail price, whatever the setting
+    EXPECT_EQ(r[1].sq2, 1);
+    EXPECT_EQ(r[2].goodsNo, "G11");  // bought part first
+    EXPECT_EQ(r[2].cf, "特賣內容");
+    EXPECT_EQ(r[2].note, "特賣品");
+    EXPECT_EQ(r[2].qty, 2);
+    EXPECT_EQ(r[3].goodsNo, "G10");  // then the gift
+    EXPECT_EQ(r[3].cf, "贈品內容");
+    EXPECT_EQ(r[3].note, "贈品");
+    EXPECT_EQ(r[3].qty, 3);
+    for (int i : {2, 3}) {
+        EXPECT_EQ(r[i].price, 0);
+        EXPECT_EQ(r[i].sq2, 0);
+        EXPECT_EQ(r[i].store, 2);  // out of the package's warehouse
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(r[i].sq1, i + 1);
+        EXPECT_EQ(r[i].subNo, QString::number(i));
+    }
+    EXPECT_EQ(header().FieldValue("MONEYA").toDouble(), 60);
+
+    // A new unit on the package line refills it without a second set of contents.
+    ASSERT_TRUE(lines().Locate("GOODSNO", "P30"));
+    lines().Edit();
+    lines().SetFieldValue("UNITID", 1);
+    rules_->UnitChanged();
+    lines().Post();
+    EXPECT_EQ(count("OUTDATAS"), 4);
+
+    // Deleting one content line leaves its sibling; deleting the package takes the rest.
+    ASSERT_TRUE(lines().Locate("CFGOODSNO", "特賣內容"));
+    lines().Delete();
+    EXPECT_EQ(count("OUTDATAS"), 3);
+    ASSERT_TRUE(lines().Locate("GOODSNO", "P30"));
+    lines().Delete();
+    r = rows();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].goodsNo, "G11");
+    EXPECT_EQ(header().FieldValue("MONEYA").toDouble(), 10);
+}
+
+TEST_F(SalesSlip, StockQuestionWhenTheLineExceedsTheStock) {
+    exec("UPDATE STOCK SET STOCKQTY = 3.5 WHERE STOREID = 2");
+    struct Case {
+        int goodsId, storeId;
+        double qty;
+        int answer;  // 0: no question expected
+        const char* question;
+    } cases[] = {
+        {11, 1, 13, IDCANCEL, "庫存量不足！現量為12，仍確定此銷售量？"},
+        {11, 1, 13, IDOK, "庫存量不足！現量為12，仍確定此銷售量？"},
+        {10, 2, 4, IDOK, "庫存量不足！現量為3.5，仍確定此銷售量？"},
+        {11, 1, 12, 0, ""},  // equal stock
+        {10, 1, 50, 0, ""},  // no stock row in warehouse 1
+    };
+    newSlip();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        boxes_->Clear();
+        if (c.answer) boxes_->Answer(c.answer);
+        lines().Append();
+        lines().SetFieldValue("STOREID", c.storeId);
+        rules_->FillGoodsLine(c.goodsId);
+        lines().SetFieldValue("QTYU", c.qty);
+        if (c.answer == IDCANCEL) {
+            EXPECT_THROW(lines().Post(), EAbort);
+            EXPECT_EQ(boxes_->Texts(),
+                      (QStringList{QString::fromUtf8(c.question), "儲存動作被中止!"}));
+            EXPECT_EQ(lines().State(), dsInsert);  // the line stays to be corrected
+            lines().Cancel();
+            continue;
+        }
+        lines().Post();
+        EXPECT_EQ(boxes_->Texts(),
+                  c.answer ? QStringList{QString::fromUtf8(c.question)} : QStringList{});
+    }
+    EXPECT_EQ(count("OUTDATAS"), 4);
+    // The slip copying asks nothing.
+    rules_->CopyMode = true;
+    boxes_->Clear();
+    addLine(11, 20, 1);
+    EXPECT_EQ(boxes_->Count(), 0);
+}
+
+TEST_F(SalesSlip, FinishLowersStockAndPostsToTheCustomer) {
+    newSlip();
+    addLine(11, 5, 10);
+    addLine(10, 2, 30, 2, 2);  // two packs of 12 in warehouse 2
+    boxes_->Clear();
+    saveFinished();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"是否確定完成？"});
+    EXPECT_EQ(header().FieldValue("FINISH").toString(), "Y");
+    EXPECT_EQ(rules_->CurFinish, "Y");
+    EXPECT_EQ(rules_->PostIdle, "Y");
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(stockQty(1, 11), 7);
+    EXPECT_EQ(stockQty(2, 10), 76);
+    EXPECT_EQ(coreMessages_, QStringList{"警告!螺絲低於安全存量!"});
+    EXPECT_EQ(scalar("SELECT OUTDATE FROM STOCK WHERE STOREID = 1 AND GOODSID = 11").toString(),
+              "114/11/05");
+    EXPECT_EQ(scalar("SELECT OUTDATE FROM STOCK WHERE STOREID = 2 AND GOODSID = 10").toString(),
+              "114/11/05");
+    EXPECT_EQ(header().FieldValue("MONEYA").toDouble(), 110);
+    EXPECT_EQ(header().FieldValue("TMONEY").toDouble(), 116);  // 115.5 rounded
+    EXPECT_EQ(customer("AMOUNT"), 116);
+    EXPECT_EQ(customer("NOWMONEY"), 116);
+    EXPECT_EQ(scalar("SELECT SELLDATE FROM CUSFAC WHERE CUSFACID = 201").toString(), "114/11/05");
+    EXPECT_EQ(
+        scalar("SELECT OUTPRICEM FROM HISTORY WHERE CUSFACID = 201 AND GOODSID = 10").toDouble(),
+        30);
+    EXPECT_EQ(scalar("SELECT QTY FROM OUTDATAS WHERE GOODSID = 10").toDouble(), 24);
+    EXPECT_EQ(scalar("SELECT PRICE FROM OUTDATAS WHERE GOODSID = 10").toDouble(), 2.5);
+}
+
+TEST_F(SalesSlip, PackageLinesMoveNoStockTheirContentsDo) {
+    newSlip();
+    addLine(30, 1, 0, 2);
+    saveFinished();
+    EXPECT_EQ(stockQty(2, 10), 97);
+    EXPECT_EQ(stockQty(2, 11), -2);  // no row there before: appended as moved
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK WHERE GOODSID = 30").toInt(), 0);
+}
+
+TEST_F(SalesSlip, OutDateWithATwoDigitYearIsStoredPadded) {
+    newSlip();
+    header().SetFieldValue("OUTDATE", "99/05/01");
+    addLine(11, 1, 10);
+    saveFinished();
+    EXPECT_EQ(scalar("SELECT OUTDATE FROM OUTDATA").toString(), "099/05/01");
+    EXPECT_EQ(scalar("SELECT YM FROM OUTDATA").toString(), "099/05");
+}
+
+TEST_F(SalesSlip, DecliningTheFinishKeepsTheSlipInEditing) {
+    newSlip();
+    addLine(11, 5, 10);
+    const QVariantList before = postings();
+    boxes_->Answer(IDNO);
+    EXPECT_THROW(header().Post(), EAbort);
+    EXPECT_EQ(header().State(), dsInsert);
+    EXPECT_TRUE(db_->InTransaction());
+    EXPECT_EQ(rules_->PostIdle, "Y");
+    EXPECT_EQ(postings(), before);
+}
+
+TEST_F(SalesSlip, CreditQuestion) {
+    exec("UPDATE CUSFAC SET MAXMONEY = 52, NOWMONEY = 0 WHERE CUSFACID = 201");
+    newSlip();
+    addLine(11, 5, 10);  // total 53: above the limit
+    boxes_->Clear();
+    boxes_->Answer(IDCANCEL);
+    EXPECT_THROW(header().Post(), EAbort);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"此客戶的使用額度己超過安全額度,是否繼續？"});
+    EXPECT_EQ(header().State(), dsInsert);
+    exec("UPDATE CUSFAC SET MAXMONEY = 53 WHERE CUSFACID = 201");  // equal: no question
+    boxes_->Clear();
+    saveFinished();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"是否確定完成？"});
+}
+
+TEST_F(SalesSlip, RestoreGivesBackAndCancelLeavesTheFinishedSlip) {
+    newSlip();
+    addLine(11, 5, 10);
+    addLine(10, 24, 2.5, 2);
+    saveFinished();
+    const QVariantList finished = postings();
+    restore();
+    EXPECT_EQ(boxes_->Texts().last(), "是否確定還原？");
+    EXPECT_EQ(header().State(), dsEdit);
+    EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
+    EXPECT_TRUE(db_->InTransaction());
+    EXPECT_EQ(stockQty(1, 11), 12);
+    EXPECT_EQ(stockQty(2, 10), 100);
+    EXPECT_EQ(customer("AMOUNT"), 116 - 110);  // rebuilt at the save, less MONEYA
+    EXPECT_EQ(rules_->SavedTotal, 116);
+    header().Cancel();
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(header().FieldValue("FINISH").toString(), "Y");
+    EXPECT_EQ(postings(), finished);
+
+    // Restored and saved again: the same postings once, not twice.
+    restore();
+    saveFinished();
+    EXPECT_EQ(postings(), finished);
+}
+
+TEST_F(SalesSlip, RestoredSlipSavedForAnotherCustomerRecomputesBoth) {
+    newSlip();
+    addLine(11, 5, 10);
+    saveFinished();
+    EXPECT_EQ(customer("AMOUNT"), 53);
+    restore();
+    header().SetFieldValue("CUSFACNO", "C002");
+    rules_->PartnerEntered("C002");
+    saveFinished();
+    EXPECT_EQ(customer("AMOUNT"), 0);
+    EXPECT_EQ(customer("NOWMONEY"), 0);
+    EXPECT_EQ(customer("AMOUNT", 202), 53);
+    EXPECT_EQ(customer("NOWMONEY", 202), 53);
+}
+
+TEST_F(SalesSlip, DeleteOfARestoredSlipGivesEverythingBack) {
+    const QVariantList empty = postings();
+    newSlip();
+    addLine(11, 5, 10);
+    saveFinished();
+    restore();
+    boxes_->Answer(IDYES);  // 確定刪除資料？
+    header().Delete();
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(postings(), empty);
+}
+
+TEST_F(SalesSlip, GuardsOfAVoucheredOrSettledSlip) {
+    struct Case {
+        const char* voucher;
+        double okMoney;
+        const char* change;  // "total", "customer", "number" or "delete"
+        const char* message;
+    } cases[] = {
+        {"V1", 0, "total", "會計己經產生傳票編號,不得再修改金額!!!!"},
+        {"V1", 0, "customer", "會計己經產生傳票編號,不得再改客戶編號!!!!"},
+        {"V1", 0, "number", "會計己經產生傳票編號,不得再改銷貨單號!!!!"},
+        {"", 5, "customer", "己經沖過帳,不得再改客戶編號!!!!"},
+        {"", 5, "number", "己經沖過帳,不得再改銷貨單號!!!!"},
+        {"", 53, "total", "己經沖帳完成,不得再修改金額!!"},
+        {"V1", 0, "delete", "會計己經產生傳票編號,不得再刪除!!!!"},
+        {"", 5, "delete", "己經沖過帳,不得再刪除!!!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        newSlip();
+        addLine(11, 5, 10);
+        saveFinished();
+        const QString no = header().FieldValue("OUTNO").toString();
+        exec("UPDATE OUTDATA SET VOUCHERNO = :V, OKMONEY = :O WHERE OUTNO = :N",
+             {{"V", QString::fromUtf8(c.voucher)}, {"O", c.okMoney}, {"N", no}});
+        header().Refresh();
+        const QVariantList finished = postings();
+        restore();
+        const QString change = QString::fromUtf8(c.change);
+        boxes_->Clear();
+        if (change == "delete") {
+            EXPECT_THROW(header().Delete(), EAbort);
+            EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        } else {
+            if (change == "total") addLine(11, 1, 10);
+            if (change == "customer") {
+                header().SetFieldValue("CUSFACNO", "C002");
+                rules_->PartnerEntered("C002");
+            }
+            if (change == "number") {  // the lines follow, so only the number differs
+                header().SetFieldValue("OUTNO", "X" + no.mid(1));
+                exec("UPDATE OUTDATAS SET OUTNO = :X WHERE OUTNO = :N",
+                     {{"X", "X" + no.mid(1)}, {"N", no}});
+            }
+            boxes_->Clear();
+            boxes_->Answer(IDYES);
+            EXPECT_THROW(header().Post(), EAbort);
+            EXPECT_EQ(boxes_->Texts().last(), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(header().State(), dsEdit);
+        header().Cancel();
+        EXPECT_EQ(postings(), finished);
+        exec("DELETE FROM OUTDATAS");
+        exec("DELETE FROM OUTDATA");
+        exec("UPDATE STOCK SET STOCKQTY = 12 WHERE STOREID = 1");
+        RecalcCusAmount(ctx_, 201);
+        header().Refresh();
+    }
+}
+
+// Order and lend slips move the backlog of exactly the source line each slip line came from,
+// inside the slip's transaction, with a negative quantity as well as a positive one.
+TEST_F(SalesSlip, OrderAndLendBacklogsFollowFinishRestoreAndCancel) {
+    struct Case {
+        const char* kind;
+        const char* source;
+        double qty;
+        double O1_0, L1;  // after finishing
+    } cases[] = {
+        {"O", "O1", 4, 6, 5},
+        {"O", "O1", -3, 13, 5},
+        {"L", "L1", 3, 10, 2},
+        {"L", "L1", -2, 10, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.qty));
+        const QVariantList before = postings();
+        newSlip();
+        header().SetFieldValue("SALETYPE", QString::fromUtf8(c.kind));
+        header().SetFieldValue("ORDERNO", QString::fromUtf8(c.source));
+        addCopiedLine(11, c.qty, 10, "0");
+        saveFinished();
+        EXPECT_EQ(orderWait("O1", "0"), c.O1_0);
+        EXPECT_EQ(lendOut("L1"), c.L1);
+        // The other lines of the same or another source stay.
+        EXPECT_EQ(orderWait("O1", "1"), 10);
+        EXPECT_EQ(orderWait("O2", "0"), 7);
+        EXPECT_EQ(lendOut("L2"), 4);
+        const QVariantList finished = postings();
+        restore();
+        EXPECT_EQ(orderWait("O1", "0"), 10);
+        EXPECT_EQ(lendOut("L1"), 5);
+        header().Cancel();
+        EXPECT_EQ(postings(), finished);
+        restore();
+        boxes_->Answer(IDYES);
+        header().Delete();
+        EXPECT_EQ(postings(), before);
+    }
+}
+
+TEST_F(SalesSlip, TypedLinesOfAnOrderOrLendSlipAreRefused) {
+    struct Case {
+        const char* kind;
+        const char* message;
+    } cases[] = {
+        {"O", "訂購單必需用(代入訂購單)不得自行輸入,請另外新增一新單號!!"},
+        {"L", "借出單必需用(代入借出單)不得自行輸入,請另外新增一新單號!!"},
+    };
+    newSlip();
+    for (const Case& c : cases) {
+        header().SetFieldValue("SALETYPE", QString::fromUtf8(c.kind));
+        boxes_->Clear();
+        EXPECT_THROW(addLine(11, 1, 10), EAbort);
+        EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        lines().Cancel();
+    }
+    EXPECT_EQ(count("OUTDATAS"), 0);
+}
+
+// A post that fails at any of the finishing's writes leaves stock, customer, backlogs and the slip
+// as they were, and the header out of editing with no transaction.
+TEST_F(SalesSlip, FailedPostLeavesNoTrace) {
+    for (const char* table : {"CUSFAC", "STOCK", "ORDERS"}) {
+        SCOPED_TRACE(table);
+        const QVariantList before = postings();
+        db_->Execute(QStringLiteral("CREATE TRIGGER REFUSES BEFORE UPDATE ON %1 BEGIN "
+                                    "SELECT RAISE(ABORT, 'write refused'); END")
+                         .arg(QString::fromUtf8(table)));
+        newSlip();
+        header().SetFieldValue("SALETYPE", "O");
+        header().SetFieldValue("ORDERNO", "O1");
+        addCopiedLine(11, 4, 10, "0");
+        addCopiedLine(11, 2, 10, "1");
+        boxes_->Clear();
+        boxes_->Answer(IDYES);
+        EXPECT_THROW(header().Post(), EDatabaseError);
+        const QStringList texts = boxes_->Texts();
+        ASSERT_EQ(texts.size(), 3);
+        EXPECT_TRUE(texts[1].contains("write refused"));
+        EXPECT_EQ(texts[2], "資料寫入失敗，系統自動還原！");
+        EXPECT_EQ(header().State(), dsBrowse);
+        EXPECT_FALSE(db_->InTransaction());
+        db_->Execute("DROP TRIGGER REFUSES");
+        EXPECT_EQ(postings(), before);
+        EXPECT_EQ(count("HISTORY"), 0);
+    }
+}
+
+TEST_F(SalesSlip, CancelledNewSlipLeavesNoTraceAndNoOrphanLines) {
+    exec("INSERT INTO OUTDATAS (OUTNO, GOODSID, QTY) VALUES ('GONE', 11, 1)");
+    const QVariantList before = postings();
+    newSlip();
+    addLine(11, 5, 10);
+    addLine(30, 1, 0);
+    header().Cancel();
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(count("OUTDATAS"), 0);  // the orphan of another slip goes as well
+    EXPECT_EQ(count("HISTORY"), 0);
+    EXPECT_EQ(postings()[0], before[0]);
+}
+
+TEST_F(SalesSlip, ReturnedQuantitiesFillTheLinesInOrder) {
+    newSlip();
+    addLine(11, 5, 10);
+    addLine(11, 3, 10);
+    saveFinished();
+    const QString no = header().FieldValue("OUTNO").toString();
+    struct Case {
+        double returned, first, second;
+    } cases[] = {{6, 5, 1}, {10, 5, 3}, {2.5, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.returned);
+        exec("DELETE FROM OUTDATBS");
+        exec("DELETE FROM OUTDATB");
+        exec("INSERT INTO OUTDATB (OUTBNO, OUTNO) VALUES ('R1', :N)", {{"N", no}});
+        exec("INSERT INTO OUTDATBS (OUTBNO, GOODSID, QTY) VALUES ('R1', 11, :Q)",
+             {{"Q", c.returned}});
+        exec("UPDATE OUTDATAS SET QTYT3 = 0");
+        restore();
+        saveFinished();
+        auto q = OpenBound(*db_, "SELECT QTYT3 FROM OUTDATAS ORDER BY SQ1");
+        q->First();
+        EXPECT_EQ(q->Fields()[0]->AsFloat(), c.first);
+        q->Next();
+        EXPECT_EQ(q->Fields()[0]->AsFloat(), c.second);
+    }
+}
+
+TEST_F(SalesSlip, TaxInclusiveConversion) {
+    newSlip();
+    addLine(11, 1, 105);
+    addLine(10, 2, 21, 2);
+    // A new slip unticked the box without arming the conversion.
+    rules_->TaxEditExit();
+    EXPECT_EQ(scalar("SELECT SUM(PRICEU) FROM OUTDATAS").toDouble(), 126);
+    rules_->NoTaxPriceClick(true);
+    EXPECT_TRUE(rules_->TaxEditReadOnly());
+    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS WHERE GOODSID = 11").toDouble(), 100);
+    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS WHERE GOODSID = 10").toDouble(), 20);
+    EXPECT_EQ(header().FieldValue("MONEYA").toDouble(), 140);
+    rules_->TaxEditExit();  // nothing pending: no second conversion
+    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS WHERE GOODSID = 11").toDouble(), 100);
+    rules_->NoTaxPriceClick(false);
+    EXPECT_FALSE(rules_->TaxEditReadOnly());
+    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS WHERE GOODSID = 11").toDouble(), 105);
+    // A rate of 0 converts nothing and keeps the click pending for the tax edit's exit.
+    header().SetFieldValue("TAX", 0);
+    rules_->NoTaxPriceClick(true);
+    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS WHERE GOODSID = 11").toDouble(), 105);
+    header().SetFieldValue("TAX", 5);
+    rules_->TaxEditExit();
+    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS WHERE GOODSID = 11").toDouble(), 100);
+}
+
+TEST_F(SalesSlip, RecountSettledSumsTheReceivableLines) {
+    newSlip();
+    addLine(11, 5, 10);
+    saveFinished();
+    const QString no = header().FieldValue("OUTNO").toString();
+    exec(
+        "INSERT INTO GMONEYO (GETMONEYNO, OUTNO, MONEYA) VALUES ('G1', :N, 30), ('G2', :N2, 20), "
+        "('G3', 'OTHER', 99)",
+        {{"N", no}, {"N2", no}});
+    boxes_->Answer(IDYES);
+    rules_->RecountSettled();
+    EXPECT_EQ(scalar("SELECT OKMONEY FROM OUTDATA").toDouble(), 50);
+}
+
+TEST_F(SalesSlip, RegularGoodsOfTheCustomerBecomeLines) {
+    exec("UPDATE SYSTEMS SET CusGd = 'Y'");
+    exec(
+        "INSERT INTO CusGoods (CusfacID, StoreID, GoodsID, GoodsNo, GoodsName, UnitID, Unit, "
+        "QtyU, PriceU) VALUES (201, 1, 11, 'G11', '螺絲', 3, '個', 2, 9)");
+    newSlip();
+    EXPECT_EQ(count("OUTDATAS"), 1);
+    EXPECT_EQ(scalar("SELECT QTY * PRICE FROM OUTDATAS").toDouble(), 18);
+    EXPECT_EQ(scalar("SELECT GOODSCOST FROM OUTDATAS").toDouble(), 5);
+    rules_->PartnerEntered("C001");  // only while the slip has no lines
+    EXPECT_EQ(count("OUTDATAS"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// A sales slip on a temporary installation: customers C001 and C002 (and vendor F001), goods G11
+// (one unit, 12 in warehouse 1, safety stock 10) and G10 (box of 10 packs of 12 pieces, 100 in
+// warehouse 2 only), gift package P30 (two G11 bought, three G10 given), sales order O1 and lend
+// note L1 on G11, the seeded salesperson 1, tax 5, retail price suggestion.
+#pragma once
+
+#include <memory>
+
+#include "platform/db/abort.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "sales/outdatarules.h"
+#include "startfixture.h"
+
+class SalesSlipFixture : public StartFixture {
+  protected:
+    void SetUp() override {
+        StartFixture::SetUp();
+        LoginUserID = QStringLiteral("ZELVAR");
+        exec(
+            "UPDATE SYSTEMS SET OutTax = 5, STOREID = 1, STOPP = 'Y', OutPiKind = '1', "
+            "CusGd = 'N'");
+        exec(
+            "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, NAME1, TRADDRESS, SALESID, GETWAY, "
+            "GETDAY, AMOUNT, NOWMONEY, MAXMONEY) VALUES (201, 'C001', '客戶甲', '陳小姐', "
+            "'台北', 1, 'C', 0, 0, 0, 100000)");
+        exec(
+            "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, SALESID, GETWAY, GETDAY, AMOUNT, "
+            "NOWMONEY, MAXMONEY) VALUES (202, 'C002', '客戶乙', 1, 'C', 0, 0, 0, 100000)");
+        exec(
+            "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, SALESID, GETWAY, GETDAY, MAXMONEY) "
+            "VALUES (200, 'F001', '供應商', 1, 'C', 0, 100000)");
+        exec(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
+            "UNIT12, UNIT23, PRICE2, PRICE3, PRICE3A, GOODSCOST, STOPMARK) VALUES (11, 'G11', "
+            "'螺絲', 'N', '個', '個', '個', 1, 1, 8, 10, 9, 5, 'False')");
+        exec(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
+            "UNIT12, UNIT23, PRICE2, PRICE3, PRICE3A, GOODSCOST, STOPMARK) VALUES (10, 'G10', "
+            "'墊片', 'N', '箱', '盒', '片', 10, 12, 24, 2.5, 2, 1, 'False')");
+        exec(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
+            "UNIT12, UNIT23, PRICE2, PRICE3, PRICE3A, GOODSCOST, STARTDATE, OVERDATE, STOPMARK) "
+            "VALUES (30, 'P30', '禮盒', 'G', '盒', '盒', '盒', 1, 1, 40, 50, 45, 20, '114/01/01', "
+            "'114/12/31', 'False')");
+        exec(
+            "INSERT INTO GIFTBUY (GIFTID, GOODSID, GOODSNO, QTY, STOCKCOST) VALUES "
+            "(30, 11, 'G11', 2, 5)");
+        exec(
+            "INSERT INTO GIFTS (GIFTID, GOODSID, GOODSNO, QTY, GOODSCOST) VALUES "
+            "(30, 10, 'G10', 3, 1)");
+        exec(
+            "INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY, STOCKSAFE, STOCKMAX) VALUES "
+            "(1, 11, 12, 10, 0)");
+        exec(
+            "INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY, STOCKSAFE, STOCKMAX) VALUES "
+            "(2, 10, 100, 0, 0)");
+        exec(
+            "INSERT INTO ORDERS (ORDERNO, STOREID, GOODSID, SUBNO, QTY, QTYWAIT) VALUES "
+            "('O1', 1, 11, '0', 10, 10), ('O1', 1, 11, '1', 10, 10), ('O2', 1, 11, '0', 7, 7)");
+        exec(
+            "INSERT INTO LENDS (LENDNO, STOREID, GOODSID, SUBNO, QTY, RETURNQTY) VALUES "
+            "('L1', 1, 11, '0', 5, 5), ('L2', 1, 11, '0', 4, 4)");
+        ctx_.database = db_.get();
+        ctx_.today = [] { return QDate(2025, 11, 5); };
+        ctx_.showMsg = [this](const QString& text, const QString&, int) { coreMessages_ << text; };
+        boxes_ = std::make_unique<ScriptedMessageBoxes>();
+        rules_ = std::make_unique<TOutdataRules>(ctx_);
+        rules_->Open(LoginUserID, LoginCompID);
+    }
+    void TearDown() override {
+        rules_.reset();
+        boxes_.reset();
+        StartFixture::TearDown();
+    }
+
+    TTable& header() { return rules_->Table1; }
+    TTable& lines() { return rules_->Table2; }
+
+    // A new slip for the customer, not yet saved.
+    void newSlip(const QString& customer = QStringLiteral("C001")) {
+        header().Append();
+        header().SetFieldValue("CUSFACNO", customer);
+        rules_->PartnerEntered(customer);
+    }
+    // A line of goods in a warehouse, filled as the form fills it, saved. A package line keeps
+    // the quantity 1 and the price the fill gave it.
+    void addLine(int goodsId, double qtyU, double priceU, int storeId = 1, int unitId = 3) {
+        lines().Append();
+        lines().SetFieldValue("STOREID", storeId);
+        lines().SetFieldValue("UNITID", unitId);
+        rules_->FillGoodsLine(goodsId);
+        if (!rules_->LineEditing()) return;  // a package: saved with its contents, as filled
+        lines().SetFieldValue("QTYU", qtyU);
+        lines().SetFieldValue("PRICEU", priceU);
+        lines().Post();
+    }
+    // A line copied from the source line with sub-number subNo of an order or lend note.
+    void addCopiedLine(int goodsId, double qty, double price, const QString& subNo) {
+        rules_->CopyingIn = true;
+        lines().Append();
+        lines().SetFieldValue("SUBNO", subNo);
+        lines().SetFieldValue("SN1", subNo);
+        rules_->FillGoodsLine(goodsId);
+        lines().SetFieldValue("QTYU", qty);
+        lines().SetFieldValue("PRICEU", price);
+        lines().Post();
+        rules_->CopyingIn = false;
+    }
+    // Saves the header answering "是否確定完成？" with Yes.
+    void saveFinished() {
+        boxes_->Answer(IDYES);
+        header().Post();
+    }
+    // "還原" answered Yes.
+    void restore() {
+        boxes_->Answer(IDYES);
+        rules_->bbtnFinishClick();
+    }
+    double stockQty(int storeId, int goodsId) {
+        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
+                      {{"S", storeId}, {"G", goodsId}})
+            .toDouble();
+    }
+    double customer(const QString& field, int id = 201) {
+        return scalar("SELECT " + field + " FROM CUSFAC WHERE CUSFACID = :ID", {{"ID", id}})
+            .toDouble();
+    }
+    double orderWait(const QString& no, const QString& subNo) {
+        return scalar("SELECT QTYWAIT FROM ORDERS WHERE ORDERNO = :N AND SUBNO = :U",
+                      {{"N", no}, {"U", subNo}})
+            .toDouble();
+    }
+    double lendOut(const QString& no) {
+        return scalar("SELECT RETURNQTY FROM LENDS WHERE LENDNO = :N", {{"N", no}}).toDouble();
+    }
+    // Everything finishing moves, in one list, to compare before and after.
+    QVariantList postings() {
+        return {stockQty(1, 11),      stockQty(2, 10),         customer("AMOUNT"),
+                customer("NOWMONEY"), customer("AMOUNT", 202), orderWait("O1", "0"),
+                orderWait("O1", "1"), orderWait("O2", "0"),    lendOut("L1"),
+                lendOut("L2"),        count("OUTDATA"),        count("OUTDATAS")};
+    }
+
+    CoreContext ctx_;
+    QStringList coreMessages_;
+    std::unique_ptr<ScriptedMessageBoxes> boxes_;  // every box of a test is answered or defaulted
+    std::unique_ptr<TOutdataRules> rules_;
+};
