@@ -109,18 +109,22 @@ void TDatabase::StartTransaction() {
     ownsTransaction_ = true;
 }
 
-void TDatabase::Commit() {
-    if (!store_)
+// Only the connection that started the transaction ends it: the shared-alias connection works
+// inside a document's transaction but must never commit or undo it half-way.
+void TDatabase::checkOwnsTransaction() const {
+    if (!store_ || !ownsTransaction_ || !store_->main().inTransaction())
         throw EDatabaseError(dbeNoTransaction,
                              QStringLiteral("沒有進行中的交易 (no transaction is active)"));
+}
+
+void TDatabase::Commit() {
+    checkOwnsTransaction();
     store_->main().commit();
     ownsTransaction_ = false;
 }
 
 void TDatabase::Rollback() {
-    if (!store_)
-        throw EDatabaseError(dbeNoTransaction,
-                             QStringLiteral("沒有進行中的交易 (no transaction is active)"));
+    checkOwnsTransaction();
     store_->main().rollback();
     ownsTransaction_ = false;
 }

@@ -60,8 +60,11 @@ class TDatabase {
     QString Directory() const;  // the resolved folder
 
     void StartTransaction();  // dbeInTransaction when the folder's handle is in one already
+    // dbeNoTransaction unless this connection started the open transaction.
     void Commit();
     void Rollback();
+    // True while the folder's handle is in a transaction, whichever connection started it: the
+    // statements of this connection are then part of it.
     bool InTransaction() const;
 
     int DataSetCount() const { return static_cast<int>(dataSets_.size()); }
@@ -105,6 +108,8 @@ class TDatabase {
     bool isImplicit() const { return implicit_; }
 
   private:
+    void checkOwnsTransaction() const;
+
     QString databaseName_;
     QString aliasName_;
     QStringList params_;

@@ -105,7 +105,16 @@ TEST_F(Events, MovingOffAModifiedRecordPostsIt) {
 }
 
 TEST_F(Events, AbortInBeforeEventsLeavesTheDatasetAsItWas) {
+    t.BeforeOpen = [](TDataSet*) { Abort(); };
+    EXPECT_THROW(t.Open(), EAbort);
+    EXPECT_FALSE(t.Active());
+    t.BeforeOpen = nullptr;
     t.Open();
+    t.BeforeClose = [](TDataSet*) { Abort(); };
+    EXPECT_THROW(t.Close(), EAbort);
+    EXPECT_TRUE(t.Active());
+    EXPECT_EQ(t.FieldByName("GOODSID")->AsInteger(), 1);
+    t.BeforeClose = nullptr;
     t.BeforeInsert = [](TDataSet*) { Abort(); };
     EXPECT_THROW(t.Append(), EAbort);
     EXPECT_EQ(t.State(), dsBrowse);

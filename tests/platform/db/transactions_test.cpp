@@ -69,6 +69,27 @@ TEST_F(Transactions, RollbackUndoesRowsWrittenThroughBothConnections) {
     EXPECT_TRUE(goods.IsEmpty());
 }
 
+TEST_F(Transactions, OnlyTheConnectionThatStartedItEndsTheTransaction) {
+    TDatabase company("ZELVAR", "ZELVAR1");
+    company.Open();
+    company.StartTransaction();
+    exec("UPDATE STOCK SET STOCKQTY = 4");
+    TDatabase* shared = TDatabase::ForName("ZELVARSHARE");
+    EXPECT_TRUE(shared->InTransaction());  // its statements are part of the document's
+    for (auto end : {&TDatabase::Commit, &TDatabase::Rollback}) {
+        try {
+            (shared->*end)();
+            ADD_FAILURE() << "the shared connection ended the document's transaction";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeNoTransaction);
+        }
+    }
+    EXPECT_TRUE(company.InTransaction());
+    company.Rollback();
+    EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK").toDouble(), 10.0);
+    EXPECT_FALSE(shared->InTransaction());
+}
+
 TEST_F(Transactions, UsageLogAndWorkTablesSurviveARollbackAndDoNotWait) {
     TDatabase company("ZELVAR", "ZELVAR1");
     company.Open();
