@@ -48,19 +48,44 @@ TEST_F(RoutinesTest, RunnersEchoExactlyTheLastStatementInBig5) {
         big5::encode(QStringLiteral("SELECT COMPNAME FROM COMPANY WHERE COMPNAME='範例公司'\r\n")));
 
     ExecSQLText(QStringLiteral("UPDATE INDATA SET TAX=0 WHERE INNO='A1'"));
+    ExecSQLText(QStringLiteral("UPDATE COMPANY SET BILLCORP='範例商行' WHERE COMPID='001'"));
     EXPECT_EQ(scalar("SELECT TAX FROM INDATA").toDouble(), 0.0);
-    EXPECT_EQ(fileBytes("ERREXCOM.TXT"), QByteArray("UPDATE INDATA SET TAX=0 WHERE INNO='A1'\r\n"));
+    EXPECT_EQ(scalar("SELECT BILLCORP FROM COMPANY").toString(), QStringLiteral("範例商行"));
+    EXPECT_EQ(fileBytes("ERREXCOM.TXT"),
+              big5::encode(
+                  QStringLiteral("UPDATE COMPANY SET BILLCORP='範例商行' WHERE COMPID='001'\r\n")));
+    // The query's echo is the query's alone.
+    EXPECT_EQ(
+        fileBytes("ERRORSQL.TXT"),
+        big5::encode(QStringLiteral("SELECT COMPNAME FROM COMPANY WHERE COMPNAME='範例公司'\r\n")));
 }
 
 TEST_F(RoutinesTest, EchoFilesThatCannotBeWrittenDoNotStopTheStatements) {
-    // Folders in the place of the echo files refuse the write even to a privileged user, as a
-    // read-only current folder does.
-    ASSERT_TRUE(QDir().mkdir("ERREXCOM.TXT"));
-    ASSERT_TRUE(QDir().mkdir("ERRORSQL.TXT"));
     exec("INSERT INTO INDATA (INNO) VALUES ('A1')");
-    EXPECT_NO_THROW(ExecSQLText(QStringLiteral("Update Indata Set Tax=0 Where Tax is NULL")));
-    EXPECT_NO_THROW(OpenSQL(query1_, QStringLiteral("SELECT TAX FROM INDATA")));
-    EXPECT_EQ(query1_.FieldByName("TAX")->AsFloat(), 0.0);
+    auto runBoth = [&] {
+        exec("UPDATE INDATA SET TAX=NULL");
+        EXPECT_NO_THROW(ExecSQLText(QStringLiteral("Update Indata Set Tax=0 Where Tax is NULL")));
+        EXPECT_NO_THROW(OpenSQL(query1_, QStringLiteral("SELECT TAX FROM INDATA")));
+        EXPECT_EQ(query1_.FieldByName("TAX")->AsFloat(), 0.0);
+        query1_.Close();
+    };
+    {
+        SCOPED_TRACE("read-only current folder");
+        // A privileged user writes even there; the case below refuses the write to anyone.
+        ASSERT_TRUE(QDir().mkdir("readonly"));
+        QFile::setPermissions("readonly", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QDir::setCurrent(dir_.path() + "/readonly");
+        runBoth();
+        QDir::setCurrent(dir_.path());
+        QFile::setPermissions(
+            "readonly", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    {
+        SCOPED_TRACE("folders in the place of the echo files");
+        ASSERT_TRUE(QDir().mkdir("ERREXCOM.TXT"));
+        ASSERT_TRUE(QDir().mkdir("ERRORSQL.TXT"));
+        runBoth();
+    }
 }
 
 TEST_F(RoutinesTest, StatementErrorsReachTheCaller) {

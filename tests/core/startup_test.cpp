@@ -93,14 +93,19 @@ TEST_F(StartupTest, ClosingAsksAndYesStampsTheSignOutOfThisSignIn) {
     ASSERT_TRUE(SignIn("ZELVAR", "864"));  // an earlier sign-in
     ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
     ASSERT_EQ(LoginID, 2);
+    main_->show();
     {
+        // The window's own close asks; No keeps it open.
         ScriptedMessageBoxes boxes({IDNO});
-        EXPECT_FALSE(main_->FormClose());
+        EXPECT_FALSE(main_->close());
+        EXPECT_TRUE(main_->isVisible());
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("確定要離開？")});
         EXPECT_EQ(boxes.Shown().at(0).defaultButton, IDNO);
     }
     EXPECT_TRUE(scalar("SELECT LOGOUTDATE FROM LOGIN WHERE LOGINID=2").toString().isEmpty());
     ScriptedMessageBoxes boxes({IDYES});
-    EXPECT_TRUE(main_->FormClose());
+    EXPECT_TRUE(main_->close());
+    EXPECT_FALSE(main_->isVisible());
     EXPECT_EQ(scalar("SELECT LOGOUTDATE FROM LOGIN WHERE LOGINID=2").toString().size(), 19);
     EXPECT_TRUE(scalar("SELECT LOGOUTDATE FROM LOGIN WHERE LOGINID=1").toString().isEmpty());
 }
@@ -112,6 +117,26 @@ TEST_F(StartupTest, ACompanyDatabaseThatCannotBeOpenedEndsTheStartCleanly) {
     EXPECT_FALSE(create({{DialogStep::Type, "ZELVAR", "864"}}));
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Texts().first().startsWith(QStringLiteral("無法開啟公司資料庫 ZELVAR1")));
+}
+
+TEST_F(StartupTest, ACompanyNumberThatIsNoNumberStaysOnTheBaseAliasWithNothingEnabled) {
+    exec(QStringLiteral("INSERT INTO COMPANY (COMPID, COMPNAME) VALUES ('0A1', '試驗公司')"));
+    exec("INSERT INTO USERA (COMPID, USERID, PASSWD) VALUES ('0A1', 'ODD', 'a1')");
+    exec("INSERT INTO POWERA (COMPID, USERID, FORMID) VALUES ('0A1', 'ODD', '參數設定(&A)')");
+    exec("INSERT INTO INDATA (INNO, TAX) VALUES ('A1', NULL)");
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(create({{DialogStep::Type, "ODD", "1"}}));
+    // The conversion error is reported once; the connection and the log tables come back on the
+    // base alias, and the caption, permission, tool-button and clean-up steps are skipped.
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(main_->Database1->AliasName(), "Zelvar");
+    EXPECT_TRUE(main_->Database1->Connected());
+    EXPECT_TRUE(main_->Table1.Active());
+    EXPECT_EQ(main_->windowTitle(), "Merivo");
+    EXPECT_FALSE(enabled("miParamSetup"));
+    EXPECT_FALSE(main_->ToolButton(15)->isEnabled());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM INDATA WHERE TAX IS NULL").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COMPID FROM LOGIN WHERE LOGINID=1").toString(), "0A1");
 }
 
 TEST(CompanyAlias, DropsLeadingZerosAndRefusesNonNumbers) {
@@ -196,6 +221,23 @@ TEST_F(StartupTest, ClosingTheSettingsFormRebuildsTheFormatsFromTheStoredRow) {
     EXPECT_EQ(MoneyFmt, "#,##0.00");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOGINUSE WHERE FORMID='參數設定' AND LOGINID=1").toInt(),
               2);
+
+    // On the numbering tab the navigator posts the scheme rows; a scheme that needs a custom code
+    // is refused without one and stays in edit.
+    settings = qobject_cast<TSYSTEMSFORM*>(main_->OpenChildForm("SYSTEMSFORM"));
+    settings->PageControl1->setCurrentWidget(settings->TabSheet2);
+    ASSERT_EQ(settings->NavigatorSource(), &settings->DataSource2);
+    ScriptedMessageBoxes boxes;
+    settings->NavEdit();
+    data_->PAPERKEY.FieldByName("AKIND")->SetAsString(QStringLiteral("自訂1碼+年2碼+流水號"));
+    EXPECT_THROW(settings->NavPost(), EAbort);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("選擇此種編碼方式必須輸入代碼!")});
+    EXPECT_EQ(data_->PAPERKEY.State(), dsEdit);
+    data_->PAPERKEY.FieldByName("Custom")->SetAsString("A");
+    settings->NavPost();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAPERKEY WHERE Custom='A'").toInt(), 1);
+    settings->Close();
+    QApplication::processEvents();
 }
 
 TEST_F(StartupTest, TheLogWindowShowsTheUsageRowsAndClearsBothLogs) {
