@@ -1,5 +1,5 @@
-// The hook library's shutdown call. The library only ever disabled a keyboard hook of the
-// original platform; nothing of it is needed here, so its disable routine does nothing.
+// The hook library's shutdown call. Nothing in this program installs a keyboard hook, so the
+// disable routine has nothing to undo.
 #pragma once
 
 void ReleaseHookDll();

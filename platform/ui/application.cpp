@@ -34,8 +34,9 @@ Application* Application::Instance() {
 }
 
 void Application::SetTitle(const QString& title) {
+    // Not the display name: the window system would append it to every window's caption
+    // ("使用者登錄 — Merivo"), and the captions are the program's own texts.
     title_ = title;
-    setApplicationDisplayName(title);
 }
 
 void Application::SetHint(const QString& hint) {
