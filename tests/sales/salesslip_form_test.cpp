@@ -1,0 +1,373 @@
+// The sales slip form as a user drives it: F8, the customer picker, a gift package from the goods
+// picker and a goods line typed in the grid, F12 with the finish confirmed, "還原" and cancel, the
+// close guard; the goods picker limited to the line's warehouse; the stock question on a line; the
+// price menu and the tax-inclusive box; the settlement detail and "已沖金額重算"; the rights of a
+// viewer and the menu's form name.
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "basicdata/chgoodsform.h"
+#include "basicdata/tchcusfac1form.h"
+#include "core/dbeditw.h"
+#include "core/dbgridw.h"
+#include "core/displayformats.h"
+#include "core/editw.h"
+#include "core/mainglobals.h"
+#include "core/sharedroutines.h"
+#include "platform/text/formatfloat.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dbnavigator.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "sales/outdataform.h"
+#include "sales/qrygetmform.h"
+#include "sales/salesforms.h"
+#include "salesslipfixture.h"
+
+namespace {
+
+// The slip fixture of the rules tests, with the form on it and every message, information or
+// question, going through the scripted boxes; warehouse 2 gets its name.
+class SalesSlipForm : public SalesSlipFixture {
+  protected:
+    void SetUp() override {
+        SalesSlipFixture::SetUp();
+        exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '第二倉')");
+        exec("UPDATE CUSFAC SET MARKSTOP = 'False'");  // the picker lists customers in use
+        ctx_.showMsg = [](const QString& text, const QString& caption, int kind) {
+            ShowMsg(text, caption, kind);
+        };
+        savedContext_ = ProgramContext();
+        ProgramContext() = ctx_;
+        openForm();
+    }
+    void TearDown() override {
+        if (form_) form_->Free();
+        ProgramContext() = savedContext_;
+        SalesSlipFixture::TearDown();
+    }
+    void openForm() {
+        form_ = CreateForm<TOUTDATAFORM>();
+        form_->resize(1280, 800);
+        form_->Show();
+        form_->FormActivate();
+    }
+    // Runs pick on the modal form named name as soon as it shows.
+    template <class Dialog>
+    void whenShown(const char* name, std::function<void(Dialog*)> pick) {
+        QTimer::singleShot(0, [name, pick] {
+            auto* dialog = qobject_cast<Dialog*>(TForm::FindForm(QString::fromUtf8(name)));
+            ASSERT_NE(dialog, nullptr);
+            pick(dialog);
+        });
+    }
+    void key(int k) {
+        int code = k;
+        form_->FormKeyDown(code, Qt::NoModifier);
+    }
+    int column(const char* field) {
+        const auto& cols = form_->DBGRIDW1->Columns();
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (cols[i].FieldName == QString::fromUtf8(field)) return static_cast<int>(i);
+        return -1;
+    }
+    // Types a value into a grid cell of the current line and leaves the cell, as the user does.
+    void typeCell(const char* field, const QVariant& value) {
+        form_->DBGRIDW1->SetSelectedIndex(column(field));
+        form_->Table2().FieldByName(QString::fromUtf8(field))->SetText(value.toString());
+        form_->DBGRIDW1->SetSelectedIndex(column("QTYU") == column(field) ? column("NOTE")
+                                                                          : column("QTYU"));
+    }
+    // F8 and the customer C001 from the picker.
+    void newSlipForC001() {
+        key(Qt::Key_F8);
+        ASSERT_EQ(form_->Table1().State(), dsInsert);
+        whenShown<TCHCUSFAC1FORM>("CHCUSFAC1FORM", [](TCHCUSFAC1FORM* p) {
+            p->EditW1->setText("C001");
+            p->SearchClick();
+            p->Choose();
+        });
+        form_->SpeedButton1Click();
+    }
+    // The current line gets the goods the picker finds by number.
+    void pickGoods(const char* number) {
+        whenShown<TCHGOODSFORM>("CHGOODSFORM", [number](TCHGOODSFORM* p) {
+            p->Edit1->setText(QString::fromUtf8(number));
+            p->BitBtn1Click();
+            p->DBGrid1Choose();
+        });
+        form_->DBGRIDW1EditButtonClick();
+    }
+    QStringList lineColumn(const QString& no, const char* field) {
+        QStringList values;
+        auto q = OpenBound(*db_,
+                           QStringLiteral("SELECT %1 FROM OUTDATAS WHERE OUTNO = :N ORDER BY SQ1")
+                               .arg(QString::fromUtf8(field)),
+                           {{"N", no}});
+        for (q->First(); !q->Eof(); q->Next()) values << q->Fields()[0]->AsString();
+        return values;
+    }
+
+    CoreContext savedContext_;
+    TOUTDATAFORM* form_ = nullptr;
+};
+
+TEST_F(SalesSlipForm, PackageSlipThroughThePickersFinishesRestoresAndCancels) {
+    newSlipForC001();
+    EXPECT_EQ(form_->Table1().FieldValue("CUSFACNO").toString(), "C001");
+    EXPECT_EQ(form_->PartnerName->text(), "客戶甲");
+    EXPECT_EQ(form_->Table1().FieldValue("SALESID").toInt(), 1);
+    EXPECT_EQ(form_->Table1().FieldValue("GETWAY").toString(), "C");
+    EXPECT_FALSE(form_->bbtnOutFinish->isEnabled());
+
+    // F8 started the first line: the gift package, then its contents at price 0.
+    ASSERT_EQ(form_->Table2().State(), dsInsert);
+    pickGoods("P30");
+    const QString no = form_->Table1().FieldValue("OUTNO").toString();
+    ASSERT_EQ(form_->Table2().RecordCount(), 3);
+    EXPECT_EQ(lineColumn(no, "GOODSNO"), QStringList({"P30", "G11", "G10"}));
+    EXPECT_EQ(lineColumn(no, "CFGOODSNO"), QStringList({"", "特賣內容", "贈品內容"}));
+    EXPECT_EQ(lineColumn(no, "PRICEU"), QStringList({"50", "0", "0"}));
+
+    // An ordinary line typed by number in the grid.
+    form_->ToolbarButton972->click();
+    ASSERT_EQ(form_->Table2().State(), dsInsert);
+    typeCell("GOODSNO", "G11");
+    EXPECT_EQ(form_->Table2().FieldValue("GOODSNAME").toString(), "螺絲");
+    EXPECT_DOUBLE_EQ(form_->Table2().FieldValue("PRICEU").toDouble(), 10);  // retail (OutPiKind 1)
+    form_->Table2().SetFieldValue("QTYU", 3);
+
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    key(Qt::Key_F12);
+    EXPECT_TRUE(boxes_->Texts().contains("是否確定完成？"))
+        << boxes_->Texts().join(" | ").toStdString();
+    ASSERT_EQ(form_->Table1().State(), dsBrowse);
+    EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");
+    EXPECT_EQ(lineColumn(no, "GOODSNO"), QStringList({"P30", "G11", "G10", "G11"}));
+    // The package itself keeps no stock; its contents and the line do.
+    EXPECT_EQ(stockQty(1, 11), 7);
+    const QVariantList finished = postings();
+    EXPECT_TRUE(form_->bbtnOutFinish->isEnabled());
+    EXPECT_FALSE(form_->ToolbarButton972->isEnabled());
+    EXPECT_FALSE(form_->CKBNoTaxPrice->isEnabled());
+
+    boxes_->Answer(IDYES);
+    form_->bbtnOutFinish->click();
+    EXPECT_EQ(form_->Table1().State(), dsEdit);
+    EXPECT_EQ(stockQty(1, 11), 12);
+
+    boxes_->Clear();
+    form_->Close();  // refused while editing
+    EXPECT_TRUE(form_->isVisible());
+    ASSERT_FALSE(boxes_->Texts().isEmpty());
+    EXPECT_EQ(boxes_->Texts().last(), "單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開");
+
+    form_->Table1().Cancel();
+    EXPECT_EQ(form_->Table1().State(), dsBrowse);
+    EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");
+    EXPECT_EQ(postings(), finished);
+
+    // Browsing, the form closes.
+    form_->Close();
+    EXPECT_FALSE(form_->isVisible());
+    form_ = nullptr;  // freed from the event loop
+}
+
+TEST_F(SalesSlipForm, DeletingThePackageLineTakesItsContentsAlong) {
+    newSlipForC001();
+    pickGoods("P30");
+    ASSERT_EQ(form_->Table2().RecordCount(), 3);
+    form_->Table2().First();
+    EXPECT_EQ(form_->Table2().FieldValue("GOODSNO").toString(), "P30");
+    form_->DBNavigator978->BtnClick(nbDelete);
+    EXPECT_EQ(form_->Table2().RecordCount(), 0);
+    form_->Table1().Cancel();
+}
+
+TEST_F(SalesSlipForm, GoodsNotStockedInTheLinesWarehouseOpensThePickerLimitedToIt) {
+    newSlipForC001();
+    // The warehouse is chosen by its name in the grid.
+    typeCell("STORENM", "第二倉");
+    EXPECT_EQ(form_->Table2().FieldValue("STOREID").toInt(), 2);
+
+    int filter = 0;
+    QStringList offered;
+    whenShown<TCHGOODSFORM>("CHGOODSFORM", [&](TCHGOODSFORM* p) {
+        filter = p->StoreFilter;
+        p->Edit1->setText("G");
+        p->BitBtn1Click();
+        TDataSet* found = p->DataSource1.DataSet();
+        for (found->First(); !found->Eof(); found->Next())
+            offered << found->FieldByName("GOODSNO")->AsString();
+        found->First();
+        p->DBGrid1Choose();
+    });
+    typeCell("GOODSNO", "G11");  // stocked in warehouse 1 only
+    EXPECT_EQ(filter, 2);
+    EXPECT_EQ(offered, QStringList({"G10"}));
+    EXPECT_EQ(form_->Table2().FieldValue("GOODSNO").toString(), "G10");
+
+    // A number stocked there needs no picker.
+    form_->Table2().Cancel();
+    form_->ToolbarButton972->click();
+    typeCell("STORENM", "第二倉");
+    typeCell("GOODSNO", "G10");
+    EXPECT_EQ(form_->Table2().FieldValue("GOODSNAME").toString(), "墊片");
+
+    // A unit change fills the line anew, also after the lines were read again.
+    form_->Table2().SetFieldValue("UNITID", 1);
+    EXPECT_EQ(form_->Table2().FieldValue("UNIT").toString(), "箱");
+    EXPECT_DOUBLE_EQ(form_->Table2().FieldValue("PRICEU").toDouble(), 300);  // 2.5 x 12 x 10
+    form_->Table2().Post();
+    form_->Table2().Close();
+    form_->Table2().Open();
+    form_->Table2().Last();
+    form_->Table2().Edit();
+    form_->Table2().SetFieldValue("UNITID", 2);
+    EXPECT_EQ(form_->Table2().FieldValue("UNIT").toString(), "盒");
+    form_->Table2().Cancel();
+    form_->Table1().Cancel();
+}
+
+TEST_F(SalesSlipForm, LineAboveStockAsksAndCancelKeepsTheLineInEdit) {
+    newSlipForC001();
+    typeCell("GOODSNO", "G11");
+    form_->Table2().SetFieldValue("QTYU", 13);
+    boxes_->Clear();
+    boxes_->Answer(IDCANCEL);
+    // The refusal ends the click as the event loop ends it: silently.
+    EXPECT_FALSE(Application::Guard([this] { form_->DBNavigator977->BtnClick(nbPost); }));
+    EXPECT_EQ(boxes_->Texts(),
+              QStringList({"庫存量不足！現量為12，仍確定此銷售量？", "儲存動作被中止!"}));
+    EXPECT_EQ(form_->Table2().State(), dsInsert);
+
+    // Equal to the stock: no question.
+    boxes_->Clear();
+    form_->Table2().SetFieldValue("QTYU", 12);
+    form_->DBNavigator977->BtnClick(nbPost);
+    EXPECT_TRUE(boxes_->Texts().isEmpty()) << boxes_->Texts().join(" | ").toStdString();
+    EXPECT_EQ(form_->Table2().State(), dsBrowse);
+    form_->Table1().Cancel();
+}
+
+TEST_F(SalesSlipForm, PriceMenuOffersTheFourSuggestionsAndTheTaxBoxConvertsPrices) {
+    newSlipForC001();
+    typeCell("GOODSNO", "G11");
+    form_->pmPricePopup();
+    const QList<QAction*> items = form_->pmPrice->actions();
+    ASSERT_EQ(items.size(), 4);
+    const char* captions[] = {"歷史價   ", "零售價   ", "會員價   ", "批發價   "};
+    const double prices[] = {0, 10, 9, 8};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(items[i]->text(),
+                  QString::fromUtf8(captions[i]) + FormatFloat(MoneyFmt, prices[i]));
+    items[3]->trigger();
+    EXPECT_DOUBLE_EQ(form_->Table2().FieldValue("PRICEU").toDouble(), 8);
+
+    form_->Table2().SetFieldValue("PRICEU", 105);
+    form_->Table2().Post();
+    // Ticking the box takes the 5 % tax out of every line price and locks the rate.
+    form_->CKBNoTaxPrice->click();
+    EXPECT_TRUE(form_->CKBNoTaxPrice->isChecked());
+    form_->Table2().First();
+    EXPECT_DOUBLE_EQ(form_->Table2().FieldValue("PRICEU").toDouble(), 100);
+    EXPECT_TRUE(form_->DBEditW13->isReadOnly());
+    form_->CKBNoTaxPrice->click();
+    form_->Table2().First();
+    EXPECT_DOUBLE_EQ(form_->Table2().FieldValue("PRICEU").toDouble(), 105);
+    EXPECT_FALSE(form_->DBEditW13->isReadOnly());
+    form_->Table1().Cancel();
+
+    // A new slip starts with the box clear.
+    form_->CKBNoTaxPrice->setChecked(true);
+    key(Qt::Key_F8);
+    EXPECT_FALSE(form_->CKBNoTaxPrice->isChecked());
+    form_->Table2().Cancel();
+    form_->Table1().Cancel();
+}
+
+TEST_F(SalesSlipForm, SettlementDetailListsTheVouchersAndRecountSetsTheSettledAmount) {
+    newSlipForC001();
+    typeCell("GOODSNO", "G11");
+    form_->Table2().SetFieldValue("PRICEU", 100);
+    boxes_->Answer(IDYES);
+    key(Qt::Key_F12);
+    ASSERT_EQ(form_->Table1().State(), dsBrowse);
+    const QString no = form_->Table1().FieldValue("OUTNO").toString();
+    exec("INSERT INTO GMONEYO (GETMONEYNO, OUTNO, MONEYA) VALUES ('R1', :N, 30)", {{"N", no}});
+    exec("INSERT INTO GMONEYO (GETMONEYNO, OUTNO, MONEYA) VALUES ('R2', :N, 45.5)", {{"N", no}});
+    exec("INSERT INTO GMONEYO (GETMONEYNO, OUTNO, MONEYA) VALUES ('R3', 'OTHER', 99)");
+
+    QStringList vouchers, titles;
+    whenShown<TQryGetMForm>("QryGetMForm", [&](TQryGetMForm* d) {
+        EXPECT_EQ(d->Caption(), "應收沖帳明細查詢");
+        for (const DBGridColumn& c : d->DBGrid1->Columns()) titles << c.Title;
+        for (d->qryData.First(); !d->qryData.Eof(); d->qryData.Next())
+            vouchers << d->qryData.FieldByName("GETMONEYNO")->AsString();
+        d->Close();
+    });
+    form_->bnQryGetM->click();
+    EXPECT_EQ(titles, QStringList({"應收沖帳單號", "銷貨單號", "沖帳金額"}));
+    EXPECT_EQ(vouchers, QStringList({"R1", "R2"}));
+
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    form_->bnCntOKM->click();
+    EXPECT_EQ(boxes_->Texts(), QStringList({"確定要重算已沖金額？"}));
+    EXPECT_DOUBLE_EQ(scalar("SELECT OKMONEY FROM OUTDATA WHERE OUTNO = :N", {{"N", no}}).toDouble(),
+                     75.5);
+}
+
+TEST_F(SalesSlipForm, SettlementDetailOfAnUnsettledOrOddlyNumberedSlipIsEmptyOrFound) {
+    exec("INSERT INTO GMONEYO (GETMONEYNO, OUTNO, MONEYA) VALUES ('R9', 'A''B', 12)");
+    struct Case {
+        QString docNo;
+        int isReturn;
+        int rows;
+    } cases[] = {{"NONE", 0, 0}, {"A'B", 0, 1}, {"A'B", 2, 0}};
+    for (const Case& c : cases) {
+        auto* d = new TQryGetMForm;
+        d->DocNo = c.docNo;
+        d->IsReturn = c.isReturn;
+        d->FormShow();
+        EXPECT_EQ(d->qryData.Active() ? d->qryData.RecordCount() : 0, c.rows)
+            << c.docNo.toStdString() << " " << c.isReturn;
+        d->Free();
+    }
+}
+
+TEST_F(SalesSlipForm, ViewerHasNoButtonThatChangesASlip) {
+    form_->Free();
+    form_ = nullptr;
+    exec(
+        "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', 'VIEWER', "
+        "'銷貨單(&S)', '查看')");
+    LoginUserID = "VIEWER";
+    openForm();
+    EXPECT_FALSE(form_->DBNavigator971->ButtonEnabled(nbInsert));
+    EXPECT_FALSE(form_->DBNavigator971->ButtonEnabled(nbEdit));
+    EXPECT_FALSE(form_->DBNavigator971->ButtonEnabled(nbDelete));
+    EXPECT_FALSE(form_->bbtnOutFinish->isVisibleTo(form_));
+    EXPECT_FALSE(form_->BitBtn2->isVisibleTo(form_));
+    EXPECT_FALSE(form_->BitBtn5->isVisibleTo(form_));  // no "銷貨單列印(&G)" row
+}
+
+TEST_F(SalesSlipForm, MenuFormNameOpensTheSlipAndLaterWorkButtonsStayDisabled) {
+    RegisterSalesForms();
+    form_->Free();
+    form_ = nullptr;
+    TForm* created = FormRegistry::Create("OUTDATAFORM");
+    form_ = qobject_cast<TOUTDATAFORM*>(created);
+    ASSERT_NE(form_, nullptr);
+    EXPECT_EQ(form_->Caption(), "銷貨單");
+    for (QPushButton* b : {form_->BitBtn1, form_->BitBtn2, form_->BitBtn3, form_->bnCopyOut,
+                           form_->BitBtn5, form_->BitBtn6})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(form_->BitBtn5->isVisibleTo(form_));  // ZELVAR holds the print right
+}
+
+}  // namespace
