@@ -1,7 +1,7 @@
-// Start-up of the program's main window until its first paint: ours (the layer's main window as
-// the program builds it) against a QMainWindow built with plain Qt calls to the same shape: title,
-// the same menus, a tool bar with the same three buttons, a status bar and an MDI client area.
-// Run with QT_QPA_PLATFORM=offscreen.
+// Start-up of the empty main window until its first paint: the layer's main window with a title,
+// a file and a window menu, three tool buttons sharing the menu's actions and a status bar,
+// against a QMainWindow built with plain Qt calls to the same shape. Run with
+// QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -13,7 +13,7 @@
 #include <QToolBar>
 #include <cstdlib>
 
-#include "mainwindowbuilder.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/mdimainwindow.h"
 
@@ -71,6 +71,44 @@ QMainWindow* plainWindow() {
     return w;
 }
 
+MdiMainWindow* layerWindow() {
+    auto* w = new MdiMainWindow;
+    w->setObjectName(QStringLiteral("MainForm"));
+    w->setWindowTitle(QStringLiteral("Merivo"));
+    w->resize(1024, 768);
+
+    QMenu* file =
+        AddSubMenu(w->menuBar(), QStringLiteral("miBaseData"), QStringLiteral("基本檔案(&F)"), -1);
+    AddMenuItem(file, QStringLiteral("miExitItem"), QStringLiteral("離開(&X)"),
+                QKeySequence(Qt::CTRL | Qt::Key_Q), -1, [w] { w->close(); });
+
+    QMenu* windows =
+        AddSubMenu(w->menuBar(), QStringLiteral("miWindows"), QStringLiteral("視窗(&W)"), -1);
+    AddMenuItem(windows, QStringLiteral("WindowCascadeItem"), QStringLiteral("重疊顯示(&C)"), {},
+                -1, [w] { w->Cascade(); });
+    AddMenuItem(windows, QStringLiteral("WindowTileItem"), QStringLiteral("非重疊顯示(&T)"), {}, -1,
+                [w] { w->Tile(); });
+    AddMenuItem(windows, QStringLiteral("WindowArrangeItem"), QStringLiteral("排列圖示(&A)"), {},
+                -1, [w] { w->ArrangeIcons(); });
+    AddMenuItem(windows, QStringLiteral("WindowMinimizeItem"),
+                QStringLiteral("所有視窗縮到最小(&I)"), {}, -1, [w] { w->MinimizeAll(); });
+    QAction* closeActive =
+        AddMenuItem(windows, QStringLiteral("FileCloseItem"), QStringLiteral("關閉視窗(&L)"),
+                    QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q), -1, [w] { w->CloseActive(); });
+    QAction* closeAll = AddMenuItem(windows, QStringLiteral("N8"), QStringLiteral("關閉所有子視窗"),
+                                    {}, -1, [w] { w->CloseAll(); });
+    w->SetWindowMenu(windows);
+
+    QAction* cascade = NewAction(w, QStringLiteral("actCascade"), QStringLiteral("重疊顯示"), {},
+                                 QStringLiteral("視窗並列顯示"), -1, [w] { w->Cascade(); });
+    closeAll->setStatusTip(QStringLiteral("刪除所有子視窗"));
+    closeActive->setStatusTip(QStringLiteral("關閉目前作用視窗"));
+    AddToolButton(w->ToolBar(), QStringLiteral("ToolButton14"), closeAll);
+    AddToolButton(w->ToolBar(), QStringLiteral("ToolButton15"), cascade);
+    AddToolButton(w->ToolBar(), QStringLiteral("ToolButton16"), closeActive);
+    return w;
+}
+
 void RawStartWindow(benchmark::State& state) {
     for (auto _ : state) {
         QMainWindow* w = plainWindow();
@@ -82,7 +120,7 @@ void RawStartWindow(benchmark::State& state) {
 
 void LayerStartWindow(benchmark::State& state) {
     for (auto _ : state) {
-        MdiMainWindow* w = BuildMainWindow();
+        MdiMainWindow* w = layerWindow();
         showAndPaint(w);
         delete w;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
