@@ -3,9 +3,11 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -97,6 +99,13 @@ void MdiMainWindow::AddChildForm(TForm* form) {
         QMdiSubWindow* sub = area_->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         sub->setWindowTitle(form->windowTitle());
+        // A frame without an icon shows the toolkit's logo, which a maximised child puts at the
+        // left of the menu bar.
+        if (!form->testAttribute(Qt::WA_SetWindowIcon) && QApplication::windowIcon().isNull()) {
+            QPixmap blank(16, 16);
+            blank.fill(Qt::transparent);
+            sub->setWindowIcon(QIcon(blank));
+        }
         connect(form, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
     }
     form->SetWindowState(wsMaximized);
