@@ -31,7 +31,7 @@ TEST_F(SalesSlip, NewSlipTakesNumberDefaultsAndCustomer) {
 
     // A customer chosen in the picker overwrites what the slip holds.
     header().SetFieldValue("NAME1", "別人");
-    rules_->PartnerChosen(202);
+    rules_->PartnerChosen(QVariant(202.0));  // the picker hands a float id
     EXPECT_EQ(header().FieldValue("CUSFACNO").toString(), "C002");
     EXPECT_EQ(header().FieldValue("CUSFACID").toInt(), 202);
     EXPECT_TRUE(header().FieldValue("NAME1").toString().isEmpty());
