@@ -26,6 +26,7 @@
 #include "basicdata/cusamtform.h"
 #include "basicdata/cusfacexport.h"
 #include "basicdata/cusfacprinting.h"
+#include "basicdata/listsplitter.h"
 #include "basicdata/tzdaddress.h"
 #include "basicdata/tzfaddress.h"
 #include "core/boundstatement.h"
@@ -149,6 +150,7 @@ TCUSFACFORM::TCUSFACFORM(const PartnerKind& kind, QWidget* parent)
         });
     OnCreate = [this] { FormCreate(); };
     OnActivate = [this] { FormActivate(); };
+    OnShow = [this] { GiveListTwoFifths(splitter_); };
 }
 
 TCUSFACFORM::~TCUSFACFORM() {
@@ -221,10 +223,30 @@ void TCUSFACFORM::PrintClick() {
         CusfacPrinting::VendorPrint();
 }
 
+void TCUSFACFORM::besideBox(QGridLayout* grid, const QString& field, QWidget* extra) {
+    // The widget of the grid that holds the box (the box's cell, or the cell with its "...").
+    QWidget* cell = dataBoxes_.value(field);
+    while (cell && grid->indexOf(cell) < 0) cell = cell->parentWidget();
+    if (!cell) return;
+    const int index = grid->indexOf(cell);
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(cell);
+    auto* holder = new QWidget(cell->parentWidget());
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    cell->setParent(holder);
+    line->addWidget(cell, 1);
+    extra->setParent(holder);
+    line->addWidget(extra, qobject_cast<QLabel*>(extra) ? 0 : 2);  // a hint keeps its width
+    grid->addWidget(holder, row, column, rowSpan, columnSpan);
+}
+
 void TCUSFACFORM::buildPages() {
     struct Item {
         const char* field;
         QString caption;
+        bool wide = false;  // a row of its own (the 60-character addresses)
     };
     auto page = [this](const QString& title, const std::vector<Item>& items) {
         auto* w = new QWidget;
@@ -233,17 +255,22 @@ void TCUSFACFORM::buildPages() {
         int col = 0;
         for (const Item& it : items) {
             const QString field = QString::fromLatin1(it.field);
+            if (it.wide && col != 0) {
+                col = 0;
+                ++row;
+            }
             auto* label = new QLabel(it.caption, w);
             grid->addWidget(label, row, col * 2);
             grid->addWidget(
                 box(field, it.caption, w, !kShownOnly.contains(field), kDateFields.contains(field)),
-                row, col * 2 + 1);
-            if (++col == 2) {
+                row, col * 2 + 1, 1, it.wide ? 3 : 1);
+            if (it.wide || ++col == 2) {
                 col = 0;
                 ++row;
             }
         }
-        grid->setRowStretch(row + 1, 1);
+        // Below the rows that the pages add after their items (hints, check boxes, the memo).
+        grid->setRowStretch(30, 1);
         PageControl1->addTab(w, title);
         return std::make_pair(w, grid);
     };
@@ -265,21 +292,21 @@ void TCUSFACFORM::buildPages() {
                                                     {"PROFESS", QStringLiteral("行業別")},
                                                     {"AREA", QStringLiteral("區域")},
                                                     {"FAX1", QStringLiteral("傳真一")}});
-    g1->addWidget(new QLabel(QStringLiteral("Ｃ：客戶 Ｆ：廠商"), p1), 20, 1);
+    besideBox(g1, QStringLiteral("CUSFACNO"), new QLabel(QStringLiteral("Ｃ：客戶 Ｆ：廠商"), p1));
     auto [p2, g2] = page(QStringLiteral("第二頁"), {{"FAX2", QStringLiteral("傳真二")},
                                                     {"EMAIL", QStringLiteral("E-Mail帳號一")},
                                                     {"EMAIL2", QStringLiteral("E-Mail帳號二")},
                                                     {"UNIFORM", QStringLiteral("統一編號")},
-                                                    {"ADDRESS", QStringLiteral("公司地址")},
-                                                    {"TRADDRESS", QStringLiteral("送貨地址")},
                                                     {"BILLCORP", QStringLiteral("發票公司名稱")},
-                                                    {"BIADDRESS", QStringLiteral("發票地址")},
                                                     {"SALESID", QStringLiteral("負責業務")},
+                                                    {"ADDRESS", QStringLiteral("公司地址"), true},
+                                                    {"TRADDRESS", QStringLiteral("送貨地址"), true},
+                                                    {"BIADDRESS", QStringLiteral("發票地址"), true},
                                                     {"PAYDAY", QStringLiteral("結帳日")},
                                                     {"PAYMONEY", QStringLiteral("預付帳款")},
                                                     {"GETMONEY", QStringLiteral("預收帳款")},
                                                     {"PAYDATE", QStringLiteral("上次付款日")}});
-    g2->addWidget(new QLabel(QStringLiteral("(前三碼為郵遞區號)"), p2), 20, 1);
+    besideBox(g2, QStringLiteral("ADDRESS"), new QLabel(QStringLiteral("(前三碼為郵遞區號)"), p2));
     auto stop = new DBChoice(DBChoice::CheckBox, QStringLiteral("停用"),
                              {{"False", "False"}, {"True", "True"}}, p2);
     stop->setObjectName(QStringLiteral("MARKSTOP"));
@@ -360,9 +387,8 @@ void TCUSFACFORM::buildPages() {
             stack->addWidget(names);
             codeLists_.insert(field, combo);
             conditionLists_.insert(field, names);
-            const int row = 22 + static_cast<int>(&l - lists);
-            l.grid->addWidget(new QLabel(QString::fromUtf8(l.caption), l.page), row, 0);
-            l.grid->addWidget(cell, row, 1, 1, 3);
+            cell->setToolTip(QString::fromUtf8(l.caption));
+            besideBox(l.grid, field, cell);
             QLineEdit* cond = conditionBoxes_.value(field);
             connect(names, &QComboBox::activated, this, [this, names, cond, l] {
                 const QVariant code = l.source->DataSet()->Lookup(
@@ -784,6 +810,7 @@ void TCUSFACFORM::goodsMouseUp(int x, int y) {
     const QPoint at = GoodsGrid->viewport()->mapToGlobal(QPoint(x, y));
     QMenu menu;
     if (field == "PriceU") {
+        goodsRules_->RefreshSlots();
         for (int i = 0; i < 4; ++i) {
             QAction* a = menu.addAction(CusGoodsRules::SlotNames()[i] + QStringLiteral("   ") +
                                         FormatFloat(MoneyFmt, goodsRules_->Slots()[i]));

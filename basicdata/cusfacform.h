@@ -19,6 +19,7 @@ class DBEdit;
 class DBImage;
 class QAction;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -91,6 +92,8 @@ class TCUSFACFORM : public TMDIChild {
   private:
     void buildPages();
     void buildGoodsPage(QWidget* page);
+    // Puts a widget (a hint, a name list) beside the data box of the field, in its grid cell.
+    void besideBox(QGridLayout* grid, const QString& field, QWidget* extra);
     QWidget* box(const QString& field, const QString& caption, QWidget* parent,
                  bool editable = true, bool date = false);
     void setMode(TMode mode);

@@ -119,6 +119,38 @@ void CusGoodsRules::ComputeSlots(PriceSlots& prices, int unitId, double price3, 
     }
 }
 
+void CusGoodsRules::computeSlots(int goodsId, int unitId, double price3, double price3a,
+                                 double price2, double unit12, double unit23) {
+    const int cusfacId = cusGoods_.FieldByName("CusfacID")->AsInteger();
+    auto history = OpenBound(
+        db_,
+        QStringLiteral("SELECT OUTPRICEL, OUTPRICEM, OUTPRICE FROM HISTORY WHERE CUSFACID=:C AND "
+                       "GOODSID=:G"),
+        {{QStringLiteral("C"), cusfacId}, {QStringLiteral("G"), goodsId}});
+    const bool hasHistory = !history->IsEmpty();
+    auto h = [&](const char* f) {
+        return hasHistory ? history->FieldByName(QString::fromLatin1(f))->AsFloat() : 0.0;
+    };
+    ComputeSlots(slots_, unitId, price3, price3a, price2, unit12, unit23, h("OUTPRICEL"),
+                 h("OUTPRICEM"), h("OUTPRICE"));
+}
+
+void CusGoodsRules::RefreshSlots() {
+    slots_ = {};
+    if (!cusGoods_.Active() || (cusGoods_.IsEmpty() && cusGoods_.State() != dsInsert)) return;
+    const int goodsId = cusGoods_.FieldByName("GoodsID")->AsInteger();
+    auto goods = OpenBound(
+        db_,
+        QStringLiteral(
+            "SELECT PRICE3, PRICE3A, PRICE2, UNIT12, UNIT23 FROM GOODS WHERE GOODSID=:ID"),
+        {{QStringLiteral("ID"), goodsId}});
+    if (goods->IsEmpty()) return;
+    computeSlots(goodsId, cusGoods_.FieldByName("UnitID")->AsInteger(),
+                 goods->Fields()[0]->AsFloat(), goods->Fields()[1]->AsFloat(),
+                 goods->Fields()[2]->AsFloat(), goods->Fields()[3]->AsFloat(),
+                 goods->Fields()[4]->AsFloat());
+}
+
 void CusGoodsRules::ApplySlot(int slot) {
     if (slot < 0 || slot > 3) return;
     if (cusGoods_.State() == dsBrowse) cusGoods_.Edit();
@@ -141,20 +173,9 @@ void CusGoodsRules::FillGoodsLine(TDataSet& goods) {
                                                                    : unit->Fields()[0]->AsString());
     }
 
-    const int cusfacId = cusGoods_.FieldByName("CusfacID")->AsInteger();
-    auto history = OpenBound(
-        db_,
-        QStringLiteral("SELECT OUTPRICEL, OUTPRICEM, OUTPRICE FROM HISTORY WHERE CUSFACID=:C AND "
-                       "GOODSID=:G"),
-        {{QStringLiteral("C"), cusfacId}, {QStringLiteral("G"), goodsId}});
-    const bool hasHistory = !history->IsEmpty();
-    auto h = [&](const char* f) {
-        return hasHistory ? history->FieldByName(QString::fromLatin1(f))->AsFloat() : 0.0;
-    };
-    ComputeSlots(slots_, unitId, goods.FieldByName("Price3")->AsFloat(),
+    computeSlots(goodsId, unitId, goods.FieldByName("Price3")->AsFloat(),
                  goods.FieldByName("Price3a")->AsFloat(), goods.FieldByName("Price2")->AsFloat(),
-                 goods.FieldByName("Unit12")->AsFloat(), goods.FieldByName("Unit23")->AsFloat(),
-                 h("OUTPRICEL"), h("OUTPRICEM"), h("OUTPRICE"));
+                 goods.FieldByName("Unit12")->AsFloat(), goods.FieldByName("Unit23")->AsFloat());
 
     const QString type = goods.FieldByName("GOODSTYPE")->AsString();
     const bool package = type == QStringLiteral("S") || type == QStringLiteral("G");

@@ -47,10 +47,15 @@ class CusGoodsRules {
                              double historyM, double historyS);
 
     const PriceSlots& Slots() const { return slots_; }
+    // Recomputes the slots for the current row's goods, unit and customer, so that the price
+    // pop-up shows the row the user is on rather than the last one filled.
+    void RefreshSlots();
     // Sets PriceU of the current row to a slot (the price pop-up).
     void ApplySlot(int slot);
 
   private:
+    void computeSlots(int goodsId, int unitId, double price3, double price3a, double price2,
+                      double unit12, double unit23);
     QString stopLine() const;
     QString today() const;
 

@@ -18,6 +18,7 @@
 
 #include "basicdata/chgoodsform.h"
 #include "basicdata/goodsrptform.h"
+#include "basicdata/listsplitter.h"
 #include "core/boundstatement.h"
 #include "core/corecontext.h"
 #include "core/dbchoice.h"
@@ -133,6 +134,7 @@ TGOODSFORM::TGOODSFORM(QWidget* parent) : TMDIChild(parent) {
     layout->addLayout(bar);
 
     auto* split = new QSplitter(this);
+    OnShow = [split] { GiveListTwoFifths(split); };
     layout->addWidget(split, 1);
     auto* left = new QWidget(split);
     auto* leftLayout = new QVBoxLayout(left);
@@ -176,9 +178,15 @@ TGOODSFORM::TGOODSFORM(QWidget* parent) : TMDIChild(parent) {
     edit("PRICE2", QStringLiteral("批發價"));
     edit("NEWCOST", QStringLiteral("期初成本(小單位)"));
     edit("PRICE3", QStringLiteral("零售價"));
-    edit("PRICE3A", QStringLiteral("會員價"));
+    // "計算" sits beside the member price it computes, in the same cell.
+    const int memberRow = row, memberColumn = col * 2 + 1;
+    DBEdit* memberPrice = edit("PRICE3A", QStringLiteral("會員價"));
     CalcBtn = button(QStringLiteral("CalcBtn"), QStringLiteral("計算"));
-    grid->addWidget(CalcBtn, row, col * 2 + 2);
+    grid->removeWidget(memberPrice);
+    auto* memberCell = new QHBoxLayout;
+    memberCell->addWidget(memberPrice, 1);
+    memberCell->addWidget(CalcBtn);
+    grid->addLayout(memberCell, memberRow, memberColumn);
     edit("GOODSCOST", QStringLiteral("中單位成本"));
     edit("SUREDAY", QStringLiteral("保固期限(月)"));
     edit("NOTE", QStringLiteral("備註"));
@@ -332,11 +340,7 @@ TGOODSFORM::TGOODSFORM(QWidget* parent) : TMDIChild(parent) {
     DBGrid2->OnDblClick = [this] { DBGrid2DblClick(); };
     DataSource1.Subscribe([this](TDataEvent e, TField*, int) {
         if (e == deUpdateState) DataSource1StateChange();
-        if (e == deDataSetScroll || e == deDataSetChange || e == deRecordChange) {
-            CostLabel->setText(
-                QStringLiteral("合計成本：") +
-                (Table1.Active() ? Table1.FieldByName("GOODSCOST")->AsString() : QString()));
-        }
+        if (e == deDataSetScroll || e == deDataSetChange || e == deRecordChange) showCost();
     });
     DataSource3.Subscribe([this](TDataEvent e, TField* f, int) {
         if (e == deRecordChange && f &&
@@ -413,6 +417,7 @@ void TGOODSFORM::Table1AfterPost() {
 
 void TGOODSFORM::Table1AfterScroll() {
     if (!Table1.Active()) return;
+    showCost();
     const QString type = Table1.FieldByName(QStringLiteral("GOODSTYPE"))->AsString();
     static const QHash<QString, QString> names = {
         {QStringLiteral("N"), QStringLiteral("一般產品")},
@@ -432,7 +437,12 @@ void TGOODSFORM::postGoodsFirst() {
 
 void TGOODSFORM::Table2AfterChange() {
     rules_.BomChanged(Table1, Table2);
-    CostLabel->setText(QStringLiteral("合計成本：") + Table1.FieldByName("GOODSCOST")->AsString());
+    showCost();
+}
+
+void TGOODSFORM::showCost() {
+    CostLabel->setText(QStringLiteral("合計成本：") +
+                       (Table1.Active() ? Table1.FieldByName("GOODSCOST")->AsString() : QString()));
 }
 
 bool TGOODSFORM::pickGoods(const QString& type1, const QString& type2, bool lock) {

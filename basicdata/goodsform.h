@@ -77,6 +77,7 @@ class TGOODSFORM : public TMDIChild {
     void setEditsWritable(bool writable);
     void refreshShared();
     void postGoodsFirst();
+    void showCost();
     bool pickGoods(const QString& type1, const QString& type2, bool lock);
 
     GoodsRules rules_;

@@ -5,15 +5,22 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "basicdata/cfclassform.h"
+#include "basicdata/chphraseform.h"
 #include "basicdata/goodsform.h"
 #include "basicdata/goodsrptform.h"
 #include "basicdata/goodtypeform.h"
+#include "basicdata/phraseform.h"
 #include "basicdata/salesform.h"
 #include "basicdatafixture.h"
+#include "core/dbgridw.h"
 #include "core/editw.h"
+#include "core/maskeditw.h"
 #include "platform/db/abort.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/textexporter.h"
@@ -48,7 +55,9 @@ class FormsTest : public BasicDataFixture {
 
 TEST_F(FormsTest, TypedGoodsIsSavedAsBarCodeWithItsStockRow) {
     exec("UPDATE SYSTEMS SET GoodsNo_Is_BarCode = 'Y', STOREID = 1");
+    exec("UPDATE GOODS SET GOODSCOST = 12.5");
     auto* form = open<TGOODSFORM>();
+    EXPECT_EQ(form->CostLabel->text(), "合計成本：12.5");  // shown from the first goods on
     EXPECT_TRUE(form->GoodsNoEdit->ReadOnly());
     click(form->DBNavigator1, nbInsert);
     EXPECT_FALSE(form->GoodsNoEdit->ReadOnly());
@@ -142,6 +151,64 @@ TEST_F(FormsTest, SalespersonUsedByACustomerIsNotDeleted) {
     QTest::keyClick(form->NameEdit, Qt::Key_Return);
     EXPECT_EQ(scalar("SELECT SALESID FROM SALES WHERE NAMEA = 'O''Brien'").toInt(), 2);
     form->Free();
+}
+
+TEST_F(FormsTest, PhrasePickerMaintenanceListsAndBatchDeletesThenRequeries) {
+    const char* rows[][2] = {{"送貨到府", "105/12/31"},
+                             {"送貨上門", "106/01/02"},
+                             {"送件", "99/12/31"},
+                             {"自取", "100/01/01"}};
+    for (auto& r : rows)
+        exec("INSERT INTO PHRASE02 (REMARK, LASTDATE) VALUES (:R, :D)",
+             {{"R", QString::fromUtf8(r[0])}, {"D", QString::fromUtf8(r[1])}});
+    TTable shared;
+    openTable(shared, "PHRASE02");
+    TQuery typed;
+    typed.SetDatabaseName(AliasConfig::BaseAlias());
+    typed.SQL().Add("SELECT * FROM PHRASE02 WHERE REMARK LIKE :REMARK ORDER BY REMARK");
+    typed.ParamByName("REMARK")->SetAsString("%");
+    typed.Open();
+    auto* picker = CreateForm<TCHPHRASEFORM>();
+    picker->DataSource1.SetDataSet(&typed);
+    picker->DataSource2.SetDataSet(&shared);
+    EXPECT_EQ(picker->Caption(), "片語選擇");
+    EXPECT_FALSE(picker->Chosen);
+
+    // In the maintenance form: a phrase added on the first tab, then the prefix and date list
+    // and the batch delete takes exactly the listed rows.
+    int listed = -1;
+    bool deleteBeforeQuery = true;
+    QTimer::singleShot(0, [&] {
+        auto* m = qobject_cast<TPHRASEForm*>(TForm::FindForm("PHRASEForm"));
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->Caption(), "片語管理");
+        deleteBeforeQuery = m->DeleteBtn->isEnabled();
+        shared.Append();
+        shared.FieldByName("REMARK")->SetAsString("送新片語");
+        shared.Post();
+        m->Edit1->setText("送");
+        m->MaskEdit1->SetText("105/12/31");
+        m->QueryBtn->click();
+        EXPECT_EQ(m->PageControl1->currentIndex(), 1);
+        listed = m->Query1.RecordCount();
+        ASSERT_TRUE(m->DeleteBtn->isEnabled());
+        m->DeleteBtn->click();
+        m->ExitBtn->click();
+    });
+    picker->ManageBtn->click();
+    EXPECT_FALSE(deleteBeforeQuery);
+    EXPECT_EQ(listed, 1);  // 送貨到府; 99/12/31 sorts after 105/12/31, a new phrase has no date
+    QStringList left;
+    for (typed.First(); !typed.Eof(); typed.Next()) left << typed.FieldByName("REMARK")->AsString();
+    EXPECT_EQ(left, (QStringList{"自取", "送件", "送新片語", "送貨上門"}));
+
+    // Enter in the grid chooses the phrase the list stands on.
+    picker->show();
+    ASSERT_TRUE(typed.Locate("REMARK", "送件"));
+    QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+    EXPECT_TRUE(picker->Chosen);
+    EXPECT_EQ(typed.FieldByName("REMARK")->AsString(), "送件");
+    picker->Free();
 }
 
 }  // namespace

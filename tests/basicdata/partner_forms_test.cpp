@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "basicdata/cusamtform.h"
 #include "basicdata/cusfacform.h"
@@ -16,7 +18,9 @@
 #include "basicdata/tgoodsgform.h"
 #include "basicdata/tgoodssform.h"
 #include "core/dbgridw.h"
+#include "core/displayformats.h"
 #include "partnerfixture.h"
+#include "platform/text/formatfloat.h"
 #include "platform/ui/dbedit.h"
 
 namespace {
@@ -172,6 +176,99 @@ TEST_F(PartnerFormTest, CustomerGoodsFollowThePartnerShown) {
     EXPECT_EQ(form->CusGoods.FieldByName("SubNo")->AsInteger(), 2);
     EXPECT_EQ(form->CusGoods.FieldByName("CusfacID")->AsInteger(), 2);
     form->CusGoods.Cancel();
+    form->Free();
+}
+
+// Releases the mouse over the customer-goods cell of the field and answers the pop-up that opens:
+// its item texts, after triggering the item that begins with the given text.
+QStringList goodsMenu(TCUSFACFORM* form, const char* field, const QString& choose) {
+    int column = -1;
+    const auto& cols = form->GoodsGrid->Columns();
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (cols[i].FieldName == QString::fromLatin1(field)) column = int(i);
+    if (column < 0) return {"no column"};
+    // The menu runs its own loop; the answer polls for it until the click has returned.
+    struct State {
+        QStringList texts;
+        bool done = false;
+    };
+    auto state = std::make_shared<State>();
+    auto answer = std::make_shared<std::function<void()>>();
+    *answer = [state, choose, weak = std::weak_ptr<std::function<void()>>(answer)] {
+        if (state->done) return;
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            if (auto again = weak.lock()) QTimer::singleShot(10, [again] { (*again)(); });
+            return;
+        }
+        for (QAction* a : menu->actions()) state->texts << a->text();
+        menu->close();
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(choose)) {
+                a->trigger();
+                break;
+            }
+    };
+    QTimer::singleShot(0, [answer] { (*answer)(); });
+    QWidget* viewport = form->GoodsGrid->viewport();
+    const QPoint at(form->GoodsGrid->columnViewportPosition(column) + 4,
+                    form->GoodsGrid->rowViewportPosition(0) + 4);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    state->done = true;
+    return state->texts;
+}
+
+TEST_F(PartnerFormTest, CustomerGoodsOfferThePriceAndUnitMenus) {
+    exec(
+        "UPDATE GOODS SET PRICE3=10, PRICE3A=9, PRICE2=96, UNIT12=2, UNIT23=12, UNIT1='箱', "
+        "UNIT2='盒', UNIT3='個' WHERE GOODSID=1");
+    setting("OutPiKind", "1");
+    auto* form = open<TCUSFACFORM>();
+    ASSERT_TRUE(form->Query1.Locate("CUSFACNO", "C002"));
+    form->PageControl1->setCurrentIndex(4);
+    form->resize(1200, 700);
+    QCoreApplication::processEvents();
+    form->CusGoods.Append();
+    form->GoodsRules()->OpenGoodsByNumber(form->GoodsQuery, "A001", 1);
+    ASSERT_FALSE(form->GoodsQuery.IsEmpty());
+    form->GoodsRules()->FillGoodsLine(form->GoodsQuery);
+    form->CusGoods.Post();
+    EXPECT_DOUBLE_EQ(form->CusGoods.FieldByName("PriceU")->AsFloat(), 10);
+    QCoreApplication::processEvents();
+
+    // "單價": the four suggestions with their amounts; the member price is taken.
+    const QStringList prices = goodsMenu(form, "PriceU", "會員價");
+    ASSERT_EQ(prices.size(), 4) << prices.join("|").toStdString();
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(prices[i].startsWith(CusGoodsRules::SlotNames()[i]));
+    EXPECT_EQ(prices[1], "零售價   " + FormatFloat(MoneyFmt, 10));
+    EXPECT_DOUBLE_EQ(form->CusGoods.FieldByName("PriceU")->AsFloat(), 9);
+
+    // "單位": the goods' three units; the medium unit refills the name and the price in it.
+    EXPECT_EQ(goodsMenu(form, "Unit", "盒"), (QStringList{"箱", "盒", "個"}));
+    EXPECT_EQ(form->CusGoods.FieldByName("UnitID")->AsInteger(), 2);
+    EXPECT_EQ(form->CusGoods.FieldByName("Unit")->AsString(), "盒");
+    EXPECT_DOUBLE_EQ(form->CusGoods.FieldByName("PriceU")->AsFloat(), 120);
+
+    form->CusGoods.Post();
+
+    // With a second row filled from other goods, the first row's menu shows its own prices.
+    goods(30, "N30", "N");
+    exec("INSERT INTO STOCK (STOREID, GOODSID) VALUES (1, 30)");
+    exec("UPDATE GOODS SET PRICE3=50 WHERE GOODSID=30");
+    form->CusGoods.Append();
+    form->GoodsRules()->OpenGoodsByNumber(form->GoodsQuery, "N30", 1);
+    form->GoodsRules()->FillGoodsLine(form->GoodsQuery);
+    form->CusGoods.Post();
+    form->CusGoods.First();
+    QCoreApplication::processEvents();
+    const QStringList first = goodsMenu(form, "PriceU", "零售價");
+    ASSERT_EQ(first.size(), 4);
+    EXPECT_EQ(first[1], "零售價   " + FormatFloat(MoneyFmt, 120));
+    EXPECT_DOUBLE_EQ(form->CusGoods.FieldByName("PriceU")->AsFloat(), 120);
+
+    // Another column opens nothing.
+    EXPECT_TRUE(goodsMenu(form, "Note", "x").isEmpty());
+    if (form->CusGoods.State() != dsBrowse) form->CusGoods.Cancel();
     form->Free();
 }
 
