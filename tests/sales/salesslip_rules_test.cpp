@@ -633,3 +633,94 @@ TEST_F(SalesSlip, RegularGoodsOfTheCustomerBecomeLines) {
 }
 
 }  // namespace
+
+namespace {
+
+using SalesSlipMore = SalesSlipFixture;
+
+// A restore that fails at a write gives the error, rolls back and leaves the slip finished with
+// everything it posted.
+TEST_F(SalesSlipMore, FailedRestoreLeavesTheSlipFinished) {
+    newSlip();
+    addLine(11, 5, 10);
+    saveFinished();
+    const QVariantList finished = postings();
+    db_->Execute(
+        "CREATE TRIGGER REFUSES BEFORE UPDATE ON STOCK BEGIN "
+        "SELECT RAISE(ABORT, 'write refused'); END");
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    EXPECT_THROW(rules_->bbtnFinishClick(), EDatabaseError);
+    ASSERT_EQ(boxes_->Count(), 3);
+    EXPECT_TRUE(boxes_->Texts()[1].contains("write refused"));
+    EXPECT_EQ(boxes_->Texts()[2], "資料寫入失敗，系統自動還原！");
+    EXPECT_EQ(header().State(), dsBrowse);
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(header().FieldValue("FINISH").toString(), "Y");
+    db_->Execute("DROP TRIGGER REFUSES");
+    EXPECT_EQ(postings(), finished);
+}
+
+TEST_F(SalesSlipMore, FinishedSlipIsEditedOnlyThroughRestore) {
+    newSlip();
+    addLine(11, 5, 10);
+    saveFinished();
+    boxes_->Clear();
+    EXPECT_THROW(header().Edit(), EAbort);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"銷售單已完成結算，必須先行\r\n還原後方可修改資料!!"});
+    EXPECT_FALSE(db_->InTransaction());
+    // Declining the restore changes nothing.
+    const QVariantList finished = postings();
+    boxes_->Answer(IDNO);
+    rules_->bbtnFinishClick();
+    EXPECT_EQ(header().State(), dsBrowse);
+    EXPECT_EQ(postings(), finished);
+}
+
+// While the slip copying drives the rules, a save asks nothing and posts nothing.
+TEST_F(SalesSlipMore, CopyModeSavesWithoutQuestionsOrPostings) {
+    const QVariantList before = postings();
+    rules_->CopyMode = true;
+    newSlip();
+    addLine(11, 20, 10);
+    boxes_->Clear();
+    header().Post();
+    EXPECT_EQ(boxes_->Count(), 0);
+    EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(stockQty(1, 11), before[0].toDouble());
+    EXPECT_EQ(rules_->PostIdle, "Y");
+}
+
+// Right after a restore, a click on the box only clears the restore mark; the conversion waits
+// for the tax edit.
+TEST_F(SalesSlipMore, ClickRightAfterRestoreWaitsForTheTaxEdit) {
+    newSlip();
+    addLine(11, 1, 105);
+    saveFinished();
+    restore();
+    rules_->NoTaxPriceClick(true);
+    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS").toDouble(), 105);
+    rules_->TaxEditExit();
+    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS").toDouble(), 100);
+}
+
+TEST_F(SalesSlipMore, TradingTermsAreWrittenToTheSlipsCustomer) {
+    boxes_->Clear();
+    EXPECT_THROW(rules_->RecordTradingTerms(), EAbort);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"請先進入編輯模式方可修改!"});
+    newSlip();
+    header().SetFieldValue("BILLCORP", "甲公司");
+    header().SetFieldValue("NAME1", "");
+    header().SetFieldValue("GETWAY", "M");
+    header().SetFieldValue("GETDAY", 25);
+    boxes_->Clear();
+    rules_->RecordTradingTerms();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"資料更新完成!"});
+    EXPECT_EQ(scalar("SELECT BILLCORP FROM CUSFAC WHERE CUSFACID = 201").toString(), "甲公司");
+    EXPECT_EQ(scalar("SELECT NAME1 FROM CUSFAC WHERE CUSFACID = 201").toString(), "陳小姐");
+    EXPECT_EQ(scalar("SELECT GETWAY FROM CUSFAC WHERE CUSFACID = 201").toString(), "M");
+    EXPECT_EQ(customer("GETDAY"), 25);
+}
+
+}  // namespace
