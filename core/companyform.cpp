@@ -222,11 +222,25 @@ void TCOMPANYFORM::Navigate(const QString& button) {
     if (button == "nbNext") ds->Next();
     if (button == "nbLast") ds->Last();
     if (button == "nbInsert") ds->Insert();
-    if (button == "nbDelete") ds->Delete();
+    if (button == "nbDelete") deleteRow(ds);
     if (button == "nbEdit") ds->Edit();
     if (button == "nbPost") ds->Post();
     if (button == "nbCancel") ds->Cancel();
     if (button == "nbRefresh") ds->Refresh();
+}
+
+void TCOMPANYFORM::deleteRow(TDataSet* ds) {
+    if (ds != &Table1) return ds->Delete();
+    // The user and the rights stored under their id go together or not at all.
+    try {
+        WithTransaction(*TDatabase::ForName(AliasConfig::SharedAlias()), [ds] { ds->Delete(); });
+    } catch (const EAbort&) {
+        throw;
+    } catch (...) {
+        // The rolled-back row is back in the table: show it again.
+        if (ds->Active()) ds->Refresh();
+        throw;
+    }
 }
 
 void TCOMPANYFORM::DataSource1DataChange() {

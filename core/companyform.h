@@ -57,6 +57,7 @@ class TCOMPANYFORM : public TForm {
   private:
     void showNavigator(bool allButtons);
     void loadPassword();
+    void deleteRow(TDataSet* ds);
 
     QList<DBEdit*> edits_;
     QList<QAction*> navButtons_;

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include "core/aboutbox.h"
 #include "core/dbengineerrmsg.h"
 #include "core/econverterror.h"
 #include "core/helpviewer.h"
@@ -345,6 +346,7 @@ void TMainForm::runCleanUp() {
 
 bool TMainForm::ItemAvailable(const MenuItemDef& item) {
     if (!*item.form) return true;
+    if (QString::fromLatin1(item.name) == QStringLiteral("miAbout")) return true;
     if (QString::fromLatin1(item.name) == QStringLiteral("N12"))
         return FormRegistry::Registered(QStringLiteral("SRETAIL")) ||
                FormRegistry::Registered(QStringLiteral("RTSSForm"));
@@ -407,9 +409,10 @@ void TMainForm::ItemClick(const QString& name) {
     } else if (n == "miBackup" || n == "miRestore") {
         openModal(item, true);
     } else if (n == "miAbout") {
-        if (!FormRegistry::Registered(item.Form())) return;
-        std::unique_ptr<TForm> box(FormRegistry::Create(item.Form()));
-        if (box) box->ShowModal();
+        TForm* box = TForm::FindForm(item.Form());
+        if (!box) box = CreateForm<TAboutBox>();
+        const std::unique_ptr<TForm, void (*)(TForm*)> freed(box, [](TForm* f) { f->Free(); });
+        box->ShowModal();
     } else if (*item.form) {
         openItemForm(item);
     }

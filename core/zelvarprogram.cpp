@@ -9,6 +9,7 @@
 #include "core/loginform.h"
 #include "core/mainform.h"
 #include "core/nonsharedata.h"
+#include "core/programversion.h"
 #include "core/systemsform.h"
 #include "platform/db/databaseerror.h"
 #include "platform/ui/application.h"
@@ -22,6 +23,7 @@ void RegisterCoreForms() {
 
 int RunZelvar(Application& app) {
     RegisterCoreForms();
+    RegisterProgramVersion();
     // The splash shows from the start until the main window stands.
     auto splash = std::make_unique<TfrmSplash>();
     splash->ShowNow();

@@ -7,11 +7,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTextBrowser>
+#include <QToolButton>
 
 #include "core/companyform.h"
 #include "core/cpassform.h"
 #include "core/helpviewer.h"
 #include "core/keyinnumform.h"
+#include "core/nobtn.h"
+#include "core/programversion.h"
 #include "core/signin.h"
 #include "core/tchoice.h"
 #include "core/yesbtn.h"
@@ -83,6 +86,64 @@ TEST_F(MenuTest, ARestrictedUserSeesOnlyTheGrantedItemAndItsButton) {
     EXPECT_EQ(openInstances("OUTDATAFORM"), 0);
     main_->ItemClick("miSaleSiip");
     EXPECT_EQ(openInstances("OUTDATAFORM"), 1);
+}
+
+// Items of forms that later work brings stay in the menu, disabled, even for a user holding
+// every right; they open no stand-in window. 產品狀態重估 is never controlled: it stays enabled and
+// opens nothing until its form exists.
+TEST_F(MenuTest, ItemsWhoseFormIsNotBuiltStayDisabledAndOpenNothing) {
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    const struct {
+        const char* item;
+        bool enabled;
+    } cases[] = {
+        {"miCompany", true},
+        {"miParamSetup", true},
+        {"miSaleSiip", true},
+        {"miProductOut", true},
+        {"miStatistics", true},
+        {"miPrintSetup", true},
+        {"miAbout", true},
+        {"miExitItem", true},
+        {"miStockQuery", false},
+        {"miGetCash", false},
+        {"miDataPack", false},
+        {"miBackup", false},
+        {"miSaleSilpPrn", false},
+        {"N12", false},
+        {"N11", true},
+        {"miSalSalesGetForm", false},
+        {"miCustomerOutStat", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(enabled(c.item), c.enabled) << c.item;
+    EXPECT_TRUE(main_->ToolButton(5)->isEnabled());
+    for (int n : {9, 11, 12}) EXPECT_FALSE(main_->ToolButton(n)->isEnabled()) << n;
+
+    const int before = TForm::Forms().size();
+    for (const char* item : {"miStockQuery", "miGetCash", "N11", "miSalSalesGetForm"})
+        main_->ItemClick(item);
+    QApplication::processEvents();
+    EXPECT_EQ(TForm::Forms().size(), before);
+}
+
+TEST_F(MenuTest, AboutBoxShowsTheProductAndIsFreedAfterwards) {
+    RegisterProgramVersion();
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    QString caption, version;
+    QTimer::singleShot(0, [&] {
+        TForm* box = TForm::FindForm("AboutBox");
+        ASSERT_NE(box, nullptr);
+        caption = box->Caption();
+        for (QLabel* l : box->findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("版本："))) version = l->text();
+        box->SetModalResult(mrOk);
+    });
+    main_->ItemClick("miAbout");
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(caption, QStringLiteral("Merivo"));
+    EXPECT_EQ(version, QStringLiteral("版本：Ver 5.22"));
+    EXPECT_EQ(TForm::FindForm("AboutBox"), nullptr);
 }
 
 TEST_F(MenuTest, HelpOpensEachFormsTopic) {
@@ -173,6 +234,32 @@ TEST_F(MenuTest, TheCompanyFormShowsOnlyTheOwnCompanyAndStoresPasswordsEncodedOn
     EXPECT_GT(scalar("SELECT COUNT(*) FROM POWERA WHERE USERID='ZELVAR'").toInt(), 0);
 }
 
+// The user row and the rights under its id go in one transaction: a failure after the row was
+// deleted brings the row back and keeps the rights.
+TEST_F(MenuTest, AUserDeleteThatFailsKeepsTheUserAndTheRights) {
+    exec("INSERT INTO USERA (COMPID, USERID, NAMEA, PASSWD) VALUES ('001', 'GONE', '', 'a')");
+    SavePowerRows(*db_, "001", "GONE", {"(124)客戶管理(&C)", "(167-1)銷貨單(&S)--查看"});
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    openData();
+    TCOMPANYFORM* form = openCompanyForm();
+    ASSERT_NE(form, nullptr);
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    ASSERT_TRUE(form->Table1.Locate("USERID", "GONE"));
+    auto ownAfterDelete = form->Table1.AfterDelete;
+    form->Table1.AfterDelete = [&](TDataSet* ds) {
+        ownAfterDelete(ds);
+        throw EDatabaseError(dbeGeneral, "磁碟已滿");
+    };
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        EXPECT_THROW(form->Navigate("nbDelete"), EDatabaseError);
+    }
+    form->Table1.AfterDelete = ownAfterDelete;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM USERA WHERE USERID='GONE'").toInt(), 1);
+    EXPECT_EQ(ReadPowerRows(*db_, "001", "GONE").size(), 2u);
+    EXPECT_TRUE(form->Table1.Locate("USERID", "GONE"));
+}
+
 // Presses a key of the numeric keypad in a list; the code entry it opens is answered by typing
 // rest and Enter.
 void keypadSearch(QListWidget* list, QChar first, const QString& rest) {
@@ -224,6 +311,46 @@ TEST_F(MenuTest, ThePermissionDialogMovesEntriesByKeypadCodeAndSavesThem) {
     const auto rows = ReadPowerRows(*db_, "001", "CLERK");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (PowerRow{QStringLiteral("銷貨單(&S)"), QStringLiteral("查看")}));
+}
+
+// 使用權限 on the users tab opens the dialog for the current user row: 取消 leaves the rows,
+// 確定 stores what the right list holds.
+TEST_F(MenuTest, TheUsersTabOpensThePermissionDialogForTheCurrentUser) {
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    openData();
+    TCOMPANYFORM* form = openCompanyForm();
+    ASSERT_NE(form, nullptr);
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    ASSERT_TRUE(form->Table1.Locate("USERID", "CLERK"));
+
+    auto answer = [](bool grantAll, QString* shownUser, QStringList* shownGrants) {
+        QTimer::singleShot(0, [=] {
+            auto* dialog = qobject_cast<TCPASSFORM*>(TForm::FindForm("CPASSFORM"));
+            ASSERT_NE(dialog, nullptr);
+            *shownUser = dialog->DBEditW1->text();
+            *shownGrants = dialog->TCHOICE1->ChoiceItems();
+            if (grantAll) {
+                dialog->TCHOICE1->SpeedButton1->click();
+                dialog->YesBtn1->click();
+            } else {
+                dialog->noBtn1->click();
+            }
+        });
+    };
+    QString user;
+    QStringList grants;
+    answer(true, &user, &grants);
+    form->BitBtn1->click();
+    EXPECT_EQ(user, "CLERK");
+    EXPECT_EQ(grants, QStringList{QStringLiteral("(167-2)銷貨單(&S)--新增")});
+    EXPECT_EQ(ReadPowerRows(*db_, "001", "CLERK").size(), static_cast<size_t>(FunctionList.size()));
+
+    SavePowerRows(*db_, "001", "CLERK", {"(124)客戶管理(&C)"});
+    answer(false, &user, &grants);
+    form->BitBtn1->click();
+    EXPECT_EQ(grants, QStringList{QStringLiteral("(124)客戶管理(&C)")});
+    EXPECT_EQ(ReadPowerRows(*db_, "001", "CLERK"),
+              (std::vector<PowerRow>{{QStringLiteral("客戶管理(&C)"), QString()}}));
 }
 
 }  // namespace
