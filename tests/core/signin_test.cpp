@@ -3,6 +3,8 @@
 #include "core/signin.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/sharedroutines.h"
 #include "startfixture.h"
@@ -62,6 +64,39 @@ TEST_F(SignInTest, ASecondRowWithATakenIdIsRefusedSoIdsStayUnique) {
         EXPECT_EQ(e.Code(), dbeKeyViolation);
     }
     EXPECT_EQ(WriteSignInRow("001", "ZELVAR"), 8);
+}
+
+TEST_F(SignInTest, TwoWorkstationsSigningInAtOnceDrawDistinctIds) {
+    constexpr int kSignIns = 60;
+    // No connection handle may cross the fork.
+    db_.reset();
+    TDatabase::ReleaseAll();
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failed = 0;
+            try {
+                for (int i = 0; i < kSignIns; ++i) WriteSignInRow("001", "ZELVAR");
+                TDatabase::ReleaseAll();
+            } catch (const std::exception& e) {
+                fprintf(stderr, "child failed: %s\n", e.what());
+                failed = 1;
+            }
+            _exit(failed);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+    db_->Open();
+    EXPECT_EQ(count("LOGIN"), 2 * kSignIns);
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT LOGINID) FROM LOGIN").toInt(), 2 * kSignIns);
+    EXPECT_EQ(scalar("SELECT MAX(LOGINID) FROM LOGIN").toInt(), 2 * kSignIns);
 }
 
 TEST_F(SignInTest, SignInAndUsageRowsSurviveTheRollbackOfADocument) {

@@ -62,6 +62,14 @@ TEST_F(StartupTest, CancellingLeavesEverythingControlledDisabledAndStillCleansUp
     exec("INSERT INTO INDATA (INNO, TAX, DISCOUNT) VALUES ('A1', NULL, NULL)");
     exec("INSERT INTO OUTDATB (OUTBNO, TAX) VALUES ('B1', NULL)");
     exec("UPDATE STOCK SET STARTQTY=NULL");
+    // The expiry pass runs too: a special-sale package whose end date passed stops, one without an
+    // end date does not.
+    exec(
+        "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE, OVERDATE, STOPMARK) "
+        "VALUES (81, 'S81', 'S', '090/01/01', 'False')");
+    exec(
+        "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE, STOPMARK) VALUES (82, 'S82', 'S', "
+        "'False')");
     for (DialogStep::Kind how : {DialogStep::Cancel, DialogStep::CloseBox}) {
         ASSERT_TRUE(create({{how, {}, {}}}));
         EXPECT_EQ(main_->windowTitle(), "Merivo");
@@ -78,6 +86,8 @@ TEST_F(StartupTest, CancellingLeavesEverythingControlledDisabledAndStillCleansUp
     EXPECT_EQ(scalar("SELECT DISCOUNT FROM INDATA").toDouble(), 0.0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATB WHERE TAX IS NULL").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK WHERE STARTQTY IS NULL").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT STOPMARK FROM GOODS WHERE GOODSID=81").toString(), "True");
+    EXPECT_EQ(scalar("SELECT STOPMARK FROM GOODS WHERE GOODSID=82").toString(), "False");
     EXPECT_EQ(count("LOGIN"), 0);
     // The shared data module opens on the base alias.
     EXPECT_TRUE(main_->Database1->Connected());
