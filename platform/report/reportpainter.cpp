@@ -52,10 +52,11 @@ void ReportPainter::drawItem(const ReportItem& item, const ReportBand& band, dou
         painter_.setPen(item.color);
         int flags = int(item.alignment) | (item.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
         if (item.wordWrap) {
-            // Wrapped text taller than its place runs down from the top, never up out of it.
+            // Wrapped text taller than its place runs down from the top, never up out of it,
+            // and whole: a clip at the item's bottom would cut a line through the middle.
             const QRectF needed = painter_.boundingRect(rect, flags, text);
             if (needed.height() > rect.height())
-                flags = (flags & ~int(Qt::AlignVertical_Mask)) | Qt::AlignTop;
+                flags = (flags & ~int(Qt::AlignVertical_Mask)) | Qt::AlignTop | Qt::TextDontClip;
         }
         painter_.drawText(rect, flags, text);
         return;

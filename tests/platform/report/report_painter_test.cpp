@@ -28,11 +28,11 @@ QImage drawFirstPage(Report& report) {
 
 bool dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
 
-// The leftmost and rightmost dark columns within a strip of rows.
-std::pair<int, int> inkSpan(const QImage& image, int top, int bottom) {
+// The leftmost and rightmost dark columns within a strip of rows, from column from on.
+std::pair<int, int> inkSpan(const QImage& image, int top, int bottom, int from = 0) {
     int left = image.width(), right = -1;
     for (int y = top; y < bottom; ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = from; x < image.width(); ++x) {
             if (dark(image, x, y)) {
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -88,4 +88,51 @@ TEST(ReportPainter, HiddenItemsAreNotDrawn) {
     box.visible = false;
     const QImage page = drawFirstPage(report);
     EXPECT_EQ(inkSpan(page, 0, page.height()).second, -1);
+}
+
+TEST(ReportPainter, ShapesImagesWrappedTextAndTheBackgroundBehind) {
+    MemoryDataSource rows({"NOTE"});
+    rows.addRow({QStringLiteral("甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸")});
+    Report report;
+    report.page = PageSetup::custom(100, 60).withMargins(0, 0, 0, 0);
+    report.setSource(&rows);
+    // A black background over the left half; the detail's white box sits on top of it.
+    report.background().addFrame(0, 0, 50, 60).fill = Qt::black;
+    ReportBand& detail = report.detail();
+    detail.height = 60;
+    detail.addFrame(10, 10, 20, 20).fill = Qt::white;
+    // An ellipse filled black: its middle dark, the corners of its box not.
+    detail.addShape(60, 2, 20, 10, ReportItem::ShapeKind::Ellipse).fill = Qt::black;
+    // A 2:1 image into a square keeps its proportions: 10 x 5 mm, from the top-left.
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    detail.addImage(60, 20, 10, 10, picture);
+    // Twenty characters in 30 mm wrap onto more lines, running down from the top.
+    ReportItem& note = detail.addField(60, 40, 30, 6, "NOTE");
+    note.wordWrap = true;
+    note.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+    const QImage page = drawFirstPage(report);
+    struct Spot {
+        const char* what;
+        int x, y;
+        bool dark;
+    };
+    const Spot spots[] = {
+        {"background", 50, 50, true},
+        {"box over background", 200, 200, false},
+        {"background right of box", 400, 200, true},
+        {"ellipse middle", 700, 70, true},
+        {"ellipse box corner", 605, 25, false},
+        {"image top", 650, 220, true},
+        {"image kept 2:1", 650, 270, false},
+    };
+    for (const Spot& s : spots) EXPECT_EQ(dark(page, s.x, s.y), s.dark) << s.what;
+    // Ink well below the item's 6 mm: the note ran on whole onto a third line.
+    const auto [left, right] = inkSpan(page, 480, 515, 550);
+    EXPECT_GE(left, 600);
+    EXPECT_LE(right, 900);
+    EXPECT_GT(right, 600);
+    // Nothing runs up out of the item.
+    EXPECT_EQ(inkSpan(page, 380, 398, 550).second, -1);
 }
