@@ -130,7 +130,14 @@ TINDATAFORM::TINDATAFORM(QWidget* parent) : TForm(parent) {
     addTotal(QStringLiteral("稅率(&R)"), "TAX", false, true);
     addTotal(QStringLiteral("單據折讓金額(&D)"), "DISCOUNT", false, true);
     addTotal(QStringLiteral("明細金額"), "MONEYA", true, false);
-    addTotal(QStringLiteral("總金額"), "TOTALM", true, true);
+    // The total follows every header change (tax, discount, the lines' sum), so it is drawn from
+    // the rules on each change rather than from the calculated field's own notifications.
+    totals->addWidget(new QLabel(QStringLiteral("總金額"), this));
+    TotalM = new QLineEdit(this);
+    TotalM->setObjectName(QStringLiteral("TotalM"));
+    TotalM->setReadOnly(true);
+    TotalM->setAlignment(Qt::AlignRight);
+    totals->addWidget(TotalM);
     layout->addLayout(totals);
 
     DBGRIDW1->SetColumns({
@@ -201,8 +208,14 @@ TINDATAFORM::TINDATAFORM(QWidget* parent) : TForm(parent) {
                 [this, slot] { Application::Guard([this, slot] { pmiHistoryClick(slot); }); });
     }
     connect(pmPrice1, &QMenu::aboutToShow, this, [this] { pmPrice1Popup(); });
+    // The header is changed only after 新增 or 編輯, never by typing into it.
+    rules_->DataSource1.SetAutoEdit(false);
+    // A line being entered or changed holds back the new-line button.
+    rules_->DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
     rules_->DataSource1.OnDataChange = [this](TDataSource*, TField*) {
         showPartnerName();
+        const bool any = Table1().Active() && (!Table1().IsEmpty() || rules_->HeaderEditing());
+        TotalM->setText(any ? FormatFloat(QStringLiteral("#,##0"), rules_->TotalM()) : QString());
         DBGRIDW1->SetReadOnly(!rules_->HeaderEditing());
         updateLineButtons();
     };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <memory>
 
@@ -43,6 +44,7 @@ class TINDATAFORM : public TForm {
     DBLookupComboBox* DBLookupComboBox2 = nullptr;  // PAYWAY by its WAYNAME
     DBComboBox* SaleTypeBox = nullptr;
     QLabel* PartnerName = nullptr;
+    QLineEdit* TotalM = nullptr;          // 總金額, TOTALM shown "#,##0"
     QPushButton* SpeedButton1 = nullptr;  // vendor picker
     QPushButton* SpeedButton2 = nullptr;  // 紀錄交易狀況
     QPushButton* BitBtn1 = nullptr;       // 多功查詢

@@ -69,6 +69,7 @@ TEST_F(ReceivingForm, EnterWithPickersSaveAndRestore) {
     EXPECT_EQ(form_->PartnerName->text(), "供應商");
 
     ASSERT_EQ(form_->Table2().State(), dsInsert);  // F8 started the first line too
+    EXPECT_FALSE(form_->ToolbarButton972->isEnabled());
     form_->Table2().SetFieldValue("UNITID", 3);
     whenShown<TCHGOODSFORM>("CHGOODSFORM", [](TCHGOODSFORM* p) {
         p->Edit1->setText("G11");
@@ -79,6 +80,11 @@ TEST_F(ReceivingForm, EnterWithPickersSaveAndRestore) {
     EXPECT_EQ(form_->Table2().FieldValue("GOODSNO").toString(), "G11");
     form_->Table2().SetFieldValue("QTYU", 10);
     form_->Table2().SetFieldValue("PRICEU", 12);
+    form_->Table2().Post();
+    EXPECT_EQ(form_->TotalM->text(), "126");  // 120 and 5% tax, as soon as the line is saved
+    form_->Table1().SetFieldValue("DISCOUNT", 1000);
+    EXPECT_EQ(form_->TotalM->text(), "-874");
+    form_->Table1().SetFieldValue("DISCOUNT", 0);
 
     boxes_->Answer(IDYES);
     key(Qt::Key_F12);
@@ -92,6 +98,11 @@ TEST_F(ReceivingForm, EnterWithPickersSaveAndRestore) {
     form_->bbtnInFinish->click();
     EXPECT_EQ(form_->Table1().State(), dsEdit);
     EXPECT_EQ(stockQty(11), 10);
+    // The restored document stands open on its line; a new line waits until that one is saved.
+    EXPECT_EQ(form_->Table2().State(), dsEdit);
+    EXPECT_FALSE(form_->ToolbarButton972->isEnabled());
+    form_->Table2().Post();
+    EXPECT_TRUE(form_->ToolbarButton972->isEnabled());
 
     boxes_->Clear();
     form_->Close();  // refused while editing
