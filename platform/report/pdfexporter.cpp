@@ -5,6 +5,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include "platform/report/exporterror.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportpainter.h"
@@ -21,7 +22,7 @@ bool PdfExporter::write(ReportDocument& document, const QString& fileName, QStri
     }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
+        if (error) *error = ExportError::cannotWrite(fileName, file.errorString());
         return false;
     }
     {
@@ -33,7 +34,7 @@ bool PdfExporter::write(ReportDocument& document, const QString& fileName, QStri
         QPainter painter(&writer);
         if (!painter.isActive()) {
             file.cancelWriting();
-            if (error) *error = QStringLiteral("無法建立 PDF 檔");
+            if (error) *error = ExportError::cannotWrite(fileName);
             return false;
         }
         ReportPainter sink(painter, document.report(), kResolution, &writer);
@@ -41,7 +42,7 @@ bool PdfExporter::write(ReportDocument& document, const QString& fileName, QStri
         painter.end();
     }
     if (!file.commit()) {
-        if (error) *error = file.errorString();
+        if (error) *error = ExportError::cannotWrite(fileName, file.errorString());
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/report/exporterror.h"
 #include "platform/report/report.h"
 #include "platform/report/reportcontext.h"
 #include "platform/report/reportdocument.h"
@@ -109,7 +110,7 @@ QString TextExporter::toText(ReportDocument& document) {
 bool TextExporter::write(ReportDocument& document, const QString& fileName, QString* error) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
+        if (error) *error = ExportError::cannotWrite(fileName, file.errorString());
         return false;
     }
     bool written = true;
@@ -120,7 +121,7 @@ bool TextExporter::write(ReportDocument& document, const QString& fileName, QStr
     document.render(sink);
     // Without commit the file is dropped and an older one of that name stays as it was.
     if (!written || !file.commit()) {
-        if (error) *error = file.errorString();
+        if (error) *error = ExportError::cannotWrite(fileName, file.errorString());
         return false;
     }
     return true;

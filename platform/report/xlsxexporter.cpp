@@ -12,10 +12,13 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
+#include "platform/report/exporterror.h"
 #include "platform/report/report.h"
 #include "platform/report/reportcontext.h"
 #include "platform/report/reportdocument.h"
@@ -169,7 +172,7 @@ bool XlsxExporter::write(ReportDocument& document, const QString& fileName, QStr
     const QFileInfo target(fileName);
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.XXXXXX.xlsx"));
     if (!temporary.open()) {
-        if (error) *error = temporary.errorString();
+        if (error) *error = ExportError::cannotWrite(fileName, temporary.errorString());
         return false;
     }
     const QString temporaryName = temporary.fileName();
@@ -177,7 +180,7 @@ bool XlsxExporter::write(ReportDocument& document, const QString& fileName, QStr
 
     lxw_workbook* workbook = workbook_new(QFile::encodeName(temporaryName).constData());
     if (!workbook) {
-        if (error) *error = QStringLiteral("無法建立試算表檔");
+        if (error) *error = ExportError::cannotWrite(fileName);
         return false;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
@@ -185,14 +188,17 @@ bool XlsxExporter::write(ReportDocument& document, const QString& fileName, QStr
     document.render(sink);
     const lxw_error result = workbook_close(workbook);
     if (result != LXW_NO_ERROR) {
-        if (error) *error = QString::fromUtf8(lxw_strerror(result));
+        if (error)
+            *error = ExportError::cannotWrite(fileName, QString::fromUtf8(lxw_strerror(result)));
         return false;
     }
     // rename() replaces an existing file in one step, so the old file stays until the new one
     // is whole.
     if (std::rename(QFile::encodeName(temporaryName).constData(),
                     QFile::encodeName(fileName).constData()) != 0) {
-        if (error) *error = QStringLiteral("無法寫入 ") + fileName;
+        if (error)
+            *error =
+                ExportError::cannotWrite(fileName, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     temporary.setAutoRemove(false);

@@ -2,6 +2,7 @@
 // back from its XML, printing with copies and a page range, and the preview.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPrinter>
 #include <QProcess>
@@ -215,4 +216,37 @@ TEST(ReportPreviewWindow, LargeReportOpensAtOnce) {
     EXPECT_LT(elapsed, 3000) << "ms to the first page";
     preview.lastPage();
     EXPECT_EQ(preview.pageIndex(), preview.pageCount() - 1);
+}
+
+TEST(ReportExport, UnwritablePlaceFailsWithItsOwnMessageAndLeavesNothingBehind) {
+    using Writer = bool (*)(ReportDocument&, const QString&, QString*);
+    const std::pair<const char*, Writer> writers[] = {
+        {"sheet.pdf", &PdfExporter::write},
+        {"sheet.txt", &TextExporter::write},
+        {"sheet.xlsx", &XlsxExporter::write},
+    };
+    QTemporaryDir dir;
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        MaterialSheet sheet(3);
+        ReportDocument document(sheet.report);
+        // A folder that is not there.
+        const QString missing = dir.filePath(QStringLiteral("沒有/") + name);
+        QString error;
+        EXPECT_FALSE(write(document, missing, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("無法寫入檔案"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(missing));
+
+        // A name taken by a folder: refused, and the folder stays as it was.
+        const QString taken = dir.filePath(name);
+        ASSERT_TRUE(QDir(dir.path()).mkdir(name));
+        QFile(taken + "/keep").open(QIODevice::WriteOnly);
+        error.clear();
+        EXPECT_FALSE(write(document, taken, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("無法寫入檔案"))) << error.toStdString();
+        EXPECT_TRUE(QFile::exists(taken + "/keep"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0)
+            << "no temporary file left behind";
+    }
 }
