@@ -197,7 +197,10 @@ TEST(ReportPreviewWindow, OpensOnFirstPageAndPagesThrough) {
     EXPECT_EQ(preview.pageImage(), first);
 
     // Shown modally, it returns when the user closes it.
-    QTimer::singleShot(0, &preview, &QWidget::close);
+    QTimer::singleShot(0, &preview, [&preview] {
+        if (qEnvironmentVariableIsSet("REPORT_KEEP")) preview.grab().save("/tmp/preview.png");
+        preview.close();
+    });
     preview.exec();
     EXPECT_FALSE(preview.isVisible());
 }
