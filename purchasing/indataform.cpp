@@ -58,7 +58,10 @@ TINDATAFORM::TINDATAFORM(QWidget* parent) : TForm(parent) {
     rules_->view.setReadOnlyMode = [this](bool ro) { SetReadOnlyMode(ro); };
     rules_->view.focusSourceNo = [this] { DBEditW1->setFocus(); };
     rules_->view.focusNumber = [this] { DBEditW18->setFocus(); };
-    rules_->view.lineButtonsChanged = [this] { updateLineButtons(); };
+    rules_->view.lineButtonsChanged = [this] {
+        DBEditW18->SetReadOnly(true);
+        updateLineButtons();
+    };
     rules_->view.focusPayWay = [this] { DBLookupComboBox2->setFocus(); };
     setUpLookups();
 
@@ -188,9 +191,12 @@ TINDATAFORM::TINDATAFORM(QWidget* parent) : TForm(parent) {
     };
     rules_->Table1.AfterInsert = [this, before = rules_->Table1.AfterInsert](TDataSet* ds) {
         if (before) before(ds);
-        if (rules_->DocNoKind == QStringLiteral("4"))
+        // A number the user types (kind 4) is the only one the number edit takes, and only on a
+        // new document until its first line.
+        if (rules_->DocNoKind == QStringLiteral("4")) {
+            DBEditW18->SetReadOnly(false);
             DBEditW18->setFocus();
-        else
+        } else
             DBEditW1->setFocus();
     };
     DBGRIDW1->OnColExit = [this] { DBGRIDW1ColExit(); };
@@ -367,8 +373,6 @@ void TINDATAFORM::SetReadOnlyMode(bool readOnly) {
         else if (auto* l = qobject_cast<DBLookupComboBox*>(w))
             l->SetReadOnly(readOnly);
     }
-    // A typed number (kind 4) is the only number the user enters.
-    if (!readOnly && rules_->DocNoKind == QStringLiteral("4")) DBEditW18->SetReadOnly(false);
     QList<TNavigateBtn> visible = {nbFirst, nbPrior, nbNext,   nbLast,   nbInsert,
                                    nbEdit,  nbPost,  nbCancel, nbRefresh};
     if (!readOnly) visible.insert(5, nbDelete);

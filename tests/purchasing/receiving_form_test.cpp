@@ -184,6 +184,27 @@ TEST_F(ReceivingForm, PaymentTermAndWarehouseByName) {
     form_->Table1().Cancel();
 }
 
+// Numbers typed by the user: F8 gives an empty number (so its new line is refused), the number
+// edit opens, and a number already used is refused as the edit is left.
+TEST_F(ReceivingForm, TypedNumberIsCheckedAsItIsLeft) {
+    exec("UPDATE PAPERKEY SET AKIND = '使用者自行輸入' WHERE KEYNO = 'INNO'");
+    exec("INSERT INTO INDATA (INNO, FINISH) VALUES ('USED00001', 'Y')");
+    boxes_->Clear();
+    EXPECT_ANY_THROW(key(Qt::Key_F8));
+    ASSERT_EQ(form_->Table1().State(), dsInsert);
+    EXPECT_EQ(form_->Table1().FieldValue("INNO").toString(), "");
+    EXPECT_EQ(boxes_->Texts(), QStringList{"錯誤!缺少單據編號!"});
+    EXPECT_FALSE(form_->DBEditW18->ReadOnly());
+
+    form_->Table1().SetFieldValue("INNO", "USED00001");
+    EXPECT_THROW(form_->DBEditW18Exit(), EAbort);
+    EXPECT_EQ(boxes_->Texts().last(), "單號重覆!!此單號已經被使用了!!");
+    form_->Table1().SetFieldValue("INNO", "NEW000001");
+    EXPECT_NO_THROW(form_->DBEditW18Exit());
+    form_->Table1().Cancel();
+    EXPECT_TRUE(form_->DBEditW18->ReadOnly());
+}
+
 // With no document on the form, "還原" has nothing to finish or restore.
 TEST_F(ReceivingForm, RestoreWithoutADocumentDoesNothing) {
     ASSERT_TRUE(form_->Table1().IsEmpty());

@@ -440,25 +440,38 @@ TEST_F(Receiving, DeleteTakesTheLinesAndRecomputesTheVendor) {
     EXPECT_EQ(vendor("AMOUNT").toDouble(), 0);
 }
 
-// A finish that fails part-way (the stock row refuses the update) is rolled back whole, and the
-// header leaves editing: there is no transaction left to save into.
+// A save that fails part-way is rolled back whole, and the header leaves editing: there is no
+// transaction left to save into. The finishing can fail (the stock row refuses the update), or the
+// engine can reject the header's own write after the finishing ran.
 TEST_F(Receiving, FailedFinishLeavesNoTrace) {
-    exec("UPDATE STOCK SET STOCKQTY = 10");
-    db_->Execute(
-        "CREATE TRIGGER STOCK_REFUSES BEFORE UPDATE ON STOCK BEGIN "
-        "SELECT RAISE(ABORT, 'stock refused'); END");
-    newReceiving();
-    addLine(11, 10, 8);
-    boxes_->Answer(IDYES);
-    EXPECT_THROW(header().Post(), EDatabaseError);
-    EXPECT_TRUE(boxes_->Texts().contains("資料寫入失敗，系統將自動還原！"));
-    EXPECT_EQ(header().State(), dsBrowse);
-    EXPECT_FALSE(db_->InTransaction());
-    EXPECT_EQ(count("INDATA"), 0);
-    EXPECT_EQ(count("INDATAS"), 0);
-    EXPECT_EQ(count("HISTORY"), 0);
-    EXPECT_EQ(vendor("AMOUNT").toDouble(), 0);
-    EXPECT_DOUBLE_EQ(goodsCost(11), 5);
+    const struct {
+        const char* what;
+        const char* trigger;
+    } cases[] = {
+        {"stock refused", "BEFORE UPDATE ON STOCK"},
+        {"header refused", "BEFORE INSERT ON INDATA"},
+    };
+    const QString before = snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db_->Execute(
+            QStringLiteral("CREATE TRIGGER REFUSES %1 BEGIN SELECT RAISE(ABORT, '%2'); END")
+                .arg(QString::fromUtf8(c.trigger), QString::fromUtf8(c.what)));
+        newReceiving();
+        addLine(11, 10, 8);
+        boxes_->Clear();
+        boxes_->Answer(IDYES);
+        EXPECT_THROW(header().Post(), EDatabaseError);
+        EXPECT_TRUE(boxes_->Texts().contains("資料寫入失敗，系統將自動還原！"));
+        EXPECT_EQ(header().State(), dsBrowse);
+        EXPECT_EQ(rules_->PostIdle, "Y");
+        EXPECT_FALSE(db_->InTransaction());
+        EXPECT_EQ(snapshot(), before);
+        db_->Execute("DROP TRIGGER REFUSES");
+    }
+    // The form works on: the next receiving is saved.
+    finishedReceiving(11, 10, 8);
+    EXPECT_EQ(stockQty(11), 20);
 }
 
 // The program is killed in the middle of finishing (after the stock was raised): the database
