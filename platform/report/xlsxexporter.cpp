@@ -192,6 +192,11 @@ bool XlsxExporter::write(ReportDocument& document, const QString& fileName, QStr
             *error = ExportError::cannotWrite(fileName, QString::fromUtf8(lxw_strerror(result)));
         return false;
     }
+    // The temporary file is private to its owner; the export gets the permissions of the file
+    // it replaces, or those of a new file, as the other exports do.
+    QFile::setPermissions(temporaryName, target.exists() ? QFile::permissions(fileName)
+                                                         : QFile::ReadOwner | QFile::WriteOwner |
+                                                               QFile::ReadGroup | QFile::ReadOther);
     // rename() replaces an existing file in one step, so the old file stays until the new one
     // is whole.
     if (std::rename(QFile::encodeName(temporaryName).constData(),

@@ -122,6 +122,8 @@ TEST(ReportXlsx, CellsReadBack) {
     const QString name = dir.filePath("sheet.xlsx");
     QString error;
     ASSERT_TRUE(XlsxExporter::write(document, name, &error)) << error.toStdString();
+    // Readable by others as any exported file, not private as a temporary file is.
+    EXPECT_TRUE(QFile::permissions(name) & QFile::ReadOther);
     const QString strings = run("unzip", {"-p", name, "xl/sharedStrings.xml"});
     const QString cells = run("unzip", {"-p", name, "xl/worksheets/sheet1.xml"});
     for (const char* text : {"範例實業有限公司【 產 品 生 產 單 】", "原料名稱", "電源線", "急件",
