@@ -347,6 +347,28 @@ TEST_F(Receiving, ReturnedQuantitiesFillTheLinesInOrderAndLockThem) {
     header().Cancel();
 }
 
+// Deleting a document stops at its first returned line; cancelling brings back the lines deleted
+// before it, and the document stays finished with its stock.
+TEST_F(Receiving, DeleteStopsAtAReturnedLineAndCancelBringsTheLinesBack) {
+    newReceiving();
+    addLine(10, 12, 1);
+    addLine(11, 5, 1);
+    const QString no = header().FieldValue("INNO").toString();
+    exec("INSERT INTO INDATAB (INBNO, INNO) VALUES ('R1', :N)", {{"N", no}});
+    exec("INSERT INTO INDATABS (INBNO, GOODSID, QTY) VALUES ('R1', 11, 2)");
+    saveFinished();
+    const QString finished = snapshot();
+    restore();
+    boxes_->Clear();
+    boxes_->Answer(IDYES);  // 確定刪除資料？
+    EXPECT_THROW(header().Delete(), EAbort);
+    EXPECT_EQ(boxes_->Texts().last(), "錯誤!此筆資料已退貨過，不允許修改！！!");
+    EXPECT_EQ(count("INDATAS"), 1);  // the first line went before the refusal
+    EXPECT_EQ(header().State(), dsEdit);
+    header().Cancel();
+    EXPECT_EQ(snapshot(), finished);
+}
+
 TEST_F(Receiving, DeclinedSaveKeepsReturnedLinesLocked) {
     newReceiving();
     addLine(11, 5, 1);
