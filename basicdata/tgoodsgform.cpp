@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/chgoodsform.h"
+#include "basicdata/listsplitter.h"
 #include "core/boundstatement.h"
 #include "core/dbchoice.h"
 #include "core/dbgridw.h"
@@ -88,9 +89,15 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
     layout->addLayout(bar);
 
     auto* splitter = new QSplitter(this);
+    OnShow = [splitter] { GiveListTwoFifths(splitter); };
     PageControl1 = new QTabWidget(splitter);
     auto* page1 = new QWidget;
-    auto* form = new QFormLayout(page1);
+    // The edits on the left, the picture with its buttons in a column beside them.
+    auto* page1Layout = new QHBoxLayout(page1);
+    auto* form = new QFormLayout;
+    page1Layout->addLayout(form, 3);
+    auto* pictureColumn = new QVBoxLayout;
+    page1Layout->addLayout(pictureColumn, 2);
     const std::pair<const char*, const char*> fields[] = {
         {"GOODSNO", "產品編號"},   {"GOODSNAME", "產品名稱"},     {"BARCODE", "條碼"},
         {"UNIT3", "銷售單位"},     {"PRICE3", "零售價"},          {"PRICE3A", "會員價"},
@@ -140,8 +147,9 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
     picture->setObjectName(QStringLiteral("DBImage1"));
     picture->SetDataSource(&PicSource);
     picture->SetDataField(QStringLiteral("PIC"));
-    picture->setMinimumHeight(120);
-    form->addRow(picture);
+    picture->setMinimumSize(160, 120);
+    picture->setFrameShape(QFrame::Box);
+    pictureColumn->addWidget(picture, 1);
     auto* pictureRow = new QHBoxLayout;
     pictureRow->addWidget(button(
         QStringLiteral("修改圖片"), "LoadPicture", [this] { LoadPictureClick(); }, page1));
@@ -153,7 +161,8 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
         pictureRow->addWidget(StopButton);
     }
     pictureRow->addStretch();
-    form->addRow(pictureRow);
+    pictureColumn->addLayout(pictureRow);
+    pictureColumn->addStretch(1);
     PageControl1->addTab(page1, QStringLiteral("特賣產品"));
     auto* page2 = new QWidget;
     ContentGrid = contentGrid(page2, Giftbuy, ContentSource, false);
