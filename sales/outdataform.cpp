@@ -120,6 +120,13 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : TForm(parent) {
     ToolbarButton971 = Button(this, "ToolbarButton971", QStringLiteral("結束"));
     ToolbarButton971->setToolTip(QStringLiteral("結束"));
     bar->addWidget(ToolbarButton971);
+    bar->addSpacing(24);
+    // The price box and the key hint sit on the bar: the button row below is full.
+    CKBNoTaxPrice = new QCheckBox(QStringLiteral("計算未含稅單價"), this);
+    CKBNoTaxPrice->setObjectName(QStringLiteral("CKBNoTaxPrice"));
+    bar->addWidget(CKBNoTaxPrice);
+    bar->addSpacing(24);
+    bar->addWidget(new QLabel(QStringLiteral("F8 新增  F12 確定"), this));
     bar->addStretch(1);
     layout->addLayout(bar);
 
@@ -141,10 +148,6 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : TForm(parent) {
     for (QPushButton* b : {BitBtn1, BitBtn4, BitBtn2, BitBtn3, bbtnOutFinish, bnCopyOut, BitBtn5,
                            BitBtn6, bnQryGetM, bnCntOKM})
         buttons->addWidget(b);
-    CKBNoTaxPrice = new QCheckBox(QStringLiteral("計算未含稅單價"), this);
-    CKBNoTaxPrice->setObjectName(QStringLiteral("CKBNoTaxPrice"));
-    buttons->addWidget(CKBNoTaxPrice);
-    buttons->addWidget(new QLabel(QStringLiteral("F8 新增  F12 確定"), this));
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
@@ -181,7 +184,7 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : TForm(parent) {
     DBEditW13 = addTotal(QStringLiteral("稅率(&R) ％"), "DBEditW13", "TAX", true);
     addTotal(QStringLiteral("單據折讓金額(&D)"), "DBEditW14", "DISCOUNT", true);
     addTotal(QStringLiteral("明細金額"), "DBEditW15", "MONEYA", false);
-    addTotal(QStringLiteral("總金額"), "DBEditW16", "TOTALM", false);
+    TDBEditW* total = addTotal(QStringLiteral("總金額"), "DBEditW16", "TOTALM", false);
     totals->addStretch(1);
     layout->addLayout(totals);
 
@@ -232,7 +235,11 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : TForm(parent) {
     }
     connect(pmPrice, &QMenu::aboutToShow, this, [this] { pmPricePopup(); });
 
-    rules_->DataSource1.OnDataChange = [this](TDataSource*, TField*) {
+    rules_->DataSource1.OnDataChange = [this, total](TDataSource*, TField* field) {
+        // The edit of a calculated field hears only of its own field: the total follows the
+        // fields it is worked out from here.
+        if (field && Table1().FindField(QStringLiteral("TOTALM")))
+            total->setText(Table1().FieldByName(QStringLiteral("TOTALM"))->DisplayText());
         showPartnerName();
         updateLineButtons();
     };
@@ -267,12 +274,6 @@ void TOUTDATAFORM::buildHeader(QWidget* panel) {
         grid->addWidget(new QLabel(caption, panel), row, col);
         grid->addWidget(w, row, col + 1, 1, span);
         col += 1 + span;
-    };
-    auto newRow = [&] {
-        if (col > 0) {
-            col = 0;
-            ++row;
-        }
     };
     auto edit = [&](const char* name, const char* field, bool changeable = true) {
         auto* e = new TDBEditW(panel);
@@ -349,8 +350,7 @@ void TOUTDATAFORM::buildHeader(QWidget* panel) {
     SpeedButton2 = Button(partner, "SpeedButton2", QStringLiteral("記錄交易狀況"));
     SpeedButton2->setToolTip(QStringLiteral("記錄交易狀況"));
     partnerRow->addWidget(SpeedButton2);
-    newRow();
-    place(QStringLiteral("廠商/客戶編號"), partner, 3);
+    place(QStringLiteral("廠商/客戶編號"), partner, 5);
 
     auto* payCell = new QWidget(panel);
     auto* payRow = new QHBoxLayout(payCell);
@@ -364,11 +364,11 @@ void TOUTDATAFORM::buildHeader(QWidget* panel) {
     DBEditW17 = edit("DBEditW17", "GETDAY");
     place(QStringLiteral("到貨後日數 〔月結日〕"), DBEditW17);
 
+    place(QStringLiteral("發票號碼"), edit("DBEditW6", "BILLNO"));
+    place(QStringLiteral("統一編號"), edit("DBEditW7", "UNIFORM"));
     place(QStringLiteral("交貨地點"), edit("DBEditW5", "TRADDRESS"), 3);
     place(QStringLiteral("發票名稱"), edit("DBEditW8", "BILLCORP"), 3);
     place(QStringLiteral("發票地址"), edit("DBEditW9", "BIADDRESS"), 3);
-    place(QStringLiteral("發票號碼"), edit("DBEditW6", "BILLNO"));
-    place(QStringLiteral("統一編號"), edit("DBEditW7", "UNIFORM"));
     place(QStringLiteral("連絡人"), edit("DBEditW10", "NAME1"));
     place(QStringLiteral("已沖金額"), edit("DBEditW11", "OKMONEY", false));
     place(QStringLiteral("傳票號碼"), edit("DBEditW12", "VOUCHERNO", false));
@@ -376,10 +376,9 @@ void TOUTDATAFORM::buildHeader(QWidget* panel) {
     note->setObjectName(QStringLiteral("DBMemo1"));
     note->SetDataSource(&rules_->DataSource1);
     note->SetDataField(QStringLiteral("NOTE"));
-    note->setMaximumHeight(48);
+    note->setMaximumHeight(40);
     headerEdits_.push_back(note);
-    newRow();
-    place(QStringLiteral("備註"), note, 7);
+    place(QStringLiteral("備註"), note, 5);
 
     new EnterMovesTo(DBComboBox1, DBEditW1);
     new EnterMovesTo(DBLookupComboBox1, DBEditW4);

@@ -131,6 +131,10 @@ TEST_F(SalesSlipForm, PackageSlipThroughThePickersFinishesRestoresAndCancels) {
     EXPECT_EQ(lineColumn(no, "GOODSNO"), QStringList({"P30", "G11", "G10"}));
     EXPECT_EQ(lineColumn(no, "CFGOODSNO"), QStringList({"", "特賣內容", "贈品內容"}));
     EXPECT_EQ(lineColumn(no, "PRICEU"), QStringList({"50", "0", "0"}));
+    // The total on screen follows the lines while the slip is entered (tax 5 %).
+    auto* total = form_->findChild<TDBEditW*>("DBEditW16");
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->text(), "53");
 
     // An ordinary line typed by number in the grid.
     form_->ToolbarButton972->click();
