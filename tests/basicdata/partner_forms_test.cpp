@@ -11,17 +11,21 @@
 #include <QTest>
 #include <QTimer>
 
+#include "basicdata/basicdataforms.h"
 #include "basicdata/cusamtform.h"
 #include "basicdata/cusfacform.h"
+#include "basicdata/partnerforms.h"
 #include "basicdata/tchcusfac1form.h"
 #include "basicdata/tcusfac1form.h"
 #include "basicdata/tgoodsgform.h"
 #include "basicdata/tgoodssform.h"
 #include "core/dbgridw.h"
 #include "core/displayformats.h"
+#include "core/menumap.h"
 #include "partnerfixture.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/formregistry.h"
 
 namespace {
 
@@ -352,6 +356,42 @@ TEST_F(PartnerFormTest, GiftFormSumsTheCostAndStopsTheSale) {
     EXPECT_EQ(sale->StopButton, nullptr);
     EXPECT_EQ(sale->Table1.FieldByName("GOODSNO")->AsString(), "S11");
     sale->Free();
+}
+
+TEST_F(PartnerFormTest, EveryBasicDataMenuItemOpensItsForm) {
+    RegisterBasicDataForms();
+    RegisterPartnerForms();
+    struct Case {
+        const char* menuItem;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"miCustomerMngr", "客戶資料維護"},
+        {"miFactoryMngr", "廠商資料維護"},
+        {"miClassLevel", "客戶廠商等級表"},
+        {"miGoodsMngr", "產品管理"},
+        {"miSpecialMngr", "特價管理"},
+        {"miGiftMngr", "贈品管理"},
+        {"miGoodType", "產品類別維護"},
+        {"miStorePlace", "存放位置維護"},
+        {"miSaler", "業務員"},
+        {"miBuyer", "倉管採購員"},
+        {"miStoreHouse", "倉庫資料"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menuItem);
+        QString formName;
+        for (const MenuItemDef& item : MainMenuItems())
+            if (item.Name() == QString::fromLatin1(c.menuItem)) formName = item.Form();
+        ASSERT_FALSE(formName.isEmpty());
+        ASSERT_TRUE(FormRegistry::Registered(formName));
+        // The menu finds an open form by this name, so the form must carry it.
+        TForm* form = FormRegistry::Create(formName);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->Name(), formName);
+        EXPECT_EQ(form->Caption(), QString::fromUtf8(c.caption));
+        form->Free();
+    }
 }
 
 }  // namespace
