@@ -7,6 +7,7 @@
 
 #include "core/rounding.h"
 #include "receivingfixture.h"
+#include "sales/outdatarules.h"
 
 namespace {
 
@@ -177,11 +178,15 @@ TEST_F(Receiving, OneTransactionAtATimeAndNoCloseWhileEditing) {
     newReceiving();
     TIndataRules other(ctx_);
     other.Open(LoginUserID, LoginCompID);
-    boxes_->Clear();
-    EXPECT_THROW(other.Table1.Append(), EAbort);
-    EXPECT_EQ(other.Table1.State(), dsBrowse);
-    EXPECT_EQ(boxes_->Texts(),
-              QStringList{"其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作"});
+    TOutdataRules salesSlip(ctx_);
+    salesSlip.Open(LoginUserID, LoginCompID);
+    for (TDocRules* form : {static_cast<TDocRules*>(&other), static_cast<TDocRules*>(&salesSlip)}) {
+        boxes_->Clear();
+        EXPECT_THROW(form->Table1.Append(), EAbort);
+        EXPECT_EQ(form->Table1.State(), dsBrowse);
+        EXPECT_EQ(boxes_->Texts(),
+                  QStringList{"其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作"});
+    }
     {
         // A browsing form closed meanwhile leaves the other form's transaction alone.
         TIndataRules closed(ctx_);
