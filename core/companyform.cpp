@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -24,6 +26,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/dbmemo.h"
 
 namespace {
 
@@ -98,35 +101,57 @@ TCOMPANYFORM::TCOMPANYFORM(QWidget* parent) : TForm(parent) {
         edits_ << e;
         return e;
     };
-    auto* companyForm = new QFormLayout(TabSheet1);
-    const char* const companyFields[][2] = {
-        {"COMPID", "公司編號"},
-        {"COMPNAME", "公司名稱"},
-        {"NAME1", "連絡人一"},
-        {"NAME2", "連絡人二"},
-        {"TELNUM1", "電話一"},
-        {"TELNUM2", "電話二"},
-        {"FAX1", "傳真一"},
-        {"FAX2", "傳真二"},
-        {"AREA", "所屬區域"},
-        {"ADDRESS1", "公司地址"},
-        {"ADDRESS2", "倉庫地址（送貨地址）"},
-        {"BILLCORP", "發票公司抬頭"},
-        {"BIADDRESS", "發票地址"},
-        {"UNIFORM", "統一編號"},
-        {"PREACCNO", "預付帳款會計科目"},
-        {"GETACCNO1", "應收帳款會計科目編號"},
-        {"PAYACCNO1", "應付帳款會計科目編號"},
-        {"GETACCNO2", "應收票據會計科目編號"},
-        {"PAYACCNO2", "應付票據會計科目編號"},
-        {"ADJUSTACCNO", "調整單之會計科目"},
-        {"GOODSIOACCNO", "收發單之會計科目"},
+    // Two short fields to a row, the long addresses and titles across the whole width, so the
+    // company fits on one screen.
+    auto* companyGrid = new QGridLayout(TabSheet1);
+    struct CompanyField {
+        const char* field;
+        const char* caption;
+        bool wide;
     };
-    for (const auto& f : companyFields) {
-        DBEdit* e = edit(TabSheet1, companyForm, &DataSource1, f[0], QString::fromUtf8(f[1]));
-        if (QString::fromLatin1(f[0]) == "COMPID") e->setEnabled(false);
-        if (QString::fromLatin1(f[0]) == "COMPNAME") CompanyNameEdit = e;
+    const CompanyField companyFields[] = {
+        {"COMPID", "公司編號", false},
+        {"COMPNAME", "公司名稱", false},
+        {"NAME1", "連絡人一", false},
+        {"NAME2", "連絡人二", false},
+        {"TELNUM1", "電話一", false},
+        {"TELNUM2", "電話二", false},
+        {"FAX1", "傳真一", false},
+        {"FAX2", "傳真二", false},
+        {"AREA", "所屬區域", false},
+        {"UNIFORM", "統一編號", false},
+        {"ADDRESS1", "公司地址", true},
+        {"ADDRESS2", "倉庫地址（送貨地址）", true},
+        {"BILLCORP", "發票公司抬頭", true},
+        {"BIADDRESS", "發票地址", true},
+        {"PREACCNO", "預付帳款會計科目", false},
+        {"ADJUSTACCNO", "調整單之會計科目", false},
+        {"GETACCNO1", "應收帳款會計科目編號", false},
+        {"PAYACCNO1", "應付帳款會計科目編號", false},
+        {"GETACCNO2", "應收票據會計科目編號", false},
+        {"PAYACCNO2", "應付票據會計科目編號", false},
+        {"GOODSIOACCNO", "收發單之會計科目", false},
+    };
+    int row = 0, column = 0;
+    for (const CompanyField& f : companyFields) {
+        if (f.wide && column != 0) ++row, column = 0;
+        auto* e = new DBEdit(TabSheet1);
+        e->setObjectName(QStringLiteral("DBEdit") + QString::fromLatin1(f.field));
+        e->SetDataSource(&DataSource1);
+        e->SetDataField(QString::fromLatin1(f.field));
+        edits_ << e;
+        companyGrid->addWidget(new QLabel(QString::fromUtf8(f.caption), TabSheet1), row, column);
+        companyGrid->addWidget(e, row, column + 1, 1, f.wide ? 3 : 1);
+        if (f.wide || column == 2)
+            ++row, column = 0;
+        else
+            column = 2;
+        if (QString::fromLatin1(f.field) == "COMPID") e->setEnabled(false);
+        if (QString::fromLatin1(f.field) == "COMPNAME") CompanyNameEdit = e;
     }
+    companyGrid->setColumnStretch(1, 1);
+    companyGrid->setColumnStretch(3, 1);
+    companyGrid->setRowStretch(row + 1, 1);
 
     auto* users = new QHBoxLayout(TabSheet2);
     auto* userForm = new QFormLayout;
@@ -144,7 +169,12 @@ TCOMPANYFORM::TCOMPANYFORM(QWidget* parent) : TForm(parent) {
     PasswordEdit->setReadOnly(true);
     userForm->addRow(QStringLiteral("密碼"), PasswordEdit);
     edit(TabSheet2, userForm, &DataSource2, "NAMEA", QStringLiteral("實際姓名"));
-    edit(TabSheet2, userForm, &DataSource2, "NOTE", QStringLiteral("備註"));
+    NoteMemo = new DBMemo(TabSheet2);
+    NoteMemo->setObjectName(QStringLiteral("DBMemo1"));
+    NoteMemo->SetDataSource(&DataSource2);
+    NoteMemo->SetDataField(QStringLiteral("NOTE"));
+    NoteMemo->setMaximumHeight(80);
+    userForm->addRow(QStringLiteral("備註"), NoteMemo);
     CANAGREE = new DBChoice(DBChoice::CheckBox, QStringLiteral("零售店長"),
                             {{"False", "False"}, {"True", "True"}}, TabSheet2);
     CANAGREE->setObjectName(QStringLiteral("DBCheckBox1"));
@@ -246,6 +276,7 @@ void TCOMPANYFORM::deleteRow(TDataSet* ds) {
 void TCOMPANYFORM::DataSource1DataChange() {
     const bool writable = editing(DataSource1) || editing(DataSource2);
     for (DBEdit* e : edits_) e->SetReadOnly(!writable);
+    NoteMemo->SetReadOnly(!writable);
     CANAGREE->SetReadOnly(!writable);
     PasswordEdit->setReadOnly(!editing(DataSource2));
     CompanyNameEdit->setEnabled(CompanyNameEdit->Text() != QStringLiteral("共用公司管理"));

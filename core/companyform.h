@@ -10,6 +10,7 @@
 
 class DBChoice;
 class DBEdit;
+class DBMemo;
 class QAction;
 class QLineEdit;
 class QPushButton;
@@ -50,6 +51,7 @@ class TCOMPANYFORM : public TForm {
     QPushButton* BitBtn1;
     TDBGRIDW* DBGRIDW1;
     DBEdit* CompanyNameEdit;
+    DBMemo* NoteMemo;
     TTable Table1;  // USERA of the shown company
     TDataSource DataSource1;
     TDataSource DataSource2{&Table1};

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrinter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -49,20 +50,21 @@ struct ToolButtonDef {
     int number;
     const char* hint;
     const char* item;
+    const char* glyph = "";
 };
 const ToolButtonDef kToolButtons[] = {
-    {1, "客戶基本資料", "miCustomerMngr"},
-    {2, "廠商基本資料", "miFactoryMngr"},
-    {3, "產品基本資料", "miGoodsMngr"},
+    {1, "客戶基本資料", "miCustomerMngr", "客"},
+    {2, "廠商基本資料", "miFactoryMngr", "廠"},
+    {3, "產品基本資料", "miGoodsMngr", "產"},
     {6, "", ""},
-    {4, "報價單", "miReplyForm"},
-    {5, "銷貨單", "miSaleSiip"},
-    {7, "進貨單", "miProductInForm"},
-    {8, "詢價單", "miQueryForm"},
-    {9, "產品庫存查詢", "miStockQuery"},
+    {4, "報價單", "miReplyForm", "報"},
+    {5, "銷貨單", "miSaleSiip", "銷"},
+    {7, "進貨單", "miProductInForm", "進"},
+    {8, "詢價單", "miQueryForm", "詢"},
+    {9, "產品庫存查詢", "miStockQuery", "庫"},
     {10, "", ""},
-    {11, "應收訂金", "miGetCash"},
-    {12, "應付訂金", "miPayCash"},
+    {11, "應收訂金", "miGetCash", "收"},
+    {12, "應付訂金", "miPayCash", "付"},
     {13, "", ""},
     {14, "刪除所有子視窗", "N8"},
     {15, "視窗並列顯示", "WindowCascadeItem"},
@@ -84,6 +86,24 @@ const char* const kCleanUp[] = {
 };
 
 QString key(const QString& name) { return name.toUpper(); }
+
+// The buttons show no caption: one character of their function tells them apart.
+QIcon glyphIcon(const QString& glyph) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 70, 150));
+    p.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    QFont f = QApplication::font();
+    f.setPixelSize(20);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(pm.rect(), Qt::AlignCenter, glyph);
+    return QIcon(pm);
+}
 
 }  // namespace
 
@@ -214,8 +234,10 @@ void TMainForm::buildToolBar() {
         // A button of its own: its state is set apart from the menu item's.
         QAction* a = NewAction(this, name + QStringLiteral("Action"), QString::fromUtf8(b.hint), {},
                                QString::fromUtf8(b.hint), 0, [this, item] { ItemClick(item); });
-        a->setIcon(style()->standardIcon(b.number >= 14 ? QStyle::SP_TitleBarNormalButton
-                                                        : QStyle::SP_FileDialogDetailedView));
+        a->setIcon(b.number == 14   ? style()->standardIcon(QStyle::SP_DialogDiscardButton)
+                   : b.number == 15 ? style()->standardIcon(QStyle::SP_TitleBarNormalButton)
+                   : b.number == 16 ? style()->standardIcon(QStyle::SP_TitleBarCloseButton)
+                                    : glyphIcon(QString::fromUtf8(b.glyph)));
         AddToolButton(bar, name, a);
         toolButtons_[b.number - 1] = a;
     }
