@@ -233,6 +233,9 @@ void TDocRules::Table1BeforeEdit() {
 
 void TDocRules::Table1BeforePost() {
     try {
+        // A line still being entered belongs to the document: saved first (an untouched new line
+        // is dropped), never lost when the lines are read again after the save.
+        if (IsEditState(Table2)) Table2.CheckBrowseMode();
         if (Table1.FieldValue(QStringLiteral("TAX")).isNull())
             Table1.SetFieldValue(QStringLiteral("TAX"), 0);
         if (Table1.FieldValue(QStringLiteral("DISCOUNT")).isNull())

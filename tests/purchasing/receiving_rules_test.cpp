@@ -77,6 +77,30 @@ TEST_F(Receiving, FinishRaisesStockCostVendorTotalsAndWritesHistory) {
     EXPECT_EQ(boxes_->Texts().last(), "是否確定完成？");
 }
 
+// Saving the header (the navigator's 確定) with a line still being entered saves that line first:
+// it is finished with the rest, not dropped when the lines are read again. An untouched new line
+// is dropped.
+TEST_F(Receiving, HeaderSaveTakesThePendingLineAlong) {
+    newReceiving();
+    addLine(11, 4, 8);
+    lines().Append();
+    lines().SetFieldValue("UNITID", 3);
+    rules_->FillGoodsLine(11);
+    lines().SetFieldValue("QTYU", 6);
+    lines().SetFieldValue("PRICEU", 8);
+    saveFinished();
+    EXPECT_EQ(count("INDATAS"), 2);
+    EXPECT_EQ(stockQty(11), 20);
+    EXPECT_EQ(header().FieldValue("MONEYA").toDouble(), 80);
+
+    newReceiving();
+    addLine(11, 1, 8);
+    lines().Append();
+    saveFinished();
+    EXPECT_EQ(count("INDATAS"), 3);
+    EXPECT_EQ(stockQty(11), 21);
+}
+
 TEST_F(Receiving, WeightedAverageCostOfTenAtFiveAndTenAtEight) {
     finishedReceiving(11, 10, 8);
     EXPECT_DOUBLE_EQ(goodsCost(11), 6.5);
