@@ -342,6 +342,8 @@ void TOUTDATAFORM::buildHeader(QWidget* panel) {
     partnerRow->addWidget(DBEditW4);
     SpeedButton1 = Button(partner, "SpeedButton1", QStringLiteral("..."));
     SpeedButton1->setMaximumWidth(30);
+    // Clicking "..." must not count as leaving the number edit, which would open a second picker.
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
     partnerRow->addWidget(SpeedButton1);
     PartnerName = new QLabel(partner);
     PartnerName->setObjectName(QStringLiteral("CUSFACNM"));
