@@ -828,20 +828,8 @@ void TCUSFACFORM::goodsMouseUp(int x, int y) {
             const QString name = units->Fields()[unit - 1]->AsString();
             if (name.trimmed().isEmpty()) continue;
             QAction* a = menu.addAction(name);
-            connect(a, &QAction::triggered, this, [this, unit, goodsId] {
-                Application::Guard([&] {
-                    if (!editing(CusGoods)) CusGoods.Edit();
-                    CusGoods.FieldByName("UnitID")->SetValue(unit);
-                    GoodsQuery.Close();
-                    GoodsQuery.SQL().Clear();
-                    GoodsQuery.SQL().Add(QStringLiteral(
-                        "SELECT GoodsID,GoodsNo,GoodsName,Formata,GoodsCost,Price3,Price3a,Price2,"
-                        "Unit12,Unit23,GOODSTYPE FROM GOODS WHERE GOODSID=:ID"));
-                    GoodsQuery.ParamByName("ID")->SetAsInteger(goodsId);
-                    GoodsQuery.Open();
-                    if (!GoodsQuery.IsEmpty()) goodsRules_->FillGoodsLine(GoodsQuery);
-                });
-            });
+            connect(a, &QAction::triggered, this,
+                    [this, unit] { Application::Guard([&] { goodsRules_->ChangeUnit(unit); }); });
         }
     } else {
         return;

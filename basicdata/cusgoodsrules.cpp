@@ -95,16 +95,19 @@ void CusGoodsRules::OpenGoodsForPicker(TQuery& goods, int storeId) {
 void CusGoodsRules::ComputeSlots(PriceSlots& prices, int unitId, double price3, double price3a,
                                  double price2, double unit12, double unit23, double historyL,
                                  double historyM, double historyS) {
+    // A factor of 0 counts as 1: a conversion never divides by it nor zeroes a price with it.
+    const double u12 = unit12 != 0 ? unit12 : 1;
+    const double u23 = unit23 != 0 ? unit23 : 1;
     switch (unitId) {
         case 1:
-            prices[1] = static_cast<float>(price3 * unit23 * unit12);
-            prices[2] = static_cast<float>(price3a * unit23 * unit12);
+            prices[1] = static_cast<float>(price3 * u23 * u12);
+            prices[2] = static_cast<float>(price3a * u23 * u12);
             prices[0] = static_cast<float>(historyL);
-            prices[3] = static_cast<float>(unit23 != 0 ? price2 * unit12 : price2);
+            prices[3] = static_cast<float>(price2 * u12);
             break;
         case 2:
-            prices[1] = static_cast<float>(price3 * unit23);
-            prices[2] = static_cast<float>(price3a * unit23);
+            prices[1] = static_cast<float>(price3 * u23);
+            prices[2] = static_cast<float>(price3a * u23);
             prices[0] = static_cast<float>(historyM);
             prices[3] = static_cast<float>(price2);
             break;
@@ -112,7 +115,7 @@ void CusGoodsRules::ComputeSlots(PriceSlots& prices, int unitId, double price3, 
             prices[1] = static_cast<float>(price3);
             prices[2] = static_cast<float>(price3a);
             prices[0] = static_cast<float>(historyS);
-            prices[3] = static_cast<float>(unit23 != 0 ? price2 / unit23 : price2);
+            prices[3] = static_cast<float>(price2 / u23);
             break;
         default:
             break;
@@ -151,6 +154,39 @@ void CusGoodsRules::RefreshSlots() {
                  goods->Fields()[4]->AsFloat());
 }
 
+bool CusGoodsRules::isPackage(const QString& type) {
+    return type == QStringLiteral("S") || type == QStringLiteral("G");
+}
+
+void CusGoodsRules::setSuggestedPrice(const QString& goodsType) {
+    // A package is priced at its retail price; other goods at the slot the settings name.
+    int slot = 1;
+    if (!isPackage(goodsType)) {
+        const int kind = systemsValue(db_, QStringLiteral("OutPiKind")).toString().toInt();
+        slot = kind >= 0 && kind <= 3 ? kind : 0;
+    }
+    cusGoods_.FieldByName("PriceU")->SetValue(static_cast<double>(slots_[slot]));
+}
+
+void CusGoodsRules::ChangeUnit(int unitId) {
+    if (unitId < 1 || unitId > 3) return;
+    const int goodsId = cusGoods_.FieldByName("GoodsID")->AsInteger();
+    auto goods = OpenBound(db_,
+                           QStringLiteral("SELECT UNIT%1, PRICE3, PRICE3A, PRICE2, UNIT12, UNIT23, "
+                                          "GOODSTYPE FROM GOODS WHERE GOODSID=:ID")
+                               .arg(unitId),
+                           {{QStringLiteral("ID"), goodsId}});
+    if (goods->IsEmpty()) return;
+    if (cusGoods_.State() != dsEdit && cusGoods_.State() != dsInsert) cusGoods_.Edit();
+    cusGoods_.FieldByName("UnitID")->SetValue(unitId);
+    cusGoods_.FieldByName("Unit")->SetAsString(goods->Fields()[0]->AsString());
+    computeSlots(goodsId, unitId, goods->Fields()[1]->AsFloat(), goods->Fields()[2]->AsFloat(),
+                 goods->Fields()[3]->AsFloat(), goods->Fields()[4]->AsFloat(),
+                 goods->Fields()[5]->AsFloat());
+    // Only the row's own unit and price: a package's contents were added when it was picked.
+    setSuggestedPrice(goods->Fields()[6]->AsString());
+}
+
 void CusGoodsRules::ApplySlot(int slot) {
     if (slot < 0 || slot > 3) return;
     if (cusGoods_.State() == dsBrowse) cusGoods_.Edit();
@@ -178,14 +214,8 @@ void CusGoodsRules::FillGoodsLine(TDataSet& goods) {
                  goods.FieldByName("Unit12")->AsFloat(), goods.FieldByName("Unit23")->AsFloat());
 
     const QString type = goods.FieldByName("GOODSTYPE")->AsString();
-    const bool package = type == QStringLiteral("S") || type == QStringLiteral("G");
-    int slot = package ? 1 : 0;
-    if (!package) {
-        auto kind = systemsValue(db_, QStringLiteral("OutPiKind")).toString().toInt();
-        slot = kind >= 0 && kind <= 3 ? kind : 0;
-    }
-    cusGoods_.FieldByName("PriceU")->SetValue(static_cast<double>(slots_[slot]));
-    if (!package) return;
+    setSuggestedPrice(type);
+    if (!isPackage(type)) return;
 
     // Each content row is a new row of its own; appending saves the row before it.
     auto addRows = [&](const QString& sql) {

@@ -50,12 +50,17 @@ class CusGoodsRules {
     // Recomputes the slots for the current row's goods, unit and customer, so that the price
     // pop-up shows the row the user is on rather than the last one filled.
     void RefreshSlots();
+    // The unit pop-up: the current row takes the unit (1 to 3), its name and the suggested
+    // price in it; nothing else changes.
+    void ChangeUnit(int unitId);
     // Sets PriceU of the current row to a slot (the price pop-up).
     void ApplySlot(int slot);
 
   private:
     void computeSlots(int goodsId, int unitId, double price3, double price3a, double price2,
                       double unit12, double unit23);
+    static bool isPackage(const QString& goodsType);
+    void setSuggestedPrice(const QString& goodsType);
     QString stopLine() const;
     QString today() const;
 

@@ -230,6 +230,35 @@ TEST_F(CusGoodsTest, GiftPackageAddsItselfThenContentsThenGifts) {
     EXPECT_EQ(scalar("SELECT GoodsName FROM CusGoods WHERE SubNo=3").toString(), "N31名");
 }
 
+TEST_F(CusGoodsTest, ChangingTheUnitRefillsNameAndPriceOnly) {
+    goods(30, "N30", "N");
+    goods(40, "G40", "G", 0, "114/01/01", "114/12/31");
+    exec("UPDATE GOODS SET PRICE3=250, UNIT23=0 WHERE GOODSID=40");
+    exec("UPDATE GOODS SET PRICE2=96, UNIT12=2, UNIT23=12 WHERE GOODSID=30");
+    exec(
+        "INSERT INTO GIFTBUY (GIFTID, GOODSID, GOODSNO, QTY, STOCKCOST) VALUES (40, 30, 'N30', 2, "
+        "9)");
+    setting("OutPiKind", "3");
+    table_.Append();
+    pick("G40");
+    ASSERT_EQ(rows().size(), 2);
+
+    // The package row in its medium unit: no second copy of its contents.
+    ASSERT_TRUE(table_.Locate("SubNo", 1));
+    rules_->ChangeUnit(2);
+    table_.Post();
+    EXPECT_EQ(rows(), QStringList({"1 G40 1 250", "2 N30 1 0"}));  // UNIT23 0 counts as 1
+    EXPECT_EQ(scalar("SELECT Unit FROM CusGoods WHERE SubNo=1").toString(), "盒");
+
+    // Ordinary goods: the wholesale slot of the settings, converted to the large unit.
+    ASSERT_TRUE(table_.Locate("SubNo", 2));
+    rules_->ChangeUnit(1);
+    table_.Post();
+    EXPECT_EQ(scalar("SELECT Unit FROM CusGoods WHERE SubNo=2").toString(), "箱");
+    EXPECT_DOUBLE_EQ(scalar("SELECT PriceU FROM CusGoods WHERE SubNo=2").toDouble(), 192);
+    EXPECT_EQ(count("CusGoods"), 2);
+}
+
 TEST_F(CusGoodsTest, ExpiredPackageIsNotFoundByNumber) {
     goods(40, "G40", "G", 0, "113/01/01", "113/12/31");
     TQuery goods;
@@ -269,6 +298,11 @@ TEST(CusGoodsSlots, UnitConversions) {
     // No small units per middle: the wholesale price itself.
     CusGoodsRules::ComputeSlots(s, 3, 2, 1.5, 30, 12, 0, 7, 6, 5);
     EXPECT_EQ(s[3], 30.0f);
+    // Factors of 0 count as 1 in every unit: no price is zeroed or divided by them.
+    CusGoodsRules::ComputeSlots(s, 1, 2, 1.5, 30, 0, 0, 7, 6, 5);
+    EXPECT_EQ(s, (CusGoodsRules::PriceSlots{7, 2, 1.5, 30}));
+    CusGoodsRules::ComputeSlots(s, 2, 2, 1.5, 30, 12, 0, 7, 6, 5);
+    EXPECT_EQ(s, (CusGoodsRules::PriceSlots{6, 2, 1.5, 30}));
     // An unknown unit leaves the slots.
     CusGoodsRules::ComputeSlots(s, 4, 99, 99, 99, 1, 1, 99, 99, 99);
     EXPECT_EQ(s[1], 2.0f);
