@@ -82,7 +82,11 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : TForm(parent) {
     rules_->view.focusSourceNo = [this] { DBEditW1->setFocus(); };
     rules_->view.focusNumber = [this] { DBEditW18->setFocus(); };
     rules_->view.focusPayWay = [this] { DBLookupComboBox2->setFocus(); };
-    rules_->view.lineButtonsChanged = [this] { updateLineButtons(); };
+    rules_->view.lineButtonsChanged = [this] {
+        // A typed number stays open only until the slip's first line is saved.
+        DBEditW18->SetReadOnly(true);
+        updateLineButtons();
+    };
     rules_->salesView.noTaxPriceChanged = [this](bool checked) {
         const QSignalBlocker block(CKBNoTaxPrice);
         CKBNoTaxPrice->setChecked(checked);
@@ -213,6 +217,16 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : TForm(parent) {
     connect(CKBNoTaxPrice, &QCheckBox::clicked, this,
             [this] { Application::Guard([this] { CKBNoTaxPriceClick(); }); });
     DBEditW4->OnExit = [this] { DBEditW4Exit(); };
+    DBEditW18->OnExit = [this] { DBEditW18Exit(); };
+    rules_->Table1.AfterInsert = [this, before = rules_->Table1.AfterInsert](TDataSet* ds) {
+        if (before) before(ds);
+        if (rules_->DocNoKind == QStringLiteral("4")) {
+            DBEditW18->SetReadOnly(false);
+            DBEditW18->setFocus();
+        } else {
+            DBEditW1->setFocus();
+        }
+    };
     DBEditW13->OnEnter = [this] { DBEditW13Enter(); };
     DBEditW13->OnExit = [this] { DBEditW13Exit(); };
     DBEditW1->OnDblClick = [this] { DBEditW1DblClick(); };
@@ -541,6 +555,16 @@ void TOUTDATAFORM::DBEditW4Exit() {
     if (!rules_->PartnerEntered(Table1().FieldValue(QStringLiteral("CUSFACNO")).toString()))
         SpeedButton1Click();
     showPartnerName();
+}
+
+void TOUTDATAFORM::DBEditW18Exit() {
+    // Only a number typed by the user can collide; the numbering gives unused ones.
+    if (Table1().State() != dsInsert) return;
+    Table1().UpdateRecord();
+    if (rules_->DocNoTaken(Table1().FieldValue(QStringLiteral("OUTNO")).toString())) {
+        ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
+        Abort();
+    }
 }
 
 void TOUTDATAFORM::SpeedButton1Click() {

@@ -72,6 +72,7 @@ class TOUTDATAFORM : public TForm {
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
     void SetReadOnlyMode(bool readOnly);
     void DBEditW4Exit();
+    void DBEditW18Exit();
     void SpeedButton1Click();
     void SpeedButton2Click();
     void DBGRIDW1ColExit();

@@ -344,6 +344,31 @@ TEST_F(SalesSlipForm, SettlementDetailOfAnUnsettledOrOddlyNumberedSlipIsEmptyOrF
     }
 }
 
+// Numbers typed by the user: F8 gives an empty number (so its new line is refused), the number
+// edit opens, a number already used is refused as the edit is left, and the first saved line
+// closes the edit again.
+TEST_F(SalesSlipForm, TypedNumberIsCheckedAsItIsLeft) {
+    exec("UPDATE PAPERKEY SET AKIND = '使用者自行輸入' WHERE KEYNO = 'OUTNO'");
+    exec("INSERT INTO OUTDATA (OUTNO, FINISH) VALUES ('USED00001', 'Y')");
+    boxes_->Clear();
+    EXPECT_ANY_THROW(key(Qt::Key_F8));
+    ASSERT_EQ(form_->Table1().State(), dsInsert);
+    EXPECT_EQ(form_->Table1().FieldValue("OUTNO").toString(), "");
+    EXPECT_EQ(boxes_->Texts(), QStringList{"錯誤!缺少單據編號!"});
+    EXPECT_FALSE(form_->DBEditW18->ReadOnly());
+
+    form_->Table1().SetFieldValue("OUTNO", "USED00001");
+    EXPECT_THROW(form_->DBEditW18Exit(), EAbort);
+    EXPECT_EQ(boxes_->Texts().last(), "單號重覆!!此單號已經被使用了!!");
+    form_->Table1().SetFieldValue("OUTNO", "NEW000001");
+    form_->DBEditW18Exit();
+    form_->ToolbarButton972->click();
+    typeCell("GOODSNO", "G11");
+    form_->Table2().Post();
+    EXPECT_TRUE(form_->DBEditW18->ReadOnly());
+    form_->Table1().Cancel();
+}
+
 TEST_F(SalesSlipForm, ViewerHasNoButtonThatChangesASlip) {
     form_->Free();
     form_ = nullptr;
