@@ -20,6 +20,7 @@
 #include "core/yesbtn.h"
 #include "mainformfixture.h"
 #include "platform/db/abort.h"
+#include "platform/ui/dbedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/scriptedmessageboxes.h"
 
@@ -232,6 +233,29 @@ TEST_F(MenuTest, TheCompanyFormShowsOnlyTheOwnCompanyAndStoresPasswordsEncodedOn
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM USERA WHERE USERID='NEWU'").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM POWERA WHERE USERID='NEWU'").toInt(), 0);
     EXPECT_GT(scalar("SELECT COUNT(*) FROM POWERA WHERE USERID='ZELVAR'").toInt(), 0);
+}
+
+// The shared management company "000" browses every company row; a row named 共用公司管理 keeps
+// its name.
+TEST_F(MenuTest, CompanyZeroBrowsesEveryCompanyAndTheSharedNameStaysFixed) {
+    exec("INSERT INTO COMPANY (COMPID, COMPNAME) VALUES ('000', '共用公司管理')");
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    openData();
+    LoginCompID = "000";
+    TCOMPANYFORM* form = openCompanyForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->VisibleNavigatorButtons(),
+              (QStringList{"nbFirst", "nbPrior", "nbNext", "nbLast", "nbEdit", "nbPost", "nbCancel",
+                           "nbRefresh"}));
+    EXPECT_EQ(data_->COMPANY.FieldByName("COMPID")->AsString(), "000");
+    EXPECT_FALSE(form->CompanyNameEdit->isEnabled());
+    // Rows run in key order: the seeded "001" first.
+    form->Navigate("nbFirst");
+    EXPECT_EQ(data_->COMPANY.FieldByName("COMPID")->AsString(), "001");
+    EXPECT_TRUE(form->CompanyNameEdit->isEnabled());
+    form->Navigate("nbNext");
+    EXPECT_EQ(data_->COMPANY.FieldByName("COMPID")->AsString(), "000");
+    EXPECT_FALSE(form->CompanyNameEdit->isEnabled());
 }
 
 // The user row and the rights under its id go in one transaction: a failure after the row was
