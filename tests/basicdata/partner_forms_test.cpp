@@ -151,6 +151,23 @@ TEST_F(PartnerFormTest, CustomerFormBrowsesEditsAddsAndQueries) {
     form->Free();
 }
 
+TEST_F(PartnerFormTest, PartnerNamedOnASlipIsNotDeleted) {
+    exec("INSERT INTO OUTDATA (OUTNO, CUSFACID) VALUES ('O1', 2)");
+    exec("INSERT INTO CusGoods (CusfacID, SubNo, GoodsNo) VALUES (2, 1, 'A001')");
+    auto* form = open<TCUSFACFORM>();
+    ASSERT_TRUE(form->Query1.Locate("CUSFACNO", "C002"));
+    boxes_->Answer(IDYES);
+    click(form, "DeleteBtn");
+    // The refusal only; no delete question, nothing removed.
+    ASSERT_EQ(boxes_->Count(), 1);
+    EXPECT_TRUE(boxes_->Texts().first().startsWith("此客戶或廠商己經存在於銷貨單"))
+        << boxes_->Texts().first().toStdString();
+    EXPECT_EQ(count("CUSFAC"), 4);
+    EXPECT_EQ(count("CusGoods"), 1);
+    EXPECT_EQ(form->Mode(), TCUSFACFORM::Browsing);
+    form->Free();
+}
+
 TEST_F(PartnerFormTest, VendorFormIsTheSameFormOnTheVendorSide) {
     auto* form = open<TCUSFAC1FORM>();
     EXPECT_EQ(form->Name(), "CUSFAC1FORM");
