@@ -52,8 +52,12 @@ TCPASSFORM::TCPASSFORM(const QString& compId, const QString& userId, const QStri
     buttons->addWidget(YesBtn1);
     buttons->addWidget(noBtn1);
     grid->addLayout(buttons, 3, 0, 1, 2);
-    connect(YesBtn1, &QPushButton::clicked, this,
-            [this] { Application::Guard([this] { YesBtn1Click(); }); });
+    // 確定 closes only after the rows are saved: a failed save keeps the dialog and its lists, so
+    // the choice is not lost with the error.
+    disconnect(YesBtn1, &QPushButton::clicked, YesBtn1, nullptr);
+    connect(YesBtn1, &QPushButton::clicked, this, [this] {
+        if (Application::Guard([this] { YesBtn1Click(); })) SetModalResult(mrYes);
+    });
     OnCreate = [this] { FormCreate(); };
     OnActivate = [this] { FormActivate(); };
     OnShow = [this] { FormActivate(); };

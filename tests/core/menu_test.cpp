@@ -377,4 +377,35 @@ TEST_F(MenuTest, TheUsersTabOpensThePermissionDialogForTheCurrentUser) {
               (std::vector<PowerRow>{{QStringLiteral("客戶管理(&C)"), QString()}}));
 }
 
+// A row the table refuses midway through the save (a caption too long for FORMID) rolls back the
+// whole rewrite: the old rows stay, the error is shown and the dialog stays open with its lists.
+TEST_F(MenuTest, APermissionSaveThatFailsMidwayKeepsTheOldRowsAndTheDialog) {
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    openData();
+    SavePowerRows(*db_, "001", "CLERK", {"(124)客戶管理(&C)", "(167-2)銷貨單(&S)--新增"});
+    const auto before = ReadPowerRows(*db_, "001", "CLERK");
+    std::unique_ptr<TCPASSFORM> dialog(
+        CreateForm<TCPASSFORM>("001", "CLERK", QStringLiteral("小陳")));
+    const QString tooLong = "(999)" + QString(40, u'長') + "--查看";
+    QStringList shown;
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        TTCHOICE* chooser = dialog->TCHOICE1;
+        chooser->SpeedButton1->click();
+        chooser->choice->addItem(tooLong);  // sorts last: the rows before it are written first
+        {
+            ScriptedMessageBoxes boxes;
+            dialog->YesBtn1->click();
+            shown = boxes.Texts();
+        }
+        stillOpen = dialog->isVisible();
+        dialog->noBtn1->click();
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("FORMID")) << shown[0].toStdString();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(ReadPowerRows(*db_, "001", "CLERK"), before);
+}
+
 }  // namespace
