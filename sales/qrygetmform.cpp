@@ -1,26 +1,13 @@
 // The receivable settlement detail: the settlement lines of one slip or return, read only.
 #include "sales/qrygetmform.h"
 
-#include <QVBoxLayout>
-
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
-#include "platform/db/database.h"
 #include "platform/db/sqlquote.h"
 
-TQryGetMForm::TQryGetMForm(QWidget* parent) : TForm(parent) {
+TQryGetMForm::TQryGetMForm(QWidget* parent) : TQryPayMForm(parent) {
     SetName(QStringLiteral("QryGetMForm"));
     SetCaption(QStringLiteral("應收沖帳明細查詢"));
-    resize(696, 480);
-    auto* layout = new QVBoxLayout(this);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    layout->addWidget(DBGrid1);
-    if (ProgramContext().database)
-        qryData.SetDatabaseName(ProgramContext().database->DatabaseName());
-    SetDefaultCloseAction(caFree);
     OnShow = [this] { FormShow(); };
 }
 

@@ -342,6 +342,18 @@ TEST_F(SalesSlipForm, SettlementDetailOfAnUnsettledOrOddlyNumberedSlipIsEmptyOrF
             << c.docNo.toStdString() << " " << c.isReturn;
         d->Free();
     }
+
+    // A table that cannot be read: the error is told and the list stays empty.
+    exec("DROP TABLE GMONEYO");
+    boxes_->Clear();
+    auto* d = new TQryGetMForm;
+    d->DocNo = "A'B";
+    d->FormShow();
+    EXPECT_FALSE(d->qryData.Active());
+    ASSERT_EQ(boxes_->Count(), 1);
+    EXPECT_TRUE(boxes_->Texts()[0].startsWith("讀取應收沖帳資料發生錯誤!"))
+        << boxes_->Texts()[0].toStdString();
+    d->Free();
 }
 
 // Numbers typed by the user: F8 gives an empty number (so its new line is refused), the number
