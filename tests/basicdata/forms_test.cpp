@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "basicdata/buyerform.h"
 #include "basicdata/cfclassform.h"
 #include "basicdata/chphraseform.h"
 #include "basicdata/goodsform.h"
@@ -113,6 +114,23 @@ TEST_F(FormsTest, GradeFormAddsContinuouslyAndDropsAnEmptyRow) {
     click(form->DBNavigator1, nbPost);          // left empty: dropped without a message
     EXPECT_EQ(form->Table1.State(), dsBrowse);
     EXPECT_EQ(count("CFCLASS"), 10);
+    form->Free();
+}
+
+TEST_F(FormsTest, KeeperFormAddsContinuouslyWithIdsFromOne) {
+    auto* form = open<TBUYERFORM>();
+    ASSERT_TRUE(form->ContinuousAdd);
+    form->ContinuousAdd->setChecked(true);
+    click(form->DBNavigator1, nbInsert);
+    for (const char* name : {"O'Brien", "Lin"}) {
+        type(edit(form, "NAMEA"), QString::fromUtf8(name));
+        QTest::keyClick(edit(form, "NAMEA"), Qt::Key_Return);
+        EXPECT_EQ(form->Table1.State(), dsInsert);  // the next row is open at once
+    }
+    click(form->DBNavigator1, nbCancel);
+    EXPECT_EQ(scalar("SELECT BUYERID FROM BUYER WHERE NAMEA = 'O''Brien'").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT BUYERID FROM BUYER WHERE NAMEA = 'Lin'").toInt(), 2);
+    EXPECT_EQ(count("BUYER"), 2);
     form->Free();
 }
 
