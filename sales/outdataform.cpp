@@ -200,22 +200,19 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : TForm(parent) {
         b->setEnabled(false);
 
     connect(ToolbarButton971, &QPushButton::clicked, this, [this] { Close(); });
-    connect(ToolbarButton972, &QPushButton::clicked, this,
-            [this] { Application::Guard([this] { ToolbarButton972Click(); }); });
-    connect(SpeedButton1, &QPushButton::clicked, this,
-            [this] { Application::Guard([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton2, &QPushButton::clicked, this,
-            [this] { Application::Guard([this] { SpeedButton2Click(); }); });
-    connect(bbtnOutFinish, &QPushButton::clicked, this,
-            [this] { Application::Guard([this] { bbtnOutFinishClick(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this,
-            [this] { Application::Guard([this] { BitBtn4Click(); }); });
-    connect(bnQryGetM, &QPushButton::clicked, this,
-            [this] { Application::Guard([this] { bnQryGetMClick(); }); });
-    connect(bnCntOKM, &QPushButton::clicked, this,
-            [this] { Application::Guard([this] { bnCntOKMClick(); }); });
-    connect(CKBNoTaxPrice, &QCheckBox::clicked, this,
-            [this] { Application::Guard([this] { CKBNoTaxPriceClick(); }); });
+    // A refusal inside a handler ends the click, as it ends any event.
+    const auto onClick = [this](QAbstractButton* button, void (TOUTDATAFORM::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, handler] { Application::Guard([this, handler] { (this->*handler)(); }); });
+    };
+    onClick(ToolbarButton972, &TOUTDATAFORM::ToolbarButton972Click);
+    onClick(SpeedButton1, &TOUTDATAFORM::SpeedButton1Click);
+    onClick(SpeedButton2, &TOUTDATAFORM::SpeedButton2Click);
+    onClick(bbtnOutFinish, &TOUTDATAFORM::bbtnOutFinishClick);
+    onClick(BitBtn4, &TOUTDATAFORM::BitBtn4Click);
+    onClick(bnQryGetM, &TOUTDATAFORM::bnQryGetMClick);
+    onClick(bnCntOKM, &TOUTDATAFORM::bnCntOKMClick);
+    onClick(CKBNoTaxPrice, &TOUTDATAFORM::CKBNoTaxPriceClick);
     DBEditW4->OnExit = [this] { DBEditW4Exit(); };
     DBEditW18->OnExit = [this] { DBEditW18Exit(); };
     rules_->Table1.AfterInsert = [this, before = rules_->Table1.AfterInsert](TDataSet* ds) {
