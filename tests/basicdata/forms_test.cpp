@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -23,6 +24,7 @@
 #include "core/editw.h"
 #include "core/maskeditw.h"
 #include "platform/db/abort.h"
+#include "platform/report/pdfexporter.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/textexporter.h"
 #include "platform/ui/application.h"
@@ -98,6 +100,12 @@ TEST_F(FormsTest, GoodsListHasOneGroupPerGoodsWithItsStockSum) {
     EXPECT_TRUE(text.contains(QStringLiteral("二倉"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("25"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("無庫存"))) << text.toStdString();
+    QString error;
+    ASSERT_TRUE(PdfExporter::write(report->Prepare(), dir_.path() + "/goods.pdf", &error))
+        << error.toStdString();
+    QFile pdf(dir_.path() + "/goods.pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.read(5), "%PDF-");
     report->Free();
 }
 
