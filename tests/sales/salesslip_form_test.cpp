@@ -158,11 +158,14 @@ TEST_F(SalesSlipForm, PackageSlipThroughThePickersFinishesRestoresAndCancels) {
     EXPECT_TRUE(form_->bbtnOutFinish->isEnabled());
     EXPECT_FALSE(form_->ToolbarButton972->isEnabled());
     EXPECT_FALSE(form_->CKBNoTaxPrice->isEnabled());
+    EXPECT_FALSE(form_->DBNavigator971->ButtonVisible(nbDelete));  // deleted only once restored
 
     boxes_->Answer(IDYES);
     form_->bbtnOutFinish->click();
     EXPECT_EQ(form_->Table1().State(), dsEdit);
     EXPECT_EQ(stockQty(1, 11), 12);
+    EXPECT_TRUE(form_->DBNavigator971->ButtonVisible(nbDelete));
+    EXPECT_TRUE(form_->CKBNoTaxPrice->isEnabled());
 
     boxes_->Clear();
     form_->Close();  // refused while editing
