@@ -35,8 +35,8 @@ class TOutdataRules : public TDocRules {
     // then the regular goods. False when no customer has that number (the form opens the picker).
     // True without effect when the header is not being edited.
     bool PartnerEntered(const QString& cusfacNo);
-    // A customer chosen in the picker: the slip takes its number, names and addresses, and its
-    // SALESID, GETWAY, GETDAY where they are not null; then the regular goods.
+    // A customer chosen in the picker (editing only): the slip takes its number, names and
+    // addresses, and its SALESID, GETWAY, GETDAY where they are not null; then the regular goods.
     void PartnerChosen(const QVariant& cusfacId);
     // "記錄交易狀況": the slip's terms written to its customer ("請先進入編輯模式方可修改!" outside
     // editing).
@@ -54,8 +54,9 @@ class TOutdataRules : public TDocRules {
     // Fills the current line from a goods row: numbers, names, cost, the customer's code, the
     // unit name of the line's unit and the four suggestions; PRICEU takes the retail one for a
     // package and the one SYSTEMS.OutPiKind names otherwise. A package ("S"/"G") then gets its
-    // content lines (GIFTBUY, then GIFTS for "G"), each saved at once, unless withContents is
-    // false.
+    // content lines (GIFTBUY, then GIFTS for "G") in the package line's warehouse, each saved at
+    // once, unless withContents is false; the package line is saved first and the cursor ends on
+    // the last content line.
     void FillGoodsLine(int goodsId, bool withContents = true);
     // The line's unit changed (UNITID): the lookup runs again in the line's warehouse and the line
     // is filled anew for the new unit without appending content lines again. No goods shows
