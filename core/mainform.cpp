@@ -490,8 +490,11 @@ void TMainForm::openModal(const MenuItemDef& item, bool closeSharedData) {
         Table2.SetActive(useOpen);
     };
     try {
-        std::unique_ptr<TForm> dialog(TForm::FindForm(item.Form()));
-        if (!dialog) dialog.reset(FormRegistry::Create(item.Form()));
+        TForm* found = TForm::FindForm(item.Form());
+        const std::unique_ptr<TForm, void (*)(TForm*)> dialog(
+            found ? found : FormRegistry::Create(item.Form()), [](TForm* f) {
+                if (f) f->Free();
+            });
         if (dialog) {
             if (closeSharedData) {
                 auto* pages = dialog->Component<QTabWidget>(QStringLiteral("pcBackupTask"));

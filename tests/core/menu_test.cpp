@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -406,6 +407,99 @@ TEST_F(MenuTest, APermissionSaveThatFailsMidwayKeepsTheOldRowsAndTheDialog) {
     EXPECT_TRUE(shown[0].contains("FORMID")) << shown[0].toStdString();
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(ReadPowerRows(*db_, "001", "CLERK"), before);
+}
+
+// Stand-ins for the dialogs of later work behind the special handlers.
+class DialogStandIn : public TForm {
+  public:
+    explicit DialogStandIn(const QString& name, bool pages = false) {
+        SetName(name);
+        if (!pages) return;
+        auto* tabs = new QTabWidget(this);
+        tabs->setObjectName("pcBackupTask");
+        for (const char* tab : {"tbsBackup", "tbsRestore"}) {
+            auto* page = new QWidget;
+            page->setObjectName(tab);
+            tabs->addTab(page, tab);
+        }
+    }
+};
+
+// Backup, restore and packing close the sign-in tables (and for backup and restore the shared
+// tables) around their modal dialog and put everything back afterwards, even after an error.
+TEST_F(MenuTest, ModalDataDialogsRunWithTheirTablesClosedAndReopenThemAfterwards) {
+    FormRegistry::Register("frmBackupTask",
+                           [] { return new DialogStandIn("frmBackupTask", true); });
+    FormRegistry::Register("N69UPDATE", [] { return new DialogStandIn("N69UPDATE"); });
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    openData();
+    const struct {
+        const char* item;
+        bool sharedClosed;
+        const char* tab;
+        bool fail;
+    } cases[] = {
+        {"miBackup", true, "tbsBackup", false},
+        {"miRestore", true, "tbsRestore", false},
+        {"miDataPack", false, "", false},
+        {"miRestore", true, "tbsRestore", true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(enabled(c.item)) << c.item;
+        bool loginOpen = true, companyOpen = !c.sharedClosed, seen = false;
+        QString tab;
+        if (c.fail) {
+            // The dialog cannot be made: the tables still come back.
+            FormRegistry::Register("frmBackupTask",
+                                   []() -> TForm* { throw EDatabaseError(dbeGeneral, "壞了"); });
+            EXPECT_THROW(main_->ItemClick(c.item), EDatabaseError);
+            QApplication::processEvents();
+        } else {
+            QTimer::singleShot(0, [&] {
+                TForm* dialog = TForm::FindForm(c.item == QString("miDataPack") ? "N69UPDATE"
+                                                                                : "frmBackupTask");
+                ASSERT_NE(dialog, nullptr);
+                seen = true;
+                loginOpen = main_->Table1.Active() || main_->Table2.Active();
+                companyOpen = data_->COMPANY.Active() && data_->GOODS.Active();
+                if (auto* pages = dialog->findChild<QTabWidget*>("pcBackupTask"))
+                    tab = pages->currentWidget()->objectName();
+                dialog->SetModalResult(mrOk);
+            });
+            main_->ItemClick(c.item);
+            EXPECT_TRUE(seen) << c.item;
+            EXPECT_FALSE(loginOpen) << c.item;
+            EXPECT_EQ(companyOpen, !c.sharedClosed) << c.item;
+            EXPECT_EQ(tab, QString(c.tab)) << c.item;
+        }
+        EXPECT_TRUE(main_->Table1.Active()) << c.item;
+        EXPECT_TRUE(main_->Table2.Active()) << c.item;
+        EXPECT_TRUE(data_->COMPANY.Active()) << c.item;
+        EXPECT_TRUE(data_->GOODS.Active()) << c.item;
+        EXPECT_EQ(TForm::FindForm("frmBackupTask"), nullptr);
+        EXPECT_EQ(TForm::FindForm("N69UPDATE"), nullptr);
+    }
+    // The usage log keeps working afterwards.
+    const int logged = count("LOGINUSE");
+    main_->ItemClick("miParamSetup");
+    EXPECT_EQ(count("LOGINUSE"), logged + 1);
+}
+
+// The slip print dialog is made once with the caption that selects the sales slip; later clicks
+// bring the same dialog forward without touching its caption.
+TEST_F(MenuTest, SlipPrintDialogIsMadeOnceWithTheSalesCaption) {
+    FormRegistry::Register("QPG4FORM", [] { return new DialogStandIn("QPG4FORM"); });
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    ASSERT_TRUE(enabled("miSaleSilpPrn"));
+    main_->ItemClick("miSaleSilpPrn");
+    TForm* dialog = main_->FindChildForm("QPG4FORM");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Caption(), QStringLiteral("銷貨單列印條件"));
+    EXPECT_EQ(dialog->WindowState(), wsMaximized);
+    dialog->SetCaption("進貨單列印條件");
+    main_->ItemClick("miSaleSilpPrn");
+    EXPECT_EQ(openInstances("QPG4FORM"), 1);
+    EXPECT_EQ(dialog->Caption(), QStringLiteral("進貨單列印條件"));
 }
 
 }  // namespace
