@@ -271,6 +271,9 @@ void TCUSFACFORM::buildPages() {
         }
         // Below the rows that the pages add after their items (hints, check boxes, the memo).
         grid->setRowStretch(30, 1);
+        // Both columns of boxes equally wide, whatever the length of their captions.
+        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(3, 1);
         PageControl1->addTab(w, title);
         return std::make_pair(w, grid);
     };
@@ -349,6 +352,18 @@ void TCUSFACFORM::buildPages() {
     p3->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(p3, &QWidget::customContextMenuRequested, this,
             [this, p3](const QPoint& pos) { creditMenu_->popup(p3->mapToGlobal(pos)); });
+    // The customer side offers it also on the advance-receipts account box and on the
+    // used-credit condition box.
+    if (kind_.creditKind == 1) {
+        QWidget* boxes[] = {dataBoxes_.value(kind_.accountFields.value(4)),
+                            conditionBoxes_.value(QStringLiteral("NOWMONEY"))};
+        for (QWidget* w : boxes) {
+            if (!w) continue;
+            w->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(w, &QWidget::customContextMenuRequested, this,
+                    [this, w](const QPoint& pos) { creditMenu_->popup(w->mapToGlobal(pos)); });
+        }
+    }
 
     // Name lists beside the three code boxes: the data side follows the row, the query side
     // puts the chosen code into its condition box.

@@ -168,6 +168,19 @@ TEST_F(PartnerFormTest, PartnerNamedOnASlipIsNotDeleted) {
     form->Free();
 }
 
+TEST_F(PartnerFormTest, CreditUseItemSitsWhereEachSideOffersIt) {
+    // Customer: the page background, the advance-receipts account box and the used-credit
+    // condition box; vendor: the page background only.
+    auto* customers = open<TCUSFACFORM>();
+    EXPECT_EQ(customers->DataBox("GETACCNO1")->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(customers->ConditionBox("NOWMONEY")->contextMenuPolicy(), Qt::CustomContextMenu);
+    auto* vendors = open<TCUSFAC1FORM>();
+    EXPECT_NE(vendors->DataBox("GETACCNO3")->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_NE(vendors->ConditionBox("NOWMONEY")->contextMenuPolicy(), Qt::CustomContextMenu);
+    vendors->Free();
+    customers->Free();
+}
+
 TEST_F(PartnerFormTest, VendorFormIsTheSameFormOnTheVendorSide) {
     auto* form = open<TCUSFAC1FORM>();
     EXPECT_EQ(form->Name(), "CUSFAC1FORM");
