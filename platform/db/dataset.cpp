@@ -303,11 +303,19 @@ void TDataSet::setFieldValue(TField* f, const QVariant& raw) {
     }
     if (f->FieldKind() == fkData) modified_ = true;
     if (f->OnChange) f->OnChange(f);
-    if (autoCalcFields_ && f->FieldKind() == fkData && edit_) {
+    std::vector<TField*> recalculated;
+    if (autoCalcFields_ && f->FieldKind() == fkData && edit_ && !extraFields_.empty()) {
+        const std::vector<zelvar::db::Value> old = edit_->v;
         fillLookups(*edit_);
         calcRow(*edit_);
+        for (TField* x : extraFields_) {
+            const size_t k = static_cast<size_t>(x->Index());
+            if (k >= old.size() || !(old[k] == edit_->v[k])) recalculated.push_back(x);
+        }
     }
     dataEvent(deFieldChange, f);
+    // Controls bound to a calculated or lookup field follow it when another field moved it.
+    for (TField* x : recalculated) dataEvent(deFieldChange, x);
 }
 
 void TDataSet::fillLookups(Row& row) {

@@ -2,6 +2,7 @@
 // integer fields, formats, required and read-only fields, field events, calculated and lookup
 // fields, and the declared types read back from our catalog.
 #include "dbfixture.h"
+#include "platform/db/datasource.h"
 #include "platform/db/databaseerror.h"
 #include "platform/text/big5.h"
 
@@ -257,4 +258,30 @@ TEST_F(Fields, CalculatedAndLookupFields) {
     EXPECT_EQ(t.DisplayTextAtRow(1, name), QString::fromUtf8("總倉"));
     EXPECT_EQ(t.ValueAtRow(1, t.FieldByName("CODE")).toString(), "B");
     EXPECT_EQ(t.FieldByName("CODE")->AsString(), "A");
+}
+
+TEST_F(Fields, ControlsOfACalculatedFieldHearWhenAnotherFieldMovesIt) {
+    TField* total = t.AddCalcField("TOTAL", ftFloat);
+    t.OnCalcFields = [](TDataSet* ds) {
+        ds->FieldByName("TOTAL")->SetAsFloat(ds->FieldByName("QTY")->AsFloat() *
+                                             ds->FieldByName("PRICE")->AsFloat());
+    };
+    t.Open();
+    TDataSource src(&t);
+    QStringList changed;
+    src.OnDataChange = [&](TDataSource*, TField* f) {
+        if (f) changed << f->FieldName();
+    };
+    t.Append();
+    t.FieldByName("CODE")->SetAsString("A");
+    t.FieldByName("QTY")->SetAsFloat(3);
+    changed.clear();
+    t.FieldByName("PRICE")->SetAsFloat(2);
+    EXPECT_EQ(changed, QStringList({"PRICE", "TOTAL"}));
+    EXPECT_DOUBLE_EQ(total->AsFloat(), 6);
+    // A change that leaves the total where it was tells only its own field.
+    changed.clear();
+    t.FieldByName("CODE")->SetAsString("B");
+    EXPECT_EQ(changed, QStringList({"CODE"}));
+    t.Cancel();
 }
