@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -109,12 +110,9 @@ TEST_F(MenuTest, ItemsWhoseFormIsNotBuiltStayDisabledAndOpenNothing) {
         {"miExitItem", true},
         {"miStockQuery", false},
         {"miGetCash", false},
-        {"miDataPack", false},
-        {"miBackup", false},
-        {"miSaleSilpPrn", false},
         {"N12", false},
         {"N11", true},
-        {"miSalSalesGetForm", false},
+        {"miPayBalanceForm", false},
         {"miCustomerOutStat", false},
     };
     for (const auto& c : cases) EXPECT_EQ(enabled(c.item), c.enabled) << c.item;
@@ -122,7 +120,7 @@ TEST_F(MenuTest, ItemsWhoseFormIsNotBuiltStayDisabledAndOpenNothing) {
     for (int n : {9, 11, 12}) EXPECT_FALSE(main_->ToolButton(n)->isEnabled()) << n;
 
     const int before = TForm::Forms().size();
-    for (const char* item : {"miStockQuery", "miGetCash", "N11", "miSalSalesGetForm"})
+    for (const char* item : {"miStockQuery", "miGetCash", "N11", "miCustomerOutStat"})
         main_->ItemClick(item);
     QApplication::processEvents();
     EXPECT_EQ(TForm::Forms().size(), before);
@@ -500,6 +498,29 @@ TEST_F(MenuTest, SlipPrintDialogIsMadeOnceWithTheSalesCaption) {
     main_->ItemClick("miSaleSilpPrn");
     EXPECT_EQ(openInstances("QPG4FORM"), 1);
     EXPECT_EQ(dialog->Caption(), QStringLiteral("進貨單列印條件"));
+}
+
+// 業務應收款查詢 is a window of its own, not a child: closing hides it and the next click shows
+// the same one again.
+TEST_F(MenuTest, TheSalesReceivablesQueryIsANormalWindowHiddenOnClose) {
+    FormRegistry::Register("QrySalGForm", [] { return new DialogStandIn("QrySalGForm"); });
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    main_->ItemClick("miSalSalesGetForm");
+    QPointer<TForm> form = TForm::FindForm("QrySalGForm");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(main_->FindChildForm("QrySalGForm"), nullptr);
+    EXPECT_TRUE(form->isWindow());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->WindowState(), wsMaximized);
+    form->Close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->isVisible());
+    main_->ItemClick("miSalSalesGetForm");
+    EXPECT_EQ(TForm::FindForm("QrySalGForm"), form.data());
+    EXPECT_TRUE(form->isVisible());
+    form->Free();
 }
 
 }  // namespace
