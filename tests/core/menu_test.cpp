@@ -319,7 +319,24 @@ TEST_F(MenuTest, ThePermissionDialogMovesEntriesByKeypadCodeAndSavesThem) {
         ScriptedMessageBoxes boxes;
         keypadSearch(chooser->source, '9', "99");
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("無符合之代碼！")});
+        EXPECT_EQ(chooser->SourceItems().size(), FunctionList.size() - 2);
     }
+    // A code matches as a prefix: 13 takes the first entry from 130 on.
+    keypadSearch(chooser->source, '1', "3");
+    EXPECT_TRUE(chooser->ChoiceItems().contains(QStringLiteral("(130)產品管理(&O)")));
+    // A code cleared before Enter is empty and takes the first entry of the list.
+    const QString first = chooser->SourceItems().first();
+    QTimer::singleShot(0, [] {
+        auto* entry = qobject_cast<TKEYINNUMFORM*>(TForm::FindForm("KEYINNUMFORM"));
+        ASSERT_NE(entry, nullptr);
+        QTest::keyClick(entry->Editw1, Qt::Key_Backspace);
+        QTest::keyClick(entry->Editw1, Qt::Key_Return);
+    });
+    chooser->source->setFocus();
+    QTest::keyClick(chooser->source, Qt::Key_7, Qt::KeypadModifier);
+    EXPECT_EQ(KeyInCode, "");
+    EXPECT_TRUE(chooser->ChoiceItems().contains(first));
+    EXPECT_FALSE(chooser->SourceItems().contains(first));
     // A digit of the main keyboard starts no search.
     QKeyEvent mainDigit(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1");
     QApplication::sendEvent(chooser->source, &mainDigit);
