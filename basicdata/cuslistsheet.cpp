@@ -35,8 +35,9 @@ CusListSheet::CusListSheet(const PageSetup& page, const std::vector<Column>& col
                                  ReportFont(QStringLiteral("新細明體"), 13), Qt::AlignCenter);
     qrlblType->name = QStringLiteral("qrlblType");
     // The system's short date, not a Minguo date.
-    const QString today =
-        QLocale::system().toString(ProgramContext().today(), QLocale::ShortFormat);
+    // The short date of a Taiwanese desktop (2026/12/12), whatever locale the machine runs in.
+    const QString today = QLocale(QLocale::Chinese, QLocale::Taiwan)
+                              .toString(ProgramContext().today(), QLocale::ShortFormat);
     ReportItem& date = header.addLabel(width - 70, 15, 70, 5, QStringLiteral("製表日期：") + today,
                                        ReportFont(), Qt::AlignRight | Qt::AlignVCenter);
     date.name = QStringLiteral("DATE");
