@@ -256,7 +256,7 @@ void TMainForm::disableControlledItems() {
     for (QAction* b : toolButtons_)
         if (b && !b->isSeparator()) b->setEnabled(false);
     for (auto it = defs_.cbegin(); it != defs_.cend(); ++it)
-        if (it->tag != -1) items_.value(it.key())->setEnabled(false);
+        if (it->tag != -1 || !ItemAvailable(*it)) items_.value(it.key())->setEnabled(false);
 }
 
 bool TMainForm::FormCreate() {

@@ -111,7 +111,7 @@ TEST_F(MenuTest, ItemsWhoseFormIsNotBuiltStayDisabledAndOpenNothing) {
         {"miStockQuery", false},
         {"miGetCash", false},
         {"N12", false},
-        {"N11", true},
+        {"N11", false},  // not permission-controlled, but its form is not built
         {"miPayBalanceForm", false},
         {"miCustomerOutStat", false},
     };

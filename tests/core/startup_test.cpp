@@ -77,7 +77,8 @@ TEST_F(StartupTest, CancellingLeavesEverythingControlledDisabledAndStillCleansUp
         EXPECT_EQ(main_->Database1->AliasName(), "Zelvar");
         EXPECT_FALSE(main_->Table1.Active());
         for (const MenuItemDef& item : AllMenuItems())
-            EXPECT_EQ(enabled(item.Name()), item.tag == -1) << item.name;
+            EXPECT_EQ(enabled(item.Name()), item.tag == -1 && TMainForm::ItemAvailable(item))
+                << item.name;
         for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 11, 12})
             EXPECT_FALSE(main_->ToolButton(n)->isEnabled());
         for (int n : {14, 15, 16}) EXPECT_TRUE(main_->ToolButton(n)->isEnabled());
