@@ -2,6 +2,8 @@
 // cancel and delete, and the failed write.
 #include "purchasing/docrules.h"
 
+#include <utility>
+
 #include <QDateTime>
 #include <cmath>
 
@@ -204,6 +206,8 @@ void TDocRules::Table1BeforeInsert() { setReadOnlyMode(false); }
 
 void TDocRules::Table1NewRecord() {
     startTransaction();
+    linesWritten_ = false;
+    redrawnDocNo_.clear();
     try {
         Table1.SetFieldValue(names_.dateField, NormRocDate(DateStrToRoc(ctx_.today())));
         Table1.SetFieldValue(QStringLiteral("FINISH"), QStringLiteral("N"));
@@ -244,6 +248,8 @@ void TDocRules::Table1BeforePost() {
         if (!date.trimmed().isEmpty()) Table1.SetFieldValue(names_.dateField, NormRocDate(date));
         HeaderSaveChecks();
         if (Table1.State() == dsInsert) {
+            const QString no = redrawTakenDocNo();
+            if (no != docNo()) Table1.SetFieldValue(names_.noField, no);
             if (DocNoTaken(docNo())) {
                 ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
                 Abort();
@@ -344,6 +350,17 @@ bool TDocRules::DocNoTaken(const QString& no) const {
                           .arg(names_.noField, names_.headerTable),
                       {{"NO", no}})
                 ->IsEmpty();
+}
+
+// Another workstation may have saved the drawn number since it was drawn: the number is drawn
+// again while this document has written nothing under it. Its first write takes the database's
+// write lock until the save, so no other document can take the number after that; a typed
+// number (kind "4") is the user's and stays refused instead.
+QString TDocRules::redrawTakenDocNo() {
+    if (linesWritten_ || DocNoKind == QStringLiteral("4") || !DocNoTaken(docNo())) return docNo();
+    QString result;
+    GetDocNo(ctx_, names_.headerTable, names_.noField, result);
+    return result.size() < 2 ? docNo() : result.mid(1, 9);
 }
 
 void TDocRules::RecalcMoneyA() {
@@ -511,7 +528,11 @@ void TDocRules::Table2BeforePost() {
         Msg(kNoDocNo);
         Abort();
     }
-    Table2.SetFieldValue(names_.noField, docNo());
+    // The header takes a redrawn number once the line is written: changing it now would make
+    // the lines follow the header and drop the line being saved.
+    const QString no = Table1.State() == dsInsert ? redrawTakenDocNo() : docNo();
+    if (no != docNo()) redrawnDocNo_ = no;
+    Table2.SetFieldValue(names_.noField, no);
     LineSourceLink();
     QString sql = QStringLiteral("SELECT GOODSID, UNIT12, UNIT23 FROM GOODS WHERE GOODSNO = :NO");
     const auto stopp = OpenBound(*ctx_.database, QStringLiteral("SELECT STOPP FROM SYSTEMS"));
@@ -553,6 +574,11 @@ void TDocRules::Table2BeforePost() {
 
 void TDocRules::Table2AfterPost() {
     if (!HeaderEditing()) return;
+    linesWritten_ = true;
+    if (!redrawnDocNo_.isEmpty()) {
+        Table1.SetFieldValue(names_.noField, std::exchange(redrawnDocNo_, QString()));
+        Table2.Last();
+    }
     RecalcMoneyA();
     LineAfterPost();
     if (view.lineButtonsChanged) view.lineButtonsChanged();

@@ -163,6 +163,9 @@ class TDocRules {
     void finish();
     void restore();
     void failedWrite(const QString& error = QString());
+    // The number to save the new document under: the drawn one, or a fresh one when another
+    // workstation saved the drawn one meanwhile and this document has written nothing yet.
+    QString redrawTakenDocNo();
 
     // dataset events
     void Table1BeforeInsert();
@@ -190,4 +193,6 @@ class TDocRules {
     QString lineKind_, lineSourceNo_;
     bool inFailedWrite_ = false;
     bool ownTransaction_ = false;
+    bool linesWritten_ = false;  // a line of the new document is written under its number
+    QString redrawnDocNo_;       // taken by the header after the line written under it
 };

@@ -25,6 +25,31 @@ TEST_F(Receiving, NewReceivingTakesNumberAndDefaults) {
     EXPECT_TRUE(db_->InTransaction());
 }
 
+// Another workstation saves the drawn number before this receiving writes anything: the number
+// is drawn again at the first line; a header saved without lines is renumbered too.
+TEST_F(Receiving, ANumberSavedElsewhereMeanwhileIsDrawnAgain) {
+    for (bool withLine : {true, false}) {
+        newReceiving();
+        const QString drawn = header().FieldValue("INNO").toString();
+        exec(QStringLiteral("INSERT INTO INDATA (INNO, FINISH, TMONEY) VALUES ('%1', 'N', 0)")
+                 .arg(drawn));
+        if (withLine) addLine(11, 1, 12);
+        const QString fresh = header().FieldValue("INNO").toString();
+        if (withLine) {
+            EXPECT_NE(fresh, drawn);
+            EXPECT_EQ(fresh.size(), 9);
+            EXPECT_EQ(lines().FieldValue("INNO").toString(), fresh);
+        }
+        saveFinished();
+        EXPECT_NE(header().FieldValue("INNO").toString(), drawn);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM INDATA WHERE INNO = '%1'")
+                             .arg(header().FieldValue("INNO").toString()))
+                      .toInt(),
+                  1);
+    }
+    EXPECT_FALSE(db_->InTransaction());
+}
+
 TEST_F(Receiving, SaveChecksRefuseAndKeepTheDocumentOpen) {
     struct Case {
         const char* vendor;
