@@ -2,10 +2,9 @@
 // cancel and delete, and the failed write.
 #include "purchasing/docrules.h"
 
-#include <utility>
-
 #include <QDateTime>
 #include <cmath>
+#include <utility>
 
 #include "core/boundstatement.h"
 #include "core/docno.h"

@@ -68,8 +68,8 @@ TEST_F(MenuTest, ARestrictedUserSeesOnlyTheGrantedItemAndItsButton) {
     ASSERT_TRUE(create({{DialogStep::Type, "CLERK", "1"}}));
     EXPECT_EQ(main_->windowTitle(), QStringLiteral("Merivo─小陳(範例公司)"));
     for (const MenuItemDef& item : AllMenuItems()) {
-        const bool expected = (item.tag == -1 && TMainForm::ItemAvailable(item)) ||
-                              item.Name() == "miSaleSiip";
+        const bool expected =
+            (item.tag == -1 && TMainForm::ItemAvailable(item)) || item.Name() == "miSaleSiip";
         EXPECT_EQ(main_->MenuItem(item.Name())->isEnabled(), expected) << item.name;
     }
     // The header is not granted: only the tool button reaches the slip.

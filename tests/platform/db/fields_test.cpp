@@ -2,8 +2,8 @@
 // integer fields, formats, required and read-only fields, field events, calculated and lookup
 // fields, and the declared types read back from our catalog.
 #include "dbfixture.h"
-#include "platform/db/datasource.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/datasource.h"
 #include "platform/text/big5.h"
 
 namespace {
