@@ -3,7 +3,9 @@
 #include "purchasing/docrules.h"
 
 #include <QDateTime>
+#include <QScopedValueRollback>
 #include <cmath>
+#include <map>
 #include <utility>
 
 #include "core/boundstatement.h"
@@ -79,6 +81,11 @@ void ConvertToSmallUnit(int unitId, double qtyU, double priceU, double unit12, d
 
 double DocTotal(double taxPercent, double moneyA, double discount) {
     return RoundDec(0, (taxPercent / 100 + 1) * moneyA - discount);
+}
+
+bool StoppedGoodsRefused(TDatabase& db) {
+    const auto stopp = OpenBound(db, QStringLiteral("SELECT STOPP FROM SYSTEMS"));
+    return !stopp->IsEmpty() && stopp->Fields()[0]->AsString() == QStringLiteral("N");
 }
 
 TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
@@ -272,25 +279,20 @@ void TDocRules::Table1BeforePost() {
 
 void TDocRules::failedWrite(const QString& error) {
     if (inFailedWrite_) return;
-    inFailedWrite_ = true;
+    const QScopedValueRollback<bool> guard(inFailedWrite_, true);
     if (names_.failedWriteShowsError && !error.isEmpty()) ShowMessage(error);
     Msg(names_.failedWriteText);
     rollbackIfOpen();
     // No transaction is left to save or cancel into: the header leaves editing and is read again.
-    try {
-        if (IsEditState(Table2)) Table2.Cancel();
-        Table1.Cancel();
-    } catch (...) {
-        inFailedWrite_ = false;
-        throw;
-    }
-    inFailedWrite_ = false;
+    if (IsEditState(Table2)) Table2.Cancel();
+    Table1.Cancel();
 }
 
 void TDocRules::Table1AfterPost() {
     commitIfOpen();
     setReadOnlyMode(true);
     CurFinish = headerString(QStringLiteral("FINISH"));
+    RecalcReturnedQty();
     AfterSaveRecalc();
     PostIdle = QStringLiteral("Y");
     reopenLines();
@@ -379,6 +381,233 @@ void TDocRules::CheckPayWay() {
         if (view.focusPayWay) view.focusPayWay();
         Abort();
     }
+}
+
+void TDocRules::checkPayDays() {
+    const QString way = headerString(names_.payWayField);
+    const double days = std::trunc(headerFloat(names_.payDayField));
+    if (way == QStringLiteral("A") && days < 1) {
+        Msg(QStringLiteral("請輸入貨到後日數!"));
+        Abort();
+    }
+    if (way == QStringLiteral("M") && days < 1) {
+        Msg(QStringLiteral("請輸入月結日!"));
+        Abort();
+    }
+}
+
+QVariant TDocRules::checkPartnerExists() {
+    const auto found =
+        OpenBound(*ctx_.database,
+                  QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
+                  {{"NO", partnerNo()}});
+    if (found->IsEmpty()) {
+        ShowMessage(QStringLiteral("沒有此客戶或廠商編號!!!!!!"));
+        Abort();
+    }
+    return found->Fields()[0]->AsVariant();
+}
+
+void TDocRules::checkPartnerLetter() {
+    if (names_.partnerLetter.isEmpty() || partnerNo().startsWith(names_.partnerLetter)) return;
+    ShowMessage(names_.partnerLetterRefusal);
+    Abort();
+}
+
+void TDocRules::CreditCheck() {
+    if (names_.creditQuestion.isEmpty()) return;
+    const auto partner =
+        OpenBound(*ctx_.database,
+                  QStringLiteral("SELECT NOWMONEY, MAXMONEY FROM CUSFAC WHERE CUSFACNO = :NO"),
+                  {{"NO", partnerNo()}});
+    if (partner->IsEmpty()) return;
+    const double now = partner->FieldByName("NOWMONEY")->AsFloat();
+    const double max = partner->FieldByName("MAXMONEY")->AsFloat();
+    const double total = headerFloat(QStringLiteral("TMONEY"));
+    // An edited document's total is still in the balance from before its restore.
+    const double after = Table1.State() == dsInsert ? now + total : now - SavedTotal + total;
+    if (after > max && MessageBox(names_.creditQuestion, kProductName,
+                                  MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        Abort();
+}
+
+// --- partner
+
+bool TDocRules::PartnerEntered(const QString& cusfacNo) {
+    if (!HeaderEditing()) return true;
+    const auto p = OpenBound(*ctx_.database,
+                             QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
+                             {{"NO", cusfacNo}});
+    if (p->IsEmpty()) return false;
+    applyPartner(p->Fields()[0]->AsVariant(), false);
+    PartnerApplied();
+    return true;
+}
+
+void TDocRules::applyPartner(const QVariant& cusfacId, bool overwrite) {
+    const QStringList read = QStringList{QStringLiteral("CUSFACID"), QStringLiteral("CUSFACNO")} +
+                             names_.partnerTerms + names_.partnerKeys +
+                             QStringList{QStringLiteral("GETWAY"), QStringLiteral("GETDAY")};
+    const auto p = OpenBound(
+        *ctx_.database,
+        QStringLiteral("SELECT %1 FROM CUSFAC WHERE CUSFACID = :ID").arg(read.join(u", ")),
+        {{"ID", cusfacId}});
+    if (p->IsEmpty()) return;
+    auto value = [&](const QString& f) { return p->FieldByName(f)->AsVariant(); };
+    Table1.SetFieldValue(QStringLiteral("CUSFACID"), value(QStringLiteral("CUSFACID")));
+    if (overwrite) Table1.SetFieldValue(QStringLiteral("CUSFACNO"), value(QStringLiteral("CUSFACNO")));
+    for (const QString& f : names_.partnerTerms)
+        if (overwrite || headerString(f).isEmpty()) Table1.SetFieldValue(f, value(f));
+    const std::pair<QString, QString> pay[] = {{names_.payWayField, QStringLiteral("GETWAY")},
+                                               {names_.payDayField, QStringLiteral("GETDAY")}};
+    if (overwrite) {
+        // The picker's values replace the header's where the partner has them.
+        for (const QString& f : names_.partnerKeys)
+            if (!value(f).isNull()) Table1.SetFieldValue(f, value(f));
+        for (const auto& [field, column] : pay)
+            if (!value(column).isNull()) Table1.SetFieldValue(field, value(column));
+        return;
+    }
+    for (const QString& f : names_.partnerKeys)
+        if (Table1.FieldValue(f).isNull()) Table1.SetFieldValue(f, value(f));
+    if (headerString(names_.payWayField).isEmpty())
+        for (const auto& [field, column] : pay) Table1.SetFieldValue(field, value(column));
+}
+
+void TDocRules::RecordTradingTerms() {
+    if (!HeaderEditing()) {
+        Msg(QStringLiteral("請先進入編輯模式方可修改!"));
+        Abort();
+    }
+    TDatabase& db = *ctx_.database;
+    const QVariant id = Table1.FieldValue(QStringLiteral("CUSFACID"));
+    for (const QString& f : names_.partnerTerms) {
+        const QString v = headerString(f);
+        if (!v.isEmpty())
+            ExecBound(db, QStringLiteral("UPDATE CUSFAC SET %1 = :V WHERE CUSFACID = :ID").arg(f),
+                      {{"V", v}, {"ID", id}});
+    }
+    for (const QString& f : names_.partnerKeys)
+        ExecBound(db, QStringLiteral("UPDATE CUSFAC SET %1 = :V WHERE CUSFACID = :ID").arg(f),
+                  {{"V", Table1.FieldValue(f)}, {"ID", id}});
+    const QString payWay = headerString(names_.payWayField);
+    if (!payWay.isEmpty())
+        ExecBound(db,
+                  QStringLiteral("UPDATE CUSFAC SET GETWAY = :W, GETDAY = :D WHERE CUSFACID = :ID"),
+                  {{"W", payWay}, {"D", Table1.FieldValue(names_.payDayField)}, {"ID", id}});
+    Msg(QStringLiteral("資料更新完成!"));
+}
+
+// --- finishing helpers
+
+std::vector<TDocLine> TDocRules::savedLines(const QString& extraField) const {
+    auto q = OpenBound(*ctx_.database,
+                       QStringLiteral("SELECT STOREID, GOODSID, QTY, %1 FROM %2 WHERE %3 = :NO "
+                                      "ORDER BY SQNO")
+                           .arg(extraField, names_.linesTable, names_.noField),
+                       {{"NO", docNo()}});
+    std::vector<TDocLine> lines;
+    for (q->First(); !q->Eof(); q->Next())
+        lines.push_back({q->FieldByName("STOREID")->AsInteger(),
+                         q->FieldByName("GOODSID")->AsInteger(), q->FieldByName("QTY")->AsFloat(),
+                         q->FieldByName(extraField)->AsVariant()});
+    return lines;
+}
+
+void TDocRules::setStockDate(int storeId, int goodsId) {
+    ExecBound(*ctx_.database,
+              QStringLiteral("UPDATE STOCK SET %1 = :D WHERE STOREID = :S AND GOODSID = :G")
+                  .arg(names_.dateField),
+              {{"D", headerString(names_.dateField)}, {"S", storeId}, {"G", goodsId}});
+}
+
+void TDocRules::RecalcReturnedQty() {
+    if (names_.returnsTable.isEmpty()) return;
+    // Worked out in memory on this connection, so two documents saved at once never share work
+    // rows.
+    TDatabase& db = *ctx_.database;
+    const QString no = docNo();
+    auto lines = OpenBound(db,
+                           QStringLiteral("SELECT SQNO, GOODSID, QTY FROM %1 WHERE %2 = :NO "
+                                          "ORDER BY SQNO")
+                               .arg(names_.linesTable, names_.noField),
+                           {{"NO", no}});
+    struct Line {
+        QVariant sqno;
+        int goodsId;
+        double qty;
+    };
+    std::vector<Line> all;
+    std::map<int, double> returned;
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        all.push_back({lines->FieldByName("SQNO")->AsVariant(),
+                       lines->FieldByName("GOODSID")->AsInteger(),
+                       lines->FieldByName("QTY")->AsFloat()});
+        returned[all.back().goodsId] = 0;
+    }
+    const QString sum = QStringLiteral("SELECT SUM(%2.QTY) FROM %1, %2 WHERE %1.%3 = %2.%3 AND "
+                                       "%1.%4 = :NO AND %2.GOODSID = :G")
+                            .arg(names_.returnsTable, names_.returnLinesTable,
+                                 names_.returnNoField, names_.noField);
+    for (auto& [goodsId, back] : returned) back = ScalarBound(db, sum, {{"NO", no}, {"G", goodsId}});
+    WithTransaction(db, [&] {
+        // The returned total fills the lines of one goods in line order, each up to its quantity.
+        for (const Line& l : all) {
+            double& rest = returned[l.goodsId];
+            const double take = l.qty >= rest ? rest : l.qty;
+            rest -= take;
+            ExecBound(db, QStringLiteral("UPDATE %1 SET QTYT3 = :Q WHERE SQNO = :S").arg(names_.linesTable),
+                      {{"Q", static_cast<int>(std::nearbyint(take))}, {"S", l.sqno}});
+        }
+    });
+    if (Table2.Active() && !LineEditing()) Table2.Refresh();
+}
+
+// --- price history
+
+QString TDocRules::historyPriceColumn(int unitId) const {
+    switch (unitId) {
+        case 1:
+            return names_.historyPriceField + QLatin1Char('L');
+        case 2:
+            return names_.historyPriceField + QLatin1Char('M');
+        case 3:
+            return names_.historyPriceField;
+        default:
+            return QString();
+    }
+}
+
+double TDocRules::partnerHistoryPrice(int unitId, int cusfacId, int goodsId) const {
+    const QString column = unitId == 1 || unitId == 2 ? historyPriceColumn(unitId)
+                                                      : names_.historyPriceField;
+    return ScalarBound(*ctx_.database,
+                       QStringLiteral("SELECT %1 FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G")
+                           .arg(column),
+                       {{"C", cusfacId}, {"G", goodsId}});
+}
+
+void TDocRules::writePriceHistory(QString set, BoundParams params) {
+    // Inside the document's transaction: a cancelled document leaves no price memory.
+    TDatabase& db = *ctx_.database;
+    const BoundParams key = {{"C", Table1.FieldValue(QStringLiteral("CUSFACID"))},
+                             {"G", Table2.FieldValue(QStringLiteral("GOODSID"))}};
+    if (OpenBound(db,
+                  QStringLiteral("SELECT SQNO FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G"),
+                  key)
+            ->IsEmpty())
+        ExecBound(db, QStringLiteral("INSERT INTO HISTORY (CUSFACID, GOODSID) VALUES (:C, :G)"),
+                  key);
+    const QString priceColumn =
+        historyPriceColumn(Table2.FieldValue(QStringLiteral("UNITID")).toInt());
+    if (!priceColumn.isEmpty()) {
+        set += QStringLiteral(", %1 = :P").arg(priceColumn);
+        params.emplace_back("P", Table2.FieldValue(QStringLiteral("PRICEU")).toDouble());
+    }
+    params.insert(params.begin(), key.begin(), key.end());
+    ExecBound(db,
+              QStringLiteral("UPDATE HISTORY SET %1 WHERE CUSFACID = :C AND GOODSID = :G").arg(set),
+              params);
 }
 
 void TDocRules::bbtnFinishClick() {
@@ -522,6 +751,7 @@ void TDocRules::Table2BeforeEdit(bool inserting) {
 void TDocRules::Table2BeforePost() {
     if (!HeaderEditing()) return;
     const bool inserting = Table2.State() == dsInsert;
+    refuseTypedSourceLine(inserting);
     LineSaveChecks(inserting);
     if (docNo().trimmed().isEmpty()) {
         Msg(kNoDocNo);
@@ -534,9 +764,7 @@ void TDocRules::Table2BeforePost() {
     Table2.SetFieldValue(names_.noField, no);
     LineSourceLink();
     QString sql = QStringLiteral("SELECT GOODSID, UNIT12, UNIT23 FROM GOODS WHERE GOODSNO = :NO");
-    const auto stopp = OpenBound(*ctx_.database, QStringLiteral("SELECT STOPP FROM SYSTEMS"));
-    if (names_.lineGoodsHonoursStop && !stopp->IsEmpty() &&
-        stopp->Fields()[0]->AsString() == QStringLiteral("N"))
+    if (names_.lineGoodsHonoursStop && StoppedGoodsRefused(*ctx_.database))
         sql += QStringLiteral(" AND STOPMARK = 'False'");
     const auto goods = OpenBound(*ctx_.database, sql,
                                  {{"NO", Table2.FieldValue(QStringLiteral("GOODSNO")).toString()}});
@@ -569,6 +797,18 @@ void TDocRules::Table2BeforePost() {
     Table2.SetFieldValue(QStringLiteral("QTY"), RoundDec(6, qty));
     Table2.SetFieldValue(QStringLiteral("PRICE"), RoundDec(6, price));
     LineConvertedChecks();
+}
+
+// Lines of an order or lend document come only through the copy-in, which sets CopyingIn.
+void TDocRules::refuseTypedSourceLine(bool inserting) {
+    if (!inserting || CopyingIn) return;
+    const QString kind = headerString(SourceKindField());
+    const QString refusal = kind == QStringLiteral("O")   ? names_.typedOrderLineRefusal
+                            : kind == QStringLiteral("L") ? names_.typedLendLineRefusal
+                                                          : QString();
+    if (refusal.isEmpty()) return;
+    ShowMessage(refusal);
+    Abort();
 }
 
 void TDocRules::Table2AfterPost() {

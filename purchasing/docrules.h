@@ -12,10 +12,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <vector>
 
+#include "core/boundstatement.h"
 #include "core/corecontext.h"
 #include "platform/db/datasource.h"
 #include "platform/db/table.h"
@@ -38,6 +41,25 @@ struct TDocNames {
     bool failedWriteShowsError = false;  // the engine's text in a box before failedWriteText
     QString noGoodsRefusal = QStringLiteral("無此產品或己經停用!");
     bool lineGoodsHonoursStop = true;  // stopped goods refused on a line save (SYSTEMS.STOPP "N")
+    QString payDayField = QStringLiteral("PAYDAY");
+    // The first letter every partner number of this document has (empty: any), and the refusal.
+    QString partnerLetter;
+    QString partnerLetterRefusal;
+    // Header fields the partner's row fills where empty and the trading terms write back.
+    QStringList partnerTerms = {QStringLiteral("NAME1")};
+    // Header ids the partner's row fills where null and the trading terms always write back.
+    QStringList partnerKeys;
+    // The question when the partner's balance would pass its limit (empty: no credit check).
+    QString creditQuestion;
+    // Refusals of a typed line on a document of an order ("O") or a lend ("L"); empty: allowed.
+    QString typedOrderLineRefusal;
+    QString typedLendLineRefusal;
+    // Price history column of the small unit ("INPRICE"); "L" and "M" name the large and middle.
+    QString historyPriceField;
+    // The returns that name this document (header, lines, their number); empty: none.
+    QString returnsTable;
+    QString returnLinesTable;
+    QString returnNoField;
 };
 
 // The buttons a user's permission rows leave.
@@ -64,6 +86,17 @@ void ConvertToSmallUnit(int unitId, double qtyU, double priceU, double unit12, d
 
 // The stored total of a document: tax on the lines' sum, less the document discount, whole units.
 double DocTotal(double taxPercent, double moneyA, double discount);
+
+// SYSTEMS.STOPP "N": stopped goods cannot be entered.
+bool StoppedGoodsRefused(TDatabase& db);
+
+// A saved line as finishing and restoring move it; `extra` is the one field a member adds.
+struct TDocLine {
+    int storeId;
+    int goodsId;
+    double qty;
+    QVariant extra;
+};
 
 class TDocRules {
   public:
@@ -118,6 +151,19 @@ class TDocRules {
     // "已沖金額重算": OKMONEY := the sum settled by the payable (or receivable) voucher lines.
     void RecountOkMoney(const QString& settledTable, const QString& settledNoField);
 
+    // The partner number typed in the header (editing only): fills CUSFACID and, where the
+    // header's are empty, the partner's terms, ids and payment term; then PartnerApplied. False
+    // when no partner has that number (the form opens the picker). True without effect when the
+    // header is not being edited.
+    bool PartnerEntered(const QString& cusfacNo);
+    // The trading terms ("請先進入編輯模式方可修改!" outside editing): the header's partner terms
+    // (where not empty), ids and payment term (where the way is not empty) written to the
+    // header's own partner, whichever row the shared partner table stands on.
+    void RecordTradingTerms();
+    // Qtyt3 of the current document's lines from every return that names it: the returned total
+    // of a goods fills its lines in line order, each up to its quantity, rounded half to even.
+    void RecalcReturnedQty();
+
   protected:
     const CoreContext& ctx_;
     TDocNames names_;
@@ -134,10 +180,36 @@ class TDocRules {
     QString headerString(const QString& field) const;
     double headerFloat(const QString& field) const;
 
+    // Save checks of the payment days (way "A" or "M" wants at least one day).
+    void checkPayDays();
+    // The id of the header's partner number; refuses an unknown number.
+    QVariant checkPartnerExists();
+    // Refuses a partner number without the document's letter.
+    void checkPartnerLetter();
+    // The header's partner from its row: CUSFACID, and the terms, ids and payment term where the
+    // header lacks them; with overwrite the number and terms always, ids and payment term where
+    // the partner has them.
+    void applyPartner(const QVariant& cusfacId, bool overwrite);
+    // The lines as saved, in line order.
+    std::vector<TDocLine> savedLines(const QString& extraField) const;
+    // STOCK's date column of this kind (named as the header's date) := the header's date.
+    void setStockDate(int storeId, int goodsId);
+    // The price history column of a unit; empty for a unit that is none of the three.
+    QString historyPriceColumn(int unitId) const;
+    // The history price of the line's unit for the header's partner.
+    double partnerHistoryPrice(int unitId, int cusfacId, int goodsId) const;
+    // The price memory of the header's partner and the line's goods after a line save: the row
+    // is added when missing; `set` and `params` are the member's columns, the unit's price
+    // follows.
+    void writePriceHistory(QString set, BoundParams params);
+
     // --- hooks of the members
     virtual void NewHeaderDefaults() {}
     virtual void HeaderSaveChecks() {}  // payment days, partner, partner kind
-    virtual void CreditCheck() {}
+    // The credit question (names.creditQuestion) on the partner's balance after this document.
+    virtual void CreditCheck();
+    // After the partner's row filled the header by its number.
+    virtual void PartnerApplied() {}
     // True while finishing and restoring are to do nothing (a copy driving the form).
     virtual bool FinishSuppressed() const { return false; }
     virtual void FinishEffects() {}
@@ -163,6 +235,7 @@ class TDocRules {
     void finish();
     void restore();
     void failedWrite(const QString& error = QString());
+    void refuseTypedSourceLine(bool inserting);
     // The number to save the new document under: the drawn one, or a fresh one when another
     // workstation saved the drawn one meanwhile and this document has written nothing yet.
     QString redrawTakenDocNo();

@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include "core/boundstatement.h"
@@ -34,21 +33,19 @@ TDocNames IndataNames() {
     s.rightsCaption = QStringLiteral("進貨單(&N)");
     s.docWord = QStringLiteral("進貨單");
     s.finishedEditRefusal = QStringLiteral("進貨單已完成結算，必須先行\r\n還原後方可修改資料！");
+    s.partnerLetter = QStringLiteral("F");
+    s.partnerLetterRefusal = QStringLiteral("進貨單的客戶第一個字必須為 F ,不可以是 C ,!!!!!!");
+    s.creditQuestion = QStringLiteral("此廠商的使用額度己超過安全額度,是否繼續？");
+    s.typedOrderLineRefusal =
+        QStringLiteral("採購單必需用(代入採購單)不得自行輸入,請另外新增一新單號!!");
+    s.typedLendLineRefusal =
+        QStringLiteral("借入單必需用(代入借入單)不得自行輸入,請另外新增一新單號!!");
+    s.historyPriceField = QStringLiteral("INPRICE");
+    s.returnsTable = QStringLiteral("INDATAB");
+    s.returnLinesTable = QStringLiteral("INDATABS");
+    s.returnNoField = QStringLiteral("INBNO");
     return s;
 }
-
-// SYSTEMS.STOPP "N": stopped goods cannot be entered.
-bool StoppedGoodsRefused(TDatabase& db) {
-    const auto stopp = OpenBound(db, QStringLiteral("SELECT STOPP FROM SYSTEMS"));
-    return !stopp->IsEmpty() && stopp->Fields()[0]->AsString() == QStringLiteral("N");
-}
-
-struct ReceivedLine {
-    int storeId;
-    int goodsId;
-    double qty;
-    double price;
-};
 
 }  // namespace
 
@@ -74,74 +71,19 @@ void TIndataRules::NewHeaderDefaults() {
 }
 
 void TIndataRules::HeaderSaveChecks() {
-    const QString payWay = headerString(QStringLiteral("PAYWAY"));
-    const double payDay = std::trunc(headerFloat(QStringLiteral("PAYDAY")));
-    if (payWay == QStringLiteral("A") && payDay < 1) {
-        ShowMsg(QStringLiteral("請輸入貨到後日數!"), kProductName, 1);
-        Abort();
-    }
-    if (payWay == QStringLiteral("M") && payDay < 1) {
-        ShowMsg(QStringLiteral("請輸入月結日!"), kProductName, 1);
-        Abort();
-    }
-    const QString no = partnerNo();
-    const auto found =
-        OpenBound(*ctx_.database,
-                  QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"), {{"NO", no}});
-    if (found->IsEmpty()) {
-        ShowMessage(QStringLiteral("沒有此客戶或廠商編號!!!!!!"));
-        Abort();
-    }
-    if (!no.startsWith(QLatin1Char('F'))) {
-        ShowMessage(QStringLiteral("進貨單的客戶第一個字必須為 F ,不可以是 C ,!!!!!!"));
-        Abort();
-    }
+    checkPayDays();
+    checkPartnerExists();
+    checkPartnerLetter();
 }
-
-void TIndataRules::CreditCheck() {
-    const auto partner =
-        OpenBound(*ctx_.database,
-                  QStringLiteral("SELECT NOWMONEY, MAXMONEY FROM CUSFAC WHERE CUSFACNO = :NO"),
-                  {{"NO", partnerNo()}});
-    if (partner->IsEmpty()) return;
-    const double now = partner->FieldByName("NOWMONEY")->AsFloat();
-    const double max = partner->FieldByName("MAXMONEY")->AsFloat();
-    const double total = headerFloat(QStringLiteral("TMONEY"));
-    const double after = Table1.State() == dsInsert ? now + total : now - SavedTotal + total;
-    if (after > max && MessageBox(QStringLiteral("此廠商的使用額度己超過安全額度,是否繼續？"),
-                                  kProductName, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-        Abort();
-}
-
-namespace {
-
-std::vector<ReceivedLine> SavedLines(TDatabase& db, const QString& inNo) {
-    auto q = OpenBound(db,
-                       QStringLiteral("SELECT STOREID, GOODSID, QTY, PRICE FROM INDATAS "
-                                      "WHERE INNO = :NO ORDER BY SQNO"),
-                       {{"NO", inNo}});
-    std::vector<ReceivedLine> lines;
-    for (q->First(); !q->Eof(); q->Next())
-        lines.push_back({q->FieldByName("STOREID")->AsInteger(),
-                         q->FieldByName("GOODSID")->AsInteger(), q->FieldByName("QTY")->AsFloat(),
-                         q->FieldByName("PRICE")->AsFloat()});
-    return lines;
-}
-
-}  // namespace
 
 void TIndataRules::FinishEffects() {
-    TDatabase& db = *ctx_.database;
     const int cusfacId = Table1.FieldValue(QStringLiteral("CUSFACID")).toInt();
     AddBuyAmount(ctx_, cusfacId, headerFloat(QStringLiteral("MONEYA")));
-    const QString date = headerString(QStringLiteral("INDATE"));
-    for (const ReceivedLine& l : SavedLines(db, docNo())) {
+    for (const TDocLine& l : savedLines(QStringLiteral("PRICE"))) {
         AddStockQty(ctx_, l.storeId, l.goodsId, l.qty);
         // PRICE is per small unit: the cost update is told so (it keeps the cost per middle unit).
-        UpdateGoodsCost(ctx_, l.goodsId, 3, l.price, l.qty);
-        ExecBound(
-            db, QStringLiteral("UPDATE STOCK SET INDATE = :D WHERE STOREID = :S AND GOODSID = :G"),
-            {{"D", date}, {"S", l.storeId}, {"G", l.goodsId}});
+        UpdateGoodsCost(ctx_, l.goodsId, 3, l.extra.toDouble(), l.qty);
+        setStockDate(l.storeId, l.goodsId);
     }
 }
 
@@ -151,10 +93,10 @@ void TIndataRules::RestoreEffects() {
     AddBuyAmount(ctx_, cusfacId, -headerFloat(QStringLiteral("MONEYA")));
     const bool weighted = ReadCostType(db) == kWeightedAverageCost;
     // Last line first, the reverse of finishing, so the average comes back to where it was.
-    const auto lines = SavedLines(db, docNo());
+    const auto lines = savedLines(QStringLiteral("PRICE"));
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         AddStockQty(ctx_, it->storeId, it->goodsId, -it->qty);
-        if (weighted) takeOutOfGoodsCost(it->goodsId, it->price, it->qty);
+        if (weighted) takeOutOfGoodsCost(it->goodsId, it->extra.toDouble(), it->qty);
     }
 }
 
@@ -182,7 +124,6 @@ void TIndataRules::recalcSources(const QString& kind, const QString& sourceNo) {
 }
 
 void TIndataRules::AfterSaveRecalc() {
-    RecalcReturnedQty();
     recalcSources(headerString(QStringLiteral("SALETYPE")), headerString(QStringLiteral("BUYNO")));
     RecalcFacAmount(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt());
 }
@@ -193,19 +134,6 @@ void TIndataRules::AfterRollbackRecalc(const QString& kind, const QString& sourc
     if (!partnerId.isNull()) RecalcFacAmount(ctx_, partnerId.toInt());
 }
 
-void TIndataRules::LineSaveChecks(bool inserting) {
-    if (!inserting || CopyingIn) return;
-    const QString kind = headerString(QStringLiteral("SALETYPE"));
-    if (kind == QStringLiteral("O")) {
-        ShowMessage(QStringLiteral("採購單必需用(代入採購單)不得自行輸入,請另外新增一新單號!!"));
-        Abort();
-    }
-    if (kind == QStringLiteral("L")) {
-        ShowMessage(QStringLiteral("借入單必需用(代入借入單)不得自行輸入,請另外新增一新單號!!"));
-        Abort();
-    }
-}
-
 void TIndataRules::LineSourceLink() {
     Table2.SetFieldValue(QStringLiteral("InputNo"), Table1.FieldValue(QStringLiteral("BUYNO")));
     Table2.SetFieldValue(QStringLiteral("InputType"),
@@ -213,33 +141,10 @@ void TIndataRules::LineSourceLink() {
 }
 
 void TIndataRules::LineAfterPost() {
-    // Inside the document's transaction: a cancelled document leaves no history.
-    TDatabase& db = *ctx_.database;
-    const QVariant cusfacId = Table1.FieldValue(QStringLiteral("CUSFACID"));
-    const QVariant goodsId = Table2.FieldValue(QStringLiteral("GOODSID"));
-    const int unitId = Table2.FieldValue(QStringLiteral("UNITID")).toInt();
-    const QString priceField = unitId == 1   ? QStringLiteral("INPRICEL")
-                               : unitId == 2 ? QStringLiteral("INPRICEM")
-                               : unitId == 3 ? QStringLiteral("INPRICE")
-                                             : QString();
-    const BoundParams key = {{"C", cusfacId}, {"G", goodsId}};
-    const auto row = OpenBound(
-        db, QStringLiteral("SELECT SQNO FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G"), key);
-    if (row->IsEmpty())
-        ExecBound(db, QStringLiteral("INSERT INTO HISTORY (CUSFACID, GOODSID) VALUES (:C, :G)"),
-                  key);
-    QString set = QStringLiteral("CFGOODSNO = :CF, INDATE = :D, INUPDDATE = :T");
-    BoundParams params = key;
-    params.emplace_back("CF", Table2.FieldValue(QStringLiteral("CFGOODSNO")).toString());
-    params.emplace_back("D", DateStrToRoc(ctx_.today()));
-    params.emplace_back("T", QDateTime::currentDateTime());
-    if (!priceField.isEmpty()) {
-        set += QStringLiteral(", %1 = :P").arg(priceField);
-        params.emplace_back("P", Table2.FieldValue(QStringLiteral("PRICEU")).toDouble());
-    }
-    ExecBound(db,
-              QStringLiteral("UPDATE HISTORY SET %1 WHERE CUSFACID = :C AND GOODSID = :G").arg(set),
-              params);
+    writePriceHistory(QStringLiteral("CFGOODSNO = :CF, INDATE = :D, INUPDDATE = :T"),
+                      {{"CF", Table2.FieldValue(QStringLiteral("CFGOODSNO")).toString()},
+                       {"D", DateStrToRoc(ctx_.today())},
+                       {"T", QDateTime::currentDateTime()}});
     const QString buyNo = headerString(QStringLiteral("BUYNO"));
     if (headerString(QStringLiteral("SALETYPE")) == QStringLiteral("L") && !buyNo.isEmpty() &&
         !CopyingIn)
@@ -248,45 +153,6 @@ void TIndataRules::LineAfterPost() {
 
 void TIndataRules::LineSourceRecalc(const QString& kind, const QString& sourceNo) {
     if (kind == QStringLiteral("L") && !sourceNo.isEmpty()) UpdateBorrowReturnQty(ctx_, sourceNo);
-}
-
-void TIndataRules::RecalcReturnedQty() {
-    // Worked out in memory, so two receivings saved at once never share work rows.
-    TDatabase& db = *ctx_.database;
-    const QString no = docNo();
-    auto lines = OpenBound(
-        db, QStringLiteral("SELECT SQNO, GOODSID, QTY FROM INDATAS WHERE INNO = :NO ORDER BY SQNO"),
-        {{"NO", no}});
-    struct Line {
-        QVariant sqno;
-        int goodsId;
-        double qty;
-    };
-    std::vector<Line> all;
-    std::map<int, double> returned;
-    for (lines->First(); !lines->Eof(); lines->Next()) {
-        all.push_back({lines->FieldByName("SQNO")->AsVariant(),
-                       lines->FieldByName("GOODSID")->AsInteger(),
-                       lines->FieldByName("QTY")->AsFloat()});
-        returned[all.back().goodsId] = 0;
-    }
-    for (auto& [goodsId, back] : returned)
-        back = ScalarBound(db,
-                           QStringLiteral("SELECT SUM(INDATABS.QTY) FROM INDATAB, INDATABS WHERE "
-                                          "INDATAB.INBNO = INDATABS.INBNO AND INDATAB.INNO = :NO "
-                                          "AND INDATABS.GOODSID = :G"),
-                           {{"NO", no}, {"G", goodsId}});
-    WithTransaction(db, [&] {
-        // The returned total fills the lines of one goods in line order, each up to its quantity.
-        for (const Line& l : all) {
-            double& rest = returned[l.goodsId];
-            const double take = l.qty >= rest ? rest : l.qty;
-            rest -= take;
-            ExecBound(db, QStringLiteral("UPDATE INDATAS SET QTYT3 = :Q WHERE SQNO = :S"),
-                      {{"Q", static_cast<int>(std::lround(take))}, {"S", l.sqno}});
-        }
-    });
-    if (Table2.Active() && !LineEditing()) Table2.Refresh();
 }
 
 void TIndataRules::RecalcBuyBacklog(const QString& buyNo) {
@@ -326,23 +192,6 @@ void TIndataRules::RecalcBuyBacklog(const QString& buyNo) {
     });
 }
 
-bool TIndataRules::PartnerEntered(const QString& cusfacNo) {
-    if (!HeaderEditing()) return true;
-    const auto p = OpenBound(
-        *ctx_.database,
-        QStringLiteral("SELECT CUSFACID, NAME1, GETWAY, GETDAY FROM CUSFAC WHERE CUSFACNO = :NO"),
-        {{"NO", cusfacNo}});
-    if (p->IsEmpty()) return false;
-    Table1.SetFieldValue(QStringLiteral("CUSFACID"), p->FieldByName("CUSFACID")->AsVariant());
-    if (headerString(QStringLiteral("NAME1")).isEmpty())
-        Table1.SetFieldValue(QStringLiteral("NAME1"), p->FieldByName("NAME1")->AsVariant());
-    if (headerString(QStringLiteral("PAYWAY")).isEmpty()) {
-        Table1.SetFieldValue(QStringLiteral("PAYWAY"), p->FieldByName("GETWAY")->AsVariant());
-        Table1.SetFieldValue(QStringLiteral("PAYDAY"), p->FieldByName("GETDAY")->AsVariant());
-    }
-    return true;
-}
-
 void TIndataRules::PartnerChosen(const QVariant& cusfacId, const QString& cusfacNo,
                                  const QString& name1, const QString& getWay,
                                  const QVariant& getDay) {
@@ -351,26 +200,6 @@ void TIndataRules::PartnerChosen(const QVariant& cusfacId, const QString& cusfac
     Table1.SetFieldValue(QStringLiteral("NAME1"), name1);
     Table1.SetFieldValue(QStringLiteral("PAYWAY"), getWay);
     Table1.SetFieldValue(QStringLiteral("PAYDAY"), getDay);
-}
-
-void TIndataRules::RecordTradingTerms() {
-    if (!HeaderEditing()) {
-        ShowMsg(QStringLiteral("請先進入編輯模式方可修改!"), kProductName, 1);
-        Abort();
-    }
-    // The header's own partner, whichever row the shared partner table stands on.
-    const QVariant id = Table1.FieldValue(QStringLiteral("CUSFACID"));
-    const QString name1 = headerString(QStringLiteral("NAME1"));
-    const QString payWay = headerString(QStringLiteral("PAYWAY"));
-    if (!name1.isEmpty())
-        ExecBound(*ctx_.database,
-                  QStringLiteral("UPDATE CUSFAC SET NAME1 = :N WHERE CUSFACID = :ID"),
-                  {{"N", name1}, {"ID", id}});
-    if (!payWay.isEmpty())
-        ExecBound(*ctx_.database,
-                  QStringLiteral("UPDATE CUSFAC SET GETWAY = :W, GETDAY = :D WHERE CUSFACID = :ID"),
-                  {{"W", payWay}, {"D", Table1.FieldValue(QStringLiteral("PAYDAY"))}, {"ID", id}});
-    ShowMsg(QStringLiteral("資料更新完成!"), kProductName, 1);
 }
 
 int TIndataRules::FindGoodsNo(const QString& goodsNo) {
@@ -411,14 +240,7 @@ void TIndataRules::FillGoodsLine(int goodsId) {
     const double price2 = g->FieldByName("PRICE2")->AsFloat();
     const double unit12 = g->FieldByName("UNIT12")->AsFloat();
     const double unit23 = g->FieldByName("UNIT23")->AsFloat();
-    const QString historyField = unitId == 1   ? QStringLiteral("INPRICEL")
-                                 : unitId == 2 ? QStringLiteral("INPRICEM")
-                                               : QStringLiteral("INPRICE");
-    PriceSlots[0] = static_cast<float>(
-        ScalarBound(db,
-                    QStringLiteral("SELECT %1 FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G")
-                        .arg(historyField),
-                    {{"C", cusfacId}, {"G", goodsId}}));
+    PriceSlots[0] = static_cast<float>(partnerHistoryPrice(unitId, cusfacId, goodsId));
     // The small unit's wholesale price of goods without a middle-to-small factor: undivided.
     PriceSlots[1] = static_cast<float>(unitId == 1   ? price2 * unit12
                                        : unitId == 2 ? price2
@@ -428,7 +250,7 @@ void TIndataRules::FillGoodsLine(int goodsId) {
         db,
         QStringLiteral("SELECT %1 FROM HISTORY WHERE GOODSID = :G AND INUPDDATE IS NOT NULL "
                        "ORDER BY INUPDDATE DESC, SQNO DESC")
-            .arg(historyField),
+            .arg(historyPriceColumn(unitId == 1 || unitId == 2 ? unitId : 3)),
         {{"G", goodsId}});
     PriceSlots[2] = latest->IsEmpty() ? 0.0f : static_cast<float>(latest->Fields()[0]->AsFloat());
     const int kind =

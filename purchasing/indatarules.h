@@ -11,14 +11,11 @@ class TIndataRules : public TDocRules {
   public:
     explicit TIndataRules(const CoreContext& ctx);
 
-    // The vendor number typed in the header: fills CUSFACID, NAME1 (when empty) and the payment
-    // term (when empty). False when no partner has that number (the form opens the picker).
-    bool PartnerEntered(const QString& cusfacNo);
+    // The vendor entry (PartnerEntered) fills CUSFACID, NAME1 (when empty) and the payment term
+    // (when empty); the trading terms (RecordTradingTerms) write NAME1 and the payment term back.
     // A vendor chosen in the picker.
     void PartnerChosen(const QVariant& cusfacId, const QString& cusfacNo, const QString& name1,
                        const QString& getWay, const QVariant& getDay);
-    // "紀錄交易狀況": the header's contact and payment term written to its vendor's row.
-    void RecordTradingTerms();
 
     // Fills the current line from a goods row: numbers, names, the vendor's own code, the unit
     // name of the line's unit and the price suggestions; PRICEU takes the suggestion that
@@ -29,21 +26,17 @@ class TIndataRules : public TDocRules {
     // The ordinary goods the header's vendor knows by this code of its own; -1 if none.
     int FindGoodsByVendorCode(const QString& cfGoodsNo);
 
-    // Qtyt3 of the current receiving's lines from every purchase return that names it.
-    void RecalcReturnedQty();
     // BUYS.QTYWAIT of every line of one purchase order: ordered minus received.
     void RecalcBuyBacklog(const QString& buyNo);
 
   protected:
     void NewHeaderDefaults() override;
     void HeaderSaveChecks() override;
-    void CreditCheck() override;
     void FinishEffects() override;
     void RestoreEffects() override;
     void AfterSaveRecalc() override;
     void AfterRollbackRecalc(const QString& kind, const QString& sourceNo,
                              const QVariant& partnerId) override;
-    void LineSaveChecks(bool inserting) override;
     void LineSourceLink() override;
     void LineAfterPost() override;
     void LineSourceRecalc(const QString& kind, const QString& sourceNo) override;

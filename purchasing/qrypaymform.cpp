@@ -1,4 +1,4 @@
-// The payable settlement detail: the settlement lines of one document, read only.
+// The settlement detail: the settlement lines of one document, read only.
 #include "purchasing/qrypaymform.h"
 
 #include <QVBoxLayout>
@@ -8,9 +8,32 @@
 #include "platform/db/database.h"
 #include "platform/db/sqlquote.h"
 
-TQryPayMForm::TQryPayMForm(QWidget* parent) : TForm(parent) {
-    SetName(QStringLiteral("QryPayMForm"));
-    SetCaption(QStringLiteral("應付沖帳明細"));
+namespace {
+
+TSettlementDetail PayableDetail() {
+    TSettlementDetail d;
+    d.formName = QStringLiteral("QryPayMForm");
+    d.caption = QStringLiteral("應付沖帳明細");
+    d.voucherField = QStringLiteral("PayMoneyNo");
+    d.voucherTitle = QStringLiteral("應付沖帳單號");
+    d.table[0] = QStringLiteral("PMoneyI");
+    d.noField[0] = QStringLiteral("InNo");
+    d.noTitle[0] = QStringLiteral("進貨單號");
+    d.table[1] = QStringLiteral("PMoneyIB");
+    d.noField[1] = QStringLiteral("InBNo");
+    d.noTitle[1] = QStringLiteral("進退單號");
+    d.readError = QStringLiteral("讀取應付沖帳資料發生錯誤!");
+    return d;
+}
+
+}  // namespace
+
+TQryPayMForm::TQryPayMForm(QWidget* parent) : TQryPayMForm(parent, PayableDetail()) {}
+
+TQryPayMForm::TQryPayMForm(QWidget* parent, TSettlementDetail detail)
+    : TForm(parent), detail_(std::move(detail)) {
+    SetName(detail_.formName);
+    SetCaption(detail_.caption);
     resize(696, 480);
     auto* layout = new QVBoxLayout(this);
     DBGrid1 = new TDBGRIDW(this);
@@ -25,18 +48,9 @@ TQryPayMForm::TQryPayMForm(QWidget* parent) : TForm(parent) {
 }
 
 void TQryPayMForm::FormShow() {
-    QString table, noField, noTitle;
-    if (IsReturn == 0) {
-        table = QStringLiteral("PMoneyI");
-        noField = QStringLiteral("InNo");
-        noTitle = QStringLiteral("進貨單號");
-    } else if (IsReturn == 1) {
-        table = QStringLiteral("PMoneyIB");
-        noField = QStringLiteral("InBNo");
-        noTitle = QStringLiteral("進退單號");
-    } else {
-        return;
-    }
+    if (IsReturn != 0 && IsReturn != 1) return;
+    const QString& table = detail_.table[IsReturn];
+    const QString& noField = detail_.noField[IsReturn];
     try {
         qryData.Close();
         qryData.SQL().Clear();
@@ -44,11 +58,11 @@ void TQryPayMForm::FormShow() {
                           QuotedStr(DocNo));
         qryData.Open();
         DBGrid1->SetColumns(
-            {DBGridColumn(QStringLiteral("PayMoneyNo"), QStringLiteral("應付沖帳單號"), 140),
-             DBGridColumn(noField, noTitle, 140),
+            {DBGridColumn(detail_.voucherField, detail_.voucherTitle, 140),
+             DBGridColumn(noField, detail_.noTitle[IsReturn], 140),
              DBGridColumn(QStringLiteral("MoneyA"), QStringLiteral("沖帳金額"), 120)});
     } catch (const EDatabaseError& e) {
         qryData.Close();
-        ShowMessage(QStringLiteral("讀取應付沖帳資料發生錯誤!") + e.Message());
+        ShowMessage(detail_.readError + e.Message());
     }
 }

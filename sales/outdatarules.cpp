@@ -8,8 +8,8 @@
 // of these given back, inside its transaction, until it is saved again or cancelled.
 #include "sales/outdatarules.h"
 
+#include <QScopedValueRollback>
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include "core/boundstatement.h"
@@ -42,6 +42,22 @@ TDocNames OutdataNames() {
     s.failedWriteShowsError = true;
     s.noGoodsRefusal = QStringLiteral("無此產品!");
     s.lineGoodsHonoursStop = false;
+    s.payDayField = QStringLiteral("GETDAY");
+    s.partnerLetter = QStringLiteral("C");
+    s.partnerLetterRefusal = QStringLiteral("銷貨單的客戶第一個字必須為 C ,不可以是 F ,!!!!!!");
+    s.partnerTerms = {QStringLiteral("NAME1"), QStringLiteral("TRADDRESS"),
+                      QStringLiteral("BILLCORP"), QStringLiteral("BIADDRESS"),
+                      QStringLiteral("UNIFORM")};
+    s.partnerKeys = {QStringLiteral("SALESID")};
+    s.creditQuestion = QStringLiteral("此客戶的使用額度己超過安全額度,是否繼續？");
+    s.typedOrderLineRefusal =
+        QStringLiteral("訂購單必需用(代入訂購單)不得自行輸入,請另外新增一新單號!!");
+    s.typedLendLineRefusal =
+        QStringLiteral("借出單必需用(代入借出單)不得自行輸入,請另外新增一新單號!!");
+    s.historyPriceField = QStringLiteral("OUTPRICE");
+    s.returnsTable = QStringLiteral("OUTDATB");
+    s.returnLinesTable = QStringLiteral("OUTDATBS");
+    s.returnNoField = QStringLiteral("OUTBNO");
     return s;
 }
 
@@ -52,26 +68,6 @@ void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
 
 bool IsPackageType(const QString& type) {
     return type == QStringLiteral("S") || type == QStringLiteral("G");
-}
-
-struct SlipLine {
-    int storeId;
-    int goodsId;
-    double qty;
-    QString sn1;
-};
-
-std::vector<SlipLine> SavedLines(TDatabase& db, const QString& outNo) {
-    auto q = OpenBound(db,
-                       QStringLiteral("SELECT STOREID, GOODSID, QTY, SN1 FROM OUTDATAS "
-                                      "WHERE OUTNO = :NO ORDER BY SQNO"),
-                       {{"NO", outNo}});
-    std::vector<SlipLine> lines;
-    for (q->First(); !q->Eof(); q->Next())
-        lines.push_back({q->FieldByName("STOREID")->AsInteger(),
-                         q->FieldByName("GOODSID")->AsInteger(), q->FieldByName("QTY")->AsFloat(),
-                         q->FieldByName("SN1")->AsString()});
-    return lines;
 }
 
 QString SystemsText(TDatabase& db, const QString& field) {
@@ -104,28 +100,13 @@ void TOutdataRules::NewHeaderDefaults() {
 void TOutdataRules::HeaderSaveChecks() {
     TDatabase& db = *ctx_.database;
     CheckPayWay();
-    const QString getWay = headerString(QStringLiteral("GETWAY"));
-    const double getDay = std::trunc(headerFloat(QStringLiteral("GETDAY")));
-    if (getWay == QStringLiteral("A") && getDay < 1) {
-        Msg(QStringLiteral("請輸入貨到後日數!"));
-        Abort();
-    }
-    if (getWay == QStringLiteral("M") && getDay < 1) {
-        Msg(QStringLiteral("請輸入月結日!"));
-        Abort();
-    }
+    checkPayDays();
     const QString kind = headerString(QStringLiteral("SALETYPE"));
     if (kind != QStringLiteral("O") && kind != QStringLiteral("L") && kind != QStringLiteral("N")) {
         Msg(QStringLiteral("請輸入銷貨種類!"));
         Abort();
     }
-    const QString no = partnerNo();
-    const auto customer = OpenBound(
-        db, QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"), {{"NO", no}});
-    if (customer->IsEmpty()) {
-        ShowMessage(QStringLiteral("沒有此客戶或廠商編號!!!!!!"));
-        Abort();
-    }
+    const QVariant customer = checkPartnerExists();
     const QVariant salesId = Table1.FieldValue(QStringLiteral("SALESID"));
     if (salesId.isNull()) {
         ShowMessage(QStringLiteral("沒有輸入業務員!!!!!!"));
@@ -137,39 +118,22 @@ void TOutdataRules::HeaderSaveChecks() {
         ShowMessage(QStringLiteral("業務員代號有誤!!!!!!"));
         Abort();
     }
-    if (!no.startsWith(QLatin1Char('C'))) {
-        ShowMessage(QStringLiteral("銷貨單的客戶第一個字必須為 C ,不可以是 F ,!!!!!!"));
-        Abort();
-    }
+    checkPartnerLetter();
     // The number typed is what the slip posts to, whatever id an earlier entry left.
-    Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer->Fields()[0]->AsVariant());
+    Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
     Table1.SetFieldValue(QStringLiteral("YM"), headerString(QStringLiteral("OUTDATE")).left(6));
 }
 
 void TOutdataRules::CreditCheck() {
-    if (CopyMode) return;
-    const auto customer =
-        OpenBound(*ctx_.database,
-                  QStringLiteral("SELECT NOWMONEY, MAXMONEY FROM CUSFAC WHERE CUSFACNO = :NO"),
-                  {{"NO", partnerNo()}});
-    if (customer->IsEmpty()) return;
-    const double now = customer->FieldByName("NOWMONEY")->AsFloat();
-    const double max = customer->FieldByName("MAXMONEY")->AsFloat();
-    const double total = headerFloat(QStringLiteral("TMONEY"));
-    // An edited slip's total is still in the balance from before its restore.
-    const double after = Table1.State() == dsInsert ? now + total : now - SavedTotal + total;
-    if (after > max && MessageBox(QStringLiteral("此客戶的使用額度己超過安全額度,是否繼續？"),
-                                  kProductName, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-        Abort();
+    if (!CopyMode) TDocRules::CreditCheck();
 }
 
 // --- finishing and restoring
 
-void TOutdataRules::moveLines(double sign, bool setStockDate) {
+void TOutdataRules::moveLines(double sign, bool withStockDate) {
     TDatabase& db = *ctx_.database;
     const QString kind = headerString(QStringLiteral("SALETYPE"));
     const QString sourceNo = headerString(QStringLiteral("ORDERNO"));
-    const QString date = headerString(QStringLiteral("OUTDATE"));
     // The backlog statements run in the slip's transaction with bound values: a cancel or a
     // failed save takes them back with the stock and the customer.
     QString backlog;
@@ -181,20 +145,16 @@ void TOutdataRules::moveLines(double sign, bool setStockDate) {
         backlog = QStringLiteral(
             "UPDATE LENDS SET RETURNQTY = RETURNQTY + :Q WHERE LENDNO = :N AND STOREID = :S AND "
             "SUBNO = :U AND GOODSID = :G");
-    const auto lines = SavedLines(db, docNo());
+    const auto lines = savedLines(QStringLiteral("SN1"));
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         AddStockQty(ctx_, it->storeId, it->goodsId, sign * it->qty);
-        if (setStockDate)
-            ExecBound(
-                db,
-                QStringLiteral("UPDATE STOCK SET OUTDATE = :D WHERE STOREID = :S AND GOODSID = :G"),
-                {{"D", date}, {"S", it->storeId}, {"G", it->goodsId}});
+        if (withStockDate) setStockDate(it->storeId, it->goodsId);
         if (!backlog.isEmpty())
             ExecBound(db, backlog,
                       {{"Q", sign * it->qty},
                        {"N", sourceNo},
                        {"S", it->storeId},
-                       {"U", it->sn1},
+                       {"U", it->extra.toString()},
                        {"G", it->goodsId}});
     }
 }
@@ -214,7 +174,6 @@ void TOutdataRules::RestoreEffects() {
 }
 
 void TOutdataRules::AfterSaveRecalc() {
-    recalcReturnedQty();
     const QVariant partner = Table1.FieldValue(QStringLiteral("CUSFACID"));
     if (!partner.isNull()) RecalcCusAmount(ctx_, partner.toInt());
     // A restored slip saved for another customer leaves the former one's totals behind.
@@ -231,95 +190,15 @@ void TOutdataRules::AfterRollbackRecalc(const QString&, const QString&, const QV
     restoredPartner_ = QVariant();
 }
 
-void TOutdataRules::recalcReturnedQty() {
-    // Worked out in memory on this connection, so two slips saved at once never share work rows.
-    TDatabase& db = *ctx_.database;
-    const QString no = docNo();
-    auto lines = OpenBound(
-        db,
-        QStringLiteral("SELECT SQNO, GOODSID, QTY FROM OUTDATAS WHERE OUTNO = :NO ORDER BY SQNO"),
-        {{"NO", no}});
-    struct Line {
-        QVariant sqno;
-        int goodsId;
-        double qty;
-    };
-    std::vector<Line> all;
-    std::map<int, double> returned;
-    for (lines->First(); !lines->Eof(); lines->Next()) {
-        all.push_back({lines->FieldByName("SQNO")->AsVariant(),
-                       lines->FieldByName("GOODSID")->AsInteger(),
-                       lines->FieldByName("QTY")->AsFloat()});
-        returned[all.back().goodsId] = 0;
-    }
-    for (auto& [goodsId, back] : returned)
-        back = ScalarBound(db,
-                           QStringLiteral("SELECT SUM(OUTDATBS.QTY) FROM OUTDATB, OUTDATBS WHERE "
-                                          "OUTDATB.OUTBNO = OUTDATBS.OUTBNO AND OUTDATB.OUTNO = "
-                                          ":NO AND OUTDATBS.GOODSID = :G"),
-                           {{"NO", no}, {"G", goodsId}});
-    WithTransaction(db, [&] {
-        // The returned total fills the lines of one goods in line order, each up to its quantity.
-        for (const Line& l : all) {
-            double& rest = returned[l.goodsId];
-            const double take = l.qty >= rest ? rest : l.qty;
-            rest -= take;
-            ExecBound(db, QStringLiteral("UPDATE OUTDATAS SET QTYT3 = :Q WHERE SQNO = :S"),
-                      {{"Q", static_cast<int>(std::nearbyint(take))}, {"S", l.sqno}});
-        }
-    });
-    if (Table2.Active() && !LineEditing()) Table2.Refresh();
-}
-
 // --- customer
-
-void TOutdataRules::applyCustomer(const QVariant& cusfacId, bool overwrite) {
-    const auto c =
-        OpenBound(*ctx_.database,
-                  QStringLiteral("SELECT CUSFACID, CUSFACNO, NAME1, TRADDRESS, BILLCORP, "
-                                 "BIADDRESS, UNIFORM, SALESID, GETWAY, GETDAY FROM "
-                                 "CUSFAC WHERE CUSFACID = :ID"),
-                  {{"ID", cusfacId}});
-    if (c->IsEmpty()) return;
-    auto value = [&](const char* f) { return c->FieldByName(QString::fromUtf8(f))->AsVariant(); };
-    Table1.SetFieldValue(QStringLiteral("CUSFACID"), value("CUSFACID"));
-    if (overwrite) Table1.SetFieldValue(QStringLiteral("CUSFACNO"), value("CUSFACNO"));
-    for (const char* f : {"NAME1", "TRADDRESS", "BILLCORP", "BIADDRESS", "UNIFORM"}) {
-        const QString name = QString::fromUtf8(f);
-        if (overwrite || headerString(name).isEmpty()) Table1.SetFieldValue(name, value(f));
-    }
-    if (overwrite) {
-        // The picker's values replace the slip's where the customer has them.
-        for (const char* f : {"SALESID", "GETWAY", "GETDAY"})
-            if (!value(f).isNull()) Table1.SetFieldValue(QString::fromUtf8(f), value(f));
-        return;
-    }
-    if (Table1.FieldValue(QStringLiteral("SALESID")).isNull())
-        Table1.SetFieldValue(QStringLiteral("SALESID"), value("SALESID"));
-    if (headerString(QStringLiteral("GETWAY")).isEmpty()) {
-        Table1.SetFieldValue(QStringLiteral("GETWAY"), value("GETWAY"));
-        Table1.SetFieldValue(QStringLiteral("GETDAY"), value("GETDAY"));
-    }
-}
-
-bool TOutdataRules::PartnerEntered(const QString& cusfacNo) {
-    if (!HeaderEditing()) return true;
-    const auto c = OpenBound(*ctx_.database,
-                             QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
-                             {{"NO", cusfacNo}});
-    if (c->IsEmpty()) return false;
-    applyCustomer(c->Fields()[0]->AsVariant(), false);
-    fillRegularGoods();
-    return true;
-}
 
 void TOutdataRules::PartnerChosen(const QVariant& cusfacId) {
     if (!HeaderEditing()) return;
-    applyCustomer(cusfacId, true);
-    fillRegularGoods();
+    applyPartner(cusfacId, true);
+    PartnerApplied();
 }
 
-void TOutdataRules::fillRegularGoods() {
+void TOutdataRules::PartnerApplied() {
     TDatabase& db = *ctx_.database;
     const QVariant cusfacId = Table1.FieldValue(QStringLiteral("CUSFACID"));
     if (!HeaderEditing() || cusfacId.isNull() ||
@@ -348,32 +227,6 @@ void TOutdataRules::fillRegularGoods() {
     }
 }
 
-void TOutdataRules::RecordTradingTerms() {
-    if (!HeaderEditing()) {
-        Msg(QStringLiteral("請先進入編輯模式方可修改!"));
-        Abort();
-    }
-    TDatabase& db = *ctx_.database;
-    const QVariant id = Table1.FieldValue(QStringLiteral("CUSFACID"));
-    for (const char* f : {"TRADDRESS", "UNIFORM", "BILLCORP", "BIADDRESS", "NAME1"}) {
-        const QString name = QString::fromUtf8(f);
-        const QString v = headerString(name);
-        if (!v.isEmpty())
-            ExecBound(db,
-                      QStringLiteral("UPDATE CUSFAC SET %1 = :V WHERE CUSFACID = :ID").arg(name),
-                      {{"V", v}, {"ID", id}});
-    }
-    ExecBound(db, QStringLiteral("UPDATE CUSFAC SET SALESID = :V WHERE CUSFACID = :ID"),
-              {{"V", Table1.FieldValue(QStringLiteral("SALESID"))}, {"ID", id}});
-    if (!headerString(QStringLiteral("GETWAY")).isEmpty())
-        ExecBound(db,
-                  QStringLiteral("UPDATE CUSFAC SET GETWAY = :W, GETDAY = :D WHERE CUSFACID = :ID"),
-                  {{"W", headerString(QStringLiteral("GETWAY"))},
-                   {"D", Table1.FieldValue(QStringLiteral("GETDAY"))},
-                   {"ID", id}});
-    Msg(QStringLiteral("資料更新完成!"));
-}
-
 // --- goods of a line
 
 namespace {
@@ -386,7 +239,7 @@ int FindOfferedGoods(TDatabase& db, const QDate& today, const QString& condition
                       "STOCK WHERE STOREID = :S) OR GOODSID IN (SELECT GOODSID FROM GOODS WHERE "
                       "GOODSTYPE IN ('S', 'G') AND STARTDATE <= :T1 AND OVERDATE >= :T2))")
                       .arg(condition);
-    if (SystemsText(db, QStringLiteral("STOPP")) == QStringLiteral("N"))
+    if (StoppedGoodsRefused(db))
         sql += QStringLiteral(" AND STOPMARK = 'False'");
     const QString day = RocToday(today);
     const auto g = OpenBound(db, sql, {{"K", key}, {"S", storeId}, {"T1", day}, {"T2", day}});
@@ -443,14 +296,7 @@ void TOutdataRules::FillGoodsLine(int goodsId, bool withContents) {
     const double price2 = g->FieldByName("PRICE2")->AsFloat();
     // Retail and member prices are kept per small unit, wholesale per middle unit.
     const double small = unitId == 1 ? unit23 * unit12 : unitId == 2 ? unit23 : 1;
-    const QString historyField = unitId == 1   ? QStringLiteral("OUTPRICEL")
-                                 : unitId == 2 ? QStringLiteral("OUTPRICEM")
-                                               : QStringLiteral("OUTPRICE");
-    PriceSlots[0] = static_cast<float>(
-        ScalarBound(db,
-                    QStringLiteral("SELECT %1 FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G")
-                        .arg(historyField),
-                    {{"C", cusfacId}, {"G", goodsId}}));
+    PriceSlots[0] = static_cast<float>(partnerHistoryPrice(unitId, cusfacId, goodsId));
     PriceSlots[1] = static_cast<float>(g->FieldByName("PRICE3")->AsFloat() * small);
     PriceSlots[2] = static_cast<float>(g->FieldByName("PRICE3A")->AsFloat() * small);
     PriceSlots[3] = static_cast<float>(unit23 == 0   ? price2
@@ -542,19 +388,6 @@ void TOutdataRules::LineNewDefaults() {
     Table2.SetFieldValue(QStringLiteral("UNITID"), 3);
 }
 
-void TOutdataRules::LineSaveChecks(bool inserting) {
-    if (!inserting || CopyingIn) return;
-    const QString kind = headerString(QStringLiteral("SALETYPE"));
-    if (kind == QStringLiteral("O")) {
-        ShowMessage(QStringLiteral("訂購單必需用(代入訂購單)不得自行輸入,請另外新增一新單號!!"));
-        Abort();
-    }
-    if (kind == QStringLiteral("L")) {
-        ShowMessage(QStringLiteral("借出單必需用(代入借出單)不得自行輸入,請另外新增一新單號!!"));
-        Abort();
-    }
-}
-
 void TOutdataRules::LineSourceLink() {
     Table2.SetFieldValue(QStringLiteral("InputNo"), Table1.FieldValue(QStringLiteral("ORDERNO")));
     if (Table2.State() == dsInsert)
@@ -584,39 +417,16 @@ void TOutdataRules::LineConvertedChecks() {
 }
 
 void TOutdataRules::LineAfterPost() {
-    // Inside the slip's transaction: a cancelled slip leaves no price memory.
-    TDatabase& db = *ctx_.database;
-    const QVariant cusfacId = Table1.FieldValue(QStringLiteral("CUSFACID"));
-    const QVariant goodsId = Table2.FieldValue(QStringLiteral("GOODSID"));
-    const int unitId = Table2.FieldValue(QStringLiteral("UNITID")).toInt();
-    const QString priceField = unitId == 1   ? QStringLiteral("OUTPRICEL")
-                               : unitId == 2 ? QStringLiteral("OUTPRICEM")
-                               : unitId == 3 ? QStringLiteral("OUTPRICE")
-                                             : QString();
-    const BoundParams key = {{"C", cusfacId}, {"G", goodsId}};
-    if (OpenBound(db,
-                  QStringLiteral("SELECT SQNO FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G"),
-                  key)
-            ->IsEmpty())
-        ExecBound(db, QStringLiteral("INSERT INTO HISTORY (CUSFACID, GOODSID) VALUES (:C, :G)"),
-                  key);
+    BoundParams params = {{"D", DateStrToRoc(ctx_.today())},
+                          {"Q", Table2.FieldValue(QStringLiteral("QTY")).toDouble()},
+                          {"DI", Table2.FieldValue(QStringLiteral("DISCOUNT")).toDouble()}};
     QString set = QStringLiteral("OUTDATE = :D, QTYBASE = :Q, DISCOUNT = :DI");
-    BoundParams params = key;
-    params.emplace_back("D", DateStrToRoc(ctx_.today()));
-    params.emplace_back("Q", Table2.FieldValue(QStringLiteral("QTY")).toDouble());
-    params.emplace_back("DI", Table2.FieldValue(QStringLiteral("DISCOUNT")).toDouble());
     const QString cf = Table2.FieldValue(QStringLiteral("CFGOODSNO")).toString();
     if (!cf.trimmed().isEmpty() && !IsContentLine()) {
         set += QStringLiteral(", CFGOODSNO = :CF");
         params.emplace_back("CF", cf);
     }
-    if (!priceField.isEmpty()) {
-        set += QStringLiteral(", %1 = :P").arg(priceField);
-        params.emplace_back("P", Table2.FieldValue(QStringLiteral("PRICEU")).toDouble());
-    }
-    ExecBound(db,
-              QStringLiteral("UPDATE HISTORY SET %1 WHERE CUSFACID = :C AND GOODSID = :G").arg(set),
-              params);
+    writePriceHistory(set, params);
 }
 
 void TOutdataRules::LineBeforeDelete() {
@@ -629,16 +439,10 @@ void TOutdataRules::LineAfterDelete() {
     // Only a package (or ordinary) line takes the content lines that follow it along; deleting
     // one content line leaves its siblings.
     if (deletingContents_ || !deletedMain_) return;
-    deletingContents_ = true;
-    try {
-        while (!Table2.IsEmpty() && IsContentLine() &&
-               Table2.FieldValue(QStringLiteral("SQ1")).toDouble() >= deletedSq1_)
-            Table2.Delete();
-    } catch (...) {
-        deletingContents_ = false;
-        throw;
-    }
-    deletingContents_ = false;
+    const QScopedValueRollback<bool> guard(deletingContents_, true);
+    while (!Table2.IsEmpty() && IsContentLine() &&
+           Table2.FieldValue(QStringLiteral("SQ1")).toDouble() >= deletedSq1_)
+        Table2.Delete();
 }
 
 // --- tax-inclusive price conversion

@@ -30,17 +30,12 @@ class TOutdataRules : public TDocRules {
     } salesView;
 
     // --- customer
-    // The customer number typed in the header (editing only): fills CUSFACID and, where the slip's
-    // field is empty, NAME1, TRADDRESS, BILLCORP, BIADDRESS, UNIFORM, SALESID, GETWAY/GETDAY;
-    // then the regular goods. False when no customer has that number (the form opens the picker).
-    // True without effect when the header is not being edited.
-    bool PartnerEntered(const QString& cusfacNo);
+    // The customer entry (PartnerEntered) fills CUSFACID and, where the slip's field is empty,
+    // NAME1, TRADDRESS, BILLCORP, BIADDRESS, UNIFORM, SALESID, GETWAY/GETDAY; then the regular
+    // goods. The trading terms (RecordTradingTerms, "記錄交易狀況") write them back.
     // A customer chosen in the picker (editing only): the slip takes its number, names and
     // addresses, and its SALESID, GETWAY, GETDAY where they are not null; then the regular goods.
     void PartnerChosen(const QVariant& cusfacId);
-    // "記錄交易狀況": the slip's terms written to its customer ("請先進入編輯模式方可修改!" outside
-    // editing).
-    void RecordTradingTerms();
 
     // --- goods of a line
     // The goods id of a goods number offered in warehouse storeId: goods with a STOCK row there
@@ -83,6 +78,8 @@ class TOutdataRules : public TDocRules {
     void NewHeaderDefaults() override;
     void HeaderSaveChecks() override;
     void CreditCheck() override;
+    // The customer's regular goods become the lines of a slip that has none yet.
+    void PartnerApplied() override;
     bool FinishSuppressed() const override { return CopyMode; }
     void FinishEffects() override;
     void RestoreEffects() override;
@@ -90,7 +87,6 @@ class TOutdataRules : public TDocRules {
     void AfterRollbackRecalc(const QString& kind, const QString& sourceNo,
                              const QVariant& partnerId) override;
     void LineNewDefaults() override;
-    void LineSaveChecks(bool inserting) override;
     void LineSourceLink() override;
     void LineConvertedChecks() override;
     void LineAfterPost() override;
@@ -100,12 +96,9 @@ class TOutdataRules : public TDocRules {
 
   private:
     // Effects of finishing (sign -1) or restoring (sign +1) on stock and source backlogs.
-    void moveLines(double sign, bool setStockDate);
-    void fillRegularGoods();
-    void applyCustomer(const QVariant& cusfacId, bool overwrite);
+    void moveLines(double sign, bool withStockDate);
     void appendContentLines(int packageId, const QString& type);
     void convertPrices(bool toNet, double rate);
-    void recalcReturnedQty();
 
     bool noTaxPrice_ = false;
     bool taxConversionPending_ = false;

@@ -10,6 +10,4 @@ class TQryGetMForm : public TQryPayMForm {
   public:
     // IsReturn: 0 sales slip, 1 sales return; anything else loads nothing.
     explicit TQryGetMForm(QWidget* parent = nullptr);
-
-    void FormShow();
 };

@@ -1,0 +1,567 @@
+// The widget side shared by the document forms: layout helpers, the header read-only mode, the
+// line buttons, the pickers, the line menus, the keys and the close guard.
+#include "purchasing/docform.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "basicdata/chgoodsform.h"
+#include "basicdata/tchcusfacform.h"
+#include "core/boundstatement.h"
+#include "core/dbeditw.h"
+#include "core/dbgridw.h"
+#include "core/displayformats.h"
+#include "core/mainform.h"
+#include "core/mainglobals.h"
+#include "core/querypform.h"
+#include "core/sharedroutines.h"
+#include "platform/db/abort.h"
+#include "platform/db/database.h"
+#include "platform/text/formatfloat.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dbcombobox.h"
+#include "platform/ui/dblookupcombobox.h"
+#include "platform/ui/dbmemo.h"
+#include "platform/ui/dbnavigator.h"
+#include "platform/ui/messagebox.h"
+#include "purchasing/qrypaymform.h"
+
+namespace {
+
+DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* source,
+                                TNavigateBtn button) {
+    auto* nav = new DBNavigator(parent);
+    nav->setObjectName(QString::fromUtf8(name));
+    nav->SetDataSource(source);
+    nav->SetVisibleButtons({button});
+    nav->SetConfirmDelete(false);
+    return nav;
+}
+
+}  // namespace
+
+TDocForm::TDocForm(QWidget* parent, std::unique_ptr<TDocRules> rules, TDocFormNames names)
+    : TForm(parent), rules_(std::move(rules)), names_(std::move(names)) {
+    SetName(names_.formName);
+    SetCaption(names_.caption);
+    SetKeyPreview(true);
+    rules_->view.setReadOnlyMode = [this](bool ro) { SetReadOnlyMode(ro); };
+    rules_->view.focusSourceNo = [this] { DBEditW1->setFocus(); };
+    rules_->view.focusNumber = [this] { DBEditW18->setFocus(); };
+    rules_->view.focusPayWay = [this] { DBLookupComboBox2->setFocus(); };
+    rules_->view.lineButtonsChanged = [this] {
+        // A typed number stays open only until the document's first line is saved.
+        DBEditW18->SetReadOnly(true);
+        updateLineButtons();
+    };
+
+    priceMenu_ = new QMenu(this);
+    priceMenu_->setObjectName(names_.priceMenu);
+    for (int slot = 0; slot < names_.priceCaptions.size(); ++slot) {
+        QAction* item = priceMenu_->addAction(QString());
+        connect(item, &QAction::triggered, this,
+                [this, slot] { Application::Guard([this, slot] { pmiHistoryClick(slot); }); });
+    }
+    connect(priceMenu_, &QMenu::aboutToShow, this, [this] { pricePopup(); });
+
+    SetDefaultCloseAction(caFree);
+    OnActivate = [this] { FormActivate(); };
+    OnClose = [this](TCloseAction& action) { FormClose(action); };
+    OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
+}
+
+TDocForm::~TDocForm() {
+    if (MainForm && MainForm->UnitLines == &Table2()) MainForm->UnitLines = nullptr;
+}
+
+QPushButton* TDocForm::NewButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromUtf8(name));
+    return b;
+}
+
+void TDocForm::addTopBar(QVBoxLayout* layout, QWidget* extra) {
+    auto* bar = new QHBoxLayout;
+    DBNavigator971 = new DBNavigator(this);
+    DBNavigator971->setObjectName(QStringLiteral("DBNavigator971"));
+    DBNavigator971->SetDataSource(&rules_->DataSource1);
+    DBNavigator971->SetConfirmDelete(false);
+    DBNavigator971->SetHints({"第一筆(Ctrl+F)", "上一筆(Ctrl+P)", "下一筆(Ctrl+N)", "尾筆(Ctrl+L)",
+                              "新增(F8)", "刪除", "編輯", "確定(F12)", "取消", "更新"});
+    bar->addWidget(DBNavigator971);
+    ToolbarButton971 = NewButton(this, "ToolbarButton971", QStringLiteral("結束"));
+    ToolbarButton971->setToolTip(QStringLiteral("結束"));
+    bar->addWidget(ToolbarButton971);
+    if (extra) {
+        bar->addSpacing(24);
+        bar->addWidget(extra);
+        bar->addSpacing(24);
+    }
+    bar->addWidget(new QLabel(QStringLiteral("F8 新增  F12 確定"), this));
+    bar->addStretch(1);
+    layout->addLayout(bar);
+}
+
+QPushButton* TDocForm::addButtonRow(QVBoxLayout* layout, const char* ownName,
+                                    const QString& ownCaption) {
+    BitBtn1 = NewButton(this, "BitBtn1", QStringLiteral("多功查詢"));
+    BitBtn4 = NewButton(this, "BitBtn4", names_.queryCaption);
+    BitBtn2 = NewButton(this, "BitBtn2", names_.sourceCopyCaption);
+    BitBtn3 = NewButton(this, "BitBtn3", names_.lendCopyCaption);
+    finishButton_ =
+        NewButton(this, names_.finishButton.toUtf8().constData(), QStringLiteral("還原"));
+    QPushButton* own = ownName ? NewButton(this, ownName, ownCaption) : nullptr;
+    BitBtn5 = NewButton(this, "BitBtn5", names_.printCaption);
+    BitBtn6 = NewButton(this, "BitBtn6", QStringLiteral("舊式列印格式"));
+    bnQryGetM = NewButton(this, "bnQryGetM", names_.settledCaption);
+    bnCntOKM = NewButton(this, "bnCntOKM", QStringLiteral("已沖金額重算"));
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : {BitBtn1, BitBtn4, BitBtn2, BitBtn3, finishButton_, own, BitBtn5, BitBtn6,
+                           bnQryGetM, bnCntOKM})
+        if (b) row->addWidget(b);
+    row->addStretch(1);
+    layout->addLayout(row);
+    // Disabled until their forms exist: the field-choice query, the copy-ins and the prints.
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn5, BitBtn6}) b->setEnabled(false);
+    return own;
+}
+
+void TDocForm::addLines(QVBoxLayout* layout) {
+    auto* linesRow = new QHBoxLayout;
+    DBGRIDW1 = new TDBGRIDW(this);
+    DBGRIDW1->setObjectName(QStringLiteral("DBGRIDW1"));
+    DBGRIDW1->SetDataSource(&rules_->DataSource2);
+    linesRow->addWidget(DBGRIDW1, 1);
+    auto* lineBar = new QVBoxLayout;
+    ToolbarButton972 = NewButton(this, "ToolbarButton972", QStringLiteral("新增明細"));
+    DBNavigator978 = OneButtonNavigator(this, "DBNavigator978", &rules_->DataSource2, nbDelete);
+    DBNavigator977 = OneButtonNavigator(this, "DBNavigator977", &rules_->DataSource2, nbPost);
+    DBNavigator976 = OneButtonNavigator(this, "DBNavigator976", &rules_->DataSource2, nbCancel);
+    lineBar->addWidget(ToolbarButton972);
+    lineBar->addWidget(DBNavigator978);
+    lineBar->addWidget(DBNavigator977);
+    lineBar->addWidget(DBNavigator976);
+    lineBar->addStretch(1);
+    linesRow->addLayout(lineBar);
+    layout->addLayout(linesRow, 1);
+}
+
+TDBEditW* TDocForm::addFooterEdit(QHBoxLayout* row, const QString& caption, const char* name,
+                                  const char* field, bool enabled) {
+    row->addWidget(new QLabel(caption, this));
+    auto* e = new TDBEditW(this);
+    if (name) e->setObjectName(QString::fromUtf8(name));
+    e->SetDataSource(&rules_->DataSource1);
+    e->SetDataField(QString::fromUtf8(field));
+    e->setEnabled(enabled);
+    if (enabled) headerEdits_.push_back(e);
+    row->addWidget(e);
+    return e;
+}
+
+void TDocForm::setLineColumns(const QStringList& fields, int storeWidth,
+                              const QStringList& storeNames) {
+    struct Column {
+        const char* field;
+        const char* caption;
+        int width;
+    };
+    static const Column known[] = {
+        {"STORENM", "倉庫", 0},
+        {"GOODSNO", "產品編號", 110},
+        {"CFGOODSNO", "廠商產品編號", 110},
+        {"GOODSNAME", "產品名稱", 160},
+        {"UNIT", "單位", 50},
+        {"QTYU", "數量", 70},
+        {"PRICEU", "單價", 80},
+        {"TPRICE", "總計", 90},
+        {"NOTE", "備註", 90},
+        {"Qtyt3", "退貨量(小單位)", 100},
+        {"DISCOUNT", "明細折扣(%)", 90},
+        {"FORMATA", "產品規格", 120},
+    };
+    static const QStringList editable = {"STORENM", "GOODSNO",  "CFGOODSNO", "QTYU",
+                                         "PRICEU",  "DISCOUNT", "NOTE"};
+    std::vector<DBGridColumn> columns;
+    for (const QString& field : fields) {
+        for (const Column& k : known) {
+            if (field != QLatin1String(k.field)) continue;
+            const bool store = field == QStringLiteral("STORENM");
+            DBGridColumn c(field, QString::fromUtf8(k.caption), store ? storeWidth : k.width);
+            c.ReadOnly = !editable.contains(field);
+            if (field == QStringLiteral("GOODSNO")) c.ButtonStyle = cbsEllipsis;
+            if (store) c.PickList = storeNames;
+            if (field == QStringLiteral("PRICEU") || field == QStringLiteral("TPRICE"))
+                c.DisplayFormat = MoneyFmt;
+            if (field == QStringLiteral("QTYU")) c.DisplayFormat = QtyFmt;
+            columns.push_back(c);
+        }
+    }
+    DBGRIDW1->SetColumns(columns);
+    DBGRIDW1->ApplyColumns();
+}
+
+QGridLayout* TDocForm::beginHeader(QWidget* panel, bool fitSpans) {
+    headerPanel_ = panel;
+    headerGrid_ = new QGridLayout(panel);
+    fitSpans_ = fitSpans;
+    headerRow_ = headerCol_ = 0;
+    return headerGrid_;
+}
+
+void TDocForm::place(const QString& caption, QWidget* w, int span) {
+    if (headerCol_ >= 8 || (fitSpans_ && headerCol_ + 1 + span > 8)) {
+        headerCol_ = 0;
+        ++headerRow_;
+    }
+    headerGrid_->addWidget(new QLabel(caption, headerPanel_), headerRow_, headerCol_);
+    headerGrid_->addWidget(w, headerRow_, headerCol_ + 1, 1, span);
+    headerCol_ += 1 + span;
+}
+
+TDBEditW* TDocForm::headerEdit(const char* name, const char* field, bool changeable) {
+    auto* e = new TDBEditW(headerPanel_);
+    if (name) e->setObjectName(QString::fromUtf8(name));
+    e->SetDataSource(&rules_->DataSource1);
+    e->SetDataField(QString::fromUtf8(field));
+    if (changeable)
+        headerEdits_.push_back(e);
+    else
+        e->setEnabled(false);
+    return e;
+}
+
+DBLookupComboBox* TDocForm::headerLookup(const char* name, const char* field, TDataSource* list,
+                                         const char* key, const char* shown) {
+    auto* box = new DBLookupComboBox(headerPanel_);
+    box->setObjectName(QString::fromUtf8(name));
+    box->SetDataSource(&rules_->DataSource1);
+    box->SetDataField(QString::fromUtf8(field));
+    box->SetListSource(list);
+    box->SetKeyField(QString::fromUtf8(key));
+    box->SetListField(QString::fromUtf8(shown));
+    headerEdits_.push_back(box);
+    return box;
+}
+
+DBComboBox* TDocForm::headerSaleType(const QStringList& items, const QString& hint) {
+    auto* box = new DBComboBox(headerPanel_);
+    box->setObjectName(QStringLiteral("DBComboBox1"));
+    box->SetDataSource(&rules_->DataSource1);
+    box->SetDataField(QStringLiteral("SALETYPE"));
+    box->SetItems(items);
+    box->setToolTip(hint);
+    headerEdits_.push_back(box);
+    return box;
+}
+
+DBMemo* TDocForm::headerMemo(const char* name, int maxHeight) {
+    auto* note = new DBMemo(headerPanel_);
+    if (name) note->setObjectName(QString::fromUtf8(name));
+    note->SetDataSource(&rules_->DataSource1);
+    note->SetDataField(QStringLiteral("NOTE"));
+    note->setMaximumHeight(maxHeight);
+    headerEdits_.push_back(note);
+    return note;
+}
+
+QWidget* TDocForm::partnerCell(const QString& termsCaption) {
+    DBEditW4 = headerEdit("DBEditW4", "CUSFACNO");
+    auto* partner = new QWidget(headerPanel_);
+    auto* partnerRow = new QHBoxLayout(partner);
+    partnerRow->setContentsMargins(0, 0, 0, 0);
+    partnerRow->addWidget(DBEditW4);
+    SpeedButton1 = NewButton(partner, "SpeedButton1", QStringLiteral("..."));
+    SpeedButton1->setMaximumWidth(30);
+    partnerRow->addWidget(SpeedButton1);
+    PartnerName = new QLabel(partner);
+    partnerRow->addWidget(PartnerName, 1);
+    SpeedButton2 = NewButton(partner, "SpeedButton2", termsCaption);
+    partnerRow->addWidget(SpeedButton2);
+    return partner;
+}
+
+void TDocForm::connectCommon() {
+    connect(ToolbarButton971, &QPushButton::clicked, this, [this] { Close(); });
+    onClick(ToolbarButton972, [this] { ToolbarButton972Click(); });
+    onClick(SpeedButton1, [this] { SpeedButton1Click(); });
+    onClick(SpeedButton2, [this] { SpeedButton2Click(); });
+    DBEditW4->OnExit = [this] { DBEditW4Exit(); };
+    DBEditW18->OnExit = [this] { DBEditW18Exit(); };
+    rules_->Table1.AfterInsert = [this, before = rules_->Table1.AfterInsert](TDataSet* ds) {
+        if (before) before(ds);
+        // A number the user types (kind 4) is the only one the number edit takes, and only on a
+        // new document until its first line.
+        if (rules_->DocNoKind == QStringLiteral("4")) {
+            DBEditW18->SetReadOnly(false);
+            DBEditW18->setFocus();
+        } else {
+            DBEditW1->setFocus();
+        }
+    };
+    DBGRIDW1->OnColExit = [this] { DBGRIDW1ColExit(); };
+    DBGRIDW1->OnEditButtonClick = [this] { DBGRIDW1EditButtonClick(); };
+    DBGRIDW1->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        DBGRIDW1MouseUp(x, y);
+    };
+    DBGRIDW1->OnKeyUp = [this](int& key, Qt::KeyboardModifiers) { DBGRIDW1KeyUp(key); };
+}
+
+void TDocForm::onClick(QAbstractButton* button, std::function<void()> handler) {
+    connect(button, &QAbstractButton::clicked, this, Application::Guarded(std::move(handler)));
+}
+
+void TDocForm::applyRights() {
+    const TDocRights& r = rules_->rights;
+    DBNavigator971->SetButtonEnabled(nbInsert, r.insert);
+    DBNavigator971->SetButtonEnabled(nbDelete, r.remove);
+    DBNavigator971->SetButtonEnabled(nbEdit, r.edit);
+    finishButton_->setVisible(r.finish);
+}
+
+void TDocForm::FormActivate() {
+    // SYSTEMS.CHANGUNIT switches the unit menu; any other value leaves it as it was.
+    const auto changUnit =
+        OpenBound(*ProgramContext().database, QStringLiteral("SELECT CHANGUNIT FROM SYSTEMS"));
+    if (!changUnit->IsEmpty()) {
+        const QString v = changUnit->Fields()[0]->AsString();
+        if (v == QStringLiteral("N")) unitMenuOn_ = false;
+        if (v == QStringLiteral("Y")) unitMenuOn_ = true;
+    }
+    if (!Table1().Active()) Table1().Open();
+    if (!Table2().Active()) Table2().Open();
+    bindLineFields();
+    if (MainForm) MainForm->UnitLines = &Table2();
+}
+
+void TDocForm::bindLineFields() {
+    // The fields are made when the lines open: the unit handler goes on each time.
+    if (TField* unit = Table2().FindField(QStringLiteral("UNITID")))
+        unit->OnChange = [this](TField*) { Table2UNITIDChange(); };
+}
+
+void TDocForm::SetReadOnlyMode(bool readOnly) {
+    readOnly_ = readOnly;
+    for (QWidget* w : headerEdits_) {
+        if (auto* e = qobject_cast<DBEdit*>(w))
+            e->SetReadOnly(readOnly || w == DBEditW18);
+        else if (auto* m = qobject_cast<DBMemo*>(w))
+            m->SetReadOnly(readOnly);
+        else if (auto* c = qobject_cast<DBComboBox*>(w))
+            c->SetReadOnly(readOnly);
+        else if (auto* l = qobject_cast<DBLookupComboBox*>(w))
+            l->SetReadOnly(readOnly);
+    }
+    QList<TNavigateBtn> visible = {nbFirst, nbPrior, nbNext,   nbLast,   nbInsert,
+                                   nbEdit,  nbPost,  nbCancel, nbRefresh};
+    if (!readOnly) visible.insert(5, nbDelete);
+    DBNavigator971->SetVisibleButtons(visible);
+    finishButton_->setEnabled(readOnly);
+    SpeedButton1->setEnabled(!readOnly);
+    SpeedButton2->setEnabled(!readOnly);
+    updateLineButtons();
+}
+
+void TDocForm::updateLineButtons() {
+    const bool open = rules_->HeaderEditing() && rules_->rights.lines;
+    const bool lineOpen = rules_->LineEditing();
+    ToolbarButton972->setEnabled(open && !lineOpen);
+    for (DBNavigator* n : {DBNavigator978, DBNavigator977, DBNavigator976}) n->setEnabled(open);
+    DBGRIDW1->SetReadOnly(!rules_->HeaderEditing());
+}
+
+void TDocForm::showPartnerName() {
+    const QVariant id =
+        Table1().Active() ? Table1().FieldValue(QStringLiteral("CUSFACID")) : QVariant();
+    QString name;
+    if (!id.isNull() && id.isValid()) {
+        const auto q =
+            OpenBound(*ProgramContext().database,
+                      QStringLiteral("SELECT CORP FROM CUSFAC WHERE CUSFACID = :ID"), {{"ID", id}});
+        if (!q->IsEmpty()) name = q->Fields()[0]->AsString();
+    }
+    PartnerName->setText(name);
+}
+
+void TDocForm::FormClose(TCloseAction& action) { action = rules_->CanClose() ? caFree : caNone; }
+
+void TDocForm::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_F8) {
+        key = 0;
+        Table1().Append();
+        Table2().Append();
+        DBEditW4->setFocus();
+    } else if (key == Qt::Key_F12) {
+        key = 0;
+        try {
+            rules_->SaveAll();
+        } catch (const EAbort&) {
+        }
+    }
+}
+
+void TDocForm::DBEditW4Exit() {
+    // The picker taking the focus is no leaving of the edit.
+    if (!rules_->HeaderEditing() || pickingPartner_) return;
+    Table1().UpdateRecord();
+    if (!PartnerEntered(Table1().FieldValue(QStringLiteral("CUSFACNO")).toString()))
+        SpeedButton1Click();
+    showPartnerName();
+}
+
+void TDocForm::DBEditW18Exit() {
+    // Only a number typed by the user can collide; the numbering gives unused ones.
+    if (Table1().State() != dsInsert) return;
+    Table1().UpdateRecord();
+    if (rules_->DocNoTaken(Table1().FieldValue(names_.noField).toString())) {
+        ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
+        Abort();
+    }
+}
+
+void TDocForm::SpeedButton1Click() {
+    if (!rules_->HeaderEditing()) {
+        ShowMsg(QStringLiteral("請先進入編輯模式方可修改!"), kProductName, 1);
+        Abort();
+    }
+    TCHCUSFACFORM* picker = NewPartnerPicker();
+    pickingPartner_ = true;
+    try {
+        picker->ShowModal();
+        pickingPartner_ = false;
+        if (picker->Chosen) PartnerPicked(picker->Query1);
+    } catch (...) {
+        pickingPartner_ = false;
+        picker->Free();
+        throw;
+    }
+    picker->Free();
+    showPartnerName();
+}
+
+void TDocForm::DBGRIDW1ColExit() {
+    if (!rules_->HeaderEditing() || !rules_->LineEditing()) return;
+    TField* field = DBGRIDW1->SelectedField();
+    if (!field) return;
+    const QString column = field->FieldName().toUpper();
+    if (column == QStringLiteral("GOODSNO")) {
+        const int id = FindLineGoods(column, field->AsString());
+        if (id >= 0)
+            FillLine(id);
+        else
+            pickGoods();
+    } else if (column == QStringLiteral("CFGOODSNO")) {
+        // The partner's own code: an unknown one leaves the line as it is.
+        const int id = FindLineGoods(column, field->AsString());
+        if (id >= 0) FillLine(id);
+    }
+}
+
+void TDocForm::DBGRIDW1EditButtonClick() {
+    if (!rules_->HeaderEditing()) return;
+    if (!rules_->LineEditing()) Table2().Edit();
+    pickGoods();
+}
+
+void TDocForm::pickGoods() {
+    TQuery query;
+    query.SetDatabaseName(ProgramContext().database->DatabaseName());
+    auto* picker = CreateForm<TCHGOODSFORM>();
+    picker->DataSource1.SetDataSet(&query);
+    picker->StoreFilter = LineStore();
+    try {
+        picker->ShowModal();
+    } catch (...) {
+        picker->Free();
+        throw;
+    }
+    const bool chosen = picker->Chosen && query.Active() && !query.IsEmpty();
+    const int goodsId = chosen ? query.FieldByName(QStringLiteral("GOODSID"))->AsInteger() : -1;
+    picker->Free();
+    if (chosen) FillLine(goodsId);
+}
+
+bool TDocForm::lineHasGoods() {
+    if (!Table2().Active()) return false;
+    TField* goods = Table2().FieldByName(QStringLiteral("GOODSID"));
+    return !goods->IsNull() && goods->AsInteger() != 0;
+}
+
+void TDocForm::openLineMenu(const QString& column, const QPoint& at) {
+    if (!rules_->LineEditing()) Table2().Edit();
+    if (column == QStringLiteral("UNIT") && unitMenuOn_ && MainForm) {
+        // The main window's unit menu reads the three unit names of this line's goods.
+        MainForm->UnitLines = &Table2();
+        MainForm->Lkupqty.Close();
+        MainForm->Lkupqty.ParamByName(QStringLiteral("GOODSID"))
+            ->SetValue(Table2().FieldValue(QStringLiteral("GOODSID")));
+        MainForm->Lkupqty.Open();
+        MainForm->pmUnit->popup(at);
+    } else if (column == QStringLiteral("PRICEU")) {
+        priceMenu_->popup(at);
+    }
+}
+
+void TDocForm::DBGRIDW1MouseUp(int x, int y) {
+    if (!rules_->HeaderEditing() || !unitMenuOn_ || !lineHasGoods()) return;
+    TField* field = DBGRIDW1->SelectedField();
+    if (!field) return;
+    openLineMenu(field->FieldName().toUpper(), DBGRIDW1->viewport()->mapToGlobal(QPoint(x, y)));
+}
+
+void TDocForm::DBGRIDW1KeyUp(int key) {
+    if (key != Qt::Key_Space || !rules_->HeaderEditing() || !lineHasGoods()) return;
+    TField* field = DBGRIDW1->SelectedField();
+    if (!field) return;
+    const QString column = field->FieldName().toUpper();
+    // The menus open at fixed screen points, as the grid has no cell position to offer.
+    if (unitMenuOn_ && (column == QStringLiteral("UNIT") || column == QStringLiteral("QTYU")))
+        openLineMenu(QStringLiteral("UNIT"), QPoint(402, 290));
+    else if (column == QStringLiteral("PRICEU"))
+        openLineMenu(column, QPoint(467, 290));
+}
+
+void TDocForm::pricePopup() {
+    const QList<QAction*> items = priceMenu_->actions();
+    for (int slot = 0; slot < names_.priceCaptions.size() && slot < items.size(); ++slot)
+        items[slot]->setText(names_.priceCaptions[slot] + FormatFloat(MoneyFmt, PriceSlot(slot)));
+}
+
+void TDocForm::pmiHistoryClick(int slot) {
+    if (!rules_->LineEditing()) Table2().Edit();
+    Table2().SetFieldValue(QStringLiteral("PRICEU"), PriceSlot(slot));
+}
+
+void TDocForm::ToolbarButton972Click() { Table2().Append(); }
+
+bool TDocForm::showQuickQuery(QString& key) {
+    auto* dialog = CreateForm<TQUERYPFORM>();
+    dialog->NoCaption = names_.queryNoCaption;
+    dialog->DateCaption = names_.queryDateCaption;
+    dialog->NameCaption = names_.queryNameCaption;
+    dialog->KeyFieldName = names_.noField;
+    dialog->DateFieldName = names_.queryDateField;
+    dialog->NameFieldName = QStringLiteral("CORP");
+    dialog->ResultKey = Table1().FieldValue(names_.noField).toString();
+    dialog->Query1->SQL().Clear();
+    dialog->Query1->SQL().Add(names_.querySql);
+    try {
+        dialog->ShowModal();
+    } catch (...) {
+        dialog->Free();
+        throw;
+    }
+    const bool chosen = dialog->Chosen;
+    key = dialog->ResultKey;
+    dialog->Free();
+    return chosen;
+}
+
+void TDocForm::showSettlement(TQryPayMForm* detail, const QString& docNo) {
+    detail->DocNo = docNo;
+    detail->IsReturn = 0;
+    detail->ShowModal();
+    detail->Free();
+}

@@ -1,0 +1,178 @@
+// TDocForm: the widget side every document form of purchasing and sales shares (the receiving, the
+// sales slip and the rest): the navigator bars, the grid with its line buttons, the header edits
+// that follow the read-only mode, the partner and goods pickers, the price and unit menus on the
+// lines, F8 / F12, the typed-number check and the close guard. It works on the member's TDocRules;
+// a member builds its own layout with the helpers below and fills the few hooks.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/tform.h"
+#include "purchasing/docrules.h"
+
+class DBNavigator;
+class DBComboBox;
+class DBLookupComboBox;
+class DBMemo;
+class TDBEditW;
+class TDBGRIDW;
+class TCHCUSFACFORM;
+class TQryPayMForm;
+class TQuery;
+class QAbstractButton;
+class QGridLayout;
+class QHBoxLayout;
+class QVBoxLayout;
+class QMenu;
+class QPoint;
+
+// What differs between the members in the shared widget code: names and texts.
+struct TDocFormNames {
+    QString formName;           // "INDATAFORM"
+    QString caption;            // "進貨單"
+    QString noField;            // "INNO"
+    QString priceMenu;          // object name of the line price menu
+    QStringList priceCaptions;  // one item per price slot
+    // The button row: the finish button's name and the captions that differ.
+    QString finishButton, queryCaption, sourceCopyCaption, lendCopyCaption, printCaption,
+        settledCaption;
+    // "簡易查詢"
+    QString queryNoCaption, queryDateCaption, queryNameCaption, queryDateField, querySql;
+};
+
+class TDocForm : public TForm {
+    Q_OBJECT
+  public:
+    TDocForm(QWidget* parent, std::unique_ptr<TDocRules> rules, TDocFormNames names);
+    ~TDocForm() override;
+
+    TTable& Table1() { return rules_->Table1; }
+    TTable& Table2() { return rules_->Table2; }
+
+    DBNavigator* DBNavigator971 = nullptr;
+    QPushButton* ToolbarButton971 = nullptr;        // 結束
+    QPushButton* ToolbarButton972 = nullptr;        // new line
+    DBNavigator* DBNavigator978 = nullptr;          // line delete
+    DBNavigator* DBNavigator977 = nullptr;          // line post
+    DBNavigator* DBNavigator976 = nullptr;          // line cancel
+    TDBEditW* DBEditW18 = nullptr;                  // the document number
+    TDBEditW* DBEditW1 = nullptr;                   // the source document number
+    TDBEditW* DBEditW4 = nullptr;                   // CUSFACNO
+    TDBEditW* DBEditW17 = nullptr;                  // days to pay
+    DBLookupComboBox* DBLookupComboBox2 = nullptr;  // payment term
+    QLabel* PartnerName = nullptr;
+    QPushButton* SpeedButton1 = nullptr;  // partner picker
+    QPushButton* SpeedButton2 = nullptr;  // trading terms
+    QPushButton* BitBtn1 = nullptr;       // 多功查詢
+    QPushButton* BitBtn4 = nullptr;       // 簡易查詢
+    QPushButton* BitBtn2 = nullptr;       // copy-in of the source document
+    QPushButton* BitBtn3 = nullptr;       // copy-in of the lend / borrow note
+    QPushButton* BitBtn5 = nullptr;       // print
+    QPushButton* BitBtn6 = nullptr;       // old print layout
+    QPushButton* bnQryGetM = nullptr;     // settlement detail
+    QPushButton* bnCntOKM = nullptr;      // 已沖金額重算
+    TDBGRIDW* DBGRIDW1 = nullptr;
+
+    virtual void FormActivate();
+    virtual void SetReadOnlyMode(bool readOnly);
+    void FormClose(TCloseAction& action);
+    void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
+    void DBEditW4Exit();
+    void DBEditW18Exit();
+    void SpeedButton1Click();
+    virtual void SpeedButton2Click() = 0;
+    void DBGRIDW1ColExit();
+    void DBGRIDW1EditButtonClick();
+    void DBGRIDW1MouseUp(int x, int y);
+    void DBGRIDW1KeyUp(int key);
+    void pmiHistoryClick(int slot);
+    void ToolbarButton972Click();
+    virtual void Table2UNITIDChange() = 0;
+
+  protected:
+    // --- hooks of the members
+    // The price behind a slot of the price menu.
+    virtual double PriceSlot(int slot) = 0;
+    // The goods id a code typed in the GOODSNO or CFGOODSNO column names, or -1.
+    virtual int FindLineGoods(const QString& column, const QString& code) = 0;
+    // The warehouse the goods picker offers goods of; -1 offers all.
+    virtual int LineStore() const { return -1; }
+    // Fills the current line from a goods row.
+    virtual void FillLine(int goodsId) = 0;
+    // The partner number typed in the header; false when no partner has it.
+    virtual bool PartnerEntered(const QString& cusfacNo) = 0;
+    virtual TCHCUSFACFORM* NewPartnerPicker() = 0;
+    // The partner chosen in the picker's current row.
+    virtual void PartnerPicked(TQuery& chosen) = 0;
+
+    // --- layout helpers, called by the member's constructor in the order of its layout
+    static QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
+    // The document navigator and 結束; `extra` sits between them and the key hint.
+    void addTopBar(QVBoxLayout* layout, QWidget* extra = nullptr);
+    // 多功查詢, 簡易查詢, the two copy-ins, the finish button, the member's own button (when
+    // `ownName` is given: it is returned), the two prints and the two settlement buttons.
+    QPushButton* addButtonRow(QVBoxLayout* layout, const char* ownName = nullptr,
+                              const QString& ownCaption = QString());
+    // The grid and its line buttons.
+    void addLines(QVBoxLayout* layout);
+    TDBEditW* addFooterEdit(QHBoxLayout* row, const QString& caption, const char* name,
+                            const char* field, bool enabled);
+    // The grid's columns in this order, with their captions, widths, formats, which are editable
+    // and the warehouse names to pick from.
+    void setLineColumns(const QStringList& fields, int storeWidth, const QStringList& storeNames);
+    // The header grid: eight cells a row; with `fitSpans` a wide cell that does not fit starts a
+    // new row, without it the row is closed only once full.
+    QGridLayout* beginHeader(QWidget* panel, bool fitSpans);
+    void place(const QString& caption, QWidget* w, int span = 1);
+    // A header edit; one not `changeable` is disabled and stays out of the read-only mode.
+    TDBEditW* headerEdit(const char* name, const char* field, bool changeable = true);
+    DBLookupComboBox* headerLookup(const char* name, const char* field, TDataSource* list,
+                                   const char* key, const char* shown);
+    DBComboBox* headerSaleType(const QStringList& items, const QString& hint);
+    DBMemo* headerMemo(const char* name, int maxHeight);
+    // DBEditW4, the picker button, the partner's name and the trading-terms button in one cell.
+    QWidget* partnerCell(const QString& termsCaption);
+    // Wires what every member wires alike; after the widgets exist.
+    void connectCommon();
+    // A refusal inside a handler ends the click, as it ends any event.
+    void onClick(QAbstractButton* button, std::function<void()> handler);
+
+    // --- handler helpers
+    // Shows the navigator buttons and the finish button the user's rights leave.
+    void applyRights();
+    void updateLineButtons();
+    void showPartnerName();
+    bool lineHasGoods();
+    void bindLineFields();
+    void pricePopup();
+    // "簡易查詢": true with the chosen number in `key`.
+    bool showQuickQuery(QString& key);
+    void showSettlement(TQryPayMForm* detail, const QString& docNo);
+
+    TDocRules& docRules() { return *rules_; }
+    const TDocRules& docRules() const { return *rules_; }
+
+    QMenu* priceMenu_ = nullptr;
+    QPushButton* finishButton_ = nullptr;
+    std::vector<QWidget*> headerEdits_;
+    bool readOnly_ = true;
+
+  private:
+    void pickGoods();
+    void openLineMenu(const QString& column, const QPoint& at);
+
+    std::unique_ptr<TDocRules> rules_;
+    TDocFormNames names_;
+    QWidget* headerPanel_ = nullptr;
+    QGridLayout* headerGrid_ = nullptr;
+    bool fitSpans_ = false;
+    int headerRow_ = 0, headerCol_ = 0;
+    bool pickingPartner_ = false;
+    bool unitMenuOn_ = true;
+};
