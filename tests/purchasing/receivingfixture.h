@@ -2,18 +2,12 @@
 // unit, cost 5, 10 in stock) and G10 (box of 10 packs of 12), weighted average cost, tax 5.
 #pragma once
 
-#include <memory>
-
-#include "platform/db/abort.h"
-#include "platform/ui/scriptedmessageboxes.h"
+#include "docfixture.h"
 #include "purchasing/indatarules.h"
-#include "startfixture.h"
 
-class ReceivingFixture : public StartFixture {
+class ReceivingFixture : public DocFixture<TIndataRules> {
   protected:
-    void SetUp() override {
-        StartFixture::SetUp();
-        LoginUserID = QStringLiteral("ZELVAR");
+    void SeedRows() override {
         exec(
             "UPDATE SYSTEMS SET COSTTYPE = '加權平均成本', InTax = 5, STOREID = 1, STOPP = 'Y', "
             "InPiKind = '0'");
@@ -36,28 +30,10 @@ class ReceivingFixture : public StartFixture {
         exec(
             "INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY, STOCKSAFE, STOCKMAX) VALUES "
             "(1, 11, 10, 0, 0)");
-        ctx_.database = db_.get();
-        ctx_.today = [] { return QDate(2025, 11, 5); };
-        ctx_.showMsg = [this](const QString& text, const QString&, int) { coreMessages_ << text; };
-        boxes_ = std::make_unique<ScriptedMessageBoxes>();
-        rules_ = std::make_unique<TIndataRules>(ctx_);
-        rules_->Open(LoginUserID, LoginCompID);
     }
-    void TearDown() override {
-        rules_.reset();
-        boxes_.reset();
-        StartFixture::TearDown();
-    }
-
-    TTable& header() { return rules_->Table1; }
-    TTable& lines() { return rules_->Table2; }
 
     // A new receiving for the vendor, not yet saved.
-    void newReceiving(const QString& vendor = QStringLiteral("F001")) {
-        header().Append();
-        header().SetFieldValue("CUSFACNO", vendor);
-        rules_->PartnerEntered(vendor);
-    }
+    void newReceiving(const QString& vendor = QStringLiteral("F001")) { newDocument(vendor); }
     void addLine(int goodsId, double qtyU, double priceU, int unitId = 3) {
         lines().Append();
         lines().SetFieldValue("UNITID", unitId);
@@ -66,22 +42,12 @@ class ReceivingFixture : public StartFixture {
         lines().SetFieldValue("PRICEU", priceU);
         lines().Post();
     }
-    // Saves the header answering "是否確定完成？" with Yes.
-    void saveFinished() {
-        boxes_->Answer(IDYES);
-        header().Post();
-    }
     // A saved and finished receiving of one line.
     QString finishedReceiving(int goodsId, double qty, double price) {
         newReceiving();
         addLine(goodsId, qty, price);
         saveFinished();
         return header().FieldValue("INNO").toString();
-    }
-    // "還原" answered Yes.
-    void restore() {
-        boxes_->Answer(IDYES);
-        rules_->bbtnFinishClick();
     }
     double stockQty(int goodsId) {
         return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = 1 AND GOODSID = :G",
@@ -112,9 +78,4 @@ class ReceivingFixture : public StartFixture {
     QVariant vendor(const QString& field) {
         return scalar("SELECT " + field + " FROM CUSFAC WHERE CUSFACID = 100");
     }
-
-    CoreContext ctx_;
-    QStringList coreMessages_;
-    std::unique_ptr<ScriptedMessageBoxes> boxes_;  // every box of a test is answered or defaulted
-    std::unique_ptr<TIndataRules> rules_;
 };

@@ -4,18 +4,12 @@
 // note L1 on G11, the seeded salesperson 1, tax 5, retail price suggestion.
 #pragma once
 
-#include <memory>
-
-#include "platform/db/abort.h"
-#include "platform/ui/scriptedmessageboxes.h"
+#include "docfixture.h"
 #include "sales/outdatarules.h"
-#include "startfixture.h"
 
-class SalesSlipFixture : public StartFixture {
+class SalesSlipFixture : public DocFixture<TOutdataRules> {
   protected:
-    void SetUp() override {
-        StartFixture::SetUp();
-        LoginUserID = QStringLiteral("ZELVAR");
+    void SeedRows() override {
         exec(
             "UPDATE SYSTEMS SET OutTax = 5, STOREID = 1, STOPP = 'Y', OutPiKind = '1', "
             "CusGd = 'N'");
@@ -60,28 +54,10 @@ class SalesSlipFixture : public StartFixture {
         exec(
             "INSERT INTO LENDS (LENDNO, STOREID, GOODSID, SUBNO, QTY, RETURNQTY) VALUES "
             "('L1', 1, 11, '0', 5, 5), ('L2', 1, 11, '0', 4, 4)");
-        ctx_.database = db_.get();
-        ctx_.today = [] { return QDate(2025, 11, 5); };
-        ctx_.showMsg = [this](const QString& text, const QString&, int) { coreMessages_ << text; };
-        boxes_ = std::make_unique<ScriptedMessageBoxes>();
-        rules_ = std::make_unique<TOutdataRules>(ctx_);
-        rules_->Open(LoginUserID, LoginCompID);
     }
-    void TearDown() override {
-        rules_.reset();
-        boxes_.reset();
-        StartFixture::TearDown();
-    }
-
-    TTable& header() { return rules_->Table1; }
-    TTable& lines() { return rules_->Table2; }
 
     // A new slip for the customer, not yet saved.
-    void newSlip(const QString& customer = QStringLiteral("C001")) {
-        header().Append();
-        header().SetFieldValue("CUSFACNO", customer);
-        rules_->PartnerEntered(customer);
-    }
+    void newSlip(const QString& customer = QStringLiteral("C001")) { newDocument(customer); }
     // A line of goods in a warehouse, filled as the form fills it, saved. A package line keeps
     // the quantity 1 and the price the fill gave it.
     void addLine(int goodsId, double qtyU, double priceU, int storeId = 1, int unitId = 3) {
@@ -105,16 +81,6 @@ class SalesSlipFixture : public StartFixture {
         lines().SetFieldValue("PRICEU", price);
         lines().Post();
         rules_->CopyingIn = false;
-    }
-    // Saves the header answering "是否確定完成？" with Yes.
-    void saveFinished() {
-        boxes_->Answer(IDYES);
-        header().Post();
-    }
-    // "還原" answered Yes.
-    void restore() {
-        boxes_->Answer(IDYES);
-        rules_->bbtnFinishClick();
     }
     double stockQty(int storeId, int goodsId) {
         return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
@@ -140,9 +106,4 @@ class SalesSlipFixture : public StartFixture {
                 orderWait("O1", "1"), orderWait("O2", "0"),    lendOut("L1"),
                 lendOut("L2"),        count("OUTDATA"),        count("OUTDATAS")};
     }
-
-    CoreContext ctx_;
-    QStringList coreMessages_;
-    std::unique_ptr<ScriptedMessageBoxes> boxes_;  // every box of a test is answered or defaulted
-    std::unique_ptr<TOutdataRules> rules_;
 };

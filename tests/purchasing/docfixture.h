@@ -1,0 +1,57 @@
+// A document's rules on a temporary installation: the member's fixture seeds its rows in
+// SeedRows(), then the rules open for ZELVAR on 2025-11-05 with every message box scripted.
+#pragma once
+
+#include <memory>
+
+#include "platform/db/abort.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "startfixture.h"
+
+template <class Rules>
+class DocFixture : public StartFixture {
+  protected:
+    virtual void SeedRows() = 0;
+
+    void SetUp() override {
+        StartFixture::SetUp();
+        LoginUserID = QStringLiteral("ZELVAR");
+        SeedRows();
+        ctx_.database = db_.get();
+        ctx_.today = [] { return QDate(2025, 11, 5); };
+        ctx_.showMsg = [this](const QString& text, const QString&, int) { coreMessages_ << text; };
+        boxes_ = std::make_unique<ScriptedMessageBoxes>();
+        rules_ = std::make_unique<Rules>(ctx_);
+        rules_->Open(LoginUserID, LoginCompID);
+    }
+    void TearDown() override {
+        rules_.reset();
+        boxes_.reset();
+        StartFixture::TearDown();
+    }
+
+    TTable& header() { return rules_->Table1; }
+    TTable& lines() { return rules_->Table2; }
+
+    // A new document for the partner, not yet saved.
+    void newDocument(const QString& partner) {
+        header().Append();
+        header().SetFieldValue("CUSFACNO", partner);
+        rules_->PartnerEntered(partner);
+    }
+    // Saves the header answering "是否確定完成？" with Yes.
+    void saveFinished() {
+        boxes_->Answer(IDYES);
+        header().Post();
+    }
+    // "還原" answered Yes.
+    void restore() {
+        boxes_->Answer(IDYES);
+        rules_->bbtnFinishClick();
+    }
+
+    CoreContext ctx_;
+    QStringList coreMessages_;
+    std::unique_ptr<ScriptedMessageBoxes> boxes_;  // every box of a test is answered or defaulted
+    std::unique_ptr<Rules> rules_;
+};
