@@ -21,6 +21,13 @@ int ExecBound(TDatabase& db, const QString& sql, const BoundParams& params) {
     return q.RowsAffected();
 }
 
+QVariant InsertBound(TDatabase& db, const QString& sql, const BoundParams& params) {
+    TQuery q;
+    prepare(db, q, sql, params);
+    q.ExecSQL();
+    return q.Returned();
+}
+
 std::unique_ptr<TQuery> OpenBound(TDatabase& db, const QString& sql, const BoundParams& params) {
     auto q = std::make_unique<TQuery>();
     prepare(db, *q, sql, params);

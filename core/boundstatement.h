@@ -18,6 +18,9 @@ using BoundParams = std::vector<std::pair<QString, QVariant>>;
 // Runs an UPDATE, INSERT or DELETE; returns the rows it changed.
 int ExecBound(TDatabase& db, const QString& sql, const BoundParams& params = {});
 
+// Runs an INSERT ... RETURNING; returns the first value it returned (null for none).
+QVariant InsertBound(TDatabase& db, const QString& sql, const BoundParams& params = {});
+
 // Opens a SELECT; the caller reads the rows.
 std::unique_ptr<TQuery> OpenBound(TDatabase& db, const QString& sql,
                                   const BoundParams& params = {});

@@ -31,26 +31,17 @@ bool SignIn(const QString& userId, const QString& password) {
 }
 
 int WriteSignInRow(const QString& compId, const QString& userId) {
-    // Two workstations may read the same MAX at once; the unique index refuses the second insert
-    // and that one draws again.
-    for (int attempt = 0;; ++attempt) {
-        const int id = static_cast<int>(ScalarBound(
-                           shared(), QStringLiteral("SELECT MAX(LOGINID) FROM LOGIN"))) +
-                       1;
-        try {
-            ExecBound(
-                shared(),
-                QStringLiteral("INSERT INTO LOGIN (LOGINID, COMPID, USERID, LOGINDATE) VALUES "
-                               "(:LOGINID, :COMPID, :USERID, :LOGINDATE)"),
-                {{"LOGINID", id},
-                 {"COMPID", compId},
-                 {"USERID", userId},
-                 {"LOGINDATE", LogTimeText()}});
-            return id;
-        } catch (const EDatabaseError& e) {
-            if (e.Code() != dbeKeyViolation || attempt >= 20) throw;
-        }
-    }
+    // The next id is drawn and read back inside the insert itself: workstations signing in at
+    // once each get their own (reading MAX first let one starve on key clashes), and the company
+    // connection may hold an older view of the sign-in file while a document is being saved.
+    return InsertBound(
+               shared(),
+               QStringLiteral(
+                   "INSERT INTO LOGIN (LOGINID, COMPID, USERID, LOGINDATE) SELECT "
+                   "COALESCE(MAX(LOGINID), 0) + 1, :COMPID, :USERID, :LOGINDATE FROM LOGIN "
+                   "RETURNING LOGINID"),
+               {{"COMPID", compId}, {"USERID", userId}, {"LOGINDATE", LogTimeText()}})
+        .toInt();
 }
 
 void StampSignOut(int loginId) {

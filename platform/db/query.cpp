@@ -491,13 +491,17 @@ void TQuery::ExecSQL() {
     const QStringList statements = SqlTranslator::translateStatements(
         text, d.store->logicalColumns(SqlTranslator::tablesOf(text)));
     int affected = 0;
+    returned_ = QVariant();
     const bool several = statements.size() > 1;
     if (several) h.savepoint(QStringLiteral("zelvar_exec"));
     try {
         for (const QString& one : statements) {
             Stmt s(h, one);
             bindParams(s, params_, dataSource_);
+            bool first = true;
             while (s.step()) {
+                if (first && s.columnCount() > 0) returned_ = s.rawValue(0);
+                first = false;
             }
             affected += h.changes();
         }

@@ -41,6 +41,9 @@ class TQuery : public TDataSet {
     bool Prepared() const { return prepared_; }
     void ExecSQL();
     int RowsAffected() const { return rowsAffected_; }
+    // The first value the last statement ExecSQL ran returned (an INSERT ... RETURNING), read on
+    // the handle that wrote it; null when it returned none.
+    const QVariant& Returned() const { return returned_; }
     // The statement as SQLite receives it (after translation).
     QString TranslatedSQL() const;
 
@@ -65,6 +68,7 @@ class TQuery : public TDataSet {
     bool requestLive_ = false;
     bool prepared_ = false;
     int rowsAffected_ = -1;
+    QVariant returned_;
     std::unique_ptr<ParamLink> paramLink_;
     std::unique_ptr<Impl> impl_;
 };
