@@ -34,13 +34,12 @@ int WriteSignInRow(const QString& compId, const QString& userId) {
     // The next id is drawn and read back inside the insert itself: workstations signing in at
     // once each get their own (reading MAX first let one starve on key clashes), and the company
     // connection may hold an older view of the sign-in file while a document is being saved.
-    return InsertBound(
-               shared(),
-               QStringLiteral(
-                   "INSERT INTO LOGIN (LOGINID, COMPID, USERID, LOGINDATE) SELECT "
-                   "COALESCE(MAX(LOGINID), 0) + 1, :COMPID, :USERID, :LOGINDATE FROM LOGIN "
-                   "RETURNING LOGINID"),
-               {{"COMPID", compId}, {"USERID", userId}, {"LOGINDATE", LogTimeText()}})
+    return InsertBound(shared(),
+                       QStringLiteral(
+                           "INSERT INTO LOGIN (LOGINID, COMPID, USERID, LOGINDATE) SELECT "
+                           "COALESCE(MAX(LOGINID), 0) + 1, :COMPID, :USERID, :LOGINDATE FROM LOGIN "
+                           "RETURNING LOGINID"),
+                       {{"COMPID", compId}, {"USERID", userId}, {"LOGINDATE", LogTimeText()}})
         .toInt();
 }
 
