@@ -21,6 +21,7 @@ TCHCUSFACFORM::TCHCUSFACFORM(const PartnerKind& kind, QWidget* parent)
     : TForm(parent), kind_(kind) {
     SetName(kind_.pickerName);
     SetCaption(kind_.pickerCaption);
+    SetPosition(poScreenCenter);
     resize(640, 420);
     if (ProgramContext().database)
         Query1.SetDatabaseName(ProgramContext().database->DatabaseName());

@@ -36,6 +36,7 @@ QPixmap productNamePicture(const QString& name) {
 TAboutBox::TAboutBox(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("AboutBox"));
     SetCaption(QStringLiteral("有關進銷存"));
+    SetPosition(poScreenCenter);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     qvsAboutSysInfo = new TqvSysInfo(this);
     qvsAboutSysInfo->setObjectName(QStringLiteral("qvsAboutSysInfo"));

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
 
 #include "core/mainglobals.h"
 #include "core/nobtn.h"
@@ -25,6 +24,7 @@ TCPASSFORM::TCPASSFORM(const QString& compId, const QString& userId, const QStri
     : TForm(parent), compId_(compId), userId_(userId) {
     SetName(QStringLiteral("CPASSFORM"));
     SetCaption(QStringLiteral("使用者權限"));
+    SetPosition(poScreenCenter);
     auto* grid = new QGridLayout(this);
     auto* label1 = new QLabel(QStringLiteral("使用者代碼："), this);
     label1->setObjectName(QStringLiteral("Label1"));
@@ -85,8 +85,6 @@ QStringList TCPASSFORM::GrantedEntries(const QStringList& functions,
 void TCPASSFORM::FormActivate() {
     if (filled_) return;
     filled_ = true;
-    if (const QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     WaitCursor wait;
     TCHOICE1->text1->setText(QStringLiteral("可選用功能"));
     TCHOICE1->text2->setText(QStringLiteral("已選用功能"));

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QScreen>
 
 #include "core/corecontext.h"
 #include "core/programlogo.h"
@@ -39,6 +38,7 @@ TfrmSplash::TfrmSplash(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("frmSplash"));
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setFixedSize(384, 257);
+    SetPosition(poScreenCenter);
     qvsInfo = new TqvSysInfo(this);
     qvsInfo->setObjectName(QStringLiteral("qvsInfo"));
 
@@ -76,8 +76,6 @@ TfrmSplash::TfrmSplash(QWidget* parent) : TForm(parent) {
 }
 
 void TfrmSplash::ShowNow() {
-    if (const QScreen* s = QApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
     show();
     raise();
     repaint();

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 
 #include "core/editw.h"
 
@@ -18,6 +17,7 @@ const QString kNoCode = QStringLiteral("!@#$");
 TKEYINNUMFORM::TKEYINNUMFORM(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("KEYINNUMFORM"));
     SetCaption(QStringLiteral("請輸入代碼"));
+    SetPosition(poScreenCenter);
     setWindowFlags(Qt::Tool);
     auto* layout = new QHBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("代碼："), this);
@@ -42,8 +42,6 @@ TKEYINNUMFORM::TKEYINNUMFORM(QWidget* parent) : TForm(parent) {
 
 void TKEYINNUMFORM::FormActivate() {
     if (StartDigit.isEmpty()) return;
-    if (const QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     Editw1->setText(StartDigit);
     Editw1->setCursorPosition(Editw1->text().size());
     Editw1->setFocus();

@@ -28,6 +28,7 @@ TQUERYPFORM::TQUERYPFORM(QWidget* parent)
     : TForm(parent), query_(std::make_unique<TQuery>()), source_(std::make_unique<TDataSource>()) {
     SetName(QStringLiteral("QUERYPFORM"));
     SetCaption(QStringLiteral("查詢單號"));
+    SetPosition(poScreenCenter);
     resize(627, 400);
     Query1 = query_.get();
     Query1->SetDatabaseName(QStringLiteral("ZELVAR"));

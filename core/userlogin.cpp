@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimeEdit>
 
 #include "core/corecontext.h"
@@ -24,6 +23,7 @@
 TUSERLOGIN::TUSERLOGIN(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("USERLOGIN"));
     SetCaption(QStringLiteral("使用者登錄"));
+    SetPosition(poScreenCenter);
     // No title-bar buttons: the dialog ends by its two buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
@@ -94,8 +94,6 @@ void TUSERLOGIN::FormCreate() {
     DateTimePicker1->setDate(now.date());
     DateTimePicker2->setTime(now.time());
     LoginID = -1;
-    if (const QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     EditW1->setFocus();
 }
 

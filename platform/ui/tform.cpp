@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 #include "platform/ui/application.h"
 #include "platform/ui/component.h"
@@ -258,6 +259,10 @@ void TForm::closeEvent(QCloseEvent* event) {
 }
 
 void TForm::showEvent(QShowEvent* event) {
+    if (!event->spontaneous() && isWindow() && position_ == poScreenCenter) {
+        if (const QScreen* screen = QApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
     QWidget::showEvent(event);
     if (!event->spontaneous() && OnShow) Application::Guard(OnShow);
 }

@@ -21,6 +21,8 @@ class QMdiSubWindow;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+// Where a form that is a window of its own appears when shown.
+enum TPosition { poDesigned, poScreenCenter };
 
 class TForm : public QWidget {
     Q_OBJECT
@@ -55,6 +57,10 @@ class TForm : public QWidget {
     // its own (shown as a normal top-level window).
     bool OwnWindow() const { return ownWindow_; }
     void SetOwnWindow(bool v) { ownWindow_ = v; }
+
+    // Where the form appears when shown as a window of its own (a modal form, say).
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition p) { position_ = p; }
 
     // Help context of the form (F1 opens the help file there); 0 for none.
     int HelpContext() const { return helpContext_; }
@@ -124,6 +130,7 @@ class TForm : public QWidget {
     bool destroying_ = false;
     TCloseAction defaultCloseAction_ = caHide;
     int helpContext_ = 0;
+    TPosition position_ = poDesigned;
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;
 };

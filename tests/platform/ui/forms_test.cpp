@@ -2,10 +2,12 @@
 // modal results, key preview, window commands and hints.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -212,6 +214,21 @@ TEST_F(FormsTest, ModalResultOfButtonEndsShowModal) {
     dialog->OnCloseQuery = nullptr;
     QTimer::singleShot(0, dialog, [dialog] { dialog->close(); });
     EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    delete dialog;
+}
+
+TEST_F(FormsTest, AScreenCentredDialogOpensInTheMiddleOfTheScreen) {
+    auto* dialog = CreateForm<TForm>();
+    dialog->resize(300, 200);
+    dialog->SetPosition(poScreenCenter);
+    QPoint centre;
+    QTimer::singleShot(0, dialog, [&] {
+        centre = dialog->geometry().center();
+        dialog->SetModalResult(mrOk);
+    });
+    dialog->ShowModal();
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((centre - screen.center()).manhattanLength(), 10);  // rounding, frame
     delete dialog;
 }
 
