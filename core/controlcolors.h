@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "platform/ui/refocus.h"
+
 inline const QColor clWindow = QColor(255, 255, 255);
 inline const QColor clYellow = QColor(255, 255, 0);
 inline const QColor clGray = QColor(128, 128, 128);
@@ -28,8 +30,8 @@ inline void SetEditColor(QWidget* edit, const QColor& color) {
     edit->setPalette(p);
 }
 
-// Focus lost to another window or a popup menu is no leaving of the field: no exit checks then.
-inline bool IsWindowSwitch(const QFocusEvent* event) {
-    return event->reason() == Qt::ActiveWindowFocusReason ||
-           event->reason() == Qt::PopupFocusReason;
+// Focus lost to another window, a popup menu or another form is no leaving of the field: no exit
+// checks then.
+inline bool IsWindowSwitch(const QWidget* control, const QFocusEvent* event) {
+    return !Refocus::Leaving(control, event);
 }

@@ -93,7 +93,8 @@ void TDBEditW::focusInEvent(QFocusEvent* event) {
 }
 
 void TDBEditW::focusOutEvent(QFocusEvent* event) {
-    if (IsWindowSwitch(event) || Refocus::Pending(this)) return QLineEdit::focusOutEvent(event);
+    if (IsWindowSwitch(this, event) || Refocus::Pending(this))
+        return QLineEdit::focusOutEvent(event);
     SetEditColor(this, defColor_);
     if (TField* f = Field(); f && f->EditMask() == TMaskEditW::kShortRocMask) {
         const QString t = Text();

@@ -142,14 +142,14 @@ void TFloatEdit::keyPressEvent(QKeyEvent* event) {
 
 void TFloatEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    if (IsWindowSwitch(event) || Refocus::Pending(this)) return;
+    if (IsWindowSwitch(this, event) || Refocus::Pending(this)) return;
     entryValue_ = Value();
     if (OnEnter) Application::Guard(OnEnter);
 }
 
 void TFloatEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (IsWindowSwitch(event) || Refocus::Pending(this)) return;
+    if (IsWindowSwitch(this, event) || Refocus::Pending(this)) return;
     // Unlike Value, leaving demands a real number: "", "-" and the separator alone are none.
     QString t = text().trimmed();
     t.replace(separator_, u'.');

@@ -36,7 +36,8 @@ void TMaskEditW::focusInEvent(QFocusEvent* event) {
 }
 
 void TMaskEditW::focusOutEvent(QFocusEvent* event) {
-    if (IsWindowSwitch(event) || Refocus::Pending(this)) return QLineEdit::focusOutEvent(event);
+    if (IsWindowSwitch(this, event) || Refocus::Pending(this))
+        return QLineEdit::focusOutEvent(event);
     SetEditColor(this, defColor_);
     // Only the two-digit-year mask is checked; the three-digit masks of most forms are not.
     if (EditMaskText() == kShortRocMask) {

@@ -1,15 +1,26 @@
 // Deferred return of the focus to a control that refused to be left.
 #include "platform/ui/refocus.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
 
+#include "platform/ui/tform.h"
+
 namespace {
 QSet<const QWidget*>& pending() {
     static QSet<const QWidget*> set;
     return set;
+}
+
+// The form a control sits on, or its window outside forms.
+const QWidget* formOf(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (qobject_cast<const TForm*>(p)) return p;
+    return w->window();
 }
 }  // namespace
 
@@ -26,3 +37,12 @@ void Refocus::Later(QWidget* control) {
 }
 
 bool Refocus::Pending(const QWidget* control) { return pending().contains(control); }
+
+bool Refocus::Leaving(const QWidget* control, const QFocusEvent* event) {
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return false;
+    // Its window went behind another child window, or closed: Qt hands the focus on by itself.
+    if (!control->isVisible()) return false;
+    const QWidget* next = QApplication::focusWidget();
+    return !next || next == control || formOf(next) == formOf(control);
+}

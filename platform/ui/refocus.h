@@ -2,6 +2,7 @@
 // has finished (moving focus inside a focus-out handler confuses the widget that is taking it).
 #pragma once
 
+class QFocusEvent;
 class QWidget;
 
 class Refocus {
@@ -9,4 +10,9 @@ class Refocus {
     static void Later(QWidget* control);
     // A return of the focus to this control is under way: its exit checks stay quiet meanwhile.
     static bool Pending(const QWidget* control);
+    // The focus-out is a leaving of the control: exit checks run only then. Focus lost to another
+    // window, a popup menu or another form (a sibling child window of the main window, say), or
+    // lost as its form is hidden, is none: the control keeps its place in its form until the
+    // user comes back.
+    static bool Leaving(const QWidget* control, const QFocusEvent* event);
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/maskedit.h"
 #include "platform/ui/mdimainwindow.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/scriptedmessageboxes.h"
@@ -230,6 +231,49 @@ TEST_F(FormsTest, AScreenCentredDialogOpensInTheMiddleOfTheScreen) {
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((centre - screen.center()).manhattanLength(), 10);  // rounding, frame
     delete dialog;
+}
+
+// An exit check runs when the focus moves to another control of the form, not when the user turns
+// to another child window: the control keeps its place there until the user comes back.
+TEST_F(FormsTest, AnExitCheckRunsOnlyWhenTheFocusStaysInItsForm) {
+    FormRegistry::Register("OtherForm", [] {
+        auto* f = new ChildForm;
+        f->setObjectName("OTHERFORM");
+        return f;
+    });
+    QApplication::setActiveWindow(main);
+    auto* first = static_cast<ChildForm*>(main->OpenChildForm("ChildForm"));
+    auto* number = new MaskEdit(first);
+    first->layout()->addWidget(number);
+    int exits = 0;
+    number->OnExit = [&] { ++exits; };
+    number->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(number->hasFocus());
+
+    // Opening another child puts the first behind it.
+    auto* second = static_cast<ChildForm*>(main->OpenChildForm("OtherForm"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exits, 0);
+
+    // Side by side, the user clicks from one into the other.
+    first->SetWindowState(wsNormal);
+    second->SetWindowState(wsNormal);
+    main->ClientArea()->tileSubWindows();
+    first->BringToFront();
+    number->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(number->hasFocus());
+    second->edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(second->edit->hasFocus());
+    EXPECT_EQ(exits, 0);
+
+    first->BringToFront();
+    number->setFocus();
+    first->edit->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exits, 1);
 }
 
 TEST_F(FormsTest, KeyPreviewSeesKeysBeforeTheFocusedControl) {
