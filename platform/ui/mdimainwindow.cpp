@@ -110,6 +110,10 @@ void MdiMainWindow::AddChildForm(TForm* form) {
     }
     form->SetWindowState(wsMaximized);
     form->Show();
+    // Keys reach a form only through a widget of its own that has the focus: while none of its
+    // controls can take it (all disabled until a document is added, say), the form holds it.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != form && !form->isAncestorOf(focus)) form->setFocus(Qt::OtherFocusReason);
 }
 
 TForm* MdiMainWindow::OpenChildForm(const QString& name) {

@@ -298,6 +298,29 @@ TEST_F(FormsTest, KeyPreviewSeesKeysBeforeTheFocusedControl) {
     EXPECT_EQ(form->edit->text(), "abcd");
 }
 
+TEST_F(FormsTest, AChildJustOpenedFromTheToolBarHearsItsKeys) {
+    // Its only control is disabled, as a document form's edits are until a document is added.
+    FormRegistry::Register("ReadOnlyForm", [] {
+        auto* f = new ChildForm;
+        f->setObjectName("READONLYFORM");
+        f->edit->setEnabled(false);
+        return f;
+    });
+    QApplication::setActiveWindow(main);
+    TForm* form = main->OpenChildForm("ReadOnlyForm");
+    form->SetKeyPreview(true);
+    int f8 = 0;
+    form->OnKeyDown = [&](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F8) ++f8;
+    };
+    QCoreApplication::processEvents();
+    // No control of the form can take the focus: the key goes to whatever holds it, or to the
+    // main window.
+    QWidget* holder = QApplication::focusWidget();
+    QTest::keyClick(holder ? holder : main, Qt::Key_F8);
+    EXPECT_EQ(f8, 1);
+}
+
 TEST_F(FormsTest, WindowCommandsWorkFromTheLastChild) {
     QStringList closed;
     for (const char* name : {"A1", "A2", "A3"}) {
