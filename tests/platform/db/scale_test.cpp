@@ -1,9 +1,7 @@
-// Cursors on a large table: the first rows, the last row, key search and locate cost a small part
-// of a full scan (no whole-table reads); two cursors reading the same table in turns, and writes
-// in the middle of a scan, keep every cursor correct.
+// Cursors on a large table: the first rows, the last row, key search and locate land right; a
+// cursor's memory does not grow with the rows it reads; two cursors reading the same table in
+// turns, and writes in the middle of a scan, keep every cursor correct.
 #include <malloc.h>
-
-#include <QElapsedTimer>
 
 #include "dbfixture.h"
 
@@ -26,59 +24,49 @@ class Scale : public DbFixture {
                  .arg(kRows));
         db->Commit();
     }
-
-    static qint64 elapsed(const std::function<void()>& fn) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        return std::max<qint64>(t.nsecsElapsed(), 1);
-    }
 };
 
 }  // namespace
 
-TEST_F(Scale, FirstRowsLastRowKeysAndLocateReadNoWholeTable) {
+// How fast against raw SQLite is bench/db (open_first100, findkey, locate); here that every way
+// of moving lands on the right row of a large table.
+TEST_F(Scale, FirstRowsLastRowKeysAndLocateOnALargeTable) {
     TTable t;
     t.SetDatabaseName("ZELVAR");
     t.SetTableName("GOODS");
     t.SetIndexName("PM_GOODNO");
+    t.Open();
     int scanned = 0;
-    const qint64 scan = elapsed([&] {
-        t.Open();
-        while (!t.Eof()) {
-            ++scanned;
-            t.Next();
-        }
-        t.Close();
-    });
+    QString lastNo;
+    while (!t.Eof()) {
+        const QString no = t.FieldByName("GOODSNO")->AsString();
+        ASSERT_LT(lastNo, no);
+        lastNo = no;
+        ++scanned;
+        t.Next();
+    }
     EXPECT_EQ(scanned, kRows);
-    const qint64 first = elapsed([&] {
-        t.Open();
-        for (int i = 0; i < 100; ++i) t.Next();
-    });
-    EXPECT_LT(first * 20, scan);
-    const qint64 last = elapsed([&] {
-        t.Last();
-        t.Prior();
-    });
-    EXPECT_LT(last * 20, scan);
+    t.Close();
+    t.Open();
+    for (int i = 0; i < 100; ++i) t.Next();
+    EXPECT_EQ(t.RecNo(), 101);
+    t.Last();
+    EXPECT_EQ(t.FieldByName("GOODSNO")->AsString(), lastNo);
+    t.Prior();
     EXPECT_FALSE(t.Eof());
-    const qint64 keys = elapsed([&] {
-        for (int i = 1; i <= 200; ++i)
-            ASSERT_TRUE(t.FindKey(
-                {QString::asprintf("G%09d", static_cast<int>((i * 577L * 7919) % 1000003))}));
-    });
-    EXPECT_LT(keys * 10, scan);
+    EXPECT_LT(t.FieldByName("GOODSNO")->AsString(), lastNo);
+    for (int i = 1; i <= 200; ++i) {
+        const QString no =
+            QString::asprintf("G%09d", static_cast<int>((i * 577L * 7919) % 1000003));
+        ASSERT_TRUE(t.FindKey({no}));
+        ASSERT_EQ(t.FieldByName("GOODSNO")->AsString(), no);
+    }
     t.Close();
     t.SetIndexName("");
     t.Open();
-    const qint64 located = elapsed([&] {
-        for (int i = 1; i <= 200; ++i)
-            ASSERT_TRUE(t.Locate(
-                "GOODSNO",
-                QString::asprintf("G%09d", static_cast<int>((i * 593L * 7919) % 1000003))));
-    });
-    EXPECT_LT(located * 10, scan);
+    for (int i = 1; i <= 200; ++i)
+        ASSERT_TRUE(t.Locate(
+            "GOODSNO", QString::asprintf("G%09d", static_cast<int>((i * 593L * 7919) % 1000003))));
     EXPECT_EQ(t.FieldByName("GOODSID")->AsInteger(), 200 * 593);
     // Jumping to a row by its number and reading a far row for a grid.
     t.SetRecNo(100000);

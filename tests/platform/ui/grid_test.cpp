@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -194,7 +193,8 @@ TEST_F(GridTest, ColumnLayoutRoundTrips) {
     EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), "產品名稱");
 }
 
-TEST_F(GridTest, AMillionRowsOpenAndScrollAtOnce) {
+// How fast is bench/ui (grid_1m); here that the rows are right all the way down.
+TEST_F(GridTest, AMillionRowsOpenAndScrollToTheEnd) {
     grid.reset();
     table->Close();
     exec("CREATE TABLE DIGITS (D INTEGER)");
@@ -211,8 +211,6 @@ TEST_F(GridTest, AMillionRowsOpenAndScrollAtOnce) {
     view.resize(600, 400);
     view.SetDataSource(&bigSource);
 
-    QElapsedTimer timer;
-    timer.start();
     big.Open();
     view.show();
     QCoreApplication::processEvents();
@@ -223,9 +221,7 @@ TEST_F(GridTest, AMillionRowsOpenAndScrollAtOnce) {
     QCoreApplication::processEvents();
     view.setCurrentIndex(view.model()->index(999999, 0));
     QCoreApplication::processEvents();
-    const qint64 ms = timer.elapsed();
     EXPECT_EQ(big.FieldByName("ID")->AsInteger(), 999999);
-    EXPECT_LT(ms, 3000) << "open and scroll took " << ms << " ms";
     view.setCurrentIndex(view.model()->index(500000, 0));
     EXPECT_EQ(big.FieldByName("ID")->AsInteger(), 500000);
 }
