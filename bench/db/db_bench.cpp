@@ -9,14 +9,11 @@
 #include <sqlite3.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <random>
 
-#include "platform/db/aliasconfig.h"
-#include "platform/db/database.h"
-#include "platform/db/sqlitehandle.h"
+#include "bench/benchfolder.h"
 #include "platform/db/table.h"
 
 namespace {
@@ -26,18 +23,10 @@ constexpr int kAppends = 100000;
 constexpr int kLookups = 10000;
 
 // One database folder with BIG (1,000,000 rows) for the whole run.
-struct Fixture {
-    QTemporaryDir dir;
-    QString folder;
-    sqlite3* raw = nullptr;
+struct Fixture : BenchFolder {
     std::vector<QString> keys;  // GOODSNO values to look up, in random order
 
     Fixture() {
-        folder = dir.path() + "/data";
-        AliasConfig::SetConfigFile(dir.path() + "/aliases.ini");
-        AliasConfig::Add("ZELVAR", folder);
-        TDatabase::SetWorkFolder(dir.path());
-        TDatabase::CreateDatabase(folder);
         for (const char* name : {"BIG", "APPENDED"}) {
             TTable t;
             t.SetDatabaseName("ZELVAR");
@@ -50,10 +39,6 @@ struct Fixture {
                              IndexDef("PM_GOODNO", "GOODSNO", ixUnique)};
             t.CreateTable();
         }
-        sqlite3_open_v2((folder + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(), &raw,
-                        SQLITE_OPEN_READWRITE, nullptr);
-        zelvar::db::registerSqlFunctions(raw);
-        sqlite3_busy_timeout(raw, 5000);
         sqlite3_exec(raw, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16384", nullptr, nullptr,
                      nullptr);
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
@@ -79,11 +64,6 @@ struct Fixture {
         sqlite3_finalize(ins);
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
         std::shuffle(keys.begin(), keys.end(), rng);
-    }
-
-    ~Fixture() {
-        sqlite3_close_v2(raw);
-        TDatabase::ReleaseAll();
     }
 };
 

@@ -3,20 +3,16 @@
 // model reads each shown row by its row id with a prepared raw SQLite statement. Run with
 // QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/db/aliasconfig.h"
-#include "platform/db/database.h"
+#include "bench/benchfolder.h"
 #include "platform/db/datasource.h"
-#include "platform/db/sqlitehandle.h"
 #include "platform/db/table.h"
 #include "platform/ui/dbgrid.h"
 
@@ -25,27 +21,14 @@ namespace {
 constexpr int kRows = 1000000;
 
 // One database folder with BIG (ID, NAME) for the whole run.
-struct Fixture {
-    QTemporaryDir dir;
-    QString folder;
-    sqlite3* raw = nullptr;
-
+struct Fixture : BenchFolder {
     Fixture() {
-        folder = dir.path() + "/data";
-        AliasConfig::SetConfigFile(dir.path() + "/aliases.ini");
-        AliasConfig::Add("ZELVAR", folder);
-        TDatabase::SetWorkFolder(dir.path());
-        TDatabase::CreateDatabase(folder);
         TTable t;
         t.SetDatabaseName("ZELVAR");
         t.SetTableName("BIG");
         t.FieldDefs() = {{"ID", ftInteger}, {"NAME", ftString, 20}};
         t.IndexDefs() = {IndexDef("", "ID", ixPrimary)};
         t.CreateTable();
-        sqlite3_open_v2((folder + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(), &raw,
-                        SQLITE_OPEN_READWRITE, nullptr);
-        zelvar::db::registerSqlFunctions(raw);
-        sqlite3_busy_timeout(raw, 5000);
         char* error = nullptr;
         sqlite3_exec(
             raw,
@@ -56,10 +39,6 @@ struct Fixture {
             std::fprintf(stderr, "filling BIG: %s\n", error);
             std::abort();
         }
-    }
-    ~Fixture() {
-        sqlite3_close_v2(raw);
-        TDatabase::ReleaseAll();
     }
 };
 
