@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +26,7 @@
 #include "basicdata/cusfacexport.h"
 #include "basicdata/cusfacprinting.h"
 #include "basicdata/listsplitter.h"
+#include "basicdata/picturefile.h"
 #include "basicdata/tzdaddress.h"
 #include "basicdata/tzfaddress.h"
 #include "core/boundstatement.h"
@@ -764,22 +764,7 @@ void TCUSFACFORM::CreditUseClick() {
 void TCUSFACFORM::LoadPictureClick(const QString& fileName) {
     if (Table1.IsEmpty()) return;
     if (editing(Table1)) SaveClick();
-    QString name = fileName;
-    if (name.isEmpty())
-        name = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QStringLiteral("Bitmaps (*.bmp)"));
-    if (name.isEmpty()) return;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const int id = currentCusfacId();
-    if (PicTable.IsEmpty()) {
-        PicTable.Append();
-        PicTable.FieldByName("PICID")->SetValue(id);
-    } else {
-        PicTable.Edit();
-    }
-    PicTable.FieldByName("PIC")->SetValue(file.readAll());
-    PicTable.Post();
+    LoadPictureFile(this, PicTable, currentCusfacId(), fileName);
 }
 
 void TCUSFACFORM::ClearPictureClick() {

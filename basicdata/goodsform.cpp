@@ -4,8 +4,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +17,7 @@
 #include "basicdata/chgoodsform.h"
 #include "basicdata/goodsrptform.h"
 #include "basicdata/listsplitter.h"
+#include "basicdata/picturefile.h"
 #include "core/boundstatement.h"
 #include "core/corecontext.h"
 #include "core/dbchoice.h"
@@ -502,20 +501,8 @@ void TGOODSFORM::CalcBtnClick() { rules_.ComputeMemberPrice(Table1); }
 void TGOODSFORM::LoadPictureClick(const QString& fileName) {
     if (!Table1.Active() || Table1.IsEmpty()) return;
     postGoodsFirst();
-    QString file = fileName;
-    if (file.isEmpty())
-        file = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QStringLiteral("Bitmaps (*.bmp)"));
-    if (file.isEmpty()) return;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = f.readAll();
-    if (Table4.IsEmpty())
-        Table4.Insert();  // the link gives it the goods' id
-    else
-        Table4.Edit();
-    Table4.FieldByName(QStringLiteral("PIC"))->SetAsBytes(bytes);
-    Table4.Post();
+    LoadPictureFile(this, Table4, Table1.FieldByName(QStringLiteral("GOODSID"))->AsInteger(),
+                    fileName);
 }
 
 void TGOODSFORM::ClearPictureClick() {

@@ -1,8 +1,6 @@
 // The special-sale and gift package form.
 #include "basicdata/tgoodsgform.h"
 
-#include <QFile>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +12,7 @@
 
 #include "basicdata/chgoodsform.h"
 #include "basicdata/listsplitter.h"
+#include "basicdata/picturefile.h"
 #include "core/boundstatement.h"
 #include "core/dbchoice.h"
 #include "core/dbgridw.h"
@@ -324,21 +323,7 @@ void TGOODSGFORM::showPicture() {
 void TGOODSGFORM::LoadPictureClick(const QString& fileName) {
     if (Table1.IsEmpty()) return;
     if (editing(Table1)) Table1.Post();
-    QString name = fileName;
-    if (name.isEmpty())
-        name = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QStringLiteral("Bitmaps (*.bmp)"));
-    if (name.isEmpty()) return;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    if (PicTable.IsEmpty()) {
-        PicTable.Append();
-        PicTable.FieldByName("PICID")->SetValue(Table1.FieldByName("GOODSID")->AsInteger());
-    } else {
-        PicTable.Edit();
-    }
-    PicTable.FieldByName("PIC")->SetValue(file.readAll());
-    PicTable.Post();
+    LoadPictureFile(this, PicTable, Table1.FieldByName("GOODSID")->AsInteger(), fileName);
 }
 
 void TGOODSGFORM::ClearPictureClick() {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -238,3 +239,28 @@ TEST_F(FormsTest, PhrasePickerMaintenanceListsAndBatchDeletesThenRequeries) {
 }
 
 }  // namespace
+
+// "修改圖片" on the goods form: the file becomes the goods' picture, a second file replaces it,
+// an unreadable name changes nothing.
+TEST_F(FormsTest, GoodsPictureIsAddedThenReplacedFromAFile) {
+    QTemporaryDir dir;
+    const auto file = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    };
+    auto* form = open<TGOODSFORM>();
+    const int id = form->Table1.FieldByName("GOODSID")->AsInteger();
+    const auto stored = [&] {
+        return scalar("SELECT PIC FROM PIC1 WHERE PICID = :ID", {{"ID", id}}).toByteArray();
+    };
+    form->LoadPictureClick(file("a.bmp", "BM-first"));
+    EXPECT_EQ(stored(), QByteArray("BM-first"));
+    form->LoadPictureClick(file("b.bmp", "BM-second"));
+    EXPECT_EQ(stored(), QByteArray("BM-second"));
+    form->LoadPictureClick(dir.filePath("missing.bmp"));
+    EXPECT_EQ(stored(), QByteArray("BM-second"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PIC1").toInt(), 1);
+    form->Free();
+}

@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include "basicdata/chgoodsform.h"
+#include "basicdata/chgoodtypeform.h"
+#include "basicdata/chstoreplaceform.h"
 #include "core/dbgridw.h"
 #include "core/editw.h"
 #include "core/maskeditw.h"
@@ -146,3 +148,32 @@ TEST_F(GoodsPickerTest, AnEmptyResultChoosesNothing) {
 }
 
 }  // namespace
+
+// The goods-category and storage-place pickers: a choice hands over the row's id and name as
+// text, the clear hands over empty texts.
+TEST_F(StartFixture, CodePickersHandOverTheChosenRowOrEmptyTexts) {
+    exec("INSERT INTO PHRASE01 (TYPEA, TypeID) VALUES ('文具', 7)");
+    exec("INSERT INTO STOREPLACE (PlaceID, PlaceName) VALUES (3, '二樓')");
+    auto* type = CreateForm<TCHGoodTypeForm>();
+    auto* place = CreateForm<TChstoreplaceForm>();
+    EXPECT_EQ(CHGoodTypeForm, type);
+    EXPECT_EQ(ChstoreplaceForm, place);
+    type->show();
+    place->show();
+    type->OkBtnClick();
+    place->OkBtnClick();
+    EXPECT_TRUE(type->Chosen);
+    EXPECT_EQ(type->ChosenTypeID, "7");
+    EXPECT_EQ(type->ChosenTypeName, QStringLiteral("文具"));
+    EXPECT_EQ(place->ChosenPlaceID, "3");
+    EXPECT_EQ(place->ChosenPlaceName, QStringLiteral("二樓"));
+    type->show();
+    place->show();
+    type->ClearBtnClick();
+    place->ClearBtnClick();
+    EXPECT_TRUE(type->Chosen);
+    EXPECT_TRUE(type->ChosenTypeID.isEmpty() && type->ChosenTypeName.isEmpty());
+    EXPECT_TRUE(place->ChosenPlaceID.isEmpty() && place->ChosenPlaceName.isEmpty());
+    type->Free();
+    place->Free();
+}
