@@ -9,7 +9,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -66,9 +65,6 @@ TAboutBox::TAboutBox(QWidget* parent) : TForm(parent) {
     layout->addLayout(top);
     layout->addWidget(OKButton, 0, Qt::AlignHCenter);
     OnCreate = [this] { FormCreate(); };
-    OnShow = [this] {
-        if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-    };
 }
 
 QString TAboutBox::ProgramFileDate(const QString& fileName) {

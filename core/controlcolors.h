@@ -2,11 +2,8 @@
 #pragma once
 
 #include <QColor>
-#include <QFocusEvent>
 #include <QPalette>
 #include <QWidget>
-
-#include "platform/ui/refocus.h"
 
 inline const QColor clWindow = QColor(255, 255, 255);
 inline const QColor clYellow = QColor(255, 255, 0);
@@ -28,10 +25,4 @@ inline void SetEditColor(QWidget* edit, const QColor& color) {
     if (p.color(QPalette::Base) == color) return;
     p.setColor(QPalette::Base, color);
     edit->setPalette(p);
-}
-
-// Focus lost to another window, a popup menu or another form is no leaving of the field: no exit
-// checks then.
-inline bool IsWindowSwitch(const QWidget* control, const QFocusEvent* event) {
-    return !Refocus::Leaving(control, event);
 }

@@ -1,7 +1,6 @@
 // The permission dialog: filling the chooser from the user's rows and saving them back.
 #include "core/cpassform.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

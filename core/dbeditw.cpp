@@ -1,6 +1,7 @@
 // The data-aware edit with Enter as Tab, dataset hot keys and the two-digit-year date check.
 #include "core/dbeditw.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include "core/controlcolors.h"
@@ -93,8 +94,7 @@ void TDBEditW::focusInEvent(QFocusEvent* event) {
 }
 
 void TDBEditW::focusOutEvent(QFocusEvent* event) {
-    if (IsWindowSwitch(this, event) || Refocus::Pending(this))
-        return QLineEdit::focusOutEvent(event);
+    if (Refocus::ExitIgnored(this, event)) return QLineEdit::focusOutEvent(event);
     SetEditColor(this, defColor_);
     if (TField* f = Field(); f && f->EditMask() == TMaskEditW::kShortRocMask) {
         const QString t = Text();

@@ -62,7 +62,7 @@ void TEditW::focusInEvent(QFocusEvent* event) {
 }
 
 void TEditW::focusOutEvent(QFocusEvent* event) {
-    if (IsWindowSwitch(this, event)) return QLineEdit::focusOutEvent(event);
+    if (!Refocus::Leaving(this, event)) return QLineEdit::focusOutEvent(event);
     SetEditColor(this, defColor_);
     QLineEdit::focusOutEvent(event);
     if (OnExit && !Refocus::Pending(this) && !Application::Guard(OnExit)) Refocus::Later(this);

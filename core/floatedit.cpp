@@ -142,14 +142,17 @@ void TFloatEdit::keyPressEvent(QKeyEvent* event) {
 
 void TFloatEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    if (IsWindowSwitch(this, event) || Refocus::Pending(this)) return;
+    // Coming back from another window or a popup menu is no new entry.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason ||
+        Refocus::Pending(this))
+        return;
     entryValue_ = Value();
     if (OnEnter) Application::Guard(OnEnter);
 }
 
 void TFloatEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (IsWindowSwitch(this, event) || Refocus::Pending(this)) return;
+    if (Refocus::ExitIgnored(this, event)) return;
     // Unlike Value, leaving demands a real number: "", "-" and the separator alone are none.
     QString t = text().trimmed();
     t.replace(separator_, u'.');

@@ -1,7 +1,6 @@
 // The keypad code entry of the permission chooser.
 #include "core/keyinnumform.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,6 +1,7 @@
 // The masked edit with the two-digit-year Minguo date check on exit.
 #include "core/maskeditw.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include "core/controlcolors.h"
@@ -36,8 +37,7 @@ void TMaskEditW::focusInEvent(QFocusEvent* event) {
 }
 
 void TMaskEditW::focusOutEvent(QFocusEvent* event) {
-    if (IsWindowSwitch(this, event) || Refocus::Pending(this))
-        return QLineEdit::focusOutEvent(event);
+    if (Refocus::ExitIgnored(this, event)) return QLineEdit::focusOutEvent(event);
     SetEditColor(this, defColor_);
     // Only the two-digit-year mask is checked; the three-digit masks of most forms are not.
     if (EditMaskText() == kShortRocMask) {

@@ -30,11 +30,13 @@ struct Fixture : BenchFolder {
         t.IndexDefs() = {IndexDef("", "ID", ixPrimary)};
         t.CreateTable();
         char* error = nullptr;
-        sqlite3_exec(
-            raw,
-            "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM c WHERE i < 999999) "
-            "INSERT INTO BIG (ID, NAME) SELECT i, 'name ' || i FROM c",
-            nullptr, nullptr, &error);
+        const QByteArray fill =
+            QStringLiteral(
+                "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM c WHERE i < %1) "
+                "INSERT INTO BIG (ID, NAME) SELECT i, 'name ' || i FROM c")
+                .arg(kRows - 1)
+                .toUtf8();
+        sqlite3_exec(raw, fill.constData(), nullptr, nullptr, &error);
         if (error) {
             std::fprintf(stderr, "filling BIG: %s\n", error);
             std::abort();

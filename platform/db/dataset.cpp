@@ -305,12 +305,19 @@ void TDataSet::setFieldValue(TField* f, const QVariant& raw) {
     if (f->OnChange) f->OnChange(f);
     std::vector<TField*> recalculated;
     if (autoCalcFields_ && f->FieldKind() == fkData && edit_ && !extraFields_.empty()) {
-        const std::vector<zelvar::db::Value> old = edit_->v;
-        fillLookups(*edit_);
-        calcRow(*edit_);
+        // Only the calculated and lookup values are compared, not the whole row.
+        const size_t width = edit_->v.size();
+        std::vector<zelvar::db::Value> before;
+        before.reserve(extraFields_.size());
         for (TField* x : extraFields_) {
             const size_t k = static_cast<size_t>(x->Index());
-            if (k >= old.size() || !(old[k] == edit_->v[k])) recalculated.push_back(x);
+            before.push_back(k < width ? edit_->v[k] : zelvar::db::Value{});
+        }
+        fillLookups(*edit_);
+        calcRow(*edit_);
+        for (size_t n = 0; n < extraFields_.size(); ++n) {
+            const size_t k = static_cast<size_t>(extraFields_[n]->Index());
+            if (k >= width || !(before[n] == edit_->v[k])) recalculated.push_back(extraFields_[n]);
         }
     }
     dataEvent(deFieldChange, f);

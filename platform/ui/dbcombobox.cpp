@@ -68,6 +68,6 @@ void DBComboBox::chosen() {
 
 void DBComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    if (Refocus::Pending(this) || !Refocus::Leaving(this, event)) return;
+    if (Refocus::ExitIgnored(this, event)) return;
     if (!Application::Guard([this] { link_.UpdateRecord(); })) Refocus::Later(this);
 }

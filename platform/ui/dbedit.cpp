@@ -130,7 +130,7 @@ void DBEdit::focusInEvent(QFocusEvent* event) {
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (Refocus::Pending(this) || !Refocus::Leaving(this, event)) return;
+    if (Refocus::ExitIgnored(this, event)) return;
     if (!Application::Guard([this] { link_.UpdateRecord(); })) {
         Refocus::Later(this);
         return;

@@ -75,6 +75,6 @@ void DBMemo::inputMethodEvent(QInputMethodEvent* event) {
 
 void DBMemo::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
-    if (Refocus::Pending(this) || !Refocus::Leaving(this, event)) return;
+    if (Refocus::ExitIgnored(this, event)) return;
     if (!Application::Guard([this] { link_.UpdateRecord(); })) Refocus::Later(this);
 }

@@ -36,6 +36,6 @@ void MaskEdit::focusInEvent(QFocusEvent* event) {
 
 void MaskEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (!OnExit || Refocus::Pending(this) || !Refocus::Leaving(this, event)) return;
+    if (!OnExit || Refocus::ExitIgnored(this, event)) return;
     if (!Application::Guard(OnExit)) Refocus::Later(this);
 }

@@ -15,4 +15,8 @@ class Refocus {
     // lost as its form is hidden, is none: the control keeps its place in its form until the
     // user comes back.
     static bool Leaving(const QWidget* control, const QFocusEvent* event);
+    // A focus-out the control's exit checks let pass: a return under way, or no leaving.
+    static bool ExitIgnored(const QWidget* control, const QFocusEvent* event) {
+        return Pending(control) || !Leaving(control, event);
+    }
 };
