@@ -375,6 +375,10 @@ void TDocForm::updateLineButtons() {
 void TDocForm::showPartnerName() {
     const QVariant id =
         Table1().Active() ? Table1().FieldValue(QStringLiteral("CUSFACID")) : QVariant();
+    // Header data changes fire often; the name is read again only for another partner.
+    if (partnerNameShown_ && id == shownPartnerId_) return;
+    partnerNameShown_ = true;
+    shownPartnerId_ = id;
     QString name;
     if (!id.isNull() && id.isValid()) {
         const auto q =

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -174,5 +175,7 @@ class TDocForm : public TForm {
     bool fitSpans_ = false;
     int headerRow_ = 0, headerCol_ = 0;
     bool pickingPartner_ = false;
+    bool partnerNameShown_ = false;
+    QVariant shownPartnerId_;
     bool unitMenuOn_ = true;
 };

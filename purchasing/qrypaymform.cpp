@@ -6,7 +6,6 @@
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "platform/db/database.h"
-#include "platform/db/sqlquote.h"
 
 namespace {
 
@@ -54,8 +53,8 @@ void TQryPayMForm::FormShow() {
     try {
         qryData.Close();
         qryData.SQL().Clear();
-        qryData.SQL().Add(QStringLiteral("Select * From %1 Where %2=").arg(table, noField) +
-                          QuotedStr(DocNo));
+        qryData.SQL().Add(QStringLiteral("Select * From %1 Where %2=:NO").arg(table, noField));
+        qryData.ParamByName(QStringLiteral("NO"))->SetAsString(DocNo);
         qryData.Open();
         DBGrid1->SetColumns(
             {DBGridColumn(detail_.voucherField, detail_.voucherTitle, 140),
