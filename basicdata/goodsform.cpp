@@ -342,8 +342,7 @@ TGOODSFORM::TGOODSFORM(QWidget* parent) : TMDIChild(parent) {
         if (e == deDataSetScroll || e == deDataSetChange || e == deRecordChange) showCost();
     });
     DataSource3.Subscribe([this](TDataEvent e, TField* f, int) {
-        if (e == deRecordChange && f &&
-            f->FieldName().compare("STARTQTY", Qt::CaseInsensitive) == 0)
+        if (e == deFieldChange && f && f->FieldName().compare("STARTQTY", Qt::CaseInsensitive) == 0)
             Table3STARTQTYChange();
     });
     OnCreate = [this] { FormCreate(); };

@@ -264,3 +264,19 @@ TEST_F(FormsTest, GoodsPictureIsAddedThenReplacedFromAFile) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM PIC1").toInt(), 1);
     form->Free();
 }
+
+// Typing the opening quantity of a stock row whose book quantity is 0 fills the book quantity
+// too; a row with stock keeps it.
+TEST_F(FormsTest, OpeningQuantityTypedOnTheStockPageFillsAnEmptyBookQuantity) {
+    auto* form = open<TGOODSFORM>();
+    ASSERT_FALSE(form->Table3.IsEmpty());
+    const struct { double book, opening, expected; } cases[] = {{0, 7, 7}, {20, 9, 20}};
+    for (const auto& c : cases) {
+        form->Table3.Edit();
+        form->Table3.SetFieldValue("STOCKQTY", c.book);
+        form->Table3.SetFieldValue("STARTQTY", c.opening);
+        EXPECT_EQ(form->Table3.FieldValue("STOCKQTY").toDouble(), c.expected) << c.book;
+        form->Table3.Cancel();
+    }
+    form->Free();
+}
