@@ -11,6 +11,7 @@
 #include "core/mainglobals.h"
 #include "core/nonsharedata.h"
 #include "core/sharedroutines.h"
+#include "documents/qrypaymform.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/text/formatfloat.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
-#include "purchasing/qrypaymform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "purchasing/docform.h"
+#include "documents/docform.h"
 #include "purchasing/indatarules.h"
 
 class TINDATAFORM : public TDocForm {

@@ -2,7 +2,7 @@
 // order backlog, vendor entry and price suggestions.
 //
 // Invariant kept here: the stock of a goods in a warehouse holds the quantity of every finished
-// receiving line; a restored receiving has its lines taken out again until it is saved.
+// receiving line, and the vendor's amount its finished receivings (see documents/postings.h).
 #include "purchasing/indatarules.h"
 
 #include <QDateTime>
@@ -29,16 +29,18 @@ TDocNames IndataNames() {
     s.linesTable = QStringLiteral("INDATAS");
     s.noField = QStringLiteral("INNO");
     s.dateField = QStringLiteral("INDATE");
-    s.formCaption = QStringLiteral("進貨單");
     s.rightsCaption = QStringLiteral("進貨單(&N)");
-    s.docWord = QStringLiteral("進貨單");
-    s.finishedEditRefusal = QStringLiteral("進貨單已完成結算，必須先行\r\n還原後方可修改資料！");
     s.partnerLetter = QStringLiteral("F");
-    s.partnerLetterRefusal = QStringLiteral("進貨單的客戶第一個字必須為 F ,不可以是 C ,!!!!!!");
-    s.creditQuestion = QStringLiteral("此廠商的使用額度己超過安全額度,是否繼續？");
-    s.typedOrderLineRefusal =
+    s.texts.formCaption = QStringLiteral("進貨單");
+    s.texts.docWord = QStringLiteral("進貨單");
+    s.texts.finishedEditRefusal =
+        QStringLiteral("進貨單已完成結算，必須先行\r\n還原後方可修改資料！");
+    s.texts.partnerLetterRefusal =
+        QStringLiteral("進貨單的客戶第一個字必須為 F ,不可以是 C ,!!!!!!");
+    s.texts.creditQuestion = QStringLiteral("此廠商的使用額度己超過安全額度,是否繼續？");
+    s.texts.typedOrderLineRefusal =
         QStringLiteral("採購單必需用(代入採購單)不得自行輸入,請另外新增一新單號!!");
-    s.typedLendLineRefusal =
+    s.texts.typedLendLineRefusal =
         QStringLiteral("借入單必需用(代入借入單)不得自行輸入,請另外新增一新單號!!");
     s.historyPriceField = QStringLiteral("INPRICE");
     s.returnsTable = QStringLiteral("INDATAB");
@@ -76,44 +78,29 @@ void TIndataRules::HeaderSaveChecks() {
     checkPartnerLetter();
 }
 
-void TIndataRules::FinishEffects() {
-    const int cusfacId = Table1.FieldValue(QStringLiteral("CUSFACID")).toInt();
-    AddBuyAmount(ctx_, cusfacId, headerFloat(QStringLiteral("MONEYA")));
-    for (const TDocLine& l : savedLines(QStringLiteral("PRICE"))) {
-        AddStockQty(ctx_, l.storeId, l.goodsId, l.qty);
-        // PRICE is per small unit: the cost update is told so (it keeps the cost per middle unit).
-        UpdateGoodsCost(ctx_, l.goodsId, 3, l.extra.toDouble(), l.qty);
-        setStockDate(l.storeId, l.goodsId);
+TPostings TIndataRules::Postings(const TDocSnapshot& doc) const {
+    const QVariantMap& h = doc.header;
+    TPostings out;
+    TPosting amount{TPosting::BuyAmount};
+    amount.cusfacId = h.value(QStringLiteral("CUSFACID")).toInt();
+    amount.amount = h.value(QStringLiteral("MONEYA")).toDouble();
+    out.push_back(amount);
+    for (const QVariantMap& l : doc.lines) {
+        TPosting p{TPosting::StockQty};
+        p.storeId = l.value(QStringLiteral("STOREID")).toInt();
+        p.goodsId = l.value(QStringLiteral("GOODSID")).toInt();
+        p.qty = l.value(QStringLiteral("QTY")).toDouble();
+        out.push_back(p);
+        // After the stock: the weighted average counts the receipt in.
+        p.kind = TPosting::GoodsCost;
+        p.price = l.value(QStringLiteral("PRICE")).toDouble();
+        out.push_back(p);
+        p.kind = TPosting::StockDate;
+        p.dateField = QStringLiteral("INDATE");
+        p.date = h.value(QStringLiteral("INDATE")).toString();
+        out.push_back(p);
     }
-}
-
-void TIndataRules::RestoreEffects() {
-    TDatabase& db = *ctx_.database;
-    const int cusfacId = Table1.FieldValue(QStringLiteral("CUSFACID")).toInt();
-    AddBuyAmount(ctx_, cusfacId, -headerFloat(QStringLiteral("MONEYA")));
-    const bool weighted = ReadCostType(db) == kWeightedAverageCost;
-    // Last line first, the reverse of finishing, so the average comes back to where it was.
-    const auto lines = savedLines(QStringLiteral("PRICE"));
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        AddStockQty(ctx_, it->storeId, it->goodsId, -it->qty);
-        if (weighted) takeOutOfGoodsCost(it->goodsId, it->extra.toDouble(), it->qty);
-    }
-}
-
-void TIndataRules::takeOutOfGoodsCost(int goodsId, double price, double qty) {
-    TDatabase& db = *ctx_.database;
-    const BoundParams id = {{QStringLiteral("G"), goodsId}};
-    const double left =
-        ScalarBound(db, QStringLiteral("SELECT SUM(STOCKQTY) FROM STOCK WHERE GOODSID = :G"), id);
-    if (left <= 0) return;  // nothing left to weigh: the cost stays
-    auto goods =
-        OpenBound(db, QStringLiteral("SELECT GOODSCOST, UNIT23 FROM GOODS WHERE GOODSID = :G"), id);
-    if (goods->IsEmpty()) return;
-    const double cost = goods->FieldByName("GOODSCOST")->AsFloat();
-    const double middlePrice = RoundMoney(ctx_, price * goods->FieldByName("UNIT23")->AsFloat());
-    const double before = RoundDec(6, ((left + qty) * cost - qty * middlePrice) / left);
-    ExecBound(db, QStringLiteral("UPDATE GOODS SET GOODSCOST = :C WHERE GOODSID = :G"),
-              {{"C", before}, {"G", goodsId}});
+    return out;
 }
 
 void TIndataRules::recalcSources(const QString& kind, const QString& sourceNo) {
@@ -128,8 +115,8 @@ void TIndataRules::AfterSaveRecalc() {
     RecalcFacAmount(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt());
 }
 
-void TIndataRules::AfterRollbackRecalc(const QString& kind, const QString& sourceNo,
-                                       const QVariant& partnerId) {
+void TIndataRules::AfterDeleteRecalc(const QString& kind, const QString& sourceNo,
+                                     const QVariant& partnerId) {
     recalcSources(kind, sourceNo);
     if (!partnerId.isNull()) RecalcFacAmount(ctx_, partnerId.toInt());
 }
@@ -140,19 +127,12 @@ void TIndataRules::LineSourceLink() {
                          Table1.FieldValue(QStringLiteral("SALETYPE")));
 }
 
-void TIndataRules::LineAfterPost() {
-    writePriceHistory(QStringLiteral("CFGOODSNO = :CF, INDATE = :D, INUPDDATE = :T"),
-                      {{"CF", Table2.FieldValue(QStringLiteral("CFGOODSNO")).toString()},
+void TIndataRules::SavedLine(const QVariantMap& line) {
+    writePriceHistory(Table1.FieldValue(QStringLiteral("CUSFACID")), line,
+                      QStringLiteral("CFGOODSNO = :CF, INDATE = :D, INUPDDATE = :T"),
+                      {{"CF", line.value(QStringLiteral("CFGOODSNO")).toString()},
                        {"D", DateStrToRoc(ctx_.today())},
                        {"T", QDateTime::currentDateTime()}});
-    const QString buyNo = headerString(QStringLiteral("BUYNO"));
-    if (headerString(QStringLiteral("SALETYPE")) == QStringLiteral("L") && !buyNo.isEmpty() &&
-        !CopyingIn)
-        UpdateBorrowReturnQty(ctx_, buyNo);
-}
-
-void TIndataRules::LineSourceRecalc(const QString& kind, const QString& sourceNo) {
-    if (kind == QStringLiteral("L") && !sourceNo.isEmpty()) UpdateBorrowReturnQty(ctx_, sourceNo);
 }
 
 void TIndataRules::RecalcBuyBacklog(const QString& buyNo) {

@@ -5,7 +5,7 @@
 // suggestions of a goods line.
 #pragma once
 
-#include "purchasing/docrules.h"
+#include "documents/docrules.h"
 
 class TIndataRules : public TDocRules {
   public:
@@ -32,17 +32,13 @@ class TIndataRules : public TDocRules {
   protected:
     void NewHeaderDefaults() override;
     void HeaderSaveChecks() override;
-    void FinishEffects() override;
-    void RestoreEffects() override;
+    TPostings Postings(const TDocSnapshot& doc) const override;
     void AfterSaveRecalc() override;
-    void AfterRollbackRecalc(const QString& kind, const QString& sourceNo,
-                             const QVariant& partnerId) override;
+    void AfterDeleteRecalc(const QString& kind, const QString& sourceNo,
+                           const QVariant& partnerId) override;
+    void SavedLine(const QVariantMap& line) override;
     void LineSourceLink() override;
-    void LineAfterPost() override;
-    void LineSourceRecalc(const QString& kind, const QString& sourceNo) override;
 
   private:
     void recalcSources(const QString& kind, const QString& sourceNo);
-    // Weighted average cost: takes a receipt back out after its stock was lowered.
-    void takeOutOfGoodsCost(int goodsId, double price, double qty);
 };

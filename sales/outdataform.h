@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "documents/docform.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
-#include "purchasing/docform.h"
 #include "sales/outdatarules.h"
 
 class TOUTDATAFORM : public TDocForm {

@@ -31,28 +31,30 @@ TDocNames OutdataNames() {
     s.linesTable = QStringLiteral("OUTDATAS");
     s.noField = QStringLiteral("OUTNO");
     s.dateField = QStringLiteral("OUTDATE");
-    s.formCaption = QStringLiteral("銷貨單");
     s.rightsCaption = QStringLiteral("銷貨單(&S)");
-    s.docWord = QStringLiteral("銷貨單");
-    s.finishedEditRefusal = QStringLiteral("銷售單已完成結算，必須先行\r\n還原後方可修改資料!!");
     s.payWayField = QStringLiteral("GETWAY");
-    s.payWayRefusal = QStringLiteral("付款條件尚未輸入,請輸入! ");
-    s.restoreQuestion = QStringLiteral("是否確定還原？");
-    s.failedWriteText = QStringLiteral("資料寫入失敗，系統自動還原！");
-    s.failedWriteShowsError = true;
-    s.noGoodsRefusal = QStringLiteral("無此產品!");
-    s.lineGoodsHonoursStop = false;
     s.payDayField = QStringLiteral("GETDAY");
+    s.failedWriteShowsError = true;
+    s.lineGoodsHonoursStop = false;
     s.partnerLetter = QStringLiteral("C");
-    s.partnerLetterRefusal = QStringLiteral("銷貨單的客戶第一個字必須為 C ,不可以是 F ,!!!!!!");
+    s.texts.formCaption = QStringLiteral("銷貨單");
+    s.texts.docWord = QStringLiteral("銷貨單");
+    s.texts.finishedEditRefusal =
+        QStringLiteral("銷售單已完成結算，必須先行\r\n還原後方可修改資料!!");
+    s.texts.payWayRefusal = QStringLiteral("付款條件尚未輸入,請輸入! ");
+    s.texts.restoreQuestion = QStringLiteral("是否確定還原？");
+    s.texts.failedWriteText = QStringLiteral("資料寫入失敗，系統自動還原！");
+    s.texts.noGoodsRefusal = QStringLiteral("無此產品!");
+    s.texts.partnerLetterRefusal =
+        QStringLiteral("銷貨單的客戶第一個字必須為 C ,不可以是 F ,!!!!!!");
     s.partnerTerms = {QStringLiteral("NAME1"), QStringLiteral("TRADDRESS"),
                       QStringLiteral("BILLCORP"), QStringLiteral("BIADDRESS"),
                       QStringLiteral("UNIFORM")};
     s.partnerKeys = {QStringLiteral("SALESID")};
-    s.creditQuestion = QStringLiteral("此客戶的使用額度己超過安全額度,是否繼續？");
-    s.typedOrderLineRefusal =
+    s.texts.creditQuestion = QStringLiteral("此客戶的使用額度己超過安全額度,是否繼續？");
+    s.texts.typedOrderLineRefusal =
         QStringLiteral("訂購單必需用(代入訂購單)不得自行輸入,請另外新增一新單號!!");
-    s.typedLendLineRefusal =
+    s.texts.typedLendLineRefusal =
         QStringLiteral("借出單必需用(代入借出單)不得自行輸入,請另外新增一新單號!!");
     s.historyPriceField = QStringLiteral("OUTPRICE");
     s.returnsTable = QStringLiteral("OUTDATB");
@@ -92,8 +94,6 @@ void TOutdataRules::NewHeaderDefaults() {
     // The box is unticked for the new slip; its prices are not to be converted by that.
     noTaxPrice_ = false;
     taxConversionPending_ = false;
-    justRestored_ = false;
-    restoredPartner_ = QVariant();
     if (salesView.noTaxPriceChanged) salesView.noTaxPriceChanged(false);
 }
 
@@ -130,64 +130,73 @@ void TOutdataRules::CreditCheck() {
 
 // --- finishing and restoring
 
-void TOutdataRules::moveLines(double sign, bool withStockDate) {
-    TDatabase& db = *ctx_.database;
-    const QString kind = headerString(QStringLiteral("SALETYPE"));
-    const QString sourceNo = headerString(QStringLiteral("ORDERNO"));
-    // The backlog statements run in the slip's transaction with bound values: a cancel or a
-    // failed save takes them back with the stock and the customer.
+TPostings TOutdataRules::Postings(const TDocSnapshot& doc) const {
+    const QVariantMap& h = doc.header;
+    const QString kind = h.value(QStringLiteral("SALETYPE")).toString();
+    const QString sourceNo = h.value(QStringLiteral("ORDERNO")).toString();
+    // A slip of an order takes its quantities off the order's backlog, one of a lend off what is
+    // still out on the lend.
     QString backlog;
     if (kind == QStringLiteral("O"))
         backlog = QStringLiteral(
-            "UPDATE ORDERS SET QTYWAIT = QTYWAIT + :Q WHERE ORDERNO = :N AND STOREID = :S AND "
+            "UPDATE ORDERS SET QTYWAIT = QTYWAIT - :Q WHERE ORDERNO = :N AND STOREID = :S AND "
             "SUBNO = :U AND GOODSID = :G");
     else if (kind == QStringLiteral("L"))
         backlog = QStringLiteral(
-            "UPDATE LENDS SET RETURNQTY = RETURNQTY + :Q WHERE LENDNO = :N AND STOREID = :S AND "
+            "UPDATE LENDS SET RETURNQTY = RETURNQTY - :Q WHERE LENDNO = :N AND STOREID = :S AND "
             "SUBNO = :U AND GOODSID = :G");
-    const auto lines = savedLines(QStringLiteral("SN1"));
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        AddStockQty(ctx_, it->storeId, it->goodsId, sign * it->qty);
-        if (withStockDate) setStockDate(it->storeId, it->goodsId);
-        if (!backlog.isEmpty())
-            ExecBound(db, backlog,
-                      {{"Q", sign * it->qty},
-                       {"N", sourceNo},
-                       {"S", it->storeId},
-                       {"U", it->extra.toString()},
-                       {"G", it->goodsId}});
+    TPostings out;
+    TPosting amount{TPosting::SellAmount};
+    amount.cusfacId = h.value(QStringLiteral("CUSFACID")).toInt();
+    amount.amount = h.value(QStringLiteral("MONEYA")).toDouble();
+    out.push_back(amount);
+    for (auto it = doc.lines.rbegin(); it != doc.lines.rend(); ++it) {
+        const QVariantMap& l = *it;
+        TPosting p{TPosting::StockQty};
+        p.storeId = l.value(QStringLiteral("STOREID")).toInt();
+        p.goodsId = l.value(QStringLiteral("GOODSID")).toInt();
+        p.qty = -l.value(QStringLiteral("QTY")).toDouble();
+        out.push_back(p);
+        TPosting date = p;
+        date.kind = TPosting::StockDate;
+        date.dateField = QStringLiteral("OUTDATE");
+        date.date = h.value(QStringLiteral("OUTDATE")).toString();
+        out.push_back(date);
+        if (!backlog.isEmpty()) {
+            TPosting b{TPosting::Backlog};
+            b.sql = backlog;
+            b.qty = l.value(QStringLiteral("QTY")).toDouble();
+            b.key = {{"N", sourceNo},
+                     {"S", p.storeId},
+                     {"U", l.value(QStringLiteral("SN1")).toString()},
+                     {"G", p.goodsId}};
+            out.push_back(b);
+        }
     }
+    return out;
 }
 
-void TOutdataRules::FinishEffects() {
-    AddSellAmount(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(),
-                  headerFloat(QStringLiteral("MONEYA")));
-    moveLines(-1, true);
-    justRestored_ = false;
-}
-
-void TOutdataRules::RestoreEffects() {
+void TOutdataRules::Restored() {
     restoredPartner_ = Table1.FieldValue(QStringLiteral("CUSFACID"));
-    AddSellAmount(ctx_, restoredPartner_.toInt(), -headerFloat(QStringLiteral("MONEYA")));
-    moveLines(1, false);
     justRestored_ = true;
+}
+
+void TOutdataRules::SessionEnded() {
+    justRestored_ = false;
+    restoredPartner_ = QVariant();
 }
 
 void TOutdataRules::AfterSaveRecalc() {
     const QVariant partner = Table1.FieldValue(QStringLiteral("CUSFACID"));
     if (!partner.isNull()) RecalcCusAmount(ctx_, partner.toInt());
-    // A restored slip saved for another customer leaves the former one's totals behind.
-    if (!restoredPartner_.isNull() && restoredPartner_.toInt() != partner.toInt())
-        RecalcCusAmount(ctx_, restoredPartner_.toInt());
-    restoredPartner_ = QVariant();
+    // A slip saved for another customer leaves the former one's totals behind.
+    const QVariant former = storedPartner();
+    if (!former.isNull() && former.toInt() != partner.toInt())
+        RecalcCusAmount(ctx_, former.toInt());
 }
 
-void TOutdataRules::AfterRollbackRecalc(const QString&, const QString&, const QVariant& partnerId) {
-    justRestored_ = false;
+void TOutdataRules::AfterDeleteRecalc(const QString&, const QString&, const QVariant& partnerId) {
     if (!partnerId.isNull()) RecalcCusAmount(ctx_, partnerId.toInt());
-    if (!restoredPartner_.isNull() && restoredPartner_.toInt() != partnerId.toInt())
-        RecalcCusAmount(ctx_, restoredPartner_.toInt());
-    restoredPartner_ = QVariant();
 }
 
 // --- customer
@@ -204,7 +213,8 @@ void TOutdataRules::PartnerApplied() {
     if (!HeaderEditing() || cusfacId.isNull() ||
         SystemsText(db, QStringLiteral("CusGd")) != QStringLiteral("Y"))
         return;
-    if (ScalarBound(db, QStringLiteral("SELECT COUNT(*) FROM OUTDATAS WHERE OUTNO = :NO"),
+    if (ScalarBound(db,
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OUTNO = :NO").arg(LinesTable()),
                     {{"NO", docNo()}}) > 0 ||
         LineEditing())
         return;
@@ -239,8 +249,7 @@ int FindOfferedGoods(TDatabase& db, const QDate& today, const QString& condition
                       "STOCK WHERE STOREID = :S) OR GOODSID IN (SELECT GOODSID FROM GOODS WHERE "
                       "GOODSTYPE IN ('S', 'G') AND STARTDATE <= :T1 AND OVERDATE >= :T2))")
                       .arg(condition);
-    if (StoppedGoodsRefused(db))
-        sql += QStringLiteral(" AND STOPMARK = 'False'");
+    if (StoppedGoodsRefused(db)) sql += QStringLiteral(" AND STOPMARK = 'False'");
     const QString day = RocToday(today);
     const auto g = OpenBound(db, sql, {{"K", key}, {"S", storeId}, {"T1", day}, {"T2", day}});
     return g->IsEmpty() ? -1 : g->Fields()[0]->AsInteger();
@@ -393,9 +402,10 @@ void TOutdataRules::LineSourceLink() {
     if (Table2.State() == dsInsert)
         Table2.SetFieldValue(
             QStringLiteral("SQ1"),
-            1 + ScalarBound(*ctx_.database,
-                            QStringLiteral("SELECT MAX(SQ1) FROM OUTDATAS WHERE OUTNO = :NO"),
-                            {{"NO", docNo()}}));
+            1 + ScalarBound(
+                    *ctx_.database,
+                    QStringLiteral("SELECT MAX(SQ1) FROM %1 WHERE OUTNO = :NO").arg(LinesTable()),
+                    {{"NO", docNo()}}));
 }
 
 void TOutdataRules::LineConvertedChecks() {
@@ -416,17 +426,17 @@ void TOutdataRules::LineConvertedChecks() {
     }
 }
 
-void TOutdataRules::LineAfterPost() {
+void TOutdataRules::SavedLine(const QVariantMap& line) {
     BoundParams params = {{"D", DateStrToRoc(ctx_.today())},
-                          {"Q", Table2.FieldValue(QStringLiteral("QTY")).toDouble()},
-                          {"DI", Table2.FieldValue(QStringLiteral("DISCOUNT")).toDouble()}};
+                          {"Q", line.value(QStringLiteral("QTY")).toDouble()},
+                          {"DI", line.value(QStringLiteral("DISCOUNT")).toDouble()}};
     QString set = QStringLiteral("OUTDATE = :D, QTYBASE = :Q, DISCOUNT = :DI");
-    const QString cf = Table2.FieldValue(QStringLiteral("CFGOODSNO")).toString();
-    if (!cf.trimmed().isEmpty() && !IsContentLine()) {
+    const QString cf = line.value(QStringLiteral("CFGOODSNO")).toString();
+    if (!cf.trimmed().isEmpty() && cf != kSpecialContent && cf != kGiftContent) {
         set += QStringLiteral(", CFGOODSNO = :CF");
         params.emplace_back("CF", cf);
     }
-    writePriceHistory(set, params);
+    writePriceHistory(Table1.FieldValue(QStringLiteral("CUSFACID")), line, set, params);
 }
 
 void TOutdataRules::LineBeforeDelete() {

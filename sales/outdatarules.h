@@ -9,7 +9,7 @@
 #include <array>
 #include <functional>
 
-#include "purchasing/docrules.h"
+#include "documents/docrules.h"
 
 class TOutdataRules : public TDocRules {
   public:
@@ -81,22 +81,22 @@ class TOutdataRules : public TDocRules {
     // The customer's regular goods become the lines of a slip that has none yet.
     void PartnerApplied() override;
     bool FinishSuppressed() const override { return CopyMode; }
-    void FinishEffects() override;
-    void RestoreEffects() override;
+    TPostings Postings(const TDocSnapshot& doc) const override;
+    void Finished() override { justRestored_ = false; }
+    void Restored() override;
+    void SessionEnded() override;
     void AfterSaveRecalc() override;
-    void AfterRollbackRecalc(const QString& kind, const QString& sourceNo,
-                             const QVariant& partnerId) override;
+    void AfterDeleteRecalc(const QString& kind, const QString& sourceNo,
+                           const QVariant& partnerId) override;
+    void SavedLine(const QVariantMap& line) override;
     void LineNewDefaults() override;
     void LineSourceLink() override;
     void LineConvertedChecks() override;
-    void LineAfterPost() override;
     void LineBeforeDelete() override;
     void LineAfterDelete() override;
     QString SourceNoField() const override { return QStringLiteral("ORDERNO"); }
 
   private:
-    // Effects of finishing (sign -1) or restoring (sign +1) on stock and source backlogs.
-    void moveLines(double sign, bool withStockDate);
     void appendContentLines(int packageId, const QString& type);
     void convertPrices(bool toNet, double rate);
 

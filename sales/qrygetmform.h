@@ -3,7 +3,7 @@
 // detail's dialog on the receivable voucher lines.
 #pragma once
 
-#include "purchasing/qrypaymform.h"
+#include "documents/qrypaymform.h"
 
 class TQryGetMForm : public TQryPayMForm {
     Q_OBJECT

@@ -142,6 +142,12 @@ void TDatabase::CloseDataSets() {
     for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->Close();
 }
 
+void TDatabase::ExecuteNative(const QString& sql) {
+    ensureStore();
+    store_->main().exec(sql);
+    store_->main().touchAll();
+}
+
 int TDatabase::Execute(const QString& sql) {
     ensureStore();
     const QString target = SqlTranslator::targetTable(sql);

@@ -75,6 +75,9 @@ class TDatabase {
     // Runs statements in the engine's dialect on this connection (no parameters); returns rows
     // changed.
     int Execute(const QString& sql);
+    // Runs one statement in SQLite's own dialect on the company file's handle, untranslated
+    // (double quotes name identifiers); for the layers' own work tables.
+    void ExecuteNative(const QString& sql);
 
     // --- process-wide
     // The database named by a dataset's DatabaseName: a registered TDatabase, or an implicit one

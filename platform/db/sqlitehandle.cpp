@@ -296,7 +296,21 @@ void Stmt::bindAll(const std::vector<QVariant>& values) {
     for (size_t i = 0; i < values.size(); ++i) bind(static_cast<int>(i) + 1, values[i]);
 }
 
+namespace {
+std::function<bool(const QString&)>& writeFault() {
+    static std::function<bool(const QString&)> hook;
+    return hook;
+}
+}  // namespace
+
+void SetWriteFaultForTesting(std::function<bool(const QString& sql)> hook) {
+    writeFault() = std::move(hook);
+}
+
 bool Stmt::step() {
+    if (writeFault() && !sqlite3_stmt_readonly(stmt_) && handle_->inTransaction() &&
+        writeFault()(sql_))
+        handle_->raise(SQLITE_IOERR, sql_);
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -529,6 +543,8 @@ void Handle::giveBack(const QString& sql, sqlite3_stmt* stmt) {
 }
 
 void Handle::exec(const QString& sql) {
+    if (writeFault() && inTransaction() && sql == QStringLiteral("COMMIT") && writeFault()(sql))
+        raise(SQLITE_IOERR, sql);
     quiesce();
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);

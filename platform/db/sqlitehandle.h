@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/db/dbtypes.h"
@@ -19,6 +20,10 @@ struct sqlite3_stmt;
 namespace zelvar::db {
 
 class Handle;
+
+// Test hook: asked before every write statement and COMMIT inside a transaction; true makes that
+// statement fail as a disk error would. Empty (the default) asks nothing.
+void SetWriteFaultForTesting(std::function<bool(const QString& sql)> hook);
 
 class Stmt {
   public:

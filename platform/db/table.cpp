@@ -47,6 +47,7 @@ struct TTable::Impl {
     Store* store = nullptr;
     Handle* handle = nullptr;
     QString table;       // normalised name
+    QString storage;     // where the rows are: the table or its work copy
     TableDef structure;  // as stored
     std::vector<OrderColumn> order;
     bool uniqueOrder = false;  // the order is a whole unique (or primary) index
@@ -96,6 +97,14 @@ void TTable::SetTableName(const QString& v) {
         fail(dbeGeneral,
              QStringLiteral("資料表開啟中不可變更名稱 (Cannot change TableName of an open table)"));
     tableName_ = v;
+}
+
+void TTable::SetStorageTable(const QString& v) {
+    if (Active())
+        fail(dbeGeneral,
+             QStringLiteral("資料表開啟中不可變更儲存位置 (Cannot change the storage of "
+                            "an open table)"));
+    storageTable_ = v;
 }
 
 void TTable::SetIndexName(const QString& v) {
@@ -351,6 +360,7 @@ std::unique_ptr<zelvar::db::RowSource> TTable::openSource() {
         d.store = store;
         d.handle = &store->handleFor(table);
         d.table = table;
+        d.storage = storageTable_.isEmpty() ? table : storageTable_;
         d.structure = *def;
         if (db) {
             setDatabaseObject(db);
@@ -379,9 +389,9 @@ std::unique_ptr<zelvar::db::RowSource> TTable::openSource() {
         d.updateStmt.reset();
         if (!readOnly_) {
             d.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(catalog::ident(table), cols.join(", "), marks.join(", "));
+                              .arg(catalog::ident(d.storage), cols.join(", "), marks.join(", "));
             d.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                              .arg(catalog::ident(table), sets.join(", "));
+                              .arg(catalog::ident(d.storage), sets.join(", "));
         }
         applyOrder();  // resolves the order; repositions only when already open
         // The master link as it stands now.
@@ -425,8 +435,8 @@ std::unique_ptr<zelvar::db::RowSource> TTable::openSource() {
         add(Condition{sql, {}});
     }
     base.sql = parts.join(QStringLiteral(" AND "));
-    auto src = std::make_unique<TableSource>(*d.handle, d.table, d.structure.fields, d.order, base,
-                                             d.uniqueOrder);
+    auto src = std::make_unique<TableSource>(*d.handle, d.storage, d.structure.fields, d.order,
+                                             base, d.uniqueOrder);
     d.source = src.get();
     return src;
 }
@@ -477,21 +487,23 @@ std::int64_t TTable::writeRow(Row& row, const Row* old, bool inserting) {
             fail(dbeRecordNotFound,
                  QStringLiteral("記錄已被其他使用者刪除 (Record deleted by another user)"));
     }
-    h.touch(d.table);
+    h.touch(d.storage);
     if (d.source) d.source->makeKey(row);
+    if (OnRowWritten) OnRowWritten(this);
     return row.id;
 }
 
 void TTable::deleteRow(const Row& row) {
     Impl& d = *impl_;
     Stmt s(*d.handle,
-           QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(catalog::ident(d.table)));
+           QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(catalog::ident(d.storage)));
     s.bind(1, QVariant::fromValue<qint64>(row.id));
     s.step();
     if (d.handle->changes() == 0)
         fail(dbeRecordNotFound,
              QStringLiteral("記錄已被其他使用者刪除 (Record deleted by another user)"));
-    d.handle->touch(d.table);
+    d.handle->touch(d.storage);
+    if (OnRowWritten) OnRowWritten(this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -48,6 +48,16 @@ class TTable : public TDataSet {
     const QString& MasterFields() const { return masterFields_; }
     void SetMasterFields(const QString& v);
 
+    // Rows read from and written to another table of the same structure on the same connection
+    // (a temporary work copy); the definition, order and exclusivity stay those of TableName.
+    // Set while closed; empty for the table itself.
+    const QString& StorageTable() const { return storageTable_; }
+    void SetStorageTable(const QString& v);
+
+    // Runs right after a row is written or deleted, before Post or Delete completes: an exception
+    // it throws fails the Post (OnPostError) or the Delete as a write error would.
+    TDataSetNotifyEvent OnRowWritten;
+
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v);
     // Exclusive: Open refuses (dbeTableInUse) when another dataset has the table open, and others
@@ -114,6 +124,7 @@ class TTable : public TDataSet {
 
     QString databaseName_;
     QString tableName_;
+    QString storageTable_;
     QString indexName_;
     QString indexFieldNames_;
     TDataSource* masterSource_ = nullptr;

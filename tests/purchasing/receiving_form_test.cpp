@@ -12,12 +12,12 @@
 #include "core/displayformats.h"
 #include "core/editw.h"
 #include "core/mainglobals.h"
+#include "documents/qrypaymform.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/datasetmodel.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbnavigator.h"
 #include "purchasing/indataform.h"
-#include "purchasing/qrypaymform.h"
 #include "receivingfixture.h"
 
 namespace {
@@ -97,7 +97,7 @@ TEST_F(ReceivingForm, EnterWithPickersSaveAndRestore) {
     boxes_->Answer(IDYES);
     form_->bbtnInFinish->click();
     EXPECT_EQ(form_->Table1().State(), dsEdit);
-    EXPECT_EQ(stockQty(11), 10);
+    EXPECT_EQ(stockQty(11), 20);  // stored as finished until the save
     // The restored document stands open on its line; a new line waits until that one is saved.
     EXPECT_EQ(form_->Table2().State(), dsEdit);
     EXPECT_FALSE(form_->ToolbarButton972->isEnabled());

@@ -22,11 +22,11 @@ TEST_F(Receiving, NewReceivingTakesNumberAndDefaults) {
     EXPECT_EQ(header().FieldValue("INDATE").toString(), "114/11/05");
     EXPECT_EQ(header().FieldValue("CUSFACID").toInt(), 100);
     EXPECT_EQ(header().FieldValue("NAME1").toString(), "王先生");
-    EXPECT_TRUE(db_->InTransaction());
+    EXPECT_FALSE(db_->InTransaction());  // typing holds no write lock
 }
 
-// Another workstation saves the drawn number before this receiving writes anything: the number
-// is drawn again at the first line; a header saved without lines is renumbered too.
+// Another workstation saves the drawn number while this receiving is typed: the save draws the
+// number again, for the header and its lines alike; a header saved without lines too.
 TEST_F(Receiving, ANumberSavedElsewhereMeanwhileIsDrawnAgain) {
     for (bool withLine : {true, false}) {
         newReceiving();
@@ -34,18 +34,17 @@ TEST_F(Receiving, ANumberSavedElsewhereMeanwhileIsDrawnAgain) {
         exec(QStringLiteral("INSERT INTO INDATA (INNO, FINISH, TMONEY) VALUES ('%1', 'N', 0)")
                  .arg(drawn));
         if (withLine) addLine(11, 1, 12);
-        const QString fresh = header().FieldValue("INNO").toString();
-        if (withLine) {
-            EXPECT_NE(fresh, drawn);
-            EXPECT_EQ(fresh.size(), 9);
-            EXPECT_EQ(lines().FieldValue("INNO").toString(), fresh);
-        }
         saveFinished();
-        EXPECT_NE(header().FieldValue("INNO").toString(), drawn);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM INDATA WHERE INNO = '%1'")
-                             .arg(header().FieldValue("INNO").toString()))
+        const QString fresh = header().FieldValue("INNO").toString();
+        EXPECT_NE(fresh, drawn);
+        EXPECT_EQ(fresh.size(), 9);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM INDATA WHERE INNO = '%1'").arg(fresh))
                       .toInt(),
                   1);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM INDATAS WHERE INNO = '%1'").arg(fresh))
+                .toInt(),
+            withLine ? 1 : 0);
     }
     EXPECT_FALSE(db_->InTransaction());
 }
@@ -72,7 +71,7 @@ TEST_F(Receiving, SaveChecksRefuseAndKeepTheDocumentOpen) {
         EXPECT_THROW(header().Post(), EAbort);
         EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(header().State(), dsInsert);
-        EXPECT_TRUE(db_->InTransaction());
+        EXPECT_FALSE(db_->InTransaction());
         EXPECT_EQ(rules_->PostIdle, "Y");
         header().Cancel();
         EXPECT_FALSE(db_->InTransaction());
@@ -141,14 +140,16 @@ TEST_F(Receiving, DecliningTheFinishKeepsTheDocumentInEditing) {
     EXPECT_EQ(stockQty(11), 10);
 }
 
+// A restore writes nothing until the save: the receiving stays finished for everyone meanwhile,
+// and a cancel leaves it so.
 TEST_F(Receiving, RestoreTakesBackAndCancelBringsEverythingBack) {
     finishedReceiving(11, 10, 8);
     restore();
     EXPECT_EQ(header().State(), dsEdit);
     EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
-    EXPECT_EQ(stockQty(11), 10);
-    EXPECT_DOUBLE_EQ(goodsCost(11), 5);
-    EXPECT_EQ(vendor("AMOUNT").toDouble(), 84 - 80);  // 84 rebuilt at the save, less MONEYA 80
+    EXPECT_EQ(stockQty(11), 20);
+    EXPECT_DOUBLE_EQ(goodsCost(11), 6.5);
+    EXPECT_EQ(vendor("AMOUNT").toDouble(), 84);
 
     header().Cancel();
     EXPECT_FALSE(db_->InTransaction());
@@ -174,7 +175,8 @@ TEST_F(Receiving, CancelledNewReceivingLeavesNoTrace) {
     newReceiving();
     addLine(11, 10, 8);
     addLine(10, 1, 100);
-    EXPECT_EQ(count("INDATAS"), 2);
+    EXPECT_EQ(count(rules_->LinesTable()), 2);
+    EXPECT_EQ(count("INDATAS"), 0);
     header().Cancel();
     EXPECT_EQ(count("INDATA"), 0);
     EXPECT_EQ(count("INDATAS"), 0);
@@ -183,8 +185,9 @@ TEST_F(Receiving, CancelledNewReceivingLeavesNoTrace) {
     EXPECT_EQ(snapshot(), before);
 }
 
-// A restore takes back the stock and the vendor's amount of both lines; whether it is then
-// cancelled or saved (finished) again, every table comes back to the finished state exactly. The
+// A restored receiving saved again reverts the stock, cost and vendor's amount of both lines and
+// applies them again; whether it is cancelled or saved (finished) again, every table comes back
+// to the finished state exactly. The
 // boxed goods (2 boxes of 10 packs of 12 at 120) also show the cost kept per middle unit: a pack
 // of 12 pieces at 1 costs 12.
 TEST_F(Receiving, RestoreThenCancelOrFinishAgainLeavesEverythingAsItWas) {
@@ -201,9 +204,9 @@ TEST_F(Receiving, RestoreThenCancelOrFinishAgainLeavesEverythingAsItWas) {
         const QString finished = snapshot();
 
         restore();
-        EXPECT_EQ(stockQty(11), 10);
-        EXPECT_EQ(stockQty(10), 0);
-        EXPECT_DOUBLE_EQ(vendor("AMOUNT").toDouble(), amount - moneyA);
+        EXPECT_EQ(snapshot(), finished);
+        (void)moneyA;
+        (void)amount;
         EXPECT_EQ(rules_->SavedTotal, header().FieldValue("TOTALM").toDouble());
         if (cancel)
             header().Cancel();
@@ -237,11 +240,13 @@ TEST_F(Receiving, OneTransactionAtATimeAndNoCloseWhileEditing) {
                   QStringList{"其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作"});
     }
     {
-        // A browsing form closed meanwhile leaves the other form's transaction alone.
+        // A browsing form closed meanwhile leaves the other form's session alone.
         TIndataRules closed(ctx_);
         closed.Open(LoginUserID, LoginCompID);
     }
-    EXPECT_TRUE(db_->InTransaction());
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_TRUE(rules_->HeaderEditing());
+    EXPECT_THROW(other.Table1.Append(), EAbort);
     EXPECT_FALSE(rules_->CanClose());
     EXPECT_EQ(boxes_->Texts().last(), "單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開");
     header().Cancel();
@@ -289,7 +294,7 @@ TEST_F(Receiving, GuardsOfAVoucheredOrSettledDocument) {
         }
         if (change == "number") {  // the lines follow, so only the number differs
             header().SetFieldValue("INNO", "X" + no.mid(1));
-            exec("UPDATE INDATAS SET INNO = :X WHERE INNO = :N",
+            exec("UPDATE " + rules_->LinesTable() + " SET INNO = :X WHERE INNO = :N",
                  {{"X", "X" + no.mid(1)}, {"N", no}});
         }
         boxes_->Clear();
@@ -347,7 +352,7 @@ TEST_F(Receiving, CreditQuestionCancelKeepsEditing) {
 TEST_F(Receiving, LineNumbersUnitConversionAndTotals) {
     newReceiving();
     for (int i = 0; i < 11; ++i) addLine(11, 1, 1);
-    auto q = OpenBound(*db_, "SELECT SUBNO FROM INDATAS ORDER BY SQNO");
+    auto q = OpenBound(*db_, "SELECT SUBNO FROM " + rules_->LinesTable() + " ORDER BY SQNO");
     QString subNos;
     for (q->First(); !q->Eof(); q->Next()) subNos += q->Fields()[0]->AsString();
     EXPECT_EQ(subNos, "0123456789:");
@@ -401,9 +406,9 @@ TEST_F(Receiving, ReturnedQuantitiesFillTheLinesInOrderAndLockThem) {
     header().Cancel();
 }
 
-// Deleting a document stops at its first returned line; cancelling brings back the lines deleted
-// before it, and the document stays finished with its stock.
-TEST_F(Receiving, DeleteStopsAtAReturnedLineAndCancelBringsTheLinesBack) {
+// Deleting a document with a returned line is refused before anything is deleted; the document
+// stays finished with its stock.
+TEST_F(Receiving, DeleteIsRefusedForAReturnedLine) {
     newReceiving();
     addLine(10, 12, 1);
     addLine(11, 5, 1);
@@ -417,7 +422,8 @@ TEST_F(Receiving, DeleteStopsAtAReturnedLineAndCancelBringsTheLinesBack) {
     boxes_->Answer(IDYES);  // 確定刪除資料？
     EXPECT_THROW(header().Delete(), EAbort);
     EXPECT_EQ(boxes_->Texts().last(), "錯誤!此筆資料已退貨過，不允許修改！！!");
-    EXPECT_EQ(count("INDATAS"), 1);  // the first line went before the refusal
+    EXPECT_EQ(count("INDATAS"), 2);
+    EXPECT_EQ(snapshot(), finished);
     EXPECT_EQ(header().State(), dsEdit);
     header().Cancel();
     EXPECT_EQ(snapshot(), finished);
@@ -516,8 +522,8 @@ TEST_F(Receiving, DeleteTakesTheLinesAndRecomputesTheVendor) {
     EXPECT_EQ(vendor("AMOUNT").toDouble(), 0);
 }
 
-// A save that fails part-way is rolled back whole, and the header leaves editing: there is no
-// transaction left to save into. The finishing can fail (the stock row refuses the update), or the
+// A save that fails part-way is rolled back whole; the receiving stays as typed, open for another
+// save or a cancel. The finishing can fail (the stock row refuses the update), or the
 // engine can reject the header's own write after the finishing ran.
 TEST_F(Receiving, FailedFinishLeavesNoTrace) {
     const struct {
@@ -539,9 +545,12 @@ TEST_F(Receiving, FailedFinishLeavesNoTrace) {
         boxes_->Answer(IDYES);
         EXPECT_THROW(header().Post(), EDatabaseError);
         EXPECT_TRUE(boxes_->Texts().contains("資料寫入失敗，系統將自動還原！"));
-        EXPECT_EQ(header().State(), dsBrowse);
+        EXPECT_EQ(header().State(), dsInsert);
+        EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
         EXPECT_EQ(rules_->PostIdle, "Y");
         EXPECT_FALSE(db_->InTransaction());
+        EXPECT_EQ(snapshot(), before);
+        header().Cancel();
         EXPECT_EQ(snapshot(), before);
         db_->Execute("DROP TRIGGER REFUSES");
     }

@@ -101,11 +101,12 @@ class SalesSlipForm : public SalesSlipFixture {
         });
         form_->DBGRIDW1EditButtonClick();
     }
+    // The lines of the slip on screen: the work copy while it is typed, else the stored ones.
     QStringList lineColumn(const QString& no, const char* field) {
         QStringList values;
         auto q = OpenBound(*db_,
-                           QStringLiteral("SELECT %1 FROM OUTDATAS WHERE OUTNO = :N ORDER BY SQ1")
-                               .arg(QString::fromUtf8(field)),
+                           QStringLiteral("SELECT %1 FROM %2 WHERE OUTNO = :N ORDER BY SQ1")
+                               .arg(QString::fromUtf8(field), form_->Rules().LinesTable()),
                            {{"N", no}});
         for (q->First(); !q->Eof(); q->Next()) values << q->Fields()[0]->AsString();
         return values;
@@ -163,7 +164,7 @@ TEST_F(SalesSlipForm, PackageSlipThroughThePickersFinishesRestoresAndCancels) {
     boxes_->Answer(IDYES);
     form_->bbtnOutFinish->click();
     EXPECT_EQ(form_->Table1().State(), dsEdit);
-    EXPECT_EQ(stockQty(1, 11), 12);
+    EXPECT_EQ(stockQty(1, 11), 7);  // stored as finished until the save
     EXPECT_TRUE(form_->DBNavigator971->ButtonVisible(nbDelete));
     EXPECT_TRUE(form_->CKBNoTaxPrice->isEnabled());
 

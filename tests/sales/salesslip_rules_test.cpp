@@ -25,7 +25,7 @@ TEST_F(SalesSlip, NewSlipTakesNumberDefaultsAndCustomer) {
     EXPECT_EQ(header().FieldValue("NAME1").toString(), "陳小姐");
     EXPECT_EQ(header().FieldValue("TRADDRESS").toString(), "台北");
     EXPECT_EQ(header().FieldValue("GETWAY").toString(), "C");
-    EXPECT_TRUE(db_->InTransaction());
+    EXPECT_FALSE(db_->InTransaction());  // typing holds no write lock
     EXPECT_EQ(boxStates, std::vector<bool>{false});
     EXPECT_FALSE(rules_->PartnerEntered("C999"));  // the form opens the picker
 
@@ -67,7 +67,7 @@ TEST_F(SalesSlip, SaveRefusalsKeepTheSlipOpen) {
         EXPECT_THROW(header().Post(), EAbort);
         EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(header().State(), dsInsert);
-        EXPECT_TRUE(db_->InTransaction());
+        EXPECT_FALSE(db_->InTransaction());
         EXPECT_EQ(rules_->PostIdle, "Y");
         header().Cancel();
         EXPECT_FALSE(db_->InTransaction());
@@ -168,7 +168,8 @@ TEST_F(SalesSlip, GiftPackageAppendsItsContentsAndTakesThemAlong) {
         std::vector<Row> out;
         auto q = OpenBound(*db_,
                            "SELECT GOODSNO, CFGOODSNO, NOTE, QTY, PRICE, SQ1, SQ2, STOREID, SUBNO "
-                           "FROM OUTDATAS ORDER BY SQ1");
+                           "FROM " +
+                               rules_->LinesTable() + " ORDER BY SQ1");
         for (q->First(); !q->Eof(); q->Next())
             out.push_back(
                 {q->Fields()[0]->AsString(), q->Fields()[1]->AsString(), q->Fields()[2]->AsString(),
@@ -206,12 +207,12 @@ TEST_F(SalesSlip, GiftPackageAppendsItsContentsAndTakesThemAlong) {
     lines().SetFieldValue("UNITID", 1);
     rules_->UnitChanged();
     lines().Post();
-    EXPECT_EQ(count("OUTDATAS"), 4);
+    EXPECT_EQ(count(rules_->LinesTable()), 4);
 
     // Deleting one content line leaves its sibling; deleting the package takes the rest.
     ASSERT_TRUE(lines().Locate("CFGOODSNO", "特賣內容"));
     lines().Delete();
-    EXPECT_EQ(count("OUTDATAS"), 3);
+    EXPECT_EQ(count(rules_->LinesTable()), 3);
     ASSERT_TRUE(lines().Locate("GOODSNO", "P30"));
     lines().Delete();
     r = rows();
@@ -255,7 +256,7 @@ TEST_F(SalesSlip, StockQuestionWhenTheLineExceedsTheStock) {
         EXPECT_EQ(boxes_->Texts(),
                   c.answer ? QStringList{QString::fromUtf8(c.question)} : QStringList{});
     }
-    EXPECT_EQ(count("OUTDATAS"), 4);
+    EXPECT_EQ(count(rules_->LinesTable()), 4);
     // The slip copying asks nothing.
     rules_->CopyMode = true;
     boxes_->Clear();
@@ -318,7 +319,7 @@ TEST_F(SalesSlip, DecliningTheFinishKeepsTheSlipInEditing) {
     boxes_->Answer(IDNO);
     EXPECT_THROW(header().Post(), EAbort);
     EXPECT_EQ(header().State(), dsInsert);
-    EXPECT_TRUE(db_->InTransaction());
+    EXPECT_FALSE(db_->InTransaction());
     EXPECT_EQ(rules_->PostIdle, "Y");
     EXPECT_EQ(postings(), before);
 }
@@ -348,10 +349,9 @@ TEST_F(SalesSlip, RestoreGivesBackAndCancelLeavesTheFinishedSlip) {
     EXPECT_EQ(boxes_->Texts().last(), "是否確定還原？");
     EXPECT_EQ(header().State(), dsEdit);
     EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
-    EXPECT_TRUE(db_->InTransaction());
-    EXPECT_EQ(stockQty(1, 11), 12);
-    EXPECT_EQ(stockQty(2, 10), 100);
-    EXPECT_EQ(customer("AMOUNT"), 116 - 110);  // rebuilt at the save, less MONEYA
+    // Nothing is written until the save: other workstations see the slip finished meanwhile.
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(postings(), finished);
     EXPECT_EQ(rules_->SavedTotal, 116);
     header().Cancel();
     EXPECT_FALSE(db_->InTransaction());
@@ -431,7 +431,7 @@ TEST_F(SalesSlip, GuardsOfAVoucheredOrSettledSlip) {
             }
             if (change == "number") {  // the lines follow, so only the number differs
                 header().SetFieldValue("OUTNO", "X" + no.mid(1));
-                exec("UPDATE OUTDATAS SET OUTNO = :X WHERE OUTNO = :N",
+                exec("UPDATE " + rules_->LinesTable() + " SET OUTNO = :X WHERE OUTNO = :N",
                      {{"X", "X" + no.mid(1)}, {"N", no}});
             }
             boxes_->Clear();
@@ -480,8 +480,7 @@ TEST_F(SalesSlip, OrderAndLendBacklogsFollowFinishRestoreAndCancel) {
         EXPECT_EQ(lendOut("L2"), 4);
         const QVariantList finished = postings();
         restore();
-        EXPECT_EQ(orderWait("O1", "0"), 10);
-        EXPECT_EQ(lendOut("L1"), 5);
+        EXPECT_EQ(postings(), finished);  // until the restored slip is saved or deleted
         header().Cancel();
         EXPECT_EQ(postings(), finished);
         restore();
@@ -511,7 +510,7 @@ TEST_F(SalesSlip, TypedLinesOfAnOrderOrLendSlipAreRefused) {
 }
 
 // A post that fails at any of the finishing's writes leaves stock, customer, backlogs and the slip
-// as they were, and the header out of editing with no transaction.
+// as they were, with no transaction, and the slip as typed, open for another save or a cancel.
 TEST_F(SalesSlip, FailedPostLeavesNoTrace) {
     for (const char* table : {"CUSFAC", "STOCK", "ORDERS"}) {
         SCOPED_TRACE(table);
@@ -531,15 +530,19 @@ TEST_F(SalesSlip, FailedPostLeavesNoTrace) {
         ASSERT_EQ(texts.size(), 3);
         EXPECT_TRUE(texts[1].contains("write refused"));
         EXPECT_EQ(texts[2], "資料寫入失敗，系統自動還原！");
-        EXPECT_EQ(header().State(), dsBrowse);
+        EXPECT_EQ(header().State(), dsInsert);
+        EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
+        EXPECT_EQ(count(rules_->LinesTable()), 2);
         EXPECT_FALSE(db_->InTransaction());
         db_->Execute("DROP TRIGGER REFUSES");
         EXPECT_EQ(postings(), before);
         EXPECT_EQ(count("HISTORY"), 0);
+        header().Cancel();
+        EXPECT_EQ(postings(), before);
     }
 }
 
-TEST_F(SalesSlip, CancelledNewSlipLeavesNoTraceAndNoOrphanLines) {
+TEST_F(SalesSlip, CancelledNewSlipLeavesNoTrace) {
     exec("INSERT INTO OUTDATAS (OUTNO, GOODSID, QTY) VALUES ('GONE', 11, 1)");
     const QVariantList before = postings();
     newSlip();
@@ -547,7 +550,7 @@ TEST_F(SalesSlip, CancelledNewSlipLeavesNoTraceAndNoOrphanLines) {
     addLine(30, 1, 0);
     header().Cancel();
     EXPECT_FALSE(db_->InTransaction());
-    EXPECT_EQ(count("OUTDATAS"), 0);  // the orphan of another slip goes as well
+    EXPECT_EQ(count("OUTDATAS"), 1);  // nothing of it was written; another slip's line stays
     EXPECT_EQ(count("HISTORY"), 0);
     EXPECT_EQ(postings()[0], before[0]);
 }
@@ -585,24 +588,36 @@ TEST_F(SalesSlip, TaxInclusiveConversion) {
     addLine(10, 2, 21, 2);
     // A new slip unticked the box without arming the conversion.
     rules_->TaxEditExit();
-    EXPECT_EQ(scalar("SELECT SUM(PRICEU) FROM OUTDATAS").toDouble(), 126);
+    EXPECT_EQ(scalar("SELECT SUM(PRICEU) FROM " + rules_->LinesTable()).toDouble(), 126);
     rules_->NoTaxPriceClick(true);
     EXPECT_TRUE(rules_->TaxEditReadOnly());
-    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS WHERE GOODSID = 11").toDouble(), 100);
-    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS WHERE GOODSID = 10").toDouble(), 20);
+    EXPECT_EQ(
+        scalar("SELECT PRICEU FROM " + rules_->LinesTable() + " WHERE GOODSID = 11").toDouble(),
+        100);
+    EXPECT_EQ(
+        scalar("SELECT PRICEU FROM " + rules_->LinesTable() + " WHERE GOODSID = 10").toDouble(),
+        20);
     EXPECT_EQ(header().FieldValue("MONEYA").toDouble(), 140);
     rules_->TaxEditExit();  // nothing pending: no second conversion
-    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS WHERE GOODSID = 11").toDouble(), 100);
+    EXPECT_EQ(
+        scalar("SELECT PRICEU FROM " + rules_->LinesTable() + " WHERE GOODSID = 11").toDouble(),
+        100);
     rules_->NoTaxPriceClick(false);
     EXPECT_FALSE(rules_->TaxEditReadOnly());
-    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS WHERE GOODSID = 11").toDouble(), 105);
+    EXPECT_EQ(
+        scalar("SELECT PRICEU FROM " + rules_->LinesTable() + " WHERE GOODSID = 11").toDouble(),
+        105);
     // A rate of 0 converts nothing and keeps the click pending for the tax edit's exit.
     header().SetFieldValue("TAX", 0);
     rules_->NoTaxPriceClick(true);
-    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS WHERE GOODSID = 11").toDouble(), 105);
+    EXPECT_EQ(
+        scalar("SELECT PRICEU FROM " + rules_->LinesTable() + " WHERE GOODSID = 11").toDouble(),
+        105);
     header().SetFieldValue("TAX", 5);
     rules_->TaxEditExit();
-    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS WHERE GOODSID = 11").toDouble(), 100);
+    EXPECT_EQ(
+        scalar("SELECT PRICEU FROM " + rules_->LinesTable() + " WHERE GOODSID = 11").toDouble(),
+        100);
 }
 
 TEST_F(SalesSlip, RecountSettledSumsTheReceivableLines) {
@@ -625,11 +640,12 @@ TEST_F(SalesSlip, RegularGoodsOfTheCustomerBecomeLines) {
         "INSERT INTO CusGoods (CusfacID, StoreID, GoodsID, GoodsNo, GoodsName, UnitID, Unit, "
         "QtyU, PriceU) VALUES (201, 1, 11, 'G11', '螺絲', 3, '個', 2, 9)");
     newSlip();
-    EXPECT_EQ(count("OUTDATAS"), 1);
-    EXPECT_EQ(scalar("SELECT QTY * PRICE FROM OUTDATAS").toDouble(), 18);
-    EXPECT_EQ(scalar("SELECT GOODSCOST FROM OUTDATAS").toDouble(), 5);
+    const QString lines = rules_->LinesTable();
+    EXPECT_EQ(count(lines), 1);
+    EXPECT_EQ(scalar("SELECT QTY * PRICE FROM " + lines).toDouble(), 18);
+    EXPECT_EQ(scalar("SELECT GOODSCOST FROM " + lines).toDouble(), 5);
     rules_->PartnerEntered("C001");  // only while the slip has no lines
-    EXPECT_EQ(count("OUTDATAS"), 1);
+    EXPECT_EQ(count(lines), 1);
 }
 
 }  // namespace
@@ -638,24 +654,28 @@ namespace {
 
 using SalesSlipMore = SalesSlipFixture;
 
-// A restore that fails at a write gives the error, rolls back and leaves the slip finished with
-// everything it posted.
+// A restored slip whose save fails at a write gives the error, rolls back and leaves the slip
+// finished with everything it posted; the restored edit stays open, and a cancel keeps it so.
 TEST_F(SalesSlipMore, FailedRestoreLeavesTheSlipFinished) {
     newSlip();
     addLine(11, 5, 10);
     saveFinished();
     const QVariantList finished = postings();
+    restore();
+    addLine(11, 1, 10);
     db_->Execute(
         "CREATE TRIGGER REFUSES BEFORE UPDATE ON STOCK BEGIN "
         "SELECT RAISE(ABORT, 'write refused'); END");
     boxes_->Clear();
     boxes_->Answer(IDYES);
-    EXPECT_THROW(rules_->bbtnFinishClick(), EDatabaseError);
+    EXPECT_THROW(header().Post(), EDatabaseError);
     ASSERT_EQ(boxes_->Count(), 3);
     EXPECT_TRUE(boxes_->Texts()[1].contains("write refused"));
     EXPECT_EQ(boxes_->Texts()[2], "資料寫入失敗，系統自動還原！");
-    EXPECT_EQ(header().State(), dsBrowse);
+    EXPECT_EQ(header().State(), dsEdit);
     EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(postings(), finished);
+    header().Cancel();
     EXPECT_EQ(header().FieldValue("FINISH").toString(), "Y");
     db_->Execute("DROP TRIGGER REFUSES");
     EXPECT_EQ(postings(), finished);
@@ -700,9 +720,9 @@ TEST_F(SalesSlipMore, ClickRightAfterRestoreWaitsForTheTaxEdit) {
     saveFinished();
     restore();
     rules_->NoTaxPriceClick(true);
-    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS").toDouble(), 105);
+    EXPECT_EQ(scalar("SELECT PRICEU FROM " + rules_->LinesTable()).toDouble(), 105);
     rules_->TaxEditExit();
-    EXPECT_EQ(scalar("SELECT PRICEU FROM OUTDATAS").toDouble(), 100);
+    EXPECT_EQ(scalar("SELECT PRICEU FROM " + rules_->LinesTable()).toDouble(), 100);
 }
 
 TEST_F(SalesSlipMore, TradingTermsAreWrittenToTheSlipsCustomer) {

@@ -1,6 +1,6 @@
-// The shared document rules: rights, transaction, numbering, lines, totals, finish and restore,
-// cancel and delete, and the failed write.
-#include "purchasing/docrules.h"
+// The shared document rules: rights, the session, numbering, lines, totals, finish and restore,
+// the save and delete writes, and the failed write.
+#include "documents/docrules.h"
 
 #include <QDateTime>
 #include <QScopedValueRollback>
@@ -89,7 +89,9 @@ bool StoppedGoodsRefused(TDatabase& db) {
 }
 
 TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
-    : ctx_(ctx), names_(std::move(names)) {
+    : ctx_(ctx),
+      names_(std::move(names)),
+      session_(*ctx.database, names_.linesTable, names_.noField) {
     const QString dbName = ctx_.database->DatabaseName();
     Table1.SetDatabaseName(dbName);
     Table1.SetTableName(names_.headerTable);
@@ -113,12 +115,19 @@ TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
     Table1.AfterDelete = [this](TDataSet*) { Table1AfterDelete(); };
     Table1.OnCalcFields = [this](TDataSet*) { Table1CalcFields(); };
     Table1.AfterScroll = [this](TDataSet*) { CurFinish = headerString(QStringLiteral("FINISH")); };
-    // A rejected write: the transaction is gone, so the header must not stay in editing.
+    // A rejected write is rolled back whole; the header stays as typed, open for save or cancel.
     Table1.OnPostError = [this](TDataSet*, EDatabaseError& e, TDataAction& action) {
         action = daFail;
         failedWrite(e.Message());
     };
-    Table1.OnEditError = Table1.OnPostError;
+    Table1.OnDeleteError = [this](TDataSet*, EDatabaseError& e, TDataAction& action) {
+        action = daFail;
+        failedWrite(e.Message());
+    };
+    Table1.OnRowWritten = [this](TDataSet*) {
+        if (writing_ == Writing::Save) headerWritten();
+        if (writing_ == Writing::Delete) headerDeleted();
+    };
 
     Table2.OnNewRecord = [this](TDataSet*) { Table2NewRecord(); };
     Table2.BeforeInsert = [this](TDataSet*) { Table2BeforeEdit(true); };
@@ -127,7 +136,6 @@ TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
     Table2.AfterPost = [this](TDataSet*) { Table2AfterPost(); };
     Table2.BeforeDelete = [this](TDataSet*) { Table2BeforeDelete(); };
     Table2.AfterDelete = [this](TDataSet*) { Table2AfterDelete(); };
-    Table2.BeforeCancel = [this](TDataSet*) { Table2BeforeCancel(); };
     Table2.AfterCancel = [this](TDataSet*) { Table2AfterCancel(); };
     Table2.OnCalcFields = [this](TDataSet*) { Table2CalcFields(); };
 }
@@ -140,7 +148,7 @@ TDocRules::~TDocRules() {
     Table1.AfterCancel = nullptr;
     if (IsEditState(Table2)) Table2.Cancel();
     if (IsEditState(Table1)) Table1.Cancel();
-    rollbackIfOpen();
+    session_.End();
 }
 
 void TDocRules::Open(const QString& userId, const QString& compId) {
@@ -178,27 +186,23 @@ void TDocRules::setReadOnlyMode(bool readOnly) {
     if (view.setReadOnlyMode) view.setReadOnlyMode(readOnly);
 }
 
-void TDocRules::startTransaction() {
-    try {
-        ctx_.database->StartTransaction();
-        ownTransaction_ = true;
-    } catch (const EDatabaseError&) {
+void TDocRules::beginSession(const QString& storedNo) {
+    if (!session_.Begin(storedNo)) {
         Msg(kTransactionRefusal);
         setReadOnlyMode(true);
         Abort();
     }
+    Table2.Close();
+    Table2.SetStorageTable(session_.LinesTable());
+    Table2.Open();
 }
 
-void TDocRules::rollbackIfOpen() {
-    if (!ownTransaction_) return;  // another form's transaction is none of ours
-    ownTransaction_ = false;
-    if (ctx_.database->InTransaction()) ctx_.database->Rollback();
-}
-
-void TDocRules::commitIfOpen() {
-    if (!ownTransaction_) return;
-    ownTransaction_ = false;
-    if (ctx_.database->InTransaction()) ctx_.database->Commit();
+void TDocRules::endSession() {
+    session_.End();
+    Table2.Close();
+    Table2.SetStorageTable(QString());
+    Table2.Open();
+    SessionEnded();
 }
 
 void TDocRules::reopenLines() {
@@ -206,14 +210,18 @@ void TDocRules::reopenLines() {
     Table2.Open();
 }
 
+TDocSnapshot TDocRules::snapshot(const QString& no) const {
+    return ReadSnapshot(*ctx_.database, names_.headerTable, names_.linesTable, names_.noField, no);
+}
+
 // --- header
 
 void TDocRules::Table1BeforeInsert() { setReadOnlyMode(false); }
 
 void TDocRules::Table1NewRecord() {
-    startTransaction();
-    linesWritten_ = false;
-    redrawnDocNo_.clear();
+    beginSession(QString());
+    storedFinished_ = false;
+    storedPartner_ = QVariant();
     try {
         Table1.SetFieldValue(names_.dateField, NormRocDate(DateStrToRoc(ctx_.today())));
         Table1.SetFieldValue(QStringLiteral("FINISH"), QStringLiteral("N"));
@@ -225,7 +233,7 @@ void TDocRules::Table1NewRecord() {
         Table1.SetFieldValue(QStringLiteral("OKMONEY"), 0);
         NewHeaderDefaults();
     } catch (...) {
-        rollbackIfOpen();
+        endSession();
         setReadOnlyMode(true);
         throw;
     }
@@ -234,10 +242,12 @@ void TDocRules::Table1NewRecord() {
 
 void TDocRules::Table1BeforeEdit() {
     if (CurFinish == QStringLiteral("Y")) {
-        Msg(names_.finishedEditRefusal);
+        Msg(names_.texts.finishedEditRefusal);
         Abort();
     }
-    startTransaction();
+    storedFinished_ = headerString(QStringLiteral("FINISH")) == QStringLiteral("Y");
+    storedPartner_ = Table1.FieldValue(QStringLiteral("CUSFACID"));
+    beginSession(docNo());
     setReadOnlyMode(false);
 }
 
@@ -253,69 +263,110 @@ void TDocRules::Table1BeforePost() {
         const QString date = headerString(names_.dateField);
         if (!date.trimmed().isEmpty()) Table1.SetFieldValue(names_.dateField, NormRocDate(date));
         HeaderSaveChecks();
-        if (Table1.State() == dsInsert) {
-            const QString no = redrawTakenDocNo();
-            if (no != docNo()) Table1.SetFieldValue(names_.noField, no);
-            if (DocNoTaken(docNo())) {
-                ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
-                Abort();
-            }
+        if (Table1.State() == dsInsert && DocNoKind == QStringLiteral("4") && DocNoTaken(docNo())) {
+            ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
+            Abort();
         }
         RecalcMoneyA();
         CreditCheck();
         PostIdle = QStringLiteral("N");
-        if (headerString(QStringLiteral("FINISH")) != QStringLiteral("Y")) finish();
+        finishBefore_ = headerString(QStringLiteral("FINISH"));
+        if (finishBefore_ != QStringLiteral("Y")) finish();
     } catch (const EAbort&) {
         // An abandoned save keeps returned lines locked.
         PostIdle = QStringLiteral("Y");
         throw;
+    }
+    // Every question is answered: the write starts here and ends with the commit once the header
+    // row is written (headerWritten), all in one short transaction.
+    try {
+        WriteTransactionBegin(*ctx_.database);
+        writing_ = Writing::Save;
+        if (Table1.State() == dsInsert) settleDocNo();
+        if (storedFinished_) RevertPostings(ctx_, Postings(snapshot(session_.StoredNo())));
+        session_.WriteLines(docNo());
+    } catch (const EAbort&) {
+        writing_ = Writing::None;
+        PostIdle = QStringLiteral("Y");
+        if (ctx_.database->InTransaction()) ctx_.database->Rollback();
+        Table1.SetFieldValue(QStringLiteral("FINISH"), finishBefore_);
+        CurFinish = finishBefore_;
+        setReadOnlyMode(false);
+        throw;
     } catch (const EDatabaseError& e) {
-        // The finishing statements failed part-way: nothing of them may stay.
         PostIdle = QStringLiteral("Y");
         failedWrite(e.Message());
         throw;
     }
 }
 
+// A number another workstation saved since it was drawn is drawn again; a typed number (kind
+// "4") is the user's and is refused instead. Inside the write, so no one takes it after this.
+void TDocRules::settleDocNo() {
+    if (!DocNoTaken(docNo())) return;
+    if (DocNoKind == QStringLiteral("4")) {
+        ctx_.database->Rollback();
+        ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
+        Abort();
+    }
+    QString result;
+    GetDocNo(ctx_, names_.headerTable, names_.noField, result);
+    if (result.size() >= 2) Table1.SetFieldValue(names_.noField, result.mid(1, 9));
+}
+
+void TDocRules::headerWritten() {
+    writing_ = Writing::None;
+    const QString no = docNo();
+    if (headerString(QStringLiteral("FINISH")) == QStringLiteral("Y"))
+        ApplyPostings(ctx_, Postings(snapshot(no)));
+    const TDocSnapshot saved = snapshot(no);
+    for (const QVariantMap& line : saved.lines) {
+        const QString cf = line.value(QStringLiteral("CFGOODSNO")).toString();
+        if (!cf.trimmed().isEmpty())
+            SaveCfGoodsNo(ctx_, saved.header.value(QStringLiteral("CUSFACID")).toInt(),
+                          line.value(QStringLiteral("GOODSID")).toInt(), cf);
+        SavedLine(line);
+    }
+    RecalcReturnedQty();
+    AfterSaveRecalc();
+    ctx_.database->Commit();
+}
+
 void TDocRules::failedWrite(const QString& error) {
+    writing_ = Writing::None;
+    if (ctx_.database->InTransaction()) ctx_.database->Rollback();
     if (inFailedWrite_) return;
     const QScopedValueRollback<bool> guard(inFailedWrite_, true);
     if (names_.failedWriteShowsError && !error.isEmpty()) ShowMessage(error);
-    Msg(names_.failedWriteText);
-    rollbackIfOpen();
-    // No transaction is left to save or cancel into: the header leaves editing and is read again.
-    if (IsEditState(Table2)) Table2.Cancel();
-    Table1.Cancel();
+    Msg(names_.texts.failedWriteText);
+    // Nothing was stored: the header stays as typed, open for another save or a cancel.
+    if (HeaderEditing()) {
+        Table1.SetFieldValue(QStringLiteral("FINISH"), finishBefore_);
+        CurFinish = finishBefore_;
+        PostIdle = QStringLiteral("Y");
+        setReadOnlyMode(false);
+    }
+    Table2.Refresh();
 }
 
 void TDocRules::Table1AfterPost() {
-    commitIfOpen();
+    endSession();
     setReadOnlyMode(true);
     CurFinish = headerString(QStringLiteral("FINISH"));
-    RecalcReturnedQty();
-    AfterSaveRecalc();
     PostIdle = QStringLiteral("Y");
-    reopenLines();
 }
 
 void TDocRules::Table1BeforeCancel() {
-    savedKind_ = headerString(SourceKindField());
-    savedSourceNo_ = headerString(SourceNoField());
-    savedPartner_ = Table1.FieldValue(QStringLiteral("CUSFACID"));
     if (IsEditState(Table2)) Table2.Cancel();
 }
 
+// Nothing of a typed document was written: the session's copy goes, the stored one stays.
 void TDocRules::Table1AfterCancel() {
-    rollbackIfOpen();
+    endSession();
     Table1.Refresh();
     CurFinish = headerString(QStringLiteral("FINISH"));
     PostIdle = QStringLiteral("Y");
     setReadOnlyMode(true);
-    AfterRollbackRecalc(savedKind_, savedSourceNo_, savedPartner_);
-    ctx_.database->Execute(QStringLiteral("DELETE FROM %1 WHERE %1.%2 NOT IN ( SELECT DISTINCT "
-                                          "%3.%2 FROM %3 )")
-                               .arg(names_.linesTable, names_.noField, names_.headerTable));
-    reopenLines();
 }
 
 void TDocRules::Table1BeforeDelete() {
@@ -328,19 +379,50 @@ void TDocRules::Table1BeforeDelete() {
         Abort();
     }
     ConfirmDelete();
+    deletedNo_ = session_.IsOpen() ? session_.StoredNo() : docNo();
+    // Every line is tested before anything is deleted.
+    if (ScalarBound(*ctx_.database,
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :NO AND QTYT3 > 0")
+                        .arg(names_.linesTable, names_.noField),
+                    {{"NO", deletedNo_}}) > 0) {
+        Msg(kReturnedLine);
+        Abort();
+    }
     savedKind_ = headerString(SourceKindField());
     savedSourceNo_ = headerString(SourceNoField());
-    if (IsEditState(Table2)) Table2.Cancel();
-    Table2.First();
-    while (!Table2.IsEmpty()) Table2.Delete();
     savedPartner_ = Table1.FieldValue(QStringLiteral("CUSFACID"));
+    if (IsEditState(Table2)) Table2.Cancel();
+    // One write: a finished document's postings are reverted with its lines and header.
+    try {
+        WriteTransactionBegin(*ctx_.database);
+        writing_ = Writing::Delete;
+        const TDocSnapshot stored = snapshot(deletedNo_);
+        if (stored.header.value(QStringLiteral("FINISH")).toString() == QStringLiteral("Y"))
+            RevertPostings(ctx_, Postings(stored));
+        ExecBound(
+            *ctx_.database,
+            QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(names_.linesTable, names_.noField),
+            {{"NO", deletedNo_}});
+    } catch (const EDatabaseError& e) {
+        failedWrite(e.Message());
+        throw;
+    }
+}
+
+void TDocRules::headerDeleted() {
+    writing_ = Writing::None;
+    AfterDeleteRecalc(savedKind_, savedSourceNo_, savedPartner_);
+    RecalcReturnedQty();
+    ctx_.database->Commit();
 }
 
 void TDocRules::Table1AfterDelete() {
-    commitIfOpen();
+    if (session_.IsOpen())
+        endSession();
+    else
+        reopenLines();
     setReadOnlyMode(true);
     CurFinish = headerString(QStringLiteral("FINISH"));
-    AfterRollbackRecalc(savedKind_, savedSourceNo_, savedPartner_);
 }
 
 void TDocRules::Table1CalcFields() { Table1.SetFieldValue(QStringLiteral("TOTALM"), TotalM()); }
@@ -353,23 +435,12 @@ bool TDocRules::DocNoTaken(const QString& no) const {
                 ->IsEmpty();
 }
 
-// Another workstation may have saved the drawn number since it was drawn: the number is drawn
-// again while this document has written nothing under it. Its first write takes the database's
-// write lock until the save, so no other document can take the number after that; a typed
-// number (kind "4") is the user's and stays refused instead.
-QString TDocRules::redrawTakenDocNo() {
-    if (linesWritten_ || DocNoKind == QStringLiteral("4") || !DocNoTaken(docNo())) return docNo();
-    QString result;
-    GetDocNo(ctx_, names_.headerTable, names_.noField, result);
-    return result.size() < 2 ? docNo() : result.mid(1, 9);
-}
-
 void TDocRules::RecalcMoneyA() {
     if (!HeaderEditing()) return;
     const double sum =
         ScalarBound(*ctx_.database,
                     QStringLiteral("SELECT SUM(QTY*PRICE*DISCOUNT/100) FROM %1 WHERE %2 = :NO")
-                        .arg(names_.linesTable, names_.noField),
+                        .arg(LinesTable(), names_.noField),
                     {{"NO", docNo()}});
     Table1.SetFieldValue(QStringLiteral("MONEYA"), RoundDec(4, sum));
     Table1.SetFieldValue(QStringLiteral("TMONEY"), TotalM());
@@ -377,7 +448,7 @@ void TDocRules::RecalcMoneyA() {
 
 void TDocRules::CheckPayWay() {
     if (headerString(names_.payWayField).trimmed().isEmpty()) {
-        Msg(names_.payWayRefusal);
+        Msg(names_.texts.payWayRefusal);
         if (view.focusPayWay) view.focusPayWay();
         Abort();
     }
@@ -397,10 +468,9 @@ void TDocRules::checkPayDays() {
 }
 
 QVariant TDocRules::checkPartnerExists() {
-    const auto found =
-        OpenBound(*ctx_.database,
-                  QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
-                  {{"NO", partnerNo()}});
+    const auto found = OpenBound(*ctx_.database,
+                                 QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
+                                 {{"NO", partnerNo()}});
     if (found->IsEmpty()) {
         ShowMessage(QStringLiteral("沒有此客戶或廠商編號!!!!!!"));
         Abort();
@@ -410,12 +480,12 @@ QVariant TDocRules::checkPartnerExists() {
 
 void TDocRules::checkPartnerLetter() {
     if (names_.partnerLetter.isEmpty() || partnerNo().startsWith(names_.partnerLetter)) return;
-    ShowMessage(names_.partnerLetterRefusal);
+    ShowMessage(names_.texts.partnerLetterRefusal);
     Abort();
 }
 
 void TDocRules::CreditCheck() {
-    if (names_.creditQuestion.isEmpty()) return;
+    if (names_.texts.creditQuestion.isEmpty()) return;
     const auto partner =
         OpenBound(*ctx_.database,
                   QStringLiteral("SELECT NOWMONEY, MAXMONEY FROM CUSFAC WHERE CUSFACNO = :NO"),
@@ -426,7 +496,7 @@ void TDocRules::CreditCheck() {
     const double total = headerFloat(QStringLiteral("TMONEY"));
     // An edited document's total is still in the balance from before its restore.
     const double after = Table1.State() == dsInsert ? now + total : now - SavedTotal + total;
-    if (after > max && MessageBox(names_.creditQuestion, kProductName,
+    if (after > max && MessageBox(names_.texts.creditQuestion, kProductName,
                                   MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         Abort();
 }
@@ -455,7 +525,8 @@ void TDocRules::applyPartner(const QVariant& cusfacId, bool overwrite) {
     if (p->IsEmpty()) return;
     auto value = [&](const QString& f) { return p->FieldByName(f)->AsVariant(); };
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), value(QStringLiteral("CUSFACID")));
-    if (overwrite) Table1.SetFieldValue(QStringLiteral("CUSFACNO"), value(QStringLiteral("CUSFACNO")));
+    if (overwrite)
+        Table1.SetFieldValue(QStringLiteral("CUSFACNO"), value(QStringLiteral("CUSFACNO")));
     for (const QString& f : names_.partnerTerms)
         if (overwrite || headerString(f).isEmpty()) Table1.SetFieldValue(f, value(f));
     const std::pair<QString, QString> pay[] = {{names_.payWayField, QStringLiteral("GETWAY")},
@@ -481,45 +552,28 @@ void TDocRules::RecordTradingTerms() {
     }
     TDatabase& db = *ctx_.database;
     const QVariant id = Table1.FieldValue(QStringLiteral("CUSFACID"));
-    for (const QString& f : names_.partnerTerms) {
-        const QString v = headerString(f);
-        if (!v.isEmpty())
+    WriteTransaction(db, [&] {
+        for (const QString& f : names_.partnerTerms) {
+            const QString v = headerString(f);
+            if (!v.isEmpty())
+                ExecBound(db,
+                          QStringLiteral("UPDATE CUSFAC SET %1 = :V WHERE CUSFACID = :ID").arg(f),
+                          {{"V", v}, {"ID", id}});
+        }
+        for (const QString& f : names_.partnerKeys)
             ExecBound(db, QStringLiteral("UPDATE CUSFAC SET %1 = :V WHERE CUSFACID = :ID").arg(f),
-                      {{"V", v}, {"ID", id}});
-    }
-    for (const QString& f : names_.partnerKeys)
-        ExecBound(db, QStringLiteral("UPDATE CUSFAC SET %1 = :V WHERE CUSFACID = :ID").arg(f),
-                  {{"V", Table1.FieldValue(f)}, {"ID", id}});
-    const QString payWay = headerString(names_.payWayField);
-    if (!payWay.isEmpty())
-        ExecBound(db,
-                  QStringLiteral("UPDATE CUSFAC SET GETWAY = :W, GETDAY = :D WHERE CUSFACID = :ID"),
-                  {{"W", payWay}, {"D", Table1.FieldValue(names_.payDayField)}, {"ID", id}});
+                      {{"V", Table1.FieldValue(f)}, {"ID", id}});
+        const QString payWay = headerString(names_.payWayField);
+        if (!payWay.isEmpty())
+            ExecBound(
+                db,
+                QStringLiteral("UPDATE CUSFAC SET GETWAY = :W, GETDAY = :D WHERE CUSFACID = :ID"),
+                {{"W", payWay}, {"D", Table1.FieldValue(names_.payDayField)}, {"ID", id}});
+    });
     Msg(QStringLiteral("資料更新完成!"));
 }
 
 // --- finishing helpers
-
-std::vector<TDocLine> TDocRules::savedLines(const QString& extraField) const {
-    auto q = OpenBound(*ctx_.database,
-                       QStringLiteral("SELECT STOREID, GOODSID, QTY, %1 FROM %2 WHERE %3 = :NO "
-                                      "ORDER BY SQNO")
-                           .arg(extraField, names_.linesTable, names_.noField),
-                       {{"NO", docNo()}});
-    std::vector<TDocLine> lines;
-    for (q->First(); !q->Eof(); q->Next())
-        lines.push_back({q->FieldByName("STOREID")->AsInteger(),
-                         q->FieldByName("GOODSID")->AsInteger(), q->FieldByName("QTY")->AsFloat(),
-                         q->FieldByName(extraField)->AsVariant()});
-    return lines;
-}
-
-void TDocRules::setStockDate(int storeId, int goodsId) {
-    ExecBound(*ctx_.database,
-              QStringLiteral("UPDATE STOCK SET %1 = :D WHERE STOREID = :S AND GOODSID = :G")
-                  .arg(names_.dateField),
-              {{"D", headerString(names_.dateField)}, {"S", storeId}, {"G", goodsId}});
-}
 
 void TDocRules::RecalcReturnedQty() {
     if (names_.returnsTable.isEmpty()) return;
@@ -545,19 +599,23 @@ void TDocRules::RecalcReturnedQty() {
                        lines->FieldByName("QTY")->AsFloat()});
         returned[all.back().goodsId] = 0;
     }
-    const QString sum = QStringLiteral("SELECT SUM(%2.QTY) FROM %1, %2 WHERE %1.%3 = %2.%3 AND "
-                                       "%1.%4 = :NO AND %2.GOODSID = :G")
-                            .arg(names_.returnsTable, names_.returnLinesTable,
-                                 names_.returnNoField, names_.noField);
-    for (auto& [goodsId, back] : returned) back = ScalarBound(db, sum, {{"NO", no}, {"G", goodsId}});
+    const QString sum = QStringLiteral(
+                            "SELECT SUM(%2.QTY) FROM %1, %2 WHERE %1.%3 = %2.%3 AND "
+                            "%1.%4 = :NO AND %2.GOODSID = :G")
+                            .arg(names_.returnsTable, names_.returnLinesTable, names_.returnNoField,
+                                 names_.noField);
+    for (auto& [goodsId, back] : returned)
+        back = ScalarBound(db, sum, {{"NO", no}, {"G", goodsId}});
     WithTransaction(db, [&] {
         // The returned total fills the lines of one goods in line order, each up to its quantity.
         for (const Line& l : all) {
             double& rest = returned[l.goodsId];
             const double take = l.qty >= rest ? rest : l.qty;
             rest -= take;
-            ExecBound(db, QStringLiteral("UPDATE %1 SET QTYT3 = :Q WHERE SQNO = :S").arg(names_.linesTable),
-                      {{"Q", static_cast<int>(std::nearbyint(take))}, {"S", l.sqno}});
+            ExecBound(
+                db,
+                QStringLiteral("UPDATE %1 SET QTYT3 = :Q WHERE SQNO = :S").arg(names_.linesTable),
+                {{"Q", static_cast<int>(std::nearbyint(take))}, {"S", l.sqno}});
         }
     });
     if (Table2.Active() && !LineEditing()) Table2.Refresh();
@@ -579,30 +637,29 @@ QString TDocRules::historyPriceColumn(int unitId) const {
 }
 
 double TDocRules::partnerHistoryPrice(int unitId, int cusfacId, int goodsId) const {
-    const QString column = unitId == 1 || unitId == 2 ? historyPriceColumn(unitId)
-                                                      : names_.historyPriceField;
-    return ScalarBound(*ctx_.database,
-                       QStringLiteral("SELECT %1 FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G")
-                           .arg(column),
-                       {{"C", cusfacId}, {"G", goodsId}});
+    const QString column =
+        unitId == 1 || unitId == 2 ? historyPriceColumn(unitId) : names_.historyPriceField;
+    return ScalarBound(
+        *ctx_.database,
+        QStringLiteral("SELECT %1 FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G").arg(column),
+        {{"C", cusfacId}, {"G", goodsId}});
 }
 
-void TDocRules::writePriceHistory(QString set, BoundParams params) {
-    // Inside the document's transaction: a cancelled document leaves no price memory.
+void TDocRules::writePriceHistory(const QVariant& cusfacId, const QVariantMap& line, QString set,
+                                  BoundParams params) {
+    // Inside the save's write: a cancelled document leaves no price memory.
     TDatabase& db = *ctx_.database;
-    const BoundParams key = {{"C", Table1.FieldValue(QStringLiteral("CUSFACID"))},
-                             {"G", Table2.FieldValue(QStringLiteral("GOODSID"))}};
+    const BoundParams key = {{"C", cusfacId}, {"G", line.value(QStringLiteral("GOODSID"))}};
     if (OpenBound(db,
                   QStringLiteral("SELECT SQNO FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G"),
                   key)
             ->IsEmpty())
         ExecBound(db, QStringLiteral("INSERT INTO HISTORY (CUSFACID, GOODSID) VALUES (:C, :G)"),
                   key);
-    const QString priceColumn =
-        historyPriceColumn(Table2.FieldValue(QStringLiteral("UNITID")).toInt());
+    const QString priceColumn = historyPriceColumn(line.value(QStringLiteral("UNITID")).toInt());
     if (!priceColumn.isEmpty()) {
         set += QStringLiteral(", %1 = :P").arg(priceColumn);
-        params.emplace_back("P", Table2.FieldValue(QStringLiteral("PRICEU")).toDouble());
+        params.emplace_back("P", line.value(QStringLiteral("PRICEU")).toDouble());
     }
     params.insert(params.begin(), key.begin(), key.end());
     ExecBound(db,
@@ -629,7 +686,7 @@ void TDocRules::finish() {
     const QString voucher = headerString(QStringLiteral("VOUCHERNO")).trimmed();
     const double okMoney = headerFloat(QStringLiteral("OKMONEY"));
     const double total = TotalM();
-    const QString word = names_.docWord;
+    const QString word = names_.texts.docWord;
     auto refuse = [](const QString& text) {
         ShowMessage(text);
         Abort();
@@ -650,13 +707,13 @@ void TDocRules::finish() {
     Table1.SetFieldValue(QStringLiteral("FINISH"), QStringLiteral("Y"));
     setReadOnlyMode(true);
     CurFinish = QStringLiteral("Y");
-    FinishEffects();
+    Finished();
     if (view.focusSourceNo) view.focusSourceNo();
 }
 
 void TDocRules::restore() {
     if (FinishSuppressed()) return;
-    if (MessageBox(names_.restoreQuestion, kProductName,
+    if (MessageBox(names_.texts.restoreQuestion, kProductName,
                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     SavedTotal = TotalM();
@@ -671,12 +728,7 @@ void TDocRules::restore() {
     }
     Table1.SetFieldValue(QStringLiteral("FINISH"), QStringLiteral("N"));
     setReadOnlyMode(false);
-    try {
-        RestoreEffects();
-    } catch (const EDatabaseError& e) {
-        failedWrite(e.Message());
-        throw;
-    }
+    Restored();
     if (view.focusSourceNo) view.focusSourceNo();
 }
 
@@ -757,11 +809,7 @@ void TDocRules::Table2BeforePost() {
         Msg(kNoDocNo);
         Abort();
     }
-    // The header takes a redrawn number once the line is written: changing it now would make
-    // the lines follow the header and drop the line being saved.
-    const QString no = Table1.State() == dsInsert ? redrawTakenDocNo() : docNo();
-    if (no != docNo()) redrawnDocNo_ = no;
-    Table2.SetFieldValue(names_.noField, no);
+    Table2.SetFieldValue(names_.noField, docNo());
     LineSourceLink();
     QString sql = QStringLiteral("SELECT GOODSID, UNIT12, UNIT23 FROM GOODS WHERE GOODSNO = :NO");
     if (names_.lineGoodsHonoursStop && StoppedGoodsRefused(*ctx_.database))
@@ -769,13 +817,13 @@ void TDocRules::Table2BeforePost() {
     const auto goods = OpenBound(*ctx_.database, sql,
                                  {{"NO", Table2.FieldValue(QStringLiteral("GOODSNO")).toString()}});
     if (goods->IsEmpty()) {
-        ShowMessage(names_.noGoodsRefusal);
+        ShowMessage(names_.texts.noGoodsRefusal);
         Abort();
     }
     if (inserting && !CopyingIn) {
         const auto top = OpenBound(*ctx_.database,
                                    QStringLiteral("SELECT MAX(SUBNO) FROM %1 WHERE %2 = :NO")
-                                       .arg(names_.linesTable, names_.noField),
+                                       .arg(LinesTable(), names_.noField),
                                    {{"NO", docNo()}});
         Table2.SetFieldValue(QStringLiteral("SUBNO"),
                              NextSubNo(top->IsEmpty() ? QString() : top->Fields()[0]->AsString()));
@@ -787,10 +835,6 @@ void TDocRules::Table2BeforePost() {
                        Table2.FieldValue(QStringLiteral("PRICEU")).toDouble(),
                        goods->FieldByName("UNIT12")->AsFloat(),
                        goods->FieldByName("UNIT23")->AsFloat(), qty, price);
-    const QString cf = Table2.FieldValue(QStringLiteral("CFGOODSNO")).toString();
-    if (!cf.trimmed().isEmpty())
-        SaveCfGoodsNo(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(),
-                      Table2.FieldValue(QStringLiteral("GOODSID")).toInt(), cf);
     for (const char* f : {"PRICEU", "QTYU"})
         Table2.SetFieldValue(QString::fromUtf8(f),
                              RoundDec(6, Table2.FieldValue(QString::fromUtf8(f)).toDouble()));
@@ -803,8 +847,8 @@ void TDocRules::Table2BeforePost() {
 void TDocRules::refuseTypedSourceLine(bool inserting) {
     if (!inserting || CopyingIn) return;
     const QString kind = headerString(SourceKindField());
-    const QString refusal = kind == QStringLiteral("O")   ? names_.typedOrderLineRefusal
-                            : kind == QStringLiteral("L") ? names_.typedLendLineRefusal
+    const QString refusal = kind == QStringLiteral("O")   ? names_.texts.typedOrderLineRefusal
+                            : kind == QStringLiteral("L") ? names_.texts.typedLendLineRefusal
                                                           : QString();
     if (refusal.isEmpty()) return;
     ShowMessage(refusal);
@@ -813,13 +857,7 @@ void TDocRules::refuseTypedSourceLine(bool inserting) {
 
 void TDocRules::Table2AfterPost() {
     if (!HeaderEditing()) return;
-    linesWritten_ = true;
-    if (!redrawnDocNo_.isEmpty()) {
-        Table1.SetFieldValue(names_.noField, std::exchange(redrawnDocNo_, QString()));
-        Table2.Last();
-    }
     RecalcMoneyA();
-    LineAfterPost();
     if (view.lineButtonsChanged) view.lineButtonsChanged();
 }
 
@@ -828,24 +866,15 @@ void TDocRules::Table2BeforeDelete() {
         Msg(kReturnedLine);
         Abort();
     }
-    lineKind_ = headerString(SourceKindField());
-    lineSourceNo_ = headerString(SourceNoField());
     LineBeforeDelete();
 }
 
 void TDocRules::Table2AfterDelete() {
     LineAfterDelete();
     RecalcMoneyA();
-    LineSourceRecalc(lineKind_, lineSourceNo_);
-}
-
-void TDocRules::Table2BeforeCancel() {
-    lineKind_ = headerString(SourceKindField());
-    lineSourceNo_ = headerString(SourceNoField());
 }
 
 void TDocRules::Table2AfterCancel() {
-    LineSourceRecalc(lineKind_, lineSourceNo_);
     RecalcMoneyA();
     if (view.lineButtonsChanged) view.lineButtonsChanged();
 }

@@ -1,14 +1,16 @@
-// The rules every document form of purchasing and sales shares, kept apart from the widgets: a
-// header table and a lines table that follows it, the rights of the user, the one transaction
-// held from new or edit until save, cancel or delete, numbering, line numbering, unit conversion,
-// totals, finishing on save, restore with its voucher and settlement guards, and the close guard.
-// Each member derives and fills the hooks (its own checks, what finishing moves, what is rebuilt
-// after a save, cancel or delete).
+// The rules every document kind shares, kept apart from the widgets: a header table and a lines
+// table that follows it, the rights of the user, the document session (the header in its row
+// buffer, the lines in the session's work copy), numbering, line numbering, unit conversion,
+// totals, finishing and restoring through the kind's postings, the voucher and settlement guards,
+// and the close guard. A kind derives, fills its names and texts, and lists its postings.
 //
-// Header states: browsing (no transaction) -> inserting / editing (transaction open) -> browsing
-// by save (finish, then commit), cancel (rollback) or delete (commit). A finished header
-// (FINISH "Y") is edited only through restore, which opens the transaction, sets FINISH "N" and
-// reverses the member's effects inside it: cancelling the restored document rolls them back.
+// States: browsing -> adding / editing (a session is open; nothing is written) -> browsing by
+// save, delete (each one short write transaction: lines, header, the postings of the stored
+// document reverted, those of the saved one applied, partner totals, backlogs and the price memory
+// recomputed, all or nothing) or cancel (nothing to undo). A finished header (FINISH "Y") is
+// edited only through restore, which opens the session with FINISH "N" in the buffer; the
+// stored document stays finished until the save reverts and reapplies its postings, and a cancel
+// leaves it as it was.
 #pragma once
 
 #include <QString>
@@ -20,46 +22,52 @@
 
 #include "core/boundstatement.h"
 #include "core/corecontext.h"
+#include "documents/docsession.h"
+#include "documents/postings.h"
 #include "platform/db/datasource.h"
 #include "platform/db/table.h"
 
-// What differs between the members in the shared rules: names and texts.
-struct TDocNames {
-    QString headerTable;    // "INDATA"
-    QString linesTable;     // "INDATAS"
-    QString noField;        // "INNO"
-    QString dateField;      // "INDATE"
-    QString formCaption;    // "進貨單" (usage log)
-    QString rightsCaption;  // "進貨單(&N)" (permission rows)
-    QString docWord;        // "進貨單" in the guard texts
+// What one document kind shows the user: its refusals and questions, the receiving's by default.
+struct TDocTexts {
+    QString formCaption;  // "進貨單" (usage log)
+    QString docWord;      // "進貨單" in the guard texts
     QString finishedEditRefusal;
-    // Where the members differ in field names and wording; the receiving's by default.
-    QString payWayField = QStringLiteral("PAYWAY");
     QString payWayRefusal = QStringLiteral("收款條件尚未輸入,請輸入! ");
     QString restoreQuestion = QStringLiteral("確定還原？");
     QString failedWriteText = QStringLiteral("資料寫入失敗，系統將自動還原！");
-    bool failedWriteShowsError = false;  // the engine's text in a box before failedWriteText
     QString noGoodsRefusal = QStringLiteral("無此產品或己經停用!");
-    bool lineGoodsHonoursStop = true;  // stopped goods refused on a line save (SYSTEMS.STOPP "N")
-    QString payDayField = QStringLiteral("PAYDAY");
-    // The first letter every partner number of this document has (empty: any), and the refusal.
-    QString partnerLetter;
     QString partnerLetterRefusal;
-    // Header fields the partner's row fills where empty and the trading terms write back.
-    QStringList partnerTerms = {QStringLiteral("NAME1")};
-    // Header ids the partner's row fills where null and the trading terms always write back.
-    QStringList partnerKeys;
     // The question when the partner's balance would pass its limit (empty: no credit check).
     QString creditQuestion;
     // Refusals of a typed line on a document of an order ("O") or a lend ("L"); empty: allowed.
     QString typedOrderLineRefusal;
     QString typedLendLineRefusal;
+};
+
+// What one document kind is made of: its tables and fields, and the few switches of its policy.
+struct TDocNames {
+    QString headerTable;    // "INDATA"
+    QString linesTable;     // "INDATAS"
+    QString noField;        // "INNO"
+    QString dateField;      // "INDATE"
+    QString rightsCaption;  // "進貨單(&N)" (permission rows)
+    QString payWayField = QStringLiteral("PAYWAY");
+    QString payDayField = QStringLiteral("PAYDAY");
+    bool failedWriteShowsError = false;  // the engine's text in a box before failedWriteText
+    bool lineGoodsHonoursStop = true;    // stopped goods refused on a line save (SYSTEMS.STOPP "N")
+    // The first letter every partner number of this document has (empty: any).
+    QString partnerLetter;
+    // Header fields the partner's row fills where empty and the trading terms write back.
+    QStringList partnerTerms = {QStringLiteral("NAME1")};
+    // Header ids the partner's row fills where null and the trading terms always write back.
+    QStringList partnerKeys;
     // Price history column of the small unit ("INPRICE"); "L" and "M" name the large and middle.
     QString historyPriceField;
     // The returns that name this document (header, lines, their number); empty: none.
     QString returnsTable;
     QString returnLinesTable;
     QString returnNoField;
+    TDocTexts texts;
 };
 
 // The buttons a user's permission rows leave.
@@ -89,14 +97,6 @@ double DocTotal(double taxPercent, double moneyA, double discount);
 
 // SYSTEMS.STOPP "N": stopped goods cannot be entered.
 bool StoppedGoodsRefused(TDatabase& db);
-
-// A saved line as finishing and restoring move it; `extra` is the one field a member adds.
-struct TDocLine {
-    int storeId;
-    int goodsId;
-    double qty;
-    QVariant extra;
-};
 
 class TDocRules {
   public:
@@ -136,6 +136,8 @@ class TDocRules {
 
     bool HeaderEditing() const;
     bool LineEditing() const;
+    // The lines of the document on screen: the session's work copy while one is typed.
+    QString LinesTable() const { return session_.LinesTable(); }
     double TotalM() const;
     void RecalcMoneyA();
     // A header already holds this number (a typed number is checked as it is left and saved).
@@ -168,14 +170,16 @@ class TDocRules {
     const CoreContext& ctx_;
     TDocNames names_;
 
+    TDocSession session_;
+
     QString docNo() const;
     QString partnerNo() const;
     void setReadOnlyMode(bool readOnly);
-    // Starts the connection's transaction or refuses (another form holds it).
-    void startTransaction();
-    // Only the transaction this document started: the connection is shared by every form.
-    void rollbackIfOpen();
-    void commitIfOpen();
+    // Opens the session of the document on screen (none stored for a new one) or refuses:
+    // another form of this program has one open.
+    void beginSession(const QString& storedNo);
+    // Closes the session; the lines show the stored table again.
+    void endSession();
     void reopenLines();
     QString headerString(const QString& field) const;
     double headerFloat(const QString& field) const;
@@ -190,18 +194,18 @@ class TDocRules {
     // header lacks them; with overwrite the number and terms always, ids and payment term where
     // the partner has them.
     void applyPartner(const QVariant& cusfacId, bool overwrite);
-    // The lines as saved, in line order.
-    std::vector<TDocLine> savedLines(const QString& extraField) const;
-    // STOCK's date column of this kind (named as the header's date) := the header's date.
-    void setStockDate(int storeId, int goodsId);
+    // The partner of the stored document of the session (null for a new one).
+    QVariant storedPartner() const { return storedPartner_; }
+    // The stored document of this kind under a number.
+    TDocSnapshot snapshot(const QString& no) const;
     // The price history column of a unit; empty for a unit that is none of the three.
     QString historyPriceColumn(int unitId) const;
     // The history price of the line's unit for the header's partner.
     double partnerHistoryPrice(int unitId, int cusfacId, int goodsId) const;
-    // The price memory of the header's partner and the line's goods after a line save: the row
-    // is added when missing; `set` and `params` are the member's columns, the unit's price
-    // follows.
-    void writePriceHistory(QString set, BoundParams params);
+    // The price memory of a partner and a saved line's goods: the row is added when missing;
+    // `set` and `params` are the kind's columns, the unit's price follows.
+    void writePriceHistory(const QVariant& cusfacId, const QVariantMap& line, QString set,
+                           BoundParams params);
 
     // --- hooks of the members
     virtual void NewHeaderDefaults() {}
@@ -212,13 +216,22 @@ class TDocRules {
     virtual void PartnerApplied() {}
     // True while finishing and restoring are to do nothing (a copy driving the form).
     virtual bool FinishSuppressed() const { return false; }
-    virtual void FinishEffects() {}
-    virtual void RestoreEffects() {}
-    // After a commit of a save (saved = false) or after a cancel or delete (saved = true: from the
-    // values kept before it).
+    // What finishing the stored document moves; reverted exactly by restore and delete.
+    virtual TPostings Postings(const TDocSnapshot& /*doc*/) const { return {}; }
+    // The buffer was finished or restored (the kind's own state; the postings follow at save).
+    virtual void Finished() {}
+    virtual void Restored() {}
+    // The session ended by save, cancel or delete.
+    virtual void SessionEnded() {}
+    // Inside the save's write, after the header and lines are stored and the postings applied:
+    // what the kind rebuilds (partner totals, backlogs).
     virtual void AfterSaveRecalc() {}
-    virtual void AfterRollbackRecalc(const QString& /*kind*/, const QString& /*sourceNo*/,
-                                     const QVariant& /*partnerId*/) {}
+    // Inside the delete's write, from the values the deleted header had.
+    virtual void AfterDeleteRecalc(const QString& /*kind*/, const QString& /*sourceNo*/,
+                                   const QVariant& /*partnerId*/) {}
+    // Inside the save's write, once per stored line in line order: what the line leaves behind
+    // beyond the document (the partner's price memory).
+    virtual void SavedLine(const QVariantMap& /*line*/) {}
     virtual void LineNewDefaults() {}
     virtual void LineSaveChecks(bool /*inserting*/) {}
     // After the unit conversion of a line save (QTY and PRICE in the small unit).
@@ -226,19 +239,21 @@ class TDocRules {
     virtual void LineBeforeDelete() {}
     virtual void LineAfterDelete() {}
     virtual void LineSourceLink() {}
-    virtual void LineAfterPost() {}
-    virtual void LineSourceRecalc(const QString& /*kind*/, const QString& /*sourceNo*/) {}
     virtual QString SourceKindField() const { return QStringLiteral("SALETYPE"); }
     virtual QString SourceNoField() const { return QStringLiteral("BUYNO"); }
 
   private:
     void finish();
     void restore();
-    void failedWrite(const QString& error = QString());
+    // A write that failed: rolled back; the header stays open for save or cancel as typed.
+    void failedWrite(const QString& error);
     void refuseTypedSourceLine(bool inserting);
-    // The number to save the new document under: the drawn one, or a fresh one when another
-    // workstation saved the drawn one meanwhile and this document has written nothing yet.
-    QString redrawTakenDocNo();
+    // Inside the save's write: a drawn number another workstation saved meanwhile is drawn again;
+    // a typed one is refused.
+    void settleDocNo();
+    // The rest of the save's write, once the header row is written; then the commit.
+    void headerWritten();
+    void headerDeleted();
 
     // dataset events
     void Table1BeforeInsert();
@@ -257,15 +272,15 @@ class TDocRules {
     void Table2AfterPost();
     void Table2BeforeDelete();
     void Table2AfterDelete();
-    void Table2BeforeCancel();
     void Table2AfterCancel();
     void Table2CalcFields();
 
     QString savedKind_, savedSourceNo_;
     QVariant savedPartner_;
-    QString lineKind_, lineSourceNo_;
     bool inFailedWrite_ = false;
-    bool ownTransaction_ = false;
-    bool linesWritten_ = false;  // a line of the new document is written under its number
-    QString redrawnDocNo_;       // taken by the header after the line written under it
+    bool storedFinished_ = false;  // the stored document of the session is finished
+    QVariant storedPartner_;
+    QString finishBefore_;  // FINISH in the buffer before the save finished it
+    enum class Writing { None, Save, Delete } writing_ = Writing::None;
+    QString deletedNo_;
 };

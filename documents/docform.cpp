@@ -1,6 +1,6 @@
 // The widget side shared by the document forms: layout helpers, the header read-only mode, the
 // line buttons, the pickers, the line menus, the keys and the close guard.
-#include "purchasing/docform.h"
+#include "documents/docform.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,6 +17,7 @@
 #include "core/mainglobals.h"
 #include "core/querypform.h"
 #include "core/sharedroutines.h"
+#include "documents/qrypaymform.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/text/formatfloat.h"
@@ -26,7 +27,6 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/messagebox.h"
-#include "purchasing/qrypaymform.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
+#include "documents/docrules.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/tform.h"
-#include "purchasing/docrules.h"
 
 class DBNavigator;
 class DBComboBox;

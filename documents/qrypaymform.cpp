@@ -1,5 +1,5 @@
 // The settlement detail: the settlement lines of one document, read only.
-#include "purchasing/qrypaymform.h"
+#include "documents/qrypaymform.h"
 
 #include <QVBoxLayout>
 

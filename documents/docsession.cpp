@@ -1,0 +1,148 @@
+// The work copy of a document's lines and the short write transaction that stores a document.
+#include "documents/docsession.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <utility>
+
+#include "core/boundstatement.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/query.h"
+
+namespace {
+
+// The open session of each database folder in this program (its handle is shared by every
+// connection of the program to the folder).
+QHash<const void*, const TDocSession*>& openSessions() {
+    static QHash<const void*, const TDocSession*> sessions;
+    return sessions;
+}
+
+const void* folderKey(TDatabase& db) { return db.ensureStore(); }
+
+const QString kOtherWorkstation = QStringLiteral("其他工作站正在寫入資料，請稍後再試!");
+
+}  // namespace
+
+TDocSession::TDocSession(TDatabase& db, QString linesTable, QString noField)
+    : db_(db),
+      linesTable_(std::move(linesTable)),
+      noField_(std::move(noField)),
+      workTable_(QStringLiteral("WORK_") + linesTable_) {}
+
+TDocSession::~TDocSession() {
+    try {
+        End();
+    } catch (...) {
+    }
+}
+
+QString TDocSession::LinesTable() const { return open_ ? workTable_ : linesTable_; }
+
+bool TDocSession::Begin(const QString& storedNo) {
+    const void* key = folderKey(db_);
+    const TDocSession* holder = openSessions().value(key);
+    if (holder && holder != this) return false;
+    if (open_) End();
+    // The stored table's own declaration, so the copy has its columns, types and row ids.
+    const QString create =
+        OpenBound(db_,
+                  QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' "
+                                 "AND name = :T COLLATE NOCASE"),
+                  {{"T", linesTable_}})
+            ->Fields()[0]
+            ->AsString();
+    static const QRegularExpression head(QStringLiteral("^CREATE TABLE\\s+(\"[^\"]*\"|\\S+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString sql = create;
+    sql.replace(head, QStringLiteral("CREATE TEMP TABLE \"%1\"").arg(workTable_));
+    db_.ExecuteNative(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(workTable_));
+    db_.ExecuteNative(sql);
+    storedNo_ = storedNo;
+    storedSqnos_.clear();
+    if (!storedNo.isEmpty()) {
+        ExecBound(db_,
+                  QStringLiteral("INSERT INTO temp.%1 SELECT * FROM main.%2 WHERE %3 = :NO")
+                      .arg(workTable_, linesTable_, noField_),
+                  {{"NO", storedNo}});
+        auto q = OpenBound(db_, QStringLiteral("SELECT SQNO FROM temp.%1").arg(workTable_));
+        for (q->First(); !q->Eof(); q->Next()) storedSqnos_.insert(q->Fields()[0]->AsInteger());
+    }
+    openSessions().insert(key, this);
+    open_ = true;
+    return true;
+}
+
+void TDocSession::End() {
+    if (!open_) return;
+    open_ = false;
+    const void* key = folderKey(db_);
+    if (openSessions().value(key) == this) openSessions().remove(key);
+    if (!db_.InTransaction())
+        db_.ExecuteNative(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(workTable_));
+    else
+        db_.ExecuteNative(QStringLiteral("DELETE FROM temp.%1").arg(workTable_));
+    storedNo_.clear();
+    storedSqnos_.clear();
+}
+
+void TDocSession::WriteLines(const QString& newNo) {
+    if (!open_) return;
+    QStringList kept;
+    for (qint64 id : storedSqnos_) kept << QString::number(id);
+    if (!storedNo_.isEmpty())
+        ExecBound(db_,
+                  QStringLiteral("DELETE FROM main.%1 WHERE %2 = :NO").arg(linesTable_, noField_),
+                  {{"NO", storedNo_}});
+    ExecBound(db_, QStringLiteral("UPDATE temp.%1 SET %2 = :NO").arg(workTable_, noField_),
+              {{"NO", newNo}});
+    // Lines read from the store go back under their own SQNO; typed ones take fresh ones, in the
+    // order they were typed.
+    QStringList columns;
+    auto cols = OpenBound(db_, QStringLiteral("SELECT name FROM temp.pragma_table_info(:T)"),
+                          {{"T", workTable_}});
+    for (cols->First(); !cols->Eof(); cols->Next()) {
+        const QString c = cols->Fields()[0]->AsString();
+        if (c.compare(QStringLiteral("SQNO"), Qt::CaseInsensitive) != 0) columns << c;
+    }
+    const QString list = columns.join(',');
+    // (NOT IN an empty list would be NOT IN (NULL): no row at all.)
+    const QString storedOnes = QStringLiteral("SQNO IN (%1)").arg(kept.join(','));
+    if (!kept.isEmpty())
+        db_.ExecuteNative(QStringLiteral("INSERT INTO main.%1 (SQNO,%2) SELECT SQNO,%2 FROM "
+                                         "temp.%3 WHERE %4 ORDER BY SQNO")
+                              .arg(linesTable_, list, workTable_, storedOnes));
+    db_.ExecuteNative(
+        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM temp.%3 WHERE "
+                       "NOT (%4) ORDER BY SQNO")
+            .arg(linesTable_, list, workTable_, kept.isEmpty() ? QStringLiteral("0") : storedOnes));
+}
+
+void TDocSession::Stored(const QString& newNo) {
+    if (!open_) return;
+    // The copy is read again from the store, so its SQNOs are the stored ones.
+    const QString no = newNo;
+    End();
+    Begin(no);
+}
+
+void WriteTransactionBegin(TDatabase& db) {
+    try {
+        db.StartTransaction();
+    } catch (const EDatabaseError& e) {
+        if (e.Code() == dbeLocked) throw EDatabaseError(dbeLocked, kOtherWorkstation);
+        throw;
+    }
+}
+
+void WriteTransaction(TDatabase& db, const std::function<void()>& work) {
+    WriteTransactionBegin(db);
+    try {
+        work();
+        db.Commit();
+    } catch (...) {
+        if (db.InTransaction()) db.Rollback();
+        throw;
+    }
+}

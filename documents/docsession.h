@@ -1,0 +1,65 @@
+// TDocSession: one document being typed on a connection, and the short write transaction that
+// stores it.
+//
+// Why a work copy: a person typing a document must not hold the company database's write lock,
+// or every other workstation waits for them. The header being typed lives in its form's row
+// buffer until save. The lines live in a temporary copy of the lines table on this connection
+// (SQLite's TEMP tables are private to a connection and writing them locks nothing in the company
+// file). Everything the rules need of the document while it is typed (totals, the next line
+// number, line counts) is read from that copy under the name LinesTable(). Cached updates in the
+// datasets were the other choice; they would have hidden the typed lines from the rules' SQL.
+//
+// States: browsing (no copy) -> adding | editing (copy open) -> browsing again by save or delete
+// (each one short write transaction) or by cancel (the copy is dropped: nothing was written).
+// Inside one program only one document session per connection is open at a time; a second form
+// is refused with the system's message. Another workstation's short write is waited for (the
+// busy timeout) and otherwise reported as such.
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <functional>
+
+class TDatabase;
+
+class TDocSession {
+  public:
+    TDocSession(TDatabase& db, QString linesTable, QString noField);
+    ~TDocSession();
+    TDocSession(const TDocSession&) = delete;
+    TDocSession& operator=(const TDocSession&) = delete;
+
+    // Opens the work copy with the stored lines of storedNo (none for a new document). False,
+    // with nothing opened, while another form of this program holds a session on the database.
+    bool Begin(const QString& storedNo);
+    // Drops the work copy; the stored tables are as the last write left them.
+    void End();
+    bool IsOpen() const { return open_; }
+    // The lines of the document being typed: the work copy while open, else the stored table.
+    QString LinesTable() const;
+    QString StoredLinesTable() const { return linesTable_; }
+    // The number the document is stored under (empty for a new one).
+    const QString& StoredNo() const { return storedNo_; }
+
+    // Inside the write transaction: the stored lines of StoredNo() become the work copy's lines,
+    // all under newNo. Lines that came from the store keep their SQNO; new ones get fresh ones.
+    void WriteLines(const QString& newNo);
+    // After a successful save under newNo: the copy now mirrors what is stored.
+    void Stored(const QString& newNo);
+
+  private:
+    TDatabase& db_;
+    QString linesTable_;
+    QString noField_;
+    QString workTable_;
+    QString storedNo_;
+    QSet<qint64> storedSqnos_;
+    bool open_ = false;
+};
+
+// Runs work in one short write transaction on db: committed when it returns, rolled back when it
+// throws (the exception goes on). A database held by another workstation is waited for up to the
+// busy timeout, then refused with "其他工作站正在寫入資料，請稍後再試!" after the rollback.
+void WriteTransaction(TDatabase& db, const std::function<void()>& work);
+// The start of such a write, for one that ends elsewhere (a save ends after its header row).
+void WriteTransactionBegin(TDatabase& db);
