@@ -29,6 +29,7 @@ struct TPosting {
         SellAmount,  // the customer's sales amount += amount
         Backlog,     // an additive update: sql adds :Q (qty) to a column of the row that key names
     };
+    explicit TPosting(Kind k) : kind(k) {}
     Kind kind;
     int storeId = 0;
     int goodsId = 0;
