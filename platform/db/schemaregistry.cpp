@@ -21,6 +21,75 @@ QMap<QString, TableDef>& registry() {
     return r;
 }
 
+bool hasIndex(const TableDef& stored, const IndexDef& wanted) {
+    for (const IndexDef& i : stored.indexes)
+        if (wanted.primary ? i.primary
+                           : !i.primary && i.name.compare(wanted.name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The registered fields and indexes a table of an older program lacks. New fields are NULL in
+// the rows already there, as the program reads a field it never wrote.
+bool addMissingParts(Handle& h, const TableDef& wanted) {
+    const auto stored = zelvar::db::catalog::read(h, wanted.name);
+    if (!stored) return false;
+    bool changed = false;
+    for (const FieldDef& f : wanted.fields)
+        if (!stored->findField(f.name)) {
+            zelvar::db::catalog::addField(h, wanted.name, f);
+            changed = true;
+        }
+    for (const IndexDef& i : wanted.indexes)
+        if (!hasIndex(*stored, i)) {
+            zelvar::db::catalog::addIndex(h, wanted.name, i);
+            changed = true;
+        }
+    return changed;
+}
+
+QStringList createMissing(Store* store);
+
+QStringList upgrade(Store* store) {
+    std::vector<Handle*> files{&store->main()};
+    if (store->autonomous()) files.push_back(store->autonomous());
+    QStringList changed;
+    for (Handle* h : files) h->begin();
+    try {
+        for (Handle* h : files)
+            for (const QString& t : zelvar::db::catalog::tablesCheckedByFunction(*h)) {
+                zelvar::db::catalog::rebuild(*h, t);
+                changed << t;
+            }
+        store->forget(QString());
+        for (const TableDef& raw : registry()) {
+            const QString name = SqlTranslator::normalizeTableName(raw.name);
+            if (!store->exists(name)) continue;
+            TableDef def = raw;
+            def.name = name;
+            if (addMissingParts(store->handleFor(name), def) && !changed.contains(name))
+                changed << name;
+            store->forget(name);
+        }
+        changed += createMissing(store);
+        for (Handle* h : files)
+            h->exec(QStringLiteral("PRAGMA user_version = %1").arg(Store::schemaVersion()));
+        for (Handle* h : files) h->commit();
+    } catch (...) {
+        for (Handle* h : files) {
+            try {
+                if (h->inTransaction()) h->rollback();
+            } catch (...) {
+            }
+        }
+        store->forget(QString());
+        throw;
+    }
+    store->forget(QString());
+    for (Handle* h : files) h->touchAll();
+    return changed;
+}
+
 QStringList createMissing(Store* store) {
     QStringList made;
     for (const TableDef& raw : registry()) {
@@ -100,4 +169,10 @@ QStringList SchemaRegistry::CreateMissing(TDatabase& db) { return createMissing(
 
 QStringList SchemaRegistry::CreateMissing(const QString& folder, bool createDatabase) {
     return createMissing(Store::forFolder(folder, createDatabase));
+}
+
+QStringList SchemaRegistry::Upgrade(TDatabase& db) { return upgrade(db.ensureStore()); }
+
+QStringList SchemaRegistry::Upgrade(const QString& folder) {
+    return upgrade(Store::forFolder(folder, false));
 }
