@@ -50,9 +50,33 @@ bool addMissingParts(Handle& h, const TableDef& wanted) {
 
 QStringList createMissing(Store* store);
 
+int userVersion(Handle& h) {
+    Stmt s(h, QStringLiteral("PRAGMA main.user_version"));
+    return s.step() ? static_cast<int>(s.int64(0)) : 0;
+}
+
+// Whether anything is to be done, found by reading only: a start next to a workstation in the
+// middle of a save does not wait for its write lock.
+bool upToDate(Store* store, const std::vector<Handle*>& files) {
+    for (Handle* h : files)
+        if (userVersion(*h) != Store::schemaVersion() ||
+            !zelvar::db::catalog::tablesCheckedByFunction(*h).isEmpty())
+            return false;
+    for (const TableDef& def : registry()) {
+        const auto stored = store->table(def.name);
+        if (!stored) return false;
+        for (const FieldDef& f : def.fields)
+            if (!stored->findField(f.name)) return false;
+        for (const IndexDef& i : def.indexes)
+            if (!hasIndex(*stored, i)) return false;
+    }
+    return true;
+}
+
 QStringList upgrade(Store* store) {
     std::vector<Handle*> files{&store->main()};
     if (store->autonomous()) files.push_back(store->autonomous());
+    if (upToDate(store, files)) return {};
     QStringList changed;
     for (Handle* h : files) h->begin();
     try {
