@@ -87,6 +87,58 @@ TableDef PmoneypTableDef() {
     return t;
 }
 
+// The allocation lines of the settlement vouchers: the money of a voucher set against the slips,
+// receivings and returns it settles. A document's OKMONEY is the sum of the lines naming it, so
+// the purchasing and sales rules read these tables as well.
+TableDef GmoneyoTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("GMONEYO");
+    t.fields = {{"SQNO", ftAutoInc},
+                {"GETMONEYNO", ftString, 10},
+                {"OUTNO", ftString, 10},
+                {"MONEYA", ftFloat}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("GMONEYO_IDX1"), QStringLiteral("GETMONEYNO"))};
+    return t;
+}
+
+TableDef GmoneyobTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("GMONEYOB");
+    t.fields = {{"SQNO", ftAutoInc},
+                {"GETMONEYNO", ftString, 10},
+                {"OUTBNO", ftString, 10},
+                {"MONEYA", ftFloat}};
+    // The index name is the one the voucher selects, spelling included.
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("GMONEOB_IDX1"), QStringLiteral("GETMONEYNO"))};
+    return t;
+}
+
+TableDef PmoneyiTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PMONEYI");
+    t.fields = {{"SQNO", ftAutoInc},
+                {"PAYMONEYNO", ftString, 10},
+                {"INNO", ftString, 10},
+                {"MONEYA", ftFloat}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PMONEYI_IDX1"), QStringLiteral("PAYMONEYNO"))};
+    return t;
+}
+
+TableDef PmoneyibTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PMONEYIB");
+    t.fields = {{"SQNO", ftAutoInc},
+                {"PAYMONEYNO", ftString, 10},
+                {"INBNO", ftString, 10},
+                {"MONEYA", ftFloat}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PMONEYIB_IDX1"), QStringLiteral("PAYMONEYNO"))};
+    return t;
+}
+
 TableDef PregettTableDef() {
     TableDef t;
     t.name = QStringLiteral("PREGETT");
@@ -205,6 +257,10 @@ void RegisterAccountsTables() {
     SchemaRegistry::Register(PmoneyTableDef());
     SchemaRegistry::Register(PmoneygTableDef());
     SchemaRegistry::Register(PmoneypTableDef());
+    SchemaRegistry::Register(GmoneyoTableDef());
+    SchemaRegistry::Register(GmoneyobTableDef());
+    SchemaRegistry::Register(PmoneyiTableDef());
+    SchemaRegistry::Register(PmoneyibTableDef());
     SchemaRegistry::Register(PregettTableDef());
     SchemaRegistry::Register(PregettsTableDef());
     SchemaRegistry::Register(PrepaytTableDef());

@@ -10,6 +10,11 @@ TableDef GmoneypTableDef();
 TableDef PmoneyTableDef();
 TableDef PmoneygTableDef();
 TableDef PmoneypTableDef();
+// Allocation lines of the vouchers, read by the purchasing and sales rules as well.
+TableDef GmoneyoTableDef();
+TableDef GmoneyobTableDef();
+TableDef PmoneyiTableDef();
+TableDef PmoneyibTableDef();
 TableDef PregettTableDef();
 TableDef PregettsTableDef();
 TableDef PrepaytTableDef();

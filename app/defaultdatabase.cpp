@@ -16,7 +16,8 @@ QString DefaultDatabase::Folder() {
 bool DefaultDatabase::Prepare(QString* error) {
     try {
         QString folder = AliasConfig::AliasPath(AliasConfig::BaseAlias());
-        if (folder.isEmpty()) {
+        const bool aliased = !folder.isEmpty();
+        if (!aliased) {
             // No alias yet: the first run, or a configuration that was removed.
             folder = Folder();
             if (!QFileInfo::exists(folder)) {
@@ -26,21 +27,26 @@ bool DefaultDatabase::Prepare(QString* error) {
                              .arg(QDir::toNativeSeparators(folder));
                 return false;
             }
-            AliasConfig::Add(AliasConfig::BaseAlias(), folder);
-            AliasConfig::Add(AliasConfig::SharedAlias(), folder);
-            AliasConfig::Save();
         } else if (!TDatabase::DatabaseExists(folder)) {
             // A user who sees an empty database would think the data lost: refuse instead.
             *error = QStringLiteral("找不到資料庫：%1\r\n請確認資料庫檔案是否存在後再啟動程式。")
                          .arg(QDir::toNativeSeparators(folder));
             return false;
         }
+        // A database of an older program is brought forward: tables registered since are added
+        // with their seed rows, tables gain their new fields and indexes. A file that is empty,
+        // damaged, not ours or of a newer program is refused here, untouched, before any alias
+        // points at it.
+        SchemaRegistry::Upgrade(folder);
+        if (!aliased) {
+            AliasConfig::Add(AliasConfig::BaseAlias(), folder);
+            AliasConfig::Add(AliasConfig::SharedAlias(), folder);
+            AliasConfig::Save();
+        }
         if (AliasConfig::AliasPath(AliasConfig::SharedAlias()).isEmpty()) {
             AliasConfig::Add(AliasConfig::SharedAlias(), folder);
             AliasConfig::Save();
         }
-        // Tables registered since the database was made are added with their seed rows.
-        SchemaRegistry::CreateMissing(folder, false);
         return true;
     } catch (const EDatabaseError& e) {
         *error = e.Message();

@@ -1,6 +1,6 @@
 // The embedded default database of the program's folder: made on the first run (aliases and the
-// company database from every registered table), found on later runs, never made again in place
-// of a database that has gone missing.
+// company database from every registered table), found and upgraded on later runs, never made
+// again in place of a database that has gone missing or whose file is empty or damaged.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,6 @@
 // A temporary database folder for one benchmark run: the alias ZELVAR on it, and a raw SQLite
-// handle on the same file (with our SQL functions, which the tables' checks call) for the raw
-// side of each case.
+// handle on the same file (with our SQL functions, which the translated statements call) for the
+// raw side of each case.
 #pragma once
 
 #include <sqlite3.h>

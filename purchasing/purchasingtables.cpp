@@ -185,30 +185,6 @@ TableDef Qtyt3TempTableDef(const QString& name) {
     return t;
 }
 
-// The settlement lines of the payable vouchers, as far as the receiving and the purchase return
-// read them; the vouchers' own definition replaces these when it is registered.
-TableDef PmoneyiTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PMONEYI");
-    t.fields = {{"SQNO", ftAutoInc},
-                {"PAYMONEYNO", ftString, 10},
-                {"INNO", ftString, 10},
-                {"MONEYA", ftFloat}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
-    return t;
-}
-
-TableDef PmoneyibTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PMONEYIB");
-    t.fields = {{"SQNO", ftAutoInc},
-                {"PAYMONEYNO", ftString, 10},
-                {"INBNO", ftString, 10},
-                {"MONEYA", ftFloat}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
-    return t;
-}
-
 void RegisterPurchasingTables() {
     SchemaRegistry::Register(IndataTableDef());
     SchemaRegistry::Register(IndatasTableDef());
@@ -220,6 +196,4 @@ void RegisterPurchasingTables() {
     SchemaRegistry::Register(QuerysTableDef());
     SchemaRegistry::Register(Qtyt3TempTableDef(QStringLiteral("QTYT3TEMP2")));
     SchemaRegistry::Register(Qtyt3TempTableDef(QStringLiteral("QTYT3TEMP3")));
-    for (const TableDef& def : {PmoneyiTableDef(), PmoneyibTableDef()})
-        if (!SchemaRegistry::Find(def.name)) SchemaRegistry::Register(def);
 }

@@ -15,8 +15,6 @@ TableDef QuerysTableDef();
 // The returned-quantity work tables of the receiving (QTYT3TEMP2) and the purchase return
 // (QTYT3TEMP3).
 TableDef Qtyt3TempTableDef(const QString& name);
-TableDef PmoneyiTableDef();
-TableDef PmoneyibTableDef();
 
 // Registers every table above with the schema registry (idempotent).
 void RegisterPurchasingTables();

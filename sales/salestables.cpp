@@ -180,30 +180,6 @@ TableDef QuotesTableDef() {
     return t;
 }
 
-// The receivable settlement lines of slips and returns, as far as the slip and its detail read
-// them; the vouchers' own definition replaces these when it is registered.
-TableDef GmoneyoTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("GMONEYO");
-    t.fields = {{"SQNO", ftAutoInc},
-                {"GETMONEYNO", ftString, 10},
-                {"OUTNO", ftString, 10},
-                {"MONEYA", ftFloat}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
-    return t;
-}
-
-TableDef GmoneyobTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("GMONEYOB");
-    t.fields = {{"SQNO", ftAutoInc},
-                {"GETMONEYNO", ftString, 10},
-                {"OUTBNO", ftString, 10},
-                {"MONEYA", ftFloat}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
-    return t;
-}
-
 void RegisterSalesTables() {
     SchemaRegistry::Register(OutdataTableDef());
     SchemaRegistry::Register(OutdatasTableDef());
@@ -213,6 +189,4 @@ void RegisterSalesTables() {
     SchemaRegistry::Register(OrdersTableDef());
     SchemaRegistry::Register(QuoteTableDef());
     SchemaRegistry::Register(QuotesTableDef());
-    for (const TableDef& def : {GmoneyoTableDef(), GmoneyobTableDef()})
-        if (!SchemaRegistry::Find(def.name)) SchemaRegistry::Register(def);
 }

@@ -12,8 +12,6 @@ TableDef OrderaTableDef();
 TableDef OrdersTableDef();
 TableDef QuoteTableDef();
 TableDef QuotesTableDef();
-TableDef GmoneyoTableDef();
-TableDef GmoneyobTableDef();
 
 // Registers every table above with the schema registry (idempotent).
 void RegisterSalesTables();

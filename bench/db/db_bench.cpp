@@ -39,7 +39,7 @@ struct Fixture : BenchFolder {
                              IndexDef("PM_GOODNO", "GOODSNO", ixUnique)};
             t.CreateTable();
         }
-        sqlite3_exec(raw, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16384", nullptr, nullptr,
+        sqlite3_exec(raw, "PRAGMA synchronous=FULL; PRAGMA cache_size=-16384", nullptr, nullptr,
                      nullptr);
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = nullptr;

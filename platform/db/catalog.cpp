@@ -2,6 +2,7 @@
 #include "platform/db/catalog.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 #include "platform/db/databaseerror.h"
 #include "platform/db/sqlitehandle.h"
@@ -15,15 +16,25 @@ bool isRowidAlias(const TableDef& def, const FieldDef& f) {
            pk->fields.first().compare(f.name, Qt::CaseInsensitive) == 0;
 }
 
-QString columnSql(const TableDef& def, const FieldDef& f, const QString& table) {
+// Alpha sizes are not checked in the schema: a CHECK calling a function of ours would make the
+// file unreadable to any SQLite but ours ("unknown function" in integrity_check). Datasets cut on
+// Post and Handle::guardLengths refuses statements.
+QString columnSql(const TableDef& def, const FieldDef& f) {
     QString s = ident(f.name.toUpper()) + ' ';
     if (isRowidAlias(def, f)) return s + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    s += declType(f);
-    if (f.type == ftString && f.size > 0)
-        s += QStringLiteral(" CONSTRAINT %1 CHECK (zelvar_big5len(%2) <= %3)")
-                 .arg(ident("len$" + table + "$" + f.name.toUpper()), ident(f.name.toUpper()))
-                 .arg(f.size);
-    return s;
+    return s + declType(f);
+}
+
+void createAutoTriggers(Handle& h, const QString& table, const TableDef& def) {
+    for (const FieldDef& f : def.fields) {
+        if (f.type != ftAutoInc || isRowidAlias(def, f)) continue;
+        // An autoincrement field that is not the rowid: the next number after the highest.
+        const QString c = ident(f.name.toUpper());
+        h.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN "
+                              "UPDATE %2 SET %3 = (SELECT COALESCE(MAX(%3), 0) + 1 FROM %2) WHERE "
+                              "rowid = NEW.rowid; END")
+                   .arg(ident(table + "$AUTO$" + f.name.toUpper()), ident(table), c));
+    }
 }
 
 QString indexColumns(const TableDef& def, const IndexDef& index) {
@@ -88,17 +99,9 @@ void writeCatalog(Handle& h, const QString& table, const TableDef& def) {
 
 void createTableSql(Handle& h, const QString& table, const TableDef& def) {
     QStringList cols;
-    for (const FieldDef& f : def.fields) cols << columnSql(def, f, table);
+    for (const FieldDef& f : def.fields) cols << columnSql(def, f);
     h.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(ident(table), cols.join(", ")));
-    for (const FieldDef& f : def.fields) {
-        if (f.type != ftAutoInc || isRowidAlias(def, f)) continue;
-        // An autoincrement field that is not the rowid: the next number after the highest.
-        const QString c = ident(f.name.toUpper());
-        h.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN "
-                              "UPDATE %2 SET %3 = (SELECT COALESCE(MAX(%3), 0) + 1 FROM %2) WHERE "
-                              "rowid = NEW.rowid; END")
-                   .arg(ident(table + "$AUTO$" + f.name.toUpper()), ident(table), c));
-    }
+    createAutoTriggers(h, table, def);
     for (const IndexDef& i : def.indexes) createIndexSql(h, table, def, i);
 }
 
@@ -154,6 +157,53 @@ QString convertExpr(const FieldDef& from, const FieldDef& to) {
         default:
             return c;
     }
+}
+
+// Makes the table anew as next, filling column targets from the expressions sources over the old
+// rows, and keeps what a user could see: row ids (bookmarks, stored order) and the autoincrement
+// counter, so numbers of deleted rows are not handed out again.
+void rebuildAs(Handle& h, const QString& table, const TableDef& next, const QStringList& targets,
+               const QStringList& sources) {
+    bool rowidAlias = false;
+    for (const FieldDef& f : next.fields) rowidAlias = rowidAlias || isRowidAlias(next, f);
+    const QString temp = table + "$RESTRUCTURE";
+    inSavepoint(h, [&] {
+        ensure(h);
+        std::optional<qint64> sequence;
+        if (tableExists(h, QStringLiteral("sqlite_sequence"))) {
+            Stmt s(h, QStringLiteral("SELECT seq FROM main.sqlite_sequence WHERE name = ?"));
+            s.bind(1, table);
+            if (s.step()) sequence = s.int64(0);
+        }
+        h.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(ident(temp)));
+        QStringList cols;
+        for (const FieldDef& f : next.fields) cols << columnSql(next, f);
+        h.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(ident(temp), cols.join(", ")));
+        if (rowidAlias)
+            h.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                       .arg(ident(temp), targets.join(", "), sources.join(", "), ident(table)));
+        else
+            h.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %3 FROM %4")
+                       .arg(ident(temp), targets.join(", "), sources.join(", "), ident(table)));
+        h.exec(QStringLiteral("DROP TABLE %1").arg(ident(table)));
+        h.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(ident(temp), ident(table)));
+        if (sequence && rowidAlias) {
+            Stmt s(h, QStringLiteral("UPDATE main.sqlite_sequence SET seq = max(seq, ?) WHERE "
+                                     "name = ?"));
+            s.bindAll({QVariant::fromValue<qint64>(*sequence), table});
+            s.step();
+            if (h.changes() == 0) {
+                Stmt ins(h, QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) VALUES "
+                                           "(?, ?)"));
+                ins.bindAll({table, QVariant::fromValue<qint64>(*sequence)});
+                ins.step();
+            }
+        }
+        createAutoTriggers(h, table, next);
+        for (const IndexDef& i : next.indexes) createIndexSql(h, table, next, i);
+        writeCatalog(h, table, next);
+    });
+    h.touch(table);
 }
 
 }  // namespace
@@ -238,8 +288,7 @@ QStringList addFieldStatements(const QString& rawTable, const FieldDef& field) {
         t.replace('\'', "''");
         return '\'' + t + '\'';
     };
-    return {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                .arg(ident(table), columnSql(def, field, table)),
+    return {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(ident(table), columnSql(def, field)),
             QStringLiteral(
                 "INSERT OR REPLACE INTO main.zelvar_fields (tbl, pos, name, type, size, required) "
                 "SELECT %1, COALESCE(MAX(pos), 0) + 1, %2, %3, %4, 0 FROM main.zelvar_fields WHERE "
@@ -419,7 +468,7 @@ void addField(Handle& h, const QString& rawTable, const FieldDef& field) {
     inSavepoint(h, [&] {
         ensure(h);
         h.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                   .arg(ident(table), columnSql(def, field, table)));
+                   .arg(ident(table), columnSql(def, field)));
         writeCatalog(h, table, def);
     });
     h.touch(table);
@@ -460,8 +509,6 @@ void changeField(Handle& h, const QString& rawTable, const QString& oldName,
         it = drop ? next.indexes.erase(it) : it + 1;
     }
     QStringList targets, sources;
-    bool rowidAlias = false;
-    for (const FieldDef& f : next.fields) rowidAlias = rowidAlias || isRowidAlias(next, f);
     for (size_t i = 0; i < def.fields.size(); ++i) {
         const FieldDef& f = def.fields[i];
         if (f.name.compare(oldName, Qt::CaseInsensitive) == 0) {
@@ -476,34 +523,23 @@ void changeField(Handle& h, const QString& rawTable, const QString& oldName,
             sources << ident(f.name.toUpper());
         }
     }
-    const QString temp = table + "$RESTRUCTURE";
-    inSavepoint(h, [&] {
-        ensure(h);
-        h.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(ident(temp)));
-        QStringList cols;
-        for (const FieldDef& f : next.fields) cols << columnSql(next, f, table);
-        h.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(ident(temp), cols.join(", ")));
-        // Rows keep their row ids, so bookmarks and the stored order survive the restructure.
-        if (rowidAlias)
-            h.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                       .arg(ident(temp), targets.join(", "), sources.join(", "), ident(table)));
-        else
-            h.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %3 FROM %4")
-                       .arg(ident(temp), targets.join(", "), sources.join(", "), ident(table)));
-        h.exec(QStringLiteral("DROP TABLE %1").arg(ident(table)));
-        h.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(ident(temp), ident(table)));
-        for (const FieldDef& f : next.fields) {
-            if (f.type != ftAutoInc || isRowidAlias(next, f)) continue;
-            const QString c = ident(f.name.toUpper());
-            h.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN "
-                                  "UPDATE %2 SET %3 = (SELECT COALESCE(MAX(%3), 0) + 1 FROM %2) "
-                                  "WHERE rowid = NEW.rowid; END")
-                       .arg(ident(table + "$AUTO$" + f.name.toUpper()), ident(table), c));
-        }
-        for (const IndexDef& i : next.indexes) createIndexSql(h, table, next, i);
-        writeCatalog(h, table, next);
-    });
-    h.touch(table);
+    rebuildAs(h, table, next, targets, sources);
+}
+
+void rebuild(Handle& h, const QString& rawTable) {
+    const QString table = rawTable.toUpper();
+    const TableDef def = checkedRead(h, table);
+    QStringList columns;
+    for (const FieldDef& f : def.fields) columns << ident(f.name.toUpper());
+    rebuildAs(h, table, def, columns, columns);
+}
+
+QStringList tablesCheckedByFunction(Handle& h) {
+    QStringList names;
+    Stmt s(h, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND sql "
+                             "LIKE '%zelvar!_big5len(%' ESCAPE '!' ORDER BY name"));
+    while (s.step()) names << s.text(0);
+    return names;
 }
 
 void rename(Handle& h, const QString& rawTable, const QString& rawNew) {

@@ -4,8 +4,8 @@
 // Fields read back with the declared type. A table made outside the layer (plain CREATE TABLE)
 // has no catalog rows: its fields are derived from the column declarations.
 //
-// SQLite storage of the types: alpha n is CHAR(n) with a CHECK that the Big5 length is at most n
-// (so an SQL statement storing a longer text is refused; datasets cut on Post); number FLOAT and
+// SQLite storage of the types: alpha n is CHAR(n) (the Big5 length is kept by the datasets, which
+// cut on Post, and by Handle::guardLengths for statements); number FLOAT and
 // money MONEY_REAL (REAL affinity, so arithmetic stays floating point); short SMALLINT, long
 // INTEGER; autoincrement INTEGER PRIMARY KEY AUTOINCREMENT when it is the whole primary key, else
 // AUTOINC_INTEGER filled by a trigger; logical LOGICAL_INT (0/1); date, time, timestamp ISO text;
@@ -38,6 +38,10 @@ void addField(Handle& h, const QString& table, const FieldDef& field);
 // keeping the rows.
 void changeField(Handle& h, const QString& table, const QString& oldName, const FieldDef& newDef);
 void rename(Handle& h, const QString& table, const QString& newName);
+// Makes the table anew from its catalog, keeping rows, row ids and the autoincrement counter.
+void rebuild(Handle& h, const QString& table);
+// Tables whose length checks call a function of ours, as files before schema version 1 made them.
+QStringList tablesCheckedByFunction(Handle& h);
 // The column declaration of a field type, and a type from a declaration (tables without catalog
 // rows, query columns).
 QString declType(const FieldDef& f);

@@ -153,11 +153,23 @@ int TDatabase::Execute(const QString& sql) {
     const QString target = SqlTranslator::targetTable(sql);
     zelvar::db::Handle& h = target.isEmpty() ? store_->main() : store_->handleFor(target);
     int affected = 0;
-    for (const QString& one : SqlTranslator::translateStatements(
-             sql, store_->logicalColumns(SqlTranslator::tablesOf(sql)))) {
-        h.exec(one);
-        affected += h.changes();
-    }
+    const QStringList statements = SqlTranslator::translateStatements(
+        sql, store_->logicalColumns(SqlTranslator::tablesOf(sql)));
+    auto run = [&] {
+        for (const QString& one : statements) {
+            h.exec(one);
+            affected += h.changes();
+        }
+    };
+    const SqlTranslator::Kind kind = SqlTranslator::kindOf(sql);
+    const auto def = (kind == SqlTranslator::Kind::Insert || kind == SqlTranslator::Kind::Update) &&
+                             !target.isEmpty()
+                         ? store_->table(target)
+                         : std::nullopt;
+    if (def)
+        h.guardLengths(*def, run);
+    else
+        run();
     if (target.isEmpty())
         h.touchAll();
     else {
@@ -225,6 +237,8 @@ void TDatabase::SetBusyTimeout(int milliseconds) {
 int TDatabase::BusyTimeout() { return reg().busyTimeout; }
 
 void TDatabase::CreateDatabase(const QString& folder) { Store::forFolder(folder, true); }
+
+int TDatabase::SchemaVersion() { return Store::schemaVersion(); }
 
 bool TDatabase::DatabaseExists(const QString& folder) {
     return QFileInfo::exists(folder + "/" + Store::mainFileName());

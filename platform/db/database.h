@@ -17,9 +17,16 @@
 // main file read-only, so insert-selects into autonomous scratch tables read company tables).
 // Work tables live in their own file with their own handle as well.
 //
-// Files are in WAL mode with a busy timeout (BusyTimeout, 5 s by default): a second process
-// (workstation) on the folder waits that long for a lock, then gets EDatabaseError dbeLocked
-// ("資料庫正被其他工作站鎖定，請稍後再試"); a statement either happens whole or not at all.
+// Every file carries the schema version of the program that wrote it (SQLite's user_version): a
+// file of a newer program is refused before anything is written to it, and so is a file that is
+// empty, damaged or not one of ours (EDatabaseError dbeDamaged / dbeNewerDatabase, naming the
+// file). SchemaRegistry::Upgrade brings an older file forward.
+//
+// Files are in WAL mode with synchronous=FULL (a committed document survives a power cut) and a
+// busy timeout (BusyTimeout, 5 s by default): a second process (workstation) on the folder waits
+// that long for a lock, then gets EDatabaseError dbeLocked
+// ("資料庫正被其他工作站鎖定，請稍後再試"); a statement either happens whole or not at all. A
+// read-only folder or a full disk gets a message that says so (dbeReadOnly, dbeDiskFull).
 #pragma once
 
 #include <QString>
@@ -95,6 +102,8 @@ class TDatabase {
     // Explicit creation of an empty database in a folder (first run of the default database,
     // installer, tests): creates the folder and the files. Never done implicitly.
     static void CreateDatabase(const QString& folder);
+    // The schema version this program writes and upgrades older files to.
+    static int SchemaVersion();
     static bool DatabaseExists(const QString& folder);
     static QString DatabaseFileName();  // "zelvar.sqlite"
     // Every file that makes up the database of a folder (a backup copies them all after

@@ -21,7 +21,7 @@ enum TDbErrorCode {
     dbeInTransaction = 9,      // StartTransaction while the connection is in a transaction
     dbeNoTransaction = 10,     // Commit or Rollback without a transaction
     dbeSqlError = 11,          // SQLite refused the statement (syntax, unknown column, ...)
-    dbeReadOnly = 12,          // writing a read-only dataset or field
+    dbeReadOnly = 12,          // writing a read-only dataset or field, or a read-only file
     dbeTableInUse = 13,        // exclusive access refused: another dataset has the table open
     dbeNotActive = 14,         // an operation that needs an open dataset on a closed one
     dbeNotEditing = 15,        // a field assignment outside dsEdit / dsInsert
@@ -33,6 +33,10 @@ enum TDbErrorCode {
     dbeIndexNotFound = 21,     // IndexName or DeleteIndex of an unknown index
     dbeRecordNotFound = 22,    // GotoBookmark / refresh of a row another user deleted
     dbeInvalidParameter = 23,  // unknown :NAME in ParamByName
+    dbeDamaged = 24,           // the file is empty, damaged, or not one of our databases
+    dbeNewerDatabase = 25,     // the database was written by a newer program
+    dbeDiskFull = 26,          // the disk is full: nothing of the statement was written
+    dbeIoError = 27,           // the disk failed to read or write the file
 };
 
 class EDatabaseError : public std::exception {

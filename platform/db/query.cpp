@@ -493,8 +493,7 @@ void TQuery::ExecSQL() {
     int affected = 0;
     returned_ = QVariant();
     const bool several = statements.size() > 1;
-    if (several) h.savepoint(QStringLiteral("zelvar_exec"));
-    try {
+    auto run = [&] {
         for (const QString& one : statements) {
             Stmt s(h, one);
             bindParams(s, params_, dataSource_);
@@ -505,6 +504,17 @@ void TQuery::ExecSQL() {
             }
             affected += h.changes();
         }
+    };
+    const auto def = (kind == SqlTranslator::Kind::Insert || kind == SqlTranslator::Kind::Update) &&
+                             !target.isEmpty()
+                         ? d.store->table(target)
+                         : std::nullopt;
+    if (several) h.savepoint(QStringLiteral("zelvar_exec"));
+    try {
+        if (def)
+            h.guardLengths(*def, run);
+        else
+            run();
         if (several) h.release(QStringLiteral("zelvar_exec"));
     } catch (...) {
         if (several) {

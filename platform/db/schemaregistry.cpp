@@ -21,6 +21,99 @@ QMap<QString, TableDef>& registry() {
     return r;
 }
 
+bool hasIndex(const TableDef& stored, const IndexDef& wanted) {
+    for (const IndexDef& i : stored.indexes)
+        if (wanted.primary ? i.primary
+                           : !i.primary && i.name.compare(wanted.name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The registered fields and indexes a table of an older program lacks. New fields are NULL in
+// the rows already there, as the program reads a field it never wrote.
+bool addMissingParts(Handle& h, const TableDef& wanted) {
+    const auto stored = zelvar::db::catalog::read(h, wanted.name);
+    if (!stored) return false;
+    bool changed = false;
+    for (const FieldDef& f : wanted.fields)
+        if (!stored->findField(f.name)) {
+            zelvar::db::catalog::addField(h, wanted.name, f);
+            changed = true;
+        }
+    for (const IndexDef& i : wanted.indexes)
+        if (!hasIndex(*stored, i)) {
+            zelvar::db::catalog::addIndex(h, wanted.name, i);
+            changed = true;
+        }
+    return changed;
+}
+
+QStringList createMissing(Store* store);
+
+int userVersion(Handle& h) {
+    Stmt s(h, QStringLiteral("PRAGMA main.user_version"));
+    return s.step() ? static_cast<int>(s.int64(0)) : 0;
+}
+
+// Whether anything is to be done, found by reading only: a start next to a workstation in the
+// middle of a save does not wait for its write lock.
+bool upToDate(Store* store, const std::vector<Handle*>& files) {
+    for (Handle* h : files)
+        if (userVersion(*h) != Store::schemaVersion() ||
+            !zelvar::db::catalog::tablesCheckedByFunction(*h).isEmpty())
+            return false;
+    for (const TableDef& def : registry()) {
+        const auto stored = store->table(def.name);
+        if (!stored) return false;
+        for (const FieldDef& f : def.fields)
+            if (!stored->findField(f.name)) return false;
+        for (const IndexDef& i : def.indexes)
+            if (!hasIndex(*stored, i)) return false;
+    }
+    return true;
+}
+
+QStringList upgrade(Store* store) {
+    std::vector<Handle*> files{&store->main()};
+    if (store->autonomous()) files.push_back(store->autonomous());
+    if (upToDate(store, files)) return {};
+    QStringList changed;
+    for (Handle* h : files) h->begin();
+    try {
+        for (Handle* h : files)
+            for (const QString& t : zelvar::db::catalog::tablesCheckedByFunction(*h)) {
+                zelvar::db::catalog::rebuild(*h, t);
+                changed << t;
+            }
+        store->forget(QString());
+        for (const TableDef& raw : registry()) {
+            const QString name = SqlTranslator::normalizeTableName(raw.name);
+            if (!store->exists(name)) continue;
+            TableDef def = raw;
+            def.name = name;
+            if (addMissingParts(store->handleFor(name), def) && !changed.contains(name))
+                changed << name;
+            store->forget(name);
+        }
+        changed += createMissing(store);
+        for (Handle* h : files)
+            h->exec(QStringLiteral("PRAGMA user_version = %1").arg(Store::schemaVersion()));
+        for (Handle* h : files) h->commit();
+    } catch (...) {
+        for (Handle* h : files) {
+            try {
+                if (h->inTransaction()) h->rollback();
+            } catch (...) {
+            }
+        }
+        store->forget(QString());
+        throw;
+    }
+    store->forget(QString());
+    for (Handle* h : files) h->touchAll();
+    return changed;
+}
+
 QStringList createMissing(Store* store) {
     QStringList made;
     for (const TableDef& raw : registry()) {
@@ -100,4 +193,10 @@ QStringList SchemaRegistry::CreateMissing(TDatabase& db) { return createMissing(
 
 QStringList SchemaRegistry::CreateMissing(const QString& folder, bool createDatabase) {
     return createMissing(Store::forFolder(folder, createDatabase));
+}
+
+QStringList SchemaRegistry::Upgrade(TDatabase& db) { return upgrade(db.ensureStore()); }
+
+QStringList SchemaRegistry::Upgrade(const QString& folder) {
+    return upgrade(Store::forFolder(folder, false));
 }

@@ -1,6 +1,9 @@
 // SchemaRegistry: the tables every subsystem declares (core/, basicdata/, ... each registers its
 // TableDefs with seed rows). CreateMissing creates every registered table a database lacks and
-// puts in its seed rows; the first run of the embedded default database and the tests use it.
+// puts in its seed rows; the tests use it. Upgrade, run by the program on every start, brings a
+// database of any older program forward without losing a row: it does what CreateMissing does,
+// adds the registered fields and indexes an existing table lacks, rebuilds tables whose length
+// checks call a function of ours, and stamps the files with this program's schema version.
 //
 // Registration from a subsystem's tables file:
 //   static const bool registered = SchemaRegistry::Register(TableDef{...});
@@ -26,4 +29,8 @@ class SchemaRegistry {
     static QStringList CreateMissing(TDatabase& db);
     // The same on a folder's database (creates the database files when createDatabase is true).
     static QStringList CreateMissing(const QString& folder, bool createDatabase);
+    // Upgrades the database of db or of a folder (never creating it); returns the tables made or
+    // changed. All or nothing per file: on failure the files are as they were.
+    static QStringList Upgrade(TDatabase& db);
+    static QStringList Upgrade(const QString& folder);
 };

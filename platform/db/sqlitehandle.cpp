@@ -1,11 +1,15 @@
 // Internal: SQLite connections, prepared statements and the layer's SQL functions.
 #include "platform/db/sqlitehandle.h"
 
+// The length guard reads each row a statement writes; Debian's SQLite has the hook built in.
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -42,7 +46,8 @@ void fnChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
 }
 
-// zelvar_big5len(x): bytes of x in Big5; the length check of alpha columns.
+// zelvar_big5len(x): bytes of x in Big5; the length check of alpha columns in files made before
+// schema version 1 (the upgrade rebuilds their tables without it).
 void fnBig5Len(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int t = sqlite3_value_type(argv[0]);
     if (t == SQLITE_NULL) {
@@ -102,6 +107,17 @@ void registerFunctions(sqlite3* db) {
     sqlite3_create_function(db, "zelvar_single", 1, SQLITE_UTF8, nullptr, nullptr, fnSingleStep,
                             fnSingleFinal);
 }
+
+// Bytes in Big5 of a UTF-8 text. UTF-8 never takes fewer bytes than Big5 for the same text, so a
+// text within limit bytes is within the limit undecoded.
+int big5Bytes(const unsigned char* p, int bytes, int limit) {
+    if (bytes <= limit) return bytes;
+    return big5::byteLength(QString::fromUtf8(reinterpret_cast<const char*>(p), bytes));
+}
+
+QDir folderOf(const QString& file) { return QFileInfo(file).absoluteDir(); }
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QString timeText(const QTime& t) {
     return t.msec() ? t.toString(QStringLiteral("HH:mm:ss.zzz"))
@@ -471,18 +487,18 @@ Handle::Handle(const QString& file, bool create) : file_(file) {
     if (create) flags |= SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::number(rc);
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw EDatabaseError(dbeDatabaseNotFound,
-                             QStringLiteral("無法開啟資料庫 %1: %2").arg(file, msg));
+        raise(rc, QString());
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, TDatabase::BusyTimeout());
     registerFunctions(db_);
+    sqlite3_preupdate_hook(db_, &Handle::onPreupdate, this);
     try {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // NORMAL would lose the last commits to a power cut: a finished document must stay.
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         exec(QStringLiteral("PRAGMA cache_size=-16384"));
     } catch (...) {
@@ -618,9 +634,43 @@ void Handle::raise(int rc, const QString& sql) const {
         throw EDatabaseError(dbeLocked,
                              QStringLiteral("資料庫正被其他工作站鎖定，請稍後再試 (the database is "
                                             "locked by another workstation; try again later)"));
+    // What the disk or the file did wrong, in the user's terms: the SQL text would not help them.
+    switch (primary) {
+        case SQLITE_READONLY:
+            // The folder when SQLite could not make the journal or lock files beside the file,
+            // or when the folder is write-protected as a whole.
+            if (rc == SQLITE_READONLY_DIRECTORY || rc == SQLITE_READONLY_CANTINIT ||
+                rc == SQLITE_READONLY_CANTLOCK || rc == SQLITE_READONLY_RECOVERY ||
+                !QFileInfo(folderOf(file_).path()).isWritable())
+                throw EDatabaseError(dbeReadOnly, QStringLiteral("資料庫資料夾唯讀，無法寫入：%1")
+                                                      .arg(shown(folderOf(file_).path())));
+            throw EDatabaseError(dbeReadOnly,
+                                 QStringLiteral("資料庫檔案唯讀，無法寫入：%1").arg(shown(file_)));
+        case SQLITE_FULL:
+            throw EDatabaseError(dbeDiskFull,
+                                 QStringLiteral("磁碟空間已滿，資料無法寫入：%1\n"
+                                                "請清出磁碟空間後再試一次，剛才的動作沒有存入。")
+                                     .arg(shown(file_)));
+        case SQLITE_IOERR:
+            throw EDatabaseError(dbeIoError, QStringLiteral("讀寫資料庫檔案時磁碟發生錯誤：%1\n"
+                                                            "磁碟可能已滿、已移除或網路已中斷。")
+                                                 .arg(shown(file_)));
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            throw EDatabaseError(
+                dbeDamaged,
+                QStringLiteral("資料庫檔案已損毀或不是資料庫檔案：%1").arg(shown(file_)));
+        case SQLITE_CANTOPEN:
+            throw EDatabaseError(
+                dbeDatabaseNotFound,
+                QStringLiteral("無法開啟資料庫檔案（檔案不存在或沒有權限）：%1").arg(shown(file_)));
+        default:
+            break;
+    }
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         throw EDatabaseError(dbeKeyViolation,
                              QStringLiteral("索引鍵重複 (Key violation): %1").arg(msg));
+    // The length checks of files not yet upgraded.
     if (rc == SQLITE_CONSTRAINT_CHECK && msg.contains("len$")) {
         const QString field = msg.section("len$", 1).section('$', 1);
         throw EDatabaseError(
@@ -643,13 +693,66 @@ void Handle::raise(int rc, const QString& sql) const {
             QStringLiteral(
                 "單列子查詢傳回了多於一列 (single-row subquery produced more than one row)%1")
                 .arg(where));
-    if (primary == SQLITE_READONLY)
-        throw EDatabaseError(
-            dbeReadOnly, QStringLiteral("資料表為唯讀 (table is read only): %1%2").arg(msg, where));
-    if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
-        throw EDatabaseError(dbeDatabaseNotFound,
-                             QStringLiteral("無法使用資料庫檔案 %1: %2").arg(file_, msg));
     throw EDatabaseError(dbeSqlError, QStringLiteral("SQL 錯誤 (SQL error): %1%2").arg(msg, where));
+}
+
+void Handle::onPreupdate(void* self, sqlite3* db, int op, const char* schema, const char* table,
+                         long long, long long) {
+    LengthGuard* g = static_cast<Handle*>(self)->guard_;
+    if (!g || g->tooLong >= 0 || (op != SQLITE_INSERT && op != SQLITE_UPDATE)) return;
+    if (sqlite3_stricmp(schema, "main") != 0 || sqlite3_stricmp(table, g->table.constData()) != 0)
+        return;
+    const int columns = std::min(sqlite3_preupdate_count(db), static_cast<int>(g->sizes.size()));
+    for (int i = 0; i < columns; ++i) {
+        const int size = g->sizes[static_cast<size_t>(i)];
+        if (size <= 0) continue;
+        sqlite3_value* v = nullptr;
+        if (sqlite3_preupdate_new(db, i, &v) != SQLITE_OK || !v) continue;
+        if (sqlite3_value_type(v) != SQLITE_TEXT) continue;
+        const int bytes = sqlite3_value_bytes(v);
+        if (big5Bytes(sqlite3_value_text(v), bytes, size) > size) {
+            g->tooLong = i;
+            return;
+        }
+    }
+}
+
+void Handle::guardLengths(const TableDef& def, const std::function<void()>& statements) {
+    LengthGuard g;
+    g.table = def.name.toUpper().toUtf8();
+    bool any = false;
+    for (const FieldDef& f : def.fields) {
+        const int size = f.type == ftString ? f.size : 0;
+        g.sizes.push_back(size);
+        any = any || size > 0;
+    }
+    // An outer guard already watches; a table without alpha fields needs none.
+    if (!any || guard_) {
+        statements();
+        return;
+    }
+    const QString savepointName = QStringLiteral("zelvar_lengths");
+    savepoint(savepointName);
+    guard_ = &g;
+    try {
+        statements();
+    } catch (...) {
+        guard_ = nullptr;
+        try {
+            rollbackTo(savepointName);
+        } catch (...) {
+        }
+        throw;
+    }
+    guard_ = nullptr;
+    if (g.tooLong >= 0) {
+        rollbackTo(savepointName);
+        const QString field = def.fields[static_cast<size_t>(g.tooLong)].name.toUpper();
+        throw EDatabaseError(
+            dbeValueTooLong,
+            QStringLiteral("欄位 %1 的值太長 (value too long for field %1)").arg(field));
+    }
+    release(savepointName);
 }
 
 }  // namespace zelvar::db

@@ -1,7 +1,7 @@
 // Internal: one SQLite connection (sqlite3*) with a cache of prepared statements, the layer's SQL
-// functions registered, WAL journal and a busy timeout; and Stmt, a checked-out prepared statement
-// that binds QVariants and reads columns back as the layer's types. Every SQLite error becomes an
-// EDatabaseError with a message in the user's terms (see raise()).
+// functions registered, WAL journal with full syncs and a busy timeout; and Stmt, a checked-out
+// prepared statement that binds QVariants and reads columns back as the layer's types. Every SQLite
+// error becomes an EDatabaseError with a message in the user's terms (see raise()).
 #pragma once
 
 #include <QHash>
@@ -13,6 +13,7 @@
 
 #include "platform/db/dbtypes.h"
 #include "platform/db/rowsource.h"
+#include "platform/db/tabledef.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -94,6 +95,12 @@ class Handle {
 
     [[noreturn]] void raise(int rc, const QString& sql) const;
 
+    // Runs statements that write table def and refuses them whole (dbeValueTooLong, naming the
+    // field) when one stores a text longer in Big5 than its alpha field: the rule datasets keep
+    // on Post, for statements, checked here rather than in the schema so that any SQLite can
+    // read and check the file.
+    void guardLengths(const TableDef& def, const std::function<void()>& statements);
+
     // One statement per handle may be left stepping between calls (a cursor reading on in its
     // order). Anything else done on the handle resets it first, so it never holds a lock or sees
     // a change half-way; its owner notices (liveStatement() is no longer it) and seeks anew.
@@ -120,10 +127,19 @@ class Handle {
     QHash<QString, std::uint64_t> tableVersions_;
     std::uint64_t version_ = 1;
     Stmt* live_ = nullptr;
+    struct LengthGuard {
+        QByteArray table;
+        std::vector<int> sizes;  // by column, 0 where nothing is checked
+        int tooLong = -1;        // the first column that got too long a text
+    };
+    LengthGuard* guard_ = nullptr;
+    static void onPreupdate(void* self, sqlite3* db, int op, const char* schema, const char* table,
+                            long long, long long);
 };
 
 // Registers the layer's SQL functions (zelvar_char, zelvar_big5len, zelvar_single) on a handle
-// opened outside the layer (the raw side of the benchmarks, tools).
+// opened outside the layer (the raw side of the benchmarks, tools). zelvar_big5len is there for
+// files not yet upgraded, whose tables still call it in their length checks.
 void registerSqlFunctions(sqlite3* db);
 
 // Big5 helpers shared with the SQL functions.

@@ -1,9 +1,13 @@
 // Internal: one folder's SQLite files and handles, shared by the process.
 #include "platform/db/store.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QUrl>
 
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
@@ -25,6 +29,89 @@ QString canonical(const QString& folder) {
     QString path = fi.canonicalFilePath();
     if (path.isEmpty()) path = QDir::cleanPath(fi.absoluteFilePath());
     return path;
+}
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// An existing file is looked at before it is opened for writing (opening sets WAL mode and makes
+// the catalog, which would write into a file that is not ours): it must be an SQLite database
+// with our catalog, of this program's schema version or older.
+void checkExistingFile(const QString& file) {
+    const QString name = shown(file);
+    if (QFileInfo(file).size() == 0)
+        throw EDatabaseError(
+            dbeDamaged,
+            QStringLiteral("資料庫檔案是空的（0 位元組），可能已損毀或沒有複製完整：%1").arg(name));
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            throw EDatabaseError(dbeIoError,
+                                 QStringLiteral("無法讀取資料庫檔案（沒有權限）：%1").arg(name));
+        if (f.read(16) != QByteArray("SQLite format 3", 16))
+            throw EDatabaseError(dbeDamaged,
+                                 QStringLiteral("資料庫檔案已損毀或不是資料庫檔案：%1").arg(name));
+    }
+    // Without a WAL file all that was committed is in the file, and an immutable read makes no
+    // WAL or shared-memory file of its own; with one, a plain read-only connection uses it.
+    const bool wal = QFileInfo::exists(file + "-wal");
+    const QString uri = QStringLiteral("file:") +
+                        QString::fromUtf8(QUrl::toPercentEncoding(file, "/")) +
+                        (wal ? QStringLiteral("?mode=ro") : QStringLiteral("?immutable=1"));
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                             nullptr);
+    // Another workstation writing or checkpointing makes a reader wait a moment too.
+    if (db) sqlite3_busy_timeout(db, TDatabase::BusyTimeout());
+    int catalogTables = 0;
+    int version = 0;
+    sqlite3_stmt* s = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db,
+                                "SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                "AND name IN ('zelvar_fields', 'zelvar_indexes')), "
+                                "(SELECT user_version FROM pragma_user_version)",
+                                -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            catalogTables = sqlite3_column_int(s, 0);
+            version = sqlite3_column_int(s, 1);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) {
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw EDatabaseError(dbeLocked,
+                                 QStringLiteral("資料庫正被其他工作站鎖定，請稍後再試 (the "
+                                                "database is locked by another workstation; try "
+                                                "again later)"));
+        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+            throw EDatabaseError(dbeDamaged,
+                                 QStringLiteral("資料庫檔案已損毀或不是資料庫檔案：%1").arg(name));
+        throw EDatabaseError(dbeIoError, QStringLiteral("無法讀取資料庫檔案：%1 (%2)")
+                                             .arg(name, QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+    if (catalogTables < 2)
+        throw EDatabaseError(
+            dbeDamaged,
+            QStringLiteral("這個檔案是別的程式的資料庫，不是本程式的資料庫：%1").arg(name));
+    if (version > Store::schemaVersion())
+        throw EDatabaseError(
+            dbeNewerDatabase,
+            QStringLiteral("此資料庫由較新版本的程式建立，請更新程式後再開啟：%1").arg(name));
+}
+
+// Opens a file of the store: an existing one once it has passed the check, a new one stamped with
+// this program's schema version.
+std::unique_ptr<Handle> openFile(const QString& file, bool create) {
+    const bool fresh = !QFileInfo::exists(file);
+    if (!fresh) checkExistingFile(file);
+    auto h = std::make_unique<Handle>(file, create);
+    if (fresh) h->exec(QStringLiteral("PRAGMA user_version = %1").arg(Store::schemaVersion()));
+    return h;
 }
 
 }  // namespace
@@ -50,10 +137,10 @@ Store* Store::forFolder(const QString& rawFolder, bool create) {
     }
     std::unique_ptr<Store> s(new Store);
     s->folder_ = folder;
-    s->main_ = std::make_unique<Handle>(mainFile, create);
+    s->main_ = openFile(mainFile, create);
     catalog::ensure(*s->main_);
     // The autonomous file belongs to the database: made with it, or on first use by an older one.
-    s->auto_ = std::make_unique<Handle>(folder + "/" + autoFileName(), true);
+    s->auto_ = openFile(folder + "/" + autoFileName(), true);
     catalog::ensure(*s->auto_);
     s->main_->attachReadOnly(s->auto_->file(), QStringLiteral("auto"));
     s->auto_->attachReadOnly(mainFile, QStringLiteral("company"));
@@ -69,7 +156,7 @@ Store* Store::work() {
     std::unique_ptr<Store> s(new Store);
     s->folder_ = folder;
     s->work_ = true;
-    s->main_ = std::make_unique<Handle>(folder + "/" + workFileName(), true);
+    s->main_ = openFile(folder + "/" + workFileName(), true);
     catalog::ensure(*s->main_);
     Store* raw = s.release();
     stores().insert(key, raw);

@@ -21,7 +21,9 @@ class Handle;
 class Store {
   public:
     // The store of a folder; kept until releaseAll. Raises dbeDatabaseNotFound when the folder has
-    // no database and create is false. The work store creates its file when missing.
+    // no database and create is false; dbeDamaged or dbeNewerDatabase, before writing anything,
+    // when a file of it is empty, damaged, not ours or of a newer program. The work store
+    // creates its file when missing.
     static Store* forFolder(const QString& folder, bool create);
     static Store* work();
     static void releaseAll();
@@ -30,6 +32,10 @@ class Store {
     static QString mainFileName() { return QStringLiteral("zelvar.sqlite"); }
     static QString autoFileName() { return QStringLiteral("zelvar-auto.sqlite"); }
     static QString workFileName() { return QStringLiteral("zelvar-work.sqlite"); }
+    // The schema version (user_version) of the files this program writes. 0: files made before
+    // versions, whose alpha columns check their length with a function of ours. 1: no function
+    // of ours in the schema. Raise it when a file of the new program would mislead an old one.
+    static int schemaVersion() { return 1; }
 
     ~Store();
     const QString& folder() const { return folder_; }
