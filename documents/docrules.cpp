@@ -118,11 +118,11 @@ TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
     // A rejected write is rolled back whole; the header stays as typed, open for save or cancel.
     Table1.OnPostError = [this](TDataSet*, EDatabaseError& e, TDataAction& action) {
         action = daFail;
-        failedWrite(e.Message());
+        failedWrite(e);
     };
     Table1.OnDeleteError = [this](TDataSet*, EDatabaseError& e, TDataAction& action) {
         action = daFail;
-        failedWrite(e.Message());
+        failedWrite(e);
     };
     Table1.OnRowWritten = [this](TDataSet*) {
         if (writing_ == Writing::Save) headerWritten();
@@ -295,7 +295,7 @@ void TDocRules::Table1BeforePost() {
         throw;
     } catch (const EDatabaseError& e) {
         PostIdle = QStringLiteral("Y");
-        failedWrite(e.Message());
+        failedWrite(e);
         throw;
     }
 }
@@ -332,13 +332,17 @@ void TDocRules::headerWritten() {
     ctx_.database->Commit();
 }
 
-void TDocRules::failedWrite(const QString& error) {
+void TDocRules::failedWrite(const EDatabaseError& error) {
     writing_ = Writing::None;
     if (ctx_.database->InTransaction()) ctx_.database->Rollback();
     if (inFailedWrite_) return;
     const QScopedValueRollback<bool> guard(inFailedWrite_, true);
-    if (names_.failedWriteShowsError && !error.isEmpty()) ShowMessage(error);
-    Msg(names_.texts.failedWriteText);
+    if (error.Code() == dbeLocked)
+        Msg(error.Message());
+    else {
+        if (names_.failedWriteShowsError) ShowMessage(error.Message());
+        Msg(names_.texts.failedWriteText);
+    }
     // Nothing was stored: the header stays as typed, open for another save or a cancel.
     if (HeaderEditing()) {
         Table1.SetFieldValue(QStringLiteral("FINISH"), finishBefore_);
@@ -404,7 +408,7 @@ void TDocRules::Table1BeforeDelete() {
             QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(names_.linesTable, names_.noField),
             {{"NO", deletedNo_}});
     } catch (const EDatabaseError& e) {
-        failedWrite(e.Message());
+        failedWrite(e);
         throw;
     }
 }

@@ -245,8 +245,9 @@ class TDocRules {
   private:
     void finish();
     void restore();
-    // A write that failed: rolled back; the header stays open for save or cancel as typed.
-    void failedWrite(const QString& error);
+    // A write that failed: rolled back; the header stays open for save or cancel as typed. A
+    // database another workstation held too long is told as such, nothing else.
+    void failedWrite(const EDatabaseError& error);
     void refuseTypedSourceLine(bool inserting);
     // Inside the save's write: a drawn number another workstation saved meanwhile is drawn again;
     // a typed one is refused.

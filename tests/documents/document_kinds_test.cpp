@@ -1,0 +1,309 @@
+// Every document kind through the same engine: finishing and restoring are exact inverses, a
+// cancel leaves nothing, a failure at any statement of a save leaves the database as it was, and
+// a program killed at any moment leaves no half-written document and no partner total out of step
+// with its documents. A new kind joins by adding its traits to DocumentKindTypes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <random>
+
+#include "core/stockupdates.h"
+#include "platform/db/sqlitehandle.h"
+#include "platform/ui/messagebox.h"
+#include "receivingfixture.h"
+#include "salesslipfixture.h"
+
+namespace {
+
+// What a kind's traits give the suite: a typical new document of two lines, the tables that
+// hold the document and what its postings move, and the partner total that must follow them.
+struct ReceivingKind : ReceivingFixture {
+    using Rules = TIndataRules;
+    static constexpr const char* kHeader = "INDATA";
+    static constexpr const char* kLines = "INDATAS";
+    static constexpr const char* kNo = "INNO";
+    static constexpr int kSign = 1;  // a finished line raises the stock
+    static void NewDocument(Rules& r) {
+        r.Table1.Append();
+        r.Table1.SetFieldValue("CUSFACNO", "F001");
+        r.PartnerEntered("F001");
+    }
+    static void AddLines(Rules& r) {
+        for (const auto& [goods, qty, price, unit] :
+             {std::tuple{11, 10.0, 8.0, 3}, std::tuple{10, 2.0, 120.0, 1}}) {
+            r.Table2.Append();
+            r.Table2.SetFieldValue("UNITID", unit);
+            r.FillGoodsLine(goods);
+            r.Table2.SetFieldValue("QTYU", qty);
+            r.Table2.SetFieldValue("PRICEU", price);
+            r.Table2.Post();
+        }
+    }
+    static void RecalcPartner(const CoreContext& ctx, int id) { RecalcFacAmount(ctx, id); }
+};
+
+struct SalesSlipKind : SalesSlipFixture {
+    using Rules = TOutdataRules;
+    static constexpr const char* kHeader = "OUTDATA";
+    static constexpr const char* kLines = "OUTDATAS";
+    static constexpr const char* kNo = "OUTNO";
+    static constexpr int kSign = -1;
+    static void NewDocument(Rules& r) {
+        r.Table1.Append();
+        r.Table1.SetFieldValue("CUSFACNO", "C001");
+        r.PartnerEntered("C001");
+    }
+    static void AddLines(Rules& r) {
+        for (const auto& [store, goods, qty, price] :
+             {std::tuple{1, 11, 5.0, 10.0}, std::tuple{2, 10, 24.0, 2.5}}) {
+            r.Table2.Append();
+            r.Table2.SetFieldValue("STOREID", store);
+            r.Table2.SetFieldValue("UNITID", 3);
+            r.FillGoodsLine(goods);
+            r.Table2.SetFieldValue("QTYU", qty);
+            r.Table2.SetFieldValue("PRICEU", price);
+            r.Table2.Post();
+        }
+    }
+    static void RecalcPartner(const CoreContext& ctx, int id) { RecalcCusAmount(ctx, id); }
+};
+
+template <class Kind>
+class DocumentKinds : public Kind {
+  protected:
+    using Rules = typename Kind::Rules;
+
+    void newTypical() {
+        Kind::NewDocument(*this->rules_);
+        Kind::AddLines(*this->rules_);
+    }
+
+    QString rows(const QString& sql) {
+        auto q = OpenBound(*this->db_, sql);
+        QString all;
+        for (q->First(); !q->Eof(); q->Next()) {
+            for (int i = 0; i < q->FieldCount(); ++i)
+                all += q->Fields()[i]->AsString() + QLatin1Char('|');
+            all += QLatin1Char('\n');
+        }
+        return all;
+    }
+    // What finishing moves and the document tables; the price memory and the dates of the latest
+    // movement are left out (finishing sets them, restoring leaves them), and so are a stock row
+    // a receipt made and its restore emptied, and the average cost of goods none of which is
+    // left (there is nothing to weigh it back against).
+    QString postings() {
+        QString all;
+        for (const QString& sql :
+             {QStringLiteral("SELECT STOREID, GOODSID, STOCKQTY FROM STOCK WHERE STOCKQTY <> 0 "
+                             "ORDER BY 1, 2"),
+              QStringLiteral("SELECT GOODSID, GOODSCOST FROM GOODS WHERE GOODSID IN (SELECT "
+                             "GOODSID FROM STOCK GROUP BY GOODSID HAVING SUM(STOCKQTY) <> 0) "
+                             "ORDER BY 1"),
+              QStringLiteral("SELECT CUSFACID, AMOUNT, NOWMONEY FROM CUSFAC ORDER BY 1"),
+              QStringLiteral("SELECT * FROM ORDERS ORDER BY SQNO"),
+              QStringLiteral("SELECT * FROM LENDS ORDER BY SQNO"),
+              QStringLiteral("SELECT * FROM BUYS ORDER BY SQNO"),
+              QStringLiteral("SELECT * FROM %1 ORDER BY SQNO").arg(Kind::kHeader),
+              QStringLiteral("SELECT * FROM %1 ORDER BY SQNO").arg(Kind::kLines)})
+            all += sql + QLatin1Char('\n') + rows(sql);
+        return all;
+    }
+    // Everything, the price memory included.
+    QString everything() {
+        return postings() + rows(QStringLiteral("SELECT * FROM HISTORY ORDER BY SQNO")) +
+               rows(QStringLiteral("SELECT * FROM STOCK ORDER BY SQNO"));
+    }
+
+    // The save with a write failing at statement `at` (1 = the first write of the save); false
+    // when the save wrote fewer statements and so succeeded.
+    bool saveFailingAt(int at) {
+        int seen = 0;
+        zelvar::db::SetWriteFaultForTesting([&](const QString&) { return ++seen == at; });
+        this->boxes_->Answer(IDYES);
+        bool failed = false;
+        try {
+            this->header().Post();
+        } catch (const EDatabaseError&) {
+            failed = true;
+        }
+        zelvar::db::SetWriteFaultForTesting({});
+        return failed;
+    }
+};
+
+using DocumentKindTypes = ::testing::Types<ReceivingKind, SalesSlipKind>;
+TYPED_TEST_SUITE(DocumentKinds, DocumentKindTypes);
+
+TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
+    const QString before = this->postings();
+    this->newTypical();
+    this->saveFinished();
+    const QString finished = this->postings();
+    EXPECT_NE(finished, before);
+
+    // Restored, the document is stored as finished until it is saved again or deleted.
+    this->restore();
+    EXPECT_EQ(this->postings(), finished);
+    this->header().Cancel();
+    EXPECT_EQ(this->postings(), finished);
+    this->restore();
+    this->saveFinished();
+    EXPECT_EQ(this->postings(), finished);  // reverted and applied again: once, not twice
+
+    this->restore();
+    this->boxes_->Answer(IDYES);  // 確定刪除資料？
+    this->header().Delete();
+    EXPECT_EQ(this->postings(), before);
+    EXPECT_FALSE(this->db_->InTransaction());
+}
+
+TYPED_TEST(DocumentKinds, CancelOfANewDocumentLeavesNothing) {
+    const QString before = this->everything();
+    this->newTypical();
+    EXPECT_FALSE(this->db_->InTransaction());
+    EXPECT_EQ(this->everything(), before);  // typing writes nothing
+    this->header().Cancel();
+    EXPECT_EQ(this->everything(), before);
+}
+
+// A write failing at each statement of a save in turn (a full disk, a refused row, the commit
+// itself): nothing of it stays, the document stays as typed and a later save succeeds.
+TYPED_TEST(DocumentKinds, AFailureAtAnyStatementOfASaveLeavesTheDatabaseAsBefore) {
+    for (const bool restoring : {false, true}) {
+        SCOPED_TRACE(restoring ? "a restored document saved again" : "a new document finished");
+        if (restoring) {
+            this->newTypical();
+            this->saveFinished();
+        }
+        const QString before = this->everything();
+        if (restoring)
+            this->restore();
+        else
+            this->newTypical();
+        int at = 1;
+        for (; this->saveFailingAt(at); ++at) {
+            SCOPED_TRACE(at);
+            EXPECT_FALSE(this->db_->InTransaction());
+            EXPECT_TRUE(this->rules_->HeaderEditing());
+            ASSERT_EQ(this->everything(), before);
+        }
+        EXPECT_GT(at, 5);  // the save has that many writes at least, the commit among them
+        EXPECT_FALSE(this->rules_->HeaderEditing());
+        EXPECT_EQ(this->header().FieldValue("FINISH").toString(), "Y");
+    }
+}
+
+// The program is killed at random moments while it types, finishes, restores and deletes
+// documents: afterwards no document is half written, the stock holds every finished movement
+// and each partner's totals are those of its documents.
+TYPED_TEST(DocumentKinds, AKilledProgramLeavesNoHalfWrittenDocument) {
+    // No stock or credit question stops the typing.
+    this->exec("UPDATE STOCK SET STOCKQTY = 1000000");
+    this->exec("UPDATE CUSFAC SET MAXMONEY = 1000000000");
+    std::map<std::pair<int, int>, double> opening;
+    {
+        auto q = OpenBound(*this->db_, "SELECT STOREID, GOODSID, STOCKQTY FROM STOCK");
+        for (q->First(); !q->Eof(); q->Next())
+            opening[{q->Fields()[0]->AsInteger(), q->Fields()[1]->AsInteger()}] =
+                q->Fields()[2]->AsFloat();
+    }
+    CoreContext ctx = this->ctx_;
+    this->rules_.reset();
+    this->db_.reset();
+    TDatabase::ReleaseAll();
+    std::mt19937 random(20261212);
+    for (int round = 0; round < 6; ++round) {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            TDatabase db(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+            db.Open();
+            ctx.database = &db;
+            ctx.showMsg = [](const QString&, const QString&, int) {};
+            // Every question answered Yes (OK): the child types on until it is killed.
+            SetMessageBoxHook([](const MessageBoxRequest& r) {
+                return r.buttons.contains(IDYES) ? IDYES : IDOK;
+            });
+            typename TestFixture::Rules rules(ctx);
+            rules.Open(LoginUserID, LoginCompID);
+            for (int i = 0;; ++i) {
+                try {
+                    TypeParam::NewDocument(rules);
+                    TypeParam::AddLines(rules);
+                    rules.Table1.Post();
+                    if (i % 3 == 1) {
+                        rules.bbtnFinishClick();  // restore
+                        rules.Table1.Post();
+                    }
+                    if (i % 3 == 2) {
+                        rules.bbtnFinishClick();
+                        rules.Table1.Delete();
+                    }
+                } catch (...) {
+                    if (rules.HeaderEditing()) rules.Table1.Cancel();
+                }
+            }
+        }
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(30, 400)(random)) * 1000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << status;
+    }
+    this->db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+    this->db_->Open();
+    this->ctx_.database = this->db_.get();
+    const QString header = QString::fromUtf8(TypeParam::kHeader);
+    const QString lines = QString::fromUtf8(TypeParam::kLines);
+    const QString no = QString::fromUtf8(TypeParam::kNo);
+    EXPECT_GT(this->count(header), 0);
+    EXPECT_EQ(this->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %3 NOT IN (SELECT %3 "
+                                          "FROM %2)")
+                               .arg(lines, header, no))
+                  .toInt(),
+              0);
+    EXPECT_EQ(this->scalar(QStringLiteral("SELECT COUNT(*) FROM %2 WHERE %3 NOT IN (SELECT %3 "
+                                          "FROM %1)")
+                               .arg(lines, header, no))
+                  .toInt(),
+              0);
+    // Stock: the opening quantity plus every finished line.
+    auto moved = OpenBound(
+        *this->db_, QStringLiteral("SELECT L.STOREID, L.GOODSID, SUM(L.QTY) FROM %1 L JOIN %2 "
+                                   "H ON H.%3 = L.%3 WHERE H.FINISH = 'Y' GROUP BY 1, 2")
+                        .arg(lines, header, no));
+    std::map<std::pair<int, int>, double> expected = opening;
+    for (moved->First(); !moved->Eof(); moved->Next())
+        expected[{moved->Fields()[0]->AsInteger(), moved->Fields()[1]->AsInteger()}] +=
+            TypeParam::kSign * moved->Fields()[2]->AsFloat();
+    for (const auto& [key, qty] : expected)
+        EXPECT_DOUBLE_EQ(this->scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND "
+                                      "GOODSID = :G",
+                                      {{"S", key.first}, {"G", key.second}})
+                             .toDouble(),
+                         qty)
+            << key.first << "/" << key.second;
+    // Partner totals: what they hold is what rebuilding them from the documents gives.
+    auto partners = OpenBound(*this->db_, "SELECT CUSFACID, AMOUNT, NOWMONEY FROM CUSFAC");
+    std::vector<std::tuple<int, double, double>> stored;
+    for (partners->First(); !partners->Eof(); partners->Next())
+        stored.emplace_back(partners->Fields()[0]->AsInteger(), partners->Fields()[1]->AsFloat(),
+                            partners->Fields()[2]->AsFloat());
+    for (const auto& [id, amount, now] : stored) {
+        TypeParam::RecalcPartner(this->ctx_, id);
+        EXPECT_DOUBLE_EQ(
+            this->scalar("SELECT AMOUNT FROM CUSFAC WHERE CUSFACID = :I", {{"I", id}}).toDouble(),
+            amount)
+            << id;
+        EXPECT_DOUBLE_EQ(
+            this->scalar("SELECT NOWMONEY FROM CUSFAC WHERE CUSFACID = :I", {{"I", id}}).toDouble(),
+            now)
+            << id;
+    }
+}
+
+}  // namespace

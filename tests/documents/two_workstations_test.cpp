@@ -1,0 +1,71 @@
+// Two workstations on one database folder: one types a receiving and stays in it while the other
+// enters, finishes and restores a sales slip without waiting; then the receiving is saved and
+// every posting of both is right.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QProcess>
+
+#include "platform/db/aliasconfig.h"
+#include "receivingfixture.h"
+
+namespace {
+
+using TwoWorkstations = ReceivingFixture;
+
+TEST_F(TwoWorkstations, OneTypesWhileTheOtherFinishesAndRestores) {
+    exec("UPDATE CUSFAC SET SALESID = 1, GETWAY = 'C', GETDAY = 0 WHERE CUSFACNO = 'C001'");
+    newReceiving();
+    addLine(11, 10, 8);
+    addLine(10, 2, 120, 1);  // 240 pieces
+    ASSERT_TRUE(rules_->HeaderEditing());
+
+    AliasConfig::Save();  // the other workstation reads the folder from the alias file
+    QProcess other;
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(QStringLiteral(ZELVAR_SLIP_WORKSTATION),
+                {AliasConfig::ConfigFile(), "C001", "11", "3", "1000"});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    const QString said = QString::fromUtf8(other.readAll());
+    EXPECT_EQ(other.exitCode(), 0) << said.toStdString();  // each step within a second
+
+    saveFinished();
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(stockQty(11), 10 + 10 - 3);
+    EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = 1 AND GOODSID = 10").toDouble(),
+              240);
+    EXPECT_EQ(vendor("AMOUNT").toDouble(), 336);  // (80 + 240) * 1.05
+    EXPECT_EQ(scalar("SELECT AMOUNT FROM CUSFAC WHERE CUSFACNO = 'C001'").toDouble(), 30);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATA WHERE FINISH = 'Y'").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATAS").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM INDATAS").toInt(), 2);
+}
+
+// Another workstation holds the database in a write longer than the busy wait: the save says so,
+// nothing is written, and the receiving stays as typed for the next try.
+TEST_F(TwoWorkstations, ASaveWhileAnotherWorkstationWritesIsToldAndKept) {
+    newReceiving();
+    addLine(11, 10, 8);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(
+        sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(), &other),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const int wait = TDatabase::BusyTimeout();
+    TDatabase::SetBusyTimeout(200);
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    EXPECT_THROW(header().Post(), EDatabaseError);
+    EXPECT_EQ(boxes_->Texts().last(), "其他工作站正在寫入資料，請稍後再試!");
+    EXPECT_FALSE(
+        boxes_->Texts().contains("其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作"));
+    EXPECT_EQ(header().State(), dsInsert);
+    EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    TDatabase::SetBusyTimeout(wait);
+    saveFinished();
+    EXPECT_EQ(stockQty(11), 20);
+}
+
+}  // namespace
