@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "../core/startfixture.h"
 #include "core/nonsharedata.h"
 #include "platform/ui/scriptedmessageboxes.h"
+#include "startfixture.h"
 
 class PartnerFixture : public StartFixture {
   protected:

@@ -1,4 +1,4 @@
-// One application object for the whole test program, made before the first test runs.
+// One offscreen application object for the whole test program, made before the first test runs.
 #include <gtest/gtest.h>
 
 #include "platform/ui/application.h"
@@ -9,7 +9,7 @@ class ApplicationEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
         static int argc = 1;
-        static char name[] = "ui_test";
+        static char name[] = "zelvar_test";
         static char* argv[] = {name, nullptr};
         app_ = new Application(argc, argv);
         app_->SetTitle(QStringLiteral("Merivo"));
