@@ -145,6 +145,8 @@ TMainForm::TMainForm(QWidget* parent) : MdiMainWindow(parent) {
 }
 
 TMainForm::~TMainForm() {
+    // Children still open go before the connection and tables they use.
+    for (TForm* f : ChildForms()) f->Free();
     FormDestroy();
     if (MainForm == this) MainForm = nullptr;
     if (SharedDataSets().query1 == &Query1) SharedDataSets() = {};
@@ -598,13 +600,14 @@ bool TMainForm::FormClose() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    bool accept = false;
-    Application::Guard([&] { accept = FormClose(); });
+    // The children first: a document still being typed refuses, and then the program goes on
+    // with nothing stamped. They go while the connection they use still stands.
+    bool accept = CloseChildren();
+    if (accept) Application::Guard([&] { accept = FormClose(); });
     if (!accept) {
         event->ignore();
         return;
     }
-    CloseAll();
     event->accept();
 }
 
