@@ -27,7 +27,6 @@
 #include "core/userlogin.h"
 #include "platform/db/abort.h"
 #include "platform/db/aliasconfig.h"
-#include "platform/db/sqlquote.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/component.h"
@@ -306,9 +305,15 @@ bool TMainForm::FormCreate() {
             setWindowTitle(kProduct + QStringLiteral("─") + LoginUserName + QStringLiteral("(") +
                            LoginCompName + QStringLiteral(")"));
             const bool ok = Application::Guard([this] {
-                OpenSQL(Query1,
-                        QStringLiteral("SELECT * FROM POWERA WHERE COMPID=%1\n\r AND USERID=%2")
-                            .arg(QuotedStr(LoginCompID), QuotedStr(LoginUserID)));
+                // The ids were typed at the sign-in: bound, so no character of theirs can end
+                // the statement.
+                Query1.Close();
+                Query1.SQL().Clear();
+                Query1.SQL().Add(
+                    QStringLiteral("SELECT * FROM POWERA WHERE COMPID=:COMPID AND USERID=:USERID"));
+                Query1.ParamByName(QStringLiteral("COMPID"))->SetAsString(LoginCompID);
+                Query1.ParamByName(QStringLiteral("USERID"))->SetAsString(LoginUserID);
+                Query1.Open();
                 std::vector<PowerRow> rows;
                 for (Query1.First(); !Query1.Eof(); Query1.Next())
                     rows.push_back({Query1.FieldByName("FORMID")->AsString(),
