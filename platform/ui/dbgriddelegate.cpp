@@ -11,11 +11,14 @@
 #include "platform/ui/big5limit.h"
 #include "platform/ui/datasetmodel.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/editmask.h"
 
 namespace {
 
 // The text an editor was loaded with, to tell what the user typed from what was there.
 constexpr const char* kLoadedText = "loadedText";
+// The field's edit mask, on an editor that carries it.
+constexpr const char* kEditMask = "editMask";
 
 // The "..." mark of the button, drawn once.
 QIcon ellipsisIcon() {
@@ -65,8 +68,14 @@ QWidget* DBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
                      : QStyledItemDelegate::createEditor(parent, option, index);
         line = qobject_cast<QLineEdit*>(editor);
     }
+    if (line && f && !f->EditMask().isEmpty() && editor == line) {
+        // A date typed over "115/12/12" after Home must overwrite it digit by digit.
+        line->setInputMask(EditMask::Parse(f->EditMask()).InputMask());
+        line->setProperty(kEditMask, f->EditMask());
+    } else if (line && f && f->DataType() == ftString && f->Size() > 0) {
+        LimitBig5(line, f->Size());
+    }
     if (line) {
-        if (f && f->DataType() == ftString && f->Size() > 0) LimitBig5(line, f->Size());
         QObject::connect(line, &QLineEdit::textEdited, grid_,
                          [grid = grid_] { grid->editorTyped(); });
     }
@@ -76,7 +85,10 @@ QWidget* DBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
 
 QString DBGridDelegate::EditorText(const QWidget* editor) {
     if (auto* combo = qobject_cast<const QComboBox*>(editor)) return combo->currentText();
-    if (auto* line = qobject_cast<const QLineEdit*>(editor)) return line->text();
+    if (auto* line = qobject_cast<const QLineEdit*>(editor)) {
+        const QVariant mask = line->property(kEditMask);
+        return mask.isValid() ? EditMask::Parse(mask.toString()).TextOf(line) : line->text();
+    }
     return {};
 }
 
@@ -93,8 +105,11 @@ void DBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
     // field's text over what is being typed.
     if (editor->property(kLoadedText).isValid() && EditorText(editor) != LoadedText(editor)) return;
     const QString text = index.data(Qt::EditRole).toString();
+    auto* line = qobject_cast<QLineEdit*>(editor);
     if (auto* combo = qobject_cast<QComboBox*>(editor))
         combo->setCurrentText(text);
+    else if (line && line->property(kEditMask).isValid())
+        EditMask::Parse(line->property(kEditMask).toString()).SetTextOf(line, text);
     else
         QStyledItemDelegate::setEditorData(editor, index);
     SetLoadedText(editor, EditorText(editor));
