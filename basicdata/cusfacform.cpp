@@ -36,6 +36,7 @@
 #include "core/editw.h"
 #include "core/mainglobals.h"
 #include "core/nonsharedata.h"
+#include "core/rocdatefield.h"
 #include "core/sharedroutines.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
@@ -172,6 +173,7 @@ QWidget* TCUSFACFORM::box(const QString& field, const QString& caption, QWidget*
     data->SetReadOnly(true);
     data->setProperty("editable", editable);
     data->setToolTip(caption);
+    data->SetCaption(caption);
     stack->addWidget(data);
     dataBoxes_.insert(field, data);
     if (!conditionFields_.contains(field) &&
@@ -500,7 +502,7 @@ void TCUSFACFORM::FormCreate() {
     Table1.BeforePost = [this](TDataSet* ds) { rules_->Table1BeforePost(ds); };
     PageControl1->setCurrentIndex(0);
     Table1.Open();
-    Table1.FieldByName("BIRTHDAY")->SetEditMask(QStringLiteral("!999/99/99;1;"));
+    UseRocDateEntry(Table1.FieldByName("BIRTHDAY"));
     // Partner numbers are kept in upper case.
     Table1.FieldByName("CUSFACNO")->OnSetText = [](TField* f, const QString& text) {
         f->SetAsString(text.toUpper());

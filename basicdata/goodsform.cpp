@@ -24,6 +24,7 @@
 #include "core/dbgridw.h"
 #include "core/editw.h"
 #include "core/nonsharedata.h"
+#include "core/rocdatefield.h"
 #include "core/sharedroutines.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
@@ -156,6 +157,7 @@ TGOODSFORM::TGOODSFORM(QWidget* parent) : TMDIChild(parent) {
         e->SetDataSource(&DataSource1);
         e->SetDataField(QString::fromLatin1(field));
         e->SetEnterAsTab(true);
+        e->SetCaption(caption);
         grid->addWidget(new QLabel(caption, goodsTab), row, col * 2);
         grid->addWidget(e, row, col * 2 + 1);
         if (++col == 2) {
@@ -360,6 +362,7 @@ void TGOODSFORM::FormCreate() {
         for (TTable* t : {&GoodsLookup, &STORE, &BUYER, &STOREPLACE, &PHRASE01, &Table1, &Table2,
                           &Table3, &Table4})
             t->Open();
+        UseRocDateEntry(Table3.FieldByName(QStringLiteral("STARTDATE")));
     } catch (const EDatabaseError&) {
         MessageBox(
             QStringLiteral("資料庫內部錯誤 !\r請重新更新資料庫 !\r或與Korvel科技工程人員聯繫。"),

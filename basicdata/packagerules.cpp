@@ -10,7 +10,6 @@
 #include "platform/db/abort.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
-#include "platform/db/sqlquote.h"
 #include "platform/ui/messagebox.h"
 
 void PackageRules::refuse(const QString& text) const {
@@ -109,9 +108,9 @@ double PackageRules::MemberPrice(double price3) {
 }
 
 void PackageRules::StopSpecialSale(int goodsId, const QString& goodsNo) {
-    ExecSQLText(QStringLiteral("UPDATE GOODS SET GOODSTYPE='N' WHERE GOODSID=") +
-                QString::number(goodsId) + QStringLiteral("\n\r") +
-                QStringLiteral("   AND GOODSNO=") + QuotedStr(goodsNo));
+    ExecBound(db_,
+              QStringLiteral("UPDATE GOODS SET GOODSTYPE='N' WHERE GOODSID=:ID AND GOODSNO=:NO"),
+              {{QStringLiteral("ID"), goodsId}, {QStringLiteral("NO"), goodsNo}});
 }
 
 void PackageRules::DeletePackage(int goodsId) {

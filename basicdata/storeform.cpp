@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/dbgridw.h"
+#include "core/rocdatefield.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
@@ -95,6 +96,7 @@ TSTOREFORM::TSTOREFORM(QWidget* parent)
         GoodsLookup.Open();
         BuyerLookup.Open();
         Table2.Open();
+        UseRocDateEntry(Table2.FieldByName(QStringLiteral("STARTDATE")));
     };
 }
 

@@ -19,6 +19,7 @@
 #include "core/editw.h"
 #include "core/mainglobals.h"
 #include "core/nonsharedata.h"
+#include "core/rocdatefield.h"
 #include "core/sharedroutines.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
@@ -107,6 +108,7 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
         e->setObjectName(QStringLiteral("DBEdit") + QString::fromLatin1(field));
         e->SetDataSource(&DataSource1);
         e->SetDataField(QString::fromLatin1(field));
+        e->SetCaption(QString::fromUtf8(caption));
         edits_ << e;
         const QString f = QString::fromLatin1(field);
         if (f == "PRICE3A" || f == "GOODSCOST") {
@@ -279,7 +281,7 @@ void TGOODSGFORM::FormCreate() {
                               QStringLiteral("GOODSNAME"));
     for (TTable* t : {&Table1, &Giftbuy, &Gifts, &GiftCost, &PicTable}) t->Open();
     for (const char* date : {"STARTDATE", "OVERDATE"})
-        Table1.FieldByName(QString::fromLatin1(date))->SetEditMask(QStringLiteral("!999/99/99;1;"));
+        UseRocDateEntry(Table1.FieldByName(QString::fromLatin1(date)));
     showPicture();
     PageControl1->setCurrentIndex(0);
     updateReadOnly();

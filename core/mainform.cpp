@@ -27,7 +27,6 @@
 #include "core/userlogin.h"
 #include "platform/db/abort.h"
 #include "platform/db/aliasconfig.h"
-#include "platform/db/sqlquote.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/component.h"
@@ -145,6 +144,8 @@ TMainForm::TMainForm(QWidget* parent) : MdiMainWindow(parent) {
 }
 
 TMainForm::~TMainForm() {
+    // Children still open go before the connection and tables they use.
+    for (TForm* f : ChildForms()) f->Free();
     FormDestroy();
     if (MainForm == this) MainForm = nullptr;
     if (SharedDataSets().query1 == &Query1) SharedDataSets() = {};
@@ -304,9 +305,15 @@ bool TMainForm::FormCreate() {
             setWindowTitle(kProduct + QStringLiteral("─") + LoginUserName + QStringLiteral("(") +
                            LoginCompName + QStringLiteral(")"));
             const bool ok = Application::Guard([this] {
-                OpenSQL(Query1,
-                        QStringLiteral("SELECT * FROM POWERA WHERE COMPID=%1\n\r AND USERID=%2")
-                            .arg(QuotedStr(LoginCompID), QuotedStr(LoginUserID)));
+                // The ids were typed at the sign-in: bound, so no character of theirs can end
+                // the statement.
+                Query1.Close();
+                Query1.SQL().Clear();
+                Query1.SQL().Add(
+                    QStringLiteral("SELECT * FROM POWERA WHERE COMPID=:COMPID AND USERID=:USERID"));
+                Query1.ParamByName(QStringLiteral("COMPID"))->SetAsString(LoginCompID);
+                Query1.ParamByName(QStringLiteral("USERID"))->SetAsString(LoginUserID);
+                Query1.Open();
                 std::vector<PowerRow> rows;
                 for (Query1.First(); !Query1.Eof(); Query1.Next())
                     rows.push_back({Query1.FieldByName("FORMID")->AsString(),
@@ -598,13 +605,14 @@ bool TMainForm::FormClose() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    bool accept = false;
-    Application::Guard([&] { accept = FormClose(); });
+    // The children first: a document still being typed refuses, and then the program goes on
+    // with nothing stamped. They go while the connection they use still stands.
+    bool accept = CloseChildren();
+    if (accept) Application::Guard([&] { accept = FormClose(); });
     if (!accept) {
         event->ignore();
         return;
     }
-    CloseAll();
     event->accept();
 }
 

@@ -78,6 +78,16 @@ bool IsValidRocDate(const QString& s) {
     return dd <= last;
 }
 
+bool IsValidLongRocDate(const QString& s) {
+    if (s.size() != 9 || s[3] != '/' || s[6] != '/') return false;
+    const QString year = s.left(3).trimmed();
+    if (year.isEmpty()) return false;
+    for (const QChar c : year + s.mid(4, 2) + s.mid(7, 2))
+        if (!c.isDigit()) return false;
+    const QDate date(year.toInt() + kMinguoOffset, s.mid(4, 2).toInt(), s.mid(7, 2).toInt());
+    return date.isValid();
+}
+
 void MonthCode(const QString& mm, QString& code) {
     bool ok = false;
     const int month = mm.trimmed().toInt(&ok);

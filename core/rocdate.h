@@ -27,6 +27,9 @@ QDate RocStrToDate(const QString& s);
 
 // Check of the eight-character entry form YY/MM/DD.
 bool IsValidRocDate(const QString& s);
+// Check of the nine-character form YYY/MM/DD of the three-digit-year masks and of the stored
+// dates; blanks of the mask may stand before or after the year's digits (" 89/02/28").
+bool IsValidLongRocDate(const QString& s);
 
 // One-character code of a month: "1".."9", "A", "B", "C" for 10 to 12, "0" for 0. Any other
 // text leaves code as it was.

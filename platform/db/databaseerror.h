@@ -56,5 +56,19 @@ class EDatabaseError : public std::exception {
     QByteArray utf8_;
 };
 
+// A value a field cannot take (letters for a number, a date that is none). The message names the
+// field by its caption; a control that knows the caption the user sees (a grid column's title)
+// names it so with Renamed.
+class EFieldValueError : public EDatabaseError {
+  public:
+    // pattern holds "%1" where the caption goes.
+    EFieldValueError(const QString& pattern, const QString& caption)
+        : EDatabaseError(dbeConversion, pattern.arg(caption)), pattern_(pattern) {}
+    EFieldValueError Renamed(const QString& caption) const { return {pattern_, caption}; }
+
+  private:
+    QString pattern_;
+};
+
 // Raises EDatabaseError (the engine's DatabaseError routine).
 [[noreturn]] void DatabaseError(const QString& message, int code = dbeGeneral);

@@ -16,11 +16,27 @@ namespace {
 // Integer fields take fractions rounded half to even, as the engine's conversion did.
 double roundHalfEven(double x) { return std::nearbyint(x); }
 
-[[noreturn]] void conversionError(const TField* f, const QString& text) {
-    throw EDatabaseError(
-        dbeConversion,
-        QStringLiteral("'%1' 不是欄位 %2 的有效值 ('%1' is not a valid value for field '%2')")
-            .arg(text, f->FieldName()));
+// The message a shop user reads: the field by its caption, what it takes, and what to do.
+[[noreturn]] void conversionError(const TField* f) {
+    QString pattern;
+    switch (f->DataType()) {
+        case ftDate:
+        case ftTime:
+        case ftDateTime:
+            pattern = QStringLiteral("「%1」日期錯誤!請重新輸入!");
+            break;
+        case ftBoolean:
+            pattern = QStringLiteral("「%1」的值不正確，請重新輸入!");
+            break;
+        default:
+            pattern = f->IsNumeric() ? QStringLiteral("「%1」必須是數字，請重新輸入!")
+                                     : QStringLiteral("「%1」的值不正確，請重新輸入!");
+    }
+    throw EFieldValueError(pattern, f->DisplayLabel());
+}
+
+[[noreturn]] void rangeError(const TField* f) {
+    throw EFieldValueError(QStringLiteral("「%1」的數字太大，請重新輸入!"), f->DisplayLabel());
 }
 
 bool parseNumber(QString s, double& out) {
@@ -175,14 +191,14 @@ QVariant TField::Coerce(const QVariant& v) const {
                 default: {
                     const QString s = v.toString();
                     if (s.trimmed().isEmpty()) return {};
-                    if (!parseNumber(s, d)) conversionError(this, s);
+                    if (!parseNumber(s, d)) conversionError(this);
                 }
             }
-            if (!std::isfinite(d)) conversionError(this, QString::number(d));
+            if (!std::isfinite(d)) rangeError(this);
             d = roundHalfEven(d);
             const double lo = type_ == ftSmallint ? -32768.0 : -2147483648.0;
             const double hi = type_ == ftSmallint ? 32767.0 : 2147483647.0;
-            if (d < lo || d > hi) conversionError(this, FloatToStr(d));
+            if (d < lo || d > hi) rangeError(this);
             return static_cast<int>(d);
         }
         case ftFloat:
@@ -191,12 +207,12 @@ QVariant TField::Coerce(const QVariant& v) const {
                 double d = 0;
                 const QString s = v.toString();
                 if (s.trimmed().isEmpty()) return {};
-                if (!parseNumber(s, d)) conversionError(this, s);
+                if (!parseNumber(s, d)) conversionError(this);
                 return d;
             }
             bool ok = false;
             const double d = v.toDouble(&ok);
-            if (!ok) conversionError(this, v.toString());
+            if (!ok) conversionError(this);
             return d;
         }
         case ftBoolean: {
@@ -205,7 +221,7 @@ QVariant TField::Coerce(const QVariant& v) const {
                 if (s.isEmpty()) return {};
                 if (s == "TRUE" || s == "T" || s == "Y" || s == "YES" || s == "1") return true;
                 if (s == "FALSE" || s == "F" || s == "N" || s == "NO" || s == "0") return false;
-                conversionError(this, v.toString());
+                conversionError(this);
             }
             return v.toBool();
         }
@@ -217,7 +233,7 @@ QVariant TField::Coerce(const QVariant& v) const {
             QDate d = parseDate(s);
             if (!d.isValid()) {
                 QDateTime dt = parseDateTime(s);
-                if (!dt.isValid()) conversionError(this, s);
+                if (!dt.isValid()) conversionError(this);
                 d = dt.date();
             }
             return d;
@@ -230,7 +246,7 @@ QVariant TField::Coerce(const QVariant& v) const {
             QTime t = parseTime(s);
             if (!t.isValid()) {
                 QDateTime dt = parseDateTime(s);
-                if (!dt.isValid()) conversionError(this, s);
+                if (!dt.isValid()) conversionError(this);
                 t = dt.time();
             }
             return t;
@@ -241,7 +257,7 @@ QVariant TField::Coerce(const QVariant& v) const {
             const QString s = v.toString();
             if (s.trimmed().isEmpty()) return {};
             QDateTime dt = parseDateTime(s);
-            if (!dt.isValid()) conversionError(this, s);
+            if (!dt.isValid()) conversionError(this);
             return dt;
         }
         case ftBlob:
@@ -313,7 +329,7 @@ qint64 TField::AsLargeInt() const {
             return v.toBool() ? 1 : 0;
         case QMetaType::QString: {
             double d = 0;
-            if (!parseNumber(v.toString(), d)) conversionError(this, v.toString());
+            if (!parseNumber(v.toString(), d)) conversionError(this);
             return static_cast<qint64>(roundHalfEven(d));
         }
         default:
@@ -331,11 +347,10 @@ double TField::AsFloat() const {
     if (isNullVariant(v)) return 0;
     if (v.typeId() == QMetaType::QString) {
         double d = 0;
-        if (!parseNumber(v.toString(), d)) conversionError(this, v.toString());
+        if (!parseNumber(v.toString(), d)) conversionError(this);
         return d;
     }
-    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-        conversionError(this, v.toString());
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) conversionError(this);
     return v.toDouble();
 }
 
@@ -361,7 +376,7 @@ QDateTime TField::AsDateTime() const {
             return QDateTime(QDate(1899, 12, 30), v.toTime());
         default: {
             QDateTime dt = parseDateTime(v.toString());
-            if (!dt.isValid()) conversionError(this, v.toString());
+            if (!dt.isValid()) conversionError(this);
             return dt;
         }
     }

@@ -3,6 +3,7 @@
 
 #include <QBrush>
 
+#include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
@@ -137,16 +138,28 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
 
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !columnWritable(index.column())) return false;
-    return Application::Guard([&] {
-        TDataSet* ds = DataSet();
-        TField* f = FieldOfColumn(index.column());
-        const QString text = value.toString();
-        if (index.row() != ds->CurrentDisplayRow()) ds->GotoDisplayRow(index.row());
-        // An unchanged cell leaves the record alone (no edit started just by passing through).
-        if (!Editing() && text == f->Text()) return;
-        if (!Edit()) return;
+    return Application::Guard([&] { WriteCell(index, value.toString()); });
+}
+
+void DatasetModel::WriteCell(const QModelIndex& index, const QString& text) {
+    if (!index.isValid() || !columnWritable(index.column())) return;
+    // Rows are numbered by display position, and a post or an insert moves records between
+    // positions: a row number is no record's identity once the current record has changed.
+    TDataSet* ds = DataSet();
+    if (index.row() != ds->CurrentDisplayRow()) return;
+    TField* f = FieldOfColumn(index.column());
+    // An unchanged cell leaves the record alone (no edit started just by passing through).
+    if (!Editing() && text == f->Text()) return;
+    if (!Edit()) return;
+    try {
         f->SetText(text);
-    });
+    } catch (const EFieldValueError& e) {
+        throw e.Renamed(headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString());
+    }
+}
+
+void DatasetModel::UpdateData() {
+    if (OnUpdateData) OnUpdateData();
 }
 
 void DatasetModel::ActiveChanged() { reload(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <functional>
 #include <vector>
 
 #include "platform/db/datalink.h"
@@ -36,6 +37,13 @@ class DatasetModel : public QAbstractTableModel, public TDataLink {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // Writes a cell's text into its field on the current record; raises what the field raises,
+    // a value it cannot take named by the column's title. A cell of another row than the current
+    // record's takes nothing: its editor is stale.
+    void WriteCell(const QModelIndex& index, const QString& text);
+
+    // The dataset asks for pending edits (before a post): the grid hands over its open editor.
+    std::function<void()> OnUpdateData;
 
   signals:
     // The dataset's current record moved (or the rows were reloaded).
@@ -48,6 +56,7 @@ class DatasetModel : public QAbstractTableModel, public TDataLink {
     void RecordChanged(TField* field) override;
     void EditingChanged() override;
     void LayoutChanged() override;
+    void UpdateData() override;
 
   private:
     void reload();

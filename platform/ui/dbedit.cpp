@@ -4,7 +4,9 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 
+#include "platform/db/databaseerror.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/ui/application.h"
@@ -16,7 +18,13 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
     link_.OnEditingChange = [this] { updateReadOnly(); };
     link_.OnActiveChange = [this] { updateReadOnly(); };
     link_.OnUpdateData = [this] {
-        if (TField* f = Field()) f->SetText(Text());
+        TField* f = Field();
+        if (!f) return;
+        try {
+            f->SetText(Text());
+        } catch (const EFieldValueError& e) {
+            throw e.Renamed(Caption());
+        }
     };
     link_.OnFocusControl = [this] { setFocus(Qt::OtherFocusReason); };
     connect(this, &QLineEdit::textEdited, this, [this] {
@@ -31,6 +39,14 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
         if (!loading_ && OnChange) Application::Guard(OnChange);
     });
     updateReadOnly();
+}
+
+QString DBEdit::Caption() const {
+    if (!caption_.isEmpty()) return caption_;
+    for (const QLabel* label : window()->findChildren<QLabel*>())
+        if (label->buddy() == this) return label->text().remove(u'&').remove(u'：').remove(u':');
+    const TField* f = Field();
+    return f ? f->DisplayLabel() : QString();
 }
 
 void DBEdit::SetDataSource(TDataSource* source) {

@@ -32,6 +32,11 @@ class DBEdit : public QLineEdit, public DataAwareControl {
     // The text as the mask defines it.
     QString Text() const { return mask_.TextOf(this); }
 
+    // The name of the field as the form shows it, for messages about a value the field refuses;
+    // empty: the text of a label whose buddy this edit is, else the field's display label.
+    QString Caption() const;
+    void SetCaption(const QString& caption) { caption_ = caption; }
+
     bool EnterAsTab() const { return enterAsTab_; }
     void SetEnterAsTab(bool v) { enterAsTab_ = v; }
 
@@ -57,6 +62,7 @@ class DBEdit : public QLineEdit, public DataAwareControl {
 
     FieldDataLink link_;
     EditMask mask_;
+    QString caption_;
     bool enterAsTab_ = false;
     bool loading_ = false;
 };

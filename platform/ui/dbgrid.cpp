@@ -3,7 +3,9 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -26,6 +28,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(th
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     connect(model_, &DatasetModel::currentRowChanged, this, &DBGrid::followDataset);
+    model_->OnUpdateData = [this] { handOverEditor(); };
     connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::applyColumnGeometry);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (OnTitleClick) Application::Guard([&] { OnTitleClick(section); });
@@ -134,7 +137,8 @@ void DBGrid::SetColumnsLayout(const QString& layout) {
 void DBGrid::followDataset(int row) {
     if (syncing_) return;
     syncing_ = true;
-    const int column = qMax(0, currentIndex().column());
+    // A reload of the rows (a line appended) drops the view's current cell: the column stays.
+    const int column = currentIndex().isValid() ? currentIndex().column() : qMax(0, column_);
     if (row >= 0 && row < model_->rowCount() && column < model_->columnCount()) {
         const QModelIndex target = model_->index(row, column);
         if (currentIndex() != target) setCurrentIndex(target);
@@ -143,8 +147,67 @@ void DBGrid::followDataset(int row) {
     syncing_ = false;
 }
 
+void DBGrid::editorOpened(QWidget* editor, const QModelIndex& index) {
+    editor_ = editor;
+    editorIndex_ = index;
+}
+
+void DBGrid::editorTyped() {
+    if (editorIndex_.isValid() && editorIndex_.row() == model_->CurrentRow())
+        Application::Guard([this] { model_->Edit(); });
+}
+
+void DBGrid::handOverEditor() {
+    if (!editor_ || !editorIndex_.isValid() || editor_ == refusedEditor_) return;
+    const QString text = DBGridDelegate::EditorText(editor_);
+    if (text == DBGridDelegate::LoadedText(editor_)) return;
+    model_->WriteCell(editorIndex_, text);
+    DBGridDelegate::SetLoadedText(editor_, text);
+}
+
+void DBGrid::commitEditor(QWidget* editor, const QModelIndex& index, const QString& text) {
+    // The message box takes the focus, and the view commits the editor again as it loses it.
+    if (editor == refusedEditor_) return;
+    try {
+        model_->WriteCell(index, text);
+        DBGridDelegate::SetLoadedText(editor, text);
+    } catch (...) {
+        refusedEditor_ = editor;
+        QTimer::singleShot(0, this,
+                           [this, error = std::current_exception()] { reportRefusal(error); });
+    }
+}
+
+void DBGrid::reportRefusal(std::exception_ptr error) {
+    reporting_ = true;
+    if (Application* app = Application::Instance()) app->HandleException(error);
+    reporting_ = false;
+    QPointer<QWidget> editor = refusedEditor_;
+    refusedEditor_ = nullptr;
+    if (!editor) return;
+    editor->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+}
+
+void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (editor && editor == refusedEditor_) return;
+    if (editor == editor_) {
+        editor_ = nullptr;
+        editorIndex_ = QPersistentModelIndex();
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
+    if (refusedEditor_ && previous.isValid() && !syncing_) {
+        // The editor of the cell left holds a value its field refused: the cell stays current.
+        syncing_ = true;
+        setCurrentIndex(previous);
+        syncing_ = false;
+        return;
+    }
+    if (current.isValid()) column_ = current.column();
     if (syncing_ || !current.isValid()) return;
     const bool columnMoved = previous.isValid() && previous.column() != current.column();
     exitingColumn_ = columnMoved ? previous.column() : -1;

@@ -5,7 +5,10 @@
 // appends, Escape cancels the pending edit.
 #pragma once
 
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableView>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -64,12 +67,25 @@ class DBGrid : public QTableView, public DataAwareControl {
 
   protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    friend class DBGridDelegate;
+    // The cell editor: it belongs to the record that was current when it opened. Typing in it
+    // starts the edit of that record, and a post takes its text first, so a value is never
+    // left behind in an editor while the record moves on.
+    void editorOpened(QWidget* editor, const QModelIndex& index);
+    void editorTyped();
+    void handOverEditor();
+    // The view's commit: a value the field refuses keeps the editor open with what was typed,
+    // and the message comes once the key or focus change that committed is over.
+    void commitEditor(QWidget* editor, const QModelIndex& index, const QString& text);
+    void reportRefusal(std::exception_ptr error);
+
     void followDataset(int row);
     void applyColumnGeometry();
 
@@ -78,4 +94,9 @@ class DBGrid : public QTableView, public DataAwareControl {
     bool readOnly_ = false;
     bool syncing_ = false;
     int exitingColumn_ = -1;  // the column OnColExit is about, while it runs
+    int column_ = 0;          // the last current column
+    QPointer<QWidget> editor_;
+    QPersistentModelIndex editorIndex_;
+    QPointer<QWidget> refusedEditor_;  // stays open until its message has been read
+    bool reporting_ = false;
 };

@@ -11,8 +11,14 @@
 #include "platform/ui/big5limit.h"
 #include "platform/ui/datasetmodel.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/editmask.h"
 
 namespace {
+
+// The text an editor was loaded with, to tell what the user typed from what was there.
+constexpr const char* kLoadedText = "loadedText";
+// The field's edit mask, on an editor that carries it.
+constexpr const char* kEditMask = "editMask";
 
 // The "..." mark of the button, drawn once.
 QIcon ellipsisIcon() {
@@ -47,43 +53,76 @@ DBGridDelegate::DBGridDelegate(DBGrid* grid) : QStyledItemDelegate(grid), grid_(
 QWidget* DBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
     const DBGridColumn* col = grid_->Column(index.column());
+    TField* f = grid_->Model()->FieldOfColumn(index.column());
+    QWidget* editor = nullptr;
+    QLineEdit* line = nullptr;
     if (col && !col->PickList.isEmpty()) {
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
         combo->addItems(col->PickList);
-        return combo;
+        editor = combo;
+        line = combo->lineEdit();
+    } else {
+        editor = (col && col->ButtonStyle == cbsEllipsis)
+                     ? ellipsisEditor(parent, grid_)
+                     : QStyledItemDelegate::createEditor(parent, option, index);
+        line = qobject_cast<QLineEdit*>(editor);
     }
-    QWidget* editor = (col && col->ButtonStyle == cbsEllipsis)
-                          ? ellipsisEditor(parent, grid_)
-                          : QStyledItemDelegate::createEditor(parent, option, index);
-    TField* f = grid_->Model()->FieldOfColumn(index.column());
-    if (auto* line = qobject_cast<QLineEdit*>(editor);
-        line && f && f->DataType() == ftString && f->Size() > 0)
+    if (line && f && !f->EditMask().isEmpty() && editor == line) {
+        // A date typed over "115/12/12" after Home must overwrite it digit by digit.
+        line->setInputMask(EditMask::Parse(f->EditMask()).InputMask());
+        line->setProperty(kEditMask, f->EditMask());
+    } else if (line && f && f->DataType() == ftString && f->Size() > 0) {
         LimitBig5(line, f->Size());
+    }
+    if (line) {
+        QObject::connect(line, &QLineEdit::textEdited, grid_,
+                         [grid = grid_] { grid->editorTyped(); });
+    }
+    grid_->editorOpened(editor, index);
     return editor;
 }
 
-void DBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    const QString text = index.data(Qt::EditRole).toString();
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        combo->setCurrentText(text);
-        return;
+QString DBGridDelegate::EditorText(const QWidget* editor) {
+    if (auto* combo = qobject_cast<const QComboBox*>(editor)) return combo->currentText();
+    if (auto* line = qobject_cast<const QLineEdit*>(editor)) {
+        const QVariant mask = line->property(kEditMask);
+        return mask.isValid() ? EditMask::Parse(mask.toString()).TextOf(line) : line->text();
     }
-    QStyledItemDelegate::setEditorData(editor, index);
+    return {};
+}
+
+QString DBGridDelegate::LoadedText(const QWidget* editor) {
+    return editor->property(kLoadedText).toString();
+}
+
+void DBGridDelegate::SetLoadedText(QWidget* editor, const QString& text) {
+    editor->setProperty(kLoadedText, text);
+}
+
+void DBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    // A repaint of the row (the edit starting as the first key is typed) must not put the
+    // field's text over what is being typed.
+    if (editor->property(kLoadedText).isValid() && EditorText(editor) != LoadedText(editor)) return;
+    const QString text = index.data(Qt::EditRole).toString();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        combo->setCurrentText(text);
+    else if (line && line->property(kEditMask).isValid())
+        EditMask::Parse(line->property(kEditMask).toString()).SetTextOf(line, text);
+    else
+        QStyledItemDelegate::setEditorData(editor, index);
+    SetLoadedText(editor, EditorText(editor));
 }
 
 void DBGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                   const QModelIndex& index) const {
-    QString text;
-    if (auto* combo = qobject_cast<QComboBox*>(editor))
-        text = combo->currentText();
-    else if (auto* line = qobject_cast<QLineEdit*>(editor))
-        text = line->text();
-    else {
+    if (!qobject_cast<QComboBox*>(editor) && !qobject_cast<QLineEdit*>(editor)) {
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
     // An untouched editor writes nothing.
-    if (text == index.data(Qt::EditRole).toString()) return;
-    model->setData(index, text, Qt::EditRole);
+    const QString text = EditorText(editor);
+    if (text == LoadedText(editor)) return;
+    grid_->commitEditor(editor, index, text);
 }

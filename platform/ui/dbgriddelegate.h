@@ -17,6 +17,11 @@ class DBGridDelegate : public QStyledItemDelegate {
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
 
+    // The text of one of these editors; the text it was loaded with (or last wrote).
+    static QString EditorText(const QWidget* editor);
+    static QString LoadedText(const QWidget* editor);
+    static void SetLoadedText(QWidget* editor, const QString& text);
+
   private:
     DBGrid* grid_;
 };

@@ -60,11 +60,11 @@ bool MdiMainWindow::event(QEvent* event) {
 void MdiMainWindow::closeEvent(QCloseEvent* event) {
     bool canClose = true;
     TCloseAction action = caFree;
+    if (!CloseChildren()) {
+        event->ignore();
+        return;
+    }
     const bool ok = Application::Guard([&] {
-        for (TForm* child : ChildForms()) {
-            if (child->OnCloseQuery) child->OnCloseQuery(canClose);
-            if (!canClose) return;
-        }
         if (OnCloseQuery) OnCloseQuery(canClose);
         if (canClose && OnClose) OnClose(action);
     });
@@ -158,6 +158,13 @@ void MdiMainWindow::CloseActive() {
 void MdiMainWindow::CloseAll() {
     const auto subs = area_->subWindowList(QMdiArea::CreationOrder);
     for (auto it = subs.rbegin(); it != subs.rend(); ++it) (*it)->close();
+}
+
+bool MdiMainWindow::CloseChildren() {
+    const QList<TForm*> forms = ChildForms();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+        if (!(*it)->CloseAndFree()) return false;
+    return true;
 }
 
 void MdiMainWindow::SetWindowMenu(QMenu* menu) {

@@ -44,6 +44,9 @@ class MdiMainWindow : public QMainWindow {
     void MinimizeAll();  // from the last to the first
     void CloseActive();
     void CloseAll();  // from the last to the first
+    // Closes every child for good, from the last to the first, each through its own close query
+    // and OnClose; the first that refuses stops it (those before it are gone) and false comes back.
+    bool CloseChildren();
 
     // The menu that lists the open child windows below its own items.
     void SetWindowMenu(QMenu* menu);
@@ -52,9 +55,9 @@ class MdiMainWindow : public QMainWindow {
     // Shows the application's hint (the default hint handler).
     void ShowHint(const QString& hint);
 
-    // Closing the main window: the close queries of the children, then its own, then OnClose
-    // (caNone or an EAbort keeps the program running with every child open). Closing it ends
-    // the program.
+    // Closing the main window: the children are closed first (one that refuses keeps the
+    // program running), then its own close query, then OnClose (caNone or an EAbort keeps the
+    // program running). Closing it ends the program.
     std::function<void(bool& canClose)> OnCloseQuery;
     std::function<void(TCloseAction& action)> OnClose;
 

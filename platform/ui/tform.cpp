@@ -232,14 +232,25 @@ void TForm::DoDeactivate() {
     if (OnDeactivate) Application::Guard(OnDeactivate);
 }
 
-void TForm::closeEvent(QCloseEvent* event) {
+bool TForm::queryClose(TCloseAction& action) {
     bool canClose = true;
-    TCloseAction action = modalLoop_ ? caHide : defaultCloseAction_;
     const bool ok = Application::Guard([&] {
         if (OnCloseQuery) OnCloseQuery(canClose);
         if (canClose && OnClose) OnClose(action);
     });
-    if (!ok || !canClose || action == caNone) {
+    return ok && canClose && action != caNone;
+}
+
+bool TForm::CloseAndFree() {
+    TCloseAction action = defaultCloseAction_;
+    if (!queryClose(action)) return false;
+    Free();
+    return true;
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    TCloseAction action = modalLoop_ ? caHide : defaultCloseAction_;
+    if (!queryClose(action)) {
         event->ignore();
         modalResult_ = mrNone;
         return;

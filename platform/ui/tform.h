@@ -70,6 +70,10 @@ class TForm : public QWidget {
     void Show();
     void Hide();
     void Close();
+    // The close at the end of the program: the close query and OnClose run as for Close, and a
+    // form that does not refuse is freed now, whatever action OnClose chose. False when it
+    // refused (and stays open).
+    bool CloseAndFree();
     void BringToFront();
     TWindowState WindowState() const;
     void SetWindowState(TWindowState state);
@@ -122,6 +126,8 @@ class TForm : public QWidget {
   private:
     friend class KeyPreviewFilter;
     bool previewKey(QEvent* event);
+    // The close query and OnClose; false when either refuses or raises.
+    bool queryClose(TCloseAction& action);
     void doDestroy();
 
     bool created_ = false;

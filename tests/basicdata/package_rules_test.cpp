@@ -132,9 +132,18 @@ TEST_F(PackageRulesTest, ContentRowTakesTheFirstOrdinaryGoodsWithItsRoundedCost)
 
 TEST_F(PackageRulesTest, StopSpecialSaleMakesOrdinaryGoodsAndKeepsContents) {
     goods(10, "P10", "G");
+    // A typed number with a quote and a NUL reaches the statement whole: it matches its own row
+    // and no other.
+    const QString odd = QStringLiteral("P'1") + QChar(0) + QStringLiteral("1");
+    goods(11, odd, "G");
+    goods(12, "P'1", "G");
     exec("INSERT INTO GIFTBUY (GIFTID, GOODSID, QTY) VALUES (10, 1, 1)");
     PackageRules('G', *db_).StopSpecialSale(10, "P10");
+    PackageRules('G', *db_).StopSpecialSale(11, odd);
+    PackageRules('G', *db_).StopSpecialSale(12, odd);
     EXPECT_EQ(scalar("SELECT GOODSTYPE FROM GOODS WHERE GOODSID=10").toString(), "N");
+    EXPECT_EQ(scalar("SELECT GOODSTYPE FROM GOODS WHERE GOODSID=11").toString(), "N");
+    EXPECT_EQ(scalar("SELECT GOODSTYPE FROM GOODS WHERE GOODSID=12").toString(), "G");
     EXPECT_EQ(count("GIFTBUY"), 1);
 }
 

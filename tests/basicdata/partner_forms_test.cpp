@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,50 @@ TEST_F(PartnerFormTest, CustomerFormBrowsesEditsAddsAndQueries) {
     click(form, "DeleteBtn");
     EXPECT_EQ(count("CUSFAC"), 4);
     EXPECT_EQ(form->CountLabel->text(), "筆數：2");
+    form->Free();
+}
+
+// A date typed over the one shown (Home, then the digits) is checked as the box is left: one that
+// is none is refused by the box's caption, the box keeps the focus and the record its value.
+TEST_F(PartnerFormTest, TypedDatesAreCheckedBeforeTheyAreStored) {
+    auto* form = open<TCUSFACFORM>();
+    QApplication::setActiveWindow(form);
+    click(form, "EditBtn");
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* message;  // empty: taken
+        QVariant stored;
+    } cases[] = {
+        {"BIRTHDAY", "1140230", "「生日」114/02/30是無效的民國日期", {}},
+        {"BIRTHDAY", "1130229", "", "113/02/29"},
+        {"BIRTHDAY", "0890228", "", "089/02/28"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        boxes_->Clear();
+        TField* f = form->Table1.FieldByName(c.field);
+        const QVariant before = f->AsVariant();
+        DBEdit* box = form->DataBox(c.field);
+        box->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        if (!box->inputMask().isEmpty()) QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClicks(box, c.typed);
+        form->DataBox("CORP")->setFocus();
+        QCoreApplication::processEvents();
+        if (*c.message) {
+            EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(f->AsVariant(), before);
+            EXPECT_TRUE(box->hasFocus());
+        } else {
+            EXPECT_EQ(boxes_->Count(), 0) << boxes_->Texts().join("|").toStdString();
+            EXPECT_EQ(f->AsVariant(), c.stored);
+        }
+    }
+    click(form, "nbCancel");
     form->Free();
 }
 

@@ -71,6 +71,23 @@ TEST(RocDate, IsValidRocDateChecksTheEntryForm) {
     }
 }
 
+TEST(RocDate, IsValidLongRocDateChecksTheThreeDigitForm) {
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"113/02/29", true},  {"114/02/29", false}, {"114/02/30", false}, {"089/02/29", true},
+        {" 89/02/29", true},  {"89 /02/29", true},  {"   /02/28", false}, {"114/13/01", false},
+        {"114/00/01", false}, {"114/04/31", false}, {"1a4/04/01", false}, {"89/02/28", false},
+        {"114-04-01", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IsValidLongRocDate(QString::fromUtf8(c.text)), c.valid);
+    }
+}
+
 TEST(RocDate, MonthCodeGivesOneCharacter) {
     struct Case {
         const char* mm;

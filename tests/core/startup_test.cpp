@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -119,6 +120,60 @@ TEST_F(StartupTest, ClosingAsksAndYesStampsTheSignOutOfThisSignIn) {
     EXPECT_FALSE(main_->isVisible());
     EXPECT_EQ(scalar("SELECT LOGOUTDATE FROM LOGIN WHERE LOGINID=2").toString().size(), 19);
     EXPECT_TRUE(scalar("SELECT LOGOUTDATE FROM LOGIN WHERE LOGINID=1").toString().isEmpty());
+}
+
+// A document form in small: while a document is typed its close says so and refuses.
+class TypingForm : public TForm {
+  public:
+    TypingForm() {
+        OnClose = [this](TCloseAction& action) {
+            if (typing) ShowMessage(QStringLiteral("單據尚在編輯或新增狀態中"));
+            action = typing ? caNone : caFree;
+        };
+    }
+    bool typing = true;
+};
+
+TEST_F(StartupTest, ClosingWhileADocumentIsTypedKeepsTheProgramAndStampsNothing) {
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    main_->show();
+    QPointer<TForm> other = new TForm;
+    other->setObjectName("OTHERFORM");
+    main_->AddChildForm(other);
+    QPointer<TypingForm> doc = new TypingForm;
+    doc->setObjectName("DOCFORM");
+    main_->AddChildForm(doc);
+    bool destroyed = false;
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        EXPECT_FALSE(main_->close());
+        // The refusal comes before the exit question, and the form opened before it stays too.
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("單據尚在編輯或新增狀態中")});
+        EXPECT_TRUE(main_->isVisible());
+        ASSERT_TRUE(doc && other);
+        EXPECT_EQ(main_->ChildForms().size(), 2);
+        EXPECT_TRUE(scalar("SELECT LOGOUTDATE FROM LOGIN WHERE LOGINID=1").toString().isEmpty());
+    }
+    doc->typing = false;
+    doc->OnDestroy = [&, db = main_->Database1.get()] { destroyed = db->Connected(); };
+    ScriptedMessageBoxes boxes({IDYES});
+    EXPECT_TRUE(main_->close());
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("確定要離開？")});
+    // Both children went while the connection still stood.
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(!doc && !other);
+    EXPECT_EQ(scalar("SELECT LOGOUTDATE FROM LOGIN WHERE LOGINID=1").toString().size(), 19);
+}
+
+TEST_F(StartupTest, AChildStillOpenWhenTheMainWindowGoesIsFreedBeforeItsConnection) {
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    main_->show();
+    auto* doc = new TypingForm;
+    main_->AddChildForm(doc);
+    bool sawConnection = false;
+    doc->OnDestroy = [&, db = main_->Database1.get()] { sawConnection = db->Connected(); };
+    main_.reset();
+    EXPECT_TRUE(sawConnection);
 }
 
 TEST_F(StartupTest, ACompanyDatabaseThatCannotBeOpenedEndsTheStartCleanly) {

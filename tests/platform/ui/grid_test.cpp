@@ -7,8 +7,11 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "platform/db/abort.h"
@@ -100,6 +103,108 @@ TEST_F(GridTest, RefusedPostKeepsTheGridOnTheRecordInEdit) {
     EXPECT_EQ(table->RecNo(), 1);
     EXPECT_EQ(grid->currentIndex().row(), 0);
     EXPECT_DOUBLE_EQ(scalar("SELECT PRICE FROM GOODS WHERE GOODSID=1").toDouble(), 10);
+}
+
+// Types into whatever has the focus, as a person's keys go: the grid until an editor opens.
+void typeKeys(const QString& text) {
+    for (QChar c : text) {
+        typeText(QApplication::focusWidget(), QString(c));
+        QCoreApplication::processEvents();
+    }
+}
+
+void pressKey(int key) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCoreApplication::processEvents();
+}
+
+// Real message boxes, answered with Enter by a person who reads them: the box takes the focus
+// as on a desktop, which the scripted boxes do not.
+class PersonAtBoxes {
+  public:
+    PersonAtBoxes() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            texts_ << box->text();
+            under_ = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer_.start();
+    }
+    const QStringList& Texts() const { return texts_; }
+    // Until a box has been read and the window under it is active again, as the window manager
+    // makes it.
+    void WaitForOne() {
+        for (int i = 0; i < 100; ++i) {
+            if (!texts_.isEmpty() && !QApplication::activeModalWidget()) {
+                if (!QApplication::activeWindow() && under_) QApplication::setActiveWindow(under_);
+                if (QApplication::activeWindow()) break;
+            }
+            QTest::qWait(5);
+        }
+        QCoreApplication::processEvents();
+    }
+
+  private:
+    QTimer timer_;
+    QStringList texts_;
+    QPointer<QWidget> under_;
+};
+
+TEST_F(GridTest, ANonNumberIsRefusedByItsColumnTitleAndTheKeysAfterItAreKept) {
+    PersonAtBoxes boxes;
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    typeKeys("abc");
+    pressKey(Qt::Key_Return);
+    boxes.WaitForOne();
+    EXPECT_EQ(boxes.Texts(), QStringList{"「單價」必須是數字，請重新輸入!"});
+    EXPECT_DOUBLE_EQ(table->FieldByName("PRICE")->AsFloat(), 10);
+    // The editor is still there with what was typed, selected: the next keys replace it.
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->selectedText(), "abc");
+    typeKeys("12");
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(boxes.Texts().size(), 1);
+    EXPECT_DOUBLE_EQ(table->FieldByName("PRICE")->AsFloat(), 12);
+}
+
+// Lines are appended at the end and typed there; saved, each sorts to its place by its number
+// (here before the rows already there). A save that comes while a price is still in the editor
+// (the form's save key) must write it into the line it was typed on.
+TEST_F(GridTest, TwoLinesTypedThroughTheGridLandOnTheirOwnRecords) {
+    int next = 0;
+    table->OnNewRecord = [&](TDataSet* ds) { ds->FieldByName("GOODSID")->SetAsInteger(next--); };
+    for (const char* price : {"22", "33"}) {
+        grid->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, 2));
+        pressKey(Qt::Key_Down);
+        ASSERT_EQ(table->State(), dsInsert);
+        typeKeys(price);
+        table->Post();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_DOUBLE_EQ(scalar("SELECT PRICE FROM GOODS WHERE GOODSID=0").toDouble(), 22);
+    EXPECT_DOUBLE_EQ(scalar("SELECT PRICE FROM GOODS WHERE GOODSID=-1").toDouble(), 33);
+    EXPECT_DOUBLE_EQ(scalar("SELECT PRICE FROM GOODS WHERE GOODSID=1").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(scalar("SELECT PRICE FROM GOODS WHERE GOODSID=2").toDouble(), 5);
+    EXPECT_EQ(table->State(), dsBrowse);
+
+    // A price being typed when the form moves to the first line (a hot key) goes with its own
+    // line, and the grid follows the move.
+    table->Last();
+    grid->setCurrentIndex(grid->model()->index(table->RecNo() - 1, 2));
+    const int lastId = table->FieldByName("GOODSID")->AsInteger();
+    typeKeys("44");
+    table->First();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(
+        scalar("SELECT PRICE FROM GOODS WHERE GOODSID=" + QString::number(lastId)).toDouble(), 44);
+    EXPECT_DOUBLE_EQ(scalar("SELECT PRICE FROM GOODS WHERE GOODSID=1").toDouble(), 10);
+    EXPECT_EQ(table->RecNo(), 1);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(table->State(), dsBrowse);
 }
 
 TEST_F(GridTest, ColumnEventsAndTheEllipsisButton) {
