@@ -14,7 +14,9 @@ TableDef GmoneyTableDef() {
         {"MUSTGET", ftFloat},  {"MUSTPAY", ftFloat},         {"VOUCHERNO", ftString, 9},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_GMONEY"), QStringLiteral("GETMONEYNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_GMONEY"), QStringLiteral("GETMONEYNO"), ixUnique),
+                 // A customer's balance sums the lines of its receipts.
+                 IndexDef(QStringLiteral("GMONEY_CUSFAC"), QStringLiteral("CUSFACID;GETMONEYNO"))};
     return t;
 }
 
@@ -55,7 +57,8 @@ TableDef PmoneyTableDef() {
         {"MUSTPAY", ftFloat},  {"MUSTGET", ftFloat},         {"VOUCHERNO", ftString, 9},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_PMONEY"), QStringLiteral("PAYMONEYNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_PMONEY"), QStringLiteral("PAYMONEYNO"), ixUnique),
+                 IndexDef(QStringLiteral("PMONEY_CUSFAC"), QStringLiteral("CUSFACID;PAYMONEYNO"))};
     return t;
 }
 

@@ -53,7 +53,8 @@ TableDef StockTableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("STOCK_IDX1"), QStringLiteral("STOREID")),
-                 IndexDef(QStringLiteral("STOCK_IDX2"), QStringLiteral("GOODSID"))};
+                 IndexDef(QStringLiteral("STOCK_IDX2"), QStringLiteral("GOODSID")),
+                 IndexDef(QStringLiteral("STOCK_STOREGOODS"), QStringLiteral("STOREID;GOODSID"))};
     t.seedSql = {
         QStringLiteral(
             "INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY) VALUES (1, 1, 20, 20)"),
@@ -192,7 +193,8 @@ TableDef SalesTableDef() {
         {"SALESID", ftFloat},
         {"NAMEA", ftString, 8},
     };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("SALES_SALESID"), QStringLiteral("SALESID"))};
     t.seedSql = {
         QStringLiteral("INSERT INTO SALES (SALESID, NAMEA) VALUES (1, '111')"),
     };

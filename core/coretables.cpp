@@ -74,6 +74,8 @@ TableDef PaperKeyTableDef() {
                 {"KEYNM", ftString, 16},
                 {"AKIND", ftString, 40},
                 {"Custom", ftString, 4}};
+    // Not unique: an older database may hold a key twice, and the upgrade must not refuse it.
+    t.indexes = {IndexDef(QStringLiteral("PAPERKEY_KEYNO"), QStringLiteral("KEYNO"))};
     const QString daily = QStringLiteral("年2碼月日+流水號");
     const char* rows[][2] = {
         {"ASSENO", "組合單號"},
@@ -128,7 +130,13 @@ TableDef HistoryTableDef() {
         {"OutPriceM", ftFloat},       {"OutPriceL", ftFloat},      {"InPrice", ftFloat},
         {"InPriceM", ftFloat},        {"InPriceL", ftFloat},       {"InUpdDate", ftDateTime},
     };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    // A partner's price memory of a goods is read and written for every line entered and saved;
+    // the latest purchase price of a goods and a goods by the partner's own code as well.
+    t.indexes = {
+        IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+        IndexDef(QStringLiteral("HISTORY_CUSGOODS"), QStringLiteral("CUSFACID;GOODSID")),
+        IndexDef(QStringLiteral("HISTORY_GOODSUPD"), QStringLiteral("GOODSID;InUpdDate")),
+        IndexDef(QStringLiteral("HISTORY_CFGOODSNO"), QStringLiteral("CUSFACID;CFGOODSNO"))};
     return t;
 }
 
@@ -173,7 +181,9 @@ TableDef PowerATableDef() {
                 {"USERID", ftString, 10},
                 {"FORMID", ftString, 30},
                 {"POWERA", ftString, 20}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    // Read each time a form opens.
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("POWERA_FORM"), QStringLiteral("USERID;COMPID;FORMID"))};
     // The default user holds every function of the menu.
     for (const QString& entry : BuildFunctionList(AllMenuItems())) {
         const PowerRow row = ParseFunctionEntry(entry);

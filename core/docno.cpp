@@ -54,13 +54,28 @@ void GetDocNo(const CoreContext& ctx, const QString& table, const QString& keyFi
         return;
     }
     // Runs on the company connection, so inside a document's transaction it sees that
-    // transaction's own unsaved headers too.
-    auto q = OpenBound(db,
-                       QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE :PATTERN ORDER BY %1 DESC")
-                           .arg(keyField, table),
-                       {{QStringLiteral("PATTERN"), scheme.likePattern()}});
+    // transaction's own unsaved headers too. The numbers of the prefix are a range of the key's
+    // index read from its top: among numbers that fit the scheme, text order is serial order, so
+    // the first one that fits is the highest. Numbers that do not fit are stepped over one by one.
+    const QString lo = scheme.prefix;
+    QString hi = lo;
+    hi[hi.size() - 1] = QChar(hi.at(hi.size() - 1).unicode() + 1);
+    const QString sql = QStringLiteral(
+                            "SELECT %1 FROM %2 WHERE %1 >= :LO AND %1 < :HI AND %1 LIKE :PATTERN "
+                            "ORDER BY %1 DESC LIMIT 1")
+                            .arg(keyField, table);
     QStringList stored;
-    for (q->First(); !q->Eof(); q->Next()) stored << q->Fields()[0]->AsString();
+    for (;;) {
+        auto q = OpenBound(db, sql,
+                           {{QStringLiteral("LO"), lo},
+                            {QStringLiteral("HI"), hi},
+                            {QStringLiteral("PATTERN"), scheme.likePattern()}});
+        if (q->IsEmpty()) break;
+        const QString no = q->Fields()[0]->AsString();
+        stored << no;
+        if (DocNoSerial(scheme, no)) break;
+        hi = no;
+    }
     const DocNoResult next = NextDocNo(scheme, stored);
     if (!next.ok()) {
         ctx.message(next.error);

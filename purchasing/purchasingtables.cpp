@@ -19,7 +19,11 @@ TableDef IndataTableDef() {
         {"TMONEY", ftFloat},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_INDATA"), QStringLiteral("INNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_INDATA"), QStringLiteral("INNO"), ixUnique),
+                 IndexDef(QStringLiteral("PX_INDATE"), QStringLiteral("INDATE")),
+                 // The vendor's total sums TMONEY from the index alone.
+                 IndexDef(QStringLiteral("INDATA_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
+                 IndexDef(QStringLiteral("INDATA_BUYNO"), QStringLiteral("BUYNO"))};
     return t;
 }
 
@@ -42,7 +46,8 @@ TableDef IndatasTableDef() {
         {"InputType", ftString, 1},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("INDATAS_IDX1"), QStringLiteral("INNO"))};
+                 IndexDef(QStringLiteral("INDATAS_IDX1"), QStringLiteral("INNO")),
+                 IndexDef(QStringLiteral("INDATAS_INPUTNO"), QStringLiteral("INPUTNO"))};
     return t;
 }
 
@@ -76,7 +81,9 @@ TableDef IndatabTableDef() {
         {"TMONEY", ftFloat},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_INDATAB"), QStringLiteral("INBNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_INDATAB"), QStringLiteral("INBNO"), ixUnique),
+                 IndexDef(QStringLiteral("INDATAB_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
+                 IndexDef(QStringLiteral("INDATAB_INNO"), QStringLiteral("INNO"))};
     return t;
 }
 

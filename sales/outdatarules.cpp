@@ -88,7 +88,8 @@ void TOutdataRules::NewHeaderDefaults() {
     Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("N"));
     Table1.SetFieldValue(QStringLiteral("TAX"),
                          ScalarBound(db, QStringLiteral("SELECT OutTax FROM SYSTEMS")));
-    const auto sales = OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES"));
+    // Two rows tell whether there is only one.
+    const auto sales = OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES LIMIT 2"));
     if (sales->RecordCount() == 1)
         Table1.SetFieldValue(QStringLiteral("SALESID"), sales->Fields()[0]->AsVariant());
     // The box is unticked for the new slip; its prices are not to be converted by that.
@@ -244,10 +245,12 @@ namespace {
 // Goods with a stock row in the warehouse, or packages valid today; `condition` picks the goods.
 int FindOfferedGoods(TDatabase& db, const QDate& today, const QString& condition,
                      const QVariant& key, int storeId) {
+    // Asked of the one goods row: a list of the warehouse's stock or of every package would be
+    // read whole for each goods typed.
     QString sql = QStringLiteral(
-                      "SELECT GOODSID FROM GOODS WHERE (%1) AND (GOODSID IN (SELECT GOODSID FROM "
-                      "STOCK WHERE STOREID = :S) OR GOODSID IN (SELECT GOODSID FROM GOODS WHERE "
-                      "GOODSTYPE IN ('S', 'G') AND STARTDATE <= :T1 AND OVERDATE >= :T2))")
+                      "SELECT GOODSID FROM GOODS WHERE (%1) AND (EXISTS (SELECT 1 FROM STOCK WHERE "
+                      "STOREID = :S AND STOCK.GOODSID = GOODS.GOODSID) OR (GOODSTYPE IN ('S', 'G') "
+                      "AND STARTDATE <= :T1 AND OVERDATE >= :T2))")
                       .arg(condition);
     if (StoppedGoodsRefused(db)) sql += QStringLiteral(" AND STOPMARK = 'False'");
     const QString day = RocToday(today);

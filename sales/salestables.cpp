@@ -24,7 +24,9 @@ TableDef OutdataTableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_OUTDATA"), QStringLiteral("OUTNO"), ixUnique),
-                 IndexDef(QStringLiteral("PX_OUTDATE"), QStringLiteral("OUTDATE"))};
+                 IndexDef(QStringLiteral("PX_OUTDATE"), QStringLiteral("OUTDATE")),
+                 // The customer's total sums TMONEY from the index alone.
+                 IndexDef(QStringLiteral("OUTDATA_CUSFAC"), QStringLiteral("CUSFACID;TMONEY"))};
     return t;
 }
 
@@ -80,7 +82,9 @@ TableDef OutdatbTableDef() {
         {"TMONEY", ftFloat},        {"FINISH", ftString, 1},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_OUTDATB"), QStringLiteral("OUTBNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_OUTDATB"), QStringLiteral("OUTBNO"), ixUnique),
+                 IndexDef(QStringLiteral("OUTDATB_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
+                 IndexDef(QStringLiteral("OUTDATB_OUTNO"), QStringLiteral("OUTNO"))};
     return t;
 }
 

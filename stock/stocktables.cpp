@@ -164,7 +164,8 @@ TableDef BorrowrsTableDef() {
         {"InputType", ftString, 1},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("BORROWRS_IDX1"), QStringLiteral("BORROWRNO"))};
+                 IndexDef(QStringLiteral("BORROWRS_IDX1"), QStringLiteral("BORROWRNO")),
+                 IndexDef(QStringLiteral("BORROWRS_INPUTNO"), QStringLiteral("INPUTNO"))};
     return t;
 }
 

@@ -323,6 +323,35 @@ void SetWriteFaultForTesting(std::function<bool(const QString& sql)> hook) {
     writeFault() = std::move(hook);
 }
 
+namespace {
+std::function<void(const QString&, const QStringList&)>& statementHook() {
+    static std::function<void(const QString&, const QStringList&)> hook;
+    return hook;
+}
+
+// The plan as SQLite would run the statement now; a statement it cannot explain (DDL of a table
+// made earlier in the same text, a transaction verb) has no plan lines.
+void reportStatement(sqlite3* db, const QString& sql) {
+    if (!statementHook()) return;
+    QStringList plan;
+    const QByteArray u = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, u.constData(), static_cast<int>(u.size()), &s, nullptr) ==
+            SQLITE_OK &&
+        s) {
+        while (sqlite3_step(s) == SQLITE_ROW)
+            plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+    }
+    sqlite3_finalize(s);
+    statementHook()(sql, plan);
+}
+}  // namespace
+
+void SetStatementHookForTesting(
+    std::function<void(const QString& sql, const QStringList& plan)> hook) {
+    statementHook() = std::move(hook);
+}
+
 bool Stmt::step() {
     if (writeFault() && !sqlite3_stmt_readonly(stmt_) && handle_->inTransaction() &&
         writeFault()(sql_))
@@ -526,6 +555,7 @@ void Handle::quiesce() {
 
 sqlite3_stmt* Handle::checkout(const QString& sql) {
     quiesce();
+    reportStatement(db_, sql);
     auto it = cache_.find(sql);
     if (it != cache_.end() && !it->empty()) {
         sqlite3_stmt* s = it->back();
@@ -562,6 +592,7 @@ void Handle::exec(const QString& sql) {
     if (writeFault() && inTransaction() && sql == QStringLiteral("COMMIT") && writeFault()(sql))
         raise(SQLITE_IOERR, sql);
     quiesce();
+    reportStatement(db_, sql);
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (err) sqlite3_free(err);

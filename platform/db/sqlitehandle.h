@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,12 @@ class Handle;
 // Test hook: asked before every write statement and COMMIT inside a transaction; true makes that
 // statement fail as a disk error would. Empty (the default) asks nothing.
 void SetWriteFaultForTesting(std::function<bool(const QString& sql)> hook);
+
+// Test hook: told every statement the layer runs, before it runs, with the detail lines of its
+// EXPLAIN QUERY PLAN on that connection at that moment (so temporary tables it reads exist).
+// Empty (the default) costs nothing.
+void SetStatementHookForTesting(
+    std::function<void(const QString& sql, const QStringList& plan)> hook);
 
 class Stmt {
   public:

@@ -141,7 +141,7 @@ class UpgradeTest : public ::testing::Test {
 
 TEST_F(UpgradeTest, ThePreviousProgramsDatabaseKeepsEveryRowAndGainsTheNewFieldsAndIndexes) {
     // The previous program's shapes: settlement tables without their voucher index, a receiving
-    // header without its total.
+    // header without its total (nor the index over it, which the upgrade adds after the field).
     for (const char* name : {"PMONEYI", "PMONEYIB", "GMONEYO", "GMONEYOB"}) {
         TableDef def = *SchemaRegistry::Find(name);
         def.indexes.resize(1);
@@ -149,6 +149,7 @@ TEST_F(UpgradeTest, ThePreviousProgramsDatabaseKeepsEveryRowAndGainsTheNewFields
     }
     TableDef indata = *SchemaRegistry::Find("INDATA");
     std::erase_if(indata.fields, [](const FieldDef& f) { return f.name == "TMONEY"; });
+    std::erase_if(indata.indexes, [](const IndexDef& i) { return i.fields.contains("TMONEY"); });
     SchemaRegistry::Register(indata);
     alias();
     TDatabase::CreateDatabase(folder());
@@ -179,6 +180,10 @@ TEST_F(UpgradeTest, ThePreviousProgramsDatabaseKeepsEveryRowAndGainsTheNewFields
               QString::fromUtf8("許功蓋有限公司"));
     EXPECT_EQ(scalar("SELECT SUM(MONEYA) FROM PMONEYI").toDouble(), 75.5);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM INDATA WHERE TMONEY IS NULL").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = "
+                     "'INDATA$INDATA_CUSFAC'")
+                  .toInt(),
+              1);
     const std::pair<const char*, const char*> voucherIndexes[] = {{"PMONEYI", "PMONEYI_IDX1"},
                                                                   {"PMONEYIB", "PMONEYIB_IDX1"},
                                                                   {"GMONEYO", "GMONEYO_IDX1"},

@@ -85,6 +85,15 @@ TEST_F(DocNoTest, HandTypedNumbersDoNotStopTheDay) {
     EXPECT_EQ(draw(), "1141105006");
 }
 
+// The highest number that fits is found under numbers above it that do not: another code's case,
+// a longer hand-typed number, and the next day's numbers, which are not this day's.
+TEST_F(DocNoTest, NumbersAboveTheHighestThatDoNotFitAreSteppedOver) {
+    setScheme("OUTNO", QStringLiteral("年2碼月日+流水號+自訂1碼"), "X");
+    for (const char* no : {"14110502X", "14110503x", "14110509Y", "141105099X", "14110601X"})
+        store(QString::fromUtf8(no));
+    EXPECT_EQ(draw(), "714110503X");
+}
+
 TEST_F(DocNoTest, AnExhaustedSerialGivesAMessageAndNoNumber) {
     store("141105999");
     QString result = "unchanged";

@@ -1,0 +1,209 @@
+// Every statement a receiving and a sales slip run on the way a user waits for (opening the rules,
+// a new document, its lines, saving finished, restoring, saving again, cancelling, deleting) has a
+// plan that reads no more rows than its document's own: no full scan of a stored table. Only the
+// document's work copy and the one-row settings tables may be scanned whole.
+#include <QRegularExpression>
+#include <map>
+
+#include "platform/db/sqlitehandle.h"
+#include "receivingfixture.h"
+#include "salesslipfixture.h"
+
+namespace {
+
+// A full read of a table that grows with the shop's data, by a plan line of the statement sql;
+// empty when the line is none.
+QString grownTableScanned(const QString& planLine, const QString& sql) {
+    static const QRegularExpression scan(QStringLiteral("^SCAN (\\S+)(.*)$"));
+    const auto m = scan.match(planLine);
+    if (!m.hasMatch()) return {};
+    const QString rest = m.captured(2);
+    // An index walked in its order is read only as far as the statement goes: to its LIMIT, or
+    // as far as a form's cursor (the layer's lazy reads, rowid first) is stepped.
+    static const QRegularExpression stopsEarly(QStringLiteral("\\bLIMIT\\b|^SELECT rowid,"));
+    if ((rest.contains(QStringLiteral("USING INDEX")) ||
+         rest.contains(QStringLiteral("USING COVERING INDEX"))) &&
+        stopsEarly.match(sql).hasMatch())
+        return {};
+    // The schema a name is qualified with (main., temp.) says nothing of its size.
+    const QString table = m.captured(1).section(QLatin1Char('.'), -1).toUpper();
+    static const QStringList small = {QStringLiteral("SYSTEMS"),
+                                      QStringLiteral("COMPANY"),
+                                      QStringLiteral("CONSTANT"),
+                                      QStringLiteral("SQLITE_MASTER"),
+                                      QStringLiteral("SQLITE_TEMP_MASTER"),
+                                      QStringLiteral("SQLITE_SCHEMA"),
+                                      QStringLiteral("PRAGMA_TABLE_INFO")};
+    if (table.startsWith(QStringLiteral("WORK_")) || small.contains(table)) return {};
+    return table;
+}
+
+// Records each distinct statement run while it lives, with its plan.
+class PlanRecorder {
+  public:
+    PlanRecorder() {
+        zelvar::db::SetStatementHookForTesting(
+            [this](const QString& sql, const QStringList& plan) { plans_[sql] = plan; });
+    }
+    ~PlanRecorder() { zelvar::db::SetStatementHookForTesting({}); }
+    PlanRecorder(const PlanRecorder&) = delete;
+    PlanRecorder& operator=(const PlanRecorder&) = delete;
+
+    // One line per statement that scans a grown table: the table, the statement and its plan.
+    QStringList FullScans() const {
+        QStringList out;
+        for (const auto& [sql, plan] : plans_)
+            for (const QString& line : plan)
+                if (const QString t = grownTableScanned(line, sql); !t.isEmpty())
+                    out << QStringLiteral("%1 scanned by: %2\n    plan: %3")
+                               .arg(t, sql, plan.join(QStringLiteral(" | ")));
+        return out;
+    }
+    size_t Count() const { return plans_.size(); }
+
+  private:
+    std::map<QString, QStringList> plans_;
+};
+
+TEST(HotPathPlans, ScanOfAGrownTableIsNamedAndAnIndexedReadIsNot) {
+    struct Case {
+        const char* line;
+        const char* sql;
+        const char* scanned;
+    } cases[] = {
+        {"SCAN HISTORY", "SELECT 1", "HISTORY"},
+        {"SCAN G", "SELECT 1", "G"},
+        {"SCAN main.HISTORY", "SELECT 1", "HISTORY"},
+        {"SCAN OUTDATA USING INDEX PX_OUTDATE", "SELECT rowid, OUTNO FROM OUTDATA ORDER BY OUTDATE",
+         ""},
+        {"SCAN SALES USING COVERING INDEX S", "SELECT SALESID FROM SALES LIMIT 2", ""},
+        // Every number of the key walked through: the index is read whole.
+        {"SCAN OUTDATA USING COVERING INDEX PK_OUTDATA",
+         "SELECT OUTNO FROM OUTDATA WHERE OUTNO LIKE :P ORDER BY OUTNO DESC", "OUTDATA"},
+        {"SEARCH HISTORY USING INDEX HISTORY_CUSGOODS (CUSFACID=? AND GOODSID=?)", "SELECT 1", ""},
+        {"SCAN temp.WORK_OUTDATAS", "SELECT 1", ""},
+        {"SCAN SYSTEMS", "SELECT 1", ""},
+        {"SCAN CONSTANT ROW", "SELECT 1", ""},
+        {"USE TEMP B-TREE FOR ORDER BY", "SELECT 1", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(grownTableScanned(QString::fromUtf8(c.line), QString::fromUtf8(c.sql)),
+                  QString::fromUtf8(c.scanned))
+            << c.line;
+}
+
+class ReceivingPlans : public ReceivingFixture {
+  protected:
+    void SeedRows() override {
+        ReceivingFixture::SeedRows();
+        exec(
+            "INSERT INTO BUYS (BUYNO, STOREID, GOODSID, SUBNO, QTY, QTYWAIT) VALUES "
+            "('B1', 1, 11, '0', 10, 10)");
+        exec(
+            "INSERT INTO BORROWS (BORROWNO, STOREID, GOODSID, SUBNO, QTY, RETURNQTY) VALUES "
+            "('R1', 1, 11, '0', 10, 10)");
+    }
+    void copiedLine(int goodsId, double qty, const QString& subNo) {
+        rules_->CopyingIn = true;
+        lines().Append();
+        lines().SetFieldValue("UNITID", 3);
+        lines().SetFieldValue("SUBNO", subNo);
+        rules_->FillGoodsLine(goodsId);
+        lines().SetFieldValue("QTYU", qty);
+        lines().Post();
+        rules_->CopyingIn = false;
+    }
+};
+
+// A receiving of each kind (typed lines, a purchase order's, a borrow note's) through its life.
+TEST_F(ReceivingPlans, NoStatementScansAStoredTable) {
+    PlanRecorder recorder;
+    rules_ = std::make_unique<TIndataRules>(ctx_);
+    rules_->Open(LoginUserID, LoginCompID);
+    struct Kind {
+        const char* saleType;
+        const char* source;
+    } kinds[] = {{"N", ""}, {"O", "B1"}, {"L", "R1"}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.saleType);
+        newReceiving();
+        header().SetFieldValue("SALETYPE", k.saleType);
+        header().SetFieldValue("BUYNO", k.source);
+        if (*k.source) {
+            copiedLine(11, 4, "0");
+        } else {
+            // The goods typed by number and by the vendor's own code.
+            EXPECT_EQ(rules_->FindGoodsNo("G11"), 11);
+            EXPECT_EQ(rules_->FindGoodsByVendorCode("V11"), -1);
+            addLine(11, 4, 8);
+            addLine(10, 1, 240, 1);
+        }
+        saveFinished();
+        restore();
+        lines().First();
+        lines().Edit();
+        lines().SetFieldValue("QTYU", 3);
+        lines().Post();
+        saveFinished();
+        restore();
+        header().Cancel();
+        restore();
+        boxes_->Answer(IDYES);
+        header().Delete();
+    }
+    newReceiving();
+    addLine(11, 1, 8);
+    header().Cancel();
+    ASSERT_GT(recorder.Count(), 0u);
+    const QStringList scans = recorder.FullScans();
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+}
+
+// A sales slip of each kind (typed lines with a gift package, a sales order's, a lend note's).
+using SalesSlipPlans = SalesSlipFixture;
+
+TEST_F(SalesSlipPlans, NoStatementScansAStoredTable) {
+    PlanRecorder recorder;
+    rules_ = std::make_unique<TOutdataRules>(ctx_);
+    rules_->Open(LoginUserID, LoginCompID);
+    struct Kind {
+        const char* saleType;
+        const char* source;
+    } kinds[] = {{"N", ""}, {"O", "O1"}, {"L", "L1"}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.saleType);
+        newSlip();
+        header().SetFieldValue("SALETYPE", k.saleType);
+        header().SetFieldValue("ORDERNO", k.source);
+        if (*k.source) {
+            addCopiedLine(11, 2, 10, "0");
+        } else {
+            EXPECT_EQ(rules_->FindGoodsNo("G11", 1), 11);
+            EXPECT_EQ(rules_->FindGoodsNo("P30", 1), 30);  // a package valid today
+            EXPECT_EQ(rules_->FindGoodsByCfNo("C11", 1), -1);
+            addLine(11, 2, 10);
+            addLine(30, 1, 0);
+            addLine(10, 1, 30, 2, 2);
+        }
+        saveFinished();
+        restore();
+        lines().First();
+        lines().Edit();
+        lines().SetFieldValue("QTYU", 1);
+        lines().Post();
+        saveFinished();
+        restore();
+        header().Cancel();
+        restore();
+        boxes_->Answer(IDYES);
+        header().Delete();
+    }
+    newSlip();
+    addLine(11, 1, 10);
+    header().Cancel();
+    ASSERT_GT(recorder.Count(), 0u);
+    const QStringList scans = recorder.FullScans();
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
