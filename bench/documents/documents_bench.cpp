@@ -1,0 +1,444 @@
+// Entering and finishing documents through the document rules, as a form drives them without a
+// window, on seeded shop installations (see shopinstallation.h). bench/run pairs the sides:
+//   layer/<case> against raw/<case> (1,000 documents of each kind):
+//     finish_slip20       a new sales slip: customer entered, 20 lines filled and posted, the
+//                         header posted with "是否確定完成？" answered Yes
+//     finish_receiving20  the same for a receiving
+//     raw: the same writes as prepared statements (prepared once, as a program caching them
+//     would) in one transaction: header, 20 lines, stock, goods cost (receiving), the partner's
+//     amount, price history upserts; the values come from memory.
+//   scale100k/<case> and scale10k/<case> against scale1k/<case>: the finishing above and
+//     open_slip_form / open_receiving_form (the rules opened as the form opens them: header in
+//     date order at its last row, its lines) at 1,000, 10,000 and 100,000 documents of each kind.
+//   syncfull/<case> against syncnormal/<case>: finishing with the database's synchronous=FULL and
+//     with NORMAL.
+// Finishing adds a document per iteration, so those cases run a fixed, small number of them.
+// With DOCBENCH_PROFILE set, each layer case prints to stderr the statements that took most of
+// its time (total, count, text), to see which of them grow with the database.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/documents/shopinstallation.h"
+#include "core/rocdate.h"
+#include "platform/db/database.h"
+#include "platform/db/sqlitehandle.h"
+#include "platform/db/store.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "purchasing/indatarules.h"
+#include "sales/outdatarules.h"
+
+namespace {
+
+constexpr int kLines = 20;
+constexpr int kFinishIterations = 30;
+constexpr int kScaleFinishIterations = 10;
+
+constexpr ShopSize kBase{"base", 1000, 200, 40, 10};
+constexpr ShopSize kSizes[] = {
+    {"1k", 1000, 200, 40, 10},
+    {"10k", 10000, 1000, 200, 50},
+    {"100k", 100000, 2000, 400, 100},
+};
+
+// One installation at a time: benchmarks run in registration order, so each size is seeded once
+// per run and dropped when the next size is asked for.
+std::unique_ptr<ShopInstallation> current;
+
+ShopInstallation& shop(const ShopSize& size) {
+    if (!current || std::string(current->size().label) != size.label) {
+        current.reset();
+        current = std::make_unique<ShopInstallation>(size);
+    }
+    return *current;
+}
+
+// The time of each statement the layer ran during one case, by its text.
+class StatementProfile {
+  public:
+    StatementProfile(ShopInstallation& s, const std::string& caseName) : name_(caseName) {
+        if (!std::getenv("DOCBENCH_PROFILE")) return;
+        db_ = s.database().ensureStore()->main().db();
+        sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE, &StatementProfile::traced, this);
+    }
+    ~StatementProfile() {
+        if (!db_) return;
+        sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+        std::vector<std::pair<std::string, Use>> byTime(uses_.begin(), uses_.end());
+        std::sort(byTime.begin(), byTime.end(),
+                  [](const auto& a, const auto& b) { return a.second.ns > b.second.ns; });
+        double total = 0;
+        for (const auto& [sql, use] : byTime) total += use.ns;
+        std::fprintf(stderr, "-- %s: %.1f ms in statements\n", name_.c_str(), total / 1e6);
+        for (size_t i = 0; i < byTime.size() && i < 12; ++i)
+            std::fprintf(stderr, "%9.2f ms %6ld  %.150s\n", byTime[i].second.ns / 1e6,
+                         byTime[i].second.count, byTime[i].first.c_str());
+    }
+    StatementProfile(const StatementProfile&) = delete;
+    StatementProfile& operator=(const StatementProfile&) = delete;
+
+  private:
+    struct Use {
+        double ns = 0;
+        long count = 0;
+    };
+    static int traced(unsigned, void* self, void* stmt, void* ns) {
+        Use& u = static_cast<StatementProfile*>(self)
+                     ->uses_[sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))];
+        u.ns += static_cast<double>(*static_cast<sqlite3_int64*>(ns));
+        ++u.count;
+        return 0;
+    }
+    std::string name_;
+    sqlite3* db_ = nullptr;
+    std::map<std::string, Use> uses_;
+};
+
+// The running number of the documents typed on an installation: partners and goods vary.
+int typed = 0;
+
+double linePrice(int goodsId) { return (10 + goodsId % 50) * 1.5; }
+
+// --- through the rules
+
+template <class Rules>
+void typeHeader(ShopInstallation& s, Rules& rules, const QString& partnerNo) {
+    s.NextDay();
+    rules.Table1.Append();
+    rules.Table1.SetFieldValue("CUSFACNO", partnerNo);
+    if (!rules.PartnerEntered(partnerNo)) throw std::runtime_error("partner not found");
+}
+
+template <class Rules>
+void postFinished(ShopInstallation& s, Rules& rules) {
+    s.boxes().Answer(IDYES);
+    rules.Table1.Post();
+    if (rules.HeaderEditing() || s.boxes().Pending() != 0)
+        throw std::runtime_error("the document was not finished");
+}
+
+void finishSlip(ShopInstallation& s, TOutdataRules& rules, int n) {
+    typeHeader(s, rules, ShopInstallation::PartnerNo(s.CustomerId(n)));
+    for (int j = 0; j < kLines; ++j) {
+        const int goodsId = s.GoodsId(n * kLines + j);
+        rules.Table2.Append();
+        rules.Table2.SetFieldValue("STOREID", ShopInstallation::kStoreId);
+        rules.Table2.SetFieldValue("UNITID", 3);
+        rules.FillGoodsLine(goodsId);
+        rules.Table2.SetFieldValue("QTYU", 2);
+        rules.Table2.SetFieldValue("PRICEU", linePrice(goodsId));
+        rules.Table2.Post();
+    }
+    postFinished(s, rules);
+}
+
+void finishReceiving(ShopInstallation& s, TIndataRules& rules, int n) {
+    typeHeader(s, rules, ShopInstallation::PartnerNo(s.VendorId(n)));
+    for (int j = 0; j < kLines; ++j) {
+        const int goodsId = s.GoodsId(n * kLines + j);
+        rules.Table2.Append();
+        rules.Table2.SetFieldValue("UNITID", 3);
+        rules.FillGoodsLine(goodsId);
+        rules.Table2.SetFieldValue("QTYU", 2);
+        rules.Table2.SetFieldValue("PRICEU", linePrice(goodsId));
+        rules.Table2.Post();
+    }
+    postFinished(s, rules);
+}
+
+template <class Rules, void (*finish)(ShopInstallation&, Rules&, int)>
+void layerFinish(benchmark::State& state, const ShopSize& size, const char* synchronous,
+                 const std::string& name) {
+    ShopInstallation& s = shop(size);
+    s.SetSynchronous(synchronous);
+    Rules rules(s.context());
+    rules.Open(QStringLiteral("ZELVAR"), QStringLiteral("001"));
+    const StatementProfile profile(s, name);
+    try {
+        for (auto _ : state) finish(s, rules, typed++);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+    s.SetSynchronous("FULL");
+}
+
+template <class Rules>
+void layerOpen(benchmark::State& state, const ShopSize& size, const std::string& name) {
+    ShopInstallation& s = shop(size);
+    const StatementProfile profile(s, name);
+    for (auto _ : state) {
+        Rules rules(s.context());
+        rules.Open(QStringLiteral("ZELVAR"), QStringLiteral("001"));
+        benchmark::DoNotOptimize(rules.Table1.FieldValue("FINISH"));
+        benchmark::DoNotOptimize(rules.Table2.RecordCount());
+    }
+}
+
+// --- raw statements
+
+class Stmt {
+  public:
+    Stmt(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+    }
+    ~Stmt() { sqlite3_finalize(s_); }
+    Stmt& operator<<(double v) {
+        sqlite3_bind_double(s_, ++col_, v);
+        return *this;
+    }
+    Stmt& operator<<(int v) {
+        sqlite3_bind_int(s_, ++col_, v);
+        return *this;
+    }
+    Stmt& operator<<(const QByteArray& v) {
+        sqlite3_bind_text(s_, ++col_, v.constData(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Stmt& operator<<(const QString& v) { return *this << v.toUtf8(); }
+    // Runs the statement; the rows it changed.
+    int run() {
+        const int rc = sqlite3_step(s_);
+        sqlite3_reset(s_);
+        col_ = 0;
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+        return sqlite3_changes(db_);
+    }
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* s_ = nullptr;
+    int col_ = 0;
+};
+
+void exec(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+struct Line {
+    int goodsId;
+    QString goodsNo, goodsName;
+    double qty, price;
+};
+
+std::vector<Line> rawLines(ShopInstallation& s, int n) {
+    std::vector<Line> lines;
+    for (int j = 0; j < kLines; ++j) {
+        const int id = s.GoodsId(n * kLines + j);
+        lines.push_back({id, ShopInstallation::GoodsNo(id), QStringLiteral("商品%1").arg(id), 2,
+                         linePrice(id)});
+    }
+    return lines;
+}
+
+QString rawNo(int n) { return QStringLiteral("R%1").arg(n, 9, 10, QLatin1Char('0')); }
+
+void rawFinishSlip(benchmark::State& state) {
+    ShopInstallation& s = shop(kBase);
+    sqlite3* db = s.raw();
+    try {
+        Stmt header(db,
+                    "INSERT INTO OUTDATA (OUTNO, SALETYPE, OUTDATE, CUSFACID, CUSFACNO, NAME1, "
+                    "TRADDRESS, SALESID, GETWAY, GETDAY, TAX, MONEYA, OKMONEY, DISCOUNT, FINISH, "
+                    "TMONEY, YM) VALUES (?, 'N', ?, ?, ?, '王先生', '台北市', 1, 'C', 0, 5, ?, 0, "
+                    "0, 'Y', ?, ?)");
+        Stmt line(db,
+                  "INSERT INTO OUTDATAS (OUTNO, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, QTY, "
+                  "PRICE, GOODSCOST, DISCOUNT, SQ1, SQ2, QTYT1, QTYT2, Qtyt3, UNITID, UNIT, QTYU, "
+                  "PRICEU) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 100, ?, 1, 0, 1, 0, 3, '個', ?, ?)");
+        Stmt stock(db,
+                   "UPDATE STOCK SET STOCKQTY = STOCKQTY - ?, OUTDATE = ? WHERE STOREID = ? AND "
+                   "GOODSID = ?");
+        Stmt amount(db,
+                    "UPDATE CUSFAC SET AMOUNT = AMOUNT + ?, NOWMONEY = NOWMONEY + ?, SELLDATE = ? "
+                    "WHERE CUSFACID = ?");
+        Stmt history(db,
+                     "UPDATE HISTORY SET OutDate = ?, QTYBASE = ?, DISCOUNT = 100, OutPrice = ? "
+                     "WHERE CUSFACID = ? AND GOODSID = ?");
+        Stmt newHistory(db,
+                        "INSERT INTO HISTORY (CUSFACID, GOODSID, OutDate, QTYBASE, DISCOUNT, "
+                        "OutPrice) VALUES (?, ?, ?, ?, 100, ?)");
+        for (auto _ : state) {
+            state.PauseTiming();
+            const int n = typed++;
+            s.NextDay();
+            const QByteArray date = RocToday(s.Today()).toUtf8();
+            const QByteArray no = rawNo(n).toUtf8();
+            const int customer = s.CustomerId(n);
+            const std::vector<Line> lines = rawLines(s, n);
+            state.ResumeTiming();
+            exec(db, "BEGIN IMMEDIATE");
+            double sum = 0;
+            for (int j = 0; j < kLines; ++j) {
+                const Line& l = lines[static_cast<size_t>(j)];
+                line << no << ShopInstallation::kStoreId << l.goodsId << QString::number(j)
+                     << l.goodsNo << l.goodsName << l.qty << l.price << l.price * 0.5 << j + 1
+                     << l.qty << l.price;
+                line.run();
+                stock << l.qty << date << ShopInstallation::kStoreId << l.goodsId;
+                stock.run();
+                history << date << l.qty << l.price << customer << l.goodsId;
+                if (history.run() == 0) {
+                    newHistory << customer << l.goodsId << date << l.qty << l.price;
+                    newHistory.run();
+                }
+                sum += l.qty * l.price;
+            }
+            header << no << date << customer << ShopInstallation::PartnerNo(customer) << sum
+                   << sum * 1.05 << date.left(6);
+            header.run();
+            amount << sum << sum * 1.05 << date << customer;
+            amount.run();
+            exec(db, "COMMIT");
+        }
+    } catch (const std::exception& e) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        state.SkipWithError(e.what());
+    }
+}
+
+void rawFinishReceiving(benchmark::State& state) {
+    ShopInstallation& s = shop(kBase);
+    sqlite3* db = s.raw();
+    try {
+        Stmt header(db,
+                    "INSERT INTO INDATA (INNO, SALETYPE, INDATE, CUSFACID, CUSFACNO, NAME1, "
+                    "PAYWAY, PAYDAY, TAX, MONEYA, OKMONEY, DISCOUNT, FINISH, TMONEY) VALUES (?, "
+                    "'N', ?, ?, ?, '王先生', 'C', 0, 5, ?, 0, 0, 'Y', ?)");
+        Stmt line(db,
+                  "INSERT INTO INDATAS (INNO, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, QTY, "
+                  "PRICE, DISCOUNT, QTYT1, QTYT2, Qtyt3, UNITID, UNIT, QTYU, PRICEU, InputType) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 100, 0, 0, 0, 3, '個', ?, ?, 'N')");
+        Stmt stock(db,
+                   "UPDATE STOCK SET STOCKQTY = STOCKQTY + ?, INDATE = ? WHERE STOREID = ? AND "
+                   "GOODSID = ?");
+        Stmt cost(db, "UPDATE GOODS SET GOODSCOST = ? WHERE GOODSID = ?");
+        Stmt amount(db,
+                    "UPDATE CUSFAC SET AMOUNT = AMOUNT + ?, NOWMONEY = NOWMONEY + ?, BUYDATE = ? "
+                    "WHERE CUSFACID = ?");
+        Stmt history(db,
+                     "UPDATE HISTORY SET InDate = ?, InPrice = ?, InUpdDate = ? WHERE CUSFACID = "
+                     "? AND GOODSID = ?");
+        Stmt newHistory(db,
+                        "INSERT INTO HISTORY (CUSFACID, GOODSID, InDate, InPrice, InUpdDate) "
+                        "VALUES (?, ?, ?, ?, ?)");
+        for (auto _ : state) {
+            state.PauseTiming();
+            const int n = typed++;
+            s.NextDay();
+            const QByteArray date = RocToday(s.Today()).toUtf8();
+            const QByteArray stamp =
+                s.Today().toString(Qt::ISODate).toUtf8() + QByteArrayLiteral(" 10:00:00.000");
+            const QByteArray no = rawNo(n).toUtf8();
+            const int vendor = s.VendorId(n);
+            const std::vector<Line> lines = rawLines(s, n);
+            state.ResumeTiming();
+            exec(db, "BEGIN IMMEDIATE");
+            double sum = 0;
+            for (int j = 0; j < kLines; ++j) {
+                const Line& l = lines[static_cast<size_t>(j)];
+                line << no << ShopInstallation::kStoreId << l.goodsId << QString::number(j)
+                     << l.goodsNo << l.goodsName << l.qty << l.price << l.qty << l.price;
+                line.run();
+                stock << l.qty << date << ShopInstallation::kStoreId << l.goodsId;
+                stock.run();
+                cost << l.price << l.goodsId;
+                cost.run();
+                history << date << l.price << stamp << vendor << l.goodsId;
+                if (history.run() == 0) {
+                    newHistory << vendor << l.goodsId << date << l.price << stamp;
+                    newHistory.run();
+                }
+                sum += l.qty * l.price;
+            }
+            header << no << date << vendor << ShopInstallation::PartnerNo(vendor) << sum
+                   << sum * 1.05;
+            header.run();
+            amount << sum << sum * 1.05 << date << vendor;
+            amount.run();
+            exec(db, "COMMIT");
+        }
+    } catch (const std::exception& e) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        state.SkipWithError(e.what());
+    }
+}
+
+// A benchmark of a finishing case: a fixed number of documents.
+benchmark::internal::Benchmark* finishCase(const std::string& name,
+                                           std::function<void(benchmark::State&)> fn,
+                                           int iterations) {
+    return benchmark::RegisterBenchmark(name.c_str(), std::move(fn))
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations);
+}
+
+void registerAll() {
+    // Each registers one case by its name.
+    const auto slip = [](const std::string& name, const ShopSize& size, const char* synchronous,
+                         int iterations) {
+        finishCase(
+            name,
+            [name, &size, synchronous](benchmark::State& st) {
+                layerFinish<TOutdataRules, finishSlip>(st, size, synchronous, name);
+            },
+            iterations);
+    };
+    const auto receiving = [](const std::string& name, const ShopSize& size,
+                              const char* synchronous, int iterations) {
+        finishCase(
+            name,
+            [name, &size, synchronous](benchmark::State& st) {
+                layerFinish<TIndataRules, finishReceiving>(st, size, synchronous, name);
+            },
+            iterations);
+    };
+    slip("layer/finish_slip20", kBase, "FULL", kFinishIterations);
+    finishCase("raw/finish_slip20", rawFinishSlip, kFinishIterations);
+    receiving("layer/finish_receiving20", kBase, "FULL", kFinishIterations);
+    finishCase("raw/finish_receiving20", rawFinishReceiving, kFinishIterations);
+    for (const char* mode : {"FULL", "NORMAL"}) {
+        const std::string side = mode[0] == 'F' ? "syncfull" : "syncnormal";
+        slip(side + "/finish_slip20", kBase, mode, kFinishIterations);
+        receiving(side + "/finish_receiving20", kBase, mode, kFinishIterations);
+    }
+    for (const ShopSize& size : kSizes) {
+        const std::string side = std::string("scale") + size.label;
+        slip(side + "/finish_slip20", size, "FULL", kScaleFinishIterations);
+        receiving(side + "/finish_receiving20", size, "FULL", kScaleFinishIterations);
+        for (const bool sales : {true, false}) {
+            const std::string name = side + (sales ? "/open_slip_form" : "/open_receiving_form");
+            benchmark::RegisterBenchmark(name.c_str(), [name, &size, sales](benchmark::State& st) {
+                if (sales)
+                    layerOpen<TOutdataRules>(st, size, name);
+                else
+                    layerOpen<TIndataRules>(st, size, name);
+            })->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Application app(argc, argv);
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    current.reset();
+    benchmark::Shutdown();
+    return 0;
+}
