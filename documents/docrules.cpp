@@ -12,6 +12,7 @@
 #include "core/docno.h"
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
+#include "core/rocdatefield.h"
 #include "core/rounding.h"
 #include "core/sharedroutines.h"
 #include "core/stockupdates.h"
@@ -156,6 +157,8 @@ void TDocRules::Open(const QString& userId, const QString& compId) {
     Table2.SetReadOnly(!rights.lines);
     Table1.Open();
     Table2.Open();
+    // The date is typed through the Minguo mask and checked as it is set.
+    UseRocDateEntry(Table1.FieldByName(names_.dateField));
     Table1.Last();
     CurFinish = headerString(QStringLiteral("FINISH"));
     SavedTotal = 0;
@@ -261,7 +264,15 @@ void TDocRules::Table1BeforePost() {
         if (Table1.FieldValue(QStringLiteral("DISCOUNT")).isNull())
             Table1.SetFieldValue(QStringLiteral("DISCOUNT"), 0);
         const QString date = headerString(names_.dateField);
-        if (!date.trimmed().isEmpty()) Table1.SetFieldValue(names_.dateField, NormRocDate(date));
+        if (!date.trimmed().isEmpty()) {
+            const QString norm = NormRocDate(date);
+            // A date set by other means than typing (a copy, an import) is checked here.
+            if (!IsValidLongRocDate(norm)) {
+                ShowMessage(norm + QStringLiteral("是無效的民國日期"));
+                Abort();
+            }
+            Table1.SetFieldValue(names_.dateField, norm);
+        }
         HeaderSaveChecks();
         if (Table1.State() == dsInsert && DocNoKind == QStringLiteral("4") && DocNoTaken(docNo())) {
             ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));

@@ -25,6 +25,7 @@ struct ReceivingKind : ReceivingFixture {
     static constexpr const char* kHeader = "INDATA";
     static constexpr const char* kLines = "INDATAS";
     static constexpr const char* kNo = "INNO";
+    static constexpr const char* kDate = "INDATE";
     static constexpr int kSign = 1;  // a finished line raises the stock
     static void NewDocument(Rules& r) {
         r.Table1.Append();
@@ -50,6 +51,7 @@ struct SalesSlipKind : SalesSlipFixture {
     static constexpr const char* kHeader = "OUTDATA";
     static constexpr const char* kLines = "OUTDATAS";
     static constexpr const char* kNo = "OUTNO";
+    static constexpr const char* kDate = "OUTDATE";
     static constexpr int kSign = -1;
     static void NewDocument(Rules& r) {
         r.Table1.Append();
@@ -166,6 +168,26 @@ TYPED_TEST(DocumentKinds, CancelOfANewDocumentLeavesNothing) {
     this->newTypical();
     EXPECT_FALSE(this->db_->InTransaction());
     EXPECT_EQ(this->everything(), before);  // typing writes nothing
+    this->header().Cancel();
+    EXPECT_EQ(this->everything(), before);
+}
+
+// 114/02/30 is no date: typed, the field refuses it and keeps its value; set otherwise, the save
+// refuses it and stores nothing.
+TYPED_TEST(DocumentKinds, AnImpossibleDateIsRefused) {
+    const QString before = this->everything();
+    this->newTypical();
+    TField* date = this->header().FieldByName(TypeParam::kDate);
+    const QString drawn = date->AsString();
+    EXPECT_THROW(date->SetText("114/02/30"), EFieldValueError);
+    EXPECT_EQ(date->AsString(), drawn);
+    date->SetText("114/02/28");
+    EXPECT_EQ(date->AsString(), "114/02/28");
+    this->header().SetFieldValue(TypeParam::kDate, "114/02/30");
+    this->boxes_->Clear();
+    EXPECT_THROW(this->header().Post(), EAbort);
+    EXPECT_EQ(this->boxes_->Texts(), QStringList{"114/02/30是無效的民國日期"});
+    EXPECT_TRUE(this->rules_->HeaderEditing());
     this->header().Cancel();
     EXPECT_EQ(this->everything(), before);
 }
