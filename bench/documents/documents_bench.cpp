@@ -128,7 +128,7 @@ void postFinished(ShopInstallation& s, Rules& rules) {
         throw std::runtime_error("the document was not finished");
 }
 
-void finishSlip(ShopInstallation& s, TOutdataRules& rules, int n) {
+void typeSlip(ShopInstallation& s, TOutdataRules& rules, int n) {
     typeHeader(s, rules, ShopInstallation::PartnerNo(s.CustomerId(n)));
     for (int j = 0; j < kLines; ++j) {
         const int goodsId = s.GoodsId(n * kLines + j);
@@ -140,10 +140,9 @@ void finishSlip(ShopInstallation& s, TOutdataRules& rules, int n) {
         rules.Table2.SetFieldValue("PRICEU", linePrice(goodsId));
         rules.Table2.Post();
     }
-    postFinished(s, rules);
 }
 
-void finishReceiving(ShopInstallation& s, TIndataRules& rules, int n) {
+void typeReceiving(ShopInstallation& s, TIndataRules& rules, int n) {
     typeHeader(s, rules, ShopInstallation::PartnerNo(s.VendorId(n)));
     for (int j = 0; j < kLines; ++j) {
         const int goodsId = s.GoodsId(n * kLines + j);
@@ -154,19 +153,25 @@ void finishReceiving(ShopInstallation& s, TIndataRules& rules, int n) {
         rules.Table2.SetFieldValue("PRICEU", linePrice(goodsId));
         rules.Table2.Post();
     }
-    postFinished(s, rules);
 }
 
-template <class Rules, void (*finish)(ShopInstallation&, Rules&, int)>
+// Typing a document and finishing it; with saveOnly the typing is not timed, only the save that
+// finishes it (the writes the raw cases make).
+template <class Rules, void (*type)(ShopInstallation&, Rules&, int)>
 void layerFinish(benchmark::State& state, const ShopSize& size, const char* synchronous,
-                 const std::string& name) {
+                 const std::string& name, bool saveOnly) {
     ShopInstallation& s = shop(size);
     s.SetSynchronous(synchronous);
     Rules rules(s.context());
     rules.Open(QStringLiteral("ZELVAR"), QStringLiteral("001"));
     const StatementProfile profile(s, name);
     try {
-        for (auto _ : state) finish(s, rules, typed++);
+        for (auto _ : state) {
+            if (saveOnly) state.PauseTiming();
+            type(s, rules, typed++);
+            if (saveOnly) state.ResumeTiming();
+            postFinished(s, rules);
+        }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
@@ -388,36 +393,38 @@ benchmark::internal::Benchmark* finishCase(const std::string& name,
 void registerAll() {
     // Each registers one case by its name.
     const auto slip = [](const std::string& name, const ShopSize& size, const char* synchronous,
-                         int iterations) {
+                         int iterations, bool saveOnly) {
         finishCase(
             name,
-            [name, &size, synchronous](benchmark::State& st) {
-                layerFinish<TOutdataRules, finishSlip>(st, size, synchronous, name);
+            [name, &size, synchronous, saveOnly](benchmark::State& st) {
+                layerFinish<TOutdataRules, typeSlip>(st, size, synchronous, name, saveOnly);
             },
             iterations);
     };
     const auto receiving = [](const std::string& name, const ShopSize& size,
-                              const char* synchronous, int iterations) {
+                              const char* synchronous, int iterations, bool saveOnly) {
         finishCase(
             name,
-            [name, &size, synchronous](benchmark::State& st) {
-                layerFinish<TIndataRules, finishReceiving>(st, size, synchronous, name);
+            [name, &size, synchronous, saveOnly](benchmark::State& st) {
+                layerFinish<TIndataRules, typeReceiving>(st, size, synchronous, name, saveOnly);
             },
             iterations);
     };
-    slip("layer/finish_slip20", kBase, "FULL", kFinishIterations);
+    // The save that finishes a typed document against the same writes as raw statements.
+    slip("layer/finish_slip20", kBase, "FULL", kFinishIterations, true);
     finishCase("raw/finish_slip20", rawFinishSlip, kFinishIterations);
-    receiving("layer/finish_receiving20", kBase, "FULL", kFinishIterations);
+    receiving("layer/finish_receiving20", kBase, "FULL", kFinishIterations, true);
     finishCase("raw/finish_receiving20", rawFinishReceiving, kFinishIterations);
     for (const char* mode : {"FULL", "NORMAL"}) {
         const std::string side = mode[0] == 'F' ? "syncfull" : "syncnormal";
-        slip(side + "/finish_slip20", kBase, mode, kFinishIterations);
-        receiving(side + "/finish_receiving20", kBase, mode, kFinishIterations);
+        slip(side + "/finish_slip20", kBase, mode, kFinishIterations, true);
+        receiving(side + "/finish_receiving20", kBase, mode, kFinishIterations, true);
     }
+    // Entering and finishing, as a user waits for it, at each shop size.
     for (const ShopSize& size : kSizes) {
         const std::string side = std::string("scale") + size.label;
-        slip(side + "/finish_slip20", size, "FULL", kScaleFinishIterations);
-        receiving(side + "/finish_receiving20", size, "FULL", kScaleFinishIterations);
+        slip(side + "/finish_slip20", size, "FULL", kScaleFinishIterations, false);
+        receiving(side + "/finish_receiving20", size, "FULL", kScaleFinishIterations, false);
         for (const bool sales : {true, false}) {
             const std::string name = side + (sales ? "/open_slip_form" : "/open_receiving_form");
             benchmark::RegisterBenchmark(name.c_str(), [name, &size, sales](benchmark::State& st) {

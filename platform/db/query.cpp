@@ -269,8 +269,9 @@ std::unique_ptr<RowSource> TQuery::openSource() {
         fail(dbeSqlError,
              QStringLiteral(
                  "此 SQL 敘述不傳回資料，請用 ExecSQL (statement returns no result set)"));
-    const QStringList tables = SqlTranslator::tablesOf(text);
-    QString sql = SqlTranslator::translate(text, d.store->logicalColumns(tables));
+    const Store::Translation& translated = d.store->translation(text);
+    const QStringList tables = translated.tables;
+    QString sql = translated.statements.join(QStringLiteral(";\n"));
     // A live query over one table carries the row ids to write back by.
     static const QRegularExpression notLive(
         QStringLiteral("\\b(GROUP\\s+BY|DISTINCT|UNION|JOIN)\\b"),
@@ -488,8 +489,7 @@ void TQuery::ExecSQL() {
     if (kind == SqlTranslator::Kind::Alter && !target.isEmpty() && !d.store->exists(target))
         fail(dbeTableNotFound,
              QStringLiteral("找不到資料表 %1 (Table does not exist)").arg(target));
-    const QStringList statements = SqlTranslator::translateStatements(
-        text, d.store->logicalColumns(SqlTranslator::tablesOf(text)));
+    const QStringList statements = d.store->translation(text).statements;
     int affected = 0;
     returned_ = QVariant();
     const bool several = statements.size() > 1;

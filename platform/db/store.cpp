@@ -215,6 +215,13 @@ std::optional<TableDef> Store::table(const QString& name) {
     const QString t = SqlTranslator::normalizeTableName(name);
     auto it = cache_.find(t);
     if (it != cache_.end()) return *it;
+    // A connection's work copy of a table (TTable::SetStorageTable) has the table's structure;
+    // answered from the cache, it costs no catalog look-up per statement.
+    if (t.startsWith(QStringLiteral("WORK_")) && !catalog::tableExists(main(), t)) {
+        auto def = table(t.mid(5));
+        if (def) cache_.insert(t, *def);
+        return def;
+    }
     auto def = catalog::read(handleFor(t), t);
     if (!def && auto_ && !isAutonomousTable(t)) def = std::nullopt;
     if (def) cache_.insert(t, *def);
@@ -241,7 +248,26 @@ QStringList Store::tableNames() {
     return names;
 }
 
+const Store::Translation& Store::translation(const QString& text) {
+    auto it = translations_.constFind(text);
+    if (it != translations_.constEnd()) return *it;
+    Translation t;
+    t.tables = SqlTranslator::tablesOf(text);
+    t.statements = SqlTranslator::translateStatements(text, logicalColumns(t.tables));
+    // Only over tables that exist (one made later may have logical columns), and bounded: a
+    // program that builds statements with values in them must not grow without end.
+    for (const QString& table : t.tables)
+        if (!exists(table)) {
+            static thread_local Translation uncached;
+            uncached = std::move(t);
+            return uncached;
+        }
+    if (translations_.size() > 4000) translations_.clear();
+    return *translations_.insert(text, std::move(t));
+}
+
 void Store::forget(const QString& name) {
+    translations_.clear();
     if (name.isEmpty()) {
         cache_.clear();
         handles_.clear();

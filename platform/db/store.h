@@ -46,7 +46,8 @@ class Store {
     // Where a table lives, or would be created: the autonomous handle for autonomous tables.
     Handle& handleFor(const QString& table);
     bool isAutonomousTable(const QString& table);
-    // The stored structure, cached; nullopt when the table does not exist.
+    // The stored structure, cached; nullopt when the table does not exist. "WORK_<table>" names a
+    // connection's temporary work copy of <table>, of the same structure.
     std::optional<TableDef> table(const QString& name);
     bool exists(const QString& name);
     // The logical fields (capitals) of the named tables that exist.
@@ -62,6 +63,14 @@ class Store {
     // Raises dbeTableInUse unless no dataset but self has the table open.
     void requireExclusive(const QString& table, const TTable* self, const QString& operation) const;
 
+    // A statement of the program's SQL as SQLite runs it, and the tables it names; kept until the
+    // structure of a table changes, so a statement run again is not translated again.
+    struct Translation {
+        QStringList tables;
+        QStringList statements;
+    };
+    const Translation& translation(const QString& text);
+
     // Every handle's write version (datasets compare it to know their pages are stale).
     std::uint64_t version(const QString& table);
 
@@ -72,6 +81,7 @@ class Store {
     std::unique_ptr<Handle> main_;
     std::unique_ptr<Handle> auto_;
     QHash<QString, TableDef> cache_;
+    QHash<QString, Translation> translations_;
     QHash<QString, Handle*> handles_;  // where each table lives, once asked
     struct OpenTable {
         TTable* table;
