@@ -327,10 +327,9 @@ void TDocRules::settleDocNo() {
 
 void TDocRules::headerWritten() {
     writing_ = Writing::None;
-    const QString no = docNo();
+    const TDocSnapshot saved = snapshot(docNo());
     if (headerString(QStringLiteral("FINISH")) == QStringLiteral("Y"))
-        ApplyPostings(ctx_, Postings(snapshot(no)));
-    const TDocSnapshot saved = snapshot(no);
+        ApplyPostings(ctx_, Postings(saved));
     for (const QVariantMap& line : saved.lines) {
         const QString cf = line.value(QStringLiteral("CFGOODSNO")).toString();
         if (!cf.trimmed().isEmpty())
@@ -596,6 +595,20 @@ void TDocRules::RecalcReturnedQty() {
     // rows.
     TDatabase& db = *ctx_.database;
     const QString no = docNo();
+    // Most documents have no return: their lines carry none, in one statement.
+    if (OpenBound(db,
+                  QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :NO LIMIT 1")
+                      .arg(names_.returnsTable, names_.noField),
+                  {{"NO", no}})
+            ->IsEmpty()) {
+        if (ExecBound(db,
+                      QStringLiteral("UPDATE %1 SET QTYT3 = 0 WHERE %2 = :NO AND QTYT3 <> 0")
+                          .arg(names_.linesTable, names_.noField),
+                      {{"NO", no}}) > 0 &&
+            Table2.Active() && !LineEditing())
+            Table2.Refresh();
+        return;
+    }
     auto lines = OpenBound(db,
                            QStringLiteral("SELECT SQNO, GOODSID, QTY FROM %1 WHERE %2 = :NO "
                                           "ORDER BY SQNO")
@@ -665,21 +678,18 @@ void TDocRules::writePriceHistory(const QVariant& cusfacId, const QVariantMap& l
     // Inside the save's write: a cancelled document leaves no price memory.
     TDatabase& db = *ctx_.database;
     const BoundParams key = {{"C", cusfacId}, {"G", line.value(QStringLiteral("GOODSID"))}};
-    if (OpenBound(db,
-                  QStringLiteral("SELECT SQNO FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G"),
-                  key)
-            ->IsEmpty())
-        ExecBound(db, QStringLiteral("INSERT INTO HISTORY (CUSFACID, GOODSID) VALUES (:C, :G)"),
-                  key);
     const QString priceColumn = historyPriceColumn(line.value(QStringLiteral("UNITID")).toInt());
     if (!priceColumn.isEmpty()) {
         set += QStringLiteral(", %1 = :P").arg(priceColumn);
         params.emplace_back("P", line.value(QStringLiteral("PRICEU")).toDouble());
     }
     params.insert(params.begin(), key.begin(), key.end());
-    ExecBound(db,
-              QStringLiteral("UPDATE HISTORY SET %1 WHERE CUSFACID = :C AND GOODSID = :G").arg(set),
-              params);
+    const QString update =
+        QStringLiteral("UPDATE HISTORY SET %1 WHERE CUSFACID = :C AND GOODSID = :G").arg(set);
+    // The row is added the first time the partner takes the goods.
+    if (ExecBound(db, update, params) > 0) return;
+    ExecBound(db, QStringLiteral("INSERT INTO HISTORY (CUSFACID, GOODSID) VALUES (:C, :G)"), key);
+    ExecBound(db, update, params);
 }
 
 void TDocRules::bbtnFinishClick() {

@@ -303,7 +303,7 @@ std::unique_ptr<RowSource> TQuery::openSource() {
         const QString table = s.columnTable(c);
         const QString origin = s.columnOrigin(c);
         if (!table.isEmpty() && !origin.isEmpty() && !table.startsWith("zelvar_")) {
-            if (auto t = d.store->table(table)) {
+            if (const TableDef* t = d.store->tableDef(table)) {
                 if (const FieldDef* f = t->findField(origin)) {
                     def.type = f->type;
                     def.size = f->size;

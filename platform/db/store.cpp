@@ -228,12 +228,21 @@ std::optional<TableDef> Store::table(const QString& name) {
     return def;
 }
 
-bool Store::exists(const QString& name) { return table(name).has_value(); }
+const TableDef* Store::tableDef(const QString& name) {
+    const QString t = SqlTranslator::normalizeTableName(name);
+    auto it = cache_.constFind(t);
+    if (it != cache_.constEnd()) return &*it;
+    if (!table(t)) return nullptr;
+    it = cache_.constFind(t);
+    return it != cache_.constEnd() ? &*it : nullptr;
+}
+
+bool Store::exists(const QString& name) { return tableDef(name) != nullptr; }
 
 QSet<QString> Store::logicalColumns(const QStringList& tables) {
     QSet<QString> out;
     for (const QString& t : tables) {
-        const auto def = table(t);
+        const TableDef* def = tableDef(t);
         if (!def) continue;
         for (const FieldDef& f : def->fields)
             if (f.type == ftBoolean) out.insert(f.name.toUpper());

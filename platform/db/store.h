@@ -49,6 +49,8 @@ class Store {
     // The stored structure, cached; nullopt when the table does not exist. "WORK_<table>" names a
     // connection's temporary work copy of <table>, of the same structure.
     std::optional<TableDef> table(const QString& name);
+    // The same without a copy: valid until the structure cache changes; null when none.
+    const TableDef* tableDef(const QString& name);
     bool exists(const QString& name);
     // The logical fields (capitals) of the named tables that exist.
     QSet<QString> logicalColumns(const QStringList& tables);
