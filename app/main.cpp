@@ -1,6 +1,6 @@
 // The program Zelvar: application object, the tables of every subsystem, the default database on
 // the first run, then the program block of the application core.
-#include "accounts/accountstables.h"
+#include "app/alltables.h"
 #include "basicdata/basicdataforms.h"
 #include "basicdata/basicdatatables.h"
 #include "basicdata/partnerforms.h"
@@ -21,13 +21,7 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("Zelvar"));
 
     // Every table is registered before the first run creates the database from them.
-    RegisterCoreTables();
-    RegisterBasicDataTables();
-    RegisterPurchasingTables();
-    RegisterSalesTables();
-    RegisterAccountsTables();
-    RegisterStockTables();
-    RegisterRetailTables();
+    RegisterEveryTable();
     RegisterPurchasingForms();
     RegisterSalesForms();
 

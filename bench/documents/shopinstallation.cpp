@@ -4,7 +4,7 @@
 #include <QDir>
 #include <stdexcept>
 
-#include "accounts/accountstables.h"
+#include "app/alltables.h"
 #include "basicdata/basicdatatables.h"
 #include "core/coretables.h"
 #include "core/mainglobals.h"
@@ -91,13 +91,7 @@ ShopInstallation::ShopInstallation(const ShopSize& size) : size_(size), today_(k
     AliasConfig::Add(AliasConfig::SharedAlias(), folder);
     TDatabase::CreateDatabase(folder);
     SchemaRegistry::Clear();
-    RegisterCoreTables();
-    RegisterBasicDataTables();
-    RegisterPurchasingTables();
-    RegisterSalesTables();
-    RegisterAccountsTables();
-    RegisterStockTables();
-    RegisterRetailTables();
+    RegisterEveryTable();
     SchemaRegistry::CreateMissing(folder, false);
     LoginCompID = QStringLiteral("001");
     LoginUserID = QStringLiteral("ZELVAR");

@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "accounts/accountstables.h"
+#include "app/alltables.h"
 #include "basicdata/basicdatatables.h"
 #include "core/coretables.h"
 #include "defaultdatabase.h"
@@ -28,16 +28,6 @@
 #include "stock/stocktables.h"
 
 namespace {
-
-void RegisterEveryTable() {
-    RegisterCoreTables();
-    RegisterBasicDataTables();
-    RegisterPurchasingTables();
-    RegisterSalesTables();
-    RegisterAccountsTables();
-    RegisterStockTables();
-    RegisterRetailTables();
-}
 
 QString shell(const QString& file, const QString& sql) {
     QProcess p;

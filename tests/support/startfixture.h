@@ -11,7 +11,7 @@
 #include <QVariant>
 #include <memory>
 
-#include "accounts/accountstables.h"
+#include "app/alltables.h"
 #include "basicdata/basicdatatables.h"
 #include "core/boundstatement.h"
 #include "core/coretables.h"
@@ -46,13 +46,7 @@ class StartFixture : public ::testing::Test {
         AliasConfig::Add(AliasConfig::SharedAlias(), folder());
         TDatabase::CreateDatabase(folder());
         SchemaRegistry::Clear();
-        RegisterCoreTables();
-        RegisterBasicDataTables();
-        RegisterPurchasingTables();
-        RegisterSalesTables();
-        RegisterAccountsTables();
-        RegisterStockTables();
-        RegisterRetailTables();
+        RegisterEveryTable();
         SchemaRegistry::CreateMissing(folder(), false);
         RegisterCoreForms();
         LoginUserName.clear();
