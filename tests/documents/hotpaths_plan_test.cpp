@@ -139,17 +139,7 @@ TEST_F(ReceivingPlans, NoStatementScansAStoredTable) {
             addLine(10, 1, 240, 1);
         }
         saveFinished();
-        restore();
-        lines().First();
-        lines().Edit();
-        lines().SetFieldValue("QTYU", 3);
-        lines().Post();
-        saveFinished();
-        restore();
-        header().Cancel();
-        restore();
-        boxes_->Answer(IDYES);
-        header().Delete();
+        restoreEditCancelAndDelete(3);
     }
     newReceiving();
     addLine(11, 1, 8);
@@ -186,17 +176,7 @@ TEST_F(SalesSlipPlans, NoStatementScansAStoredTable) {
             addLine(10, 1, 30, 2, 2);
         }
         saveFinished();
-        restore();
-        lines().First();
-        lines().Edit();
-        lines().SetFieldValue("QTYU", 1);
-        lines().Post();
-        saveFinished();
-        restore();
-        header().Cancel();
-        restore();
-        boxes_->Answer(IDYES);
-        header().Delete();
+        restoreEditCancelAndDelete(1);
     }
     newSlip();
     addLine(11, 1, 10);

@@ -49,6 +49,21 @@ class DocFixture : public StartFixture {
         boxes_->Answer(IDYES);
         rules_->bbtnFinishClick();
     }
+    // A finished document through every later step: restored with its first line's quantity
+    // changed and saved, restored and cancelled, restored and deleted.
+    void restoreEditCancelAndDelete(double firstLineQty) {
+        restore();
+        lines().First();
+        lines().Edit();
+        lines().SetFieldValue("QTYU", firstLineQty);
+        lines().Post();
+        saveFinished();
+        restore();
+        header().Cancel();
+        restore();
+        boxes_->Answer(IDYES);  // 確定刪除資料？
+        header().Delete();
+    }
 
     CoreContext ctx_;
     QStringList coreMessages_;
