@@ -5,6 +5,7 @@
 
 #include "platform/db/field.h"
 #include "platform/ui/application.h"
+#include "platform/ui/big5limit.h"
 #include "platform/ui/refocus.h"
 
 DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent) {
@@ -15,12 +16,26 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::activated, this, [this] { chosen(); });
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (loading_) return;
+        // A typed text stops at the field's size in Big5 bytes, visibly, as in an edit.
+        TField* f = Field();
+        if (f && f->DataType() == ftString && f->Size() > 0 && lineEdit())
+            FitBig5(lineEdit(), f->Size());
+        // Starting the edit reloads the box from the record: what was typed is put back after.
+        const QString typed = currentText();
+        const int cursor = lineEdit() ? lineEdit()->cursorPosition() : 0;
         bool editing = false;
         Application::Guard([&] { editing = link_.Edit(); });
-        if (editing)
-            link_.SetModified();
-        else
+        if (!editing) {
             load();
+            return;
+        }
+        if (currentText() != typed) {
+            loading_ = true;
+            setEditText(typed);
+            if (lineEdit()) lineEdit()->setCursorPosition(cursor);
+            loading_ = false;
+        }
+        link_.SetModified();
     });
 }
 

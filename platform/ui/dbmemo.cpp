@@ -3,9 +3,11 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QTextCursor>
 
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/text/big5.h"
 #include "platform/ui/application.h"
 #include "platform/ui/refocus.h"
 
@@ -17,7 +19,9 @@ DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent) {
         if (TField* f = Field()) f->SetAsString(toPlainText());
     };
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!loading_) link_.SetModified();
+        if (loading_) return;
+        fitField();
+        link_.SetModified();
     });
     updateReadOnly();
 }
@@ -35,6 +39,24 @@ void DBMemo::SetReadOnly(bool v) {
 void DBMemo::updateReadOnly() {
     const TDataSource* src = link_.DataSource();
     setReadOnly(!(link_.CanModify() && (link_.Editing() || (src && src->AutoEdit()))));
+}
+
+// A memo bound to an alpha field holds at most its size in Big5 bytes: the text stops there
+// while it is typed, not silently at the save.
+void DBMemo::fitField() {
+    TField* f = Field();
+    if (!f || f->DataType() != ftString || f->Size() <= 0) return;
+    const QString typed = toPlainText();
+    const QString fits = big5::cut(typed, f->Size());
+    if (fits == typed) return;
+    QTextCursor c = textCursor();
+    const int pos = qMin(c.position(), static_cast<int>(fits.size()));
+    loading_ = true;
+    setPlainText(fits);
+    loading_ = false;
+    c = textCursor();
+    c.setPosition(pos);
+    setTextCursor(c);
 }
 
 void DBMemo::load() {

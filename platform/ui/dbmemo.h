@@ -27,6 +27,7 @@ class DBMemo : public QPlainTextEdit, public DataAwareControl {
 
   private:
     void load();
+    void fitField();
     void updateReadOnly();
     FieldDataLink link_;
     bool loading_ = false;

@@ -4,13 +4,16 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "platform/db/abort.h"
 #include "platform/db/field.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dbcombobox.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/dbmemo.h"
 #include "platform/ui/maskedit.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/scriptedmessageboxes.h"
@@ -76,6 +79,32 @@ TEST_F(BoundEditTest, TypingStopsAtTheFieldsSizeInBig5Bytes) {
     table->Post();
     EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID=1").toString(),
               "一二三四五六七八九十一二三四五");
+}
+
+// A memo and an editable combo box bound to the same alpha field stop there too, while typing;
+// the key that starts the combo's edit is kept.
+TEST_F(BoundEditTest, MemoAndComboStopAtTheFieldsSizeToo) {
+    auto* memo = new DBMemo(form.get());
+    auto* combo = new DBComboBox(form.get());
+    combo->setEditable(true);
+    form->layout()->addWidget(memo);
+    form->layout()->addWidget(combo);
+    memo->SetDataSource(source.get());
+    memo->SetDataField("GOODSNAME");
+    combo->SetDataSource(source.get());
+    combo->SetDataField("GOODSNAME");
+    memo->setFocus();
+    memo->selectAll();
+    QTest::keyClicks(memo, "abcdefghijklmnopqrstuvwxyz0123456789");
+    EXPECT_EQ(memo->toPlainText(), "abcdefghijklmnopqrstuvwxyz0123");
+    table->Cancel();
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), "abcdefghijklmnopqrstuvwxyz0123456789");
+    EXPECT_EQ(combo->currentText(), "abcdefghijklmnopqrstuvwxyz0123");
+    table->Post();
+    EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID=1").toString(),
+              "abcdefghijklmnopqrstuvwxyz0123");
 }
 
 TEST_F(BoundEditTest, ComposedChineseReachesTheField) {
