@@ -294,6 +294,7 @@ void TDocRules::Table1BeforePost() {
         WriteTransactionBegin(*ctx_.database);
         writing_ = Writing::Save;
         if (Table1.State() == dsInsert) settleDocNo();
+        settleVoucherGuards();
         if (storedFinished_) RevertPostings(ctx_, Postings(snapshot(session_.StoredNo())));
         session_.WriteLines(docNo());
     } catch (const EAbort&) {
@@ -708,32 +709,60 @@ void TDocRules::finish() {
     if (MessageBox(QStringLiteral("是否確定完成？"), kProductName,
                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         Abort();
-    const QString voucher = headerString(QStringLiteral("VOUCHERNO")).trimmed();
-    const double okMoney = headerFloat(QStringLiteral("OKMONEY"));
-    const double total = TotalM();
-    const QString word = names_.texts.docWord;
-    auto refuse = [](const QString& text) {
-        ShowMessage(text);
+    const QString refusal = guardRefusal(headerString(QStringLiteral("VOUCHERNO")).trimmed(),
+                                         headerFloat(QStringLiteral("OKMONEY")));
+    if (!refusal.isEmpty()) {
+        ShowMessage(refusal);
         Abort();
-    };
-    if (!voucher.isEmpty() && SavedTotal != 0 && total != SavedTotal)
-        refuse(QStringLiteral("會計己經產生傳票編號,不得再修改金額!!!!"));
-    if (!voucher.isEmpty() && partnerNo() != SavedPartnerNo)
-        refuse(QStringLiteral("會計己經產生傳票編號,不得再改客戶編號!!!!"));
-    if (!voucher.isEmpty() && docNo() != SavedDocNo)
-        refuse(QStringLiteral("會計己經產生傳票編號,不得再改%1號!!!!").arg(word));
-    if (okMoney > 0 && partnerNo() != SavedPartnerNo)
-        refuse(QStringLiteral("己經沖過帳,不得再改客戶編號!!!!"));
-    if (okMoney > 0 && docNo() != SavedDocNo)
-        refuse(QStringLiteral("己經沖過帳,不得再改%1號!!!!").arg(word));
-    if (okMoney >= SavedTotal && okMoney != 0 && SavedTotal != 0 && total != SavedTotal)
-        refuse(QStringLiteral("己經沖帳完成,不得再修改金額!!"));
+    }
     if (!HeaderEditing()) Table1.Edit();
     Table1.SetFieldValue(QStringLiteral("FINISH"), QStringLiteral("Y"));
     setReadOnlyMode(true);
     CurFinish = QStringLiteral("Y");
     Finished();
     if (view.focusSourceNo) view.focusSourceNo();
+}
+
+QString TDocRules::guardRefusal(const QString& voucher, double okMoney) const {
+    const double total = TotalM();
+    const QString word = names_.texts.docWord;
+    if (!voucher.isEmpty() && SavedTotal != 0 && total != SavedTotal)
+        return QStringLiteral("會計己經產生傳票編號,不得再修改金額!!!!");
+    if (!voucher.isEmpty() && partnerNo() != SavedPartnerNo)
+        return QStringLiteral("會計己經產生傳票編號,不得再改客戶編號!!!!");
+    if (!voucher.isEmpty() && docNo() != SavedDocNo)
+        return QStringLiteral("會計己經產生傳票編號,不得再改%1號!!!!").arg(word);
+    if (okMoney > 0 && partnerNo() != SavedPartnerNo)
+        return QStringLiteral("己經沖過帳,不得再改客戶編號!!!!");
+    if (okMoney > 0 && docNo() != SavedDocNo)
+        return QStringLiteral("己經沖過帳,不得再改%1號!!!!").arg(word);
+    if (okMoney >= SavedTotal && okMoney != 0 && SavedTotal != 0 && total != SavedTotal)
+        return QStringLiteral("己經沖帳完成,不得再修改金額!!");
+    return QString();
+}
+
+// Inside the save's write: a voucher another workstation saved meanwhile has written the stored
+// header's voucher number and settled amount. The header keeps them (they are the vouchers', not
+// the typist's) and the guards are asked again with them.
+void TDocRules::settleVoucherGuards() {
+    if (session_.StoredNo().isEmpty() || !Table1.FindField(QStringLiteral("OKMONEY")) ||
+        !Table1.FindField(QStringLiteral("VOUCHERNO")))
+        return;
+    const auto stored = OpenBound(*ctx_.database,
+                                  QStringLiteral("SELECT VOUCHERNO, OKMONEY FROM %1 WHERE %2 = :NO")
+                                      .arg(names_.headerTable, names_.noField),
+                                  {{"NO", session_.StoredNo()}});
+    if (stored->IsEmpty()) return;
+    const QVariant voucher = stored->Fields()[0]->AsVariant();
+    const QVariant okMoney = stored->Fields()[1]->AsVariant();
+    Table1.SetFieldValue(QStringLiteral("VOUCHERNO"), voucher);
+    Table1.SetFieldValue(QStringLiteral("OKMONEY"), okMoney);
+    if (headerString(QStringLiteral("FINISH")) != QStringLiteral("Y") || FinishSuppressed()) return;
+    const QString refusal = guardRefusal(voucher.toString().trimmed(), okMoney.toDouble());
+    if (refusal.isEmpty()) return;
+    ctx_.database->Rollback();
+    ShowMessage(refusal);
+    Abort();
 }
 
 void TDocRules::restore() {

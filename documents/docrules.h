@@ -252,6 +252,9 @@ class TDocRules {
     // Inside the save's write: a drawn number another workstation saved meanwhile is drawn again;
     // a typed one is refused.
     void settleDocNo();
+    void settleVoucherGuards();
+    // The refusal of the voucher and settlement guards for the header as typed; empty: none.
+    QString guardRefusal(const QString& voucher, double okMoney) const;
     // The rest of the save's write, once the header row is written; then the commit.
     void headerWritten();
     void headerDeleted();

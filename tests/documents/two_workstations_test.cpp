@@ -68,4 +68,31 @@ TEST_F(TwoWorkstations, ASaveWhileAnotherWorkstationWritesIsToldAndKept) {
     EXPECT_EQ(stockQty(11), 20);
 }
 
+// A payable voucher settles the receiving on another workstation while it is restored here: the
+// save keeps the settled amount the voucher wrote and its guard refuses a change of vendor.
+TEST_F(TwoWorkstations, AVoucherSavedMeanwhileIsKeptAndGuardsTheSave) {
+    exec("INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, MAXMONEY) VALUES (102, 'F002', 'B', 1000)");
+    for (const bool changeVendor : {false, true}) {
+        SCOPED_TRACE(changeVendor ? "vendor changed" : "unchanged");
+        const QString no = finishedReceiving(11, 10, 8);
+        restore();
+        exec("UPDATE INDATA SET OKMONEY = 50 WHERE INNO = :N", {{"N", no}});  // the voucher
+        if (changeVendor) {
+            header().SetFieldValue("CUSFACNO", "F002");
+            rules_->PartnerEntered("F002");
+            boxes_->Clear();
+            boxes_->Answer(IDYES);
+            EXPECT_THROW(header().Post(), EAbort);
+            EXPECT_EQ(boxes_->Texts().last(), "己經沖過帳,不得再改客戶編號!!!!");
+            EXPECT_FALSE(db_->InTransaction());
+            header().Cancel();
+        } else {
+            saveFinished();
+        }
+        EXPECT_EQ(scalar("SELECT OKMONEY FROM INDATA WHERE INNO = :N", {{"N", no}}).toDouble(), 50);
+        EXPECT_EQ(scalar("SELECT CUSFACNO FROM INDATA WHERE INNO = :N", {{"N", no}}).toString(),
+                  "F001");
+    }
+}
+
 }  // namespace
