@@ -283,7 +283,14 @@ void TDocRules::Table1BeforePost() {
         PostIdle = QStringLiteral("N");
         finishBefore_ = headerString(QStringLiteral("FINISH"));
         if (finishBefore_ != QStringLiteral("Y")) finish();
+        LinesChecksAtSave();
     } catch (const EAbort&) {
+        if (HeaderEditing() && !finishBefore_.isEmpty() &&
+            headerString(QStringLiteral("FINISH")) != finishBefore_) {
+            Table1.SetFieldValue(QStringLiteral("FINISH"), finishBefore_);
+            CurFinish = finishBefore_;
+            setReadOnlyMode(false);
+        }
         // An abandoned save keeps returned lines locked.
         PostIdle = QStringLiteral("Y");
         throw;

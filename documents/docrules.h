@@ -194,6 +194,8 @@ class TDocRules {
     // header lacks them; with overwrite the number and terms always, ids and payment term where
     // the partner has them.
     void applyPartner(const QVariant& cusfacId, bool overwrite);
+    // Whether the stored document of the session is finished (its postings are reverted at save).
+    bool storedFinished() const { return storedFinished_; }
     // The partner of the stored document of the session (null for a new one).
     QVariant storedPartner() const { return storedPartner_; }
     // The stored document of this kind under a number.
@@ -236,6 +238,9 @@ class TDocRules {
     virtual void LineSaveChecks(bool /*inserting*/) {}
     // After the unit conversion of a line save (QTY and PRICE in the small unit).
     virtual void LineConvertedChecks() {}
+    // At the save, once every question of the header is answered and before the write: what the
+    // kind asks again of the lines against what other workstations stored meanwhile.
+    virtual void LinesChecksAtSave() {}
     virtual void LineBeforeDelete() {}
     virtual void LineAfterDelete() {}
     virtual void LineSourceLink() {}

@@ -184,6 +184,7 @@ void TOutdataRules::Restored() {
 
 void TOutdataRules::SessionEnded() {
     justRestored_ = false;
+    acceptedShortage_.clear();
     restoredPartner_ = QVariant();
 }
 
@@ -411,21 +412,61 @@ void TOutdataRules::LineSourceLink() {
                     {{"NO", docNo()}}));
 }
 
-void TOutdataRules::LineConvertedChecks() {
-    if (CopyMode) return;
+double TOutdataRules::availableStock(int storeId, int goodsId, bool& hasRow) const {
     const auto stock =
         OpenBound(*ctx_.database,
                   QStringLiteral("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G"),
-                  {{"S", Table2.FieldValue(QStringLiteral("STOREID"))},
-                   {"G", Table2.FieldValue(QStringLiteral("GOODSID"))}});
-    if (stock->IsEmpty()) return;  // goods without a stock row here are not checked
-    const double have = stock->Fields()[0]->AsFloat();
-    if (have >= Table2.FieldValue(QStringLiteral("QTY")).toDouble()) return;
+                  {{"S", storeId}, {"G", goodsId}});
+    hasRow = !stock->IsEmpty();
+    if (!hasRow) return 0;
+    double have = stock->Fields()[0]->AsFloat();
+    if (storedFinished())
+        have += ScalarBound(*ctx_.database,
+                            QStringLiteral("SELECT SUM(QTY) FROM OUTDATAS WHERE OUTNO = :NO AND "
+                                           "STOREID = :S AND GOODSID = :G"),
+                            {{"NO", session_.StoredNo()}, {"S", storeId}, {"G", goodsId}});
+    return have;
+}
+
+bool TOutdataRules::askShortage(double have) const {
     if (MessageBox(QStringLiteral("庫存量不足！現量為%1，仍確定此銷售量？")
                        .arg(QString::number(have, 'g', 15)),
-                   kProductName, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
-        Msg(QStringLiteral("儲存動作被中止!"));
-        Abort();
+                   kProductName, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
+        return true;
+    Msg(QStringLiteral("儲存動作被中止!"));
+    return false;
+}
+
+void TOutdataRules::LineConvertedChecks() {
+    if (CopyMode) return;
+    const int storeId = Table2.FieldValue(QStringLiteral("STOREID")).toInt();
+    const int goodsId = Table2.FieldValue(QStringLiteral("GOODSID")).toInt();
+    bool hasRow = false;
+    const double have = availableStock(storeId, goodsId, hasRow);
+    if (!hasRow) return;  // goods without a stock row here are not checked
+    if (have >= Table2.FieldValue(QStringLiteral("QTY")).toDouble()) return;
+    if (!askShortage(have)) Abort();
+    acceptedShortage_.insert({storeId, goodsId});
+}
+
+// Another workstation may have sold the stock since a line was typed: a line that no longer fits
+// is asked about again, unless its shortage was accepted already.
+void TOutdataRules::LinesChecksAtSave() {
+    if (CopyMode) return;
+    auto lines = OpenBound(*ctx_.database,
+                           QStringLiteral("SELECT STOREID, GOODSID, QTY FROM %1 WHERE OUTNO = :NO "
+                                          "ORDER BY SQNO")
+                               .arg(LinesTable()),
+                           {{"NO", docNo()}});
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        const int storeId = lines->Fields()[0]->AsInteger();
+        const int goodsId = lines->Fields()[1]->AsInteger();
+        if (acceptedShortage_.count({storeId, goodsId})) continue;
+        bool hasRow = false;
+        const double have = availableStock(storeId, goodsId, hasRow);
+        if (!hasRow || have >= lines->Fields()[2]->AsFloat()) continue;
+        if (!askShortage(have)) Abort();
+        acceptedShortage_.insert({storeId, goodsId});
     }
 }
 

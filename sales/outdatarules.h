@@ -8,6 +8,8 @@
 
 #include <array>
 #include <functional>
+#include <set>
+#include <utility>
 
 #include "documents/docrules.h"
 
@@ -92,6 +94,7 @@ class TOutdataRules : public TDocRules {
     void LineNewDefaults() override;
     void LineSourceLink() override;
     void LineConvertedChecks() override;
+    void LinesChecksAtSave() override;
     void LineBeforeDelete() override;
     void LineAfterDelete() override;
     QString SourceNoField() const override { return QStringLiteral("ORDERNO"); }
@@ -103,6 +106,13 @@ class TOutdataRules : public TDocRules {
     bool noTaxPrice_ = false;
     bool taxConversionPending_ = false;
     bool justRestored_ = false;
+    // The warehouses and goods whose shortage the user accepted for this slip.
+    std::set<std::pair<int, int>> acceptedShortage_;
+    // The stock a line of (warehouse, goods) may take: what is stored, with this slip's own stored
+    // quantity given back when the save reverts it.
+    double availableStock(int storeId, int goodsId, bool& hasRow) const;
+    // The stock question; false when the user stops the save.
+    bool askShortage(double have) const;
     double deletedSq1_ = 0;
     bool deletedMain_ = false;  // the line deleted last was a package or ordinary line
     bool deletingContents_ = false;

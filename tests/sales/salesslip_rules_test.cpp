@@ -264,6 +264,36 @@ TEST_F(SalesSlip, StockQuestionWhenTheLineExceedsTheStock) {
     EXPECT_EQ(boxes_->Count(), 0);
 }
 
+// Another workstation sells the stock while a line of 5 waits on this slip: the save asks the
+// stock question again (Cancel stops it, nothing stored); a shortage already accepted is not asked
+// twice; a restored slip counts its own stored quantity as available.
+TEST_F(SalesSlip, StockQuestionIsAskedAgainAtTheSave) {
+    const QString question = "庫存量不足！現量為3，仍確定此銷售量？";
+    newSlip();
+    addLine(11, 5, 10);  // 12 in stock: no question
+    exec("UPDATE STOCK SET STOCKQTY = 3 WHERE STOREID = 1 AND GOODSID = 11");
+    boxes_->Clear();
+    boxes_->Answer(IDYES);     // 是否確定完成？
+    boxes_->Answer(IDCANCEL);  // the stock question
+    EXPECT_THROW(header().Post(), EAbort);
+    EXPECT_EQ(boxes_->Texts(), (QStringList{"是否確定完成？", question, "儲存動作被中止!"}));
+    EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
+    EXPECT_EQ(count("OUTDATA"), 0);
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    boxes_->Answer(IDOK);
+    header().Post();
+    EXPECT_EQ(boxes_->Texts(), (QStringList{"是否確定完成？", question}));
+    EXPECT_EQ(stockQty(1, 11), -2);
+    // Restored, the slip's own 5 are available again: 3 + 5 covers the line.
+    exec("UPDATE STOCK SET STOCKQTY = 3 WHERE STOREID = 1 AND GOODSID = 11");
+    restore();
+    boxes_->Clear();
+    saveFinished();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"是否確定完成？"});
+    EXPECT_EQ(stockQty(1, 11), 3);
+}
+
 TEST_F(SalesSlip, FinishLowersStockAndPostsToTheCustomer) {
     newSlip();
     addLine(11, 5, 10);
