@@ -94,6 +94,48 @@ TEST_F(PurchaseReturn, LinesOfAReceivingStayWithinIt) {
     EXPECT_EQ(returnedQty(kReceiving), QList<int>{4});
 }
 
+// Returns another workstation saved while this one was typed count at the save: the return is
+// refused and stays as typed.
+TEST_F(PurchaseReturn, AReturnSavedElsewhereMeanwhileCountsAtTheSave) {
+    seedReceiving(kReceiving, {{11, 10, 12, 0}});
+    copiedReturn(kReceiving);
+    seedReturn(QStringLiteral("RB0000009"), kReceiving, 11, 1);
+    boxes_->Clear();
+    EXPECT_THROW(saveFinished(), EAbort);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"進退貨數量大於進貨數量,不合理!!"});
+    EXPECT_TRUE(rules_->HeaderEditing());
+    EXPECT_EQ(count("INDATAB"), 1);
+    EXPECT_FALSE(db_->InTransaction());
+    lines().First();
+    lines().Edit();
+    lines().SetFieldValue("QTYU", 9);
+    lines().Post();
+    saveFinished();
+    EXPECT_EQ(returnedQty(kReceiving), QList<int>{10});
+}
+
+// A return of a receiving deleted since stays and can still be deleted.
+TEST_F(PurchaseReturn, AReturnOfADeletedReceivingStays) {
+    seedReturn(QStringLiteral("RB0000001"), kReceiving, 11, 4);
+    rules_->Table1.Refresh();
+    ASSERT_TRUE(header().Locate("INBNO", QStringLiteral("RB0000001")));
+    for (int i = 0; i < 2; ++i) boxes_->Answer(IDYES);
+    header().Delete();
+    EXPECT_EQ(count("INDATAB"), 0);
+    EXPECT_EQ(stockQty(11), 54);  // its finished line is back in stock
+}
+
+// Only goods stocked in the line's warehouse go on a line, by number or by the vendor's code.
+TEST_F(PurchaseReturn, GoodsAreFoundOnlyInTheLinesWarehouse) {
+    exec("INSERT INTO HISTORY (CUSFACID, GOODSID, CFGOODSNO) VALUES (100, 11, 'V-11')");
+    newDocument(QStringLiteral("F001"));
+    EXPECT_EQ(rules_->FindGoodsNo(QStringLiteral("G11"), 1), 11);
+    EXPECT_EQ(rules_->FindGoodsNo(QStringLiteral("G11"), 2), -1);
+    EXPECT_EQ(rules_->FindGoodsByVendorCode(QStringLiteral("V-11"), 1), 11);
+    EXPECT_EQ(rules_->FindGoodsByVendorCode(QStringLiteral("V-11"), 2), -1);
+    header().Cancel();
+}
+
 TEST_F(PurchaseReturn, AReturnFillsTheReceivingsLinesOfAGoodsInOrderAndLocksThem) {
     seedReceiving(kReceiving, {{11, 5, 12, 0}, {11, 4, 12, 0}});
     copiedReturn(kReceiving);
