@@ -320,11 +320,29 @@ void TIndatabRules::CopyIn(const QString& receivingNo) {
                        "G.GOODSCOST FROM INDATAS L LEFT JOIN GOODS G ON G.GOODSID = L.GOODSID "
                        "WHERE L.INNO = :NO ORDER BY L.SQNO"),
         {{"NO", no}});
+    // A new return leaves what Qtyt3 says is left. An edited one is offered its own quantities
+    // once more: what the other returns took, allocated over the lines as Qtyt3 is.
+    const bool edited = !session_.StoredNo().isEmpty();
+    std::map<int, double> othersTook;
+    for (lines->First(); edited && !lines->Eof(); lines->Next()) {
+        const int goodsId = lines->FieldByName("GOODSID")->AsInteger();
+        if (othersTook.count(goodsId)) continue;
+        othersTook[goodsId] = ScalarBound(
+            db,
+            QStringLiteral("SELECT SUM(INDATABS.QTY) FROM INDATAB, INDATABS WHERE INDATAB.INBNO = "
+                           "INDATABS.INBNO AND INDATAB.INNO = :R AND INDATABS.GOODSID = :G AND "
+                           "INDATAB.INBNO <> :OWN"),
+            {{"R", no}, {"G", goodsId}, {"OWN", session_.StoredNo()}});
+    }
     int copied = 0;
     try {
         for (lines->First(); !lines->Eof(); lines->Next()) {
-            const double q = std::nearbyint(lines->FieldByName("QTY")->AsFloat());
-            const double r = std::nearbyint(lines->FieldByName("QTYT3")->AsFloat());
+            const double qty = lines->FieldByName("QTY")->AsFloat();
+            double& rest = othersTook[lines->FieldByName("GOODSID")->AsInteger()];
+            const double took = qty >= rest ? rest : qty;
+            rest -= took;
+            const double q = std::nearbyint(qty);
+            const double r = std::nearbyint(edited ? took : lines->FieldByName("QTYT3")->AsFloat());
             if (r >= q) continue;
             const int store = lines->FieldByName("STOREID")->AsInteger();
             const int goodsId = lines->FieldByName("GOODSID")->AsInteger();

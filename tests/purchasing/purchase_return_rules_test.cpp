@@ -35,6 +35,17 @@ TEST_F(PurchaseReturn, CopyInOffersWhatIsLeftAtTheReceivingsPrice) {
     EXPECT_EQ(stockQty(11), 44);
     EXPECT_EQ(returnedQty(kReceiving), (QList<int>{10, 5}));
 
+    // Copied again while edited, the return is offered its own 6 once more, not 0.
+    restore();
+    boxes_->Clear();
+    rules_->CopyIn(kReceiving);
+    EXPECT_TRUE(boxes_->Texts().isEmpty());
+    EXPECT_EQ(count(rules_->LinesTable()), 1);
+    lines().First();
+    EXPECT_EQ(lines().FieldValue("QTYU").toDouble(), 6);
+    saveFinished();
+    EXPECT_EQ(stockQty(11), 44);
+
     // Nothing is left to return: the new return is dropped.
     const int returns = count("INDATAB");
     boxes_->Clear();
@@ -66,16 +77,23 @@ TEST_F(PurchaseReturn, LinesOfAReceivingStayWithinIt) {
     seedReceiving(kReceiving, {{11, 10, 12, 4}});
     seedReturn(QStringLiteral("RB0000001"), kReceiving, 11, 4);
     const QString before = snapshot();
-    copiedReturn(kReceiving);
-    lines().First();
-    lines().Edit();
-    lines().SetFieldValue("QTYU", 7);
-    boxes_->Clear();
-    EXPECT_THROW(lines().Post(), EAbort);
-    EXPECT_EQ(boxes_->Texts(), QStringList{"進退貨數量大於進貨數量,不合理!!"});
-    EXPECT_FALSE(rules_->HeaderEditing());
-    EXPECT_EQ(snapshot(), before);
-    EXPECT_FALSE(db_->InTransaction());
+    // The raised line saved by itself, or along with the header's save.
+    for (const bool byHeaderSave : {false, true}) {
+        SCOPED_TRACE(byHeaderSave);
+        copiedReturn(kReceiving);
+        lines().First();
+        lines().Edit();
+        lines().SetFieldValue("QTYU", 7);
+        boxes_->Clear();
+        if (byHeaderSave)
+            EXPECT_THROW(header().Post(), EAbort);
+        else
+            EXPECT_THROW(lines().Post(), EAbort);
+        EXPECT_EQ(boxes_->Texts(), QStringList{"進退貨數量大於進貨數量,不合理!!"});
+        EXPECT_FALSE(rules_->HeaderEditing());
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_FALSE(db_->InTransaction());
+    }
 
     copiedReturn(kReceiving);
     boxes_->Clear();
