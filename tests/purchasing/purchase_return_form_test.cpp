@@ -91,6 +91,17 @@ TEST_F(PurchaseReturnForm, RestoreButtonFinishesAnUnfinishedReturnMetWhileBrowsi
     EXPECT_EQ(returnedQty(kReceiving), QList<int>{4});
 }
 
+// Without "新增" only the insert button goes; the copy-in still starts a new return.
+TEST_F(PurchaseReturnForm, MissingInsertRightLeavesTheCopyIn) {
+    exec(
+        "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', 'CLERK', "
+        "'進退單(&A)', '查看')");
+    LoginUserID = "CLERK";
+    open();
+    EXPECT_FALSE(form_->DBNavigator971->ButtonEnabled(nbInsert));
+    EXPECT_TRUE(form_->BitBtn2->isEnabled());
+}
+
 TEST_F(PurchaseReturnForm, TheMenuOpensTheReturnByItsName) {
     RegisterPurchasingForms();
     EXPECT_TRUE(FormRegistry::Registered(QStringLiteral("INDATABFORM")));
