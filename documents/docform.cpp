@@ -179,6 +179,7 @@ void TDocForm::setLineColumns(const QStringList& fields, int storeWidth,
         {"TPRICE", "總計", 90},
         {"NOTE", "備註", 90},
         {"Qtyt3", "退貨量(小單位)", 100},
+        {"GOODSCOST", "成本", 70},
         {"DISCOUNT", "明細折扣(%)", 90},
         {"FORMATA", "產品規格", 120},
     };

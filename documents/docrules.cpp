@@ -32,6 +32,12 @@ void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
 
 bool IsEditState(const TDataSet& ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
 
+// Lines nobody returns against (a return's own) carry no returned quantity.
+bool LineReturned(const TDataSet& lines) {
+    const TField* f = lines.FindField(QStringLiteral("QTYT3"));
+    return f && f->AsFloat() > 0;
+}
+
 }  // namespace
 
 TDocRights ReadDocRights(TDatabase& db, const QString& userId, const QString& compId,
@@ -401,9 +407,11 @@ void TDocRules::Table1BeforeDelete() {
         Abort();
     }
     ConfirmDelete();
+    HeaderDeleteConfirmed();
     deletedNo_ = session_.IsOpen() ? session_.StoredNo() : docNo();
     // Every line is tested before anything is deleted.
-    if (ScalarBound(*ctx_.database,
+    if (Table2.FindField(QStringLiteral("QTYT3")) &&
+        ScalarBound(*ctx_.database,
                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :NO AND QTYT3 > 0")
                         .arg(names_.linesTable, names_.noField),
                     {{"NO", deletedNo_}}) > 0) {
@@ -840,7 +848,7 @@ void TDocRules::Table2NewRecord() {
     if (!sys->IsEmpty())
         Table2.SetFieldValue(QStringLiteral("STOREID"), sys->Fields()[0]->AsVariant());
     Table2.SetFieldValue(QStringLiteral("DISCOUNT"), 100);
-    Table2.SetFieldValue(QStringLiteral("QTYT3"), 0);
+    if (Table2.FindField(QStringLiteral("QTYT3"))) Table2.SetFieldValue(QStringLiteral("QTYT3"), 0);
     Table2.SetFieldValue(QStringLiteral("QTYU"), 1);
     Table2.SetFieldValue(QStringLiteral("UNITID"), 1);
     LineNewDefaults();
@@ -854,8 +862,7 @@ void TDocRules::Table2BeforeEdit(bool inserting) {
         Abort();
     }
     // A new line is no change of the line the cursor stands on.
-    if (!inserting && Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0 &&
-        PostIdle == QStringLiteral("Y")) {
+    if (!inserting && LineReturned(Table2) && PostIdle == QStringLiteral("Y")) {
         Msg(kReturnedLine);
         Abort();
     }
@@ -923,7 +930,7 @@ void TDocRules::Table2AfterPost() {
 }
 
 void TDocRules::Table2BeforeDelete() {
-    if (Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0) {
+    if (LineReturned(Table2)) {
         Msg(kReturnedLine);
         Abort();
     }

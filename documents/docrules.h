@@ -234,6 +234,9 @@ class TDocRules {
     // Inside the save's write, once per stored line in line order: what the line leaves behind
     // beyond the document (the partner's price memory).
     virtual void SavedLine(const QVariantMap& /*line*/) {}
+    // A header delete the user confirmed, before anything is written: the kind's further
+    // questions (an abort stops the delete).
+    virtual void HeaderDeleteConfirmed() {}
     virtual void LineNewDefaults() {}
     virtual void LineSaveChecks(bool /*inserting*/) {}
     // After the unit conversion of a line save (QTY and PRICE in the small unit).

@@ -20,6 +20,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "purchasing/indatabform.h"
 
 namespace {
 
@@ -250,4 +251,5 @@ void TINDATAFORM::Table2UNITIDChange() {
 
 void RegisterPurchasingForms() {
     FormRegistry::Register(QStringLiteral("INDATAFORM"), [] { return new TINDATAFORM; });
+    FormRegistry::Register(QStringLiteral("INDATABFORM"), [] { return new TINDATABFORM; });
 }

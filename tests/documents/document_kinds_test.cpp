@@ -14,6 +14,7 @@
 #include "platform/db/sqlitehandle.h"
 #include "platform/ui/messagebox.h"
 #include "receivingfixture.h"
+#include "returnfixture.h"
 #include "salesslipfixture.h"
 
 namespace {
@@ -26,7 +27,8 @@ struct ReceivingKind : ReceivingFixture {
     static constexpr const char* kLines = "INDATAS";
     static constexpr const char* kNo = "INNO";
     static constexpr const char* kDate = "INDATE";
-    static constexpr int kSign = 1;  // a finished line raises the stock
+    static constexpr int kSign = 1;             // a finished line raises the stock
+    static constexpr int kDeleteQuestions = 1;  // 確定刪除資料？
     static void NewDocument(Rules& r) {
         r.Table1.Append();
         r.Table1.SetFieldValue("CUSFACNO", "F001");
@@ -53,6 +55,7 @@ struct SalesSlipKind : SalesSlipFixture {
     static constexpr const char* kNo = "OUTNO";
     static constexpr const char* kDate = "OUTDATE";
     static constexpr int kSign = -1;
+    static constexpr int kDeleteQuestions = 1;
     static void NewDocument(Rules& r) {
         r.Table1.Append();
         r.Table1.SetFieldValue("CUSFACNO", "C001");
@@ -71,6 +74,35 @@ struct SalesSlipKind : SalesSlipFixture {
         }
     }
     static void RecalcPartner(const CoreContext& ctx, int id) { RecalcCusAmount(ctx, id); }
+};
+
+// A return copied from a finished receiving of plenty, of a little of each of its two lines.
+struct PurchaseReturnKind : PurchaseReturnFixture {
+    using Rules = TIndatabRules;
+    static constexpr const char* kHeader = "INDATAB";
+    static constexpr const char* kLines = "INDATABS";
+    static constexpr const char* kNo = "INBNO";
+    static constexpr const char* kDate = "INBDATE";
+    static constexpr int kSign = -1;            // a finished line lowers the stock
+    static constexpr int kDeleteQuestions = 3;  // the header and each line
+    void SeedRows() override {
+        PurchaseReturnFixture::SeedRows();
+        seedReceiving(QStringLiteral("114110001"), {{11, 100000, 8, 0}, {10, 100000, 2, 0}});
+    }
+    static void NewDocument(Rules& r) {
+        r.Table1.Append();
+        r.CopyIn(QStringLiteral("114110001"));
+    }
+    static void AddLines(Rules& r) {
+        r.Table2.First();
+        for (const double qty : {3.0, 2.0}) {
+            r.Table2.Edit();
+            r.Table2.SetFieldValue("QTYU", qty);
+            r.Table2.Post();
+            r.Table2.Next();
+        }
+    }
+    static void RecalcPartner(const CoreContext& ctx, int id) { RecalcFacAmount(ctx, id); }
 };
 
 template <class Kind>
@@ -137,7 +169,7 @@ class DocumentKinds : public Kind {
     }
 };
 
-using DocumentKindTypes = ::testing::Types<ReceivingKind, SalesSlipKind>;
+using DocumentKindTypes = ::testing::Types<ReceivingKind, SalesSlipKind, PurchaseReturnKind>;
 TYPED_TEST_SUITE(DocumentKinds, DocumentKindTypes);
 
 TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
@@ -157,7 +189,7 @@ TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
     EXPECT_EQ(this->postings(), finished);  // reverted and applied again: once, not twice
 
     this->restore();
-    this->boxes_->Answer(IDYES);  // 確定刪除資料？
+    for (int i = 0; i < TypeParam::kDeleteQuestions; ++i) this->boxes_->Answer(IDYES);
     this->header().Delete();
     EXPECT_EQ(this->postings(), before);
     EXPECT_FALSE(this->db_->InTransaction());

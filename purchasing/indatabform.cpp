@@ -1,0 +1,277 @@
+// The purchase return form: its widgets, their layout and the handlers that call the return's
+// rules.
+#include "purchasing/indatabform.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "basicdata/tchcusfacform.h"
+#include "core/dbeditw.h"
+#include "core/dbgridw.h"
+#include "core/mainglobals.h"
+#include "core/nonsharedata.h"
+#include "core/sharedroutines.h"
+#include "platform/db/abort.h"
+#include "platform/db/database.h"
+#include "platform/text/formatfloat.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dblookupcombobox.h"
+#include "platform/ui/dbmemo.h"
+#include "platform/ui/messagebox.h"
+#include "purchasing/indataform.h"
+
+namespace {
+
+TDocFormNames ReturnNames() {
+    TDocFormNames n;
+    n.formName = QStringLiteral("INDATABFORM");
+    n.caption = QStringLiteral("進退單");
+    n.noField = QStringLiteral("INBNO");
+    n.priceMenu = QStringLiteral("pmPrice1");
+    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
+                       QStringLiteral("最新價   ")};
+    n.finishButton = QStringLiteral("bbtnInBFinish");
+    n.queryCaption = QStringLiteral("簡易查詢");
+    n.sourceCopyCaption = QStringLiteral("代入進貨單");
+    n.lendCopyCaption = QString();
+    n.printCaption = QStringLiteral("列　　印");
+    n.settledCaption = QStringLiteral("應付已沖查詢");
+    n.queryNoCaption = QStringLiteral("進退單號");
+    n.queryDateCaption = QStringLiteral("進退日期");
+    n.queryNameCaption = QStringLiteral("廠商");
+    n.queryDateField = QStringLiteral("INBDATE");
+    n.querySql = QStringLiteral(
+        "SELECT INBNO,INBDATE,CORP,INDATAB.NOTE FROM INDATAB,CUSFAC WHERE "
+        "INDATAB.CUSFACID=CUSFAC.CUSFACID ");
+    return n;
+}
+
+bool Asked(const QString& question) {
+    return MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+}  // namespace
+
+TINDATABFORM::TINDATABFORM(QWidget* parent)
+    : TDocForm(parent, std::make_unique<TIndatabRules>(ProgramContext()), ReturnNames()) {
+    setUpLookups();
+
+    auto* layout = new QVBoxLayout(this);
+    addTopBar(layout);
+    auto* header = new QWidget(this);
+    buildHeader(header);
+    layout->addWidget(header);
+    addButtonRow(layout);
+    bbtnInBFinish = finishButton_;
+    // No borrow note is returned against.
+    BitBtn3->setVisible(false);
+    addLines(layout);
+
+    auto* totals = new QHBoxLayout;
+    addFooterEdit(totals, QStringLiteral("稅率(&R)"), nullptr, "TAX", true);
+    addFooterEdit(totals, QStringLiteral("單據折讓金額(&D)"), nullptr, "DISCOUNT", true);
+    addFooterEdit(totals, QStringLiteral("明細金額"), nullptr, "MONEYA", true);
+    totals->addWidget(new QLabel(QStringLiteral("總金額"), this));
+    TotalM = new QLineEdit(this);
+    TotalM->setObjectName(QStringLiteral("TotalM"));
+    TotalM->setReadOnly(true);
+    TotalM->setAlignment(Qt::AlignRight);
+    totals->addWidget(TotalM);
+    layout->addLayout(totals);
+
+    QStringList storeNames;
+    for (stores_->First(); !stores_->Eof(); stores_->Next())
+        storeNames << stores_->FieldValue(QStringLiteral("STORENAME")).toString();
+    setLineColumns({"STORENM", "GOODSNO", "GOODSNAME", "UNIT", "QTYU", "PRICEU", "TPRICE", "NOTE",
+                    "GOODSCOST", "DISCOUNT", "CFGOODSNO", "FORMATA"},
+                   80, storeNames);
+
+    connectCommon();
+    onClick(bbtnInBFinish, [this] { bbtnInBFinishClick(); });
+    onClick(BitBtn2, [this] { BitBtn2Click(); });
+    onClick(BitBtn4, [this] { BitBtn3Click(); });
+    onClick(bnCntOKM, [this] { bnCntOKMClick(); });
+    DBEditW1->OnDblClick = Application::Guarded([this] { DBEditW1DblClick(); });
+
+    TIndatabRules& rules = Rules();
+    rules.DataSource1.SetAutoEdit(false);
+    rules.DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
+    rules.DataSource1.OnDataChange = [this](TDataSource*, TField*) {
+        showPartnerName();
+        const bool any = Table1().Active() && (!Table1().IsEmpty() || Rules().HeaderEditing());
+        TotalM->setText(any ? FormatFloat(QStringLiteral("#,##0"), Rules().TotalM()) : QString());
+        DBGRIDW1->SetReadOnly(!Rules().HeaderEditing());
+        updateLineButtons();
+    };
+
+    OnCreate = [this] { FormCreate(); };
+}
+
+TINDATABFORM::~TINDATABFORM() = default;
+
+void TINDATABFORM::setUpLookups() {
+    const QString dbName = ProgramContext().database->DatabaseName();
+    if (NonShareData) {
+        payWaysSource_ = &NonShareData->PAYWAYSRC;
+        stores_ = &NonShareData->STORE;
+    } else {
+        ownPayWays_.SetDatabaseName(dbName);
+        ownPayWays_.SetTableName(QStringLiteral("PAYWAYS"));
+        ownPayWays_.Open();
+        ownStores_.SetDatabaseName(dbName);
+        ownStores_.SetTableName(QStringLiteral("STORE"));
+        ownStores_.Open();
+        payWaysSource_ = &ownPayWaysSource_;
+        stores_ = &ownStores_;
+    }
+    TField* store =
+        Table2().AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
+                                stores_, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
+    store->OnChange = [this](TField* f) {
+        const QVariant id =
+            stores_->Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
+        if (id.isValid() && id != Table2().FieldValue(QStringLiteral("STOREID")))
+            Table2().SetFieldValue(QStringLiteral("STOREID"), id);
+    };
+}
+
+void TINDATABFORM::buildHeader(QWidget* panel) {
+    beginHeader(panel, false);
+    DBEditW18 = headerEdit("DBEditW18", "INBNO");
+    place(QStringLiteral("進退單號"), DBEditW18);
+    place(QStringLiteral("進退日期"), headerEdit("DBEditW2", "INBDATE"));
+    DBEditW1 = headerEdit("DBEditW1", "INNO");
+    DBEditW1->setToolTip(QStringLiteral("按兩下可叫出 進貨單"));
+    place(QStringLiteral("進貨單號"), DBEditW1);
+    place(QStringLiteral("廠商/客戶編號"), partnerCell(QStringLiteral("記錄交易狀況")), 3);
+    DBLookupComboBox2 =
+        headerLookup("DBLookupComboBox2", "GETWAY", payWaysSource_, "WAYNO", "WAYNAME");
+    place(QStringLiteral("退款方式"), DBLookupComboBox2);
+    DBEditW17 = headerEdit("DBEditW17", "GETDAY");
+    DBEditW17->setToolTip(QStringLiteral("〔月結日〕"));
+    place(QStringLiteral("到貨後日數"), DBEditW17);
+    place(QStringLiteral("交貨地點"), headerEdit("DBEditW5", "TRADDRESS"), 3);
+    place(QStringLiteral("發票號碼"), headerEdit("DBEditW6", "BILLNO"));
+    place(QStringLiteral("統一編號"), headerEdit("DBEditW7", "UNIFORM"));
+    place(QStringLiteral("發票名稱"), headerEdit("DBEditW8", "BILLCORP"), 3);
+    place(QStringLiteral("發票地址"), headerEdit("DBEditW9", "BIADDRESS"), 3);
+    place(QStringLiteral("連絡人"), headerEdit("DBEditW10", "NAME1"));
+    place(QStringLiteral("採購人"), headerEdit("DBEditW11", "BUYNAME1"));
+    place(QStringLiteral("已沖金額"), headerEdit(nullptr, "OKMONEY", false));
+    place(QStringLiteral("傳票號碼"), headerEdit(nullptr, "VOUCHERNO", false));
+    place(QStringLiteral("備註"), headerMemo(nullptr, 48), 5);
+}
+
+void TINDATABFORM::FormCreate() {
+    Rules().CopyingIn = false;
+    Rules().Open(LoginUserID, LoginCompID);
+    applyRights();
+    BitBtn2->setEnabled(true);  // the copy-in starts a new return even without "新增"
+    BitBtn4->setEnabled(true);
+    // Disabled until their screens exist.
+    for (QPushButton* b : {BitBtn1, BitBtn5, BitBtn6, bnQryGetM}) b->setEnabled(false);
+    showPartnerName();
+    LogFormUse(Caption());
+}
+
+void TINDATABFORM::SpeedButton2Click() { Rules().RecordTradingTerms(); }
+
+TCHCUSFACFORM* TINDATABFORM::NewPartnerPicker() {
+    return CreateForm<TCHCUSFACFORM>(PartnerKind::Vendor());
+}
+
+void TINDATABFORM::PartnerPicked(TQuery& q) {
+    Rules().PartnerChosen(q.FieldByName(QStringLiteral("CUSFACID"))->AsVariant());
+}
+
+bool TINDATABFORM::PartnerEntered(const QString& cusfacNo) {
+    return Rules().PartnerEntered(cusfacNo);
+}
+
+int TINDATABFORM::lineStore() const {
+    return const_cast<TINDATABFORM*>(this)->Table2().FieldValue(QStringLiteral("STOREID")).toInt();
+}
+
+int TINDATABFORM::LineStore() const { return lineStore(); }
+
+int TINDATABFORM::FindLineGoods(const QString& column, const QString& code) {
+    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByVendorCode(code, lineStore())
+                                                 : Rules().FindGoodsNo(code, lineStore());
+}
+
+void TINDATABFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
+
+double TINDATABFORM::PriceSlot(int slot) { return Rules().PriceSlots[static_cast<size_t>(slot)]; }
+
+void TINDATABFORM::bbtnInBFinishClick() {
+    if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;
+    // An unfinished return met while browsing is edited and saved, so it is finished the normal
+    // way with its postings.
+    if (!Rules().HeaderEditing() && Rules().CurFinish != QStringLiteral("Y")) {
+        Table1().Edit();
+        Rules().SaveAll();
+        return;
+    }
+    Rules().bbtnFinishClick();
+    if (Rules().HeaderEditing() && Rules().rights.lines && !Rules().LineEditing()) {
+        try {
+            Table2().Edit();
+        } catch (const EAbort&) {
+        }
+    }
+}
+
+void TINDATABFORM::BitBtn2Click() {
+    TIndatabRules& rules = Rules();
+    const bool editing = rules.HeaderEditing();
+    const QString question =
+        !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
+        : !Table2().IsEmpty() ? QStringLiteral("警告!已有進退單明細,確定要代入？")
+                              : QStringLiteral("確定要代入？");
+    if (!Asked(question)) return;
+    if (!editing) Table1().Append();
+    QString no = Table1().FieldValue(QStringLiteral("INNO")).toString().trimmed();
+    if (no.isEmpty()) {
+        // The receiving the user stands on in its own form.
+        auto* receiving = qobject_cast<TINDATAFORM*>(TForm::FindForm(QStringLiteral("INDATAFORM")));
+        if (!receiving || receiving->Table1().IsEmpty()) {
+            ShowMsg(QStringLiteral("請先進入進貨單的畫面並移到欲代入的那筆"), kProductName, 1);
+            if (!editing) Table1().Cancel();
+            Abort();
+        }
+        no = receiving->Table1().FieldValue(QStringLiteral("INNO")).toString();
+    }
+    rules.CopyIn(no);
+}
+
+void TINDATABFORM::BitBtn3Click() {
+    QString key;
+    if (showQuickQuery(key)) Table1().Locate(QStringLiteral("INBNO"), key);
+}
+
+void TINDATABFORM::bnCntOKMClick() {
+    if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;
+    Rules().RecountOkMoney(QStringLiteral("PMONEYIB"), QStringLiteral("INBNO"));
+}
+
+void TINDATABFORM::DBEditW1DblClick() {
+    if (!Asked(QStringLiteral("確定要叫出進貨單畫面？"))) return;
+    auto* receiving = qobject_cast<TINDATAFORM*>(TForm::FindForm(QStringLiteral("INDATAFORM")));
+    if (!receiving) receiving = CreateForm<TINDATAFORM>();
+    const QString no = Table1().FieldValue(QStringLiteral("INNO")).toString().trimmed();
+    if (!no.isEmpty()) receiving->Table1().Locate(QStringLiteral("INNO"), no);
+    receiving->SetWindowState(wsMaximized);
+    receiving->Show();
+}
+
+void TINDATABFORM::Table2UNITIDChange() {
+    if (!lineHasGoods()) return;
+    const int id =
+        Rules().FindGoodsNo(Table2().FieldValue(QStringLiteral("GOODSNO")).toString(), lineStore());
+    if (id < 0) {
+        ShowMessage(QStringLiteral("找不到此產品編號或者已經沒有庫存!!"));
+        throw EAbort();
+    }
+    Rules().FillGoodsLine(id);
+}

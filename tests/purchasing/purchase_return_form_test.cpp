@@ -1,0 +1,110 @@
+// The purchase return form as a user drives it: the receiving open on the wanted document,
+// "代入進貨單", F12 with the finish confirmed; "還原" on an unfinished return met while browsing;
+// the menu's form and the buttons whose screens do not exist yet.
+#include <QTest>
+
+#include "core/mainglobals.h"
+#include "platform/ui/dbnavigator.h"
+#include "platform/ui/formregistry.h"
+#include "purchasing/indatabform.h"
+#include "purchasing/indataform.h"
+#include "returnfixture.h"
+
+namespace {
+
+const QString kReceiving = QStringLiteral("114110001");
+
+class PurchaseReturnForm : public PurchaseReturnFixture {
+  protected:
+    void SetUp() override {
+        PurchaseReturnFixture::SetUp();
+        savedContext_ = ProgramContext();
+        ProgramContext() = ctx_;
+    }
+    void TearDown() override {
+        if (form_) form_->Free();
+        if (receiving_) receiving_->Free();
+        ProgramContext() = savedContext_;
+        PurchaseReturnFixture::TearDown();
+    }
+    void open() {
+        form_ = CreateForm<TINDATABFORM>();
+        form_->resize(1200, 800);
+        form_->Show();
+    }
+    void key(int k) {
+        int code = k;
+        form_->FormKeyDown(code, Qt::NoModifier);
+    }
+
+    CoreContext savedContext_;
+    TINDATABFORM* form_ = nullptr;
+    TINDATAFORM* receiving_ = nullptr;
+};
+
+TEST_F(PurchaseReturnForm, EnterAReturnFromTheReceivingOnScreen) {
+    seedReceiving(kReceiving, {{11, 10, 12, 4}, {10, 3, 2, 0}});
+    seedReturn(QStringLiteral("RB0000001"), kReceiving, 11, 4);
+    receiving_ = CreateForm<TINDATAFORM>();
+    ASSERT_TRUE(receiving_->Table1().Locate("INNO", kReceiving));
+    open();
+    EXPECT_TRUE(form_->BitBtn2->isEnabled());
+    for (QPushButton* b : {form_->BitBtn1, form_->BitBtn5, form_->BitBtn6, form_->bnQryGetM})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    form_->BitBtn2->click();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"目前的單號不在編輯狀態,即將新增一單號,確定要代入？"});
+    ASSERT_EQ(form_->Table1().State(), dsInsert);
+    EXPECT_EQ(form_->Table1().FieldValue("INNO").toString(), kReceiving);
+    EXPECT_EQ(form_->PartnerName->text(), "供應商");
+    EXPECT_EQ(count(form_->Rules().LinesTable()), 2);
+    form_->Table2().First();
+    EXPECT_EQ(form_->Table2().FieldValue("QTYU").toDouble(), 6);
+    // 6 at 12 and 3 at 2, with 5% tax.
+    EXPECT_EQ(form_->TotalM->text(), "82");
+
+    boxes_->Answer(IDYES);
+    key(Qt::Key_F12);
+    EXPECT_EQ(form_->Table1().State(), dsBrowse);
+    EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");
+    EXPECT_EQ(stockQty(11), 44);
+    EXPECT_EQ(stockQty(10), 47);
+    EXPECT_EQ(returnedQty(kReceiving), (QList<int>{10, 3}));
+    EXPECT_TRUE(form_->bbtnInBFinish->isEnabled());
+}
+
+TEST_F(PurchaseReturnForm, RestoreButtonFinishesAnUnfinishedReturnMetWhileBrowsing) {
+    seedReceiving(kReceiving, {{11, 10, 12, 0}});
+    seedReturn(QStringLiteral("RB0000001"), kReceiving, 11, 4);
+    exec("UPDATE INDATAB SET FINISH = 'N'");
+    open();
+    ASSERT_EQ(form_->Table1().FieldValue("FINISH").toString(), "N");
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    form_->bbtnInBFinish->click();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"是否確定完成？"});
+    EXPECT_EQ(form_->Table1().State(), dsBrowse);
+    EXPECT_EQ(scalar("SELECT FINISH FROM INDATAB").toString(), "Y");
+    EXPECT_EQ(stockQty(11), 46);
+    EXPECT_EQ(returnedQty(kReceiving), QList<int>{4});
+}
+
+// Without "新增" only the insert button goes; the copy-in still starts a new return.
+TEST_F(PurchaseReturnForm, MissingInsertRightLeavesTheCopyIn) {
+    exec(
+        "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', 'CLERK', "
+        "'進退單(&A)', '查看')");
+    LoginUserID = "CLERK";
+    open();
+    EXPECT_FALSE(form_->DBNavigator971->ButtonEnabled(nbInsert));
+    EXPECT_TRUE(form_->BitBtn2->isEnabled());
+}
+
+TEST_F(PurchaseReturnForm, TheMenuOpensTheReturnByItsName) {
+    RegisterPurchasingForms();
+    EXPECT_TRUE(FormRegistry::Registered(QStringLiteral("INDATABFORM")));
+}
+
+}  // namespace
