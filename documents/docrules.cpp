@@ -395,7 +395,8 @@ void TDocRules::Table1BeforeDelete() {
     ConfirmDelete();
     deletedNo_ = session_.IsOpen() ? session_.StoredNo() : docNo();
     // Every line is tested before anything is deleted.
-    if (ScalarBound(*ctx_.database,
+    if (linesCarryReturns() &&
+        ScalarBound(*ctx_.database,
                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :NO AND QTYT3 > 0")
                         .arg(names_.linesTable, names_.noField),
                     {{"NO", deletedNo_}}) > 0) {
@@ -804,7 +805,7 @@ void TDocRules::Table2NewRecord() {
     if (!sys->IsEmpty())
         Table2.SetFieldValue(QStringLiteral("STOREID"), sys->Fields()[0]->AsVariant());
     Table2.SetFieldValue(QStringLiteral("DISCOUNT"), 100);
-    Table2.SetFieldValue(QStringLiteral("QTYT3"), 0);
+    if (linesCarryReturns()) Table2.SetFieldValue(QStringLiteral("QTYT3"), 0);
     Table2.SetFieldValue(QStringLiteral("QTYU"), 1);
     Table2.SetFieldValue(QStringLiteral("UNITID"), 1);
     LineNewDefaults();
@@ -818,7 +819,8 @@ void TDocRules::Table2BeforeEdit(bool inserting) {
         Abort();
     }
     // A new line is no change of the line the cursor stands on.
-    if (!inserting && Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0 &&
+    if (!inserting && linesCarryReturns() &&
+        Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0 &&
         PostIdle == QStringLiteral("Y")) {
         Msg(kReturnedLine);
         Abort();
@@ -887,7 +889,7 @@ void TDocRules::Table2AfterPost() {
 }
 
 void TDocRules::Table2BeforeDelete() {
-    if (Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0) {
+    if (linesCarryReturns() && Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0) {
         Msg(kReturnedLine);
         Abort();
     }

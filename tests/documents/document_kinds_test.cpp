@@ -14,6 +14,7 @@
 #include "platform/db/sqlitehandle.h"
 #include "platform/ui/messagebox.h"
 #include "receivingfixture.h"
+#include "salesreturnfixture.h"
 #include "salesslipfixture.h"
 
 namespace {
@@ -64,6 +65,33 @@ struct SalesSlipKind : SalesSlipFixture {
             r.Table2.Append();
             r.Table2.SetFieldValue("STOREID", store);
             r.Table2.SetFieldValue("UNITID", 3);
+            r.FillGoodsLine(goods);
+            r.Table2.SetFieldValue("QTYU", qty);
+            r.Table2.SetFieldValue("PRICEU", price);
+            r.Table2.Post();
+        }
+    }
+    static void RecalcPartner(const CoreContext& ctx, int id) { RecalcCusAmount(ctx, id); }
+};
+
+// Returns typed without a slip, beside the finished slips of the seed.
+struct SalesReturnKind : SalesReturnFixture {
+    using Rules = TOutdatbRules;
+    static constexpr const char* kHeader = "OUTDATB";
+    static constexpr const char* kLines = "OUTDATBS";
+    static constexpr const char* kNo = "OUTBNO";
+    static constexpr const char* kDate = "OUTBDATE";
+    static constexpr int kSign = 1;
+    static void NewDocument(Rules& r) {
+        r.Table1.Append();
+        r.Table1.SetFieldValue("CUSFACNO", "C001");
+        r.PartnerEntered("C001");
+    }
+    static void AddLines(Rules& r) {
+        for (const auto& [store, goods, qty, price] :
+             {std::tuple{1, 11, 5.0, 10.0}, std::tuple{2, 10, 24.0, 2.5}}) {
+            r.Table2.Append();
+            r.Table2.SetFieldValue("STOREID", store);
             r.FillGoodsLine(goods);
             r.Table2.SetFieldValue("QTYU", qty);
             r.Table2.SetFieldValue("PRICEU", price);
@@ -137,7 +165,7 @@ class DocumentKinds : public Kind {
     }
 };
 
-using DocumentKindTypes = ::testing::Types<ReceivingKind, SalesSlipKind>;
+using DocumentKindTypes = ::testing::Types<ReceivingKind, SalesSlipKind, SalesReturnKind>;
 TYPED_TEST_SUITE(DocumentKinds, DocumentKindTypes);
 
 TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
