@@ -4,6 +4,7 @@
 // with its documents. A new kind joins by adding its traits to DocumentKindTypes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,6 +190,27 @@ TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
     this->header().Delete();
     EXPECT_EQ(this->postings(), before);
     EXPECT_FALSE(this->db_->InTransaction());
+}
+
+// A document being typed holds no lock: another workstation writes and commits at once, and the
+// document is saved after it with both writes kept.
+TYPED_TEST(DocumentKinds, AnotherWorkstationWritesWhileADocumentIsTyped) {
+    this->newTypical();
+    ASSERT_TRUE(this->rules_->HeaderEditing());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(
+        sqlite3_open((this->folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(),
+                     &other),
+        SQLITE_OK);
+    sqlite3_busy_timeout(other, 0);  // not a moment's wait
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE STOCK SET STOCKSAFE = 7; COMMIT",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    this->saveFinished();
+    EXPECT_FALSE(this->rules_->HeaderEditing());
+    EXPECT_EQ(this->header().FieldValue("FINISH").toString(), "Y");
+    EXPECT_EQ(this->scalar("SELECT COUNT(*) FROM STOCK WHERE STOCKSAFE <> 7").toInt(), 0);
 }
 
 TYPED_TEST(DocumentKinds, CancelOfANewDocumentLeavesNothing) {
