@@ -127,6 +127,35 @@ TEST_F(SalesReturnRules, ReturningMoreThanShippedCancelsTheWholeReturn) {
     EXPECT_EQ(postings(), before);
 }
 
+// Typed lines of a return without slip count against a slip once the header names it, and leave
+// it again when the header no longer does.
+TEST_F(SalesReturnRules, TheSlipNamedAtSaveTakesTheReturnAndTheSlipLeftGivesItBack) {
+    newDocument("C001");
+    lines().Append();
+    rules_->FillGoodsLine(11);
+    lines().SetFieldValue("QTYU", 7);  // 2 of R0 and 7: more than the 8 shipped
+    lines().Post();
+    header().SetFieldValue("OUTNO", "S1");
+    boxes_->Clear();
+    EXPECT_THROW(header().Post(), EAbort);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"銷退貨數量大於銷貨數量,不合理!!"});
+    ASSERT_TRUE(rules_->HeaderEditing());
+    lines().First();
+    lines().Edit();
+    lines().SetFieldValue("QTYU", 6);
+    lines().Post();
+    saveFinished();
+    EXPECT_EQ(returned("S1"), "5,3,0");
+    EXPECT_EQ(scalar("SELECT InputNo FROM OUTDATBS WHERE OUTBNO = :B",
+                     {{"B", header().FieldValue("OUTBNO")}})
+                  .toString(),
+              "S1");
+    restore();
+    header().SetFieldValue("OUTNO", "");
+    saveFinished();
+    EXPECT_EQ(returned("S1"), "2,0,0");
+}
+
 TEST_F(SalesReturnRules, RefusalsOfTheImportAndOfTypedLines) {
     const QVariantList before = postings();
     // A slip returned whole, and no slip of that number: the return started for it goes.
