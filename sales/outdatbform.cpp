@@ -178,8 +178,8 @@ void TOUTDATBFORM::FormCreate() {
     payWayList_.Open();
     Rules().Open(LoginUserID, LoginCompID);
     bindLineFields();
+    // Without "新增" only the new button goes; the import stays.
     applyRights();
-    BitBtn2->setVisible(Rules().rights.insert);
     if (TField* f = Table1().FindField(QStringLiteral("MONEYA")))
         f->SetDisplayFormat(QStringLiteral("#,##0.####"));
     if (TField* f = Table1().FindField(QStringLiteral("TOTALM")))
