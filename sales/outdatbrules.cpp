@@ -280,9 +280,10 @@ void TOutdatbRules::FillGoodsLine(int goodsId) {
     bool ok = false;
     const int kind = SystemsText(db, QStringLiteral("OutPiKind")).trimmed().toInt(&ok);
     if (ok && kind >= 0 && kind <= 3)
-        Table2.SetFieldValue(QStringLiteral("PRICEU"),
-                             RoundDec(SystemsText(db, QStringLiteral("MFRAC")).trimmed().toInt(),
-                                      static_cast<double>(PriceSlots[static_cast<size_t>(kind)])));
+        Table2.SetFieldValue(
+            QStringLiteral("PRICEU"),
+            RoundDec(static_cast<int>(ScalarBound(db, QStringLiteral("SELECT MFRAC FROM SYSTEMS"))),
+                     static_cast<double>(PriceSlots[static_cast<size_t>(kind)])));
 }
 
 void TOutdatbRules::UnitChanged() {
