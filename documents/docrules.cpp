@@ -32,12 +32,6 @@ void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
 
 bool IsEditState(const TDataSet& ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
 
-// Lines nobody returns against (a return's own) carry no returned quantity.
-bool LineReturned(const TDataSet& lines) {
-    const TField* f = lines.FindField(QStringLiteral("QTYT3"));
-    return f && f->AsFloat() > 0;
-}
-
 }  // namespace
 
 TDocRights ReadDocRights(TDatabase& db, const QString& userId, const QString& compId,
@@ -410,7 +404,7 @@ void TDocRules::Table1BeforeDelete() {
     HeaderDeleteConfirmed();
     deletedNo_ = session_.IsOpen() ? session_.StoredNo() : docNo();
     // Every line is tested before anything is deleted.
-    if (Table2.FindField(QStringLiteral("QTYT3")) &&
+    if (linesCarryReturns() &&
         ScalarBound(*ctx_.database,
                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :NO AND QTYT3 > 0")
                         .arg(names_.linesTable, names_.noField),
@@ -848,7 +842,7 @@ void TDocRules::Table2NewRecord() {
     if (!sys->IsEmpty())
         Table2.SetFieldValue(QStringLiteral("STOREID"), sys->Fields()[0]->AsVariant());
     Table2.SetFieldValue(QStringLiteral("DISCOUNT"), 100);
-    if (Table2.FindField(QStringLiteral("QTYT3"))) Table2.SetFieldValue(QStringLiteral("QTYT3"), 0);
+    if (linesCarryReturns()) Table2.SetFieldValue(QStringLiteral("QTYT3"), 0);
     Table2.SetFieldValue(QStringLiteral("QTYU"), 1);
     Table2.SetFieldValue(QStringLiteral("UNITID"), 1);
     LineNewDefaults();
@@ -862,7 +856,9 @@ void TDocRules::Table2BeforeEdit(bool inserting) {
         Abort();
     }
     // A new line is no change of the line the cursor stands on.
-    if (!inserting && LineReturned(Table2) && PostIdle == QStringLiteral("Y")) {
+    if (!inserting && linesCarryReturns() &&
+        Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0 &&
+        PostIdle == QStringLiteral("Y")) {
         Msg(kReturnedLine);
         Abort();
     }
@@ -930,7 +926,7 @@ void TDocRules::Table2AfterPost() {
 }
 
 void TDocRules::Table2BeforeDelete() {
-    if (LineReturned(Table2)) {
+    if (linesCarryReturns() && Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0) {
         Msg(kReturnedLine);
         Abort();
     }

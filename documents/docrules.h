@@ -165,6 +165,8 @@ class TDocRules {
     // Qtyt3 of the current document's lines from every return that names it: the returned total
     // of a goods fills its lines in line order, each up to its quantity, rounded half to even.
     void RecalcReturnedQty();
+    // The lines keep a returned quantity (QTYT3); a return's own lines do not.
+    bool linesCarryReturns() const { return Table2.FindField(QStringLiteral("QTYT3")) != nullptr; }
 
   protected:
     const CoreContext& ctx_;

@@ -3,7 +3,9 @@
 
 #include "platform/ui/formregistry.h"
 #include "sales/outdataform.h"
+#include "sales/outdatbform.h"
 
 void RegisterSalesForms() {
     FormRegistry::Register(QStringLiteral("OUTDATAFORM"), [] { return new TOUTDATAFORM; });
+    FormRegistry::Register(QStringLiteral("OUTDATBFORM"), [] { return new TOUTDATBFORM; });
 }

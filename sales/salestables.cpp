@@ -83,6 +83,7 @@ TableDef OutdatbTableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_OUTDATB"), QStringLiteral("OUTBNO"), ixUnique),
+                 IndexDef(QStringLiteral("PX_OUTBATE"), QStringLiteral("OUTBDATE")),
                  IndexDef(QStringLiteral("OUTDATB_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
                  IndexDef(QStringLiteral("OUTDATB_OUTNO"), QStringLiteral("OUTNO"))};
     return t;

@@ -4,6 +4,7 @@
 // with its documents. A new kind joins by adding its traits to DocumentKindTypes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/ui/messagebox.h"
 #include "receivingfixture.h"
 #include "returnfixture.h"
+#include "salesreturnfixture.h"
 #include "salesslipfixture.h"
 
 namespace {
@@ -105,6 +107,34 @@ struct PurchaseReturnKind : PurchaseReturnFixture {
     static void RecalcPartner(const CoreContext& ctx, int id) { RecalcFacAmount(ctx, id); }
 };
 
+// Returns typed without a slip, beside the finished slips of the seed.
+struct SalesReturnKind : SalesReturnFixture {
+    using Rules = TOutdatbRules;
+    static constexpr const char* kHeader = "OUTDATB";
+    static constexpr const char* kLines = "OUTDATBS";
+    static constexpr const char* kNo = "OUTBNO";
+    static constexpr const char* kDate = "OUTBDATE";
+    static constexpr int kSign = 1;  // a finished return raises the stock
+    static constexpr int kDeleteQuestions = 1;
+    static void NewDocument(Rules& r) {
+        r.Table1.Append();
+        r.Table1.SetFieldValue("CUSFACNO", "C001");
+        r.PartnerEntered("C001");
+    }
+    static void AddLines(Rules& r) {
+        for (const auto& [store, goods, qty, price] :
+             {std::tuple{1, 11, 5.0, 10.0}, std::tuple{2, 10, 24.0, 2.5}}) {
+            r.Table2.Append();
+            r.Table2.SetFieldValue("STOREID", store);
+            r.FillGoodsLine(goods);
+            r.Table2.SetFieldValue("QTYU", qty);
+            r.Table2.SetFieldValue("PRICEU", price);
+            r.Table2.Post();
+        }
+    }
+    static void RecalcPartner(const CoreContext& ctx, int id) { RecalcCusAmount(ctx, id); }
+};
+
 template <class Kind>
 class DocumentKinds : public Kind {
   protected:
@@ -169,7 +199,8 @@ class DocumentKinds : public Kind {
     }
 };
 
-using DocumentKindTypes = ::testing::Types<ReceivingKind, SalesSlipKind, PurchaseReturnKind>;
+using DocumentKindTypes =
+    ::testing::Types<ReceivingKind, SalesSlipKind, PurchaseReturnKind, SalesReturnKind>;
 TYPED_TEST_SUITE(DocumentKinds, DocumentKindTypes);
 
 TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
@@ -193,6 +224,27 @@ TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
     this->header().Delete();
     EXPECT_EQ(this->postings(), before);
     EXPECT_FALSE(this->db_->InTransaction());
+}
+
+// A document being typed holds no lock: another workstation writes and commits at once, and the
+// document is saved after it with both writes kept.
+TYPED_TEST(DocumentKinds, AnotherWorkstationWritesWhileADocumentIsTyped) {
+    this->newTypical();
+    ASSERT_TRUE(this->rules_->HeaderEditing());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(
+        sqlite3_open((this->folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(),
+                     &other),
+        SQLITE_OK);
+    sqlite3_busy_timeout(other, 0);  // not a moment's wait
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE STOCK SET STOCKSAFE = 7; COMMIT",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    this->saveFinished();
+    EXPECT_FALSE(this->rules_->HeaderEditing());
+    EXPECT_EQ(this->header().FieldValue("FINISH").toString(), "Y");
+    EXPECT_EQ(this->scalar("SELECT COUNT(*) FROM STOCK WHERE STOCKSAFE <> 7").toInt(), 0);
 }
 
 TYPED_TEST(DocumentKinds, CancelOfANewDocumentLeavesNothing) {

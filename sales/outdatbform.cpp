@@ -1,0 +1,282 @@
+// The sales return form: widgets, their layout and the handlers that call the return's rules.
+#include "sales/outdatbform.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "basicdata/tchcusfac1form.h"
+#include "core/boundstatement.h"
+#include "core/dbeditw.h"
+#include "core/dbgridw.h"
+#include "core/mainglobals.h"
+#include "core/sharedroutines.h"
+#include "platform/db/abort.h"
+#include "platform/db/database.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dblookupcombobox.h"
+#include "platform/ui/dbmemo.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/messagebox.h"
+#include "sales/outdataform.h"
+
+namespace {
+
+TDocFormNames ReturnNames() {
+    TDocFormNames n;
+    n.formName = QStringLiteral("OUTDATBFORM");
+    n.caption = QStringLiteral("銷退單");
+    n.noField = QStringLiteral("OUTBNO");
+    n.priceMenu = QStringLiteral("pmPrice");
+    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("零售價   "),
+                       QStringLiteral("會員價   "), QStringLiteral("批發價   ")};
+    n.finishButton = QStringLiteral("bbtnOutBFinish");
+    n.queryCaption = QStringLiteral("簡易查詢");
+    n.sourceCopyCaption = QStringLiteral("代入銷貨單");
+    n.printCaption = QStringLiteral("列印");
+    n.settledCaption = QStringLiteral("應收已沖查詢");
+    n.queryNoCaption = QStringLiteral("銷退單號");
+    n.queryDateCaption = QStringLiteral("銷退日期");
+    n.queryNameCaption = QStringLiteral("客戶");
+    n.queryDateField = QStringLiteral("OUTBDATE");
+    n.querySql = QStringLiteral(
+        "SELECT OUTBNO,OUTBDATE,CORP,OUTDATB.NOTE FROM OUTDATB,CUSFAC WHERE "
+        "OUTDATB.CUSFACID=CUSFAC.CUSFACID ");
+    return n;
+}
+
+}  // namespace
+
+TOUTDATBFORM::TOUTDATBFORM(QWidget* parent)
+    : TDocForm(parent, std::make_unique<TOutdatbRules>(ProgramContext()), ReturnNames()) {
+    SetHelpContext(24);
+    const QString dbName = ProgramContext().database->DatabaseName();
+    salesList_.SetDatabaseName(dbName);
+    salesList_.SQL().Add(QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID"));
+    payWayList_.SetDatabaseName(dbName);
+    payWayList_.SQL().Add(QStringLiteral("SELECT WAYNO, WAYNAME FROM PAYWAYS ORDER BY WAYNO"));
+    storeList_.SetDatabaseName(dbName);
+    storeList_.SQL().Add(QStringLiteral("SELECT STOREID, STORENAME FROM STORE ORDER BY STOREID"));
+    storeList_.Open();
+    TField* storeName = Table2().AddLookupField(
+        QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"), &storeList_,
+        QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
+    storeName->OnSetText = [this](TField*, const QString& text) {
+        const QVariant id = storeList_.Lookup(QStringLiteral("STORENAME"), text.trimmed(),
+                                              QStringLiteral("STOREID"));
+        if (!id.isValid() || id.isNull()) return;
+        Table2().SetFieldValue(QStringLiteral("STOREID"), id);
+    };
+
+    auto* layout = new QVBoxLayout(this);
+    addTopBar(layout);
+    auto* header = new QWidget(this);
+    buildHeader(header);
+    layout->addWidget(header);
+    addButtonRow(layout);
+    bbtnOutBFinish = finishButton_;
+    // No lend note is returned; the query, prints and settlement detail wait for their screens.
+    BitBtn3->setVisible(false);
+    BitBtn2->setEnabled(true);
+    bnQryGetM->setEnabled(false);
+    addLines(layout);
+
+    auto* totals = new QHBoxLayout;
+    addFooterEdit(totals, QStringLiteral("稅率(&R) ％"), "DBEditW13", "TAX", true);
+    addFooterEdit(totals, QStringLiteral("單據折讓金額(&D)"), "DBEditW14", "DISCOUNT", true);
+    // Typed, it lasts until the next line change works it out again; the save always does.
+    addFooterEdit(totals, QStringLiteral("明細金額"), "DBEditW15", "MONEYA", true);
+    TDBEditW* total = addFooterEdit(totals, QStringLiteral("總金額"), "DBEditW16", "TOTALM", false);
+    totals->addStretch(1);
+    layout->addLayout(totals);
+
+    QStringList storeNames;
+    for (storeList_.First(); !storeList_.Eof(); storeList_.Next())
+        storeNames << storeList_.FieldByName(QStringLiteral("STORENAME"))->AsString();
+    setLineColumns({"STORENM", "GOODSNO", "GOODSNAME", "UNIT", "QTYU", "PRICEU", "TPRICE", "NOTE",
+                    "DISCOUNT", "CFGOODSNO", "FORMATA"},
+                   70, storeNames);
+
+    connectCommon();
+    onClick(bbtnOutBFinish, [this] { bbtnOutBFinishClick(); });
+    onClick(BitBtn2, [this] { BitBtn2Click(); });
+    onClick(BitBtn4, [this] { BitBtn3Click(); });
+    onClick(bnCntOKM, [this] { bnCntOKMClick(); });
+    DBEditW1->OnDblClick = [this] { DBEditW1DblClick(); };
+
+    Rules().DataSource1.OnDataChange = [this, total](TDataSource*, TField* field) {
+        if (field && Table1().FindField(QStringLiteral("TOTALM")))
+            total->setText(Table1().FieldByName(QStringLiteral("TOTALM"))->DisplayText());
+        showPartnerName();
+        showCustomerLookups();
+        updateLineButtons();
+    };
+    Rules().DataSource2.OnDataChange = [this](TDataSource*, TField*) { updateLineButtons(); };
+    auto previousAfterOpen = Table2().AfterOpen;
+    Table2().AfterOpen = [this, previousAfterOpen](TDataSet* ds) {
+        if (previousAfterOpen) previousAfterOpen(ds);
+        bindLineFields();
+    };
+    OnCreate = [this] { FormCreate(); };
+}
+
+TOUTDATBFORM::~TOUTDATBFORM() = default;
+
+void TOUTDATBFORM::buildHeader(QWidget* panel) {
+    beginHeader(panel, true)->setContentsMargins(0, 0, 0, 0);
+    DBEditW18 = headerEdit("DBEditW18", "OUTBNO");
+    place(QStringLiteral("銷退單號"), DBEditW18);
+    DBEditW1 = headerEdit("DBEditW1", "OUTNO");
+    DBEditW1->setToolTip(QStringLiteral("按兩下可叫出 銷貨單"));
+    place(QStringLiteral("銷貨單號"), DBEditW1);
+    DBEditW2 = headerEdit("DBEditW2", "OUTBDATE");
+    place(QStringLiteral("銷退日期"), DBEditW2);
+    DBLookupComboBox1 =
+        headerLookup("DBLookupComboBox1", "SALESID", &salesSource_, "SALESID", "NAMEA");
+    place(QStringLiteral("業務員"), DBLookupComboBox1);
+
+    QWidget* partner = partnerCell(QStringLiteral("記錄交易狀況"));
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    PartnerName->setObjectName(QStringLiteral("CUSFACNM"));
+    PartnerName->setEnabled(false);
+    SpeedButton2->setToolTip(QStringLiteral("記錄交易狀況"));
+    place(QStringLiteral("廠商/客戶編號"), partner, 5);
+
+    auto* payCell = new QWidget(panel);
+    auto* payRow = new QHBoxLayout(payCell);
+    payRow->setContentsMargins(0, 0, 0, 0);
+    auto* wayCode = headerEdit("DBEditW19", "PAYWAY", false);
+    wayCode->setMaximumWidth(30);
+    payRow->addWidget(wayCode);
+    DBLookupComboBox2 =
+        headerLookup("DBLookupComboBox2", "PAYWAY", &payWaySource_, "WAYNO", "WAYNAME");
+    payRow->addWidget(DBLookupComboBox2, 1);
+    place(QStringLiteral("付款方式"), payCell);
+    DBEditW17 = headerEdit("DBEditW17", "PAYDAY");
+    place(QStringLiteral("到貨後日數 〔月結日〕"), DBEditW17);
+
+    place(QStringLiteral("發票號碼"), headerEdit("DBEditW6", "BILLNO"));
+    Uniform = new QLabel(panel);
+    Uniform->setObjectName(QStringLiteral("UNIFORM"));
+    place(QStringLiteral("統一編號"), Uniform);
+    TrAddress = new QLabel(panel);
+    TrAddress->setObjectName(QStringLiteral("TRADDRESS"));
+    place(QStringLiteral("交貨地點"), TrAddress, 3);
+    place(QStringLiteral("發票名稱"), headerEdit("DBEditW8", "BILLCORP"), 3);
+    BiAddress = new QLabel(panel);
+    BiAddress->setObjectName(QStringLiteral("BIADDRESS"));
+    place(QStringLiteral("發票地址"), BiAddress, 3);
+    place(QStringLiteral("連絡人"), headerEdit("DBEditW10", "NAME1"));
+    place(QStringLiteral("已沖金額"), headerEdit("DBEditW11", "OKMONEY", false));
+    place(QStringLiteral("傳票號碼"), headerEdit("DBEditW12", "VOUCHERNO", false));
+    place(QStringLiteral("備註"), headerMemo("DBMemo1", 40), 5);
+}
+
+void TOUTDATBFORM::FormCreate() {
+    Rules().CopyingIn = false;
+    salesList_.Open();
+    payWayList_.Open();
+    Rules().Open(LoginUserID, LoginCompID);
+    bindLineFields();
+    // Without "新增" only the new button goes; the import stays.
+    applyRights();
+    if (TField* f = Table1().FindField(QStringLiteral("MONEYA")))
+        f->SetDisplayFormat(QStringLiteral("#,##0.####"));
+    if (TField* f = Table1().FindField(QStringLiteral("TOTALM")))
+        f->SetDisplayFormat(QStringLiteral("#,##0"));
+    LogFormUse(Caption());
+    showPartnerName();
+    showCustomerLookups();
+    updateLineButtons();
+}
+
+void TOUTDATBFORM::showCustomerLookups() {
+    const QVariant id =
+        Table1().Active() ? Table1().FieldValue(QStringLiteral("CUSFACID")) : QVariant();
+    if (id == shownCustomer_ && !TrAddress->text().isEmpty()) return;
+    shownCustomer_ = id;
+    QString tr, uniform, bi;
+    if (!id.isNull() && id.isValid()) {
+        const auto q = OpenBound(
+            *ProgramContext().database,
+            QStringLiteral("SELECT TRADDRESS, UNIFORM, BIADDRESS FROM CUSFAC WHERE CUSFACID = :ID"),
+            {{"ID", id}});
+        if (!q->IsEmpty()) {
+            tr = q->Fields()[0]->AsString();
+            uniform = q->Fields()[1]->AsString();
+            bi = q->Fields()[2]->AsString();
+        }
+    }
+    TrAddress->setText(tr);
+    Uniform->setText(uniform);
+    BiAddress->setText(bi);
+}
+
+void TOUTDATBFORM::SpeedButton2Click() { Rules().RecordTradingTerms(); }
+
+TCHCUSFACFORM* TOUTDATBFORM::NewPartnerPicker() { return CreateForm<TCHCUSFAC1FORM>(); }
+
+void TOUTDATBFORM::PartnerPicked(TQuery& chosen) {
+    Rules().PartnerChosen(chosen.FieldByName(QStringLiteral("CUSFACID"))->AsVariant());
+}
+
+bool TOUTDATBFORM::PartnerEntered(const QString& cusfacNo) {
+    return Rules().PartnerEntered(cusfacNo);
+}
+
+int TOUTDATBFORM::FindLineGoods(const QString& column, const QString& code) {
+    const int storeId = LineStore();
+    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByCfNo(code, storeId)
+                                                 : Rules().FindGoodsNo(code, storeId);
+}
+
+int TOUTDATBFORM::LineStore() const {
+    const TTable& lines = docRules().Table2;
+    return lines.Active() ? lines.FieldValue(QStringLiteral("STOREID")).toInt() : 0;
+}
+
+void TOUTDATBFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
+
+double TOUTDATBFORM::PriceSlot(int slot) { return Rules().PriceSlots[static_cast<size_t>(slot)]; }
+
+void TOUTDATBFORM::Table2UNITIDChange() { Rules().UnitChanged(); }
+
+void TOUTDATBFORM::DBEditW1DblClick() {
+    if (MessageBox(QStringLiteral("確定要叫出銷貨單畫面？"), kProductName,
+                   MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
+        Abort();
+    auto* slip = qobject_cast<TOUTDATAFORM*>(TForm::FindForm(QStringLiteral("OUTDATAFORM")));
+    if (!slip)
+        slip = qobject_cast<TOUTDATAFORM*>(FormRegistry::Create(QStringLiteral("OUTDATAFORM")));
+    if (!slip) return;
+    const QString no = DBEditW1->text().trimmed();
+    if (!no.isEmpty()) slip->Table1().Locate(QStringLiteral("OUTNO"), no);
+    slip->SetWindowState(wsMaximized);
+    slip->Show();
+}
+
+void TOUTDATBFORM::bbtnOutBFinishClick() { Rules().FinishClick(); }
+
+void TOUTDATBFORM::BitBtn2Click() {
+    // The number typed, else the slip the sales slip screen stands on.
+    QString no = DBEditW1->text().trimmed();
+    if (no.isEmpty())
+        if (auto* slip =
+                qobject_cast<TOUTDATAFORM*>(TForm::FindForm(QStringLiteral("OUTDATAFORM"))))
+            no = slip->Table1().FieldValue(QStringLiteral("OUTNO")).toString();
+    setEnabled(false);
+    try {
+        Rules().ImportSlip(no);
+    } catch (...) {
+        setEnabled(true);
+        throw;
+    }
+    setEnabled(true);
+}
+
+void TOUTDATBFORM::BitBtn3Click() {
+    QString key;
+    if (showQuickQuery(key)) Table1().Locate(QStringLiteral("OUTBNO"), key);
+}
+
+void TOUTDATBFORM::bnCntOKMClick() { Rules().RecountSettled(); }

@@ -1,0 +1,56 @@
+// TOUTDATBFORM: the sales return form (銷退單): the header in bound edits (the customer's
+// delivery address, tax id and invoice address shown as they stand on the customer), its lines in
+// the grid, "代入銷貨單", finish and restore, "已沖金額重算" and the close guard. The rules live in
+// TOutdatbRules and what every document form shares in TDocForm.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "documents/docform.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "sales/outdatbrules.h"
+
+class TOUTDATBFORM : public TDocForm {
+    Q_OBJECT
+  public:
+    explicit TOUTDATBFORM(QWidget* parent = nullptr);
+    ~TOUTDATBFORM() override;
+
+    TOutdatbRules& Rules() { return static_cast<TOutdatbRules&>(docRules()); }
+
+    TDBEditW* DBEditW2 = nullptr;                   // OUTBDATE
+    DBLookupComboBox* DBLookupComboBox1 = nullptr;  // SALESID
+    QPushButton* bbtnOutBFinish = nullptr;          // 還原
+    // The customer's current delivery address, tax id and invoice address.
+    QLabel* TrAddress = nullptr;
+    QLabel* Uniform = nullptr;
+    QLabel* BiAddress = nullptr;
+
+    void FormCreate();
+    void SpeedButton2Click() override;
+    void Table2UNITIDChange() override;
+    void DBEditW1DblClick();
+    void bbtnOutBFinishClick();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void bnCntOKMClick();
+
+  protected:
+    double PriceSlot(int slot) override;
+    int FindLineGoods(const QString& column, const QString& code) override;
+    int LineStore() const override;
+    void FillLine(int goodsId) override;
+    bool PartnerEntered(const QString& cusfacNo) override;
+    TCHCUSFACFORM* NewPartnerPicker() override;
+    void PartnerPicked(TQuery& chosen) override;
+
+  private:
+    void buildHeader(QWidget* panel);
+    void showCustomerLookups();
+
+    TQuery salesList_, payWayList_, storeList_;
+    TDataSource salesSource_{&salesList_}, payWaySource_{&payWayList_};
+    QVariant shownCustomer_;
+};

@@ -1,0 +1,94 @@
+// The sales return form as a user drives it: F8, the slip's number, "代入銷貨單", F12 with the
+// finish confirmed, "還原" and cancel; the buttons of screens not yet built; the menu's form name.
+#include <gtest/gtest.h>
+
+#include "core/dbeditw.h"
+#include "core/dbgridw.h"
+#include "core/mainglobals.h"
+#include "core/sharedroutines.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dbnavigator.h"
+#include "platform/ui/formregistry.h"
+#include "sales/outdatbform.h"
+#include "sales/salesforms.h"
+#include "salesreturnfixture.h"
+
+namespace {
+
+class SalesReturnForm : public SalesReturnFixture {
+  protected:
+    void SetUp() override {
+        SalesReturnFixture::SetUp();
+        ctx_.showMsg = [](const QString& text, const QString& caption, int kind) {
+            ShowMsg(text, caption, kind);
+        };
+        savedContext_ = ProgramContext();
+        ProgramContext() = ctx_;
+        form_ = CreateForm<TOUTDATBFORM>();
+        form_->resize(1280, 800);
+        form_->Show();
+        form_->FormActivate();
+    }
+    void TearDown() override {
+        if (form_) form_->Free();
+        ProgramContext() = savedContext_;
+        SalesReturnFixture::TearDown();
+    }
+    void key(int k) {
+        int code = k;
+        form_->FormKeyDown(code, Qt::NoModifier);
+    }
+
+    CoreContext savedContext_;
+    TOUTDATBFORM* form_ = nullptr;
+};
+
+TEST_F(SalesReturnForm, AReturnEnteredFromItsSlipFinishesRestoresAndCancels) {
+    EXPECT_EQ(form_->BitBtn2->text(), "代入銷貨單");
+    EXPECT_TRUE(form_->BitBtn2->isEnabled());
+    // Screens still to come are not offered.
+    for (QPushButton* b : {form_->BitBtn1, form_->BitBtn5, form_->BitBtn6, form_->bnQryGetM})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+
+    key(Qt::Key_F8);
+    ASSERT_EQ(form_->Table1().State(), dsInsert);
+    form_->Table1().SetFieldValue("OUTNO", "S1");
+    ASSERT_EQ(form_->DBEditW1->text(), "S1");
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    form_->BitBtn2->click();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"確定要代入？"});
+    ASSERT_EQ(form_->Table1().State(), dsInsert);
+    EXPECT_EQ(form_->Table2().RecordCount(), 3);
+    EXPECT_EQ(form_->PartnerName->text(), "客戶甲");
+    // 3 + 3 at 10 and 24 at 2.5, tax 5 %.
+    auto* total = form_->findChild<TDBEditW*>("DBEditW16");
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->text(), "126");
+
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    key(Qt::Key_F12);
+    EXPECT_TRUE(boxes_->Texts().contains("是否確定完成？"));
+    ASSERT_EQ(form_->Table1().State(), dsBrowse);
+    EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");
+    EXPECT_DOUBLE_EQ(stockQty(1, 11), 12 + 6);
+    EXPECT_DOUBLE_EQ(stockQty(2, 10), 100 + 24);
+    EXPECT_EQ(returned("S1"), "5,3,24");
+    const QVariantList finished = postings();
+
+    boxes_->Answer(IDYES);
+    form_->bbtnOutBFinish->click();
+    EXPECT_EQ(form_->Table1().State(), dsEdit);
+    form_->Table1().Cancel();
+    EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");
+    EXPECT_EQ(postings(), finished);
+}
+
+TEST_F(SalesReturnForm, TheMenuItemOpensTheReturn) {
+    RegisterSalesForms();
+    EXPECT_TRUE(FormRegistry::Registered(QStringLiteral("OUTDATBFORM")));
+    EXPECT_EQ(form_->objectName(), "OUTDATBFORM");
+}
+
+}  // namespace
