@@ -34,6 +34,42 @@ bool IsEditState(const TDataSet& ds) { return ds.State() == dsEdit || ds.State()
 
 }  // namespace
 
+void AllocateReturnedQty(TDatabase& db, const TReturnLink& link, const QString& no) {
+    if (no.isEmpty()) return;
+    auto lines = OpenBound(db,
+                           QStringLiteral("SELECT SQNO, GOODSID, QTY FROM %1 WHERE %2 = :NO "
+                                          "ORDER BY SQNO")
+                               .arg(link.linesTable, link.noField),
+                           {{"NO", no}});
+    struct Line {
+        QVariant sqno;
+        int goodsId;
+        double qty;
+    };
+    std::vector<Line> all;
+    for (lines->First(); !lines->Eof(); lines->Next())
+        all.push_back({lines->FieldByName("SQNO")->AsVariant(),
+                       lines->FieldByName("GOODSID")->AsInteger(),
+                       lines->FieldByName("QTY")->AsFloat()});
+    std::map<int, double> returned;
+    auto back = OpenBound(
+        db,
+        QStringLiteral("SELECT L.GOODSID, SUM(L.QTY) FROM %1 H, %2 L WHERE "
+                       "H.%3 = L.%3 AND H.%4 = :NO GROUP BY L.GOODSID")
+            .arg(link.returnsTable, link.returnLinesTable, link.returnNoField, link.noField),
+        {{"NO", no}});
+    for (back->First(); !back->Eof(); back->Next())
+        returned[back->Fields()[0]->AsInteger()] = back->Fields()[1]->AsFloat();
+    for (const Line& l : all) {
+        double& rest = returned[l.goodsId];
+        const double take = l.qty >= rest ? rest : l.qty;
+        rest -= take;
+        ExecBound(db,
+                  QStringLiteral("UPDATE %1 SET QTYT3 = :Q WHERE SQNO = :S").arg(link.linesTable),
+                  {{"Q", static_cast<int>(std::nearbyint(take))}, {"S", l.sqno}});
+    }
+}
+
 TDocRights ReadDocRights(TDatabase& db, const QString& userId, const QString& compId,
                          const QString& caption) {
     auto q = OpenBound(db,
@@ -601,10 +637,10 @@ void TDocRules::RecordTradingTerms() {
 
 void TDocRules::RecalcReturnedQty() {
     if (names_.returnsTable.isEmpty()) return;
-    // Worked out in memory on this connection, so two documents saved at once never share work
-    // rows.
     TDatabase& db = *ctx_.database;
     const QString no = docNo();
+    const TReturnLink link{names_.linesTable, names_.noField, names_.returnsTable,
+                           names_.returnLinesTable, names_.returnNoField};
     // Most documents have no return: their lines carry none, in one statement.
     if (OpenBound(db,
                   QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :NO LIMIT 1")
@@ -619,43 +655,7 @@ void TDocRules::RecalcReturnedQty() {
             Table2.Refresh();
         return;
     }
-    auto lines = OpenBound(db,
-                           QStringLiteral("SELECT SQNO, GOODSID, QTY FROM %1 WHERE %2 = :NO "
-                                          "ORDER BY SQNO")
-                               .arg(names_.linesTable, names_.noField),
-                           {{"NO", no}});
-    struct Line {
-        QVariant sqno;
-        int goodsId;
-        double qty;
-    };
-    std::vector<Line> all;
-    std::map<int, double> returned;
-    for (lines->First(); !lines->Eof(); lines->Next()) {
-        all.push_back({lines->FieldByName("SQNO")->AsVariant(),
-                       lines->FieldByName("GOODSID")->AsInteger(),
-                       lines->FieldByName("QTY")->AsFloat()});
-        returned[all.back().goodsId] = 0;
-    }
-    const QString sum = QStringLiteral(
-                            "SELECT SUM(%2.QTY) FROM %1, %2 WHERE %1.%3 = %2.%3 AND "
-                            "%1.%4 = :NO AND %2.GOODSID = :G")
-                            .arg(names_.returnsTable, names_.returnLinesTable, names_.returnNoField,
-                                 names_.noField);
-    for (auto& [goodsId, back] : returned)
-        back = ScalarBound(db, sum, {{"NO", no}, {"G", goodsId}});
-    WithTransaction(db, [&] {
-        // The returned total fills the lines of one goods in line order, each up to its quantity.
-        for (const Line& l : all) {
-            double& rest = returned[l.goodsId];
-            const double take = l.qty >= rest ? rest : l.qty;
-            rest -= take;
-            ExecBound(
-                db,
-                QStringLiteral("UPDATE %1 SET QTYT3 = :Q WHERE SQNO = :S").arg(names_.linesTable),
-                {{"Q", static_cast<int>(std::nearbyint(take))}, {"S", l.sqno}});
-        }
-    });
+    WithTransaction(db, [&] { AllocateReturnedQty(db, link, no); });
     if (Table2.Active() && !LineEditing()) Table2.Refresh();
 }
 

@@ -95,6 +95,21 @@ void ConvertToSmallUnit(int unitId, double qtyU, double priceU, double unit12, d
 // The stored total of a document: tax on the lines' sum, less the document discount, whole units.
 double DocTotal(double taxPercent, double moneyA, double discount);
 
+// Where the returns of a kind of document stand: the document's lines and number field, the
+// returns' header, lines and the field naming the document.
+struct TReturnLink {
+    QString linesTable;        // "INDATAS"
+    QString noField;           // "INNO"
+    QString returnsTable;      // "INDATAB"
+    QString returnLinesTable;  // "INDATABS"
+    QString returnNoField;     // "INBNO"
+};
+
+// QTYT3 of a stored document's lines from every stored return naming it: the returned total of a
+// goods fills its lines in line order, each up to its quantity, rounded half to even. Worked out
+// in memory on this connection, so two returns saved at once never share work rows.
+void AllocateReturnedQty(TDatabase& db, const TReturnLink& link, const QString& no);
+
 // SYSTEMS.STOPP "N": stopped goods cannot be entered.
 bool StoppedGoodsRefused(TDatabase& db);
 

@@ -57,37 +57,11 @@ bool Confirmed(const QString& question) {
 }  // namespace
 
 void RecalcSourceReturnedQty(TDatabase& db, const QString& receivingNo) {
-    if (receivingNo.isEmpty()) return;
-    auto lines = OpenBound(
-        db, QStringLiteral("SELECT SQNO, GOODSID, QTY FROM INDATAS WHERE INNO = :NO ORDER BY SQNO"),
-        {{"NO", receivingNo}});
-    struct Line {
-        QVariant sqno;
-        int goodsId;
-        double qty;
-    };
-    std::vector<Line> all;
-    std::map<int, double> returned;
-    for (lines->First(); !lines->Eof(); lines->Next()) {
-        all.push_back({lines->FieldByName("SQNO")->AsVariant(),
-                       lines->FieldByName("GOODSID")->AsInteger(),
-                       lines->FieldByName("QTY")->AsFloat()});
-        returned[all.back().goodsId] = 0;
-    }
-    // Worked out in memory: two returns saved at once never share work rows.
-    for (auto& [goodsId, back] : returned)
-        back = ScalarBound(db,
-                           QStringLiteral("SELECT SUM(INDATABS.QTY) FROM INDATAB, INDATABS WHERE "
-                                          "INDATAB.INBNO = INDATABS.INBNO AND INDATAB.INNO = :NO "
-                                          "AND INDATABS.GOODSID = :G"),
-                           {{"NO", receivingNo}, {"G", goodsId}});
-    for (const Line& l : all) {
-        double& rest = returned[l.goodsId];
-        const double take = l.qty >= rest ? rest : l.qty;
-        rest -= take;
-        ExecBound(db, QStringLiteral("UPDATE INDATAS SET QTYT3 = :Q WHERE SQNO = :S"),
-                  {{"Q", static_cast<int>(std::nearbyint(take))}, {"S", l.sqno}});
-    }
+    AllocateReturnedQty(
+        db,
+        {QStringLiteral("INDATAS"), QStringLiteral("INNO"), QStringLiteral("INDATAB"),
+         QStringLiteral("INDATABS"), QStringLiteral("INBNO")},
+        receivingNo);
 }
 
 TIndatabRules::TIndatabRules(const CoreContext& ctx) : TDocRules(ctx, IndatabNames()) {

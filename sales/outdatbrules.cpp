@@ -66,36 +66,11 @@ bool SlipExists(TDatabase& db, const QString& outNo) {
 }  // namespace
 
 void AllocateSlipReturns(TDatabase& db, const QString& outNo) {
-    // Worked out in memory on this connection: no work rows shared with other workstations.
-    auto lines = OpenBound(
+    AllocateReturnedQty(
         db,
-        QStringLiteral("SELECT SQNO, GOODSID, QTY FROM OUTDATAS WHERE OUTNO = :N ORDER BY SQNO"),
-        {{"N", outNo}});
-    std::map<int, double> returned;
-    auto back = OpenBound(db,
-                          QStringLiteral("SELECT L.GOODSID, SUM(L.QTY) FROM OUTDATB H, OUTDATBS L "
-                                         "WHERE H.OUTBNO = L.OUTBNO AND H.OUTNO = :N GROUP BY "
-                                         "L.GOODSID"),
-                          {{"N", outNo}});
-    for (back->First(); !back->Eof(); back->Next())
-        returned[back->Fields()[0]->AsInteger()] = back->Fields()[1]->AsFloat();
-    struct Line {
-        QVariant sqno;
-        int goodsId;
-        double qty;
-    };
-    std::vector<Line> all;
-    for (lines->First(); !lines->Eof(); lines->Next())
-        all.push_back({lines->FieldByName("SQNO")->AsVariant(),
-                       lines->FieldByName("GOODSID")->AsInteger(),
-                       lines->FieldByName("QTY")->AsFloat()});
-    for (const Line& l : all) {
-        double& rest = returned[l.goodsId];
-        const double take = l.qty >= rest ? rest : l.qty;
-        rest -= take;
-        ExecBound(db, QStringLiteral("UPDATE OUTDATAS SET Qtyt3 = :Q WHERE SQNO = :S"),
-                  {{"Q", static_cast<int>(std::nearbyint(take))}, {"S", l.sqno}});
-    }
+        {QStringLiteral("OUTDATAS"), QStringLiteral("OUTNO"), QStringLiteral("OUTDATB"),
+         QStringLiteral("OUTDATBS"), QStringLiteral("OUTBNO")},
+        outNo);
 }
 
 TOutdatbRules::TOutdatbRules(const CoreContext& ctx) : TDocRules(ctx, OutdatbNames()) {}
