@@ -64,7 +64,9 @@ TableDef OutdatasTableDef() {
         {"InputType", ftString, 1},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("OutDatas_IDX2"), QStringLiteral("OUTNO"))};
+                 IndexDef(QStringLiteral("OutDatas_IDX2"), QStringLiteral("OUTNO")),
+                 // A return's cost: the sales of one goods, not every line.
+                 IndexDef(QStringLiteral("OUTDATAS_GOODSNO"), QStringLiteral("GOODSNO"))};
     return t;
 }
 
