@@ -15,6 +15,7 @@
 #include "core/displayformats.h"
 #include "core/mainform.h"
 #include "core/mainglobals.h"
+#include "core/nonsharedata.h"
 #include "core/querypform.h"
 #include "core/sharedroutines.h"
 #include "documents/qrypaymform.h"
@@ -569,4 +570,31 @@ void TDocForm::showSettlement(TQryPayMForm* detail, const QString& docNo) {
     detail->IsReturn = 0;
     detail->ShowModal();
     detail->Free();
+}
+
+void TDocForm::setUpPayWaysAndStores() {
+    const QString dbName = ProgramContext().database->DatabaseName();
+    if (NonShareData) {
+        payWaysSource_ = &NonShareData->PAYWAYSRC;
+        stores_ = &NonShareData->STORE;
+    } else {
+        ownPayWays_.SetDatabaseName(dbName);
+        ownPayWays_.SetTableName(QStringLiteral("PAYWAYS"));
+        ownPayWays_.Open();
+        ownStores_.SetDatabaseName(dbName);
+        ownStores_.SetTableName(QStringLiteral("STORE"));
+        ownStores_.Open();
+        payWaysSource_ = &ownPayWaysSource_;
+        stores_ = &ownStores_;
+    }
+    TField* store =
+        Table2().AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
+                                stores_, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
+    // The warehouse is chosen by its name; the line keeps its id.
+    store->OnChange = [this](TField* f) {
+        const QVariant id =
+            stores_->Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
+        if (id.isValid() && id != Table2().FieldValue(QStringLiteral("STOREID")))
+            Table2().SetFieldValue(QStringLiteral("STOREID"), id);
+    };
 }

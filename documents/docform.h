@@ -144,6 +144,12 @@ class TDocForm : public TForm {
     // A refusal inside a handler ends the click, as it ends any event.
     void onClick(QAbstractButton* button, std::function<void()> handler);
 
+    // The pay ways and warehouses of the shared data module (or the form's own when it is not
+    // there), and the lines' warehouse chosen by its name (STORENM) while the line keeps its id.
+    void setUpPayWaysAndStores();
+    TDataSource* payWaysSource_ = nullptr;
+    TDataSet* stores_ = nullptr;
+
     // --- handler helpers
     // Shows the navigator buttons and the finish button the user's rights leave.
     void applyRights();
@@ -165,6 +171,9 @@ class TDocForm : public TForm {
     bool readOnly_ = true;
 
   private:
+    TTable ownPayWays_, ownStores_;
+    TDataSource ownPayWaysSource_{&ownPayWays_};
+
     void pickGoods();
     void openLineMenu(const QString& column, const QPoint& at);
 

@@ -55,7 +55,7 @@ bool Asked(const QString& question) {
 
 TINDATABFORM::TINDATABFORM(QWidget* parent)
     : TDocForm(parent, std::make_unique<TIndatabRules>(ProgramContext()), ReturnNames()) {
-    setUpLookups();
+    setUpPayWaysAndStores();
 
     auto* layout = new QVBoxLayout(this);
     addTopBar(layout);
@@ -109,32 +109,6 @@ TINDATABFORM::TINDATABFORM(QWidget* parent)
 }
 
 TINDATABFORM::~TINDATABFORM() = default;
-
-void TINDATABFORM::setUpLookups() {
-    const QString dbName = ProgramContext().database->DatabaseName();
-    if (NonShareData) {
-        payWaysSource_ = &NonShareData->PAYWAYSRC;
-        stores_ = &NonShareData->STORE;
-    } else {
-        ownPayWays_.SetDatabaseName(dbName);
-        ownPayWays_.SetTableName(QStringLiteral("PAYWAYS"));
-        ownPayWays_.Open();
-        ownStores_.SetDatabaseName(dbName);
-        ownStores_.SetTableName(QStringLiteral("STORE"));
-        ownStores_.Open();
-        payWaysSource_ = &ownPayWaysSource_;
-        stores_ = &ownStores_;
-    }
-    TField* store =
-        Table2().AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
-                                stores_, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
-    store->OnChange = [this](TField* f) {
-        const QVariant id =
-            stores_->Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
-        if (id.isValid() && id != Table2().FieldValue(QStringLiteral("STOREID")))
-            Table2().SetFieldValue(QStringLiteral("STOREID"), id);
-    };
-}
 
 void TINDATABFORM::buildHeader(QWidget* panel) {
     beginHeader(panel, false);

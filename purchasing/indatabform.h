@@ -39,12 +39,6 @@ class TINDATABFORM : public TDocForm {
     void PartnerPicked(TQuery& chosen) override;
 
   private:
-    void setUpLookups();
     void buildHeader(QWidget* panel);
     int lineStore() const;
-
-    TTable ownPayWays_, ownStores_;
-    TDataSource ownPayWaysSource_{&ownPayWays_};
-    TDataSource* payWaysSource_ = nullptr;
-    TDataSet* stores_ = nullptr;
 };

@@ -52,7 +52,7 @@ TDocFormNames ReceivingNames() {
 
 TINDATAFORM::TINDATAFORM(QWidget* parent)
     : TDocForm(parent, std::make_unique<TIndataRules>(ProgramContext()), ReceivingNames()) {
-    setUpLookups();
+    setUpPayWaysAndStores();
 
     auto* layout = new QVBoxLayout(this);
     addTopBar(layout);
@@ -114,33 +114,6 @@ TINDATAFORM::TINDATAFORM(QWidget* parent)
 }
 
 TINDATAFORM::~TINDATAFORM() = default;
-
-void TINDATAFORM::setUpLookups() {
-    const QString dbName = ProgramContext().database->DatabaseName();
-    if (NonShareData) {
-        payWaysSource_ = &NonShareData->PAYWAYSRC;
-        stores_ = &NonShareData->STORE;
-    } else {
-        ownPayWays_.SetDatabaseName(dbName);
-        ownPayWays_.SetTableName(QStringLiteral("PAYWAYS"));
-        ownPayWays_.Open();
-        ownStores_.SetDatabaseName(dbName);
-        ownStores_.SetTableName(QStringLiteral("STORE"));
-        ownStores_.Open();
-        payWaysSource_ = &ownPayWaysSource_;
-        stores_ = &ownStores_;
-    }
-    TField* store =
-        Table2().AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
-                                stores_, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
-    // The warehouse is chosen by its name; the line keeps its id.
-    store->OnChange = [this](TField* f) {
-        const QVariant id =
-            stores_->Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
-        if (id.isValid() && id != Table2().FieldValue(QStringLiteral("STOREID")))
-            Table2().SetFieldValue(QStringLiteral("STOREID"), id);
-    };
-}
 
 void TINDATAFORM::buildHeader(QWidget* panel) {
     beginHeader(panel, false);

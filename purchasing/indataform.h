@@ -41,15 +41,10 @@ class TINDATAFORM : public TDocForm {
     void PartnerPicked(TQuery& chosen) override;
 
   private:
-    void setUpLookups();
     void buildHeader(QWidget* panel);
 
     // The payment terms and warehouses of the shared data module, or the form's own when it runs
     // without one.
-    TTable ownPayWays_, ownStores_;
-    TDataSource ownPayWaysSource_{&ownPayWays_};
-    TDataSource* payWaysSource_ = nullptr;
-    TDataSet* stores_ = nullptr;
 };
 
 // Registers the purchasing forms with the form registry (the menu opens them by name).
