@@ -83,7 +83,9 @@ TableDef IndatabTableDef() {
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_INDATAB"), QStringLiteral("INBNO"), ixUnique),
                  IndexDef(QStringLiteral("INDATAB_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
-                 IndexDef(QStringLiteral("INDATAB_INNO"), QStringLiteral("INNO"))};
+                 IndexDef(QStringLiteral("INDATAB_INNO"), QStringLiteral("INNO")),
+                 // The form opens in date order at the last return.
+                 IndexDef(QStringLiteral("INDATAB_DATE"), QStringLiteral("INBDATE"))};
     return t;
 }
 

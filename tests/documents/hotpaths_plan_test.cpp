@@ -7,6 +7,8 @@
 
 #include "platform/db/sqlitehandle.h"
 #include "receivingfixture.h"
+#include "returnfixture.h"
+#include "salesreturnfixture.h"
 #include "salesslipfixture.h"
 
 namespace {
@@ -180,6 +182,63 @@ TEST_F(SalesSlipPlans, NoStatementScansAStoredTable) {
     }
     newSlip();
     addLine(11, 1, 10);
+    header().Cancel();
+    ASSERT_GT(recorder.Count(), 0u);
+    const QStringList scans = recorder.FullScans();
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+}
+
+// The returns: copied from their source, changed, finished, restored, cancelled and deleted.
+using PurchaseReturnPlans = PurchaseReturnFixture;
+
+TEST_F(PurchaseReturnPlans, NoStatementScansAStoredTable) {
+    seedReceiving(QStringLiteral("114110001"), {{11, 100, 8, 0}, {10, 100, 2, 0}});
+    PlanRecorder recorder;
+    rules_ = std::make_unique<TIndatabRules>(ctx_);
+    rules_->Open(LoginUserID, LoginCompID);
+    header().Append();
+    rules_->CopyIn(QStringLiteral("114110001"));
+    lines().First();
+    lines().Edit();
+    lines().SetFieldValue("QTYU", 3);
+    lines().Post();
+    saveFinished();
+    restore();
+    saveFinished();
+    restore();
+    for (int i = 0; i < 3; ++i) boxes_->Answer(IDYES);  // the header and each line
+    header().Delete();
+    ASSERT_GT(recorder.Count(), 0u);
+    const QStringList scans = recorder.FullScans();
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+}
+
+using SalesReturnPlans = SalesReturnFixture;
+
+TEST_F(SalesReturnPlans, NoStatementScansAStoredTable) {
+    PlanRecorder recorder;
+    rules_ = std::make_unique<TOutdatbRules>(ctx_);
+    rules_->Open(LoginUserID, LoginCompID);
+    header().Append();
+    header().SetFieldValue("OUTNO", "S1");
+    ASSERT_TRUE(importSlip(QStringLiteral("S1")));
+    saveFinished();
+    restore();
+    saveFinished();
+    restore();
+    header().Cancel();
+    restore();
+    boxes_->Answer(IDYES);
+    header().Delete();
+    // A return typed without a slip takes the cost of the goods' latest sale.
+    header().Append();
+    header().SetFieldValue("CUSFACNO", "C001");
+    rules_->PartnerEntered("C001");
+    lines().Append();
+    lines().SetFieldValue("STOREID", 1);
+    rules_->FillGoodsLine(11);
+    lines().SetFieldValue("QTYU", 1);
+    lines().Post();
     header().Cancel();
     ASSERT_GT(recorder.Count(), 0u);
     const QStringList scans = recorder.FullScans();
