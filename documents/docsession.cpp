@@ -77,8 +77,9 @@ bool TDocSession::Begin(const QString& storedNo) {
 void TDocSession::End() {
     if (!open_) return;
     open_ = false;
-    const void* key = folderKey(db_);
-    if (openSessions().value(key) == this) openSessions().remove(key);
+    // By holder, not by folder: the folder's handle may have been released and made anew.
+    for (auto it = openSessions().begin(); it != openSessions().end();)
+        it = it.value() == this ? openSessions().erase(it) : std::next(it);
     if (!db_.InTransaction())
         db_.ExecuteNative(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(workTable_));
     else
