@@ -217,6 +217,10 @@ class TDocRules {
     QVariant storedPartner() const { return storedPartner_; }
     // The stored document of this kind under a number.
     TDocSnapshot snapshot(const QString& no) const;
+    // Fills the current line from a goods row as purchase documents do: numbers, names, the
+    // partner's own code, the unit name of the line's unit and the three price suggestions
+    // (history, wholesale, latest purchase); PRICEU takes the one SYSTEMS.InPiKind names.
+    void fillBuyGoodsLine(int goodsId);
     // The price history column of a unit; empty for a unit that is none of the three.
     QString historyPriceColumn(int unitId) const;
     // The history price of the line's unit for the header's partner.

@@ -199,43 +199,4 @@ int TIndataRules::FindGoodsByVendorCode(const QString& cfGoodsNo) {
     return OpenBound(*ctx_.database, sql, {{"G", goodsId}})->IsEmpty() ? -1 : goodsId;
 }
 
-void TIndataRules::FillGoodsLine(int goodsId) {
-    TDatabase& db = *ctx_.database;
-    const auto g = OpenBound(db,
-                             QStringLiteral("SELECT GOODSID, GOODSNO, GOODSNAME, FORMATA, PRICE2, "
-                                            "UNIT1, UNIT2, UNIT3, UNIT12, UNIT23 FROM GOODS WHERE "
-                                            "GOODSID = :G"),
-                             {{"G", goodsId}});
-    if (g->IsEmpty()) return;
-    if (!LineEditing()) Table2.Edit();
-    for (const char* f : {"GOODSID", "GOODSNO", "GOODSNAME", "FORMATA"})
-        Table2.SetFieldValue(QString::fromUtf8(f),
-                             g->FieldByName(QString::fromUtf8(f))->AsVariant());
-    const int cusfacId = Table1.FieldValue(QStringLiteral("CUSFACID")).toInt();
-    Table2.SetFieldValue(QStringLiteral("CFGOODSNO"), GetCfGoodsNo(ctx_, cusfacId, goodsId));
-    int unitId = Table2.FieldValue(QStringLiteral("UNITID")).toInt();
-    if (unitId >= 1 && unitId <= 3)
-        Table2.SetFieldValue(QStringLiteral("UNIT"),
-                             g->FieldByName(QStringLiteral("UNIT%1").arg(unitId))->AsVariant());
-    const double price2 = g->FieldByName("PRICE2")->AsFloat();
-    const double unit12 = g->FieldByName("UNIT12")->AsFloat();
-    const double unit23 = g->FieldByName("UNIT23")->AsFloat();
-    PriceSlots[0] = static_cast<float>(partnerHistoryPrice(unitId, cusfacId, goodsId));
-    // The small unit's wholesale price of goods without a middle-to-small factor: undivided.
-    PriceSlots[1] = static_cast<float>(unitId == 1   ? price2 * unit12
-                                       : unitId == 2 ? price2
-                                       : unit23 != 0 ? price2 / unit23
-                                                     : price2);
-    const auto latest = OpenBound(
-        db,
-        QStringLiteral("SELECT %1 FROM HISTORY WHERE GOODSID = :G AND INUPDDATE IS NOT NULL "
-                       "ORDER BY INUPDDATE DESC, SQNO DESC")
-            .arg(historyPriceColumn(unitId == 1 || unitId == 2 ? unitId : 3)),
-        {{"G", goodsId}});
-    PriceSlots[2] = latest->IsEmpty() ? 0.0f : static_cast<float>(latest->Fields()[0]->AsFloat());
-    const int kind =
-        static_cast<int>(ScalarBound(db, QStringLiteral("SELECT InPiKind FROM SYSTEMS")));
-    // A kind that names no slot leaves the price as entered.
-    if (kind >= 0 && kind <= 2)
-        Table2.SetFieldValue(QStringLiteral("PRICEU"), static_cast<double>(PriceSlots[kind]));
-}
+void TIndataRules::FillGoodsLine(int goodsId) { fillBuyGoodsLine(goodsId); }
