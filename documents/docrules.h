@@ -221,6 +221,10 @@ class TDocRules {
     // partner's own code, the unit name of the line's unit and the three price suggestions
     // (history, wholesale, latest purchase); PRICEU takes the one SYSTEMS.InPiKind names.
     void fillBuyGoodsLine(int goodsId);
+    // Fills the current line as sales documents do, up to its price: numbers, names, cost, the
+    // partner's own code, the unit name and the four suggestions (history, retail, member,
+    // wholesale), and the goods type in `type`. False when there is no such goods.
+    bool fillSaleGoodsLine(int goodsId, std::array<float, 4>& suggestions, QString& type);
     // The price history column of a unit; empty for a unit that is none of the three.
     QString historyPriceColumn(int unitId) const;
     // The history price of the line's unit for the header's partner.

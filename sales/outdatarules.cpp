@@ -286,37 +286,8 @@ bool TOutdataRules::IsContentLine() const {
 
 void TOutdataRules::FillGoodsLine(int goodsId, bool withContents) {
     TDatabase& db = *ctx_.database;
-    const auto g = OpenBound(
-        db,
-        QStringLiteral("SELECT GOODSID, GOODSNO, GOODSNAME, FORMATA, GOODSCOST, PRICE3, PRICE3A, "
-                       "PRICE2, UNIT1, UNIT2, UNIT3, UNIT12, UNIT23, GOODSTYPE FROM GOODS WHERE "
-                       "GOODSID = :G"),
-        {{"G", goodsId}});
-    if (g->IsEmpty()) return;
-    if (!LineEditing()) Table2.Edit();
-    for (const char* f : {"GOODSID", "GOODSNO", "GOODSNAME", "FORMATA", "GOODSCOST"})
-        Table2.SetFieldValue(QString::fromUtf8(f),
-                             g->FieldByName(QString::fromUtf8(f))->AsVariant());
-    const int cusfacId = Table1.FieldValue(QStringLiteral("CUSFACID")).toInt();
-    Table2.SetFieldValue(QStringLiteral("CFGOODSNO"), GetCfGoodsNo(ctx_, cusfacId, goodsId));
-    int unitId = Table2.FieldValue(QStringLiteral("UNITID")).toInt();
-    if (unitId < 1 || unitId > 3) unitId = 3;
-    Table2.SetFieldValue(QStringLiteral("UNIT"),
-                         g->FieldByName(QStringLiteral("UNIT%1").arg(unitId))->AsVariant());
-
-    const double unit12 = g->FieldByName("UNIT12")->AsFloat();
-    const double unit23 = g->FieldByName("UNIT23")->AsFloat();
-    const double price2 = g->FieldByName("PRICE2")->AsFloat();
-    // Retail and member prices are kept per small unit, wholesale per middle unit.
-    const double small = unitId == 1 ? unit23 * unit12 : unitId == 2 ? unit23 : 1;
-    PriceSlots[0] = static_cast<float>(partnerHistoryPrice(unitId, cusfacId, goodsId));
-    PriceSlots[1] = static_cast<float>(g->FieldByName("PRICE3")->AsFloat() * small);
-    PriceSlots[2] = static_cast<float>(g->FieldByName("PRICE3A")->AsFloat() * small);
-    PriceSlots[3] = static_cast<float>(unit23 == 0   ? price2
-                                       : unitId == 1 ? price2 * unit12
-                                       : unitId == 2 ? price2
-                                                     : price2 / unit23);
-    const QString type = g->FieldByName("GOODSTYPE")->AsString();
+    QString type;
+    if (!fillSaleGoodsLine(goodsId, PriceSlots, type)) return;
     if (IsPackageType(type)) {
         Table2.SetFieldValue(QStringLiteral("PRICEU"), static_cast<double>(PriceSlots[1]));
         Table2.SetFieldValue(QStringLiteral("SQ2"), 1);
