@@ -16,10 +16,12 @@ RoundingSettings ReadRoundingSettings(TDatabase& db) {
     return s;
 }
 
-QString ReadCostType(TDatabase& db) {
-    auto q = OpenBound(db, QStringLiteral("SELECT COSTTYPE FROM SYSTEMS"));
-    return q->IsEmpty() ? QString() : q->FieldByName("COSTTYPE")->AsString();
+QString ReadSystemsText(TDatabase& db, const QString& column) {
+    const auto q = OpenBound(db, QStringLiteral("SELECT %1 FROM SYSTEMS").arg(column));
+    return q->IsEmpty() ? QString() : q->Fields()[0]->AsString();
 }
+
+QString ReadCostType(TDatabase& db) { return ReadSystemsText(db, QStringLiteral("COSTTYPE")); }
 
 double RoundMoney(const CoreContext& ctx, double x) {
     return RoundMoney(ReadRoundingSettings(*ctx.database), x);

@@ -16,6 +16,8 @@ inline const QString kLatestCost = QStringLiteral("最新成本");
 
 // MFRAC, MROUND, QFRAC, QROUND of the settings row; the defaults when the table has no row.
 RoundingSettings ReadRoundingSettings(TDatabase& db);
+// One text column of the settings row; empty when there is no row.
+QString ReadSystemsText(TDatabase& db, const QString& column);
 // COSTTYPE of the settings row; empty when there is no row.
 QString ReadCostType(TDatabase& db);
 

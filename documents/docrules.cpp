@@ -291,6 +291,7 @@ void TDocRules::Table1BeforeEdit() {
 }
 
 void TDocRules::Table1BeforePost() {
+    finishBefore_.clear();  // known once the save reaches its finish
     try {
         // A line still being entered belongs to the document: saved first (an untouched new line
         // is dropped), never lost when the lines are read again after the save.
@@ -321,14 +322,11 @@ void TDocRules::Table1BeforePost() {
         if (finishBefore_ != QStringLiteral("Y")) finish();
         LinesChecksAtSave();
     } catch (const EAbort&) {
-        if (HeaderEditing() && !finishBefore_.isEmpty() &&
-            headerString(QStringLiteral("FINISH")) != finishBefore_) {
-            Table1.SetFieldValue(QStringLiteral("FINISH"), finishBefore_);
-            CurFinish = finishBefore_;
-            setReadOnlyMode(false);
-        }
-        // An abandoned save keeps returned lines locked.
-        PostIdle = QStringLiteral("Y");
+        // An abandoned save keeps returned lines locked; a finish it made is taken back.
+        if (headerString(QStringLiteral("FINISH")) != finishBefore_)
+            backToTyped();
+        else
+            PostIdle = QStringLiteral("Y");
         throw;
     }
     // Every question is answered: the write starts here and ends with the commit once the header
@@ -341,15 +339,9 @@ void TDocRules::Table1BeforePost() {
         if (storedFinished_) RevertPostings(ctx_, Postings(snapshot(session_.StoredNo())));
         session_.WriteLines(docNo());
     } catch (const EAbort&) {
-        writing_ = Writing::None;
-        PostIdle = QStringLiteral("Y");
-        if (ctx_.database->InTransaction()) ctx_.database->Rollback();
-        Table1.SetFieldValue(QStringLiteral("FINISH"), finishBefore_);
-        CurFinish = finishBefore_;
-        setReadOnlyMode(false);
+        backToTyped();
         throw;
     } catch (const EDatabaseError& e) {
-        PostIdle = QStringLiteral("Y");
         failedWrite(e);
         throw;
     }
@@ -386,6 +378,18 @@ void TDocRules::headerWritten() {
     ctx_.database->Commit();
 }
 
+// Nothing of a stopped save is stored: the header is as typed before the save finished it, open
+// for another save or a cancel.
+void TDocRules::backToTyped() {
+    writing_ = Writing::None;
+    PostIdle = QStringLiteral("Y");
+    if (ctx_.database->InTransaction()) ctx_.database->Rollback();
+    if (!HeaderEditing() || finishBefore_.isEmpty()) return;
+    Table1.SetFieldValue(QStringLiteral("FINISH"), finishBefore_);
+    CurFinish = finishBefore_;
+    setReadOnlyMode(false);
+}
+
 void TDocRules::failedWrite(const EDatabaseError& error) {
     writing_ = Writing::None;
     if (ctx_.database->InTransaction()) ctx_.database->Rollback();
@@ -397,13 +401,7 @@ void TDocRules::failedWrite(const EDatabaseError& error) {
         if (names_.failedWriteShowsError) ShowMessage(error.Message());
         Msg(names_.texts.failedWriteText);
     }
-    // Nothing was stored: the header stays as typed, open for another save or a cancel.
-    if (HeaderEditing()) {
-        Table1.SetFieldValue(QStringLiteral("FINISH"), finishBefore_);
-        CurFinish = finishBefore_;
-        PostIdle = QStringLiteral("Y");
-        setReadOnlyMode(false);
-    }
+    backToTyped();
     Table2.Refresh();
 }
 
@@ -438,13 +436,13 @@ void TDocRules::Table1BeforeDelete() {
     }
     ConfirmDelete();
     HeaderDeleteConfirmed();
-    deletedNo_ = session_.IsOpen() ? session_.StoredNo() : docNo();
+    const QString deletedNo = session_.IsOpen() ? session_.StoredNo() : docNo();
     // Every line is tested before anything is deleted.
     if (linesCarryReturns() &&
         ScalarBound(*ctx_.database,
                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :NO AND QTYT3 > 0")
                         .arg(names_.linesTable, names_.noField),
-                    {{"NO", deletedNo_}}) > 0) {
+                    {{"NO", deletedNo}}) > 0) {
         Msg(kReturnedLine);
         Abort();
     }
@@ -456,13 +454,13 @@ void TDocRules::Table1BeforeDelete() {
     try {
         WriteTransactionBegin(*ctx_.database);
         writing_ = Writing::Delete;
-        const TDocSnapshot stored = snapshot(deletedNo_);
+        const TDocSnapshot stored = snapshot(deletedNo);
         if (stored.header.value(QStringLiteral("FINISH")).toString() == QStringLiteral("Y"))
             RevertPostings(ctx_, Postings(stored));
         ExecBound(
             *ctx_.database,
             QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(names_.linesTable, names_.noField),
-            {{"NO", deletedNo_}});
+            {{"NO", deletedNo}});
     } catch (const EDatabaseError& e) {
         failedWrite(e);
         throw;
@@ -472,7 +470,6 @@ void TDocRules::Table1BeforeDelete() {
 void TDocRules::headerDeleted() {
     writing_ = Writing::None;
     AfterDeleteRecalc(savedKind_, savedSourceNo_, savedPartner_);
-    RecalcReturnedQty();
     ctx_.database->Commit();
 }
 

@@ -281,6 +281,7 @@ class TDocRules {
     // A write that failed: rolled back; the header stays open for save or cancel as typed. A
     // database another workstation held too long is told as such, nothing else.
     void failedWrite(const EDatabaseError& error);
+    void backToTyped();
     void refuseTypedSourceLine(bool inserting);
     // Inside the save's write: a drawn number another workstation saved meanwhile is drawn again;
     // a typed one is refused.
@@ -319,5 +320,4 @@ class TDocRules {
     QVariant storedPartner_;
     QString finishBefore_;  // FINISH in the buffer before the save finished it
     enum class Writing { None, Save, Delete } writing_ = Writing::None;
-    QString deletedNo_;
 };

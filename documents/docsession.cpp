@@ -120,14 +120,6 @@ void TDocSession::WriteLines(const QString& newNo) {
             .arg(linesTable_, list, workTable_, kept.isEmpty() ? QStringLiteral("0") : storedOnes));
 }
 
-void TDocSession::Stored(const QString& newNo) {
-    if (!open_) return;
-    // The copy is read again from the store, so its SQNOs are the stored ones.
-    const QString no = newNo;
-    End();
-    Begin(no);
-}
-
 void WriteTransactionBegin(TDatabase& db) {
     try {
         db.StartTransaction();

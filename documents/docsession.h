@@ -37,15 +37,12 @@ class TDocSession {
     bool IsOpen() const { return open_; }
     // The lines of the document being typed: the work copy while open, else the stored table.
     QString LinesTable() const;
-    QString StoredLinesTable() const { return linesTable_; }
     // The number the document is stored under (empty for a new one).
     const QString& StoredNo() const { return storedNo_; }
 
     // Inside the write transaction: the stored lines of StoredNo() become the work copy's lines,
     // all under newNo. Lines that came from the store keep their SQNO; new ones get fresh ones.
     void WriteLines(const QString& newNo);
-    // After a successful save under newNo: the copy now mirrors what is stored.
-    void Stored(const QString& newNo);
 
   private:
     TDatabase& db_;

@@ -72,11 +72,6 @@ bool IsPackageType(const QString& type) {
     return type == QStringLiteral("S") || type == QStringLiteral("G");
 }
 
-QString SystemsText(TDatabase& db, const QString& field) {
-    const auto q = OpenBound(db, QStringLiteral("SELECT %1 FROM SYSTEMS").arg(field));
-    return q->IsEmpty() ? QString() : q->Fields()[0]->AsString();
-}
-
 }  // namespace
 
 TOutdataRules::TOutdataRules(const CoreContext& ctx) : TDocRules(ctx, OutdataNames()) {}
@@ -213,7 +208,7 @@ void TOutdataRules::PartnerApplied() {
     TDatabase& db = *ctx_.database;
     const QVariant cusfacId = Table1.FieldValue(QStringLiteral("CUSFACID"));
     if (!HeaderEditing() || cusfacId.isNull() ||
-        SystemsText(db, QStringLiteral("CusGd")) != QStringLiteral("Y"))
+        ReadSystemsText(db, QStringLiteral("CusGd")) != QStringLiteral("Y"))
         return;
     if (ScalarBound(db,
                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OUTNO = :NO").arg(LinesTable()),
@@ -294,7 +289,7 @@ void TOutdataRules::FillGoodsLine(int goodsId, bool withContents) {
         if (withContents) appendContentLines(goodsId, type);
         return;
     }
-    const QString kindText = SystemsText(db, QStringLiteral("OutPiKind"));
+    const QString kindText = ReadSystemsText(db, QStringLiteral("OutPiKind"));
     bool ok = false;
     const int kind = kindText.trimmed().toInt(&ok);
     // A kind that names no slot leaves the price as entered.

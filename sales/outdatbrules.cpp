@@ -19,6 +19,7 @@
 #include "core/rounding.h"
 #include "core/sharedroutines.h"
 #include "core/stockupdates.h"
+#include "core/systemsettings.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -51,11 +52,6 @@ const QString kNoSlip = QStringLiteral("找不到你所輸入的銷貨單號");
 const QString kOverReturn = QStringLiteral("銷退貨數量大於銷貨數量,不合理!!");
 
 void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
-
-QString SystemsText(TDatabase& db, const QString& field) {
-    const auto q = OpenBound(db, QStringLiteral("SELECT %1 FROM SYSTEMS").arg(field));
-    return q->IsEmpty() ? QString() : q->Fields()[0]->AsString();
-}
 
 bool SlipExists(TDatabase& db, const QString& outNo) {
     return !OpenBound(db, QStringLiteral("SELECT OUTNO FROM OUTDATA WHERE OUTNO = :N"),
@@ -225,7 +221,7 @@ void TOutdatbRules::FillGoodsLine(int goodsId) {
         return;
     }
     bool ok = false;
-    const int kind = SystemsText(db, QStringLiteral("OutPiKind")).trimmed().toInt(&ok);
+    const int kind = ReadSystemsText(db, QStringLiteral("OutPiKind")).trimmed().toInt(&ok);
     if (ok && kind >= 0 && kind <= 3)
         Table2.SetFieldValue(
             QStringLiteral("PRICEU"),

@@ -269,7 +269,7 @@ std::unique_ptr<RowSource> TQuery::openSource() {
         fail(dbeSqlError,
              QStringLiteral(
                  "此 SQL 敘述不傳回資料，請用 ExecSQL (statement returns no result set)"));
-    const Store::Translation& translated = d.store->translation(text);
+    const Store::Translation translated = d.store->translation(text);
     const QStringList tables = translated.tables;
     QString sql = translated.statements.join(QStringLiteral(";\n"));
     // A live query over one table carries the row ids to write back by.

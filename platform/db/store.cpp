@@ -212,29 +212,24 @@ Handle& Store::handleFor(const QString& table) {
 }
 
 std::optional<TableDef> Store::table(const QString& name) {
-    const QString t = SqlTranslator::normalizeTableName(name);
-    auto it = cache_.find(t);
-    if (it != cache_.end()) return *it;
-    // A connection's work copy of a table (TTable::SetStorageTable) has the table's structure;
-    // answered from the cache, it costs no catalog look-up per statement.
-    if (t.startsWith(QStringLiteral("WORK_")) && !catalog::tableExists(main(), t)) {
-        auto def = table(t.mid(5));
-        if (def) cache_.insert(t, *def);
-        return def;
-    }
-    auto def = catalog::read(handleFor(t), t);
-    if (!def && auto_ && !isAutonomousTable(t)) def = std::nullopt;
-    if (def) cache_.insert(t, *def);
-    return def;
+    const TableDef* def = tableDef(name);
+    return def ? std::optional<TableDef>(*def) : std::nullopt;
 }
 
 const TableDef* Store::tableDef(const QString& name) {
     const QString t = SqlTranslator::normalizeTableName(name);
     auto it = cache_.constFind(t);
     if (it != cache_.constEnd()) return &*it;
-    if (!table(t)) return nullptr;
-    it = cache_.constFind(t);
-    return it != cache_.constEnd() ? &*it : nullptr;
+    // A connection's work copy of a table (TTable::SetStorageTable) has the table's structure;
+    // answered from the cache, it costs no catalog look-up per statement.
+    if (t.startsWith(QStringLiteral("WORK_")) && !catalog::tableExists(main(), t)) {
+        const TableDef* def = tableDef(t.mid(5));
+        if (!def) return nullptr;
+        TableDef copy = *def;  // copied before the insert may move the cached one
+        return &*cache_.insert(t, std::move(copy));
+    }
+    auto def = catalog::read(handleFor(t), t);
+    return def ? &*cache_.insert(t, *def) : nullptr;
 }
 
 bool Store::exists(const QString& name) { return tableDef(name) != nullptr; }
@@ -257,7 +252,7 @@ QStringList Store::tableNames() {
     return names;
 }
 
-const Store::Translation& Store::translation(const QString& text) {
+Store::Translation Store::translation(const QString& text) {
     auto it = translations_.constFind(text);
     if (it != translations_.constEnd()) return *it;
     Translation t;
@@ -266,13 +261,10 @@ const Store::Translation& Store::translation(const QString& text) {
     // Only over tables that exist (one made later may have logical columns), and bounded: a
     // program that builds statements with values in them must not grow without end.
     for (const QString& table : t.tables)
-        if (!exists(table)) {
-            static thread_local Translation uncached;
-            uncached = std::move(t);
-            return uncached;
-        }
+        if (!exists(table)) return t;
     if (translations_.size() > 4000) translations_.clear();
-    return *translations_.insert(text, std::move(t));
+    translations_.insert(text, t);
+    return t;
 }
 
 void Store::forget(const QString& name) {

@@ -71,7 +71,7 @@ class Store {
         QStringList tables;
         QStringList statements;
     };
-    const Translation& translation(const QString& text);
+    Translation translation(const QString& text);
 
     // Every handle's write version (datasets compare it to know their pages are stale).
     std::uint64_t version(const QString& table);
