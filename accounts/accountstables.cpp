@@ -101,7 +101,9 @@ TableDef GmoneyoTableDef() {
                 {"OUTNO", ftString, 10},
                 {"MONEYA", ftFloat}};
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("GMONEYO_IDX1"), QStringLiteral("GETMONEYNO"))};
+                 IndexDef(QStringLiteral("GMONEYO_IDX1"), QStringLiteral("GETMONEYNO")),
+                 // A document's settled amount sums the lines naming it.
+                 IndexDef(QStringLiteral("GMONEYO_OUTNO"), QStringLiteral("OUTNO"))};
     return t;
 }
 
@@ -114,7 +116,9 @@ TableDef GmoneyobTableDef() {
                 {"MONEYA", ftFloat}};
     // The index name is the one the voucher selects, spelling included.
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("GMONEOB_IDX1"), QStringLiteral("GETMONEYNO"))};
+                 IndexDef(QStringLiteral("GMONEOB_IDX1"), QStringLiteral("GETMONEYNO")),
+                 // A document's settled amount sums the lines naming it.
+                 IndexDef(QStringLiteral("GMONEYOB_OUTBNO"), QStringLiteral("OUTBNO"))};
     return t;
 }
 
@@ -126,7 +130,9 @@ TableDef PmoneyiTableDef() {
                 {"INNO", ftString, 10},
                 {"MONEYA", ftFloat}};
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PMONEYI_IDX1"), QStringLiteral("PAYMONEYNO"))};
+                 IndexDef(QStringLiteral("PMONEYI_IDX1"), QStringLiteral("PAYMONEYNO")),
+                 // A document's settled amount sums the lines naming it.
+                 IndexDef(QStringLiteral("PMONEYI_INNO"), QStringLiteral("INNO"))};
     return t;
 }
 
@@ -138,7 +144,29 @@ TableDef PmoneyibTableDef() {
                 {"INBNO", ftString, 10},
                 {"MONEYA", ftFloat}};
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PMONEYIB_IDX1"), QStringLiteral("PAYMONEYNO"))};
+                 IndexDef(QStringLiteral("PMONEYIB_IDX1"), QStringLiteral("PAYMONEYNO")),
+                 // A document's settled amount sums the lines naming it.
+                 IndexDef(QStringLiteral("PMONEYIB_INBNO"), QStringLiteral("INBNO"))};
+    return t;
+}
+
+// The returns listed on a voucher for offset against their source documents: at most once per
+// voucher (the key), "T" in IsBal once offset.
+TableDef GmoneybTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("GMONEYB");
+    t.fields = {{"GETMONEYNO", ftString, 10}, {"OUTBNO", ftString, 10}, {"OUTNO", ftString, 10},
+                {"MONEYTYPE", ftString, 1},   {"MONEYA", ftFloat},      {"IsBal", ftString, 1}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("GETMONEYNO;OUTBNO"), ixPrimary)};
+    return t;
+}
+
+TableDef PmoneybTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("PMONEYB");
+    t.fields = {{"PAYMONEYNO", ftString, 10}, {"INBNO", ftString, 10}, {"INNO", ftString, 10},
+                {"MONEYTYPE", ftString, 1},   {"MONEYA", ftFloat},     {"IsBal", ftString, 1}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("PAYMONEYNO;INBNO"), ixPrimary)};
     return t;
 }
 
@@ -264,6 +292,8 @@ void RegisterAccountsTables() {
     SchemaRegistry::Register(GmoneyobTableDef());
     SchemaRegistry::Register(PmoneyiTableDef());
     SchemaRegistry::Register(PmoneyibTableDef());
+    SchemaRegistry::Register(GmoneybTableDef());
+    SchemaRegistry::Register(PmoneybTableDef());
     SchemaRegistry::Register(PregettTableDef());
     SchemaRegistry::Register(PregettsTableDef());
     SchemaRegistry::Register(PrepaytTableDef());

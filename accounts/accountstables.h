@@ -15,6 +15,8 @@ TableDef GmoneyoTableDef();
 TableDef GmoneyobTableDef();
 TableDef PmoneyiTableDef();
 TableDef PmoneyibTableDef();
+TableDef GmoneybTableDef();
+TableDef PmoneybTableDef();
 TableDef PregettTableDef();
 TableDef PregettsTableDef();
 TableDef PrepaytTableDef();

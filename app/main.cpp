@@ -1,5 +1,6 @@
 // The program Zelvar: application object, the tables of every subsystem, the default database on
 // the first run, then the program block of the application core.
+#include "accounts/accountsforms.h"
 #include "app/alltables.h"
 #include "basicdata/basicdataforms.h"
 #include "basicdata/basicdatatables.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     RegisterEveryTable();
     RegisterPurchasingForms();
     RegisterSalesForms();
+    RegisterAccountsForms();
 
     RegisterBasicDataForms();
     RegisterPartnerForms();

@@ -1,0 +1,634 @@
+// The settlement voucher's screen over TSettleRules.
+#include "accounts/settleform.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "accounts/qrymoneyform.h"
+#include "basicdata/tchcusfac1form.h"
+#include "basicdata/tchcusfacform.h"
+#include "core/boundstatement.h"
+#include "core/mainglobals.h"
+#include "core/querypform.h"
+#include "core/sharedroutines.h"
+#include "platform/db/abort.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+
+namespace {
+
+QString money(double x) {
+    return QLocale(QLocale::English).toString(x, 'f', x == std::floor(x) ? 0 : 2);
+}
+
+QTableWidget* newGrid(QWidget* parent, const QString& name, const QStringList& titles) {
+    auto* grid = new QTableWidget(0, titles.size(), parent);
+    grid->setObjectName(name);
+    grid->setHorizontalHeaderLabels(titles);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    return grid;
+}
+
+void setCell(QTableWidget* grid, int row, int col, const QString& text, bool readOnly) {
+    auto* item = new QTableWidgetItem(text);
+    if (readOnly) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    grid->setItem(row, col, item);
+}
+
+QString cell(const QTableWidget* grid, int row, int col) {
+    const QTableWidgetItem* item = grid->item(row, col);
+    return item ? item->text().trimmed() : QString();
+}
+
+QLineEdit* newBox(QWidget* parent, const QString& name, bool enabled = false) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setEnabled(enabled);
+    return box;
+}
+
+}  // namespace
+
+TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
+    : TForm(parent), kind_(kind), rules_(std::make_unique<TSettleRules>(ProgramContext(), kind)) {
+    SetName(kind.receivable ? QStringLiteral("GMONEYFORM") : QStringLiteral("PMONEYFORM"));
+    SetCaption(kind.formCaption);
+    SetHelpContext(kind.receivable ? 35 : 33);
+    SetDefaultCloseAction(caFree);
+    const QString partnerWord = kind.receivable ? QStringLiteral("客戶") : QStringLiteral("廠商");
+    auto* layout = new QVBoxLayout(this);
+
+    auto* nav = new QHBoxLayout;
+    auto button = [this](QBoxLayout* row, QPushButton*& b, const QString& name,
+                         const QString& text, std::function<void()> click) {
+        b = new QPushButton(text, this);
+        b->setObjectName(name);
+        row->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, click] { guarded(click); });
+    };
+    button(nav, FirstButton, "FirstButton", "|<", [this] { MoveTo(-2); });
+    button(nav, PriorButton, "PriorButton", "<", [this] { MoveTo(-1); });
+    button(nav, NextButton, "NextButton", ">", [this] { MoveTo(1); });
+    button(nav, LastButton, "LastButton", ">|", [this] { MoveTo(2); });
+    button(nav, InsertButton, "InsertButton", "+", [this] { InsertClick(); });
+    button(nav, EditButton, "EditButton", "^", [this] { EditClick(); });
+    button(nav, PostButton, "PostButton", "✓", [this] { PostClick(); });
+    button(nav, RefreshButton, "RefreshButton", "↻", [this] { RefreshClick(); });
+    nav->addStretch();
+    button(nav, ExitButton, "ExitButton", "結束", [this] { Close(); });
+    ExitButton->setToolTip(QStringLiteral("結束"));
+    layout->addLayout(nav);
+
+    auto* partner = new QHBoxLayout;
+    partner->addWidget(new QLabel(partnerWord, this));
+    PartnerNo = newBox(this, "PartnerNo");
+    PartnerName = newBox(this, "PartnerName");
+    partner->addWidget(PartnerNo);
+    partner->addWidget(PartnerName);
+    button(partner, PartnerButton, "PartnerButton", partnerWord + QStringLiteral("選擇"),
+           [this] { PartnerClick(); });
+    partner->addStretch();
+    layout->addLayout(partner);
+
+    auto* head = new QGridLayout;
+    auto labelled = [&](int row, int col, const QString& text, QLineEdit* box) {
+        head->addWidget(new QLabel(text, this), row, col * 2);
+        head->addWidget(box, row, col * 2 + 1);
+    };
+    NumberEdit = newBox(this, "NumberEdit");
+    DateEdit = newBox(this, "DateEdit");
+    DateEdit->setInputMask(QStringLiteral("999/99/99;_"));
+    VoucherNoEdit = newBox(this, "VoucherNoEdit");
+    InTotalEdit = newBox(this, "InTotalEdit");
+    OutTotalEdit = newBox(this, "OutTotalEdit");
+    ReturnsTotalEdit = newBox(this, "ReturnsTotalEdit");
+    DocAllocEdit = newBox(this, "DocAllocEdit");
+    RetAllocEdit = newBox(this, "RetAllocEdit");
+    AdvanceEdit = newBox(this, "AdvanceEdit");
+    DepositEdit = newBox(this, "DepositEdit");
+    const bool r = kind.receivable;
+    labelled(0, 0, QStringLiteral("沖帳單號"), NumberEdit);
+    labelled(0, 1, QStringLiteral("沖帳日期"), DateEdit);
+    labelled(0, 2, r ? QStringLiteral("收款金額") : QStringLiteral("付款金額"), InTotalEdit);
+    labelled(0, 3, QStringLiteral("傳票單號"), VoucherNoEdit);
+    labelled(1, 0, QStringLiteral("退款金額"), OutTotalEdit);
+    labelled(1, 1, r ? QStringLiteral("銷退單金額") : QStringLiteral("進退單金額"),
+             ReturnsTotalEdit);
+    labelled(1, 2, r ? QStringLiteral("銷貨單沖帳金額") : QStringLiteral("進貨單沖帳金額"),
+             DocAllocEdit);
+    labelled(1, 3, r ? QStringLiteral("銷退單沖帳金額") : QStringLiteral("進退單沖帳金額"),
+             RetAllocEdit);
+    labelled(2, 0, r ? QStringLiteral("預收帳款餘額") : QStringLiteral("預付帳款餘額"), AdvanceEdit);
+    labelled(2, 1, r ? QStringLiteral("預收訂金餘額") : QStringLiteral("預付訂金餘額"), DepositEdit);
+    auto* queries = new QHBoxLayout;
+    button(queries, FinderButton, "FinderButton", QStringLiteral("多功查詢"),
+           [this] { FinderClick(); });
+    button(queries, LookupButton, "LookupButton", QStringLiteral("簡易查詢"),
+           [this] { LookupClick(); });
+    head->addLayout(queries, 2, 4, 1, 4);
+    layout->addLayout(head);
+    connect(NumberEdit, &QLineEdit::editingFinished, this, [this] {
+        guarded([this] {
+            if (rules_->state() != TSettleRules::State::Inserting || !rules_->NumberTyped()) return;
+            if (rules_->NumberTaken(NumberEdit->text().trimmed())) {
+                MessageBox(QStringLiteral("單號重覆!!此單號已經被使用了!!"), QString(), MB_OK);
+                NumberEdit->setFocus();
+                Abort();
+            }
+            rules_->SetNumber(NumberEdit->text());
+        });
+    });
+    connect(DateEdit, &QLineEdit::editingFinished, this, [this] {
+        guarded([this] {
+            if (rules_->Editing() && DateEdit->text() != rules_->voucher().date)
+                rules_->SetDate(DateEdit->text());
+        });
+    });
+
+    auto* lineNav = new QHBoxLayout;
+    button(lineNav, LineInsert, "LineInsert", QStringLiteral("新增"), [this] { LineInsertClick(); });
+    button(lineNav, LineDelete, "LineDelete", QStringLiteral("刪除"), [this] { LineDeleteClick(); });
+    button(lineNav, LinePost, "LinePost", QStringLiteral("存檔"), [this] { LinePostClick(); });
+    button(lineNav, LineCancel, "LineCancel", QStringLiteral("取消"), [this] { LineCancelClick(); });
+    lineNav->addStretch();
+    layout->addLayout(lineNav);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(PageControl1, 1);
+    ListedGrid = newGrid(this, "ListedGrid",
+                         r ? QStringList{"銷退單號", "銷貨單號", "付款方式", "金    額"}
+                           : QStringList{"進退單號", "進貨單號", "收款方式", "金    額"});
+    PageControl1->addTab(ListedGrid, r ? QStringLiteral("銷退單號") : QStringLiteral("進退貨單明細"));
+    PageControl1->addTab(buildMoneyTab(InGrid, true),
+                         r ? QStringLiteral("收款明細") : QStringLiteral("付款明細"));
+    PageControl1->addTab(buildMoneyTab(OutGrid, false), QStringLiteral("退款明細"));
+    const QStringList openTitles = {"待沖單號",
+                                    r ? "銷貨日" : "進貨日",
+                                    "付款方式",
+                                    "日數",
+                                    "總金額",
+                                    "待沖金額",
+                                    "已沖金額"};
+    for (const bool returns : {false, true}) {
+        auto* page = new QWidget(this);
+        auto* row = new QHBoxLayout(page);
+        QTableWidget*& alloc = returns ? RetAllocGrid : DocAllocGrid;
+        alloc = newGrid(page, returns ? "RetAllocGrid" : "DocAllocGrid",
+                        {returns ? (r ? "銷退單號" : "進退單號") : (r ? "銷貨單號" : "進貨單號"),
+                         "沖帳金額"});
+        row->addWidget(alloc);
+        auto* buttons = new QVBoxLayout;
+        if (!returns)
+            button(buttons, OffsetButton, "OffsetButton", QStringLiteral("退單沖帳"),
+                   [this] { OffsetClick(); });
+        button(buttons, returns ? AllocateReturnButton : AllocateDocButton,
+               returns ? "AllocateReturnButton" : "AllocateDocButton", QStringLiteral("指定沖帳"),
+               [this, returns] { returns ? AllocateReturnClick() : AllocateDocClick(); });
+        button(buttons, returns ? AutoReturnsButton : AutoDocsButton,
+               returns ? "AutoReturnsButton" : "AutoDocsButton", QStringLiteral("自動沖帳"),
+               [this, returns] { returns ? AutoReturnsClick() : AutoDocsClick(); });
+        buttons->addStretch();
+        row->addLayout(buttons);
+        QStringList titles = openTitles;
+        if (returns) titles[1] = r ? QStringLiteral("銷退日") : QStringLiteral("進退日");
+        QTableWidget*& open = returns ? OpenReturnsGrid : OpenDocsGrid;
+        open = newGrid(page, returns ? "OpenReturnsGrid" : "OpenDocsGrid", titles);
+        open->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        row->addWidget(open, 2);
+        PageControl1->addTab(page, returns ? (r ? QStringLiteral("沖帳銷退明細")
+                                                : QStringLiteral("沖帳進退明細"))
+                                           : (r ? QStringLiteral("沖帳銷貨明細")
+                                                : QStringLiteral("沖帳進貨明細")));
+    }
+    // The receivable voucher's document allocations come from the buttons only.
+    if (r) DocAllocGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        pendingRow_ = false;
+        ShowVoucher();
+    });
+
+    auto kinds = OpenBound(*ProgramContext().database,
+                           QStringLiteral("SELECT WAYNO, WAYNAME FROM %1 ORDER BY WAYNO")
+                               .arg(kind.moneyKindTable));
+    for (kinds->First(); !kinds->Eof(); kinds->Next()) {
+        kindCodes_ << kinds->Fields()[0]->AsString();
+        kindNames_ << kinds->Fields()[1]->AsString();
+    }
+    OnCreate = [this] { FormCreate(); };
+    OnCloseQuery = [this](bool& canClose) {
+        rules_->Leave();  // the balance rule may keep the form open (EAbort)
+        canClose = true;
+    };
+}
+
+TSettleForm::~TSettleForm() = default;
+
+QWidget* TSettleForm::buildMoneyTab(QTableWidget*& grid, bool depositColumns) {
+    const bool r = kind_.receivable;
+    QStringList titles = {r ? "收款方式" : "付款方式", "金額", "銀行", "帳號", "支票號碼",
+                          "兌現日期"};
+    if (depositColumns) {
+        titles << (r ? "應收帳款訂金單號" : "應付帳款訂金單號");
+        titles << (r ? "預收款收支單號" : "預付單號");
+    }
+    titles << "備註";
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    grid = newGrid(page, depositColumns ? "InGrid" : "OutGrid", titles);
+    column->addWidget(grid);
+    if (depositColumns) {
+        // The deposit and advance picks come with the deposit and advance vouchers.
+        auto* picks = new QHBoxLayout;
+        for (const QString& name : {QStringLiteral("DepositPick"), QStringLiteral("AdvancePick")}) {
+            auto* b = new QPushButton(titles[name == "DepositPick" ? 6 : 7] + QStringLiteral("…"),
+                                      page);
+            b->setObjectName(name);
+            b->setEnabled(false);
+            picks->addWidget(b);
+        }
+        picks->addStretch();
+        column->addLayout(picks);
+    }
+    return page;
+}
+
+void TSettleForm::guarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const EAbort&) {
+    } catch (const EDatabaseError& e) {
+        ShowMessage(e.Message());
+    }
+    ShowVoucher();
+}
+
+void TSettleForm::FormCreate() {
+    LogFormUse(Caption());
+    TCHCUSFACFORM* picker = kind_.receivable ? new TCHCUSFAC1FORM : new TCHCUSFACFORM;
+    picker->DoCreate();
+    picker->ShowModal();
+    if (picker->Chosen)
+        ChoosePartner(picker->Query1.FieldByName(QStringLiteral("CUSFACID"))->AsInteger(),
+                      picker->Query1.FieldByName(QStringLiteral("CUSFACNO"))->AsString(),
+                      picker->Query1.FieldByName(QStringLiteral("CORP"))->AsString());
+    picker->Free();
+    if (rules_->Partner() == 0) {
+        MessageBox(kind_.noPartner, QString(), MB_OK);
+        rules_->SetPartner(0);
+        QTimer::singleShot(0, this, [this] { Close(); });
+    }
+    PageControl1->setCurrentIndex(1);
+    showOpenLists(true);
+    ShowVoucher();
+}
+
+void TSettleForm::ChoosePartner(int cusfacId, const QString& no, const QString& name) {
+    partnerNo_ = no;
+    partnerName_ = name;
+    rules_->SetPartner(cusfacId);
+    ShowVoucher();
+}
+
+void TSettleForm::PartnerClick() {
+    rules_->Leave();
+    TCHCUSFACFORM* picker = kind_.receivable ? new TCHCUSFAC1FORM : new TCHCUSFACFORM;
+    picker->DoCreate();
+    if (kind_.receivable) picker->EditW1->setText(QStringLiteral("C"));
+    picker->ShowModal();
+    if (picker->Chosen)
+        ChoosePartner(picker->Query1.FieldByName(QStringLiteral("CUSFACID"))->AsInteger(),
+                      picker->Query1.FieldByName(QStringLiteral("CUSFACNO"))->AsString(),
+                      picker->Query1.FieldByName(QStringLiteral("CORP"))->AsString());
+    picker->Free();
+}
+
+void TSettleForm::FinderClick() {
+    auto* finder = kind_.receivable ? static_cast<TQrySettleForm*>(new TQryGmoneyForm)
+                                    : static_cast<TQrySettleForm*>(new TQryPmoneyForm);
+    finder->DoCreate();
+    finder->ShowModal();
+    if (!finder->ResultNo.isEmpty()) {
+        rules_->Leave();
+        ChoosePartner(finder->ResultCusfacID.toInt(), finder->ResultCusfacNo, finder->ResultCorp);
+        rules_->Load(finder->ResultNo);
+    }
+    finder->Free();
+}
+
+void TSettleForm::LookupClick() {
+    rules_->Leave();
+    auto* lookup = new TQUERYPFORM;
+    lookup->DoCreate();
+    const bool r = kind_.receivable;
+    lookup->NoCaption = QStringLiteral("沖帳單號");
+    lookup->DateCaption = QStringLiteral("沖帳日期");
+    lookup->NameCaption = r ? QStringLiteral("收款金額") : QStringLiteral("付款金額");
+    lookup->NoteCaption = QStringLiteral("退款金額");
+    lookup->KeyFieldName = kind_.noField;
+    lookup->DateFieldName = kind_.dateField;
+    lookup->NameFieldName = kind_.inTotal;
+    lookup->NoteFieldName = kind_.outTotal;
+    lookup->ResultKey = rules_->voucher().no;
+    lookup->Query1->SQL().Clear();
+    lookup->Query1->SQL().Add(QStringLiteral("SELECT %1,%2,%3,%4 FROM %5 WHERE CUSFACID=%6")
+                                  .arg(kind_.noField, kind_.dateField, kind_.inTotal,
+                                       kind_.outTotal, kind_.header)
+                                  .arg(rules_->Partner()));
+    lookup->ShowModal();
+    if (lookup->Chosen) rules_->Load(lookup->ResultKey);
+    lookup->Free();
+}
+
+void TSettleForm::MoveTo(int step) {
+    rules_->Leave();
+    const QStringList all = rules_->Vouchers();
+    if (all.isEmpty()) return;
+    int at = all.indexOf(rules_->voucher().no);
+    if (step == -2)
+        at = 0;
+    else if (step == 2)
+        at = all.size() - 1;
+    else
+        at = std::clamp(at + step, 0, static_cast<int>(all.size()) - 1);
+    rules_->Load(all[at]);
+    pendingRow_ = false;
+}
+
+void TSettleForm::InsertClick() {
+    rules_->Insert();
+    pendingRow_ = false;
+    PageControl1->setCurrentIndex(1);
+    if (rules_->NumberTyped()) {
+        NumberEdit->setEnabled(true);
+        NumberEdit->setFocus();
+    } else {
+        DateEdit->setFocus();
+    }
+}
+
+void TSettleForm::EditClick() { rules_->Edit(); }
+
+void TSettleForm::PostClick() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        rules_->Save();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    showOpenLists();
+}
+
+void TSettleForm::RefreshClick() {
+    rules_->Leave();
+    if (!rules_->voucher().no.isEmpty()) rules_->Load(rules_->voucher().no);
+    showOpenLists();
+}
+
+// --- lines
+
+QTableWidget* TSettleForm::activeGrid() const {
+    switch (PageControl1->currentIndex()) {
+        case 0: return ListedGrid;
+        case 1: return InGrid;
+        case 2: return OutGrid;
+        case 3: return DocAllocGrid;
+        default: return RetAllocGrid;
+    }
+}
+
+void TSettleForm::LineInsertClick() {
+    if (rules_->voucher().no.trimmed().isEmpty()) {
+        ShowMsg(QStringLiteral("錯誤!缺少單據編號!"), kProductName, 1);
+        Abort();
+    }
+    QTableWidget* grid = activeGrid();
+    if (grid == DocAllocGrid || grid == RetAllocGrid) return;
+    ShowVoucher();
+    const int row = grid->rowCount();
+    grid->insertRow(row);
+    if (grid != ListedGrid) {
+        auto* kinds = new QComboBox(grid);
+        kinds->addItems(kindNames_);
+        grid->setCellWidget(row, 0, kinds);
+        setCell(grid, row, 1, QStringLiteral("0"), false);
+    }
+    grid->setCurrentCell(row, grid == ListedGrid ? 0 : 1);
+    pendingRow_ = true;
+    NumberEdit->setEnabled(false);
+}
+
+TMoneyLine TSettleForm::readMoneyLine(QTableWidget* grid, int row, bool deposits) const {
+    TMoneyLine l;
+    if (auto* kinds = qobject_cast<QComboBox*>(grid->cellWidget(row, 0)))
+        l.moneyType = kindCodes_.value(kinds->currentIndex());
+    l.moneyA = cell(grid, row, 1).remove(QLatin1Char(',')).toDouble();
+    l.bank = cell(grid, row, 2);
+    l.account = cell(grid, row, 3);
+    l.checkNo = cell(grid, row, 4);
+    l.checkDate = cell(grid, row, 5);
+    int col = 6;
+    if (deposits) {
+        l.depositNo = cell(grid, row, col++);
+        l.advanceNo = cell(grid, row, col++);
+    }
+    l.note = cell(grid, row, col);
+    return l;
+}
+
+void TSettleForm::LinePostClick() {
+    QTableWidget* grid = activeGrid();
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    if (grid == InGrid || grid == OutGrid) {
+        const int side = grid == InGrid ? 0 : 1;
+        const int count = static_cast<int>((side == 0 ? rules_->voucher().in : rules_->voucher().out).size());
+        rules_->PostMoneyLine(side, row < count ? row : -1, readMoneyLine(grid, row, side == 0));
+    } else if (grid == ListedGrid) {
+        const int count = static_cast<int>(rules_->voucher().listed.size());
+        rules_->PostListedReturn(row < count ? row : -1, cell(grid, row, 0));
+    } else {
+        const bool returns = grid == RetAllocGrid;
+        if (!returns && kind_.receivable) return;
+        rules_->PostAllocation(returns, row, cell(grid, row, 1).remove(QLatin1Char(',')).toDouble());
+    }
+    pendingRow_ = false;
+    showOpenLists();
+}
+
+void TSettleForm::LineDeleteClick() {
+    QTableWidget* grid = activeGrid();
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    if (pendingRow_ && row == grid->rowCount() - 1) {
+        pendingRow_ = false;
+        return;
+    }
+    ConfirmDelete();
+    if (grid == InGrid || grid == OutGrid)
+        rules_->DeleteMoneyLine(grid == InGrid ? 0 : 1, row);
+    else if (grid == ListedGrid)
+        rules_->DeleteListedReturn(row);
+    else if (grid == DocAllocGrid)
+        rules_->DeleteDocAllocation(row);
+    else
+        rules_->DeleteReturnAllocation(row);
+    showOpenLists();
+}
+
+void TSettleForm::LineCancelClick() { pendingRow_ = false; }
+
+void TSettleForm::OffsetClick() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        rules_->OffsetReturns();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    showOpenLists();
+}
+
+void TSettleForm::AllocateDocClick() {
+    const int row = OpenDocsGrid->currentRow();
+    rules_->AllocateDoc(row < 0 ? QString() : cell(OpenDocsGrid, row, 0));
+    showOpenLists();
+}
+
+void TSettleForm::AutoDocsClick() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        rules_->AutoAllocateDocs();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    showOpenLists();
+}
+
+void TSettleForm::AllocateReturnClick() {
+    const int row = OpenReturnsGrid->currentRow();
+    rules_->AllocateReturn(row < 0 ? QString() : cell(OpenReturnsGrid, row, 0));
+    showOpenLists();
+}
+
+void TSettleForm::AutoReturnsClick() {
+    rules_->AutoAllocateReturns();
+    showOpenLists();
+}
+
+// --- what is shown
+
+void TSettleForm::showMoneyLines(QTableWidget* grid, const std::vector<TMoneyLine>& lines,
+                                 bool deposits) {
+    grid->setRowCount(0);
+    for (const TMoneyLine& l : lines) {
+        const int row = grid->rowCount();
+        grid->insertRow(row);
+        auto* kinds = new QComboBox(grid);
+        kinds->addItems(kindNames_);
+        kinds->setCurrentIndex(std::max<qsizetype>(0, kindCodes_.indexOf(l.moneyType)));
+        grid->setCellWidget(row, 0, kinds);
+        QStringList values = {money(l.moneyA), l.bank, l.account, l.checkNo, l.checkDate};
+        if (deposits) values << l.depositNo << l.advanceNo;
+        values << l.note;
+        for (int c = 0; c < values.size(); ++c) setCell(grid, row, c + 1, values[c], false);
+    }
+}
+
+void TSettleForm::showOpenLists(bool opening) {
+    for (const bool returns : {false, true}) {
+        QTableWidget* grid = returns ? OpenReturnsGrid : OpenDocsGrid;
+        const QString current = grid->currentRow() >= 0 ? cell(grid, grid->currentRow(), 0) : "";
+        grid->setRowCount(0);
+        if (rules_->Partner() == 0) continue;
+        for (const TOpenDoc& d : rules_->OpenDocs(returns, opening)) {
+            const int row = grid->rowCount();
+            grid->insertRow(row);
+            const QStringList values = {d.no,         d.date,           d.wayName,
+                                        money(d.days), money(d.total),  money(d.open),
+                                        money(d.settled)};
+            for (int c = 0; c < values.size(); ++c) setCell(grid, row, c, values[c], true);
+            if (d.no == current) grid->setCurrentCell(row, 0);
+        }
+        if (grid->currentRow() < 0 && grid->rowCount() > 0) grid->setCurrentCell(0, 0);
+    }
+}
+
+void TSettleForm::lineButtons() {
+    const bool editing = rules_->Editing();
+    const bool allocTab = PageControl1->currentIndex() >= 3;
+    for (QPushButton* b : {LineInsert, LineDelete, LinePost, LineCancel}) b->setEnabled(editing);
+    LineInsert->setVisible(!allocTab);
+}
+
+void TSettleForm::ShowVoucher() {
+    const TVoucher& v = rules_->voucher();
+    PartnerNo->setText(partnerNo_);
+    PartnerName->setText(partnerName_);
+    NumberEdit->setText(v.no);
+    NumberEdit->setEnabled(rules_->state() == TSettleRules::State::Inserting &&
+                           rules_->NumberTyped() && v.in.empty() && v.out.empty());
+    DateEdit->setText(v.date);
+    DateEdit->setEnabled(rules_->Editing());
+    VoucherNoEdit->setText(v.voucherNo);
+    InTotalEdit->setText(money(rules_->InTotal()));
+    OutTotalEdit->setText(money(rules_->OutTotal()));
+    ReturnsTotalEdit->setText(money(rules_->ReturnsTotal()));
+    DocAllocEdit->setText(money(rules_->DocAllocTotal()));
+    RetAllocEdit->setText(money(rules_->RetAllocTotal()));
+    if (rules_->Partner() != 0) {
+        AdvanceEdit->setText(money(rules_->AdvanceBalance()));
+        DepositEdit->setText(money(rules_->DepositBalance()));
+    }
+    QTableWidget* active = activeGrid();
+    const bool keepPending = pendingRow_;
+    if (!(keepPending && active == ListedGrid)) {
+        ListedGrid->setRowCount(0);
+        for (const TListedReturn& l : v.listed) {
+            const int row = ListedGrid->rowCount();
+            ListedGrid->insertRow(row);
+            setCell(ListedGrid, row, 0, l.returnNo, false);
+            setCell(ListedGrid, row, 1, l.sourceNo, true);
+            QString way = l.moneyType;
+            auto q = OpenBound(*ProgramContext().database,
+                               QStringLiteral("SELECT WAYNAME FROM PAYWAYS WHERE WAYNO = :W"),
+                               {{"W", l.moneyType}});
+            if (!q->IsEmpty()) way = q->Fields()[0]->AsString();
+            setCell(ListedGrid, row, 2, way, true);
+            setCell(ListedGrid, row, 3, money(l.moneyA), true);
+        }
+    }
+    if (!(keepPending && active == InGrid)) showMoneyLines(InGrid, v.in, true);
+    if (!(keepPending && active == OutGrid)) showMoneyLines(OutGrid, v.out, false);
+    for (const bool returns : {false, true}) {
+        QTableWidget* grid = returns ? RetAllocGrid : DocAllocGrid;
+        grid->setRowCount(0);
+        for (const TAllocLine& l : returns ? v.returns : v.docs) {
+            const int row = grid->rowCount();
+            grid->insertRow(row);
+            setCell(grid, row, 0, l.docNo, true);
+            setCell(grid, row, 1, money(l.moneyA), false);
+        }
+    }
+    lineButtons();
+}

@@ -1,0 +1,88 @@
+// TSettleForm: the settlement voucher's screen, the same for receivables (TGMONEYFORM) and
+// payables (TPMONEYFORM): the partner, the header with its navigator, the five tabs of lines and
+// allocations with the open documents beside them. Every handler calls TSettleRules and shows
+// what it holds afterwards; the form itself writes nothing.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "accounts/settlerules.h"
+#include "platform/ui/tform.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QWidget;
+
+class TSettleForm : public TForm {
+    Q_OBJECT
+  public:
+    TSettleForm(const TSettleKind& kind, QWidget* parent = nullptr);
+    ~TSettleForm() override;
+
+    TSettleRules& rules() { return *rules_; }
+
+    void FormCreate();
+    // Header navigator.
+    void MoveTo(int step);  // -2 first, -1 prior, 1 next, 2 last
+    void InsertClick();
+    void EditClick();
+    void PostClick();
+    void RefreshClick();
+    void PartnerClick();  // "客戶選擇" / "廠商選擇"
+    void FinderClick();   // "多功查詢"
+    void LookupClick();   // "簡易查詢"
+    // The partner chosen by the picker or the finder.
+    void ChoosePartner(int cusfacId, const QString& no, const QString& name);
+    // Line navigator over the active tab.
+    void LineInsertClick();
+    void LineDeleteClick();
+    void LinePostClick();
+    void LineCancelClick();
+    // Allocation buttons.
+    void OffsetClick();
+    void AllocateDocClick();
+    void AutoDocsClick();
+    void AllocateReturnClick();
+    void AutoReturnsClick();
+    // Shows what the rules hold.
+    void ShowVoucher();
+
+    QLineEdit* PartnerNo;
+    QLineEdit* PartnerName;
+    QPushButton* PartnerButton;
+    QPushButton *FirstButton, *PriorButton, *NextButton, *LastButton, *InsertButton, *EditButton,
+        *PostButton, *RefreshButton, *ExitButton;
+    QLineEdit* NumberEdit;
+    QLineEdit* DateEdit;
+    QLineEdit* VoucherNoEdit;
+    QLineEdit *InTotalEdit, *OutTotalEdit, *ReturnsTotalEdit, *DocAllocEdit, *RetAllocEdit,
+        *AdvanceEdit, *DepositEdit;
+    QPushButton *FinderButton, *LookupButton;
+    QPushButton *LineInsert, *LineDelete, *LinePost, *LineCancel;
+    QTabWidget* PageControl1;
+    // Tabs in order: listed returns, money in, refunds, document allocations, return allocations.
+    QTableWidget *ListedGrid, *InGrid, *OutGrid, *DocAllocGrid, *RetAllocGrid;
+    QTableWidget *OpenDocsGrid, *OpenReturnsGrid;
+    QPushButton *OffsetButton, *AllocateDocButton, *AutoDocsButton, *AllocateReturnButton,
+        *AutoReturnsButton;
+
+  private:
+    // Runs a handler: a refusal (EAbort) has shown its message; a failed write shows the engine's.
+    void guarded(const std::function<void()>& work);
+    QWidget* buildMoneyTab(QTableWidget*& grid, bool depositColumns);
+    void showMoneyLines(QTableWidget* grid, const std::vector<TMoneyLine>& lines, bool deposits);
+    TMoneyLine readMoneyLine(QTableWidget* grid, int row, bool deposits) const;
+    void showOpenLists(bool opening = false);
+    void lineButtons();
+    QTableWidget* activeGrid() const;
+
+    const TSettleKind& kind_;
+    std::unique_ptr<TSettleRules> rules_;
+    QString partnerNo_, partnerName_;
+    QStringList kindCodes_, kindNames_;
+    bool pendingRow_ = false;  // an inserted grid row not yet posted
+};

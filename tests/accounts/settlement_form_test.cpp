@@ -1,0 +1,236 @@
+// The settlement voucher forms as a user drives them: the partner picker at opening, a receipt
+// settled oldest first, a return offset and its undoing, bad input on the grids, the finder
+// handing a voucher back, and the menu's form names.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "accounts/accountsforms.h"
+#include "accounts/gmoneyform.h"
+#include "accounts/qrymoneyform.h"
+#include "basicdata/tchcusfacform.h"
+#include "core/mainglobals.h"
+#include "core/sharedroutines.h"
+#include "platform/ui/formregistry.h"
+#include "settlefixture.h"
+
+namespace {
+
+class SettleForm : public SettleFixture {
+  protected:
+    void SetUp() override {
+        SettleFixture::SetUp();
+        savedContext_ = ProgramContext();
+        ProgramContext() = ctx_;
+    }
+    void TearDown() override {
+        if (form_) form_->Free();
+        QApplication::processEvents();
+        ProgramContext() = savedContext_;
+        SettleFixture::TearDown();
+    }
+    // Opens the form with the picker answered: the partner of that number, or cancelled.
+    template <class Form>
+    void open(const QString& partner) {
+        QTimer::singleShot(0, [partner] {
+            auto* picker = qobject_cast<TCHCUSFACFORM*>(QApplication::activeModalWidget());
+            ASSERT_NE(picker, nullptr);
+            if (partner.isEmpty()) {
+                picker->Close();
+                return;
+            }
+            picker->EditW1->setText(partner);
+            picker->SearchClick();
+            picker->Choose();
+        });
+        form_ = CreateForm<Form>();
+        form_->resize(1280, 800);
+        form_->Show();
+    }
+    void setCell(QTableWidget* grid, int row, int col, const QString& text) {
+        grid->setItem(row, col, new QTableWidgetItem(text));
+    }
+    // A money line typed on the active tab: amount and the other columns from the third on.
+    void typeLine(QTableWidget* grid, const QString& amount, const QStringList& rest = {}) {
+        form_->LineInsert->click();
+        const int row = grid->rowCount() - 1;
+        setCell(grid, row, 1, amount);
+        for (int i = 0; i < rest.size(); ++i) setCell(grid, row, 2 + i, rest[i]);
+        grid->setCurrentCell(row, 1);
+        form_->LinePost->click();
+    }
+
+    CoreContext savedContext_;
+    TSettleForm* form_ = nullptr;
+};
+
+TEST_F(SettleForm, WithoutACustomerTheFormCloses) {
+    open<TGMONEYFORM>(QString());
+    EXPECT_EQ(boxes_->Texts(), QStringList{"你必須要選一個客戶"});
+    QPointer<TSettleForm> form = form_;
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    form_ = form.data();
+}
+
+TEST_F(SettleForm, AReceiptIsSettledOldestFirst) {
+    open<TGMONEYFORM>("C001");
+    EXPECT_EQ(form_->PartnerNo->text(), "C001");
+    EXPECT_EQ(form_->PageControl1->tabText(1), "收款明細");
+    EXPECT_EQ(form_->OpenDocsGrid->rowCount(), 3);
+    // The line navigator works only while a voucher is inserted or edited.
+    EXPECT_FALSE(form_->LinePost->isEnabled());
+    form_->InsertButton->click();
+    EXPECT_FALSE(form_->NumberEdit->text().isEmpty());
+    EXPECT_TRUE(form_->LinePost->isEnabled());
+    ASSERT_EQ(form_->PageControl1->currentIndex(), 1);
+
+    // Bad input: letters read as no amount and the line is not kept; a cheque without its bank.
+    boxes_->Clear();
+    typeLine(form_->InGrid, "abc");
+    EXPECT_TRUE(form_->rules().voucher().in.empty());
+    form_->LineInsert->click();
+    auto* kinds = qobject_cast<QComboBox*>(form_->InGrid->cellWidget(0, 0));
+    ASSERT_NE(kinds, nullptr);
+    kinds->setCurrentText("支票");
+    setCell(form_->InGrid, 0, 1, "100");
+    form_->InGrid->setCurrentCell(0, 1);
+    form_->LinePost->click();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"收款種類為支票,銀行不允許空白!!"});
+    EXPECT_TRUE(form_->rules().voucher().in.empty());
+    form_->LineCancelClick();
+    form_->ShowVoucher();
+
+    typeLine(form_->InGrid, "1,000");
+    EXPECT_EQ(form_->InTotalEdit->text(), "1,000");
+    boxes_->Clear();
+    form_->PostButton->click();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"警告！ 尚有未沖帳款。"});
+    EXPECT_TRUE(form_->rules().Editing());
+
+    form_->PageControl1->setCurrentIndex(3);
+    EXPECT_FALSE(form_->LineInsert->isVisible());
+    form_->AutoDocsButton->click();
+    EXPECT_EQ(form_->DocAllocGrid->rowCount(), 3);
+    EXPECT_EQ(form_->DocAllocEdit->text(), "1,000");
+    ASSERT_EQ(form_->OpenDocsGrid->rowCount(), 1);
+    EXPECT_EQ(form_->OpenDocsGrid->item(0, 5)->text(), "200");
+    boxes_->Clear();
+    form_->PostButton->click();
+    EXPECT_TRUE(boxes_->Texts().isEmpty());
+    EXPECT_FALSE(form_->rules().Editing());
+    EXPECT_EQ(allocations("GMONEYO", "OUTNO"), (QStringList{"S1:300", "S2:500", "S3:200"}));
+    EXPECT_EQ(value("SELECT MUSTGET FROM GMONEY"), 1000);
+    EXPECT_EQ(okMoney("OUTDATA", "OUTNO", "S3"), 200);
+}
+
+TEST_F(SettleForm, AReturnOffsetIsMadeAndUndone) {
+    open<TGMONEYFORM>("C001");
+    form_->InsertButton->click();
+    form_->PageControl1->setCurrentIndex(0);
+    boxes_->Clear();
+    for (const QString& no : {QStringLiteral("R2"), QStringLiteral("R1")}) {
+        form_->LineInsert->click();
+        setCell(form_->ListedGrid, form_->ListedGrid->rowCount() - 1, 0, no);
+        form_->ListedGrid->setCurrentCell(form_->ListedGrid->rowCount() - 1, 0);
+        form_->LinePost->click();
+    }
+    EXPECT_EQ(boxes_->Texts(), QStringList{"該客戶無此筆銷退單,輸入無效"});
+    ASSERT_EQ(form_->ListedGrid->rowCount(), 1);
+    EXPECT_EQ(form_->ListedGrid->item(0, 1)->text(), "S2");
+    // The return's term by its name.
+    EXPECT_EQ(form_->ListedGrid->item(0, 2)->text(),
+              scalar("SELECT WAYNAME FROM PAYWAYS WHERE WAYNO = 'C'").toString());
+    EXPECT_EQ(form_->ReturnsTotalEdit->text(), "200");
+
+    form_->PageControl1->setCurrentIndex(3);
+    form_->OffsetButton->click();
+    form_->PostButton->click();
+    EXPECT_EQ(allocations("GMONEYO", "OUTNO"), QStringList{"S2:200"});
+    EXPECT_EQ(allocations("GMONEYOB", "OUTBNO"), QStringList{"R1:200"});
+
+    form_->PageControl1->setCurrentIndex(4);
+    form_->EditButton->click();
+    form_->RetAllocGrid->setCurrentCell(0, 0);
+    boxes_->Answer(IDYES);  // 確定刪除資料？
+    form_->LineDelete->click();
+    EXPECT_EQ(form_->DocAllocGrid->rowCount(), 0);
+    form_->PostButton->click();
+    EXPECT_EQ(count("GMONEYO"), 0);
+    EXPECT_EQ(count("GMONEYOB"), 0);
+    EXPECT_EQ(scalar("SELECT OKMONEY FROM OUTDATA WHERE OUTNO = 'S2'").toString(), "0");
+    EXPECT_EQ(scalar("SELECT OKMONEY FROM OUTDATB WHERE OUTBNO = 'R1'").toString(), "0");
+}
+
+TEST_F(SettleForm, ThePayableVoucherRefusesAnUnbalancedSave) {
+    open<TPMONEYFORM>("F001");
+    EXPECT_EQ(form_->Caption(), "應付帳款沖帳單");
+    ASSERT_EQ(form_->OpenDocsGrid->rowCount(), 2);
+    EXPECT_EQ(form_->OpenDocsGrid->item(0, 5)->text(), "100.40");
+    form_->InsertButton->click();
+    typeLine(form_->InGrid, "100.4");
+    EXPECT_EQ(form_->InTotalEdit->text(), "100");
+    boxes_->Clear();
+    form_->PostButton->click();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"錯誤!沖帳總金額不為0"});
+    // Leaving the voucher needs the balance too.
+    boxes_->Clear();
+    form_->FirstButton->click();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"錯誤!沖帳總金額不為0"});
+    form_->PageControl1->setCurrentIndex(3);
+    form_->AutoDocsButton->click();
+    form_->PostButton->click();
+    EXPECT_EQ(value("SELECT PAYMONEY FROM PMONEY"), 100);
+    EXPECT_EQ(okMoney("INDATA", "INNO", "I1"), 100);
+}
+
+TEST_F(SettleForm, TheFinderHandsAVoucherBack) {
+    exec("INSERT INTO GMONEY (GETMONEYNO, GETMONEYDATE, CUSFACID) VALUES "
+         "('141105001', '114/11/05', 201), ('141105002', '114/11/04', 202)");
+    exec("INSERT INTO GMONEYG (GETMONEYNO, MONEYTYPE, MONEYA, BANK) VALUES "
+         "('141105002', 'C', 100, '台銀'), ('141105002', 'C', 200, '台銀')");
+    open<TGMONEYFORM>("C001");
+    QTimer::singleShot(0, [this] {
+        auto* finder = qobject_cast<TQryGmoneyForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(finder, nullptr);
+        EXPECT_EQ(finder->Caption(), "應收帳款查詢畫面");
+        EXPECT_EQ(finder->FieldBox->count(), 25);
+        // An empty value asks first; Cancel searches nothing.
+        boxes_->Answer(IDCANCEL);
+        finder->SearchClick();
+        EXPECT_EQ(boxes_->Texts(),
+                  QStringList{"你未輸入查詢條件,這樣會查到全部應收資料,時間會粉久粉久喔,確定繼續？"});
+        EXPECT_EQ(finder->VoucherGrid->rowCount(), 0);
+        finder->FieldBox->setCurrentText("【收款明細】銀行");
+        EXPECT_FALSE(finder->Edit2->isVisible());
+        finder->Edit1->setText("台");
+        finder->SearchClick();
+        ASSERT_EQ(finder->VoucherGrid->rowCount(), 1);  // two lines match, one voucher
+        EXPECT_EQ(finder->InGrid->rowCount(), 2);
+        finder->FieldBox->setCurrentText("【沖帳單主檔】沖帳日期");
+        EXPECT_TRUE(finder->Edit2->isVisible());
+        EXPECT_EQ(finder->Edit1->text(), "114/11/05");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(finder->VoucherGrid, &enter);
+    });
+    form_->FinderButton->click();
+    EXPECT_EQ(form_->PartnerNo->text(), "C002");
+    EXPECT_EQ(form_->NumberEdit->text(), "141105002");
+    EXPECT_EQ(form_->rules().Partner(), 202);
+}
+
+TEST_F(SettleForm, TheMenuOpensBothVouchersByName) {
+    RegisterAccountsForms();
+    EXPECT_TRUE(FormRegistry::Registered(QStringLiteral("GMONEYFORM")));
+    EXPECT_TRUE(FormRegistry::Registered(QStringLiteral("PMONEYFORM")));
+}
+
+}  // namespace
