@@ -29,8 +29,11 @@ TableDef GmoneygTableDef() {
         {"CHECKDATE", ftString, 10}, {"PREPAYTNO", ftString, 10},  {"Account", ftString, 10},
         {"PregetNO", ftString, 10},  {"PregettNO", ftString, 10},  {"NOTE", ftString, 50},
     };
+    // A deposit or advance is held by one receipt line at a time: looked up by its number.
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("GMONEYG_IDX1"), QStringLiteral("GETMONEYNO"))};
+                 IndexDef(QStringLiteral("GMONEYG_IDX1"), QStringLiteral("GETMONEYNO")),
+                 IndexDef(QStringLiteral("GMONEYG_PREGETT"), QStringLiteral("PregettNO")),
+                 IndexDef(QStringLiteral("GMONEYG_PREGET"), QStringLiteral("PregetNO"))};
     return t;
 }
 
@@ -72,7 +75,9 @@ TableDef PmoneygTableDef() {
         {"PrepayNO", ftString, 10},  {"NOTE", ftString, 50},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PMONEYG_IDX1"), QStringLiteral("PAYMONEYNO"))};
+                 IndexDef(QStringLiteral("PMONEYG_IDX1"), QStringLiteral("PAYMONEYNO")),
+                 IndexDef(QStringLiteral("PMONEYG_PREPAYT"), QStringLiteral("PREPAYTNO")),
+                 IndexDef(QStringLiteral("PMONEYG_PREPAY"), QStringLiteral("PrepayNO"))};
     return t;
 }
 
@@ -180,7 +185,9 @@ TableDef PregettTableDef() {
         {"FREEMONEY", ftFloat},       {"NOTE", ftMemo},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_PREGETT"), QStringLiteral("PREGETTNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_PREGETT"), QStringLiteral("PREGETTNO"), ixUnique),
+                 // A partner's balance sums its own rows.
+                 IndexDef(QStringLiteral("PREGETT_CUSFAC"), QStringLiteral("CUSFACID"))};
     return t;
 }
 
@@ -207,7 +214,9 @@ TableDef PrepaytTableDef() {
         {"FREEMONEY", ftFloat},       {"NOTE", ftMemo},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_PREPAYT"), QStringLiteral("PREPAYTNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_PREPAYT"), QStringLiteral("PREPAYTNO"), ixUnique),
+                 // A partner's balance sums its own rows.
+                 IndexDef(QStringLiteral("PREPAYT_CUSFAC"), QStringLiteral("CUSFACID"))};
     return t;
 }
 
@@ -234,7 +243,9 @@ TableDef PregetTableDef() {
         {"NOTE", ftMemo},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_PREGET"), QStringLiteral("PREGETNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_PREGET"), QStringLiteral("PREGETNO"), ixUnique),
+                 // A partner's balance sums its own rows.
+                 IndexDef(QStringLiteral("PREGET_CUSFAC"), QStringLiteral("CUSFACID"))};
     return t;
 }
 
@@ -262,7 +273,9 @@ TableDef PrepayTableDef() {
         {"ACCNO", ftString, 9}, {"REMARK", ftString, 30},   {"NOTE", ftMemo},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_PREPAY"), QStringLiteral("PREPAYNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_PREPAY"), QStringLiteral("PREPAYNO"), ixUnique),
+                 // A partner's balance sums its own rows.
+                 IndexDef(QStringLiteral("PREPAY_CUSFAC"), QStringLiteral("CUSFACID"))};
     return t;
 }
 

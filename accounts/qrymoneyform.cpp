@@ -70,28 +70,35 @@ TQrySettleForm::TQrySettleForm(const TFinderKind& kind, QWidget* parent)
     const bool r = kind.receivable;
     const QString in = r ? QStringLiteral("收款") : QStringLiteral("付款");
     const QString out = r ? QStringLiteral("付款") : QStringLiteral("收款");
-    QStringList inTitles = {in + "方式", in + "金額", "銀行", "支票號碼", "兌現日期", "備註", "帳號"};
-    QStringList outTitles = {out + "方式", out + "金額", "銀行", "支票號碼", "兌現日期", "備註", "帳號"};
-    if (r) inTitles << "訂金單號" << "預收單號", outTitles << "訂金單號" << "預收單號";
+    QStringList inTitles = {in + "方式", in + "金額", "銀行", "支票號碼",
+                            "兌現日期",  "備註",      "帳號"};
+    QStringList outTitles = {out + "方式", out + "金額", "銀行", "支票號碼",
+                             "兌現日期",   "備註",       "帳號"};
+    if (r)
+        inTitles << "訂金單號"
+                 << "預收單號",
+            outTitles << "訂金單號"
+                      << "預收單號";
     VoucherGrid = newGrid(this, "VoucherGrid",
                           {"沖帳單號", "沖帳日期", "CUSFACID", "客戶編號", "客戶名稱", "聯絡人"});
     VoucherGrid->setColumnHidden(2, true);
     InGrid = newGrid(this, "InGrid", inTitles);
-    DocGrid = newGrid(this, "DocGrid",
-                      {r ? "銷貨單號" : "進貨單號", r ? "沖銷單金額" : "沖進單金額"});
+    DocGrid =
+        newGrid(this, "DocGrid", {r ? "銷貨單號" : "進貨單號", r ? "沖銷單金額" : "沖進單金額"});
     OffsetGrid = newGrid(this, "OffsetGrid",
                          r ? QStringList{"銷貨單號", "銷退單", "金額", "方式"}
                            : QStringList{"進貨單號", "進退單", "金額", "方式"});
     OutGrid = newGrid(this, "OutGrid", outTitles);
-    ReturnGrid = newGrid(this, "ReturnGrid",
-                         {r ? "銷退單號" : "進退單號", r ? "沖銷退金額" : "沖進退金額"});
+    ReturnGrid =
+        newGrid(this, "ReturnGrid", {r ? "銷退單號" : "進退單號", r ? "沖銷退金額" : "沖進退金額"});
     auto* grids = new QGridLayout;
     const QStringList captions =
-        r ? QStringList{"沖帳單主檔資料", "【收款】明細", "  己沖【銷貨單】", "【銷貨】沖【銷退】",
-                        "【付款】明細", " 己沖【銷退單】"}
-          : QStringList{"沖帳單主檔資料", "【付款】明細", "  己沖【進貨單】", "【進貨】沖【進退】",
-                        "【收款】明細", " 己沖【進退單】"};
-    const QList<QTableWidget*> all = {VoucherGrid, InGrid, DocGrid, OffsetGrid, OutGrid, ReturnGrid};
+        r ? QStringList{"沖帳單主檔資料",     "【收款】明細", "  己沖【銷貨單】",
+                        "【銷貨】沖【銷退】", "【付款】明細", " 己沖【銷退單】"}
+          : QStringList{"沖帳單主檔資料",     "【付款】明細", "  己沖【進貨單】",
+                        "【進貨】沖【進退】", "【收款】明細", " 己沖【進退單】"};
+    const QList<QTableWidget*> all = {VoucherGrid, InGrid,  DocGrid,
+                                      OffsetGrid,  OutGrid, ReturnGrid};
     for (int i = 0; i < all.size(); ++i) {
         auto* column = new QVBoxLayout;
         column->addWidget(new QPushButton(captions[i], this));  // a caption, no action
@@ -199,9 +206,10 @@ void TQrySettleForm::ShowDetails(int row) {
     const QString inTable = r ? QStringLiteral("GMONEYG") : QStringLiteral("PMONEYG");
     const QString outTable = r ? QStringLiteral("GMONEYP") : QStringLiteral("PMONEYP");
     auto money = [&](const QString& table) {
-        return QStringLiteral("SELECT W.WAYNAME, L.MONEYA, L.BANK, L.CHECKNO, L.CHECKDATE, L.NOTE, "
-                              "L.ACCOUNT%1 FROM %2 L INNER JOIN %3 W ON L.MONEYTYPE = W.WAYNO "
-                              "WHERE L.%4 = :NO ORDER BY L.SQNO")
+        return QStringLiteral(
+                   "SELECT W.WAYNAME, L.MONEYA, L.BANK, L.CHECKNO, L.CHECKDATE, L.NOTE, "
+                   "L.ACCOUNT%1 FROM %2 L INNER JOIN %3 W ON L.MONEYTYPE = W.WAYNO "
+                   "WHERE L.%4 = :NO ORDER BY L.SQNO")
             .arg(deposit, table, moneyKinds, kind_.noField);
     };
     const BoundParams p = {{"NO", no}};

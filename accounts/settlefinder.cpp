@@ -23,7 +23,8 @@ TFinderKind build(bool receivable) {
     k.header = receivable ? QStringLiteral("GMONEY") : QStringLiteral("PMONEY");
     k.noField = receivable ? QStringLiteral("GETMONEYNO") : QStringLiteral("PAYMONEYNO");
     k.dateField = receivable ? QStringLiteral("GETMONEYDATE") : QStringLiteral("PAYMONEYDATE");
-    k.caption = receivable ? QStringLiteral("應收帳款查詢畫面") : QStringLiteral("應付帳款查詢畫面");
+    k.caption =
+        receivable ? QStringLiteral("應收帳款查詢畫面") : QStringLiteral("應付帳款查詢畫面");
     k.emptyQuestion =
         QStringLiteral("你未輸入查詢條件,這樣會查到全部%1資料,時間會粉久粉久喔,確定繼續？")
             .arg(receivable ? QStringLiteral("應收") : QStringLiteral("應付"));
@@ -35,8 +36,9 @@ TFinderKind build(bool receivable) {
     f.push_back({main + QStringLiteral("客戶編號"), TFinderField::Text, "CUS", "CUSFACNO", true});
     f.push_back({main + QStringLiteral("客戶名稱"), TFinderField::Text, "CUS", "CORP"});
     auto join = [&](const QString& alias, const QString& table) {
-        k.joins.push_back({alias, QStringLiteral("INNER JOIN %1 %2 ON %3.%4=%2.%4 ")
-                                      .arg(table, alias, h, k.noField)});
+        k.joins.push_back(
+            {alias,
+             QStringLiteral("INNER JOIN %1 %2 ON %3.%4=%2.%4 ").arg(table, alias, h, k.noField)});
     };
     if (receivable) {
         moneyGroup(f, QStringLiteral("收款明細"), QStringLiteral("收款"), "GG");
@@ -91,9 +93,10 @@ TFinderSearch BuildFinderSearch(const TFinderKind& kind, int field, const QStrin
     const TFinderField& f = kind.fields.at(field);
     const QString h = kind.receivable ? QStringLiteral("G") : QStringLiteral("P");
     TFinderSearch s;
-    s.sql = QStringLiteral("SELECT DISTINCT %1.%2 %2, %1.%3 %3, %1.CUSFACID CUSFACID, "
-                           "CUS.CUSFACNO CUSFACNO, CUS.CORP CORP, CUS.NAME1 NAME1 "
-                           "FROM %4 %1 INNER JOIN CUSFAC CUS ON %1.CUSFACID=CUS.CUSFACID ")
+    s.sql = QStringLiteral(
+                "SELECT DISTINCT %1.%2 %2, %1.%3 %3, %1.CUSFACID CUSFACID, "
+                "CUS.CUSFACNO CUSFACNO, CUS.CORP CORP, CUS.NAME1 NAME1 "
+                "FROM %4 %1 INNER JOIN CUSFAC CUS ON %1.CUSFACID=CUS.CUSFACID ")
                 .arg(h, kind.noField, kind.dateField, kind.header);
     for (const auto& [alias, join] : kind.joins)
         if (alias == f.alias) s.sql += join;

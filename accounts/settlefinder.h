@@ -11,16 +11,16 @@
 
 struct TFinderField {
     enum Entry { Text, DateRange, AmountRange, MoneyKind };
-    QString item;    // "【沖帳單主檔】沖帳單號"
+    QString item;  // "【沖帳單主檔】沖帳單號"
     Entry entry = Text;
-    QString alias;   // "G", "GG", ...
-    QString column;  // "GETMONEYNO"
+    QString alias;        // "G", "GG", ...
+    QString column;       // "GETMONEYNO"
     bool prefix = false;  // text matched from the start of the field (else anywhere)
 };
 
 struct TFinderKind {
     bool receivable = true;
-    QString caption;        // "應收帳款查詢畫面"
+    QString caption;  // "應收帳款查詢畫面"
     QString header, noField, dateField;
     QString emptyQuestion;  // asked before a search by an empty text
     QString kindTable;      // the money kinds of the drop-down

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -74,8 +75,8 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
 
     auto* nav = new QHBoxLayout;
-    auto button = [this](QBoxLayout* row, QPushButton*& b, const QString& name,
-                         const QString& text, std::function<void()> click) {
+    auto button = [this](QBoxLayout* row, QPushButton*& b, const QString& name, const QString& text,
+                         std::function<void()> click) {
         b = new QPushButton(text, this);
         b->setObjectName(name);
         row->addWidget(b);
@@ -90,8 +91,12 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
     button(nav, PostButton, "PostButton", "✓", [this] { PostClick(); });
     button(nav, RefreshButton, "RefreshButton", "↻", [this] { RefreshClick(); });
     nav->addStretch();
-    button(nav, ExitButton, "ExitButton", "結束", [this] { Close(); });
+    // Closing frees the form: nothing is shown after it.
+    ExitButton = new QPushButton(QStringLiteral("結束"), this);
+    ExitButton->setObjectName(QStringLiteral("ExitButton"));
     ExitButton->setToolTip(QStringLiteral("結束"));
+    nav->addWidget(ExitButton);
+    connect(ExitButton, &QPushButton::clicked, this, [this] { Close(); });
     layout->addLayout(nav);
 
     auto* partner = new QHBoxLayout;
@@ -133,8 +138,10 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
              DocAllocEdit);
     labelled(1, 3, r ? QStringLiteral("銷退單沖帳金額") : QStringLiteral("進退單沖帳金額"),
              RetAllocEdit);
-    labelled(2, 0, r ? QStringLiteral("預收帳款餘額") : QStringLiteral("預付帳款餘額"), AdvanceEdit);
-    labelled(2, 1, r ? QStringLiteral("預收訂金餘額") : QStringLiteral("預付訂金餘額"), DepositEdit);
+    labelled(2, 0, r ? QStringLiteral("預收帳款餘額") : QStringLiteral("預付帳款餘額"),
+             AdvanceEdit);
+    labelled(2, 1, r ? QStringLiteral("預收訂金餘額") : QStringLiteral("預付訂金餘額"),
+             DepositEdit);
     auto* queries = new QHBoxLayout;
     button(queries, FinderButton, "FinderButton", QStringLiteral("多功查詢"),
            [this] { FinderClick(); });
@@ -161,10 +168,13 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
     });
 
     auto* lineNav = new QHBoxLayout;
-    button(lineNav, LineInsert, "LineInsert", QStringLiteral("新增"), [this] { LineInsertClick(); });
-    button(lineNav, LineDelete, "LineDelete", QStringLiteral("刪除"), [this] { LineDeleteClick(); });
+    button(lineNav, LineInsert, "LineInsert", QStringLiteral("新增"),
+           [this] { LineInsertClick(); });
+    button(lineNav, LineDelete, "LineDelete", QStringLiteral("刪除"),
+           [this] { LineDeleteClick(); });
     button(lineNav, LinePost, "LinePost", QStringLiteral("存檔"), [this] { LinePostClick(); });
-    button(lineNav, LineCancel, "LineCancel", QStringLiteral("取消"), [this] { LineCancelClick(); });
+    button(lineNav, LineCancel, "LineCancel", QStringLiteral("取消"),
+           [this] { LineCancelClick(); });
     lineNav->addStretch();
     layout->addLayout(lineNav);
 
@@ -174,24 +184,20 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
     ListedGrid = newGrid(this, "ListedGrid",
                          r ? QStringList{"銷退單號", "銷貨單號", "付款方式", "金    額"}
                            : QStringList{"進退單號", "進貨單號", "收款方式", "金    額"});
-    PageControl1->addTab(ListedGrid, r ? QStringLiteral("銷退單號") : QStringLiteral("進退貨單明細"));
+    PageControl1->addTab(ListedGrid,
+                         r ? QStringLiteral("銷退單號") : QStringLiteral("進退貨單明細"));
     PageControl1->addTab(buildMoneyTab(InGrid, true),
                          r ? QStringLiteral("收款明細") : QStringLiteral("付款明細"));
     PageControl1->addTab(buildMoneyTab(OutGrid, false), QStringLiteral("退款明細"));
-    const QStringList openTitles = {"待沖單號",
-                                    r ? "銷貨日" : "進貨日",
-                                    "付款方式",
-                                    "日數",
-                                    "總金額",
-                                    "待沖金額",
-                                    "已沖金額"};
+    const QStringList openTitles = {
+        "待沖單號", r ? "銷貨日" : "進貨日", "付款方式", "日數", "總金額", "待沖金額", "已沖金額"};
     for (const bool returns : {false, true}) {
         auto* page = new QWidget(this);
         auto* row = new QHBoxLayout(page);
         QTableWidget*& alloc = returns ? RetAllocGrid : DocAllocGrid;
-        alloc = newGrid(page, returns ? "RetAllocGrid" : "DocAllocGrid",
-                        {returns ? (r ? "銷退單號" : "進退單號") : (r ? "銷貨單號" : "進貨單號"),
-                         "沖帳金額"});
+        alloc = newGrid(
+            page, returns ? "RetAllocGrid" : "DocAllocGrid",
+            {returns ? (r ? "銷退單號" : "進退單號") : (r ? "銷貨單號" : "進貨單號"), "沖帳金額"});
         row->addWidget(alloc);
         auto* buttons = new QVBoxLayout;
         if (!returns)
@@ -211,21 +217,37 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
         open = newGrid(page, returns ? "OpenReturnsGrid" : "OpenDocsGrid", titles);
         open->setEditTriggers(QAbstractItemView::NoEditTriggers);
         row->addWidget(open, 2);
-        PageControl1->addTab(page, returns ? (r ? QStringLiteral("沖帳銷退明細")
-                                                : QStringLiteral("沖帳進退明細"))
-                                           : (r ? QStringLiteral("沖帳銷貨明細")
-                                                : QStringLiteral("沖帳進貨明細")));
+        PageControl1->addTab(
+            page, returns ? (r ? QStringLiteral("沖帳銷退明細") : QStringLiteral("沖帳進退明細"))
+                          : (r ? QStringLiteral("沖帳銷貨明細") : QStringLiteral("沖帳進貨明細")));
     }
     // The receivable voucher's document allocations come from the buttons only.
     if (r) DocAllocGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+    // A line typed on the tab being left is posted first; a refusal keeps that tab.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pendingRow_ && shownTab_ != index) {
+            const int target = index;
+            {
+                const QSignalBlocker block(PageControl1);
+                PageControl1->setCurrentIndex(shownTab_);
+            }
+            bool posted = false;
+            guarded([this, &posted] {
+                LinePostClick();
+                posted = true;
+            });
+            if (!posted) return;
+            const QSignalBlocker block(PageControl1);
+            PageControl1->setCurrentIndex(target);
+        }
+        shownTab_ = PageControl1->currentIndex();
         pendingRow_ = false;
         ShowVoucher();
     });
 
-    auto kinds = OpenBound(*ProgramContext().database,
-                           QStringLiteral("SELECT WAYNO, WAYNAME FROM %1 ORDER BY WAYNO")
-                               .arg(kind.moneyKindTable));
+    auto kinds = OpenBound(
+        *ProgramContext().database,
+        QStringLiteral("SELECT WAYNO, WAYNAME FROM %1 ORDER BY WAYNO").arg(kind.moneyKindTable));
     for (kinds->First(); !kinds->Eof(); kinds->Next()) {
         kindCodes_ << kinds->Fields()[0]->AsString();
         kindNames_ << kinds->Fields()[1]->AsString();
@@ -241,8 +263,8 @@ TSettleForm::~TSettleForm() = default;
 
 QWidget* TSettleForm::buildMoneyTab(QTableWidget*& grid, bool depositColumns) {
     const bool r = kind_.receivable;
-    QStringList titles = {r ? "收款方式" : "付款方式", "金額", "銀行", "帳號", "支票號碼",
-                          "兌現日期"};
+    QStringList titles = {
+        r ? "收款方式" : "付款方式", "金額", "銀行", "帳號", "支票號碼", "兌現日期"};
     if (depositColumns) {
         titles << (r ? "應收帳款訂金單號" : "應付帳款訂金單號");
         titles << (r ? "預收款收支單號" : "預付單號");
@@ -256,8 +278,8 @@ QWidget* TSettleForm::buildMoneyTab(QTableWidget*& grid, bool depositColumns) {
         // The deposit and advance picks come with the deposit and advance vouchers.
         auto* picks = new QHBoxLayout;
         for (const QString& name : {QStringLiteral("DepositPick"), QStringLiteral("AdvancePick")}) {
-            auto* b = new QPushButton(titles[name == "DepositPick" ? 6 : 7] + QStringLiteral("…"),
-                                      page);
+            auto* b =
+                new QPushButton(titles[name == "DepositPick" ? 6 : 7] + QStringLiteral("…"), page);
             b->setObjectName(name);
             b->setEnabled(false);
             picks->addWidget(b);
@@ -346,10 +368,10 @@ void TSettleForm::LookupClick() {
     lookup->NoteFieldName = kind_.outTotal;
     lookup->ResultKey = rules_->voucher().no;
     lookup->Query1->SQL().Clear();
-    lookup->Query1->SQL().Add(QStringLiteral("SELECT %1,%2,%3,%4 FROM %5 WHERE CUSFACID=%6")
-                                  .arg(kind_.noField, kind_.dateField, kind_.inTotal,
-                                       kind_.outTotal, kind_.header)
-                                  .arg(rules_->Partner()));
+    lookup->Query1->SQL().Add(
+        QStringLiteral("SELECT %1,%2,%3,%4 FROM %5 WHERE CUSFACID=%6")
+            .arg(kind_.noField, kind_.dateField, kind_.inTotal, kind_.outTotal, kind_.header)
+            .arg(rules_->Partner()));
     lookup->ShowModal();
     if (lookup->Chosen) rules_->Load(lookup->ResultKey);
     lookup->Free();
@@ -406,11 +428,16 @@ void TSettleForm::RefreshClick() {
 
 QTableWidget* TSettleForm::activeGrid() const {
     switch (PageControl1->currentIndex()) {
-        case 0: return ListedGrid;
-        case 1: return InGrid;
-        case 2: return OutGrid;
-        case 3: return DocAllocGrid;
-        default: return RetAllocGrid;
+        case 0:
+            return ListedGrid;
+        case 1:
+            return InGrid;
+        case 2:
+            return OutGrid;
+        case 3:
+            return DocAllocGrid;
+        default:
+            return RetAllocGrid;
     }
 }
 
@@ -459,7 +486,8 @@ void TSettleForm::LinePostClick() {
     if (row < 0) return;
     if (grid == InGrid || grid == OutGrid) {
         const int side = grid == InGrid ? 0 : 1;
-        const int count = static_cast<int>((side == 0 ? rules_->voucher().in : rules_->voucher().out).size());
+        const int count =
+            static_cast<int>((side == 0 ? rules_->voucher().in : rules_->voucher().out).size());
         rules_->PostMoneyLine(side, row < count ? row : -1, readMoneyLine(grid, row, side == 0));
     } else if (grid == ListedGrid) {
         const int count = static_cast<int>(rules_->voucher().listed.size());
@@ -467,7 +495,8 @@ void TSettleForm::LinePostClick() {
     } else {
         const bool returns = grid == RetAllocGrid;
         if (!returns && kind_.receivable) return;
-        rules_->PostAllocation(returns, row, cell(grid, row, 1).remove(QLatin1Char(',')).toDouble());
+        rules_->PostAllocation(returns, row,
+                               cell(grid, row, 1).remove(QLatin1Char(',')).toDouble());
     }
     pendingRow_ = false;
     showOpenLists();
@@ -564,9 +593,9 @@ void TSettleForm::showOpenLists(bool opening) {
         for (const TOpenDoc& d : rules_->OpenDocs(returns, opening)) {
             const int row = grid->rowCount();
             grid->insertRow(row);
-            const QStringList values = {d.no,         d.date,           d.wayName,
-                                        money(d.days), money(d.total),  money(d.open),
-                                        money(d.settled)};
+            const QStringList values = {
+                d.no,           d.date,        d.wayName,       money(d.days),
+                money(d.total), money(d.open), money(d.settled)};
             for (int c = 0; c < values.size(); ++c) setCell(grid, row, c, values[c], true);
             if (d.no == current) grid->setCurrentCell(row, 0);
         }

@@ -85,4 +85,5 @@ class TSettleForm : public TForm {
     QString partnerNo_, partnerName_;
     QStringList kindCodes_, kindNames_;
     bool pendingRow_ = false;  // an inserted grid row not yet posted
+    int shownTab_ = 0;
 };

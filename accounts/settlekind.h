@@ -28,11 +28,11 @@ struct TSettleKind {
     QString advanceBalanceField;                        // CUSFAC.GETMONEY
     QString moneyKindTable;                             // PAYWAYS2
     // Texts.
-    QString noPartner;        // "你必須要選一個客戶"
-    QString noReturns;        // "無未沖銷退單明細資料!"
-    QString offsetRefusal;    // "此待沖銷退單號%1中無銷貨單號,不得沖帳,按任一鍵繼續!!"
-    QString unknownReturn;    // "該客戶無此筆銷退單,輸入無效"
-    QString bothNumbers;      // "錯誤!一筆資料不能同時有訂金單號與預收單號!"
+    QString noPartner;  // "你必須要選一個客戶"
+    QString noReturns;  // "無未沖銷退單明細資料!"
+    QString offsetRefusal;  // "此待沖銷退單號%1中無銷貨單號,不得沖帳,按任一鍵繼續!!"
+    QString unknownReturn;  // "該客戶無此筆銷退單,輸入無效"
+    QString bothNumbers;    // "錯誤!一筆資料不能同時有訂金單號與預收單號!"
 
     static const TSettleKind& Receivable();
     static const TSettleKind& Payable();

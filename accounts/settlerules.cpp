@@ -110,24 +110,24 @@ TVoucher TSettleRules::readStored(const QString& no) const {
         }
     }
     for (const bool returns : {false, true}) {
-        auto q = OpenBound(db,
-                           QStringLiteral("SELECT SQNO, %1, MONEYA FROM %2 WHERE %3 = :NO "
-                                          "ORDER BY SQNO")
-                               .arg(returns ? kind_.retAllocField : kind_.docAllocField,
-                                    returns ? kind_.retAllocTable : kind_.docAllocTable,
-                                    kind_.noField),
-                           {{"NO", no}});
+        auto q =
+            OpenBound(db,
+                      QStringLiteral("SELECT SQNO, %1, MONEYA FROM %2 WHERE %3 = :NO "
+                                     "ORDER BY SQNO")
+                          .arg(returns ? kind_.retAllocField : kind_.docAllocField,
+                               returns ? kind_.retAllocTable : kind_.docAllocTable, kind_.noField),
+                      {{"NO", no}});
         auto& lines = returns ? v.returns : v.docs;
         for (q->First(); !q->Eof(); q->Next())
             lines.push_back({q->Fields()[0]->AsInteger(), q->Fields()[1]->AsString(),
                              q->Fields()[2]->AsFloat()});
     }
-    auto b = OpenBound(db,
-                       QStringLiteral("SELECT %1, %2, MONEYTYPE, MONEYA, IsBal FROM %3 WHERE %4 = "
-                                      ":NO ORDER BY %1")
-                           .arg(kind_.retAllocField, kind_.docAllocField, kind_.listedTable,
-                                kind_.noField),
-                       {{"NO", no}});
+    auto b = OpenBound(
+        db,
+        QStringLiteral("SELECT %1, %2, MONEYTYPE, MONEYA, IsBal FROM %3 WHERE %4 = "
+                       ":NO ORDER BY %1")
+            .arg(kind_.retAllocField, kind_.docAllocField, kind_.listedTable, kind_.noField),
+        {{"NO", no}});
     for (b->First(); !b->Eof(); b->Next())
         v.listed.push_back({b->Fields()[0]->AsString(), b->Fields()[1]->AsString(),
                             b->Fields()[2]->AsString(), b->Fields()[3]->AsFloat(),
@@ -179,8 +179,9 @@ void TSettleRules::SetNumber(const QString& no) {
 }
 
 void TSettleRules::SetDate(const QString& date) {
+    if (!IsValidLongRocDate(date)) refuse(date + QStringLiteral("是無效的民國日期"));
     if (!Editing()) Edit();
-    v_.date = date;
+    v_.date = NormRocDate(date.trimmed());
     changed_ = true;
 }
 
@@ -292,17 +293,17 @@ double TSettleRules::AvailableForReturns() const {
 }
 
 double TSettleRules::AdvanceBalance() const {
-    return ScalarBound(*ctx_.database,
-                       QStringLiteral("SELECT %1 FROM CUSFAC WHERE CUSFACID = :C")
-                           .arg(kind_.advanceBalanceField),
-                       {{"C", partner_}});
+    return ScalarBound(
+        *ctx_.database,
+        QStringLiteral("SELECT %1 FROM CUSFAC WHERE CUSFACID = :C").arg(kind_.advanceBalanceField),
+        {{"C", partner_}});
 }
 
 double TSettleRules::DepositBalance() const {
-    return ScalarBound(*ctx_.database,
-                       QStringLiteral("SELECT SUM(FREEMONEY) FROM %1 WHERE CUSFACID = :C")
-                           .arg(kind_.depositTable),
-                       {{"C", partner_}});
+    return ScalarBound(
+        *ctx_.database,
+        QStringLiteral("SELECT SUM(FREEMONEY) FROM %1 WHERE CUSFACID = :C").arg(kind_.depositTable),
+        {{"C", partner_}});
 }
 
 // --- money lines
@@ -321,11 +322,10 @@ void TSettleRules::checkMoneyLine(int side, int index, const TMoneyLine& l) cons
     struct Taken {
         QString no, table, keyField, lineField, word;
     };
-    for (const Taken& t :
-         {Taken{deposit, kind_.depositTable, kind_.depositNo, kind_.depositLineField,
-                QStringLiteral("訂金單")},
-          Taken{advance, kind_.advanceTable, kind_.advanceNo, kind_.advanceLineField,
-                kind_.advanceWord}}) {
+    for (const Taken& t : {Taken{deposit, kind_.depositTable, kind_.depositNo,
+                                 kind_.depositLineField, QStringLiteral("訂金單")},
+                           Taken{advance, kind_.advanceTable, kind_.advanceNo,
+                                 kind_.advanceLineField, kind_.advanceWord}}) {
         if (t.no.isEmpty()) continue;
         // Taken whole: the line's amount is the document's (an unknown number reads as 0).
         const double whole = ScalarBound(
@@ -376,12 +376,12 @@ void TSettleRules::DeleteMoneyLine(int side, int index) {
 // --- listed returns
 
 bool TSettleRules::LookUpReturn(const QString& returnNo, TListedReturn& row) const {
-    auto q = OpenBound(*ctx_.database,
-                       QStringLiteral("SELECT %1, %2, TAX, MONEYA, DISCOUNT, CUSFACID FROM %3 "
-                                      "WHERE %4 = :N")
-                           .arg(kind_.docAllocField, kind_.retWay, kind_.retTable,
-                                kind_.retAllocField),
-                       {{"N", returnNo}});
+    auto q =
+        OpenBound(*ctx_.database,
+                  QStringLiteral("SELECT %1, %2, TAX, MONEYA, DISCOUNT, CUSFACID FROM %3 "
+                                 "WHERE %4 = :N")
+                      .arg(kind_.docAllocField, kind_.retWay, kind_.retTable, kind_.retAllocField),
+                  {{"N", returnNo}});
     if (q->IsEmpty()) return false;
     row.returnNo = returnNo;
     row.sourceNo = q->Fields()[0]->AsString();
@@ -438,15 +438,17 @@ std::vector<TOpenDoc> TSettleRules::OpenDocs(bool returns, bool opening) const {
     const QString days = returns ? kind_.retDays : kind_.docDays;
     const QString alloc = returns ? kind_.retAllocTable : kind_.docAllocTable;
     // Settled by the other vouchers as stored; this voucher's lines as typed are added below.
-    // A document is read when the store holds it open, or when this voucher names it.
+    // A document is read when the store holds it open, or when this voucher names it. The
+    // partner's index finds them (the date sorts them after: "+" keeps the planner from walking
+    // every document in date order instead).
     auto q = OpenBound(
         *ctx_.database,
         QStringLiteral(
-            "SELECT D.%1, D.%2, D.%3, W.WAYNAME, D.%4, D.TMONEY, "
+            "SELECT D.%1, D.%2, D.%3, PAYWAYS.WAYNAME, D.%4, D.TMONEY, "
             "(SELECT SUM(A.MONEYA) FROM %5 A WHERE A.%1 = D.%1 AND A.%6 <> :V) "
-            "FROM %7 D LEFT JOIN PAYWAYS W ON W.WAYNO = D.%3 "
+            "FROM %7 D LEFT JOIN PAYWAYS ON PAYWAYS.WAYNO = D.%3 "
             "WHERE D.CUSFACID = :C AND D.FINISH = 'Y' AND ((D.TMONEY - COALESCE(D.OKMONEY, 0)) "
-            "<> 0 OR D.%1 IN (SELECT %1 FROM %5 WHERE %6 = :V)) ORDER BY D.%2, D.%1")
+            "<> 0 OR D.%1 IN (SELECT %1 FROM %5 WHERE %6 = :V)) ORDER BY +D.%2, D.%1")
             .arg(no, date, way, days, alloc, kind_.noField, table),
         {{"C", partner_}, {"V", storedNo_}});
     const auto& mine = returns ? v_.returns : v_.docs;
@@ -468,11 +470,11 @@ std::vector<TOpenDoc> TSettleRules::OpenDocs(bool returns, bool opening) const {
     return list;
 }
 
-void TSettleRules::postAllocation(bool returns, const QString& no, double amount) {
+void TSettleRules::postAllocation(bool returns, const QString& no, double amount, bool dated) {
     if (amount == 0) Abort();
     beginChange();
     (returns ? v_.returns : v_.docs).push_back({0, no, amount});
-    if (!returns) docsAllocated_ = true;
+    if (dated) docsAllocated_ = true;
 }
 
 void TSettleRules::AllocateDoc(const QString& docNo) {
@@ -489,7 +491,7 @@ void TSettleRules::AllocateDoc(const QString& docNo) {
     else
         amount = a == 0 ? 0 : a;
     if (amount == 0) return;
-    postAllocation(false, docNo, amount);
+    postAllocation(false, docNo, amount, true);
 }
 
 void TSettleRules::AutoAllocateDocs() {
@@ -501,7 +503,7 @@ void TSettleRules::AutoAllocateDocs() {
         const double p = list.front().open;
         const double amount = p < a ? p : a;
         if (amount == 0) break;  // a listed document open by less than a unit ends the round
-        postAllocation(false, list.front().no, amount);
+        postAllocation(false, list.front().no, amount, true);
         a = p < a ? a - p : 0;
     }
 }
@@ -514,7 +516,7 @@ void TSettleRules::AllocateReturn(const QString& returnNo) {
         if (d.no == returnNo) p = d.open;
     const double amount = p < b ? p : b;
     if (amount == 0) return;
-    postAllocation(true, returnNo, amount);
+    postAllocation(true, returnNo, amount, false);
 }
 
 void TSettleRules::AutoAllocateReturns() {
@@ -526,7 +528,7 @@ void TSettleRules::AutoAllocateReturns() {
         const double p = list.front().open;
         const double amount = p < b ? p : b;
         if (amount == 0) break;
-        postAllocation(true, list.front().no, amount);
+        postAllocation(true, list.front().no, amount, false);
         b = p < b ? b - p : 0;
     }
 }
@@ -550,8 +552,8 @@ void TSettleRules::OffsetReturns() {
         }
         // The return's whole amount on both sides: the balance is unchanged by an offset.
         const double amount = RoundHalfEven(row.moneyA);
-        postAllocation(false, row.sourceNo, amount);
-        postAllocation(true, row.returnNo, amount);
+        postAllocation(false, row.sourceNo, amount, false);
+        postAllocation(true, row.returnNo, amount, false);
         v_.listed[i].offset = true;
     }
 }
@@ -616,11 +618,12 @@ void TSettleRules::writeLines(const QString& no) {
     for (int side = 0; side < 2; ++side) {
         const QString table = side == 0 ? kind_.inTable : kind_.outTable;
         for (const TMoneyLine& l : side == 0 ? v_.in : v_.out) {
-            BoundParams p = {{"NO", no},          {"T", l.moneyType},   {"A", l.moneyA},
-                             {"B", l.bank},       {"AC", l.account},    {"CN", l.checkNo},
-                             {"CD", l.checkDate}, {"AD", l.advanceNo},  {"NT", l.note}};
-            QString cols = QStringLiteral("%1, MONEYTYPE, MONEYA, BANK, Account, CHECKNO, "
-                                          "CHECKDATE, %2, NOTE")
+            BoundParams p = {{"NO", no},          {"T", l.moneyType},  {"A", l.moneyA},
+                             {"B", l.bank},       {"AC", l.account},   {"CN", l.checkNo},
+                             {"CD", l.checkDate}, {"AD", l.advanceNo}, {"NT", l.note}};
+            QString cols = QStringLiteral(
+                               "%1, MONEYTYPE, MONEYA, BANK, Account, CHECKNO, "
+                               "CHECKDATE, %2, NOTE")
                                .arg(kind_.noField, kind_.advanceLineField);
             QString values = QStringLiteral(":NO, :T, :A, :B, :AC, :CN, :CD, :AD, :NT");
             if (side == 0) {
@@ -633,8 +636,8 @@ void TSettleRules::writeLines(const QString& no) {
                 values += QStringLiteral(", :SQ");
                 p.push_back({"SQ", l.sqno});
             }
-            ExecBound(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols, values),
-                      p);
+            ExecBound(
+                db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols, values), p);
         }
     }
     for (const bool returns : {false, true}) {
@@ -655,17 +658,17 @@ void TSettleRules::writeLines(const QString& no) {
         }
     }
     for (const TListedReturn& r : v_.listed)
-        ExecBound(db,
-                  QStringLiteral("INSERT INTO %1 (%2, %3, %4, MONEYTYPE, MONEYA, IsBal) VALUES "
-                                 "(:NO, :R, :S, :T, :A, :B)")
-                      .arg(kind_.listedTable, kind_.noField, kind_.retAllocField,
-                           kind_.docAllocField),
-                  {{"NO", no},
-                   {"R", r.returnNo},
-                   {"S", r.sourceNo},
-                   {"T", r.moneyType},
-                   {"A", r.moneyA},
-                   {"B", r.offset ? QStringLiteral("T") : QStringLiteral("F")}});
+        ExecBound(
+            db,
+            QStringLiteral("INSERT INTO %1 (%2, %3, %4, MONEYTYPE, MONEYA, IsBal) VALUES "
+                           "(:NO, :R, :S, :T, :A, :B)")
+                .arg(kind_.listedTable, kind_.noField, kind_.retAllocField, kind_.docAllocField),
+            {{"NO", no},
+             {"R", r.returnNo},
+             {"S", r.sourceNo},
+             {"T", r.moneyType},
+             {"A", r.moneyA},
+             {"B", r.offset ? QStringLiteral("T") : QStringLiteral("F")}});
 }
 
 // OKMONEY := the sum of every voucher's lines naming the document, 0 without one.
@@ -688,7 +691,8 @@ void TSettleRules::recountSettled(const QStringList& docs, const QStringList& re
 void TSettleRules::recalcBalances(int cusfacId) {
     TDatabase& db = *ctx_.database;
     const double advances = RoundHalfEven(ScalarBound(
-        db, QStringLiteral("SELECT SUM(MONEYA) FROM %1 WHERE CUSFACID = :C").arg(kind_.advanceTable),
+        db,
+        QStringLiteral("SELECT SUM(MONEYA) FROM %1 WHERE CUSFACID = :C").arg(kind_.advanceTable),
         {{"C", cusfacId}}));
     auto used = [&](const QString& table) {
         return RoundHalfEven(ScalarBound(
@@ -748,19 +752,14 @@ void TSettleRules::write() {
         }
         const QString no = v_.no;
         if (!storedNo_.isEmpty())
-            for (const QString& table :
-                 {kind_.inTable, kind_.outTable, kind_.docAllocTable, kind_.retAllocTable,
-                  kind_.listedTable})
+            for (const QString& table : {kind_.inTable, kind_.outTable, kind_.docAllocTable,
+                                         kind_.retAllocTable, kind_.listedTable})
                 ExecBound(db,
                           QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(table, kind_.noField),
                           {{"NO", storedNo_}});
-        const BoundParams header = {{"NO", no},
-                                    {"D", v_.date},
-                                    {"C", v_.cusfacId},
-                                    {"I", InTotal()},
-                                    {"O", OutTotal()},
-                                    {"DA", DocAllocTotal()},
-                                    {"RA", RetAllocTotal()}};
+        const BoundParams header = {
+            {"NO", no},        {"D", v_.date},          {"C", v_.cusfacId},     {"I", InTotal()},
+            {"O", OutTotal()}, {"DA", DocAllocTotal()}, {"RA", RetAllocTotal()}};
         const QString set =
             QStringLiteral("%1 = :D, CUSFACID = :C, %2 = :I, %3 = :O, %4 = :DA, %5 = :RA")
                 .arg(kind_.dateField, kind_.inTotal, kind_.outTotal, kind_.docAllocTotal,
@@ -785,18 +784,17 @@ void TSettleRules::write() {
              {std::tuple{&before.deposits, kind_.depositTable, kind_.depositNo},
               std::tuple{&before.advances, kind_.advanceTable, kind_.advanceNo}})
             for (const auto& [docNo, amount] : *list)
-                ExecBound(db,
-                          QStringLiteral("UPDATE %1 SET FREEMONEY = :A WHERE %2 = :N")
-                              .arg(table, key),
-                          {{"A", amount}, {"N", docNo}});
+                ExecBound(
+                    db,
+                    QStringLiteral("UPDATE %1 SET FREEMONEY = :A WHERE %2 = :N").arg(table, key),
+                    {{"A", amount}, {"N", docNo}});
         for (const auto& [list, table, key] :
              {std::tuple{&after.deposits, kind_.depositTable, kind_.depositNo},
               std::tuple{&after.advances, kind_.advanceTable, kind_.advanceNo}})
             for (const auto& [docNo, amount] : *list)
-                ExecBound(db,
-                          QStringLiteral("UPDATE %1 SET FREEMONEY = 0 WHERE %2 = :N")
-                              .arg(table, key),
-                          {{"N", docNo}});
+                ExecBound(
+                    db, QStringLiteral("UPDATE %1 SET FREEMONEY = 0 WHERE %2 = :N").arg(table, key),
+                    {{"N", docNo}});
         recountSettled(named(stored_.docs, v_.docs), named(stored_.returns, v_.returns));
         // The customer's last settlement date follows the vouchers that settle slips.
         if (kind_.receivable && docsAllocated_)
@@ -814,9 +812,8 @@ void TSettleRules::Delete() {
     TDatabase& db = *ctx_.database;
     const TVoucher gone = readStored(storedNo_);
     WriteTransaction(db, [&] {
-        for (const QString& table :
-             {kind_.inTable, kind_.outTable, kind_.docAllocTable, kind_.retAllocTable,
-              kind_.listedTable, kind_.header})
+        for (const QString& table : {kind_.inTable, kind_.outTable, kind_.docAllocTable,
+                                     kind_.retAllocTable, kind_.listedTable, kind_.header})
             ExecBound(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(table, kind_.noField),
                       {{"NO", storedNo_}});
         const TakenDocs before = taken(gone);
@@ -824,10 +821,10 @@ void TSettleRules::Delete() {
              {std::tuple{&before.deposits, kind_.depositTable, kind_.depositNo},
               std::tuple{&before.advances, kind_.advanceTable, kind_.advanceNo}})
             for (const auto& [docNo, amount] : *list)
-                ExecBound(db,
-                          QStringLiteral("UPDATE %1 SET FREEMONEY = :A WHERE %2 = :N")
-                              .arg(table, key),
-                          {{"A", amount}, {"N", docNo}});
+                ExecBound(
+                    db,
+                    QStringLiteral("UPDATE %1 SET FREEMONEY = :A WHERE %2 = :N").arg(table, key),
+                    {{"A", amount}, {"N", docNo}});
         recountSettled(named(gone.docs, {}), named(gone.returns, {}));
         recalcBalances(gone.cusfacId);
     });

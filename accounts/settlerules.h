@@ -84,7 +84,8 @@ class TSettleRules {
     // is typed by the user when its numbering kind is "4" (NumberTyped()).
     void Insert();
     bool NumberTyped() const { return numberKind_ == QStringLiteral("4"); }
-    // The typed number (kind "4") or date of the voucher being inserted or edited.
+    // The typed number (kind "4") or date of the voucher being inserted or edited; a date that
+    // is none is refused.
     void SetNumber(const QString& no);
     void SetDate(const QString& date);
     // A stored voucher holds this number.
@@ -146,7 +147,8 @@ class TSettleRules {
 
   private:
     void beginChange();
-    void postAllocation(bool returns, const QString& no, double amount);
+    // dated: a slip allocation by the buttons, after which the settlement date follows.
+    void postAllocation(bool returns, const QString& no, double amount, bool dated);
     void deleteDocAllocation(int index, bool cascade);
     void deleteReturnAllocation(int index, bool cascade);
     double round0(double x) const { return kind_.receivable ? RoundHalfEven(x) : x; }

@@ -230,6 +230,26 @@ TableDef Unit123TableDef() {
     return t;
 }
 
+// Per-report settings: numbered texts of each report code (file code, signature line, ...). The
+// print forms filter it on their own code and write the signature line back.
+TableDef ReportSetTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("REPORTSET");
+    t.fields = {{"RPTNO", ftString, 5}, {"SQ", ftFloat}, {"SETNM", ftString, 100}};
+    t.indexes = {IndexDef(QStringLiteral("REPORTSET_RPTNO"), QStringLiteral("RPTNO;SQ"))};
+    const QString production = QStringLiteral(
+        "經理：　　　　　　　　　　生管：　　　　　　　　　　倉管：　　　　　　　　　　經手：");
+    const QString lending = QStringLiteral(
+        "經理：　　　　　　　　　　倉管：　　　　　　　　　　業務：　　　　　　　　　　客戶：");
+    for (const auto& [code, signature] :
+         {std::pair{QStringLiteral("C2"), production}, std::pair{QStringLiteral("C6"), production},
+          std::pair{QStringLiteral("G4"), lending}}) {
+        t.seedRows.append(QVariantList{code, 1, code});
+        t.seedRows.append(QVariantList{code, 2, signature});
+    }
+    return t;
+}
+
 TableDef PayWaysTableDef(const QString& name) {
     TableDef t;
     t.name = name.toUpper();
@@ -265,6 +285,7 @@ void RegisterCoreTables() {
     SchemaRegistry::Register(LoginTableDef());
     SchemaRegistry::Register(LoginUseTableDef());
     SchemaRegistry::Register(Unit123TableDef());
+    SchemaRegistry::Register(ReportSetTableDef());
     for (const char* name : {"PAYWAYS", "PAYWAYS1", "PAYWAYS2"})
         SchemaRegistry::Register(PayWaysTableDef(QString::fromLatin1(name)));
 }

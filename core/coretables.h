@@ -18,6 +18,7 @@ TableDef LoginUseTableDef();
 // Code tables of units and of payment and money kinds.
 TableDef Unit123TableDef();
 TableDef PayWaysTableDef(const QString& name);
+TableDef ReportSetTableDef();
 
 // Registers every core table with the schema registry (idempotent).
 void RegisterCoreTables();

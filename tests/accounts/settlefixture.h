@@ -28,7 +28,8 @@ class SettleFixture : public StartFixture {
         LoginUserID = QStringLiteral("ZELVAR");
         exec(
             "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, NAME1, AMOUNT, NOWMONEY, MAXMONEY, "
-            "GETMONEY, PAYMONEY, MARKSTOP) VALUES (201, 'C001', '客戶甲', '陳小姐', 0, 0, 100000, 0, 0, "
+            "GETMONEY, PAYMONEY, MARKSTOP) VALUES (201, 'C001', '客戶甲', '陳小姐', 0, 0, 100000, "
+            "0, 0, "
             "'False'), (202, 'C002', '客戶乙', '', 0, 0, 100000, 0, 0, 'False'), (301, 'F001', "
             "'廠商甲', '林先生', 0, 0, 100000, 0, 0, 'False')");
         exec(
@@ -38,7 +39,8 @@ class SettleFixture : public StartFixture {
             "('S2', '114/10/02', 201, 'C001', 'M', 30, 0, 500, 0, 500, 0, 'Y'), "
             "('S3', '114/10/03', 201, 'C001', 'C', 0, 0, 400, 0, 400, 0, 'Y')");
         exec(
-            "INSERT INTO OUTDATB (OUTBNO, OUTNO, OUTBDATE, CUSFACID, CUSFACNO, PAYWAY, PAYDAY, TAX, "
+            "INSERT INTO OUTDATB (OUTBNO, OUTNO, OUTBDATE, CUSFACID, CUSFACNO, PAYWAY, PAYDAY, "
+            "TAX, "
             "MONEYA, DISCOUNT, TMONEY, OKMONEY, FINISH) VALUES "
             "('R1', 'S2', '114/10/20', 201, 'C001', 'C', 0, 0, 200, 0, 200, 0, 'Y'), "
             "('R2', 'S9', '114/10/21', 202, 'C002', 'C', 0, 0, 50, 0, 50, 0, 'Y')");
@@ -82,8 +84,8 @@ class SettleFixture : public StartFixture {
     // The allocation lines of a table as "no:amount" in stored order.
     QStringList allocations(const QString& table, const QString& field) {
         QStringList all;
-        auto q = OpenBound(*db_, QStringLiteral("SELECT %1, MONEYA FROM %2 ORDER BY SQNO")
-                                     .arg(field, table));
+        auto q = OpenBound(
+            *db_, QStringLiteral("SELECT %1, MONEYA FROM %2 ORDER BY SQNO").arg(field, table));
         for (q->First(); !q->Eof(); q->Next())
             all << q->Fields()[0]->AsString() + ":" + q->Fields()[1]->AsString();
         return all;

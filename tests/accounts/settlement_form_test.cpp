@@ -132,6 +132,39 @@ TEST_F(SettleForm, AReceiptIsSettledOldestFirst) {
     EXPECT_EQ(okMoney("OUTDATA", "OUTNO", "S3"), 200);
 }
 
+// A line typed and left by a tab change is posted; a refused one keeps its tab. A date that is
+// none is refused and the voucher keeps its own.
+TEST_F(SettleForm, ATabChangePostsTheTypedLineAndBadDatesAreRefused) {
+    open<TGMONEYFORM>("C001");
+    form_->InsertButton->click();
+    const QString drawnDate = form_->DateEdit->text();
+    form_->DateEdit->setText("114/02/30");
+    boxes_->Clear();
+    emit form_->DateEdit->editingFinished();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"114/02/30是無效的民國日期"});
+    EXPECT_EQ(form_->rules().voucher().date, drawnDate);
+    EXPECT_EQ(form_->DateEdit->text(), drawnDate);
+
+    form_->LineInsert->click();
+    setCell(form_->InGrid, 0, 1, "300");
+    form_->PageControl1->setCurrentIndex(3);
+    EXPECT_EQ(form_->PageControl1->currentIndex(), 3);
+    ASSERT_EQ(form_->rules().voucher().in.size(), 1u);
+    EXPECT_EQ(form_->rules().voucher().in[0].moneyA, 300);
+
+    form_->PageControl1->setCurrentIndex(2);
+    form_->LineInsert->click();
+    auto* kinds = qobject_cast<QComboBox*>(form_->OutGrid->cellWidget(0, 0));
+    ASSERT_NE(kinds, nullptr);
+    kinds->setCurrentText("支票");
+    setCell(form_->OutGrid, 0, 1, "50");
+    boxes_->Clear();
+    form_->PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"收款種類為支票,銀行不允許空白!!"});
+    EXPECT_EQ(form_->PageControl1->currentIndex(), 2);
+    EXPECT_TRUE(form_->rules().voucher().out.empty());
+}
+
 TEST_F(SettleForm, AReturnOffsetIsMadeAndUndone) {
     open<TGMONEYFORM>("C001");
     form_->InsertButton->click();
@@ -185,18 +218,30 @@ TEST_F(SettleForm, ThePayableVoucherRefusesAnUnbalancedSave) {
     boxes_->Clear();
     form_->FirstButton->click();
     EXPECT_EQ(boxes_->Texts(), QStringList{"錯誤!沖帳總金額不為0"});
+    boxes_->Clear();
+    form_->ExitButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"錯誤!沖帳總金額不為0"});
+    EXPECT_TRUE(form_->isVisible());
     form_->PageControl1->setCurrentIndex(3);
     form_->AutoDocsButton->click();
     form_->PostButton->click();
     EXPECT_EQ(value("SELECT PAYMONEY FROM PMONEY"), 100);
     EXPECT_EQ(okMoney("INDATA", "INNO", "I1"), 100);
+    QPointer<TSettleForm> form = form_;
+    form_->ExitButton->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    form_ = form.data();
 }
 
 TEST_F(SettleForm, TheFinderHandsAVoucherBack) {
-    exec("INSERT INTO GMONEY (GETMONEYNO, GETMONEYDATE, CUSFACID) VALUES "
-         "('141105001', '114/11/05', 201), ('141105002', '114/11/04', 202)");
-    exec("INSERT INTO GMONEYG (GETMONEYNO, MONEYTYPE, MONEYA, BANK) VALUES "
-         "('141105002', 'C', 100, '台銀'), ('141105002', 'C', 200, '台銀')");
+    exec(
+        "INSERT INTO GMONEY (GETMONEYNO, GETMONEYDATE, CUSFACID) VALUES "
+        "('141105001', '114/11/05', 201), ('141105002', '114/11/04', 202)");
+    exec(
+        "INSERT INTO GMONEYG (GETMONEYNO, MONEYTYPE, MONEYA, BANK) VALUES "
+        "('141105002', 'C', 100, '台銀'), ('141105002', 'C', 200, '台銀')");
     open<TGMONEYFORM>("C001");
     QTimer::singleShot(0, [this] {
         auto* finder = qobject_cast<TQryGmoneyForm*>(QApplication::activeModalWidget());
@@ -206,8 +251,9 @@ TEST_F(SettleForm, TheFinderHandsAVoucherBack) {
         // An empty value asks first; Cancel searches nothing.
         boxes_->Answer(IDCANCEL);
         finder->SearchClick();
-        EXPECT_EQ(boxes_->Texts(),
-                  QStringList{"你未輸入查詢條件,這樣會查到全部應收資料,時間會粉久粉久喔,確定繼續？"});
+        EXPECT_EQ(
+            boxes_->Texts(),
+            QStringList{"你未輸入查詢條件,這樣會查到全部應收資料,時間會粉久粉久喔,確定繼續？"});
         EXPECT_EQ(finder->VoucherGrid->rowCount(), 0);
         finder->FieldBox->setCurrentText("【收款明細】銀行");
         EXPECT_FALSE(finder->Edit2->isVisible());

@@ -162,10 +162,12 @@ TEST_F(SettleRules, MoneyLinesAreCheckedBeforeTheyAreKept) {
 // A deposit is taken whole by one line of one voucher at a time, marked used once that line is
 // stored and given back when no line takes it any more; the advance balance follows the lines.
 TEST_F(SettleRules, ADepositIsTakenWholeByOneLineAndGivenBack) {
-    exec("INSERT INTO PREGETT (PREGETTNO, PREGETDATE, CUSFACID, MONEYA, FREEMONEY) VALUES "
-         "('D1', '114/10/01', 201, 500, 500)");
-    exec("INSERT INTO PREGET (PREGETNO, PREGETDATE, CUSFACID, MONEYA, FREEMONEY) VALUES "
-         "('A1', '114/10/01', 201, 300, 300), ('A2', '114/10/02', 201, 700, 700)");
+    exec(
+        "INSERT INTO PREGETT (PREGETTNO, PREGETDATE, CUSFACID, MONEYA, FREEMONEY) VALUES "
+        "('D1', '114/10/01', 201, 500, 500)");
+    exec(
+        "INSERT INTO PREGET (PREGETNO, PREGETDATE, CUSFACID, MONEYA, FREEMONEY) VALUES "
+        "('A1', '114/10/01', 201, 300, 300), ('A2', '114/10/02', 201, 700, 700)");
     TSettleRules& r = *receivable_;
     r.Insert();
     TMoneyLine deposit = cash(400);
@@ -276,8 +278,7 @@ TEST_F(SettleRules, AReturnWhoseSlipIsSettledIsNotOffset) {
     receivable_->PostListedReturn(-1, "R1");
     boxes_->Clear();
     receivable_->OffsetReturns();
-    EXPECT_EQ(boxes_->Texts(),
-              QStringList{"此待沖銷退單號R1中無銷貨單號,不得沖帳,按任一鍵繼續!!"});
+    EXPECT_EQ(boxes_->Texts(), QStringList{"此待沖銷退單號R1中無銷貨單號,不得沖帳,按任一鍵繼續!!"});
     EXPECT_TRUE(receivable_->voucher().docs.empty());
     EXPECT_TRUE(receivable_->voucher().returns.empty());
 }
@@ -341,11 +342,13 @@ TEST_F(SettleRules, ThePayableVoucherAllocatesUnroundedAndBalancesWithinAMillion
 
 // A typed value reaches the statement bound: quotes and LIKE patterns are only text.
 TEST_F(SettleRules, TheFinderListsEachMatchingVoucherOnce) {
-    exec("INSERT INTO GMONEY (GETMONEYNO, GETMONEYDATE, CUSFACID) VALUES "
-         "('141105001', '114/11/05', 201), ('141105002', '114/11/04', 202)");
-    exec("INSERT INTO GMONEYG (GETMONEYNO, MONEYTYPE, MONEYA, BANK, NOTE) VALUES "
-         "('141105001', 'C', 100, '第一銀行', 'O''Neil'), ('141105001', 'C', 200, '第一銀行', ''), "
-         "('141105002', 'M', 0, '', '')");
+    exec(
+        "INSERT INTO GMONEY (GETMONEYNO, GETMONEYDATE, CUSFACID) VALUES "
+        "('141105001', '114/11/05', 201), ('141105002', '114/11/04', 202)");
+    exec(
+        "INSERT INTO GMONEYG (GETMONEYNO, MONEYTYPE, MONEYA, BANK, NOTE) VALUES "
+        "('141105001', 'C', 100, '第一銀行', 'O''Neil'), ('141105001', 'C', 200, '第一銀行', ''), "
+        "('141105002', 'M', 0, '', '')");
     const TFinderKind& k = TFinderKind::Receivable();
     ASSERT_EQ(k.fields.size(), 25u);
     ASSERT_EQ(TFinderKind::Payable().fields.size(), 25u);
@@ -371,8 +374,7 @@ TEST_F(SettleRules, TheFinderListsEachMatchingVoucherOnce) {
     EXPECT_EQ(find("【沖帳單主檔】客戶名稱", "乙"), QStringList{"141105002"});
     EXPECT_EQ(find("【收款明細】收款金額", "0", "0"), QStringList{"141105002"});
     EXPECT_EQ(find("【收款明細】收款方式", {}, {}, "C"), QStringList{"141105001"});
-    EXPECT_EQ(find("【沖帳單主檔】沖帳日期", "114/11/05", "114/11/05"),
-              QStringList{"141105001"});
+    EXPECT_EQ(find("【沖帳單主檔】沖帳日期", "114/11/05", "114/11/05"), QStringList{"141105001"});
 }
 
 TEST_F(SettleRules, AnOlderDatabaseGainsTheListedReturnsAndTheDocumentIndexes) {
@@ -402,8 +404,9 @@ TEST_F(SettleRules, AnOlderDatabaseGainsTheListedReturnsAndTheDocumentIndexes) {
                       .toInt(),
                   1)
             << index;
-    exec("INSERT INTO GMONEYB (GETMONEYNO, OUTBNO, OUTNO, MONEYA, IsBal) VALUES ('G1', 'R1', "
-         "'S2', 200, 'F')");
+    exec(
+        "INSERT INTO GMONEYB (GETMONEYNO, OUTBNO, OUTNO, MONEYA, IsBal) VALUES ('G1', 'R1', "
+        "'S2', 200, 'F')");
     EXPECT_THROW(exec("INSERT INTO GMONEYB (GETMONEYNO, OUTBNO) VALUES ('G1', 'R1')"),
                  EDatabaseError);
 }

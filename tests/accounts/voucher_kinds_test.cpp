@@ -15,11 +15,13 @@ struct ReceivableVoucher {
     static const TSettleKind& Kind() { return TSettleKind::Receivable(); }
     static constexpr int kPartner = 201;
     static void Seed(const std::function<int(const QString&)>& exec) {
-        exec("INSERT INTO PREGETT (PREGETTNO, PREGETDATE, CUSFACID, MONEYA, FREEMONEY) VALUES "
-               "('D1', '114/10/01', 201, 150, 150)");
-        exec("INSERT INTO OUTDATB (OUTBNO, OUTNO, OUTBDATE, CUSFACID, CUSFACNO, PAYWAY, PAYDAY, "
-               "TAX, MONEYA, DISCOUNT, TMONEY, OKMONEY, FINISH) VALUES ('R3', 'S3', "
-               "'114/10/22', 201, 'C001', 'C', 0, 0, 30, 0, 30, 0, 'Y')");
+        exec(
+            "INSERT INTO PREGETT (PREGETTNO, PREGETDATE, CUSFACID, MONEYA, FREEMONEY) VALUES "
+            "('D1', '114/10/01', 201, 150, 150)");
+        exec(
+            "INSERT INTO OUTDATB (OUTBNO, OUTNO, OUTBDATE, CUSFACID, CUSFACNO, PAYWAY, PAYDAY, "
+            "TAX, MONEYA, DISCOUNT, TMONEY, OKMONEY, FINISH) VALUES ('R3', 'S3', "
+            "'114/10/22', 201, 'C001', 'C', 0, 0, 30, 0, 30, 0, 'Y')");
     }
     static void Type(TSettleRules& r) {
         r.PostMoneyLine(0, -1, CashLine(700));
@@ -39,8 +41,9 @@ struct PayableVoucher {
     static const TSettleKind& Kind() { return TSettleKind::Payable(); }
     static constexpr int kPartner = 301;
     static void Seed(const std::function<int(const QString&)>& exec) {
-        exec("INSERT INTO PREPAYT (PREPAYTNO, PREPAYDATE, CUSFACID, MONEYA, FREEMONEY) VALUES "
-               "('D1', '114/10/01', 301, 80, 80)");
+        exec(
+            "INSERT INTO PREPAYT (PREPAYTNO, PREPAYDATE, CUSFACID, MONEYA, FREEMONEY) VALUES "
+            "('D1', '114/10/01', 301, 80, 80)");
     }
     static void Type(TSettleRules& r) {
         r.PostMoneyLine(0, -1, CashLine(500.3));
@@ -83,11 +86,12 @@ class VoucherKinds : public SettleFixture {
     // left out: a save sets it, a delete leaves it (it tells the latest settlement).
     QString everything() {
         QString all;
-        for (const char* table : {"GMONEY", "GMONEYG", "GMONEYP", "GMONEYO", "GMONEYOB", "GMONEYB",
-                                  "PMONEY", "PMONEYG", "PMONEYP", "PMONEYI", "PMONEYIB", "PMONEYB",
-                                  "OUTDATA", "OUTDATB", "INDATA", "INDATAB", "PREGETT", "PREPAYT",
-                                  "PREGET", "PREPAY"})
-            all += QString::fromLatin1(table) + '\n' + rows(QStringLiteral("SELECT * FROM ") + table);
+        for (const char* table :
+             {"GMONEY",  "GMONEYG", "GMONEYP", "GMONEYO",  "GMONEYOB", "GMONEYB", "PMONEY",
+              "PMONEYG", "PMONEYP", "PMONEYI", "PMONEYIB", "PMONEYB",  "OUTDATA", "OUTDATB",
+              "INDATA",  "INDATAB", "PREGETT", "PREPAYT",  "PREGET",   "PREPAY"})
+            all +=
+                QString::fromLatin1(table) + '\n' + rows(QStringLiteral("SELECT * FROM ") + table);
         all += rows("SELECT CUSFACID, AMOUNT, NOWMONEY, GETMONEY, PAYMONEY FROM CUSFAC ORDER BY 1");
         return all;
     }
