@@ -19,6 +19,7 @@
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/formregistry.h"
+#include "sales/qrygetmform.h"
 #include "settlefixture.h"
 
 namespace {
@@ -271,6 +272,32 @@ TEST_F(SettleForm, TheFinderHandsAVoucherBack) {
     EXPECT_EQ(form_->PartnerNo->text(), "C002");
     EXPECT_EQ(form_->NumberEdit->text(), "141105002");
     EXPECT_EQ(form_->rules().Partner(), 202);
+}
+
+// The slip's and the receiving's settlement details read what the vouchers stored.
+TEST_F(SettleForm, TheDocumentsShowTheVouchersThatSettledThem) {
+    for (TSettleRules* r : {receivable_.get(), payable_.get()}) {
+        r->Insert();
+        r->PostMoneyLine(0, -1, cash(r == receivable_.get() ? 1000 : 300));
+        r->AutoAllocateDocs();
+        r->Save();
+    }
+    const QString gNo = receivable_->voucher().no, pNo = payable_->voucher().no;
+    const struct {
+        TQryPayMForm* dialog;
+        QString doc, voucherField, voucher;
+        double amount;
+    } cases[] = {{new TQryGetMForm, "S3", "GETMONEYNO", gNo, 200},
+                 {new TQryPayMForm, "I2", "PAYMONEYNO", pNo, 199.6}};
+    for (const auto& c : cases) {
+        c.dialog->DocNo = c.doc;
+        c.dialog->IsReturn = 0;
+        c.dialog->Show();
+        ASSERT_EQ(c.dialog->qryData.RecordCount(), 1) << c.doc.toStdString();
+        EXPECT_EQ(c.dialog->qryData.FieldByName(c.voucherField)->AsString(), c.voucher);
+        EXPECT_NEAR(c.dialog->qryData.FieldByName("MONEYA")->AsFloat(), c.amount, 1e-9);
+        c.dialog->Free();
+    }
 }
 
 TEST_F(SettleForm, TheMenuOpensBothVouchersByName) {
