@@ -17,6 +17,7 @@
 #include "accounts/qrymoneyform.h"
 #include "basicdata/tchcusfacform.h"
 #include "core/mainglobals.h"
+#include "core/querypform.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/formregistry.h"
 #include "sales/qrygetmform.h"
@@ -298,6 +299,34 @@ TEST_F(SettleForm, TheDocumentsShowTheVouchersThatSettledThem) {
         EXPECT_NEAR(c.dialog->qryData.FieldByName("MONEYA")->AsFloat(), c.amount, 1e-9);
         c.dialog->Free();
     }
+}
+
+// "簡易查詢" lists the customer's own vouchers; the deposit and advance picks wait for their
+// vouchers.
+TEST_F(SettleForm, TheLookupListsTheCustomersVouchers) {
+    exec(
+        "INSERT INTO GMONEY (GETMONEYNO, GETMONEYDATE, CUSFACID, GETMONEY, PAYMONEY) VALUES "
+        "('141105001', '114/11/05', 201, 0, 0), ('141105002', '114/11/04', 202, 0, 0), "
+        "('141105003', '114/11/05', 201, 0, 0)");
+    open<TGMONEYFORM>("C001");
+    EXPECT_EQ(form_->NumberEdit->text(), "141105003");
+    EXPECT_FALSE(form_->findChild<QPushButton*>("DepositPick")->isEnabled());
+    EXPECT_FALSE(form_->findChild<QPushButton*>("AdvancePick")->isEnabled());
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        auto* lookup = qobject_cast<TQUERYPFORM*>(QApplication::activeModalWidget());
+        ASSERT_NE(lookup, nullptr);
+        EXPECT_EQ(lookup->NameCaption, "收款金額");
+        lookup->BitBtn1Click();
+        for (lookup->Query1->First(); !lookup->Query1->Eof(); lookup->Query1->Next())
+            listed << lookup->Query1->FieldByName("GETMONEYNO")->AsString();
+        lookup->Close();
+    });
+    form_->LookupButton->click();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"141105001", "141105003"}));
+    form_->FirstButton->click();
+    EXPECT_EQ(form_->NumberEdit->text(), "141105001");
 }
 
 TEST_F(SettleForm, TheMenuOpensBothVouchersByName) {
