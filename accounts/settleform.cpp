@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -21,6 +22,7 @@
 #include "basicdata/tchcusfac1form.h"
 #include "basicdata/tchcusfacform.h"
 #include "core/boundstatement.h"
+#include "core/mainform.h"
 #include "core/mainglobals.h"
 #include "core/querypform.h"
 #include "core/sharedroutines.h"
@@ -244,6 +246,18 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
         pendingRow_ = false;
         ShowVoucher();
     });
+
+    // The main window's grid pop-up (cut, copy, paste, moves): on the receivable voucher's line
+    // grids and open lists, on the payable voucher's form itself.
+    const QList<QWidget*> withMenu =
+        r ? QList<QWidget*>{ListedGrid, InGrid, OutGrid, OpenDocsGrid, OpenReturnsGrid}
+          : QList<QWidget*>{this};
+    for (QWidget* w : withMenu) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, w, [w](const QPoint& at) {
+            if (MainForm && MainForm->pmOptions) MainForm->pmOptions->popup(w->mapToGlobal(at));
+        });
+    }
 
     auto kinds = OpenBound(
         *ProgramContext().database,

@@ -327,6 +327,14 @@ TEST_F(SettleForm, TheLookupListsTheCustomersVouchers) {
     EXPECT_EQ(listed, (QStringList{"141105001", "141105003"}));
     form_->FirstButton->click();
     EXPECT_EQ(form_->NumberEdit->text(), "141105001");
+    // Taken by the accounting side, it is not edited.
+    exec("UPDATE GMONEY SET VOUCHERNO = 'V00000001' WHERE GETMONEYNO = '141105001'");
+    form_->RefreshButton->click();
+    EXPECT_EQ(form_->VoucherNoEdit->text(), "V00000001");
+    boxes_->Clear();
+    form_->EditButton->click();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"此沖帳單已沖帳過，不允許修改！！"});
+    EXPECT_FALSE(form_->LinePost->isEnabled());
 }
 
 TEST_F(SettleForm, TheMenuOpensBothVouchersByName) {
