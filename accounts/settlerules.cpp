@@ -483,13 +483,19 @@ void TSettleRules::AllocateDoc(const QString& docNo) {
     double p = 0;
     for (const TOpenDoc& d : OpenDocs(false))
         if (d.no == docNo) p = d.open;
-    // The payable voucher tests its whole units but allocates the amount as it is.
-    const double tested = kind_.receivable ? p : RoundHalfEven(p);
     double amount = 0;
-    if (a > tested)
-        amount = tested == 0 ? 0 : p;
-    else
-        amount = a == 0 ? 0 : a;
+    if (kind_.receivable) {
+        if (a > p)
+            amount = p;
+        else
+            amount = a;
+    } else {
+        // Tested in whole units of the open amount, allocated as it is: never more than the
+        // money available.
+        const double whole = RoundHalfEven(p);
+        const bool nothing = whole >= a ? a == 0 : whole == 0;
+        amount = nothing ? 0 : (p >= a ? a : p);
+    }
     if (amount == 0) return;
     postAllocation(false, docNo, amount, true);
 }

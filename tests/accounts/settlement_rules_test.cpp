@@ -340,6 +340,26 @@ TEST_F(SettleRules, ThePayableVoucherAllocatesUnroundedAndBalancesWithinAMillion
     EXPECT_NEAR(p.OpenDocs(true, true)[0].open, -0.4, 1e-9);
 }
 
+// The payable voucher's designated allocation tests the open amount in whole units but never
+// allocates more than the money left: 200.2 left against a receiving open by 200.3.
+TEST_F(SettleRules, ThePayableDesignatedAllocationTakesNoMoreThanTheMoneyLeft) {
+    exec(
+        "INSERT INTO INDATA (INNO, INDATE, CUSFACID, TMONEY, OKMONEY, FINISH) VALUES "
+        "('I4', '114/09/01', 301, 100.8, 0, 'Y'), ('I5', '114/09/02', 301, 200.3, 0, 'Y')");
+    TSettleRules& p = *payable_;
+    p.Insert();
+    p.PostMoneyLine(0, -1, cash(301));
+    p.AllocateDoc("I4");
+    EXPECT_NEAR(p.AvailableForDocs(), 200.2, 1e-9);
+    p.AllocateDoc("I5");
+    ASSERT_EQ(p.voucher().docs.size(), 2u);
+    EXPECT_NEAR(p.voucher().docs[1].moneyA, 200.2, 1e-9);
+    p.AllocateDoc("I1");  // nothing left
+    EXPECT_EQ(p.voucher().docs.size(), 2u);
+    p.Save();
+    EXPECT_NEAR(okMoney("INDATA", "INNO", "I5"), 200.2, 1e-9);
+}
+
 // A typed value reaches the statement bound: quotes and LIKE patterns are only text.
 TEST_F(SettleRules, TheFinderListsEachMatchingVoucherOnce) {
     exec(
