@@ -360,6 +360,32 @@ TEST_F(SettleRules, ThePayableDesignatedAllocationTakesNoMoreThanTheMoneyLeft) {
     EXPECT_NEAR(okMoney("INDATA", "INNO", "I5"), 200.2, 1e-9);
 }
 
+// Numbers typed by the user (numbering kind "4") are the user's: one already stored is refused
+// at the save and nothing is written; a drawn one is simply used.
+TEST_F(SettleRules, ATypedVoucherNumberIsRefusedWhenTaken) {
+    exec("UPDATE PAPERKEY SET AKIND = '使用者自行輸入' WHERE KEYNO = 'GETMONEYNO'");
+    exec("INSERT INTO GMONEY (GETMONEYNO, GETMONEYDATE, CUSFACID) VALUES ('X1', '114/11/01', 202)");
+    TSettleRules& r = *receivable_;
+    r.Insert();
+    EXPECT_TRUE(r.NumberTyped());
+    EXPECT_TRUE(r.voucher().no.isEmpty());
+    boxes_->Clear();
+    EXPECT_THROW(r.PostMoneyLine(0, -1, cash(300)), EAbort);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"錯誤!缺少單據編號!"});
+    r.SetNumber("X1");
+    EXPECT_TRUE(r.NumberTaken("X1"));
+    r.PostMoneyLine(0, -1, cash(300));
+    r.AutoAllocateDocs();
+    boxes_->Clear();
+    EXPECT_THROW(r.Save(), EAbort);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"單號重覆!!此單號已經被使用了!!"});
+    EXPECT_EQ(count("GMONEYG"), 0);
+    EXPECT_EQ(okMoney("OUTDATA", "OUTNO", "S1"), 0);
+    r.SetNumber("X2");
+    r.Save();
+    EXPECT_EQ(scalar("SELECT CUSFACID FROM GMONEY WHERE GETMONEYNO = 'X2'").toInt(), 201);
+}
+
 // A typed value reaches the statement bound: quotes and LIKE patterns are only text.
 TEST_F(SettleRules, TheFinderListsEachMatchingVoucherOnce) {
     exec(
