@@ -31,6 +31,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/ui/waitcursor.h"
 
 namespace {
 
@@ -421,14 +422,10 @@ void TSettleForm::InsertClick() {
 void TSettleForm::EditClick() { rules_->Edit(); }
 
 void TSettleForm::PostClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        WaitCursor wait;
         rules_->Save();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     showOpenLists();
 }
 
@@ -539,14 +536,10 @@ void TSettleForm::LineDeleteClick() {
 void TSettleForm::LineCancelClick() { pendingRow_ = false; }
 
 void TSettleForm::OffsetClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        WaitCursor wait;
         rules_->OffsetReturns();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     showOpenLists();
 }
 
@@ -557,14 +550,10 @@ void TSettleForm::AllocateDocClick() {
 }
 
 void TSettleForm::AutoDocsClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        WaitCursor wait;
         rules_->AutoAllocateDocs();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     showOpenLists();
 }
 

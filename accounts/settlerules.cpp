@@ -721,20 +721,6 @@ void TSettleRules::recalcBalances(int cusfacId) {
 
 namespace {
 
-// The deposits and advances the money-in lines take, by table, with the amount of each.
-struct TakenDocs {
-    std::vector<std::pair<QString, double>> deposits, advances;
-};
-
-TakenDocs taken(const TVoucher& v) {
-    TakenDocs t;
-    for (const TMoneyLine& l : v.in) {
-        if (!l.depositNo.isEmpty()) t.deposits.push_back({l.depositNo, l.moneyA});
-        if (!l.advanceNo.isEmpty()) t.advances.push_back({l.advanceNo, l.moneyA});
-    }
-    return t;
-}
-
 QStringList named(const std::vector<TAllocLine>& a, const std::vector<TAllocLine>& b) {
     QStringList all;
     for (const auto* lines : {&a, &b})
@@ -744,6 +730,20 @@ QStringList named(const std::vector<TAllocLine>& a, const std::vector<TAllocLine
 }
 
 }  // namespace
+
+// The deposits and advances the money-in lines of v take: used up (FREEMONEY 0), or given back
+// their whole amount.
+void TSettleRules::markTaken(const TVoucher& v, bool used) {
+    for (const TMoneyLine& l : v.in)
+        for (const auto& [no, table, key] :
+             {std::tuple{l.depositNo, kind_.depositTable, kind_.depositNo},
+              std::tuple{l.advanceNo, kind_.advanceTable, kind_.advanceNo}})
+            if (!no.isEmpty())
+                ExecBound(
+                    *ctx_.database,
+                    QStringLiteral("UPDATE %1 SET FREEMONEY = :A WHERE %2 = :N").arg(table, key),
+                    {{"A", used ? 0.0 : l.moneyA}, {"N", no}});
+}
 
 void TSettleRules::write() {
     TDatabase& db = *ctx_.database;
@@ -785,22 +785,8 @@ void TSettleRules::write() {
         writeLines(no);
         // Deposits and advances no longer taken get their amount back; those taken now are used
         // up. A deposit is marked only here, once its line is stored.
-        const TakenDocs before = taken(stored_), after = taken(v_);
-        for (const auto& [list, table, key] :
-             {std::tuple{&before.deposits, kind_.depositTable, kind_.depositNo},
-              std::tuple{&before.advances, kind_.advanceTable, kind_.advanceNo}})
-            for (const auto& [docNo, amount] : *list)
-                ExecBound(
-                    db,
-                    QStringLiteral("UPDATE %1 SET FREEMONEY = :A WHERE %2 = :N").arg(table, key),
-                    {{"A", amount}, {"N", docNo}});
-        for (const auto& [list, table, key] :
-             {std::tuple{&after.deposits, kind_.depositTable, kind_.depositNo},
-              std::tuple{&after.advances, kind_.advanceTable, kind_.advanceNo}})
-            for (const auto& [docNo, amount] : *list)
-                ExecBound(
-                    db, QStringLiteral("UPDATE %1 SET FREEMONEY = 0 WHERE %2 = :N").arg(table, key),
-                    {{"N", docNo}});
+        markTaken(stored_, false);
+        markTaken(v_, true);
         recountSettled(named(stored_.docs, v_.docs), named(stored_.returns, v_.returns));
         // The customer's last settlement date follows the vouchers that settle slips.
         if (kind_.receivable && docsAllocated_)
@@ -822,15 +808,7 @@ void TSettleRules::Delete() {
                                      kind_.retAllocTable, kind_.listedTable, kind_.header})
             ExecBound(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(table, kind_.noField),
                       {{"NO", storedNo_}});
-        const TakenDocs before = taken(gone);
-        for (const auto& [list, table, key] :
-             {std::tuple{&before.deposits, kind_.depositTable, kind_.depositNo},
-              std::tuple{&before.advances, kind_.advanceTable, kind_.advanceNo}})
-            for (const auto& [docNo, amount] : *list)
-                ExecBound(
-                    db,
-                    QStringLiteral("UPDATE %1 SET FREEMONEY = :A WHERE %2 = :N").arg(table, key),
-                    {{"A", amount}, {"N", docNo}});
+        markTaken(gone, false);
         recountSettled(named(gone.docs, {}), named(gone.returns, {}));
         recalcBalances(gone.cusfacId);
     });

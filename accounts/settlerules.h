@@ -155,6 +155,7 @@ class TSettleRules {
     double openAmount(double total, double settled) const;
     double lineTotal(const std::vector<TAllocLine>& lines) const;
     void write();
+    void markTaken(const TVoucher& v, bool used);
     void writeLines(const QString& no);
     void recountSettled(const QStringList& docs, const QStringList& returns);
     void recalcBalances(int cusfacId);
