@@ -2,9 +2,12 @@
 // missing unit factors, the save refusals, typed numbers, lines stored as they are posted and a
 // new order's lines gone with its cancel or close, the open quantities moved by finished slips
 // copied from the order, the refusals once something was shipped, and the slip's copy-in.
+#include <QRegularExpression>
 #include <cmath>
+#include <map>
 
 #include "core/boundstatement.h"
+#include "platform/db/sqlitehandle.h"
 #include "salesorderfixture.h"
 
 namespace {
@@ -290,6 +293,41 @@ TEST_F(SalesOrder, FinishedSlipsMoveTheOpenQuantity) {
     EXPECT_FALSE(db_->InTransaction());
 }
 
+// The order holds no session of its own: it is typed and saved while a slip is typed, and what
+// becomes of the slip (saved, cancelled, a save that fails) leaves the order's rows as stored.
+TEST_F(SalesOrder, OrderRowsAreItsOwnWhateverTheSlipDoes) {
+    auto slip = openSlip();
+    for (const char* ending : {"cancel", "failed save", "save"}) {
+        SCOPED_TRACE(ending);
+        slip->Table1.Append();
+        slip->Table1.SetFieldValue("CUSFACNO", "C001");
+        slip->PartnerEntered("C001");
+        slip->Table2.Append();
+        slip->FillGoodsLine(11);
+        slip->Table2.SetFieldValue("QTYU", 1);
+        slip->Table2.Post();
+
+        newOrder();
+        addLine(11, 2, 10);
+        const QString no = orderNo();
+        header().Post();
+        if (QString::fromUtf8(ending) == "save") {
+            saveSlip(*slip);
+        } else if (QString::fromUtf8(ending) == "cancel") {
+            slip->Table1.Cancel();
+        } else {
+            zelvar::db::SetWriteFaultForTesting([](const QString&) { return true; });
+            boxes_->Answer(IDYES);
+            EXPECT_THROW(slip->Table1.Post(), EDatabaseError);
+            zelvar::db::SetWriteFaultForTesting({});
+            slip->Table1.Cancel();
+        }
+        EXPECT_FALSE(db_->InTransaction());
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERA WHERE ORDERNO = :N", {{"N", no}}).toInt(), 1);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERS WHERE ORDERNO = :N", {{"N", no}}).toInt(), 1);
+    }
+}
+
 // "代入訂購單": every order line (a cancelled remainder and an empty one too) in the small unit,
 // the open quantity rounded halves to even, the order's letters in SUBNO and SN1.
 TEST_F(SalesOrder, SlipCopiesTheOrder) {
@@ -359,6 +397,43 @@ TEST_F(SalesOrder, SlipCopyRefusals) {
     }
     EXPECT_EQ(count("OUTDATA"), 0);
     EXPECT_EQ(count("OUTDATAS"), 0);
+}
+
+// An order typed, saved, changed after a slip shipped from it, and deleted reads no more of the
+// documents than its own rows: no statement scans the order or slip tables whole.
+TEST_F(SalesOrder, NoStatementScansTheDocumentTables) {
+    std::map<QString, QStringList> plans;
+    zelvar::db::SetStatementHookForTesting(
+        [&](const QString& sql, const QStringList& plan) { plans[sql] = plan; });
+    newOrder();
+    addLine(11, 10, 10);
+    header().Post();
+    const QString no = orderNo();
+    auto slip = openSlip();
+    copyIntoNewSlip(*slip, no);
+    saveSlip(*slip);
+    header().Edit();
+    lines().First();
+    boxes_->Clear();
+    EXPECT_THROW(lines().Delete(), EAbort);
+    lines().Edit();
+    lines().SetFieldValue("QTYU", 11);
+    lines().Post();
+    header().Post();
+    newOrder();
+    addLine(11, 1, 10);
+    boxes_->Answer(IDYES);
+    header().Cancel();
+    zelvar::db::SetStatementHookForTesting({});
+
+    static const QRegularExpression scan(
+        QStringLiteral("^SCAN (\\S+\\.)?(ORDERA|ORDERS|OUTDATA|OUTDATAS)\\b(?!.*INDEX)"));
+    QStringList scans;
+    for (const auto& [sql, plan] : plans)
+        for (const QString& line : plan)
+            if (scan.match(line).hasMatch()) scans << line + QStringLiteral(": ") + sql;
+    EXPECT_FALSE(plans.empty());
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
