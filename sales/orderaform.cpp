@@ -259,7 +259,14 @@ void TORDERAFORM::FormCreate() {
     updateLineButtons();
 }
 
-void TORDERAFORM::SpeedButton2Click() { Rules().RecordTradingTerms(); }
+void TORDERAFORM::SetReadOnlyMode(bool readOnly) {
+    TDocForm::SetReadOnlyMode(readOnly);
+    // An order has no finished state: its navigator keeps every button, delete included.
+    DBNavigator971->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete,
+                                       nbEdit, nbPost, nbCancel, nbRefresh});
+}
+
+void TORDERAFORM::SpeedButton2Click() { Rules().WriteBackCustomer(); }
 
 TCHCUSFACFORM* TORDERAFORM::NewPartnerPicker() { return CreateForm<TCHCUSFAC1FORM>(); }
 

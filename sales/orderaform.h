@@ -23,6 +23,7 @@ class TORDERAFORM : public TDocForm {
     QPushButton* BitBtn7 = nullptr;                 // 銷貨單
 
     void FormCreate();
+    void SetReadOnlyMode(bool readOnly) override;
     void SpeedButton2Click() override;
     void Table2UNITIDChange() override;
     void BitBtn4Click();

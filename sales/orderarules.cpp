@@ -339,6 +339,29 @@ void TOrderaRules::PartnerChosen(const QVariant& cusfacId) {
     applyPartner(cusfacId, true);
 }
 
+void TOrderaRules::WriteBackCustomer() {
+    if (!HeaderEditing()) {
+        Msg(QStringLiteral("請先進入編輯模式方可修改!"));
+        Abort();
+    }
+    TDatabase& db = *ctx_.database;
+    const QVariant id = Table1.FieldValue(QStringLiteral("CUSFACID"));
+    write([&] {
+        for (const QString& f : names_.partnerTerms)
+            if (const QString v = headerString(f); !v.isEmpty())
+                ExecBound(db,
+                          QStringLiteral("UPDATE CUSFAC SET %1 = :V WHERE CUSFACID = :ID").arg(f),
+                          {{"V", v}, {"ID", id}});
+        ExecBound(db, QStringLiteral("UPDATE CUSFAC SET SALESID = :V WHERE CUSFACID = :ID"),
+                  {{"V", Table1.FieldValue(QStringLiteral("SALESID"))}, {"ID", id}});
+        if (const QString way = headerString(QStringLiteral("GETWAY")); !way.isEmpty())
+            ExecBound(
+                db,
+                QStringLiteral("UPDATE CUSFAC SET GETWAY = :W, GETDAY = :D WHERE CUSFACID = :ID"),
+                {{"W", way}, {"D", Table1.FieldValue(QStringLiteral("GETDAY"))}, {"ID", id}});
+    });
+}
+
 // --- lines
 
 double TOrderaRules::ShippedQty(TDatabase& db, const QString& orderNo, const QVariant& storeId,

@@ -25,6 +25,10 @@ class TOrderaRules : public TDocRules {
     // A customer chosen in the picker (editing only): number, names and addresses, and the
     // salesperson and payment term where the picker's row has them.
     void PartnerChosen(const QVariant& cusfacId);
+    // The write-back button ("請先進入編輯模式方可修改!" outside editing): the order's names and
+    // addresses where not empty, its salesperson, and its payment term where one is chosen, into
+    // the order's customer; no message after.
+    void WriteBackCustomer();
 
     // --- goods of a line
     // The goods offered in warehouse storeId (stocked there, or a special-sale or gift package

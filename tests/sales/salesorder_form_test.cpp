@@ -84,6 +84,7 @@ TEST_F(SalesOrderForm, OrderEnteredWithBadInputRefusedAndSaved) {
     EXPECT_FALSE(form_->BitBtn2->isEnabled());  // 代入報價單: no quotation yet
     EXPECT_EQ(form_->BitBtn2->text(), "代入報價單");
     EXPECT_TRUE(form_->BitBtn7->isEnabled());  // ZELVAR may use the sales slip
+    EXPECT_TRUE(form_->DBNavigator971->ButtonVisible(nbDelete));  // no finished state to restore
     newOrderWithLine(10);
     const QString no = form_->Table1().FieldValue("ORDERNO").toString();
     EXPECT_TRUE(form_->DBEditW18->isReadOnly());  // a drawn number

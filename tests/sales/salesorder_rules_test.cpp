@@ -169,6 +169,32 @@ TEST_F(SalesOrder, CancelAndCloseOfNewAndSavedOrders) {
     EXPECT_TRUE(scalar("SELECT NOTE FROM ORDERA").toString().isEmpty());
 }
 
+// The write-back: the order's names and addresses where typed, its salesperson, and its payment
+// term where chosen, into the order's customer; outside editing it is refused.
+TEST_F(SalesOrder, WriteBackIntoTheCustomer) {
+    boxes_->Clear();
+    EXPECT_THROW(rules_->WriteBackCustomer(), EAbort);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"請先進入編輯模式方可修改!"});
+    exec("INSERT INTO SALES (SALESID, NAMEA) VALUES (2, '乙')");
+    newOrder();
+    header().SetFieldValue("TRADDRESS", "台中");
+    header().SetFieldValue("NAME1", "");
+    header().SetFieldValue("SALESID", 2);
+    header().SetFieldValue("GETWAY", "M");
+    header().SetFieldValue("GETDAY", 25);
+    boxes_->Clear();
+    rules_->WriteBackCustomer();
+    EXPECT_TRUE(boxes_->Texts().isEmpty());
+    EXPECT_FALSE(db_->InTransaction());
+    auto c = OpenBound(*db_, "SELECT TRADDRESS, NAME1, SALESID, GETWAY, GETDAY FROM CUSFAC "
+                             "WHERE CUSFACID = 201");
+    EXPECT_EQ(c->Fields()[0]->AsString(), "台中");
+    EXPECT_EQ(c->Fields()[1]->AsString(), "陳小姐");  // empty on the order: kept
+    EXPECT_EQ(c->Fields()[2]->AsInteger(), 2);
+    EXPECT_EQ(c->Fields()[3]->AsString(), "M");
+    EXPECT_EQ(c->Fields()[4]->AsInteger(), 25);
+}
+
 // Numbers typed by the user: trimmed, at most nine characters, and used by no other order, saved
 // or being typed, so that two orders never share lines.
 TEST_F(SalesOrder, TypedNumbers) {
