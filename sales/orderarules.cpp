@@ -106,6 +106,10 @@ TOrderaRules::TOrderaRules(const CoreContext& ctx) : TDocRules(ctx, OrderaNames(
 }
 
 TOrderaRules::~TOrderaRules() {
+    // A form being destroyed hears nothing more of its rules.
+    view = View{};
+    DataSource1.OnDataChange = nullptr;
+    DataSource2.OnDataChange = nullptr;
     try {
         Discard();
     } catch (...) {

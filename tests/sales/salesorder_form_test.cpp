@@ -125,6 +125,31 @@ TEST_F(SalesOrderForm, OrderEnteredWithBadInputRefusedAndSaved) {
     EXPECT_EQ(scalar("SELECT MARKCANCEL FROM ORDERS").toString(), "*");
 }
 
+// A number typed (numbering kind "4") is checked as the number edit is left, and the edit closes
+// once the order has a line.
+TEST_F(SalesOrderForm, TypedNumberCheckedOnLeavingIt) {
+    exec("UPDATE PAPERKEY SET AKIND = '使用者自行輸入' WHERE KEYNO = 'ORDERNO'");
+    exec("INSERT INTO ORDERA (ORDERNO, CUSFACID, CUSFACNO) VALUES ('A1', 201, 'C001')");
+    form_->Table1().Append();
+    EXPECT_FALSE(form_->DBEditW18->isReadOnly());
+    QTest::keyClicks(form_->DBEditW18, "A1");
+    boxes_->Clear();
+    EXPECT_THROW(form_->DBEditW18->OnExit(), EAbort);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"單號重覆!!此單號已經被使用了!!"});
+    form_->DBEditW18->clear();
+    QTest::keyClicks(form_->DBEditW18, "A2");
+    form_->DBEditW18->OnExit();
+    QTest::keyClicks(form_->DBEditW4, "C001");
+    form_->DBEditW4Exit();
+    form_->ToolbarButton972->click();
+    typeCell("GOODSNO", "G11");
+    form_->Table2().Post();
+    EXPECT_TRUE(form_->DBEditW18->isReadOnly());
+    key(form_, Qt::Key_F12);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERS WHERE ORDERNO = 'A2'").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERA WHERE ORDERNO = 'A2'").toInt(), 1);
+}
+
 // The form closes in any state; a new order closed unsaved goes with the lines it stored.
 TEST_F(SalesOrderForm, ClosingWhileANewOrderIsEnteredDropsItsLines) {
     newOrderWithLine(3);
@@ -136,6 +161,14 @@ TEST_F(SalesOrderForm, ClosingWhileANewOrderIsEnteredDropsItsLines) {
     form_ = nullptr;  // freed from the event loop
     EXPECT_EQ(count("ORDERS"), 0);
     EXPECT_EQ(count("ORDERA"), 0);
+
+    // Freed outright (the program ends) the same.
+    form_ = openOrderForm();
+    newOrderWithLine(3);
+    ASSERT_EQ(count("ORDERS"), 1);
+    form_->Free();
+    form_ = nullptr;
+    EXPECT_EQ(count("ORDERS"), 0);
 }
 
 // The slip's "代入訂購單" takes the order the order form shows, its open quantities; finishing
