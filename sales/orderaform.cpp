@@ -209,12 +209,18 @@ void TORDERAFORM::setColumns() {
         bool editable;
     };
     static const Column order[] = {
-        {"STORENM", "倉庫", 70, true},          {"GOODSNO", "產品編號", 110, true},
-        {"GOODSNAME", "產品名稱", 160, false},  {"UNIT", "單位", 50, false},
-        {"QTYU", "數量", 70, true},             {"PRICEU", "單價", 80, true},
-        {"TPRICE", "總價", 90, false},          {"NOTE", "備註", 90, true},
-        {"DISCOUNT", "明細折扣(%)", 90, true},  {"CFGOODSNO", "廠商產品編號", 110, true},
-        {"FORMATA", "產品規格", 120, false},    {"QTYWAIT", "未交貨量", 80, false},
+        {"STORENM", "倉庫", 70, true},
+        {"GOODSNO", "產品編號", 110, true},
+        {"GOODSNAME", "產品名稱", 160, false},
+        {"UNIT", "單位", 50, false},
+        {"QTYU", "數量", 70, true},
+        {"PRICEU", "單價", 80, true},
+        {"TPRICE", "總價", 90, false},
+        {"NOTE", "備註", 90, true},
+        {"DISCOUNT", "明細折扣(%)", 90, true},
+        {"CFGOODSNO", "廠商產品編號", 110, true},
+        {"FORMATA", "產品規格", 120, false},
+        {"QTYWAIT", "未交貨量", 80, false},
         {"MARKCANCEL", "未交貨取消", 80, true},
     };
     std::vector<DBGridColumn> columns;
@@ -262,8 +268,8 @@ void TORDERAFORM::FormCreate() {
 void TORDERAFORM::SetReadOnlyMode(bool readOnly) {
     TDocForm::SetReadOnlyMode(readOnly);
     // An order has no finished state: its navigator keeps every button, delete included.
-    DBNavigator971->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete,
-                                       nbEdit, nbPost, nbCancel, nbRefresh});
+    DBNavigator971->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit,
+                                       nbPost, nbCancel, nbRefresh});
 }
 
 void TORDERAFORM::SpeedButton2Click() { Rules().WriteBackCustomer(); }

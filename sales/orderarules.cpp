@@ -295,10 +295,9 @@ void TOrderaRules::headerBeforeDelete() {
     ConfirmDelete();
     if (LineEditing()) Table2.Cancel();
     const QString no = docNo();
-    const double shipped =
-        ScalarBound(*ctx_.database,
-                    QStringLiteral("SELECT SUM(QTY - QTYWAIT) FROM ORDERS WHERE ORDERNO = :N"),
-                    {{"N", no}});
+    const double shipped = ScalarBound(
+        *ctx_.database, QStringLiteral("SELECT SUM(QTY - QTYWAIT) FROM ORDERS WHERE ORDERNO = :N"),
+        {{"N", no}});
     // Quantities are fractions: what is left of a sum of them may not be exactly 0.
     if (std::fabs(shipped) > 1e-9) {
         ShowMessage(QStringLiteral("已有銷貨無法刪除"));
@@ -322,7 +321,9 @@ void TOrderaRules::headerAfterDelete() {
     setReadOnlyMode(true);
 }
 
-void TOrderaRules::write(const std::function<void()>& work) { WriteTransaction(*ctx_.database, work); }
+void TOrderaRules::write(const std::function<void()>& work) {
+    WriteTransaction(*ctx_.database, work);
+}
 
 double TOrderaRules::linesSum(const QString& no) const {
     return ScalarBound(*ctx_.database,
@@ -417,9 +418,8 @@ void TOrderaRules::lineBeforePost() {
         Abort();
     }
     if (inserting && !CopyingIn) {
-        const auto top =
-            OpenBound(db, QStringLiteral("SELECT MAX(SUBNO) FROM ORDERS WHERE ORDERNO = :NO"),
-                      {{"NO", no}});
+        const auto top = OpenBound(
+            db, QStringLiteral("SELECT MAX(SUBNO) FROM ORDERS WHERE ORDERNO = :NO"), {{"NO", no}});
         Table2.SetFieldValue(QStringLiteral("SUBNO"),
                              NextSubNo(top->IsEmpty() ? QString() : top->Fields()[0]->AsString()));
     }
@@ -511,9 +511,9 @@ void TOrderaRules::UnitChanged() {
     if (goodsId.isNull()) return;
     int unitId = Table2.FieldValue(QStringLiteral("UNITID")).toInt();
     if (unitId < 1 || unitId > 3) return;
-    const auto g = OpenBound(*ctx_.database,
-                             QStringLiteral("SELECT UNIT%1 FROM GOODS WHERE GOODSID = :G").arg(unitId),
-                             {{"G", goodsId}});
+    const auto g = OpenBound(
+        *ctx_.database, QStringLiteral("SELECT UNIT%1 FROM GOODS WHERE GOODSID = :G").arg(unitId),
+        {{"G", goodsId}});
     if (g->IsEmpty()) return;
     if (!LineEditing()) Table2.Edit();
     Table2.SetFieldValue(QStringLiteral("UNIT"), g->Fields()[0]->AsVariant());

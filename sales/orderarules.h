@@ -1,5 +1,5 @@
-// The sales order's rules (訂購單): a header in ORDERA and its lines in ORDERS, each post written at
-// once. Unlike the other document kinds it holds no document session: a line is stored when it
+// The sales order's rules (訂購單): a header in ORDERA and its lines in ORDERS, each post written
+// at once. Unlike the other document kinds it holds no document session: a line is stored when it
 // is posted, the header when it is saved, so an order can be typed while another document form
 // has its own open. Its one piece of bookkeeping is the open quantity QTYWAIT of a line, set here
 // at the line's save and afterwards moved only by finishing and restoring sales slips.

@@ -381,7 +381,8 @@ void TOUTDATAFORM::BitBtn2Click() {
         auto* order = qobject_cast<TORDERAFORM*>(TForm::FindForm(QStringLiteral("ORDERAFORM")));
         if (!typed.isEmpty()) {
             if (!order)
-                order = qobject_cast<TORDERAFORM*>(FormRegistry::Create(QStringLiteral("ORDERAFORM")));
+                order =
+                    qobject_cast<TORDERAFORM*>(FormRegistry::Create(QStringLiteral("ORDERAFORM")));
             if (!order || !order->LocateOrder(typed)) {
                 ShowMsg(QStringLiteral("找不到你所輸入的訂購單號"), kProductName, 1);
                 return {};

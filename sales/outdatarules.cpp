@@ -472,7 +472,7 @@ bool TOutdataRules::CopyInOrder(const std::function<QString()>& source) {
                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OUTNO = :NO").arg(LinesTable()),
                     {{"NO", docNo()}}) > 0;
     const QString question =
-        !editing   ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
+        !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
         : hasLines ? QStringLiteral("警告!已有銷貨單明細,確定要代入？")
                    : QStringLiteral("確定要代入？");
     if (MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
@@ -518,7 +518,9 @@ bool TOutdataRules::CopyInOrder(const std::function<QString()>& source) {
                                           "O.SQNO"),
                            {{"N", no}});
     for (lines->First(); !lines->Eof(); lines->Next()) {
-        auto value = [&](const char* f) { return lines->FieldByName(QString::fromUtf8(f))->AsVariant(); };
+        auto value = [&](const char* f) {
+            return lines->FieldByName(QString::fromUtf8(f))->AsVariant();
+        };
         Table2.Append();
         // Set before the goods, so no unit change fills the line anew.
         Table2.SetFieldValue(QStringLiteral("UNITID"), 3);
@@ -529,7 +531,8 @@ bool TOutdataRules::CopyInOrder(const std::function<QString()>& source) {
         Table2.SetFieldValue(QStringLiteral("QTYU"), std::nearbyint(value("QTYWAIT").toDouble()));
         Table2.SetFieldValue(QStringLiteral("PRICEU"), value("PRICE"));
         Table2.SetFieldValue(QStringLiteral("SN1"), value("SUBNO"));
-        if (!value("COST").isNull()) Table2.SetFieldValue(QStringLiteral("GOODSCOST"), value("COST"));
+        if (!value("COST").isNull())
+            Table2.SetFieldValue(QStringLiteral("GOODSCOST"), value("COST"));
         Table2.Post();
     }
     reopenLines();

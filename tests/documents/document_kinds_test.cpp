@@ -68,8 +68,9 @@ struct SalesSlipKind : SalesSlipFixture {
         "O.GOODSID AND L.SN1 = O.SUBNO), 0)) > 1e-9";
     void SeedRows() override {
         SalesSlipFixture::SeedRows();
-        exec("INSERT INTO ORDERS (ORDERNO, STOREID, GOODSID, SUBNO, QTY, QTYWAIT) VALUES "
-             "('O1', 2, 10, '2', 48, 48)");
+        exec(
+            "INSERT INTO ORDERS (ORDERNO, STOREID, GOODSID, SUBNO, QTY, QTYWAIT) VALUES "
+            "('O1', 2, 10, '2', 48, 48)");
     }
     static void NewDocument(Rules& r) {
         r.Table1.Append();

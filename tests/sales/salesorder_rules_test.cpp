@@ -155,9 +155,8 @@ TEST_F(SalesOrder, CancelAndCloseOfNewAndSavedOrders) {
     boxes_->Answer(IDYES);
     header().Cancel();
     EXPECT_EQ(count("ORDERS"), 2);
-    EXPECT_DOUBLE_EQ(scalar("SELECT MONEYA FROM ORDERA WHERE ORDERNO = :N", {{"N", saved}})
-                         .toDouble(),
-                     50);
+    EXPECT_DOUBLE_EQ(
+        scalar("SELECT MONEYA FROM ORDERA WHERE ORDERNO = :N", {{"N", saved}}).toDouble(), 50);
     EXPECT_TRUE(scalar("SELECT NOTE FROM ORDERA").toString().isEmpty());
 
     // The form closed in the middle of an edit: the header's changes go, the lines stay.
@@ -186,8 +185,9 @@ TEST_F(SalesOrder, WriteBackIntoTheCustomer) {
     rules_->WriteBackCustomer();
     EXPECT_TRUE(boxes_->Texts().isEmpty());
     EXPECT_FALSE(db_->InTransaction());
-    auto c = OpenBound(*db_, "SELECT TRADDRESS, NAME1, SALESID, GETWAY, GETDAY FROM CUSFAC "
-                             "WHERE CUSFACID = 201");
+    auto c = OpenBound(*db_,
+                       "SELECT TRADDRESS, NAME1, SALESID, GETWAY, GETDAY FROM CUSFAC "
+                       "WHERE CUSFACID = 201");
     EXPECT_EQ(c->Fields()[0]->AsString(), "台中");
     EXPECT_EQ(c->Fields()[1]->AsString(), "陳小姐");  // empty on the order: kept
     EXPECT_EQ(c->Fields()[2]->AsInteger(), 2);
@@ -201,8 +201,9 @@ TEST_F(SalesOrder, TypedNumbers) {
     exec("UPDATE PAPERKEY SET AKIND = '使用者自行輸入' WHERE KEYNO = 'ORDERNO'");
     exec("INSERT INTO ORDERA (ORDERNO, CUSFACID, CUSFACNO) VALUES ('SAVED', 201, 'C001')");
     // Lines another workstation has stored for an order it is typing.
-    exec("INSERT INTO ORDERS (ORDERNO, STOREID, GOODSID, SUBNO, QTY, QTYWAIT) VALUES "
-         "('TYPING', 1, 11, '0', 1, 1)");
+    exec(
+        "INSERT INTO ORDERS (ORDERNO, STOREID, GOODSID, SUBNO, QTY, QTYWAIT) VALUES "
+        "('TYPING', 1, 11, '0', 1, 1)");
     struct Case {
         const char* typed;
         const char* message;
@@ -363,8 +364,9 @@ TEST_F(SalesOrder, SlipCopiesTheOrder) {
     for (int i = 0; i < 4; ++i) addLine(10, 1, 24, 2, 2);
     header().Post();
     const QString no = orderNo();
-    exec("UPDATE ORDERS SET QTYWAIT = CASE SUBNO WHEN '0' THEN 2.5 WHEN '1' THEN 3.5 WHEN '2' "
-         "THEN 0 ELSE 12 END, MARKCANCEL = CASE SUBNO WHEN '3' THEN '*' ELSE '' END");
+    exec(
+        "UPDATE ORDERS SET QTYWAIT = CASE SUBNO WHEN '0' THEN 2.5 WHEN '1' THEN 3.5 WHEN '2' "
+        "THEN 0 ELSE 12 END, MARKCANCEL = CASE SUBNO WHEN '3' THEN '*' ELSE '' END");
 
     auto slip = openSlip();
     boxes_->Clear();
@@ -418,8 +420,7 @@ TEST_F(SalesOrder, SlipCopyRefusals) {
         boxes_->Answer(IDYES);
         EXPECT_FALSE(slip->CopyInOrder([&] { return source; }));
         EXPECT_FALSE(slip->HeaderEditing());
-        if (!source.isEmpty())
-            EXPECT_EQ(boxes_->Texts().value(1), "找不到你所輸入的訂購單號");
+        if (!source.isEmpty()) EXPECT_EQ(boxes_->Texts().value(1), "找不到你所輸入的訂購單號");
     }
     EXPECT_EQ(count("OUTDATA"), 0);
     EXPECT_EQ(count("OUTDATAS"), 0);

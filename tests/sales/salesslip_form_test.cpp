@@ -412,7 +412,7 @@ TEST_F(SalesSlipForm, MenuFormNameOpensTheSlipAndLaterWorkButtonsStayDisabled) {
     for (QPushButton* b :
          {form_->BitBtn1, form_->BitBtn3, form_->bnCopyOut, form_->BitBtn5, form_->BitBtn6})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    EXPECT_TRUE(form_->BitBtn2->isEnabled());  // 代入訂購單: the sales order exists
+    EXPECT_TRUE(form_->BitBtn2->isEnabled());         // 代入訂購單: the sales order exists
     EXPECT_TRUE(form_->BitBtn5->isVisibleTo(form_));  // ZELVAR holds the print right
 }
 
