@@ -410,6 +410,10 @@ void TOrderaRules::lineBeforePost() {
         Abort();
     }
     Table2.SetFieldValue(names_.noField, no);
+    // The cancel mark is "*" or nothing, whatever was typed into the column.
+    const QString mark = Table2.FieldValue(QStringLiteral("MARKCANCEL")).toString().trimmed();
+    Table2.SetFieldValue(QStringLiteral("MARKCANCEL"),
+                         mark == QStringLiteral("*") ? mark : QString());
     const auto goods = OpenBound(
         db, QStringLiteral("SELECT GOODSID, UNIT12, UNIT23 FROM GOODS WHERE GOODSNO = :NO"),
         {{"NO", Table2.FieldValue(QStringLiteral("GOODSNO")).toString()}});

@@ -99,6 +99,21 @@ TEST_F(SalesOrder, LinesInTheSmallUnitAndStoredAsPosted) {
     EXPECT_EQ(boxes_->Texts(), QStringList{"無此產品!"});
     lines().Cancel();
     EXPECT_EQ(count("ORDERS"), 5);
+
+    // A line nothing was shipped of is deleted at once; the amount follows. The cancel mark
+    // keeps "*" or nothing.
+    lines().First();
+    lines().Delete();
+    EXPECT_EQ(count("ORDERS"), 4);
+    EXPECT_DOUBLE_EQ(header().FieldValue("MONEYA").toDouble(), 316.5);
+    for (const auto& [typed, kept] : {std::pair{"*", "*"}, std::pair{"x", ""}}) {
+        lines().Edit();
+        lines().SetFieldValue("MARKCANCEL", QString::fromUtf8(typed));
+        lines().Post();
+        EXPECT_EQ(lines().FieldValue("MARKCANCEL").toString(), QString::fromUtf8(kept));
+    }
+    header().Post();
+    EXPECT_DOUBLE_EQ(scalar("SELECT MONEYA FROM ORDERA").toDouble(), 316.5);
 }
 
 TEST_F(SalesOrder, SaveRefusalsKeepTheOrderOpenAndItsLines) {
