@@ -297,10 +297,17 @@ TEST_F(SalesOrder, FinishedSlipsMoveTheOpenQuantity) {
     EXPECT_EQ(wait("0"), 6);
     slip->Table1.Cancel();
     EXPECT_EQ(wait("0"), 6);
-    boxes_->Answer(IDYES);
-    slip->bbtnFinishClick();
-    saveSlip(*slip);
-    EXPECT_EQ(wait("0"), 6);
+    // Restored and saved with another quantity: the order gives back the 4 and takes the 3.
+    for (const double qty : {3.0, 4.0}) {
+        boxes_->Answer(IDYES);
+        slip->bbtnFinishClick();
+        slip->Table2.First();
+        slip->Table2.Edit();
+        slip->Table2.SetFieldValue("QTYU", qty);
+        slip->Table2.Post();
+        saveSlip(*slip);
+        EXPECT_EQ(wait("0"), 10 - qty);
+    }
 
     // The shipped line: deleting it and the order is refused; changing it counts the shipped 4.
     header().Edit();
