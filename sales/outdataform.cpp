@@ -28,6 +28,7 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "sales/orderaform.h"
 #include "sales/qrygetmform.h"
 
 namespace {
@@ -139,6 +140,7 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent)
 
     connectCommon();
     onClick(bbtnOutFinish, [this] { bbtnOutFinishClick(); });
+    onClick(BitBtn2, [this] { BitBtn2Click(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
     onClick(bnQryGetM, [this] { bnQryGetMClick(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
@@ -250,6 +252,7 @@ void TOUTDATAFORM::FormCreate() {
     applyRights();
     BitBtn2->setVisible(Rules().rights.insert);
     BitBtn3->setVisible(Rules().rights.insert);
+    BitBtn2->setEnabled(true);
     // The print screen is offered to those who may print slips.
     const auto printRight = OpenBound(
         *ProgramContext().database,
@@ -347,6 +350,9 @@ void TOUTDATAFORM::DBEditW1DblClick() {
     TForm* source = TForm::FindForm(formName);
     if (!source) source = FormRegistry::Create(formName);
     if (!source) return;
+    const QString no = DBEditW1->text().trimmed();
+    if (auto* order = qobject_cast<TORDERAFORM*>(source); order && !no.isEmpty())
+        order->LocateOrder(no);
     source->SetWindowState(wsMaximized);
     source->Show();
 }
@@ -365,3 +371,35 @@ void TOUTDATAFORM::BitBtn4Click() {
 void TOUTDATAFORM::bnQryGetMClick() { showSettlement(new TQryGetMForm, DBEditW18->text()); }
 
 void TOUTDATAFORM::bnCntOKMClick() { Rules().RecountSettled(); }
+
+void TOUTDATAFORM::BitBtn2Click() {
+    // The controls stay still while the copy drives both tables.
+    DBGRIDW1->setEnabled(false);
+    auto source = [this]() -> QString {
+        Table1().UpdateRecord();
+        const QString typed = Table1().FieldValue(QStringLiteral("ORDERNO")).toString().trimmed();
+        auto* order = qobject_cast<TORDERAFORM*>(TForm::FindForm(QStringLiteral("ORDERAFORM")));
+        if (!typed.isEmpty()) {
+            if (!order)
+                order =
+                    qobject_cast<TORDERAFORM*>(FormRegistry::Create(QStringLiteral("ORDERAFORM")));
+            if (!order || !order->LocateOrder(typed)) {
+                ShowMsg(QStringLiteral("找不到你所輸入的訂購單號"), kProductName, 1);
+                return {};
+            }
+            return typed;
+        }
+        const QString shown = order ? order->ShownOrderNo() : QString();
+        if (shown.isEmpty())
+            ShowMsg(QStringLiteral("請先進入訂購單的畫面並移到欲代入的那筆"), kProductName, 1);
+        return shown;
+    };
+    try {
+        const bool copied = Rules().CopyInOrder(source);
+        DBGRIDW1->setEnabled(true);
+        if (copied) BringToFront();
+    } catch (...) {
+        DBGRIDW1->setEnabled(true);
+        throw;
+    }
+}

@@ -42,6 +42,7 @@ class TOUTDATAFORM : public TDocForm {
     void DBEditW13Exit();
     void DBEditW1DblClick();
     void bbtnOutFinishClick();
+    void BitBtn2Click();
     void BitBtn4Click();
     void bnQryGetMClick();
     void bnCntOKMClick();

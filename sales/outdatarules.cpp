@@ -236,8 +236,6 @@ void TOutdataRules::PartnerApplied() {
 
 // --- goods of a line
 
-namespace {
-
 // Goods with a stock row in the warehouse, or packages valid today; `condition` picks the goods.
 int FindOfferedGoods(TDatabase& db, const QDate& today, const QString& condition,
                      const QVariant& key, int storeId) {
@@ -253,8 +251,6 @@ int FindOfferedGoods(TDatabase& db, const QDate& today, const QString& condition
     const auto g = OpenBound(db, sql, {{"K", key}, {"S", storeId}, {"T1", day}, {"T2", day}});
     return g->IsEmpty() ? -1 : g->Fields()[0]->AsInteger();
 }
-
-}  // namespace
 
 int TOutdataRules::FindGoodsNo(const QString& goodsNo, int storeId) {
     return FindOfferedGoods(*ctx_.database, ctx_.today(), QStringLiteral("GOODSNO = :K"), goodsNo,
@@ -463,6 +459,84 @@ void TOutdataRules::LineAfterDelete() {
     while (!Table2.IsEmpty() && IsContentLine() &&
            Table2.FieldValue(QStringLiteral("SQ1")).toDouble() >= deletedSq1_)
         Table2.Delete();
+}
+
+// --- copy-in of a sales order
+
+bool TOutdataRules::CopyInOrder(const std::function<QString()>& source) {
+    TDatabase& db = *ctx_.database;
+    const bool editing = HeaderEditing();
+    const bool hasLines =
+        editing &&
+        ScalarBound(db,
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OUTNO = :NO").arg(LinesTable()),
+                    {{"NO", docNo()}}) > 0;
+    const QString question =
+        !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
+        : hasLines ? QStringLiteral("警告!已有銷貨單明細,確定要代入？")
+                   : QStringLiteral("確定要代入？");
+    if (MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return false;
+    if (!editing) Table1.Append();
+    auto give_up = [&] {
+        if (!editing && HeaderEditing()) Table1.Cancel();
+        return false;
+    };
+    const QString no = source();
+    if (no.isEmpty()) return give_up();
+    const auto order = OpenBound(db,
+                                 QStringLiteral("SELECT CUSFACID, CUSFACNO, TRADDRESS, UNIFORM, "
+                                                "BILLCORP, BIADDRESS, NAME1, SALESID, GETWAY, "
+                                                "GETDAY, TAX, MONEYA, DISCOUNT FROM ORDERA WHERE "
+                                                "ORDERNO = :N"),
+                                 {{"N", no}});
+    if (order->IsEmpty()) {
+        Msg(QStringLiteral("找不到你所輸入的訂購單號"));
+        return give_up();
+    }
+
+    const QScopedValueRollback<bool> copying(CopyingIn, true);
+    if (LineEditing()) Table2.Cancel();
+    if (Table1.State() == dsEdit) {
+        const QScopedValueRollback<bool> all(deletingContents_, true);
+        while (!Table2.IsEmpty()) {
+            Table2.First();
+            Table2.Delete();
+        }
+    }
+    for (int i = 0; i < order->FieldCount(); ++i)
+        Table1.SetFieldValue(order->Fields()[i]->FieldName(), order->Fields()[i]->AsVariant());
+    Table1.SetFieldValue(QStringLiteral("ORDERNO"), no);
+    Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("O"));
+
+    auto lines = OpenBound(db,
+                           QStringLiteral("SELECT O.STOREID, O.SUBNO, O.GOODSID, O.GOODSNO, "
+                                          "O.CFGOODSNO, O.GOODSNAME, O.FORMATA, O.UNIT, O.NOTE, "
+                                          "O.QTYWAIT, O.PRICE, O.DISCOUNT, G.GOODSCOST AS COST "
+                                          "FROM ORDERS O LEFT JOIN GOODS G ON G.GOODSNO = "
+                                          "O.GOODSNO WHERE O.ORDERNO = :N ORDER BY O.SUBNO, "
+                                          "O.SQNO"),
+                           {{"N", no}});
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        auto value = [&](const char* f) {
+            return lines->FieldByName(QString::fromUtf8(f))->AsVariant();
+        };
+        Table2.Append();
+        // Set before the goods, so no unit change fills the line anew.
+        Table2.SetFieldValue(QStringLiteral("UNITID"), 3);
+        for (const char* f : {"STOREID", "SUBNO", "GOODSID", "GOODSNO", "CFGOODSNO", "GOODSNAME",
+                              "FORMATA", "UNIT", "NOTE", "DISCOUNT"})
+            Table2.SetFieldValue(QString::fromUtf8(f), value(f));
+        // Halves to the even number, as the open quantity was always rounded here.
+        Table2.SetFieldValue(QStringLiteral("QTYU"), std::nearbyint(value("QTYWAIT").toDouble()));
+        Table2.SetFieldValue(QStringLiteral("PRICEU"), value("PRICE"));
+        Table2.SetFieldValue(QStringLiteral("SN1"), value("SUBNO"));
+        if (!value("COST").isNull())
+            Table2.SetFieldValue(QStringLiteral("GOODSCOST"), value("COST"));
+        Table2.Post();
+    }
+    reopenLines();
+    return true;
 }
 
 // --- tax-inclusive price conversion

@@ -13,6 +13,12 @@
 
 #include "documents/docrules.h"
 
+// The goods a condition on GOODS (with :K bound to key) names, as offered in warehouse storeId:
+// stocked there, or a special-sale or gift package valid today; stopped goods left out when the
+// settings say so. -1 when none.
+int FindOfferedGoods(TDatabase& db, const QDate& today, const QString& condition,
+                     const QVariant& key, int storeId);
+
 class TOutdataRules : public TDocRules {
   public:
     explicit TOutdataRules(const CoreContext& ctx);
@@ -72,6 +78,15 @@ class TOutdataRules : public TDocRules {
     // Whether the tax edit is read-only now (entering it, and after the conversion step): while
     // the header is edited, the box is ticked and the rate is not 0.
     bool TaxEditReadOnly() const;
+
+    // --- "代入訂購單"
+    // A sales order becomes the slip's source (kind "O"): its customer, addresses, salesperson,
+    // terms, tax and amounts, and one line per order line (the open quantity rounded to a whole
+    // number, in the small unit at the order's small-unit price, the order line's letter in SUBNO
+    // and SN1). Asked first; a new slip is started when none is being edited, an edited one loses
+    // its lines. `source` names the order after that start (empty: none, its refusal shown; a slip
+    // started here is then cancelled). False when nothing was copied.
+    bool CopyInOrder(const std::function<QString()>& source);
 
     // "已沖金額重算" on the slip's receivable settlement lines.
     void RecountSettled() { RecountOkMoney(QStringLiteral("GMONEYO"), QStringLiteral("OUTNO")); }

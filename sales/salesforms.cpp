@@ -2,10 +2,12 @@
 #include "sales/salesforms.h"
 
 #include "platform/ui/formregistry.h"
+#include "sales/orderaform.h"
 #include "sales/outdataform.h"
 #include "sales/outdatbform.h"
 
 void RegisterSalesForms() {
     FormRegistry::Register(QStringLiteral("OUTDATAFORM"), [] { return new TOUTDATAFORM; });
     FormRegistry::Register(QStringLiteral("OUTDATBFORM"), [] { return new TOUTDATBFORM; });
+    FormRegistry::Register(QStringLiteral("ORDERAFORM"), [] { return new TORDERAFORM; });
 }

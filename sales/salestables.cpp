@@ -26,7 +26,9 @@ TableDef OutdataTableDef() {
                  IndexDef(QStringLiteral("PK_OUTDATA"), QStringLiteral("OUTNO"), ixUnique),
                  IndexDef(QStringLiteral("PX_OUTDATE"), QStringLiteral("OUTDATE")),
                  // The customer's total sums TMONEY from the index alone.
-                 IndexDef(QStringLiteral("OUTDATA_CUSFAC"), QStringLiteral("CUSFACID;TMONEY"))};
+                 IndexDef(QStringLiteral("OUTDATA_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
+                 // A sales order line's save and delete look for the slips of its order.
+                 IndexDef(QStringLiteral("OUTDATA_ORDERNO"), QStringLiteral("ORDERNO"))};
     return t;
 }
 
@@ -126,7 +128,9 @@ TableDef OrderaTableDef() {
         {"MONEYA", ftFloat},        {"DISCOUNT", ftFloat},       {"NOTE", ftMemo},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_ORDERA"), QStringLiteral("ORDERNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_ORDERA"), QStringLiteral("ORDERNO"), ixUnique),
+                 // The form browses the orders in date order.
+                 IndexDef(QStringLiteral("PX_ORDERDATE"), QStringLiteral("ORDERDATE"))};
     return t;
 }
 

@@ -50,6 +50,8 @@ struct ReceivingKind : ReceivingFixture {
     static void RecalcPartner(const CoreContext& ctx, int id) { RecalcFacAmount(ctx, id); }
 };
 
+// A slip of sales order O1, its two lines copied from two of the order's lines: finishing takes
+// them off the order's open quantities.
 struct SalesSlipKind : SalesSlipFixture {
     using Rules = TOutdataRules;
     static constexpr const char* kHeader = "OUTDATA";
@@ -58,22 +60,40 @@ struct SalesSlipKind : SalesSlipFixture {
     static constexpr const char* kDate = "OUTDATE";
     static constexpr int kSign = -1;
     static constexpr int kDeleteQuestions = 1;
+    // Order lines whose open quantity is not the ordered one less the finished slips' lines.
+    static constexpr const char* kBacklogsOutOfStep =
+        "SELECT COUNT(*) FROM ORDERS O WHERE ABS(O.QTYWAIT - O.QTY + COALESCE((SELECT SUM(L.QTY) "
+        "FROM OUTDATA H JOIN OUTDATAS L ON L.OUTNO = H.OUTNO WHERE H.FINISH = 'Y' AND "
+        "H.SALETYPE = 'O' AND H.ORDERNO = O.ORDERNO AND L.STOREID = O.STOREID AND L.GOODSID = "
+        "O.GOODSID AND L.SN1 = O.SUBNO), 0)) > 1e-9";
+    void SeedRows() override {
+        SalesSlipFixture::SeedRows();
+        exec(
+            "INSERT INTO ORDERS (ORDERNO, STOREID, GOODSID, SUBNO, QTY, QTYWAIT) VALUES "
+            "('O1', 2, 10, '2', 48, 48)");
+    }
     static void NewDocument(Rules& r) {
         r.Table1.Append();
         r.Table1.SetFieldValue("CUSFACNO", "C001");
         r.PartnerEntered("C001");
+        r.Table1.SetFieldValue("SALETYPE", "O");
+        r.Table1.SetFieldValue("ORDERNO", "O1");
     }
     static void AddLines(Rules& r) {
-        for (const auto& [store, goods, qty, price] :
-             {std::tuple{1, 11, 5.0, 10.0}, std::tuple{2, 10, 24.0, 2.5}}) {
+        r.CopyingIn = true;
+        for (const auto& [store, goods, qty, price, subNo] :
+             {std::tuple{1, 11, 5.0, 10.0, "0"}, std::tuple{2, 10, 24.0, 2.5, "2"}}) {
             r.Table2.Append();
             r.Table2.SetFieldValue("STOREID", store);
             r.Table2.SetFieldValue("UNITID", 3);
+            r.Table2.SetFieldValue("SUBNO", subNo);
+            r.Table2.SetFieldValue("SN1", subNo);
             r.FillGoodsLine(goods);
             r.Table2.SetFieldValue("QTYU", qty);
             r.Table2.SetFieldValue("PRICEU", price);
             r.Table2.Post();
         }
+        r.CopyingIn = false;
     }
     static void RecalcPartner(const CoreContext& ctx, int id) { RecalcCusAmount(ctx, id); }
 };
@@ -182,6 +202,13 @@ class DocumentKinds : public Kind {
                rows(QStringLiteral("SELECT * FROM STOCK ORDER BY SQNO"));
     }
 
+    // A kind whose documents draw on source documents: every source line's open quantity is
+    // what was ordered less the finished documents' lines.
+    void expectBacklogsInStep() {
+        if constexpr (requires { Kind::kBacklogsOutOfStep; })
+            EXPECT_EQ(this->scalar(QString::fromUtf8(Kind::kBacklogsOutOfStep)).toInt(), 0);
+    }
+
     // The save with a write failing at statement `at` (1 = the first write of the save); false
     // when the save wrote fewer statements and so succeeded.
     bool saveFailingAt(int at) {
@@ -209,6 +236,7 @@ TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
     this->saveFinished();
     const QString finished = this->postings();
     EXPECT_NE(finished, before);
+    this->expectBacklogsInStep();
 
     // Restored, the document is stored as finished until it is saved again or deleted.
     this->restore();
@@ -218,6 +246,8 @@ TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
     this->restore();
     this->saveFinished();
     EXPECT_EQ(this->postings(), finished);  // reverted and applied again: once, not twice
+
+    this->expectBacklogsInStep();
 
     this->restore();
     for (int i = 0; i < TypeParam::kDeleteQuestions; ++i) this->boxes_->Answer(IDYES);
@@ -410,6 +440,7 @@ TYPED_TEST(DocumentKinds, AKilledProgramLeavesNoHalfWrittenDocument) {
             now)
             << id;
     }
+    this->expectBacklogsInStep();
 }
 
 }  // namespace

@@ -1,0 +1,337 @@
+// The sales order form: widgets, their layout and the handlers that call the order's rules.
+#include "sales/orderaform.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "basicdata/tchcusfac1form.h"
+#include "core/boundstatement.h"
+#include "core/dbeditw.h"
+#include "core/dbgridw.h"
+#include "core/displayformats.h"
+#include "core/mainglobals.h"
+#include "core/sharedroutines.h"
+#include "platform/db/abort.h"
+#include "platform/db/database.h"
+#include "platform/ui/dblookupcombobox.h"
+#include "platform/ui/dbmemo.h"
+#include "platform/ui/dbnavigator.h"
+#include "platform/ui/formregistry.h"
+
+namespace {
+
+// Enter in a combo box moves the focus to a fixed next control.
+class EnterMovesTo : public QObject {
+  public:
+    EnterMovesTo(QWidget* from, QWidget* to) : QObject(from), to_(to) {
+        from->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        to_->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+  private:
+    QWidget* to_;
+};
+
+TDocFormNames OrderNames() {
+    TDocFormNames n;
+    n.formName = QStringLiteral("ORDERAFORM");
+    n.caption = QStringLiteral("訂購單");
+    n.noField = QStringLiteral("ORDERNO");
+    n.priceMenu = QStringLiteral("pmPrice");
+    n.finishButton = QStringLiteral("bbtnFinish");
+    n.queryCaption = QStringLiteral("執行查詢");
+    n.sourceCopyCaption = QStringLiteral("代入報價單");
+    n.printCaption = QStringLiteral("列　　印");
+    n.queryNoCaption = QStringLiteral("訂購單號");
+    n.queryDateCaption = QStringLiteral("訂購日期");
+    n.queryNameCaption = QStringLiteral("客戶");
+    n.queryDateField = QStringLiteral("ORDERDATE");
+    n.querySql = QStringLiteral(
+        "SELECT ORDERNO,ORDERA.ORDERDATE,CORP,ORDERA.NOTE FROM ORDERA,CUSFAC WHERE "
+        "ORDERA.CUSFACID=CUSFAC.CUSFACID ");
+    return n;
+}
+
+}  // namespace
+
+TORDERAFORM::TORDERAFORM(QWidget* parent)
+    : TDocForm(parent, std::make_unique<TOrderaRules>(ProgramContext()), OrderNames()) {
+    SetHelpContext(22);
+
+    const QString dbName = ProgramContext().database->DatabaseName();
+    salesList_.SetDatabaseName(dbName);
+    salesList_.SQL().Add(QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID"));
+    payWayList_.SetDatabaseName(dbName);
+    payWayList_.SQL().Add(QStringLiteral("SELECT WAYNO, WAYNAME FROM PAYWAYS ORDER BY WAYNO"));
+    storeList_.SetDatabaseName(dbName);
+    storeList_.SQL().Add(QStringLiteral("SELECT STOREID, STORENAME FROM STORE ORDER BY STOREID"));
+    storeList_.Open();
+    // The warehouse column shows the name; typing or picking a name writes its STOREID.
+    TField* storeName = Table2().AddLookupField(
+        QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"), &storeList_,
+        QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
+    storeName->OnSetText = [this](TField*, const QString& text) {
+        const QVariant id = storeList_.Lookup(QStringLiteral("STORENAME"), text.trimmed(),
+                                              QStringLiteral("STOREID"));
+        if (!id.isValid() || id.isNull()) return;
+        Table2().SetFieldValue(QStringLiteral("STOREID"), id);
+    };
+
+    auto* layout = new QVBoxLayout(this);
+    addTopBar(layout);
+    auto* header = new QWidget(this);
+    buildHeader(header);
+    layout->addWidget(header);
+    BitBtn7 = addButtonRow(layout, "BitBtn7", QStringLiteral("銷貨單"));
+    // Of the shared row the order has the query, the quotation copy-in (until the quotation
+    // exists it stays disabled) and the print (its print screen is not there yet).
+    for (QPushButton* b : {BitBtn1, BitBtn3, finishButton_, BitBtn6, bnQryGetM, bnCntOKM})
+        b->setVisible(false);
+    addLines(layout);
+
+    auto* totals = new QHBoxLayout;
+    addFooterEdit(totals, QStringLiteral("單據折扣(金額)"), "DBEditW14", "DISCOUNT", true);
+    addFooterEdit(totals, QStringLiteral("稅率 %"), "DBEditW13", "TAX", true);
+    addFooterEdit(totals, QStringLiteral("明細金額"), "DBEditW15", "MONEYA", false);
+    TDBEditW* total = addFooterEdit(totals, QStringLiteral("總金額"), "DBEditW16", "TOTALM", false);
+    totals->addStretch(1);
+    layout->addLayout(totals);
+    setColumns();
+
+    connectCommon();
+    onClick(BitBtn4, [this] { BitBtn4Click(); });
+    onClick(BitBtn7, [this] { BitBtn7Click(); });
+    DBEditW17->OnExit = [this] {
+        if (Rules().HeaderEditing()) DBEditW1->setFocus();
+    };
+    // A typed number is checked as it is left, against saved orders and those being typed.
+    DBEditW18->OnExit = [this] {
+        if (Table1().State() != dsInsert || Rules().DocNoKind != QStringLiteral("4")) return;
+        Table1().UpdateRecord();
+        if (!Table1().FieldValue(QStringLiteral("ORDERNO")).toString().trimmed().isEmpty())
+            Rules().CheckTypedNumber();
+    };
+    DBGRIDW1->OnDblClick = [this] { DBGRIDW1DblClick(); };
+    // There is no price menu: the price column opens nothing.
+    DBGRIDW1->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        TField* f = DBGRIDW1->SelectedField();
+        if (f && f->FieldName().toUpper() == QStringLiteral("PRICEU")) return;
+        DBGRIDW1MouseUp(x, y);
+    };
+    DBGRIDW1->OnKeyUp = [this](int& key, Qt::KeyboardModifiers) {
+        TField* f = DBGRIDW1->SelectedField();
+        if (f && f->FieldName().toUpper() == QStringLiteral("PRICEU")) return;
+        DBGRIDW1KeyUp(key);
+    };
+    // Closing is allowed in any state: a new order goes with its lines, changes are dropped.
+    OnClose = [this](TCloseAction& action) {
+        action = caFree;
+        Rules().Discard();
+    };
+
+    Rules().DataSource1.OnDataChange = [this, total](TDataSource*, TField* field) {
+        if (field && Table1().FindField(QStringLiteral("TOTALM")))
+            total->setText(Table1().FieldByName(QStringLiteral("TOTALM"))->DisplayText());
+        showPartnerName();
+        updateLineButtons();
+    };
+    Rules().DataSource2.OnDataChange = [this](TDataSource*, TField*) { updateLineButtons(); };
+    auto previousAfterOpen = Table2().AfterOpen;
+    Table2().AfterOpen = [this, previousAfterOpen](TDataSet* ds) {
+        if (previousAfterOpen) previousAfterOpen(ds);
+        bindLineFields();
+    };
+
+    OnCreate = [this] { FormCreate(); };
+}
+
+TORDERAFORM::~TORDERAFORM() = default;
+
+void TORDERAFORM::buildHeader(QWidget* panel) {
+    beginHeader(panel, true)->setContentsMargins(0, 0, 0, 0);
+    DBEditW18 = headerEdit("DBEditW18", "ORDERNO");
+    place(QStringLiteral("訂購單號"), DBEditW18);
+    DBEditW1 = headerEdit("DBEditW1", "ORDERDATE");
+    place(QStringLiteral("訂購日期"), DBEditW1);
+    DBLookupComboBox1 =
+        headerLookup("DBLookupComboBox1", "SALESID", &salesSource_, "SALESID", "NAMEA");
+    place(QStringLiteral("業務"), DBLookupComboBox1);
+    place(QStringLiteral("交貨日期"), headerEdit("DBEditW2", "GETDATE"));
+
+    QWidget* partner = partnerCell(QString());
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton2->setText(QStringLiteral("寫回"));
+    SpeedButton2->setToolTip(QStringLiteral("將客戶/廠商資料寫回客戶/廠商主檔"));
+    PartnerName->setObjectName(QStringLiteral("CUSFACNM"));
+    place(QStringLiteral("廠商/客戶編號"), partner, 5);
+
+    place(QStringLiteral("交貨地點"), headerEdit("DBEditW5", "TRADDRESS"), 3);
+    place(QStringLiteral("統一編號"), headerEdit("DBEditW7", "UNIFORM"));
+    place(QStringLiteral("連絡人"), headerEdit("DBEditW10", "NAME1"));
+    place(QStringLiteral("發票名稱"), headerEdit("DBEditW8", "BILLCORP"), 3);
+    place(QStringLiteral("發票地址"), headerEdit("DBEditW9", "BIADDRESS"), 3);
+
+    auto* payCell = new QWidget(panel);
+    auto* payRow = new QHBoxLayout(payCell);
+    payRow->setContentsMargins(0, 0, 0, 0);
+    auto* wayCode = headerEdit("DBEditW19", "GETWAY", false);
+    wayCode->setMaximumWidth(30);
+    payRow->addWidget(wayCode);
+    DBLookupComboBox2 =
+        headerLookup("DBLookupComboBox2", "GETWAY", &payWaySource_, "WAYNO", "WAYNAME");
+    payRow->addWidget(DBLookupComboBox2, 1);
+    place(QStringLiteral("付款方式"), payCell);
+    DBEditW17 = headerEdit("DBEditW17", "GETDAY");
+    place(QStringLiteral("到貨後日數 〔月結日〕"), DBEditW17);
+    place(QStringLiteral("備註"), headerMemo("DBMemo1", 40), 3);
+
+    new EnterMovesTo(DBLookupComboBox1, DBEditW4);
+    new EnterMovesTo(DBLookupComboBox2, DBEditW17);
+}
+
+void TORDERAFORM::setColumns() {
+    QStringList storeNames;
+    for (storeList_.First(); !storeList_.Eof(); storeList_.Next())
+        storeNames << storeList_.FieldByName(QStringLiteral("STORENAME"))->AsString();
+    struct Column {
+        const char* field;
+        const char* caption;
+        int width;
+        bool editable;
+    };
+    static const Column order[] = {
+        {"STORENM", "倉庫", 70, true},
+        {"GOODSNO", "產品編號", 110, true},
+        {"GOODSNAME", "產品名稱", 160, false},
+        {"UNIT", "單位", 50, false},
+        {"QTYU", "數量", 70, true},
+        {"PRICEU", "單價", 80, true},
+        {"TPRICE", "總價", 90, false},
+        {"NOTE", "備註", 90, true},
+        {"DISCOUNT", "明細折扣(%)", 90, true},
+        {"CFGOODSNO", "廠商產品編號", 110, true},
+        {"FORMATA", "產品規格", 120, false},
+        {"QTYWAIT", "未交貨量", 80, false},
+        {"MARKCANCEL", "未交貨取消", 80, true},
+    };
+    std::vector<DBGridColumn> columns;
+    for (const Column& k : order) {
+        const QString field = QString::fromUtf8(k.field);
+        DBGridColumn c(field, QString::fromUtf8(k.caption), k.width);
+        c.ReadOnly = !k.editable;
+        if (field == QStringLiteral("GOODSNO")) c.ButtonStyle = cbsEllipsis;
+        if (field == QStringLiteral("STORENM")) c.PickList = storeNames;
+        if (field == QStringLiteral("MARKCANCEL")) c.PickList = {QStringLiteral("*")};
+        if (field == QStringLiteral("PRICEU") || field == QStringLiteral("TPRICE"))
+            c.DisplayFormat = MoneyFmt;
+        if (field == QStringLiteral("QTYU") || field == QStringLiteral("QTYWAIT"))
+            c.DisplayFormat = QtyFmt;
+        columns.push_back(c);
+    }
+    DBGRIDW1->SetColumns(columns);
+    DBGRIDW1->ApplyColumns();
+}
+
+void TORDERAFORM::FormCreate() {
+    Rules().CopyingIn = false;
+    salesList_.Open();
+    payWayList_.Open();
+    Rules().Open(LoginUserID, LoginCompID);
+    bindLineFields();
+    applyRights();
+    BitBtn4->setEnabled(true);
+    // The slip button is for those who may use the sales slip at all.
+    const auto slipRight = OpenBound(
+        *ProgramContext().database,
+        QStringLiteral(
+            "SELECT POWERA FROM POWERA WHERE USERID = :U AND COMPID = :C AND FORMID = :F"),
+        {{"U", LoginUserID}, {"C", LoginCompID}, {"F", QStringLiteral("銷貨單(&S)")}});
+    BitBtn7->setEnabled(!slipRight->IsEmpty());
+    if (TField* f = Table1().FindField(QStringLiteral("MONEYA")))
+        f->SetDisplayFormat(QStringLiteral("#,##0"));
+    if (TField* f = Table1().FindField(QStringLiteral("TOTALM")))
+        f->SetDisplayFormat(QStringLiteral("#,##0"));
+    LogFormUse(Caption());
+    showPartnerName();
+    updateLineButtons();
+}
+
+void TORDERAFORM::SetReadOnlyMode(bool readOnly) {
+    TDocForm::SetReadOnlyMode(readOnly);
+    // An order has no finished state: its navigator keeps every button, delete included.
+    DBNavigator971->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit,
+                                       nbPost, nbCancel, nbRefresh});
+}
+
+void TORDERAFORM::SpeedButton2Click() { Rules().WriteBackCustomer(); }
+
+TCHCUSFACFORM* TORDERAFORM::NewPartnerPicker() { return CreateForm<TCHCUSFAC1FORM>(); }
+
+void TORDERAFORM::PartnerPicked(TQuery& chosen) {
+    Rules().PartnerChosen(chosen.FieldByName(QStringLiteral("CUSFACID"))->AsVariant());
+}
+
+bool TORDERAFORM::PartnerEntered(const QString& cusfacNo) {
+    return Rules().PartnerEntered(cusfacNo);
+}
+
+int TORDERAFORM::FindLineGoods(const QString& column, const QString& code) {
+    const int storeId = Rules().LineStoreId();
+    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByCfNo(code, storeId)
+                                                 : Rules().FindGoodsNo(code, storeId);
+}
+
+int TORDERAFORM::LineStore() const {
+    return static_cast<const TOrderaRules&>(docRules()).LineStoreId();
+}
+
+void TORDERAFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
+
+void TORDERAFORM::Table2UNITIDChange() { Rules().UnitChanged(); }
+
+void TORDERAFORM::BitBtn4Click() {
+    QString key;
+    const bool chosen = showQuickQuery(key);
+    if (!Rules().HeaderEditing()) Table1().Refresh();
+    if (chosen && !Rules().HeaderEditing()) Table1().Locate(QStringLiteral("ORDERNO"), key);
+    DBEditW1->setFocus();
+}
+
+void TORDERAFORM::BitBtn7Click() {
+    if (Rules().HeaderEditing() && Table1().Modified()) Table1().Post();
+    TForm* slip = TForm::FindForm(QStringLiteral("OUTDATAFORM"));
+    if (!slip) slip = FormRegistry::Create(QStringLiteral("OUTDATAFORM"));
+    if (!slip) return;
+    slip->SetWindowState(wsMaximized);
+    slip->Show();
+}
+
+void TORDERAFORM::DBGRIDW1DblClick() {
+    TField* f = DBGRIDW1->SelectedField();
+    if (f && f->FieldName().toUpper() == QStringLiteral("MARKCANCEL")) Rules().ToggleCancelMark();
+}
+
+bool TORDERAFORM::LocateOrder(const QString& no) {
+    if (no.isEmpty()) return false;
+    if (Rules().HeaderEditing())
+        return Table1().State() == dsEdit &&
+               Table1().FieldValue(QStringLiteral("ORDERNO")).toString() == no;
+    if (Table1().FieldValue(QStringLiteral("ORDERNO")).toString() == no) return true;
+    // Orders saved meanwhile by others are found too.
+    Table1().Refresh();
+    return Table1().Locate(QStringLiteral("ORDERNO"), no);
+}
+
+QString TORDERAFORM::ShownOrderNo() {
+    if (!Table1().Active() || Table1().State() == dsInsert || Table1().IsEmpty()) return {};
+    return Table1().FieldValue(QStringLiteral("ORDERNO")).toString();
+}

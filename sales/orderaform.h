@@ -1,0 +1,54 @@
+// TORDERAFORM: the sales order form (訂購單): the header in bound edits, its lines in the grid with
+// their open quantities and cancel marks, the navigator bars, the customer and goods pickers and
+// the unit menu. Line posts are stored as they happen (TOrderaRules); the form may close in any
+// state, and a new order closed unsaved goes with its lines.
+#pragma once
+
+#include <QPushButton>
+
+#include "documents/docform.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "sales/orderarules.h"
+
+class TORDERAFORM : public TDocForm {
+    Q_OBJECT
+  public:
+    explicit TORDERAFORM(QWidget* parent = nullptr);
+    ~TORDERAFORM() override;
+
+    TOrderaRules& Rules() { return static_cast<TOrderaRules&>(docRules()); }
+
+    DBLookupComboBox* DBLookupComboBox1 = nullptr;  // SALESID
+    QPushButton* BitBtn7 = nullptr;                 // 銷貨單
+
+    void FormCreate();
+    void SetReadOnlyMode(bool readOnly) override;
+    void SpeedButton2Click() override;
+    void Table2UNITIDChange() override;
+    void BitBtn4Click();
+    void BitBtn7Click();
+    void DBGRIDW1DblClick();
+
+    // The saved order numbered `no` on screen; false when there is none (an order being edited
+    // stays where it is unless it is that one).
+    bool LocateOrder(const QString& no);
+    // The number of the saved order on screen; empty while a new one is being entered.
+    QString ShownOrderNo();
+
+  protected:
+    double PriceSlot(int) override { return 0; }
+    int FindLineGoods(const QString& column, const QString& code) override;
+    int LineStore() const override;
+    void FillLine(int goodsId) override;
+    bool PartnerEntered(const QString& cusfacNo) override;
+    TCHCUSFACFORM* NewPartnerPicker() override;
+    void PartnerPicked(TQuery& chosen) override;
+
+  private:
+    void buildHeader(QWidget* panel);
+    void setColumns();
+
+    TQuery salesList_, payWayList_, storeList_;
+    TDataSource salesSource_{&salesList_}, payWaySource_{&payWayList_};
+};
