@@ -1,0 +1,37 @@
+// The stock quantity query's statement.
+#include "stock/queryqtyrules.h"
+
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+QString QueryQtySql(TDatabase& db, const TQtyConditions& c, BoundParams& params) {
+    QString sql = QStringLiteral(
+        "SELECT STOCK.*, GOODS.GOODSNO, GOODS.GOODSNAME, STORE.STORENAME, BUYER.NAMEA AS "
+        "BUYERNAME FROM STOCK JOIN GOODS ON STOCK.GOODSID = GOODS.GOODSID LEFT JOIN STORE ON "
+        "STORE.STOREID = STOCK.STOREID LEFT JOIN BUYER ON BUYER.BUYERID = STOCK.BUYER WHERE 1 = 1");
+    if (!c.storeName.isEmpty()) {
+        const auto s = OpenBound(db, QStringLiteral("SELECT STOREID FROM STORE WHERE STORENAME = :N"),
+                                 {{"N", c.storeName}});
+        if (!s->IsEmpty()) {
+            sql += QStringLiteral(" AND STOCK.STOREID = :S");
+            params.emplace_back(QStringLiteral("S"), s->Fields()[0]->AsVariant());
+        }
+    }
+    if (!c.goodsNo.isEmpty()) {
+        sql += QStringLiteral(" AND GOODS.GOODSNO LIKE :NO");
+        params.emplace_back(QStringLiteral("NO"), c.goodsNo + QLatin1Char('%'));
+    }
+    if (!c.goodsName.isEmpty()) {
+        sql += QStringLiteral(" AND GOODS.GOODSNAME LIKE :NAME");
+        params.emplace_back(QStringLiteral("NAME"), c.goodsName + QLatin1Char('%'));
+    }
+    if (!c.typeId.isNull() && !c.typeId.toString().isEmpty()) {
+        sql += QStringLiteral(" AND GOODS.TYPEID = :T");
+        params.emplace_back(QStringLiteral("T"), c.typeId);
+    }
+    if (!c.placeId.isNull() && !c.placeId.toString().isEmpty()) {
+        sql += QStringLiteral(" AND STOCK.PLACEID = :P");
+        params.emplace_back(QStringLiteral("P"), c.placeId);
+    }
+    return sql + QStringLiteral(" ORDER BY STOCK.STOREID, GOODS.GOODSNO, GOODS.GOODSNAME");
+}
