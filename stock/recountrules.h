@@ -27,6 +27,8 @@ class TRecountRules : public TStockSlipRules {
     void NewHeaderDefaults() override;
     void HeaderSaveChecks() override;
     void DeleteQuestion() override;
+    // A finished count may go until an adjustment names it.
+    bool DeleteAllowed() const override { return true; }
     void LineSaveChecks(bool) override {}
     void LineBeforeDelete() override;
     TPostings Postings(const TDocSnapshot&) const override { return {}; }

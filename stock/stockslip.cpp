@@ -295,7 +295,7 @@ void TStockSlipRules::Table1AfterCancel() {
 void TStockSlipRules::DeleteQuestion() { ConfirmDelete(); }
 
 void TStockSlipRules::Table1BeforeDelete() {
-    if (!rights.remove || Finished()) Abort();
+    if (!rights.remove || !DeleteAllowed()) Abort();
     DeleteQuestion();
     if (IsEditState(Table2)) Table2.Cancel();
     const QString deletedNo = session_.IsOpen() ? session_.StoredNo() : DocNo();

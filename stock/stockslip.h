@@ -120,6 +120,8 @@ class TStockSlipRules {
     virtual void LineSaveChecks(bool inserting) = 0;
     // The header may be put into edit state (a finished slip: not by default).
     virtual bool HeaderEditAllowed() const { return !Finished(); }
+    // The stored slip may be deleted (a finished one: not by default).
+    virtual bool DeleteAllowed() const { return !Finished(); }
     // After the restore's write.
     virtual void AfterRestore() {}
     // Before the user deletes a line (the slip's own loads delete without it).
