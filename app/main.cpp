@@ -14,6 +14,7 @@
 #include "retail/retailtables.h"
 #include "sales/salesforms.h"
 #include "sales/salestables.h"
+#include "stock/moveaform.h"
 #include "stock/stocktables.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     RegisterEveryTable();
     RegisterPurchasingForms();
     RegisterSalesForms();
+    RegisterStockForms();
 
     RegisterBasicDataForms();
     RegisterPartnerForms();
