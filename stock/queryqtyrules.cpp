@@ -3,12 +3,17 @@
 
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "stock/stockslip.h"
 
 QString QueryQtySql(TDatabase& db, const TQtyConditions& c, BoundParams& params) {
+    // A number prefix reads its goods by the number's index and then their stock rows.
     QString sql = QStringLiteral(
-        "SELECT STOCK.*, GOODS.GOODSNO, GOODS.GOODSNAME, STORE.STORENAME, BUYER.NAMEA AS "
-        "BUYERNAME FROM STOCK JOIN GOODS ON STOCK.GOODSID = GOODS.GOODSID LEFT JOIN STORE ON "
-        "STORE.STOREID = STOCK.STOREID LEFT JOIN BUYER ON BUYER.BUYERID = STOCK.BUYER WHERE 1 = 1");
+                      "SELECT STOCK.*, GOODS.GOODSNO, GOODS.GOODSNAME, STORE.STORENAME, "
+                      "BUYER.NAMEA AS BUYERNAME FROM %1 LEFT JOIN STORE ON STORE.STOREID = "
+                      "STOCK.STOREID LEFT JOIN BUYER ON BUYER.BUYERID = STOCK.BUYER WHERE "
+                      "STOCK.GOODSID = GOODS.GOODSID")
+                      .arg(c.goodsNo.isEmpty() ? QStringLiteral("STOCK JOIN GOODS")
+                                               : QStringLiteral("GOODS CROSS JOIN STOCK"));
     if (!c.storeName.isEmpty()) {
         const auto s = OpenBound(db, QStringLiteral("SELECT STOREID FROM STORE WHERE STORENAME = :N"),
                                  {{"N", c.storeName}});
@@ -18,8 +23,10 @@ QString QueryQtySql(TDatabase& db, const TQtyConditions& c, BoundParams& params)
         }
     }
     if (!c.goodsNo.isEmpty()) {
-        sql += QStringLiteral(" AND GOODS.GOODSNO LIKE :NO");
-        params.emplace_back(QStringLiteral("NO"), c.goodsNo + QLatin1Char('%'));
+        const auto [from, below] = PrefixBounds(c.goodsNo);
+        sql += QStringLiteral(" AND GOODS.GOODSNO >= :NO1 AND GOODS.GOODSNO < :NO2");
+        params.emplace_back(QStringLiteral("NO1"), from);
+        params.emplace_back(QStringLiteral("NO2"), below);
     }
     if (!c.goodsName.isEmpty()) {
         sql += QStringLiteral(" AND GOODS.GOODSNAME LIKE :NAME");

@@ -403,14 +403,19 @@ bool TStockSlipRules::ask(const QString& question) const {
 
 // --- lines
 
-QList<int> TStockSlipRules::GoodsLike(const QString& text) const {
-    QList<int> ids;
-    auto q = OpenBound(*ctx_.database,
-                       QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO LIKE :NO "
-                                      "ORDER BY GOODSNO"),
-                       {{"NO", text + QLatin1Char('%')}});
-    for (q->First(); !q->Eof(); q->Next()) ids << q->Fields()[0]->AsInteger();
-    return ids;
+std::pair<QString, QString> PrefixBounds(const QString& text) {
+    // The highest code point sorts after every character that may follow the prefix.
+    static const QString highest = QString::fromUcs4(U"\U0010FFFF", 1);
+    return {text, text + highest};
+}
+
+int TStockSlipRules::FirstGoodsLike(const QString& text) const {
+    const auto [from, below] = PrefixBounds(text);
+    const auto q = OpenBound(*ctx_.database,
+                             QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO >= :LO AND "
+                                            "GOODSNO < :HI ORDER BY GOODSNO LIMIT 1"),
+                             {{"LO", from}, {"HI", below}});
+    return q->IsEmpty() ? -1 : q->Fields()[0]->AsInteger();
 }
 
 void TStockSlipRules::TakeGoods(int goodsId) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QList>
+#include <utility>
 #include <QString>
 #include <functional>
 
@@ -85,8 +86,8 @@ class TStockSlipRules {
     int FindGoodsNo(const QString& goodsNo) const;
     // The current line takes the goods: GOODSID and GOODSNO (and the name where the line has one).
     virtual void TakeGoods(int goodsId);
-    // Goods whose number begins with the text, in number order (the goods-number search).
-    QList<int> GoodsLike(const QString& text) const;
+    // The first goods, in number order, whose number begins with the text; -1 if none.
+    int FirstGoodsLike(const QString& text) const;
 
   protected:
     const CoreContext& ctx_;
@@ -158,3 +159,6 @@ extern const QString kStockDuplicateNo;
 void CheckLineGoods(TDatabase& db, TTable& lines);
 // SYSTEMS.STOREID, the default warehouse.
 QVariant DefaultStore(TDatabase& db);
+// The bounds of the values that begin with a text (case as typed), for an indexed prefix search:
+// value >= first and value < second.
+std::pair<QString, QString> PrefixBounds(const QString& text);

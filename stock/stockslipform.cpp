@@ -268,7 +268,7 @@ void TStockSlipForm::QueryClick() {
 }
 
 bool TStockSlipForm::pickGoods(const QString& text, int storeId) {
-    if (rules_->GoodsLike(text).isEmpty()) return false;
+    if (rules_->FirstGoodsLike(text) < 0) return false;
     TQuery query;
     query.SetDatabaseName(ProgramContext().database->DatabaseName());
     auto* picker = CreateForm<TCHGOODSFORM>();
