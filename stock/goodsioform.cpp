@@ -25,6 +25,7 @@ TStockFormNames GoodsioNames() {
     n.helpContext = 31;
     n.finishCaption = QStringLiteral("收發完成");
     n.restoreCaption = QStringLiteral("還原");
+    n.confirmCancel = true;
     n.keyField = QStringLiteral("GOODSIONO");
     n.dateField = QStringLiteral("GOODSIODATE");
     n.queryNoCaption = QStringLiteral("收發單號");

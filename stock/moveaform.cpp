@@ -24,6 +24,7 @@ TStockFormNames MoveaNames() {
     n.helpContext = 28;
     n.finishCaption = QStringLiteral("調撥完成");
     n.restoreCaption = QStringLiteral("還原");
+    n.confirmCancel = true;
     n.keyField = QStringLiteral("MOVENO");
     n.dateField = QStringLiteral("MOVEDATE");
     n.queryNoCaption = QStringLiteral("調撥單號");

@@ -62,6 +62,7 @@ TStockSlipForm::TStockSlipForm(QWidget* parent, std::unique_ptr<TStockSlipRules>
             rules_->DeleteSlip();
             Abort();
         }
+        if (b == nbCancel && names_.confirmCancel && rules_->HeaderEditing()) ConfirmCancel();
     };
     bar->addWidget(DBNavigator1);
     ExitButton = newButton("ExitButton", QStringLiteral("結束"));

@@ -104,13 +104,18 @@ TEST_F(TransferForm, TypedWithThePickerFinishedAndRestoredByItsButton) {
     EXPECT_TRUE(form->NewLineButton->isEnabled());
 }
 
-TEST_F(TransferForm, ClosingDropsASlipBeingTypedWithItsLines) {
+TEST_F(TransferForm, CancelAsksAndClosingDropsASlipBeingTypedWithItsLines) {
     TMOVEAFORM* form = open();
     press(form->DBNavigator1, nbInsert);
     form->NewLineButton->click();
     form->Table2().SetFieldValue("GOODSNO", "G11");
     form->Table2().SetFieldValue("QTY", 1);
     press(form->LinePost, nbPost);
+    boxes_->Clear();
+    boxes_->Answer(IDNO);
+    press(form->DBNavigator1, nbCancel);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"確定要取消嗎？"});
+    EXPECT_TRUE(form->Rules().HeaderEditing());  // No keeps the slip as typed
     form->ExitButton->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TForm::FindForm("MOVEAFORM"), nullptr);
