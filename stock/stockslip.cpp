@@ -68,6 +68,8 @@ TStockSlipRules::TStockSlipRules(const CoreContext& ctx, TStockSlipNames names)
     Table1.BeforeDelete = [this](TDataSet*) { Table1BeforeDelete(); };
     Table1.AfterDelete = [this](TDataSet*) { Table1AfterDelete(); };
     Table1.AfterScroll = [this](TDataSet*) { stateChanged(); };
+    Table1.AfterInsert = [this](TDataSet*) { stateChanged(); };
+    Table1.AfterEdit = [this](TDataSet*) { stateChanged(); };
     Table1.OnPostError = [this](TDataSet*, EDatabaseError&, TDataAction& action) {
         action = daFail;
         failedWrite();
@@ -96,6 +98,8 @@ TStockSlipRules::~TStockSlipRules() {
     Table1.BeforeCancel = nullptr;
     Table1.AfterCancel = nullptr;
     Table1.AfterScroll = nullptr;
+    Table1.AfterInsert = nullptr;
+    Table1.AfterEdit = nullptr;
     try {
         if (IsEditState(Table2)) Table2.Cancel();
         if (IsEditState(Table1)) Table1.Cancel();
@@ -210,7 +214,6 @@ void TStockSlipRules::Table1BeforeEdit() {
     storedFinished_ = Finished();
     DocNoKind.clear();
     beginSession(DocNo());
-    stateChanged();
 }
 
 void TStockSlipRules::Table1BeforePost() {

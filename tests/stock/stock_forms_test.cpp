@@ -13,7 +13,9 @@
 #include "core/mainglobals.h"
 #include "platform/report/reportpreview.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/dbedit.h"
 #include "stock/adjustform.h"
+#include "stock/goodsioform.h"
 #include "stock/moveaform.h"
 #include "stock/queryqtyform.h"
 #include "stock/recountform.h"
@@ -224,6 +226,64 @@ TEST_F(CountToAdjustmentForms, TheCountListPrintsOnEitherPaper) {
     }
 }
 
+using GoodsInOutForm = StockForm<TGOODSIOFORM>;
+
+TEST_F(GoodsInOutForm, AnIssueLowersItsWarehouseAndKeepsItsReason) {
+    TGOODSIOFORM* form = open();
+    press(form->DBNavigator1, nbInsert);
+    form->Table1().SetFieldValue("REMARK", "報廢");
+    form->NewLineButton->click();
+    EXPECT_EQ(form->Table2().FieldValue("STOREID").toInt(), 1);  // the default warehouse
+    form->Table2().SetFieldValue("GOODSNO", "ZZ");
+    boxes_->Clear();
+    press(form->LinePost, nbPost);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"無此產品!"});
+    form->Table2().SetFieldValue("GOODSNO", "G11");
+    form->Table2().SetFieldValue("QTY", -5);
+    press(form->LinePost, nbPost);
+    EXPECT_EQ(form->Table2().FieldValue("STORENM").toString(), "主倉庫");
+    press(form->DBNavigator1, nbPost);
+    EXPECT_EQ(scalar("SELECT LASTDATE FROM PHRASE02 WHERE REMARK = '報廢'").toString(), "114/11/05");
+    // Browsed, the header cannot be typed into.
+    auto* reason = form->findChild<DBEdit*>("ReasonEdit");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isReadOnly());
+    boxes_->Answer(IDOK);
+    form->FinishButton->click();
+    EXPECT_DOUBLE_EQ(stockQty(1, 11), 5);
+    EXPECT_EQ(form->FinishButton->text(), "還原");
+    EXPECT_FALSE(form->ReasonButton->isEnabled());
+}
+
+using AdjustmentForm = StockForm<TADJUSTFORM>;
+
+// A stored "N" slip (restored earlier) opens unlocked, to be confirmed or deleted; a slip that
+// names a count takes no typed line.
+TEST_F(AdjustmentForm, ARestoredSlipOpensUnlockedAndACountSlipTakesNoTypedLine) {
+    exec("INSERT INTO ADJUST (QTYADJNO, RECOUNTNO, ADJDATE, STOREID, SURE) VALUES ('A1', 'C1', "
+         "'114/11/01', 1, 'N')");
+    exec("INSERT INTO ADJUSTS (QTYADJNO, GOODSID, GOODSNO, OLDQTY, NEWQTY, ADJQTY, SUBID) VALUES "
+         "('A1', 11, 'G11', 10, 7, -3, '0')");
+    TADJUSTFORM* form = open();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->Rules().HeaderEditing()) << boxes_->Texts().join("|").toStdString();
+    EXPECT_TRUE(form->LoadButton->isEnabled());
+    EXPECT_EQ(form->FinishButton->text(), "執行調整");
+    form->NewLineButton->click();
+    form->Table2().SetFieldValue("GOODSNO", "G10");
+    boxes_->Clear();
+    press(form->LinePost, nbPost);
+    EXPECT_EQ(boxes_->Texts(),
+              QStringList{"盤點單必需用(代入盤點單)不得自行輸入,請另外新增一新單號!!"});
+    press(form->LineCancel, nbCancel);
+    boxes_->Answer(IDYES);
+    form->FinishButton->click();
+    EXPECT_EQ(scalar("SELECT SURE FROM ADJUST").toString(), "Y");
+    EXPECT_DOUBLE_EQ(stockQty(1, 11), 7);
+    EXPECT_FALSE(form->Rules().HeaderEditing());
+    EXPECT_EQ(form->FinishButton->text(), "還原調整");
+}
+
 using QueryForm = StockForm<TQUERYQTYFORM>;
 
 TEST_F(QueryForm, ListsEveryStockRowOrNamesBeginningWithTheText) {
@@ -240,6 +300,11 @@ TEST_F(QueryForm, ListsEveryStockRowOrNamesBeginningWithTheText) {
     form->StoreBox->setCurrentText("分倉");
     form->QueryButton->click();
     EXPECT_EQ(form->Query1.RecordCount(), 1);
+    // A quote in a condition is a value, never a statement.
+    form->StoreBox->setCurrentIndex(0);
+    form->GoodsNameEdit->setText("' OR '1'='1");
+    form->QueryButton->click();
+    EXPECT_EQ(form->Query1.RecordCount(), 0);
 }
 
 }  // namespace
