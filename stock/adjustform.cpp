@@ -1,6 +1,8 @@
 // The quantity adjustment form.
 #include "stock/adjustform.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -59,6 +61,19 @@ TADJUSTFORM::TADJUSTFORM(QWidget* parent)
     addButtons({LoadButton, CountButton});
     onClick(LoadButton, [this] { LoadClick(); });
     onClick(CountButton, [this] { OpenCountForm(QString()); });
+    ProgressPanel = new QWidget(this);
+    ProgressPanel->setObjectName(QStringLiteral("ProgressPanel"));
+    auto* progressRow = new QHBoxLayout(ProgressPanel);
+    progressRow->addWidget(new QLabel(QStringLiteral("代入盤點單進度"), ProgressPanel));
+    ProgressBar1 = new QProgressBar(ProgressPanel);
+    progressRow->addWidget(ProgressBar1, 1);
+    ProgressPanel->hide();
+    layout()->addWidget(ProgressPanel);
+    AdjustRules().LoadProgress = [this](int done, int total) {
+        ProgressBar1->setRange(0, total);
+        ProgressBar1->setValue(done);
+        if (done == 0) ProgressPanel->show();
+    };
     addLines(true);
     addGoodsLookups(false);
     DBGrid1->AddColumn(QStringLiteral("GOODSNO"), QStringLiteral("產品編號"), 120).ButtonStyle =
@@ -129,6 +144,19 @@ void TADJUSTFORM::LoadClick() {
     const QString typed = Table1().FieldValue(QStringLiteral("RECOUNTNO")).toString().trimmed();
     if (!typed.isEmpty() && !TForm::FindForm(QStringLiteral("RECOUNTFORM")))
         OpenCountForm(typed);
+    // However the load ends, the panel goes and the first line is selected.
+    struct HidePanel {
+        TADJUSTFORM* form;
+        ~HidePanel() {
+            form->ProgressPanel->hide();
+            if (form->Table2().Active()) form->Table2().First();
+        }
+    } hide{this};
+    Table2().DisableControls();
+    struct Enable {
+        TTable& t;
+        ~Enable() { t.EnableControls(); }
+    } enable{Table2()};
     AdjustRules().LoadRecount(open);
     BringToFront();
     UpdateState();

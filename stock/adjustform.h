@@ -15,6 +15,8 @@ class TADJUSTFORM : public TStockSlipForm {
     TDBEditW* CountNoEdit = nullptr;     // 盤點單號
     QPushButton* LoadButton = nullptr;   // 代入盤點單
     QPushButton* CountButton = nullptr;  // 盤點單
+    QWidget* ProgressPanel = nullptr;    // 代入盤點單進度, shown while a count is loaded
+    QProgressBar* ProgressBar1 = nullptr;
 
     TAdjustRules& AdjustRules() { return static_cast<TAdjustRules&>(Rules()); }
     void UpdateState() override;

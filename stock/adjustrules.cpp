@@ -134,7 +134,10 @@ void TAdjustRules::LoadRecount(const QString& openCount) {
     int total = 0;
     for (lines->First(); !lines->Eof(); lines->Next()) ++total;
     if (total > 200) ShowMessage(QStringLiteral("你代入的筆數太多了,請務必耐心等候!!!!"));
+    int done = 0;
+    if (LoadProgress) LoadProgress(done, total);
     for (lines->First(); !lines->Eof(); lines->Next()) {
+        if (LoadProgress) LoadProgress(++done, total);
         const double book = lines->FieldByName("STOCKQTY")->AsFloat();
         const double counted = lines->FieldByName("RECOUNTQTY")->AsFloat();  // empty reads 0
         if (book == counted) continue;

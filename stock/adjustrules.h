@@ -6,6 +6,8 @@
 // editing and is never counted as confirmed.
 #pragma once
 
+#include <functional>
+
 #include "stock/stockslip.h"
 
 class TAdjustRules : public TStockSlipRules {
@@ -19,6 +21,8 @@ class TAdjustRules : public TStockSlipRules {
     // count form's current one). One line per counted goods whose count differs from its book
     // quantity; an empty count reads as 0.
     void LoadRecount(const QString& openCount);
+    // Told before the load's first count line (done 0) and after each one.
+    std::function<void(int done, int total)> LoadProgress;
     // The goods id of a goods number that may be entered (stopped goods refused when the settings
     // say so); -1 if none.
     int FindUsableGoods(const QString& goodsNo) const;

@@ -174,7 +174,6 @@ void TRECOUNTFORM::UpdateState() {
         if (b) b->setEnabled(!finished && !Table1().IsEmpty() || editing);
     for (QPushButton* b : {TypeFromButton, TypeToButton, PlaceFromButton, PlaceToButton})
         if (b) b->setEnabled(!finished);
-    for (DBEdit* e : findChildren<DBEdit*>()) e->SetReadOnly(finished || (e == NoEdit && !editing));
     if (!TypeFromName) return;
     const QString type = QStringLiteral("SELECT TYPEA FROM PHRASE01 WHERE TypeID = :ID");
     const QString place = QStringLiteral("SELECT PlaceName FROM STOREPLACE WHERE PlaceID = :ID");

@@ -84,7 +84,13 @@ TStockSlipForm::TStockSlipForm(QWidget* parent, std::unique_ptr<TStockSlipRules>
     };
 }
 
-TStockSlipForm::~TStockSlipForm() { rules_->view = {}; }
+TStockSlipForm::~TStockSlipForm() {
+    // The rules drop a slip being typed as they go; the widgets are not told any more.
+    rules_->view = {};
+    Table2().AfterPost = nullptr;
+    Table2().AfterDelete = nullptr;
+    Table2().AfterCancel = nullptr;
+}
 
 void TStockSlipForm::openRules() {
     LogFormUse(Caption());

@@ -182,6 +182,9 @@ TEST_F(CountToAdjustmentForms, ACompletedCountLoadsIntoAnAdjustmentThatBooksItsD
     adjust->LoadButton->click();
     EXPECT_EQ(adjust->Table1().FieldValue("RECOUNTNO").toString(), count->Rules().DocNo());
     EXPECT_EQ(adjust->Rules().LineCount(), 2);
+    EXPECT_EQ(adjust->ProgressBar1->maximum(), 3);  // every count line walked
+    EXPECT_EQ(adjust->ProgressBar1->value(), 3);
+    EXPECT_TRUE(adjust->ProgressPanel->isHidden());
     boxes_->Clear();
     press(adjust->DBNavigator1, nbPost);
     EXPECT_EQ(boxes_->Texts(), QStringList{"請確定調整後才能存檔並離開!!  "});
