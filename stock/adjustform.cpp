@@ -93,8 +93,8 @@ TADJUSTFORM::TADJUSTFORM(QWidget* parent)
     DBGrid1->OnColExit = [this] {
         TField* f = DBGrid1->SelectedField();
         if (!f || f->FieldName() != QStringLiteral("GOODSNO") || !Rules().LineEditing()) return;
-        const int id =
-            AdjustRules().FindUsableGoods(Table2().FieldValue(QStringLiteral("GOODSNO")).toString());
+        const int id = AdjustRules().FindUsableGoods(
+            Table2().FieldValue(QStringLiteral("GOODSNO")).toString());
         if (id >= 0)
             AdjustRules().TakeGoods(id);
         else
@@ -142,8 +142,7 @@ void TADJUSTFORM::LoadClick() {
     if (auto* count = dynamic_cast<TRECOUNTFORM*>(TForm::FindForm(QStringLiteral("RECOUNTFORM"))))
         open = count->Rules().DocNo();
     const QString typed = Table1().FieldValue(QStringLiteral("RECOUNTNO")).toString().trimmed();
-    if (!typed.isEmpty() && !TForm::FindForm(QStringLiteral("RECOUNTFORM")))
-        OpenCountForm(typed);
+    if (!typed.isEmpty() && !TForm::FindForm(QStringLiteral("RECOUNTFORM"))) OpenCountForm(typed);
     // However the load ends, the panel goes and the first line is selected.
     struct HidePanel {
         TADJUSTFORM* form;

@@ -11,8 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 
-const QString kAdjustDeleteQuestion =
-    QStringLiteral("確定要刪除,包含所有的明細均會不見,請三思？");
+const QString kAdjustDeleteQuestion = QStringLiteral("確定要刪除,包含所有的明細均會不見,請三思？");
 
 namespace {
 void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
@@ -60,9 +59,9 @@ int TAdjustRules::FindUsableGoods(const QString& goodsNo) const {
 void TAdjustRules::TakeGoods(int goodsId) {
     TStockSlipRules::TakeGoods(goodsId);
     if (!loading_)
-        Table2.SetFieldValue(QStringLiteral("OLDQTY"),
-                             GetStockQty(ctx_, Table1.FieldValue(QStringLiteral("STOREID")).toInt(),
-                                         goodsId));
+        Table2.SetFieldValue(
+            QStringLiteral("OLDQTY"),
+            GetStockQty(ctx_, Table1.FieldValue(QStringLiteral("STOREID")).toInt(), goodsId));
 }
 
 void TAdjustRules::LineNewDefaults() {
@@ -74,8 +73,7 @@ void TAdjustRules::LineNewDefaults() {
 void TAdjustRules::LineSaveChecks(bool inserting) {
     // Lines of a slip tied to a count come only from the count.
     if (inserting && !loading_ && !headerString(QStringLiteral("RECOUNTNO")).trimmed().isEmpty()) {
-        ShowMessage(
-            QStringLiteral("盤點單必需用(代入盤點單)不得自行輸入,請另外新增一新單號!!"));
+        ShowMessage(QStringLiteral("盤點單必需用(代入盤點單)不得自行輸入,請另外新增一新單號!!"));
         Abort();
     }
     const int goods = FindUsableGoods(Table2.FieldValue(QStringLiteral("GOODSNO")).toString());
@@ -109,7 +107,8 @@ void TAdjustRules::LoadRecount(const QString& openCount) {
         countNo = openCount.trimmed();
     }
     const auto count = OpenBound(
-        db, QStringLiteral("SELECT RECOUNTNO, STOREID, FINISHDATE FROM RECOUNT WHERE RECOUNTNO = :NO"),
+        db,
+        QStringLiteral("SELECT RECOUNTNO, STOREID, FINISHDATE FROM RECOUNT WHERE RECOUNTNO = :NO"),
         {{"NO", countNo}});
     if (count->IsEmpty()) {
         Msg(QStringLiteral("找不到你所輸入的盤點單號"));
@@ -120,8 +119,7 @@ void TAdjustRules::LoadRecount(const QString& openCount) {
         return;
     }
     // The loaded count replaces whatever lines the slip held.
-    ExecBound(db,
-              QStringLiteral("DELETE FROM %1 WHERE QTYADJNO = :NO").arg(LinesTable()),
+    ExecBound(db, QStringLiteral("DELETE FROM %1 WHERE QTYADJNO = :NO").arg(LinesTable()),
               {{"NO", DocNo()}});
     Table2.Refresh();
     Table1.SetFieldValue(QStringLiteral("RECOUNTNO"), countNo);

@@ -7,10 +7,10 @@
 #include "platform/db/query.h"
 
 TGoodsioRules::TGoodsioRules(const CoreContext& ctx)
-    : TStockSlipRules(ctx, TStockSlipNames{QStringLiteral("GOODSIO"), QStringLiteral("GOODSIOS"),
-                                           QStringLiteral("GOODSIONO"),
-                                           QStringLiteral("GOODSIODATE"),
-                                           QStringLiteral("其他收發(&M)")}) {}
+    : TStockSlipRules(ctx,
+                      TStockSlipNames{QStringLiteral("GOODSIO"), QStringLiteral("GOODSIOS"),
+                                      QStringLiteral("GOODSIONO"), QStringLiteral("GOODSIODATE"),
+                                      QStringLiteral("其他收發(&M)")}) {}
 
 void TGoodsioRules::LineNewDefaults() {
     Table2.SetFieldValue(QStringLiteral("STOREID"), DefaultStore(*ctx_.database));
@@ -18,10 +18,11 @@ void TGoodsioRules::LineNewDefaults() {
 
 void TGoodsioRules::LineSaveChecks(bool) {
     CheckLineGoods(*ctx_.database, Table2);
-    const auto g = OpenBound(*ctx_.database,
-                             QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
-                             {{"G", Table2.FieldValue(QStringLiteral("GOODSID"))}});
-    if (!g->IsEmpty()) Table2.SetFieldValue(QStringLiteral("GOODSNAME"), g->Fields()[0]->AsVariant());
+    const auto g =
+        OpenBound(*ctx_.database, QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
+                  {{"G", Table2.FieldValue(QStringLiteral("GOODSID"))}});
+    if (!g->IsEmpty())
+        Table2.SetFieldValue(QStringLiteral("GOODSNAME"), g->Fields()[0]->AsVariant());
 }
 
 // Inside the save's write: a new reason is appended, a known one gets today's date.

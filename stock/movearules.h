@@ -13,4 +13,3 @@ class TMoveaRules : public TStockSlipRules {
     void LineSaveChecks(bool inserting) override;
     TPostings Postings(const TDocSnapshot& doc) const override;
 };
-

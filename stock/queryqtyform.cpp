@@ -64,15 +64,24 @@ TQUERYQTYFORM::TQUERYQTYFORM(QWidget* parent) : TForm(parent) {
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetDataSource(&DataSource1);
     const char* columns[][2] = {
-        {"STORENAME", "倉庫"},          {"GOODSNO", "產品編號"},
-        {"GOODSNAME", "產品名稱"},      {"WHEREA", "存放位置"},
-        {"BUYERNAME", "倉管採購"},      {"STOCKSAFE", "安全存量"},
-        {"STOCKQTY", "帳面存量"},       {"STOCKMAX", "最高存量"},
-        {"STARTDATE", "期初日期"},      {"STARTQTY", "期初存量"},
-        {"STOCKDATE", "上次盤點日期"},  {"STOCKRENUM", "上次盤點數量"},
-        {"OUTDATE", "最後銷貨日"},      {"INDATE", "最後進貨日"},
-        {"STARTBILLQTY", "發票期初存量"}, {"NOWBILLQTY", "發票帳面存量"},
-        {"NOTE", "備註"},               {"FREEZEMARK", "凍結標記"},
+        {"STORENAME", "倉庫"},
+        {"GOODSNO", "產品編號"},
+        {"GOODSNAME", "產品名稱"},
+        {"WHEREA", "存放位置"},
+        {"BUYERNAME", "倉管採購"},
+        {"STOCKSAFE", "安全存量"},
+        {"STOCKQTY", "帳面存量"},
+        {"STOCKMAX", "最高存量"},
+        {"STARTDATE", "期初日期"},
+        {"STARTQTY", "期初存量"},
+        {"STOCKDATE", "上次盤點日期"},
+        {"STOCKRENUM", "上次盤點數量"},
+        {"OUTDATE", "最後銷貨日"},
+        {"INDATE", "最後進貨日"},
+        {"STARTBILLQTY", "發票期初存量"},
+        {"NOWBILLQTY", "發票帳面存量"},
+        {"NOTE", "備註"},
+        {"FREEZEMARK", "凍結標記"},
     };
     for (const auto& c : columns)
         DBGrid1->AddColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]), 90).ReadOnly = true;

@@ -19,11 +19,11 @@ class TQUERYQTYFORM : public TForm {
   public:
     explicit TQUERYQTYFORM(QWidget* parent = nullptr);
 
-    QComboBox* StoreBox;      // 倉庫
-    QLineEdit* GoodsNoEdit;   // 產品編號
-    QLineEdit* GoodsNameEdit; // 產品名稱
-    QLabel* TypeName;         // 產品類別
-    QLabel* PlaceName;        // 存放位置
+    QComboBox* StoreBox;       // 倉庫
+    QLineEdit* GoodsNoEdit;    // 產品編號
+    QLineEdit* GoodsNameEdit;  // 產品名稱
+    QLabel* TypeName;          // 產品類別
+    QLabel* PlaceName;         // 存放位置
     QPushButton* TypeButton;
     QPushButton* PlaceButton;
     QPushButton* QueryButton;  // 執行查詢

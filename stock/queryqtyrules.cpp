@@ -15,8 +15,9 @@ QString QueryQtySql(TDatabase& db, const TQtyConditions& c, BoundParams& params)
                       .arg(c.goodsNo.isEmpty() ? QStringLiteral("STOCK JOIN GOODS")
                                                : QStringLiteral("GOODS CROSS JOIN STOCK"));
     if (!c.storeName.isEmpty()) {
-        const auto s = OpenBound(db, QStringLiteral("SELECT STOREID FROM STORE WHERE STORENAME = :N"),
-                                 {{"N", c.storeName}});
+        const auto s =
+            OpenBound(db, QStringLiteral("SELECT STOREID FROM STORE WHERE STORENAME = :N"),
+                      {{"N", c.storeName}});
         if (!s->IsEmpty()) {
             sql += QStringLiteral(" AND STOCK.STOREID = :S");
             params.emplace_back(QStringLiteral("S"), s->Fields()[0]->AsVariant());

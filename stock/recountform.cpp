@@ -162,7 +162,8 @@ void TRECOUNTFORM::pickRange(const char* field, bool type) {
     }
     if (!chosen) return;
     // An emptied choice clears the range.
-    Table1().SetFieldValue(QString::fromLatin1(field), id.isEmpty() ? QVariant() : QVariant(id.toInt()));
+    Table1().SetFieldValue(QString::fromLatin1(field),
+                           id.isEmpty() ? QVariant() : QVariant(id.toInt()));
     UpdateState();
 }
 

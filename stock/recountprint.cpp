@@ -42,17 +42,18 @@ void BuildRecountReport(Report& report, const QString& paperKind, const QVariant
         bool number;
     };
     const Column columns[] = {
-        {"產品編號", "GoodsNo", 0, 26, false},   {"產品名稱", "GoodsName", 26, 44, false},
-        {"類別", "TypeA", 70, 16, false},        {"規格", "Formata", 86, 22, false},
-        {"小單位", "Unit3", 108, 12, false},     {"目前存量", "StockQty", 120, 18, true},
+        {"產品編號", "GoodsNo", 0, 26, false},     {"產品名稱", "GoodsName", 26, 44, false},
+        {"類別", "TypeA", 70, 16, false},          {"規格", "Formata", 86, 22, false},
+        {"小單位", "Unit3", 108, 12, false},       {"目前存量", "StockQty", 120, 18, true},
         {"盤點數量", "RecountQty", 138, 18, true}, {"存放位置", "WhereA", 156, 20, false},
         {"備註", "Note", 176, 21, false},
     };
     ReportBand& detail = report.detail();
     detail.height = 6;
     for (const Column& c : columns) {
-        head.addLabel(c.x, 19, c.w, 6, QString::fromUtf8(c.title), {},
-                      c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        head.addLabel(
+            c.x, 19, c.w, 6, QString::fromUtf8(c.title), {},
+            c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
         if (c.number)
             detail.addField(c.x, 0, c.w, 6, QString::fromLatin1(c.field),
                             qtyFormat.isEmpty() ? QStringLiteral("#,0") : qtyFormat, {},

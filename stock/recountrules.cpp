@@ -25,7 +25,8 @@ bool TRecountRules::Finished() const {
 
 bool TRecountRules::CanClose() const {
     if (!HeaderEditing()) return true;
-    ShowMsg(QStringLiteral("單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"), kProductName, 1);
+    ShowMsg(QStringLiteral("單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"), kProductName,
+            1);
     return false;
 }
 
@@ -36,14 +37,16 @@ void TRecountRules::NewHeaderDefaults() {
 void TRecountRules::HeaderSaveChecks() {
     const QVariant store = Table1.FieldValue(QStringLiteral("STOREID"));
     if (store.isNull()) return;
-    const auto s = OpenBound(*ctx_.database,
-                             QStringLiteral("SELECT STORENAME FROM STORE WHERE STOREID = :S"),
-                             {{"S", store}});
-    if (!s->IsEmpty()) Table1.SetFieldValue(QStringLiteral("STORENAME"), s->Fields()[0]->AsVariant());
+    const auto s =
+        OpenBound(*ctx_.database, QStringLiteral("SELECT STORENAME FROM STORE WHERE STOREID = :S"),
+                  {{"S", store}});
+    if (!s->IsEmpty())
+        Table1.SetFieldValue(QStringLiteral("STORENAME"), s->Fields()[0]->AsVariant());
 }
 
 void TRecountRules::DeleteQuestion() {
-    if (!OpenBound(*ctx_.database, QStringLiteral("SELECT QTYADJNO FROM ADJUST WHERE RECOUNTNO = :NO"),
+    if (!OpenBound(*ctx_.database,
+                   QStringLiteral("SELECT QTYADJNO FROM ADJUST WHERE RECOUNTNO = :NO"),
                    {{"NO", DocNo()}})
              ->IsEmpty()) {
         ShowMessage(QStringLiteral("!此盤點單號已經在[數量調整單]中使用了不得刪除!!"));
@@ -94,7 +97,8 @@ QString RecountFillSql(const QVariantMap& header, BoundParams& params) {
     if (has("GOODSNAME")) {
         sql += QStringLiteral(" AND GOODS.GOODSNAME LIKE :NAME");
         params.emplace_back(QStringLiteral("NAME"),
-                            QLatin1Char('%') + header.value(QStringLiteral("GOODSNAME")).toString() +
+                            QLatin1Char('%') +
+                                header.value(QStringLiteral("GOODSNAME")).toString() +
                                 QLatin1Char('%'));
     }
     if (has("STOREID")) sql += " AND STOCK.STOREID = :S", bind("S", "STOREID");

@@ -42,10 +42,10 @@ void CheckLineGoods(TDatabase& db, TTable& lines) {
     lines.SetFieldValue(QStringLiteral("GOODSID"), g->Fields()[0]->AsVariant());
 }
 
-
 TStockSlipRules::TStockSlipRules(const CoreContext& ctx, TStockSlipNames names)
-    : ctx_(ctx), names_(std::move(names)), session_(*ctx.database, names_.linesTable,
-                                                   names_.noField) {
+    : ctx_(ctx),
+      names_(std::move(names)),
+      session_(*ctx.database, names_.linesTable, names_.noField) {
     const QString dbName = ctx_.database->DatabaseName();
     Table1.SetDatabaseName(dbName);
     Table1.SetTableName(names_.headerTable);
@@ -166,9 +166,9 @@ bool TStockSlipRules::NumberLeft() {
 }
 
 int TStockSlipRules::FindGoodsNo(const QString& goodsNo) const {
-    const auto g = OpenBound(*ctx_.database,
-                             QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO = :NO"),
-                             {{"NO", goodsNo}});
+    const auto g =
+        OpenBound(*ctx_.database, QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO = :NO"),
+                  {{"NO", goodsNo}});
     return g->IsEmpty() ? -1 : g->Fields()[0]->AsInteger();
 }
 
@@ -399,8 +399,8 @@ void TStockSlipRules::restoreStored() {
 
 bool TStockSlipRules::ask(const QString& question) const {
     if (names_.yesNoQuestions)
-        return MessageBox(question, kProductName,
-                          MB_YESNO | MB_DEFBUTTON2 | MB_ICONINFORMATION) == IDYES;
+        return MessageBox(question, kProductName, MB_YESNO | MB_DEFBUTTON2 | MB_ICONINFORMATION) ==
+               IDYES;
     return MessageBox(question, kProductName, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
@@ -433,7 +433,6 @@ void TStockSlipRules::TakeGoods(int goodsId) {
     if (Table2.FindField(QStringLiteral("GOODSNAME")))
         Table2.SetFieldValue(QStringLiteral("GOODSNAME"), g->FieldByName("GOODSNAME")->AsVariant());
 }
-
 
 void TStockSlipRules::LineBeforeDelete() {
     if (!HeaderEditing() || Finished()) Abort();

@@ -14,9 +14,9 @@
 #pragma once
 
 #include <QList>
-#include <utility>
 #include <QString>
 #include <functional>
+#include <utility>
 
 #include "core/corecontext.h"
 #include "documents/docrules.h"

@@ -8,8 +8,8 @@
 #include "basicdata/chgoodsform.h"
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
-#include "core/editw.h"
 #include "core/dbgridw.h"
+#include "core/editw.h"
 #include "core/mainglobals.h"
 #include "core/querypform.h"
 #include "core/sharedroutines.h"
@@ -54,8 +54,8 @@ TStockSlipForm::TStockSlipForm(QWidget* parent, std::unique_ptr<TStockSlipRules>
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->SetDataSource(&rules_->DataSource1);
     DBNavigator1->SetConfirmDelete(false);
-    DBNavigator1->SetHints({"第一筆", "上一筆", "下一筆", "尾筆", "新增", "刪除", "編輯", "確定",
-                            "取消", "更新"});
+    DBNavigator1->SetHints(
+        {"第一筆", "上一筆", "下一筆", "尾筆", "新增", "刪除", "編輯", "確定", "取消", "更新"});
     // The slip's own delete and cancel ask their own questions.
     DBNavigator1->BeforeAction = [this](TNavigateBtn b) {
         if (b == nbDelete) {
@@ -234,8 +234,8 @@ void TStockSlipForm::UpdateState() {
         else if (auto* l = qobject_cast<DBLookupComboBox*>(w))
             l->SetReadOnly(ro);
     }
-    QList<TNavigateBtn> visible = {nbFirst, nbPrior, nbNext, nbLast,   nbInsert,
-                                   nbDelete, nbEdit, nbPost, nbCancel, nbRefresh};
+    QList<TNavigateBtn> visible = {nbFirst,  nbPrior, nbNext, nbLast,   nbInsert,
+                                   nbDelete, nbEdit,  nbPost, nbCancel, nbRefresh};
     if (finished) visible.removeAll(nbDelete);
     DBNavigator1->SetVisibleButtons(visible);
     if (FinishButton)

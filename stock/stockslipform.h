@@ -28,8 +28,8 @@ struct TStockFormNames {
     QString formName;  // "MOVEAFORM"
     QString caption;   // "調撥單"
     int helpContext = 0;
-    QString finishCaption;   // "調撥完成"; empty: no finish button
-    QString restoreCaption;  // "還原"
+    QString finishCaption;       // "調撥完成"; empty: no finish button
+    QString restoreCaption;      // "還原"
     bool confirmCancel = false;  // the navigator's cancel asks "確定要取消嗎？"
     // "執行查詢"
     QString keyField, dateField;  // the slip's number and date
@@ -39,8 +39,7 @@ struct TStockFormNames {
 class TStockSlipForm : public TForm {
     Q_OBJECT
   public:
-    TStockSlipForm(QWidget* parent, std::unique_ptr<TStockSlipRules> rules,
-                   TStockFormNames names);
+    TStockSlipForm(QWidget* parent, std::unique_ptr<TStockSlipRules> rules, TStockFormNames names);
     ~TStockSlipForm() override;
 
     TTable& Table1() { return rules_->Table1; }
@@ -50,7 +49,7 @@ class TStockSlipForm : public TForm {
     DBNavigator* DBNavigator1 = nullptr;  // the header
     QPushButton* ExitButton = nullptr;    // 結束
     QPushButton* FinishButton = nullptr;
-    QPushButton* QueryButton = nullptr;   // 執行查詢
+    QPushButton* QueryButton = nullptr;  // 執行查詢
     QPushButton* NewLineButton = nullptr;
     DBNavigator* LineDelete = nullptr;
     DBNavigator* LinePost = nullptr;

@@ -8,8 +8,8 @@ TableDef MoveaTableDef() {
     TableDef t;
     t.name = QStringLiteral("MOVEA");
     t.fields = {
-        {"SQNO", ftAutoInc}, {"MOVENO", ftString, 10}, {"MOVEDATE", ftString, 10},
-        {"SOURCE", ftFloat}, {"TARGET", ftFloat},      {"NOTE", ftMemo},
+        {"SQNO", ftAutoInc},     {"MOVENO", ftString, 10}, {"MOVEDATE", ftString, 10},
+        {"SOURCE", ftFloat},     {"TARGET", ftFloat},      {"NOTE", ftMemo},
         {"FINISH", ftString, 1},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
@@ -22,10 +22,9 @@ TableDef GoodsioTableDef() {
     TableDef t;
     t.name = QStringLiteral("GOODSIO");
     t.fields = {
-        {"SQNO", ftAutoInc},          {"GOODSIONO", ftString, 10},
-        {"GOODSIODATE", ftString, 10}, {"REMARK", ftString, 30},
-        {"NAMEA", ftString, 8},        {"GOODSIOACCNO", ftString, 7},
-        {"NOTE", ftMemo},              {"FINISH", ftString, 1},
+        {"SQNO", ftAutoInc},      {"GOODSIONO", ftString, 10}, {"GOODSIODATE", ftString, 10},
+        {"REMARK", ftString, 30}, {"NAMEA", ftString, 8},      {"GOODSIOACCNO", ftString, 7},
+        {"NOTE", ftMemo},         {"FINISH", ftString, 1},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_GOODSIO"), QStringLiteral("GOODSIONO"), ixUnique),

@@ -100,9 +100,10 @@ TEST_F(CountRules, CompletionStampsTheStockRowsAndLeavesTheQuantities) {
     EXPECT_EQ(header().FieldValue("FINISHDATE").toString(), "114/11/05");
     EXPECT_TRUE(rules_->Finished());
     auto stamp = [&](int goods) {
-        return scalar("SELECT STOCKDATE || '/' || COALESCE(STOCKRENUM, 'NULL') || '/' || STOCKQTY "
-                      "FROM STOCK WHERE STOREID = 1 AND GOODSID = :G",
-                      {{"G", goods}})
+        return scalar(
+                   "SELECT STOCKDATE || '/' || COALESCE(STOCKRENUM, 'NULL') || '/' || STOCKQTY "
+                   "FROM STOCK WHERE STOREID = 1 AND GOODSID = :G",
+                   {{"G", goods}})
             .toString();
     };
     EXPECT_EQ(stamp(11), "114/11/05/9.0/10.0");
@@ -129,11 +130,13 @@ class AdjustRules : public StockFixture<TAdjustRules> {
   protected:
     void SeedRows() override {
         StockFixture<TAdjustRules>::SeedRows();
-        exec("INSERT INTO RECOUNT (RECOUNTNO, RECOUNTDATE, FINISHDATE, STOREID) VALUES "
-             "('C1', '114/11/01', '114/11/02', 1), ('C2', '114/11/01', NULL, 1)");
-        exec("INSERT INTO RECOUNTS (RECOUNTNO, GOODSID, GOODSNO, GOODSNAME, STOCKQTY, RECOUNTQTY, "
-             "NOTE) VALUES ('C1', 11, 'G11', '螺絲', 10, 10, NULL), ('C1', 10, 'G10', '墊片', 5, "
-             "NULL, '不見了'), ('C1', 12, 'G12', '螺帽', 3, 4, NULL)");
+        exec(
+            "INSERT INTO RECOUNT (RECOUNTNO, RECOUNTDATE, FINISHDATE, STOREID) VALUES "
+            "('C1', '114/11/01', '114/11/02', 1), ('C2', '114/11/01', NULL, 1)");
+        exec(
+            "INSERT INTO RECOUNTS (RECOUNTNO, GOODSID, GOODSNO, GOODSNAME, STOCKQTY, RECOUNTQTY, "
+            "NOTE) VALUES ('C1', 11, 'G11', '螺絲', 10, 10, NULL), ('C1', 10, 'G10', '墊片', 5, "
+            "NULL, '不見了'), ('C1', 12, 'G12', '螺帽', 3, 4, NULL)");
     }
     void load(const QString& count) {
         header().SetFieldValue("RECOUNTNO", count);
@@ -219,8 +222,8 @@ TEST_F(AdjustRules, LoadGuards) {
     header().Append();
     boxes_->Clear();
     load("C2");
-    EXPECT_EQ(boxes_->Texts(), (QStringList{"確定要代入？",
-                                            "這張盤點單還未執行【盤點完成】,請回盤點單執行!!!"}));
+    EXPECT_EQ(boxes_->Texts(),
+              (QStringList{"確定要代入？", "這張盤點單還未執行【盤點完成】,請回盤點單執行!!!"}));
     EXPECT_EQ(rules_->LineCount(), 0);
     boxes_->Clear();
     load("C9");
@@ -276,8 +279,9 @@ TEST_F(AdjustRules, TypedLinesTakeTheWarehouseStockAsOldQuantity) {
 
 // A typed number another slip holds is refused before any stock moves.
 TEST_F(AdjustRules, ADuplicateTypedNumberIsRefusedBeforeTheStockMoves) {
-    exec("INSERT INTO ADJUST (QTYADJNO, ADJDATE, STOREID, SURE) VALUES ('A1', '114/11/01', 1, "
-         "'Y')");
+    exec(
+        "INSERT INTO ADJUST (QTYADJNO, ADJDATE, STOREID, SURE) VALUES ('A1', '114/11/01', 1, "
+        "'Y')");
     exec("UPDATE PAPERKEY SET AKIND = '使用者自行輸入' WHERE KEYNO = 'QTYADJNO'");
     rules_ = std::make_unique<TAdjustRules>(ctx_);
     rules_->Open(LoginUserID, LoginCompID);
@@ -287,8 +291,7 @@ TEST_F(AdjustRules, ADuplicateTypedNumberIsRefusedBeforeTheStockMoves) {
     load("C1");
     boxes_->Clear();
     EXPECT_THROW(confirm(), EAbort);
-    EXPECT_EQ(boxes_->Texts(),
-              (QStringList{"確定執行調整？", "單號重覆!!此單號已經被使用了!!"}));
+    EXPECT_EQ(boxes_->Texts(), (QStringList{"確定執行調整？", "單號重覆!!此單號已經被使用了!!"}));
     EXPECT_EQ(tables({"STOCK", "ADJUST", "ADJUSTS"}), before);
     EXPECT_TRUE(rules_->HeaderEditing());
     EXPECT_EQ(header().FieldValue("SURE").toString(), "N");
@@ -317,14 +320,16 @@ class StockQuery : public StockFixture<TRecountRules> {
         auto q = OpenBound(*this->db_, QueryQtySql(*this->db_, c, params), params);
         QStringList rows;
         for (q->First(); !q->Eof(); q->Next())
-            rows << q->FieldByName("STOREID")->AsString() + "/" + q->FieldByName("GOODSNO")->AsString();
+            rows << q->FieldByName("STOREID")->AsString() + "/" +
+                        q->FieldByName("GOODSNO")->AsString();
         return rows.join(' ');
     }
 };
 
 TEST_F(StockQuery, ConditionsNarrowTheStockRows) {
-    exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (13, 'H1', '小螺絲', "
-         "'N')");
+    exec(
+        "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (13, 'H1', '小螺絲', "
+        "'N')");
     exec("INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY) VALUES (2, 13, 1)");
     TQtyConditions all;
     EXPECT_EQ(listed(all), "1/G10 1/G11 1/G12 1/G90 2/G11 2/H1");

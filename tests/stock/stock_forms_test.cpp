@@ -12,8 +12,8 @@
 #include "core/editw.h"
 #include "core/mainglobals.h"
 #include "platform/report/reportpreview.h"
-#include "platform/ui/dbnavigator.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/dbnavigator.h"
 #include "stock/adjustform.h"
 #include "stock/goodsioform.h"
 #include "stock/moveaform.h"
@@ -126,13 +126,15 @@ TEST_F(TransferForm, CancelAsksAndClosingDropsASlipBeingTypedWithItsLines) {
 }
 
 TEST_F(TransferForm, RightsHideTheFinishButtonAndLockTheLines) {
-    exec("INSERT INTO MOVEA (MOVENO, MOVEDATE, SOURCE, TARGET, FINISH) VALUES ('M1', '114/11/01', "
-         "1, 2, 'N')");
+    exec(
+        "INSERT INTO MOVEA (MOVENO, MOVEDATE, SOURCE, TARGET, FINISH) VALUES ('M1', '114/11/01', "
+        "1, 2, 'N')");
     exec("DELETE FROM POWERA WHERE USERID = 'ZELVAR' AND FORMID = '調撥單(&A)'");
     for (const char* right : {"新增", "刪除", "修改"})
-        exec("INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', 'ZELVAR', "
-             "'調撥單(&A)', :R)",
-             {{"R", right}});
+        exec(
+            "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', 'ZELVAR', "
+            "'調撥單(&A)', :R)",
+            {{"R", right}});
     TMOVEAFORM* form = open();
     EXPECT_TRUE(form->FinishButton->isHidden());
     EXPECT_FALSE(form->NewLineButton->isEnabled());
@@ -167,9 +169,8 @@ TEST_F(CountToAdjustmentForms, ACompletedCountLoadsIntoAnAdjustmentThatBooksItsD
     count->CompleteButton->click();
     EXPECT_FALSE(count->Table1().FieldValue("FINISHDATE").toString().isEmpty());
     EXPECT_FALSE(count->FillButton->isEnabled());
-    EXPECT_DOUBLE_EQ(scalar("SELECT STOCKRENUM FROM STOCK WHERE STOREID = 1 AND GOODSID = 12")
-                         .toDouble(),
-                     4);
+    EXPECT_DOUBLE_EQ(
+        scalar("SELECT STOCKRENUM FROM STOCK WHERE STOREID = 1 AND GOODSID = 12").toDouble(), 4);
 
     count->AdjustButton->click();
     auto* adjust = qobject_cast<TADJUSTFORM*>(TForm::FindForm("ADJUSTFORM"));
@@ -246,7 +247,8 @@ TEST_F(GoodsInOutForm, AnIssueLowersItsWarehouseAndKeepsItsReason) {
     press(form->LinePost, nbPost);
     EXPECT_EQ(form->Table2().FieldValue("STORENM").toString(), "主倉庫");
     press(form->DBNavigator1, nbPost);
-    EXPECT_EQ(scalar("SELECT LASTDATE FROM PHRASE02 WHERE REMARK = '報廢'").toString(), "114/11/05");
+    EXPECT_EQ(scalar("SELECT LASTDATE FROM PHRASE02 WHERE REMARK = '報廢'").toString(),
+              "114/11/05");
     // Browsed, the header cannot be typed into.
     auto* reason = form->findChild<DBEdit*>("ReasonEdit");
     ASSERT_NE(reason, nullptr);
@@ -263,10 +265,12 @@ using AdjustmentForm = StockForm<TADJUSTFORM>;
 // A stored "N" slip (restored earlier) opens unlocked, to be confirmed or deleted; a slip that
 // names a count takes no typed line.
 TEST_F(AdjustmentForm, ARestoredSlipOpensUnlockedAndACountSlipTakesNoTypedLine) {
-    exec("INSERT INTO ADJUST (QTYADJNO, RECOUNTNO, ADJDATE, STOREID, SURE) VALUES ('A1', 'C1', "
-         "'114/11/01', 1, 'N')");
-    exec("INSERT INTO ADJUSTS (QTYADJNO, GOODSID, GOODSNO, OLDQTY, NEWQTY, ADJQTY, SUBID) VALUES "
-         "('A1', 11, 'G11', 10, 7, -3, '0')");
+    exec(
+        "INSERT INTO ADJUST (QTYADJNO, RECOUNTNO, ADJDATE, STOREID, SURE) VALUES ('A1', 'C1', "
+        "'114/11/01', 1, 'N')");
+    exec(
+        "INSERT INTO ADJUSTS (QTYADJNO, GOODSID, GOODSNO, OLDQTY, NEWQTY, ADJQTY, SUBID) VALUES "
+        "('A1', 11, 'G11', 10, 7, -3, '0')");
     TADJUSTFORM* form = open();
     QApplication::processEvents();
     ASSERT_TRUE(form->Rules().HeaderEditing()) << boxes_->Texts().join("|").toStdString();
@@ -297,8 +301,8 @@ TEST_F(QueryForm, ListsEveryStockRowOrNamesBeginningWithTheText) {
     for (form->Query1.First(); !form->Query1.Eof(); form->Query1.Next())
         rows << form->Query1.FieldValue("STORENAME").toString() + "/" +
                     form->Query1.FieldValue("GOODSNO").toString();
-    EXPECT_EQ(rows, (QStringList{"主倉庫/G10", "主倉庫/G11", "主倉庫/G12", "主倉庫/G90",
-                                 "分倉/G11"}));
+    EXPECT_EQ(rows,
+              (QStringList{"主倉庫/G10", "主倉庫/G11", "主倉庫/G12", "主倉庫/G90", "分倉/G11"}));
     form->GoodsNameEdit->setText("螺");
     form->StoreBox->setCurrentText("分倉");
     form->QueryButton->click();

@@ -15,9 +15,9 @@ TEST_F(StockUpgrade, AnOlderDatabaseGainsTheSlipHeadersAndKeepsItsRows) {
     db_.reset();
     TDatabase::ReleaseAll();
     sqlite3* older = nullptr;
-    ASSERT_EQ(sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(),
-                           &older),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(), &older),
+        SQLITE_OK);
     for (const char* sql :
          {"DROP TABLE MOVEA", "DROP TABLE GOODSIO",
           "DROP INDEX IF EXISTS \"ADJUST$ADJUST_RECOUNTNO\"",
@@ -29,9 +29,9 @@ TEST_F(StockUpgrade, AnOlderDatabaseGainsTheSlipHeadersAndKeepsItsRows) {
     sqlite3_close(older);
     db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
     db_->Open();
-    ASSERT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%ADJUST_RECOUNTNO'")
-                  .toInt(),
-              0);
+    ASSERT_EQ(
+        scalar("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%ADJUST_RECOUNTNO'").toInt(),
+        0);
     exec("INSERT INTO MOVES (MOVENO, GOODSID, QTY) VALUES ('M1', 1, 2)");
     exec("INSERT INTO ADJUST (QTYADJNO, RECOUNTNO, SURE) VALUES ('A1', 'C1', 'Y')");
     SchemaRegistry::Upgrade(*db_);
