@@ -11,6 +11,7 @@
 #include "core/dbgridw.h"
 #include "core/editw.h"
 #include "core/mainglobals.h"
+#include "core/querypform.h"
 #include "platform/report/reportpreview.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbnavigator.h"
@@ -123,6 +124,27 @@ TEST_F(TransferForm, CancelAsksAndClosingDropsASlipBeingTypedWithItsLines) {
     EXPECT_EQ(TForm::FindForm("MOVEAFORM"), nullptr);
     EXPECT_EQ(count("MOVEA"), 0);
     EXPECT_EQ(count("MOVES"), 0);
+}
+
+// "執行查詢" lists the transfers with their source warehouse and goes to the one chosen.
+TEST_F(TransferForm, TheQueryGoesToTheChosenSlip) {
+    exec(
+        "INSERT INTO MOVEA (MOVENO, MOVEDATE, SOURCE, TARGET, FINISH) VALUES ('M1', '114/11/01', "
+        "2, 1, 'N'), ('M2', '114/11/02', 1, 2, 'N')");
+    TMOVEAFORM* form = open();
+    ASSERT_EQ(form->Rules().DocNo(), "M2");
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TQUERYPFORM*>(TForm::FindForm("QUERYPFORM"));
+        ASSERT_NE(dialog, nullptr);
+        dialog->BitBtn1Click();
+        ASSERT_TRUE(dialog->Query1->Locate("MOVENO", "M1"));
+        shown = dialog->Query1->FieldValue("STORENAME").toString();
+        dialog->DBCtrlGrid1->OnDblClick();
+    });
+    form->QueryButton->click();
+    EXPECT_EQ(shown, "分倉");
+    EXPECT_EQ(form->Rules().DocNo(), "M1");
 }
 
 TEST_F(TransferForm, RightsHideTheFinishButtonAndLockTheLines) {
