@@ -23,6 +23,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
+#include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "stock/recountprint.h"
 
@@ -125,6 +126,8 @@ TRECOUNTFORM::TRECOUNTFORM(QWidget* parent)
     onClick(PrintButton, [this] { PrintClick(); });
 
     addLines(false);
+    // A line goes only from a count being edited: the rules say so on a browsed one.
+    LineDelete->BeforeAction = nullptr;
     DBGrid1->AddColumn(QStringLiteral("GOODSNO"), QStringLiteral("產品編號"), 110).ReadOnly = true;
     DBGrid1->AddColumn(QStringLiteral("GOODSNAME"), QStringLiteral("產品名稱"), 200).ReadOnly =
         true;

@@ -313,6 +313,32 @@ TEST_F(AdjustRules, ACountAnAdjustmentNamesCannotBeDeleted) {
     EXPECT_EQ(this->count("RECOUNTS"), 3);
 }
 
+// A counted line goes only while the count is edited, and not once an adjustment of the count
+// holds its goods; the rest of the count's lines may still go.
+TEST_F(AdjustRules, ACountLineGoesOnlyWhileEditedAndNotOnceAdjusted) {
+    exec("UPDATE RECOUNT SET FINISHDATE = NULL WHERE RECOUNTNO = 'C1'");
+    exec("INSERT INTO ADJUST (QTYADJNO, RECOUNTNO, SURE) VALUES ('A1', 'C1', 'Y')");
+    exec("INSERT INTO ADJUSTS (QTYADJNO, GOODSID, GOODSNO) VALUES ('A1', 10, 'G10')");
+    rules_.reset();
+    TRecountRules count(ctx_);
+    count.Open(LoginUserID, LoginCompID);
+    ASSERT_TRUE(count.Table1.Locate("RECOUNTNO", "C1"));
+    ASSERT_TRUE(count.Table2.Locate("GOODSNO", "G10"));
+    boxes_->Clear();
+    EXPECT_THROW(count.Table2.Delete(), EAbort);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"請先進入編輯模式"});
+    count.Table1.Edit();
+    ASSERT_TRUE(count.Table2.Locate("GOODSNO", "G10"));
+    boxes_->Clear();
+    EXPECT_THROW(count.Table2.Delete(), EAbort);
+    EXPECT_EQ(boxes_->Texts(),
+              QStringList{"!此盤點單號及產品已經在[數量調整單]中使用了不得刪除!!"});
+    ASSERT_TRUE(count.Table2.Locate("GOODSNO", "G12"));
+    count.Table2.Delete();
+    count.Table1.Post();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM RECOUNTS WHERE RECOUNTNO = 'C1'").toInt(), 2);
+}
+
 class StockQuery : public StockFixture<TRecountRules> {
   protected:
     QString listed(const TQtyConditions& c) {
