@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "basicdata/chgoodsform.h"
+#include "basicdata/chgoodtypeform.h"
 #include "core/dbgridw.h"
 #include "core/editw.h"
 #include "core/mainglobals.h"
@@ -228,6 +229,40 @@ TEST_F(CountToAdjustmentForms, ACompletedCountLoadsIntoAnAdjustmentThatBooksItsD
     press(count->DBNavigator1, nbDelete);
     EXPECT_EQ(boxes_->Texts(), QStringList{"!此盤點單號已經在[數量調整單]中使用了不得刪除!!"});
     EXPECT_EQ(this->count("RECOUNT"), 1);
+}
+
+// The ranges chosen with the pickers show their names and narrow the fill; a cleared one goes.
+TEST_F(CountToAdjustmentForms, RangesPickedNarrowTheFill) {
+    TRECOUNTFORM* count = open();
+    press(count->DBNavigator1, nbInsert);
+    auto pickType = [](const char* id) {
+        QTimer::singleShot(0, [id] {
+            auto* picker = qobject_cast<TCHGoodTypeForm*>(TForm::FindForm("CHGoodTypeForm"));
+            ASSERT_NE(picker, nullptr);
+            if (!*id) {
+                picker->ClearBtnClick();
+                return;
+            }
+            ASSERT_TRUE(picker->Table1.Locate("TypeID", QString::fromLatin1(id)));
+            picker->OkBtnClick();
+        });
+    };
+    pickType("1");
+    count->TypeFromButton->click();
+    pickType("1");
+    count->TypeToButton->click();
+    EXPECT_EQ(count->TypeFromName->text(), "五金");
+    EXPECT_EQ(count->Table1().FieldValue("TypeIdTo").toInt(), 1);
+    boxes_->Answer(IDOK);
+    count->FillButton->click();
+    EXPECT_EQ(count->Rules().LineCount(), 1);
+    pickType("");
+    count->TypeToButton->click();
+    EXPECT_TRUE(count->Table1().FieldValue("TypeIdTo").isNull());
+    EXPECT_TRUE(count->TypeToName->text().isEmpty());
+    boxes_->Answer(IDOK);
+    count->FillButton->click();
+    EXPECT_EQ(count->Rules().LineCount(), 2);  // type 1 and above: G11 and G10
 }
 
 TEST_F(CountToAdjustmentForms, TheCountListPrintsOnEitherPaper) {
