@@ -15,6 +15,7 @@
 #include "retail/retailtables.h"
 #include "sales/salesforms.h"
 #include "sales/salestables.h"
+#include "stock/moveaform.h"
 #include "stock/stocktables.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     RegisterPurchasingForms();
     RegisterSalesForms();
     RegisterAccountsForms();
+    RegisterStockForms();
 
     RegisterBasicDataForms();
     RegisterPartnerForms();

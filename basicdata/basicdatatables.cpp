@@ -177,7 +177,8 @@ TableDef StoreTableDef() {
         {"SQNO", ftAutoInc},         {"STOREID", ftFloat},     {"STORENO", ftString, 4},
         {"STORENAME", ftString, 20}, {"WHEREA", ftString, 60}, {"NOTE", ftMemo},
     };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("STORE_ID"), QStringLiteral("STOREID"))};
     t.seedSql = {
         QStringLiteral(
             "INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (1, '001', '主倉庫')"),
@@ -259,7 +260,9 @@ TableDef Phrase02TableDef() {
         {"REMARK", ftString, 30},
         {"LASTDATE", ftString, 10},
     };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    // A slip's reason is looked up by its text at every save of other goods in and out.
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PHRASE02_REMARK"), QStringLiteral("REMARK"))};
     return t;
 }
 

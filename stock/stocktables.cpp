@@ -4,6 +4,34 @@
 
 #include "platform/db/schemaregistry.h"
 
+TableDef MoveaTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("MOVEA");
+    t.fields = {
+        {"SQNO", ftAutoInc},     {"MOVENO", ftString, 10}, {"MOVEDATE", ftString, 10},
+        {"SOURCE", ftFloat},     {"TARGET", ftFloat},      {"NOTE", ftMemo},
+        {"FINISH", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_MOVEA"), QStringLiteral("MOVENO"), ixUnique),
+                 IndexDef(QStringLiteral("MOVEA_DATE"), QStringLiteral("MOVEDATE"))};
+    return t;
+}
+
+TableDef GoodsioTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("GOODSIO");
+    t.fields = {
+        {"SQNO", ftAutoInc},      {"GOODSIONO", ftString, 10}, {"GOODSIODATE", ftString, 10},
+        {"REMARK", ftString, 30}, {"NAMEA", ftString, 8},      {"GOODSIOACCNO", ftString, 7},
+        {"NOTE", ftMemo},         {"FINISH", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_GOODSIO"), QStringLiteral("GOODSIONO"), ixUnique),
+                 IndexDef(QStringLiteral("GOODSIO_DATE"), QStringLiteral("GOODSIODATE"))};
+    return t;
+}
+
 TableDef MovesTableDef() {
     TableDef t;
     t.name = QStringLiteral("MOVES");
@@ -52,7 +80,8 @@ TableDef RecountTableDef() {
         {"PlaceIdTo", ftInteger},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_RECOUNT"), QStringLiteral("RECOUNTNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_RECOUNT"), QStringLiteral("RECOUNTNO"), ixUnique),
+                 IndexDef(QStringLiteral("RECOUNT_DATE"), QStringLiteral("RECOUNTDATE"))};
     return t;
 }
 
@@ -80,7 +109,9 @@ TableDef AdjustTableDef() {
         {"SURE", ftString, 1},     {"NOTE", ftMemo},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_ADJUST"), QStringLiteral("QTYADJNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_ADJUST"), QStringLiteral("QTYADJNO"), ixUnique),
+                 IndexDef(QStringLiteral("ADJUST_DATE"), QStringLiteral("ADJDATE")),
+                 IndexDef(QStringLiteral("ADJUST_RECOUNTNO"), QStringLiteral("RECOUNTNO"))};
     return t;
 }
 
@@ -324,6 +355,8 @@ TableDef DecinsTableDef() {
 }
 
 void RegisterStockTables() {
+    SchemaRegistry::Register(MoveaTableDef());
+    SchemaRegistry::Register(GoodsioTableDef());
     SchemaRegistry::Register(MovesTableDef());
     SchemaRegistry::Register(GoodsiosTableDef());
     SchemaRegistry::Register(RecountTableDef());

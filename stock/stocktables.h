@@ -4,7 +4,9 @@
 
 #include "platform/db/tabledef.h"
 
+TableDef MoveaTableDef();
 TableDef MovesTableDef();
+TableDef GoodsioTableDef();
 TableDef GoodsiosTableDef();
 TableDef RecountTableDef();
 TableDef RecountsTableDef();

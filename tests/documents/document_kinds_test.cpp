@@ -1,7 +1,9 @@
 // Every document kind through the same engine: finishing and restoring are exact inverses, a
 // cancel leaves nothing, a failure at any statement of a save leaves the database as it was, and
 // a program killed at any moment leaves no half-written document and no partner total out of step
-// with its documents. A new kind joins by adding its traits to DocumentKindTypes.
+// with its documents. A new kind joins by adding its traits to DocumentKindTypes. The stock slips
+// are finished and restored by their own button, each time in one write: their traits say so
+// (kRestoresAtOnce) and name how a finished slip moves the stock (kMovedSql).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -18,6 +20,10 @@
 #include "returnfixture.h"
 #include "salesreturnfixture.h"
 #include "salesslipfixture.h"
+#include "stock/adjustrules.h"
+#include "stock/goodsiorules.h"
+#include "stock/movearules.h"
+#include "stockfixture.h"
 
 namespace {
 
@@ -155,6 +161,119 @@ struct SalesReturnKind : SalesReturnFixture {
     static void RecalcPartner(const CoreContext& ctx, int id) { RecalcCusAmount(ctx, id); }
 };
 
+// The stock slips: typed, then finished by their button (a slip being typed is saved finished in
+// one write); restoring is stored at once.
+template <class Rules, int FinishAnswer>
+struct StockSlipKind : StockFixture<Rules> {
+    static constexpr bool kRestoresAtOnce = true;
+    static constexpr int kSign = 1;  // kMovedSql carries the sign
+    static constexpr int kDeleteQuestions = 1;
+    void saveFinished() {
+        this->boxes_->Answer(FinishAnswer);
+        this->rules_->bbtnFinishClick();
+    }
+    void restore() { saveFinished(); }
+    static void RecalcPartner(const CoreContext&, int) {}
+    // One round of the killed program: typed and finished, then kept, restored, or restored and
+    // deleted.
+    template <class Kind>
+    static void Cycle(Rules& r, int i) {
+        Kind::NewDocument(r);
+        Kind::AddLines(r);
+        r.bbtnFinishClick();
+        if (i % 3 != 0) r.bbtnFinishClick();
+        if (i % 3 == 2) r.DeleteSlip();
+    }
+};
+
+struct TransferKind : StockSlipKind<TMoveaRules, IDOK> {
+    using Rules = TMoveaRules;
+    static constexpr const char* kHeader = "MOVEA";
+    static constexpr const char* kLines = "MOVES";
+    static constexpr const char* kNo = "MOVENO";
+    static constexpr const char* kDate = "MOVEDATE";
+    static constexpr const char* kFinish = "FINISH";
+    static constexpr const char* kMovedSql =
+        "SELECT H.SOURCE, L.GOODSID, -SUM(L.QTY) FROM MOVES L JOIN MOVEA H ON H.MOVENO = "
+        "L.MOVENO WHERE H.FINISH = 'Y' GROUP BY 1, 2 UNION ALL SELECT H.TARGET, L.GOODSID, "
+        "SUM(L.QTY) FROM MOVES L JOIN MOVEA H ON H.MOVENO = L.MOVENO WHERE H.FINISH = 'Y' "
+        "GROUP BY 1, 2";
+    static void NewDocument(Rules& r) {
+        r.Table1.Append();
+        r.Table1.SetFieldValue("TARGET", 2);
+    }
+    static void AddLines(Rules& r) {
+        for (const auto& [goods, qty] : {std::pair{"G11", 5.0}, std::pair{"G10", 2.0}}) {
+            r.Table2.Append();
+            r.Table2.SetFieldValue("GOODSNO", goods);
+            r.Table2.SetFieldValue("QTY", qty);
+            r.Table2.Post();
+        }
+    }
+};
+
+struct GoodsInOutKind : StockSlipKind<TGoodsioRules, IDOK> {
+    using Rules = TGoodsioRules;
+    static constexpr const char* kHeader = "GOODSIO";
+    static constexpr const char* kLines = "GOODSIOS";
+    static constexpr const char* kNo = "GOODSIONO";
+    static constexpr const char* kDate = "GOODSIODATE";
+    static constexpr const char* kFinish = "FINISH";
+    static constexpr const char* kMovedSql =
+        "SELECT L.STOREID, L.GOODSID, SUM(L.QTY) FROM GOODSIOS L JOIN GOODSIO H ON H.GOODSIONO = "
+        "L.GOODSIONO WHERE H.FINISH = 'Y' GROUP BY 1, 2";
+    static void NewDocument(Rules& r) {
+        r.Table1.Append();
+        r.Table1.SetFieldValue("REMARK", "盤虧");
+    }
+    static void AddLines(Rules& r) {
+        for (const auto& [store, goods, qty] :
+             {std::tuple{1, "G11", -5.0}, std::tuple{2, "G10", 3.0}, std::tuple{2, "G12", 1.0}}) {
+            r.Table2.Append();
+            r.Table2.SetFieldValue("STOREID", store);
+            r.Table2.SetFieldValue("GOODSNO", goods);
+            r.Table2.SetFieldValue("QTY", qty);
+            r.Table2.Post();
+        }
+    }
+};
+
+struct AdjustmentKind : StockSlipKind<TAdjustRules, IDYES> {
+    using Rules = TAdjustRules;
+    static constexpr const char* kHeader = "ADJUST";
+    static constexpr const char* kLines = "ADJUSTS";
+    static constexpr const char* kNo = "QTYADJNO";
+    static constexpr const char* kDate = "ADJDATE";
+    static constexpr const char* kFinish = "SURE";
+    static constexpr const char* kMovedSql =
+        "SELECT H.STOREID, L.GOODSID, SUM(L.ADJQTY) FROM ADJUSTS L JOIN ADJUST H ON H.QTYADJNO = "
+        "L.QTYADJNO WHERE H.SURE = 'Y' GROUP BY 1, 2";
+    static void NewDocument(Rules& r) { r.Table1.Append(); }
+    static void AddLines(Rules& r) {
+        for (const auto& [goods, qty] : {std::pair{11, 12.0}, std::pair{10, 1.0}}) {
+            r.Table2.Append();
+            r.TakeGoods(goods);
+            r.Table2.SetFieldValue("NEWQTY", qty);
+            r.Table2.Post();
+        }
+    }
+};
+
+template <class Kind>
+constexpr bool RestoresAtOnce() {
+    if constexpr (requires { Kind::kRestoresAtOnce; })
+        return Kind::kRestoresAtOnce;
+    else
+        return false;
+}
+template <class Kind>
+QString FinishField() {
+    if constexpr (requires { Kind::kFinish; })
+        return QString::fromUtf8(Kind::kFinish);
+    else
+        return QStringLiteral("FINISH");
+}
+
 template <class Kind>
 class DocumentKinds : public Kind {
   protected:
@@ -214,10 +333,9 @@ class DocumentKinds : public Kind {
     bool saveFailingAt(int at) {
         int seen = 0;
         zelvar::db::SetWriteFaultForTesting([&](const QString&) { return ++seen == at; });
-        this->boxes_->Answer(IDYES);
         bool failed = false;
         try {
-            this->header().Post();
+            this->saveFinished();
         } catch (const EDatabaseError&) {
             failed = true;
         }
@@ -227,7 +345,8 @@ class DocumentKinds : public Kind {
 };
 
 using DocumentKindTypes =
-    ::testing::Types<ReceivingKind, SalesSlipKind, PurchaseReturnKind, SalesReturnKind>;
+    ::testing::Types<ReceivingKind, SalesSlipKind, PurchaseReturnKind, SalesReturnKind,
+                     TransferKind, GoodsInOutKind, AdjustmentKind>;
 TYPED_TEST_SUITE(DocumentKinds, DocumentKindTypes);
 
 TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
@@ -238,22 +357,38 @@ TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
     EXPECT_NE(finished, before);
     this->expectBacklogsInStep();
 
-    // Restored, the document is stored as finished until it is saved again or deleted.
-    this->restore();
-    EXPECT_EQ(this->postings(), finished);
-    this->header().Cancel();
-    EXPECT_EQ(this->postings(), finished);
-    this->restore();
-    this->saveFinished();
-    EXPECT_EQ(this->postings(), finished);  // reverted and applied again: once, not twice
+    if constexpr (RestoresAtOnce<TypeParam>()) {
+        // Restored at once: the stock is as before, the slip stays, open.
+        const QString stock = before.section(QStringLiteral("\nSELECT GOODSID"), 0, 0);
+        this->restore();
+        EXPECT_EQ(this->postings().section(QStringLiteral("\nSELECT GOODSID"), 0, 0), stock);
+        EXPECT_NE(this->header().FieldValue(FinishField<TypeParam>()).toString(), "Y");
+        this->saveFinished();
+        EXPECT_EQ(this->postings(), finished);  // applied again: once, not twice
+        this->restore();
+        for (int i = 0; i < TypeParam::kDeleteQuestions; ++i) this->boxes_->Answer(IDYES);
+        this->rules_->DeleteSlip();
+        EXPECT_EQ(this->postings(), before);
+        EXPECT_FALSE(this->db_->InTransaction());
+        return;
+    } else {
+        // Restored, the document is stored as finished until it is saved again or deleted.
+        this->restore();
+        EXPECT_EQ(this->postings(), finished);
+        this->header().Cancel();
+        EXPECT_EQ(this->postings(), finished);
+        this->restore();
+        this->saveFinished();
+        EXPECT_EQ(this->postings(), finished);  // reverted and applied again: once, not twice
 
-    this->expectBacklogsInStep();
+        this->expectBacklogsInStep();
 
-    this->restore();
-    for (int i = 0; i < TypeParam::kDeleteQuestions; ++i) this->boxes_->Answer(IDYES);
-    this->header().Delete();
-    EXPECT_EQ(this->postings(), before);
-    EXPECT_FALSE(this->db_->InTransaction());
+        this->restore();
+        for (int i = 0; i < TypeParam::kDeleteQuestions; ++i) this->boxes_->Answer(IDYES);
+        this->header().Delete();
+        EXPECT_EQ(this->postings(), before);
+        EXPECT_FALSE(this->db_->InTransaction());
+    }
 }
 
 // A document being typed holds no lock: another workstation writes and commits at once, and the
@@ -273,7 +408,7 @@ TYPED_TEST(DocumentKinds, AnotherWorkstationWritesWhileADocumentIsTyped) {
     sqlite3_close(other);
     this->saveFinished();
     EXPECT_FALSE(this->rules_->HeaderEditing());
-    EXPECT_EQ(this->header().FieldValue("FINISH").toString(), "Y");
+    EXPECT_EQ(this->header().FieldValue(FinishField<TypeParam>()).toString(), "Y");
     EXPECT_EQ(this->scalar("SELECT COUNT(*) FROM STOCK WHERE STOCKSAFE <> 7").toInt(), 0);
 }
 
@@ -315,21 +450,24 @@ TYPED_TEST(DocumentKinds, AFailureAtAnyStatementOfASaveLeavesTheDatabaseAsBefore
             this->newTypical();
             this->saveFinished();
         }
-        const QString before = this->everything();
+        QString before = this->everything();
         if (restoring)
             this->restore();
         else
             this->newTypical();
+        // A stock slip's restore is a write of its own, before the finish that fails here.
+        if (RestoresAtOnce<TypeParam>()) before = this->everything();
+        const bool typing = this->rules_->HeaderEditing();
         int at = 1;
         for (; this->saveFailingAt(at); ++at) {
             SCOPED_TRACE(at);
             EXPECT_FALSE(this->db_->InTransaction());
-            EXPECT_TRUE(this->rules_->HeaderEditing());
+            EXPECT_EQ(this->rules_->HeaderEditing(), typing);
             ASSERT_EQ(this->everything(), before);
         }
         EXPECT_GT(at, 5);  // the save has that many writes at least, the commit among them
         EXPECT_FALSE(this->rules_->HeaderEditing());
-        EXPECT_EQ(this->header().FieldValue("FINISH").toString(), "Y");
+        EXPECT_EQ(this->header().FieldValue(FinishField<TypeParam>()).toString(), "Y");
     }
 }
 
@@ -368,6 +506,10 @@ TYPED_TEST(DocumentKinds, AKilledProgramLeavesNoHalfWrittenDocument) {
             rules.Open(LoginUserID, LoginCompID);
             for (int i = 0;; ++i) {
                 try {
+                    if constexpr (RestoresAtOnce<TypeParam>()) {
+                        TypeParam::template Cycle<TypeParam>(rules, i);
+                        continue;
+                    }
                     TypeParam::NewDocument(rules);
                     TypeParam::AddLines(rules);
                     rules.Table1.Post();
@@ -408,10 +550,12 @@ TYPED_TEST(DocumentKinds, AKilledProgramLeavesNoHalfWrittenDocument) {
                   .toInt(),
               0);
     // Stock: the opening quantity plus every finished line.
-    auto moved = OpenBound(
-        *this->db_, QStringLiteral("SELECT L.STOREID, L.GOODSID, SUM(L.QTY) FROM %1 L JOIN %2 "
-                                   "H ON H.%3 = L.%3 WHERE H.FINISH = 'Y' GROUP BY 1, 2")
-                        .arg(lines, header, no));
+    QString movedSql = QStringLiteral("SELECT L.STOREID, L.GOODSID, SUM(L.QTY) FROM %1 L JOIN %2 "
+                                      "H ON H.%3 = L.%3 WHERE H.FINISH = 'Y' GROUP BY 1, 2")
+                           .arg(lines, header, no);
+    if constexpr (requires { TypeParam::kMovedSql; })
+        movedSql = QString::fromUtf8(TypeParam::kMovedSql);
+    auto moved = OpenBound(*this->db_, movedSql);
     std::map<std::pair<int, int>, double> expected = opening;
     for (moved->First(); !moved->Eof(); moved->Next())
         expected[{moved->Fields()[0]->AsInteger(), moved->Fields()[1]->AsInteger()}] +=

@@ -10,6 +10,12 @@
 #include "returnfixture.h"
 #include "salesreturnfixture.h"
 #include "salesslipfixture.h"
+#include "stock/adjustrules.h"
+#include "stock/goodsiorules.h"
+#include "stock/movearules.h"
+#include "stock/queryqtyrules.h"
+#include "stock/recountrules.h"
+#include "stockfixture.h"
 
 namespace {
 
@@ -240,6 +246,78 @@ TEST_F(SalesReturnPlans, NoStatementScansAStoredTable) {
     lines().SetFieldValue("QTYU", 1);
     lines().Post();
     header().Cancel();
+    ASSERT_GT(recorder.Count(), 0u);
+    const QStringList scans = recorder.FullScans();
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+}
+
+// The stock slips: a transfer and an other goods in and out typed, finished, restored and
+// deleted; a count filled, saved and completed; an adjustment loaded from it, confirmed,
+// restored and deleted; the stock query by goods number.
+using StockSlipPlans = StockFixture<TMoveaRules>;
+
+TEST_F(StockSlipPlans, NoStatementScansAStoredTable) {
+    PlanRecorder recorder;
+    auto slip = [&](auto& r, const char* qtyField) {
+        r.Open(LoginUserID, LoginCompID);
+        r.Table1.Append();
+        r.Table2.Append();
+        r.Table2.SetFieldValue("GOODSNO", "G11");
+        r.Table2.SetFieldValue(qtyField, 2);
+        r.Table2.Post();
+        r.Table1.Post();
+        r.Table1.Edit();
+        r.Table1.Post();
+        for (int i = 0; i < 2; ++i) {
+            boxes_->Answer(IDOK);
+            r.bbtnFinishClick();
+        }
+        boxes_->Answer(IDYES);
+        r.DeleteSlip();
+    };
+    rules_.reset();
+    {
+        TMoveaRules transfer(ctx_);
+        slip(transfer, "QTY");
+        EXPECT_EQ(transfer.FirstGoodsLike("G1"), 10);
+    }
+    {
+        TGoodsioRules io(ctx_);
+        io.Open(LoginUserID, LoginCompID);
+        io.Table1.Append();
+        io.Table1.SetFieldValue("REMARK", "報廢");
+        io.Table1.Post();
+    }
+    {
+        TRecountRules count(ctx_);
+        count.Open(LoginUserID, LoginCompID);
+        count.Table1.Append();
+        count.Table1.SetFieldValue("GOODSNO1", "G10");
+        boxes_->Answer(IDOK);
+        count.Fill();
+        count.Table1.Post();
+        boxes_->Answer(IDOK);
+        count.Complete();
+    }
+    {
+        TAdjustRules adjust(ctx_);
+        adjust.Open(LoginUserID, LoginCompID);
+        adjust.Table1.Append();
+        adjust.Table2.Append();
+        adjust.TakeGoods(11);
+        adjust.Table2.SetFieldValue("NEWQTY", 3);
+        adjust.Table2.Post();
+        for (int i = 0; i < 2; ++i) {
+            boxes_->Answer(IDYES);
+            adjust.bbtnFinishClick();
+        }
+        boxes_->Answer(IDYES);
+        adjust.DeleteSlip();
+    }
+    BoundParams params;
+    TQtyConditions byNumber;
+    byNumber.goodsNo = QStringLiteral("G1");
+    OpenBound(*db_, QueryQtySql(*db_, byNumber, params), params);
     ASSERT_GT(recorder.Count(), 0u);
     const QStringList scans = recorder.FullScans();
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();

@@ -8,6 +8,8 @@
 
 #include "platform/db/aliasconfig.h"
 #include "receivingfixture.h"
+#include "stock/movearules.h"
+#include "stock/recountrules.h"
 
 namespace {
 
@@ -39,6 +41,55 @@ TEST_F(TwoWorkstations, OneTypesWhileTheOtherFinishesAndRestores) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATA WHERE FINISH = 'Y'").toInt(), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATAS").toInt(), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM INDATAS").toInt(), 2);
+}
+
+// A transfer and a stock count being typed hold no lock either: the other workstation finishes
+// and restores its sales slip meanwhile, and both are saved afterwards.
+TEST_F(TwoWorkstations, ATransferOrCountBeingTypedLetsTheOtherFinishASalesSlip) {
+    exec("UPDATE CUSFAC SET SALESID = 1, GETWAY = 'C', GETDAY = 0 WHERE CUSFACNO = 'C001'");
+    exec("UPDATE STOCK SET STOCKQTY = 100");
+    AliasConfig::Save();
+    auto otherWorkstation = [&] {
+        QProcess other;
+        other.setProcessChannelMode(QProcess::MergedChannels);
+        other.start(QStringLiteral(ZELVAR_SLIP_WORKSTATION),
+                    {AliasConfig::ConfigFile(), "C001", "11", "3", "1000"});
+        ASSERT_TRUE(other.waitForFinished(30000));
+        EXPECT_EQ(other.exitCode(), 0) << QString::fromUtf8(other.readAll()).toStdString();
+    };
+    rules_.reset();
+    {
+        TMoveaRules transfer(ctx_);
+        transfer.Open(LoginUserID, LoginCompID);
+        transfer.Table1.Append();
+        transfer.Table1.SetFieldValue("TARGET", 2);
+        transfer.Table2.Append();
+        transfer.Table2.SetFieldValue("GOODSNO", "G11");
+        transfer.Table2.SetFieldValue("QTY", 5);
+        transfer.Table2.Post();
+        otherWorkstation();
+        boxes_->Answer(IDOK);
+        transfer.bbtnFinishClick();
+        EXPECT_FALSE(transfer.HeaderEditing());
+    }
+    EXPECT_EQ(stockQty(11), 100 - 3 - 5);
+    EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = 2 AND GOODSID = 11").toDouble(),
+              5);
+    {
+        TRecountRules count(ctx_);
+        count.Open(LoginUserID, LoginCompID);
+        count.Table1.Append();
+        count.Table1.SetFieldValue("GOODSNO1", "G11");
+        count.Table1.SetFieldValue("GOODSNO2", "G11");
+        boxes_->Answer(IDOK);
+        count.Fill();
+        otherWorkstation();
+        count.Table1.Post();
+        EXPECT_EQ(count.LineCount(), 1);
+    }
+    EXPECT_EQ(stockQty(11), 100 - 3 - 5 - 3);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATA WHERE FINISH = 'Y'").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT STOCKQTY FROM RECOUNTS").toDouble(), 100 - 3 - 5);
 }
 
 // Another workstation holds the database in a write longer than the busy wait: the save says so,

@@ -1,0 +1,98 @@
+// The transfer slip form: its header, lines and print button.
+#include "stock/moveaform.h"
+
+#include <QVBoxLayout>
+
+#include "core/dbeditw.h"
+#include "core/dbgridw.h"
+#include "core/mainglobals.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dblookupcombobox.h"
+#include "platform/ui/dbmemo.h"
+#include "platform/ui/formregistry.h"
+#include "stock/adjustform.h"
+#include "stock/goodsioform.h"
+#include "stock/queryqtyform.h"
+#include "stock/recountform.h"
+
+namespace {
+
+TStockFormNames MoveaNames() {
+    TStockFormNames n;
+    n.formName = QStringLiteral("MOVEAFORM");
+    n.caption = QStringLiteral("調撥單");
+    n.helpContext = 28;
+    n.finishCaption = QStringLiteral("調撥完成");
+    n.restoreCaption = QStringLiteral("還原");
+    n.confirmCancel = true;
+    n.keyField = QStringLiteral("MOVENO");
+    n.dateField = QStringLiteral("MOVEDATE");
+    n.queryNoCaption = QStringLiteral("調撥單號");
+    n.queryDateCaption = QStringLiteral("調撥日期");
+    n.queryNameCaption = QStringLiteral("貨源之倉庫");
+    n.queryNameField = QStringLiteral("STORENAME");
+    n.querySql = QStringLiteral(
+        "SELECT MOVENO,MOVEDATE,STORENAME,MOVEA.NOTE FROM MOVEA,STORE WHERE "
+        "MOVEA.SOURCE=STORE.STOREID ");
+    return n;
+}
+
+}  // namespace
+
+TMOVEAFORM::TMOVEAFORM(QWidget* parent)
+    : TStockSlipForm(parent, std::make_unique<TMoveaRules>(ProgramContext()), MoveaNames()) {
+    beginHeader();
+    NoEdit = headerEdit("NoEdit", "MOVENO");
+    place(QStringLiteral("調撥單號"), NoEdit);
+    place(QStringLiteral("調撥日期"), headerEdit("DateEdit", "MOVEDATE"));
+    SourceBox = storeLookup("SourceBox", "SOURCE");
+    place(QStringLiteral("貨源之倉庫"), SourceBox);
+    TargetBox = storeLookup("TargetBox", "TARGET");
+    place(QStringLiteral("儲存之倉庫"), TargetBox);
+    place(QStringLiteral("備  註"), headerMemo(), 3);
+    PrintButton = newButton("PrintButton", QStringLiteral("列　　印"));
+    addButtons({PrintButton});
+    // The transfer-slip print conditions are a form of their own, when the program has it.
+    PrintButton->setEnabled(FormRegistry::Registered(QStringLiteral("MovePrint")));
+    onClick(PrintButton, [this] {
+        TForm* print = TForm::FindForm(QStringLiteral("MovePrint"));
+        if (!print) print = FormRegistry::Create(QStringLiteral("MovePrint"));
+        if (!print) return;
+        print->SetCaption(QStringLiteral("調撥單列印條件"));
+        print->setProperty("MOVENO", Rules().DocNo());
+        print->SetWindowState(wsMaximized);
+        print->Show();
+    });
+    addLines(true);
+    addGoodsLookups(true);
+    DBGrid1->AddColumn(QStringLiteral("GOODSNO"), QStringLiteral("產品編號"), 120).ButtonStyle =
+        cbsEllipsis;
+    DBGrid1->AddColumn(QStringLiteral("GOODSNAMEL"), QStringLiteral("產品名稱"), 200).ReadOnly =
+        true;
+    DBGrid1->AddColumn(QStringLiteral("QTY"), QStringLiteral("數量"), 80);
+    DBGrid1->AddColumn(QStringLiteral("UNIT3L"), QStringLiteral("單位"), 60).ReadOnly = true;
+    DBGrid1->AddColumn(QStringLiteral("NOTE"), QStringLiteral("備註"), 120);
+    DBGrid1->ApplyColumns();
+    auto source = [this] { return Table1().FieldValue(QStringLiteral("SOURCE")).toInt(); };
+    DBGrid1->OnEditButtonClick = [this, source] {
+        if (!openForLines()) return;
+        if (!Rules().LineEditing()) Table2().Edit();
+        pickGoods(Table2().FieldValue(QStringLiteral("GOODSNO")).toString(), source());
+    };
+    DBGrid1->OnColExit = [this, source] {
+        TField* f = DBGrid1->SelectedField();
+        if (f && f->FieldName() == QStringLiteral("GOODSNO")) goodsNumberTyped(source());
+    };
+    connect(NoEdit, &QLineEdit::editingFinished, this,
+            [this] { Application::Guard([this] { Rules().NumberLeft(); }); });
+    resize(800, 560);
+    openRules();
+}
+
+void RegisterStockForms() {
+    FormRegistry::Register(QStringLiteral("MOVEAFORM"), [] { return new TMOVEAFORM; });
+    FormRegistry::Register(QStringLiteral("GOODSIOFORM"), [] { return new TGOODSIOFORM; });
+    FormRegistry::Register(QStringLiteral("RECOUNTFORM"), [] { return new TRECOUNTFORM; });
+    FormRegistry::Register(QStringLiteral("ADJUSTFORM"), [] { return new TADJUSTFORM; });
+    FormRegistry::Register(QStringLiteral("QUERYQTYFORM"), [] { return new TQUERYQTYFORM; });
+}

@@ -1,0 +1,164 @@
+// TStockSlipRules: what the stock slips share (the transfer, other goods in and out and the
+// quantity adjustment): a header table, the lines that follow it, the rights of the user, the
+// document session (lines typed into the session's work copy), numbering, and finishing and
+// restoring by a button of their own.
+//
+// States: browsing -> adding / editing (a session is open; nothing is written) -> browsing by
+// save or delete (one short write each) or cancel (nothing written, so a never-saved slip leaves
+// no lines). A saved slip is finished by its button in one short write (the finished flag and the
+// postings of its lines) and restored the same way (the flag and the exact inverse). A slip being
+// typed is finished by saving it with the flag set, in the save's one write.
+//
+// Invariant: STOCK.STOCKQTY = opening quantity + the postings of every slip stored finished; a
+// save of a finished slip reverts the stored slip's postings and applies the saved one's.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <utility>
+
+#include "core/corecontext.h"
+#include "documents/docrules.h"
+#include "documents/docsession.h"
+#include "documents/postings.h"
+#include "platform/db/datasource.h"
+#include "platform/db/table.h"
+
+struct TStockSlipNames {
+    QString headerTable;    // "MOVEA"
+    QString linesTable;     // "MOVES"
+    QString noField;        // "MOVENO"
+    QString dateField;      // "MOVEDATE"
+    QString rightsCaption;  // "調撥單(&A)"; empty: the slip applies no rights
+    QString finishField = QStringLiteral("FINISH");
+    QString finishedValue = QStringLiteral("Y");
+    QString finishQuestion = QStringLiteral("確定完成？");
+    QString restoreQuestion = QStringLiteral("確定還原？");
+    bool yesNoQuestions = false;  // Yes/No with No preselected instead of OK/Cancel
+    QString newFinishValue = QStringLiteral("N");  // empty: a new header leaves the field empty
+};
+
+class TStockSlipRules {
+  public:
+    TStockSlipRules(const CoreContext& ctx, TStockSlipNames names);
+    virtual ~TStockSlipRules();
+    TStockSlipRules(const TStockSlipRules&) = delete;
+    TStockSlipRules& operator=(const TStockSlipRules&) = delete;
+
+    TTable Table1;  // header
+    TTable Table2;  // lines of the current header
+    TDataSource DataSource1{&Table1};
+    TDataSource DataSource2{&Table2};
+
+    // What the form does on the rules' behalf; unset in tests without a window.
+    struct View {
+        std::function<void()> stateChanged;  // header state or finished flag changed
+        std::function<void()> focusNumber;
+    } view;
+
+    TDocRights rights;
+    QString DocNoKind;  // "4": the number is typed by the user
+
+    // Reads the rights, opens both tables (lines read-only without "增修細項"), last slip.
+    void Open(const QString& userId, const QString& compId);
+
+    bool HeaderEditing() const;
+    bool LineEditing() const;
+    // The slip on screen is finished (as the buffer holds it).
+    virtual bool Finished() const;
+    QString DocNo() const;
+    QString LinesTable() const { return session_.LinesTable(); }
+    int LineCount() const;
+
+    // A header already holds this number.
+    bool DocNoTaken(const QString& no) const;
+    // Leaving the typed number of a new slip: false, after "單號重覆!!此單號已經被使用了!!",
+    // when another slip holds it.
+    bool NumberLeft();
+    // The delete button: a new slip is cancelled, an edited one is cancelled and then deleted.
+    void DeleteSlip();
+    // The finish button: finishes an unfinished slip, restores a finished one.
+    void bbtnFinishClick();
+    // True when the form may close. A slip being typed is dropped by the caller (cancel).
+    virtual bool CanClose() const { return true; }
+    // The goods id of a goods number; -1 if none.
+    int FindGoodsNo(const QString& goodsNo) const;
+    // The current line takes the goods: GOODSID and GOODSNO (and the name where the line has one).
+    virtual void TakeGoods(int goodsId);
+    // The first goods, in number order, whose number begins with the text; -1 if none.
+    int FirstGoodsLike(const QString& text) const;
+
+  protected:
+    const CoreContext& ctx_;
+    TStockSlipNames names_;
+    TDocSession session_;
+    bool loading_ = false;  // lines appended by the slip's own load
+
+    QString headerString(const QString& field) const;
+    double headerFloat(const QString& field) const;
+    void stateChanged();
+    TDocSnapshot snapshot(const QString& no) const;
+    void beginSession(const QString& storedNo);
+    void endSession();
+
+    // Finishing by the button on a saved slip: the flag and the postings in one write.
+    void finishStored();
+    // Restoring: the flag and the inverse postings in one write.
+    void restoreStored();
+
+    // --- hooks of the kinds
+    virtual void NewHeaderDefaults() {}
+    virtual void HeaderSaveChecks() {}
+    // What finishing the stored slip moves; reverted exactly by restore.
+    virtual TPostings Postings(const TDocSnapshot& doc) const = 0;
+    // Inside the save's write, after the header and lines are stored.
+    virtual void AfterSaveWrite() {}
+    // The delete's question (ConfirmDelete by default); an abort stops the delete.
+    virtual void DeleteQuestion();
+    virtual void LineNewDefaults() {}
+    // Before a line is stored in the work copy: the kind's checks and computed fields.
+    virtual void LineSaveChecks(bool inserting) = 0;
+    // The header may be put into edit state (a finished slip: not by default).
+    virtual bool HeaderEditAllowed() const { return !Finished(); }
+    // The stored slip may be deleted (a finished one: not by default).
+    virtual bool DeleteAllowed() const { return !Finished(); }
+    // After the restore's write.
+    virtual void AfterRestore() {}
+    // Before the user deletes a line (the slip's own loads delete without it).
+    virtual void LineBeforeDelete();
+    bool ask(const QString& question) const;
+
+  private:
+    void failedWrite();
+    void headerWritten();
+
+    void Table1NewRecord();
+    void Table1BeforeEdit();
+    void Table1BeforePost();
+    void Table1AfterPost();
+    void Table1BeforeCancel();
+    void Table1AfterCancel();
+    void Table1BeforeDelete();
+    void Table1AfterDelete();
+    void Table2NewRecord();
+    void Table2BeforeEdit(bool inserting);
+    void Table2BeforePost();
+    void Table2BeforeDelete();
+
+    bool storedFinished_ = false;
+    enum class Writing { None, Save, Delete } writing_ = Writing::None;
+};
+
+// "錯誤!缺少單據編號!" and the other texts the slips share.
+extern const QString kStockNoDocNo;
+extern const QString kStockDuplicateNo;
+
+// The stock slips' goods check at a line save: the line's goods number must name goods
+// ("無此產品!" otherwise, the save abandoned); GOODSID follows the number.
+void CheckLineGoods(TDatabase& db, TTable& lines);
+// SYSTEMS.STOREID, the default warehouse.
+QVariant DefaultStore(TDatabase& db);
+// The bounds of the values that begin with a text (case as typed), for an indexed prefix search:
+// value >= first and value < second.
+std::pair<QString, QString> PrefixBounds(const QString& text);

@@ -1,0 +1,46 @@
+// The stock menu and the tool button "庫" open the stock forms, one instance each, maximised.
+#include <QApplication>
+
+#include "core/menumap.h"
+#include "mainformfixture.h"
+#include "stock/moveaform.h"
+
+namespace {
+
+using StockMenu = MainFormFixture;
+
+TEST_F(StockMenu, ItemsAndTheToolButtonOpenTheStockForms) {
+    RegisterStockForms();
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    openData();  // the shared data module, as the sign-in opens it
+    ASSERT_TRUE(main_->ToolButton(9)->isEnabled());
+    EXPECT_EQ(main_->ToolButton(9)->toolTip(), "產品庫存查詢");  // the button showing "庫"
+    main_->ToolButton(9)->trigger();
+    TForm* query = main_->FindChildForm("QUERYQTYFORM");
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->WindowState(), wsMaximized);
+    const struct {
+        const char* item;
+        const char* form;
+    } items[] = {{"miAllocateForm", "MOVEAFORM"},
+                 {"miOtherMagr", "GOODSIOFORM"},
+                 {"miCheckInventory", "RECOUNTFORM"},
+                 {"miAdjustStockForm", "ADJUSTFORM"},
+                 {"miStockQuery", "QUERYQTYFORM"}};
+    for (const auto& c : items) {
+        SCOPED_TRACE(c.item);
+        EXPECT_TRUE(enabled(c.item));
+        main_->ItemClick(c.item);
+        main_->ItemClick(c.item);  // found again, not made twice
+        int open = 0;
+        for (TForm* f : TForm::Forms()) open += f->objectName() == c.form;
+        EXPECT_EQ(open, 1);
+        ASSERT_NE(main_->FindChildForm(c.form), nullptr);
+    }
+    for (const auto& c : items)
+        if (TForm* f = main_->FindChildForm(c.form)) f->Close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
