@@ -55,6 +55,7 @@ struct TDocNames {
     QString payDayField = QStringLiteral("PAYDAY");
     bool failedWriteShowsError = false;  // the engine's text in a box before failedWriteText
     bool lineGoodsHonoursStop = true;    // stopped goods refused on a line save (SYSTEMS.STOPP "N")
+    bool finishChecksPayWay = true;      // finish and restore want a payment term first
     // The first letter every partner number of this document has (empty: any).
     QString partnerLetter;
     // Header fields the partner's row fills where empty and the trading terms write back.
@@ -153,7 +154,8 @@ class TDocRules {
     bool LineEditing() const;
     // The lines of the document on screen: the session's work copy while one is typed.
     QString LinesTable() const { return session_.LinesTable(); }
-    double TotalM() const;
+    // The document's total with tax, less its discount.
+    virtual double TotalM() const;
     void RecalcMoneyA();
     // A header already holds this number (a typed number is checked as it is left and saved).
     bool DocNoTaken(const QString& no) const;
@@ -198,8 +200,14 @@ class TDocRules {
     // Closes the session; the lines show the stored table again.
     void endSession();
     void reopenLines();
+    // A field the kind's header lacks reads empty (0).
     QString headerString(const QString& field) const;
     double headerFloat(const QString& field) const;
+    void setHeaderIfPresent(const QString& field, const QVariant& value);
+    // FINISH of the header; a kind that stores none is finished once stored (read-only until
+    // restored), and its typed flag is kept by the rules.
+    QString finishFlag() const;
+    void setFinishFlag(const QString& flag);
 
     // Save checks of the payment days (way "A" or "M" wants at least one day).
     void checkPayDays();
@@ -235,6 +243,8 @@ class TDocRules {
                            BoundParams params);
 
     // --- hooks of the members
+    // MONEYA from the lines' sum.
+    virtual double MoneyA(double linesSum) const;
     virtual void NewHeaderDefaults() {}
     virtual void HeaderSaveChecks() {}  // payment days, partner, partner kind
     // The credit question (names.creditQuestion) on the partner's balance after this document.
@@ -318,6 +328,7 @@ class TDocRules {
     bool inFailedWrite_ = false;
     bool storedFinished_ = false;  // the stored document of the session is finished
     QVariant storedPartner_;
-    QString finishBefore_;  // FINISH in the buffer before the save finished it
+    QString finishBefore_;
+    QString typedFinish_;  // the finished flag of a typed header of a kind that stores none  // FINISH in the buffer before the save finished it
     enum class Writing { None, Save, Delete } writing_ = Writing::None;
 };
