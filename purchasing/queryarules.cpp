@@ -21,6 +21,7 @@ TDocNames QueryaNames() {
     s.dateField = QStringLiteral("QUERYDATE");
     s.rightsCaption = QStringLiteral("詢價單(&V)");
     s.finishChecksPayWay = false;  // an inquiry may have no payment term
+    s.historyPriceField = QStringLiteral("INPRICE");
     s.partnerTerms = {};
     s.texts.formCaption = QStringLiteral("詢價單");
     s.texts.docWord = QStringLiteral("詢價單");
