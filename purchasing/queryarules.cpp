@@ -32,6 +32,15 @@ TDocNames QueryaNames() {
 }  // namespace
 
 TQueryaRules::TQueryaRules(const CoreContext& ctx) : TDocRules(ctx, QueryaNames()) {
+    // What was asked, in total, beside the reply's total.
+    Table2.AddCalcField(QStringLiteral("TMP_TPRICE"), ftFloat);
+    auto engineCalc = Table2.OnCalcFields;
+    Table2.OnCalcFields = [this, engineCalc](TDataSet* ds) {
+        engineCalc(ds);
+        Table2.SetFieldValue(QStringLiteral("TMP_TPRICE"),
+                             Table2.FieldValue(QStringLiteral("TMP_QTYU")).toDouble() *
+                                 Table2.FieldValue(QStringLiteral("TMP_PRICEU")).toDouble());
+    };
     auto previousAfterOpen = Table2.AfterOpen;
     Table2.AfterOpen = [this, previousAfterOpen](TDataSet* ds) {
         if (previousAfterOpen) previousAfterOpen(ds);
