@@ -67,7 +67,7 @@ std::vector<DBGridColumn> Columns(std::initializer_list<Column> list) {
 
 TQUERYAFORM::TQUERYAFORM(QWidget* parent)
     : TDocForm(parent, std::make_unique<TQueryaRules>(ProgramContext()), InquiryNames()) {
-    setUpPayWaysAndStores();
+    setUpPayWaysAndStores(false);
     auto* layout = new QVBoxLayout(this);
     addTopBar(layout);
     auto* header = new QWidget(this);
