@@ -157,7 +157,7 @@ void TINDATAFORM::FormCreate() {
     Rules().Open(LoginUserID, LoginCompID);
     applyRights();
     BitBtn4->setEnabled(true);
-    BitBtn2->setEnabled(true);
+    BitBtn2->setEnabled(Rules().rights.insert);  // the copy-in starts a new receiving
     showPartnerName();
 }
 
