@@ -169,6 +169,36 @@ void TBuyRules::HeaderDeleteConfirmed() {
     }
 }
 
+// A receiving another workstation saved while this order was open may name a line changed here:
+// that line stays as stored, as if the lock had been there when it was typed.
+void TBuyRules::LinesChecksAtSave() {
+    const QString stored = session_.StoredNo();
+    if (stored.isEmpty()) return;
+    TDatabase& db = *ctx_.database;
+    const QString columns = QStringLiteral(
+        "STOREID, GOODSID, SUBNO, QTY, PRICE, DISCOUNT, COALESCE(MARKCANCEL, ''), BUYNO");
+    auto lines = OpenBound(
+        db, QStringLiteral("SELECT SQNO, %1 FROM BUYS WHERE BUYNO = :B").arg(columns),
+        {{"B", stored}});
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        const QString receivingNo =
+            BuyLineReceivingNo(db, {stored, lines->Fields()[1]->AsVariant(),
+                                    lines->Fields()[2]->AsVariant(),
+                                    lines->Fields()[3]->AsVariant()});
+        if (receivingNo.isEmpty()) continue;
+        const auto typed = OpenBound(
+            db, QStringLiteral("SELECT %1 FROM %2 WHERE SQNO = :Q").arg(columns, LinesTable()),
+            {{"Q", lines->Fields()[0]->AsVariant()}});
+        bool same = !typed->IsEmpty();
+        for (int i = 0; same && i < typed->FieldCount(); ++i)
+            same = typed->Fields()[i]->AsString() == lines->Fields()[i + 1]->AsString();
+        if (same) continue;
+        Say(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + receivingNo +
+            (typed->IsEmpty() ? QStringLiteral(",不得刪除!") : QStringLiteral(",不得更改!!")));
+        Abort();
+    }
+}
+
 void TBuyRules::AfterSaveRecalc() { RecalcBuyBacklog(*ctx_.database, docNo()); }
 
 void TBuyRules::ToggleCancelMark() {

@@ -40,6 +40,7 @@ class TBuyRules : public TDocRules {
     void LineConvertedChecks() override;
     void LineBeforeDelete() override;
     void HeaderDeleteConfirmed() override;
+    void LinesChecksAtSave() override;
     void AfterSaveRecalc() override;
     QString SourceKindField() const override { return QString(); }
     QString SourceNoField() const override { return QString(); }

@@ -217,6 +217,38 @@ TEST_F(PurchaseOrder, AReceivingDrawsTheOrderDownAndLocksWhatItReceived) {
     EXPECT_DOUBLE_EQ(wait(no, "3"), 2.6);
 }
 
+// Another workstation receives a line while this one has the order open and changes that line:
+// the save is refused and the order stays open as typed.
+TEST_F(PurchaseOrder, ALineReceivedElsewhereMeanwhileStaysAsStored) {
+    const QString no = savedOrder({{11, 10}, {11, 5}});
+    restore();
+    lines().First();
+    lines().Edit();
+    lines().SetFieldValue("QTYU", 12);
+    lines().Post();
+    exec("INSERT INTO INDATA (INNO, INDATE, SALETYPE, BUYNO, FINISH, TMONEY) VALUES "
+         "('R9', '114/11/06', 'O', :B, 'N', 0)",
+         {{"B", no}});
+    exec("INSERT INTO INDATAS (INNO, STOREID, GOODSID, SUBNO, QTY) VALUES ('R9', 1, 11, '0', 3)");
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    EXPECT_THROW(header().Post(), EAbort);
+    EXPECT_EQ(boxes_->Texts().last(), "此筆明細資料己經轉入進貨單,單號為R9,不得更改!!");
+    EXPECT_TRUE(rules_->HeaderEditing());
+    EXPECT_DOUBLE_EQ(scalar("SELECT QTY FROM BUYS WHERE SUBNO = '0'").toDouble(), 10);
+    // Cancelled and restored again, the received line is locked and the rest of the order saves.
+    boxes_->Answer(IDYES);
+    header().Cancel();
+    restore();
+    lines().Last();
+    lines().Edit();
+    lines().SetFieldValue("QTYU", 7);
+    lines().Post();
+    saveFinished();
+    EXPECT_DOUBLE_EQ(wait(no, "0"), 7);
+    EXPECT_DOUBLE_EQ(wait(no, "1"), 7);
+}
+
 TEST_F(PurchaseOrder, CopyingAnUnknownOrderIsRefused) {
     TIndataRules receiving(ctx_);
     receiving.Open(LoginUserID, LoginCompID);
