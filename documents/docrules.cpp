@@ -224,7 +224,7 @@ QString TDocRules::finishFlag() const {
     if (Table1.FindField(QStringLiteral("FINISH"))) return headerString(QStringLiteral("FINISH"));
     if (HeaderEditing()) return typedFinish_;
     return Table1.Active() && !const_cast<TTable&>(Table1).IsEmpty() ? QStringLiteral("Y")
-                                                                      : QString();
+                                                                     : QString();
 }
 void TDocRules::setFinishFlag(const QString& flag) {
     if (Table1.FindField(QStringLiteral("FINISH")))
@@ -384,8 +384,7 @@ void TDocRules::settleDocNo() {
 void TDocRules::headerWritten() {
     writing_ = Writing::None;
     const TDocSnapshot saved = snapshot(docNo());
-    if (finishFlag() == QStringLiteral("Y"))
-        ApplyPostings(ctx_, Postings(saved));
+    if (finishFlag() == QStringLiteral("Y")) ApplyPostings(ctx_, Postings(saved));
     for (const QVariantMap& line : saved.lines) {
         const QString cf = line.value(QStringLiteral("CFGOODSNO")).toString();
         if (!cf.trimmed().isEmpty())

@@ -329,6 +329,7 @@ class TDocRules {
     bool storedFinished_ = false;  // the stored document of the session is finished
     QVariant storedPartner_;
     QString finishBefore_;
-    QString typedFinish_;  // the finished flag of a typed header of a kind that stores none  // FINISH in the buffer before the save finished it
+    QString typedFinish_;  // the finished flag of a typed header of a kind that stores none  //
+                           // FINISH in the buffer before the save finished it
     enum class Writing { None, Save, Delete } writing_ = Writing::None;
 };

@@ -2,6 +2,7 @@
 #include "purchasing/buyform.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "basicdata/tchcusfacform.h"
@@ -48,8 +49,7 @@ TDocFormNames OrderNames() {
 }
 
 bool Asked(const QString& question) {
-    return MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
-           IDYES;
+    return MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 }  // namespace
@@ -66,6 +66,9 @@ TBUYFORM::TBUYFORM(QWidget* parent)
     setUpPayWaysAndStores();
     auto* layout = new QVBoxLayout(this);
     addTopBar(layout);
+    // No function keys on this form: the bar's key hint goes.
+    for (QLabel* hint : findChildren<QLabel*>())
+        if (hint->text().startsWith(QStringLiteral("F8"))) hint->setVisible(false);
     auto* header = new QWidget(this);
     buildHeader(header);
     layout->addWidget(header);
@@ -101,12 +104,18 @@ TBUYFORM::TBUYFORM(QWidget* parent)
         bool editable;
     };
     static const Column columns[] = {
-        {"STORENM", "倉庫", 80, true},         {"GOODSNO", "產品編號", 110, true},
-        {"CFGOODSNO", "廠商產品編號", 110, true}, {"GOODSNAME", "產品名稱", 160, false},
-        {"UNIT", "單位", 50, false},           {"QTYU", "數量", 70, true},
-        {"PRICEU", "單價", 80, true},          {"TPRICE", "總價", 90, false},
-        {"QTYWAIT", "未進貨數量(小單位)", 120, false}, {"NOTE", "備註", 90, true},
-        {"DISCOUNT", "明細折扣(%)", 90, true}, {"FORMATA", "產品規格", 120, false},
+        {"STORENM", "倉庫", 80, true},
+        {"GOODSNO", "產品編號", 110, true},
+        {"CFGOODSNO", "廠商產品編號", 110, true},
+        {"GOODSNAME", "產品名稱", 160, false},
+        {"UNIT", "單位", 50, false},
+        {"QTYU", "數量", 70, true},
+        {"PRICEU", "單價", 80, true},
+        {"TPRICE", "總價", 90, false},
+        {"QTYWAIT", "未進貨數量(小單位)", 120, false},
+        {"NOTE", "備註", 90, true},
+        {"DISCOUNT", "明細折扣(%)", 90, true},
+        {"FORMATA", "產品規格", 120, false},
         {"MARKCANCEL", "未進貨取消", 80, true},
     };
     std::vector<DBGridColumn> grid;
@@ -117,7 +126,8 @@ TBUYFORM::TBUYFORM(QWidget* parent)
         if (f == QStringLiteral("GOODSNO")) c.ButtonStyle = cbsEllipsis;
         if (f == QStringLiteral("STORENM")) c.PickList = storeNames;
         if (f == QStringLiteral("MARKCANCEL")) c.PickList = {QStringLiteral("*")};
-        if (f == QStringLiteral("PRICEU") || f == QStringLiteral("TPRICE")) c.DisplayFormat = MoneyFmt;
+        if (f == QStringLiteral("PRICEU") || f == QStringLiteral("TPRICE"))
+            c.DisplayFormat = MoneyFmt;
         if (f == QStringLiteral("QTYU") || f == QStringLiteral("QTYWAIT")) c.DisplayFormat = QtyFmt;
         grid.push_back(c);
     }
@@ -227,9 +237,10 @@ void TBUYFORM::BitBtn4Click() {
 void TBUYFORM::BitBtn2Click() {
     TBuyRules& rules = Rules();
     const bool editing = rules.HeaderEditing();
-    const QString question = !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
-                             : !Table2().IsEmpty() ? QStringLiteral("警告!已有採購單明細,確定要代入？")
-                                                   : QStringLiteral("確定要代入？");
+    const QString question =
+        !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
+        : !Table2().IsEmpty() ? QStringLiteral("警告!已有採購單明細,確定要代入？")
+                              : QStringLiteral("確定要代入？");
     if (!Asked(question)) return;
     if (!editing) Table1().Append();
     auto* inquiry = qobject_cast<TQUERYAFORM*>(TForm::FindForm(QStringLiteral("QUERYAFORM")));

@@ -30,7 +30,8 @@ TDocNames BuyNames() {
     s.historyPriceField = QStringLiteral("INPRICE");  // the price suggestions read the purchases
     s.texts.formCaption = QStringLiteral("採購單");
     s.texts.docWord = QStringLiteral("採購單");
-    s.texts.finishedEditRefusal = QStringLiteral("單據已完成結算，必須先行\r\n還原後方可修改資料！");
+    s.texts.finishedEditRefusal =
+        QStringLiteral("單據已完成結算，必須先行\r\n還原後方可修改資料！");
     s.texts.payWayRefusal = QStringLiteral("付款條件尚未輸入,請輸入! ");
     return s;
 }
@@ -82,8 +83,7 @@ void TBuyRules::HeaderSaveChecks() {
 }
 
 void TBuyRules::PartnerChosen(const QVariant& cusfacId, const QString& cusfacNo,
-                              const QString& name1, const QString& getWay,
-                              const QVariant& getDay) {
+                              const QString& name1, const QString& getWay, const QVariant& getDay) {
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), cusfacId);
     Table1.SetFieldValue(QStringLiteral("CUSFACNO"), cusfacNo);
     Table1.SetFieldValue(QStringLiteral("NAME1"), name1);
@@ -122,7 +122,8 @@ QString TBuyRules::receivingOfLine() const {
     if (!session_.StoredNo().isEmpty()) {
         const auto stored = OpenBound(
             *ctx_.database,
-            QStringLiteral("SELECT STOREID, GOODSID, SUBNO FROM BUYS WHERE SQNO = :Q AND BUYNO = :B"),
+            QStringLiteral(
+                "SELECT STOREID, GOODSID, SUBNO FROM BUYS WHERE SQNO = :Q AND BUYNO = :B"),
             {{"Q", Table2.FieldValue(QStringLiteral("SQNO"))}, {"B", session_.StoredNo()}});
         if (!stored->IsEmpty())
             key = {session_.StoredNo(), stored->Fields()[0]->AsVariant(),
@@ -155,7 +156,8 @@ void TBuyRules::LineConvertedChecks() {
 void TBuyRules::LineBeforeDelete() {
     const QString stored = receivingOfLine();
     if (stored.isEmpty()) return;
-    Say(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + stored + QStringLiteral(",不得刪除!"));
+    Say(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + stored +
+        QStringLiteral(",不得刪除!"));
     Abort();
 }
 
@@ -177,14 +179,13 @@ void TBuyRules::LinesChecksAtSave() {
     TDatabase& db = *ctx_.database;
     const QString columns = QStringLiteral(
         "STOREID, GOODSID, SUBNO, QTY, PRICE, DISCOUNT, COALESCE(MARKCANCEL, ''), BUYNO");
-    auto lines = OpenBound(
-        db, QStringLiteral("SELECT SQNO, %1 FROM BUYS WHERE BUYNO = :B").arg(columns),
-        {{"B", stored}});
+    auto lines =
+        OpenBound(db, QStringLiteral("SELECT SQNO, %1 FROM BUYS WHERE BUYNO = :B").arg(columns),
+                  {{"B", stored}});
     for (lines->First(); !lines->Eof(); lines->Next()) {
-        const QString receivingNo =
-            BuyLineReceivingNo(db, {stored, lines->Fields()[1]->AsVariant(),
-                                    lines->Fields()[2]->AsVariant(),
-                                    lines->Fields()[3]->AsVariant()});
+        const QString receivingNo = BuyLineReceivingNo(
+            db, {stored, lines->Fields()[1]->AsVariant(), lines->Fields()[2]->AsVariant(),
+                 lines->Fields()[3]->AsVariant()});
         if (receivingNo.isEmpty()) continue;
         const auto typed = OpenBound(
             db, QStringLiteral("SELECT %1 FROM %2 WHERE SQNO = :Q").arg(columns, LinesTable()),
@@ -203,10 +204,9 @@ void TBuyRules::AfterSaveRecalc() { RecalcBuyBacklog(*ctx_.database, docNo()); }
 
 void TBuyRules::ToggleCancelMark() {
     if (!LineEditing()) Table2.Edit();
-    const bool marked = Table2.FieldValue(QStringLiteral("MARKCANCEL")).toString() ==
-                        QStringLiteral("*");
-    Table2.SetFieldValue(QStringLiteral("MARKCANCEL"),
-                         marked ? QString() : QStringLiteral("*"));
+    const bool marked =
+        Table2.FieldValue(QStringLiteral("MARKCANCEL")).toString() == QStringLiteral("*");
+    Table2.SetFieldValue(QStringLiteral("MARKCANCEL"), marked ? QString() : QStringLiteral("*"));
     Table2.Post();
 }
 
@@ -217,15 +217,14 @@ void TBuyRules::CopyInquiry(const QVariantMap& inquiry, const std::vector<QVaria
         for (Table2.First(); !Table2.IsEmpty();) Table2.Delete();
     for (const char* f : {"CUSFACID", "CUSFACNO", "PAYWAY", "PAYDAY"})
         Table1.SetFieldValue(QString::fromUtf8(f), inquiry.value(QString::fromUtf8(f)));
-    const auto vendor = OpenBound(*ctx_.database,
-                                  QStringLiteral("SELECT NAME1 FROM CUSFAC WHERE CUSFACNO = :NO"),
-                                  {{"NO", inquiry.value(QStringLiteral("CUSFACNO"))}});
+    const auto vendor =
+        OpenBound(*ctx_.database, QStringLiteral("SELECT NAME1 FROM CUSFAC WHERE CUSFACNO = :NO"),
+                  {{"NO", inquiry.value(QStringLiteral("CUSFACNO"))}});
     Table1.SetFieldValue(QStringLiteral("NAME1"),
                          vendor->IsEmpty() ? QString() : vendor->Fields()[0]->AsString());
-    Table1.SetFieldValue(QStringLiteral("TAX"),
-                         inquiry.value(QStringLiteral("MUSTBILL")).toString() == QStringLiteral("Y")
-                             ? 5
-                             : 0);
+    Table1.SetFieldValue(
+        QStringLiteral("TAX"),
+        inquiry.value(QStringLiteral("MUSTBILL")).toString() == QStringLiteral("Y") ? 5 : 0);
     Table1.SetFieldValue(QStringLiteral("DISCOUNT"), 0);
     for (const QVariantMap& l : lines) {
         Table2.Append();

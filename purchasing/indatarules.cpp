@@ -173,7 +173,9 @@ void TIndataRules::CopyInOrder(const QString& buyNo) {
             "B.BUYNO = :NO ORDER BY B.SQNO"),
         {{"NO", no}, {"OWN", stored}});
     for (lines->First(); !lines->Eof(); lines->Next()) {
-        auto v = [&](const char* f) { return lines->FieldByName(QString::fromUtf8(f))->AsVariant(); };
+        auto v = [&](const char* f) {
+            return lines->FieldByName(QString::fromUtf8(f))->AsVariant();
+        };
         if (v("MARKCANCEL").toString() == QStringLiteral("*")) continue;
         // Whole pieces are received: an exact half goes to the even neighbour.
         const double open = std::nearbyint(v("OPENQTY").toDouble());
@@ -185,8 +187,8 @@ void TIndataRules::CopyInOrder(const QString& buyNo) {
             Abort();
         }
         Table2.Append();
-        for (const char* f : {"STOREID", "SUBNO", "GOODSID", "GOODSNO", "CFGOODSNO", "GOODSNAME",
-                              "FORMATA"})
+        for (const char* f :
+             {"STOREID", "SUBNO", "GOODSID", "GOODSNO", "CFGOODSNO", "GOODSNAME", "FORMATA"})
             Table2.SetFieldValue(QString::fromUtf8(f), v(f));
         Table2.SetFieldValue(QStringLiteral("UNITID"), 3);
         FillGoodsLine(goodsId);

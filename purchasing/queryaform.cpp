@@ -70,6 +70,9 @@ TQUERYAFORM::TQUERYAFORM(QWidget* parent)
     setUpPayWaysAndStores(false);
     auto* layout = new QVBoxLayout(this);
     addTopBar(layout);
+    // No function keys on this form: the bar's key hint goes.
+    for (QLabel* hint : findChildren<QLabel*>())
+        if (hint->text().startsWith(QStringLiteral("F8"))) hint->setVisible(false);
     auto* header = new QWidget(this);
     buildHeader(header);
     layout->addWidget(header);

@@ -25,7 +25,8 @@ TDocNames QueryaNames() {
     s.partnerTerms = {};
     s.texts.formCaption = QStringLiteral("詢價單");
     s.texts.docWord = QStringLiteral("詢價單");
-    s.texts.finishedEditRefusal = QStringLiteral("單據已完成結算，必須先行\r\n還原後方可修改資料！");
+    s.texts.finishedEditRefusal =
+        QStringLiteral("單據已完成結算，必須先行\r\n還原後方可修改資料！");
     return s;
 }
 

@@ -35,12 +35,14 @@ struct ReceivingKind : ReceivingFixture {
     static constexpr int kDeleteQuestions = 1;  // 確定刪除資料？
     void SeedRows() override {
         ReceivingFixture::SeedRows();
-        exec("INSERT INTO BUY (BUYNO, BUYDATE, CUSFACID, CUSFACNO, PAYWAY, PAYDAY, TAX, MONEYA, "
-             "DISCOUNT) VALUES ('PO0000001', '114/11/01', 100, 'F001', 'C', 0, 5, 0, 0)");
-        exec("INSERT INTO BUYS (BUYNO, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, QTY, PRICE, "
-             "DISCOUNT, QTYWAIT, UNITID, QTYU, PRICEU) VALUES ('PO0000001', 1, 11, '0', 'G11', "
-             "'螺絲', 100000, 8, 100, 100000, 3, 100000, 8), ('PO0000001', 1, 10, '1', 'G10', "
-             "'墊片', 240000, 10, 100, 240000, 3, 240000, 10)");
+        exec(
+            "INSERT INTO BUY (BUYNO, BUYDATE, CUSFACID, CUSFACNO, PAYWAY, PAYDAY, TAX, MONEYA, "
+            "DISCOUNT) VALUES ('PO0000001', '114/11/01', 100, 'F001', 'C', 0, 5, 0, 0)");
+        exec(
+            "INSERT INTO BUYS (BUYNO, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, QTY, PRICE, "
+            "DISCOUNT, QTYWAIT, UNITID, QTYU, PRICEU) VALUES ('PO0000001', 1, 11, '0', 'G11', "
+            "'螺絲', 100000, 8, 100, 100000, 3, 100000, 8), ('PO0000001', 1, 10, '1', 'G10', "
+            "'墊片', 240000, 10, 100, 240000, 3, 240000, 10)");
     }
     static void NewDocument(Rules& r) {
         r.Table1.Append();

@@ -107,9 +107,9 @@ TEST_F(PurchaseOrderForm, TheCopyInWantsAnInquiryOnScreen) {
     boxes_->Answer(IDOK);
     boxes_->Answer(IDYES);  // 確定要取消嗎？
     order_->BitBtn2->click();
-    EXPECT_EQ(boxes_->Texts(), QStringList({"目前的單號不在編輯狀態,即將新增一單號,確定要代入？",
-                                            "請先進入詢價單的畫面並移到欲代入的那筆",
-                                            "確定要取消嗎？"}));
+    EXPECT_EQ(boxes_->Texts(),
+              QStringList({"目前的單號不在編輯狀態,即將新增一單號,確定要代入？",
+                           "請先進入詢價單的畫面並移到欲代入的那筆", "確定要取消嗎？"}));
     EXPECT_EQ(order_->Table1().State(), dsBrowse);
     EXPECT_EQ(count("BUY"), 0);
     EXPECT_TRUE(order_->Rules().CanClose());
@@ -133,7 +133,8 @@ TEST_F(PurchaseOrderForm, AReceivingCopiesTheOrderOnScreenAndJumpsBack) {
     // A closing order form is refused while it is typed.
     boxes_->Clear();
     EXPECT_FALSE(order_->Rules().CanClose());
-    EXPECT_EQ(boxes_->Texts(), QStringList{"單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"});
+    EXPECT_EQ(boxes_->Texts(),
+              QStringList{"單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"});
     boxes_->Answer(IDYES);
     h.Post();
     const QString buyNo = h.FieldValue("BUYNO").toString();
@@ -192,6 +193,42 @@ TEST_F(PurchaseOrderForm, TheCopyInOfAReceivingWantsAnOrderOnScreen) {
     EXPECT_EQ(boxes_->Texts(), QStringList({"確定要代入？", "找不到你所輸入的採購單號"}));
     EXPECT_EQ(receiving_->Table1().State(), dsInsert);
     receiving_->Table1().Cancel();
+}
+
+// Bad input on the inquiry form: an unknown goods number, a monthly term without its day, an
+// unknown vendor; each refused with its message and the inquiry kept as typed.
+TEST_F(PurchaseOrderForm, TheInquiryRefusesBadInputAndKeepsWhatWasTyped) {
+    inquiry_ = open<TQUERYAFORM>();
+    TTable& h = inquiry_->Table1();
+    inquiry_->DBNavigator971->BtnClick(nbInsert);
+    ASSERT_EQ(h.State(), dsInsert);
+    h.SetFieldValue("CUSFACNO", "F001");
+    inquiry_->Rules().PartnerEntered("F001");
+    inquiry_->ToolbarButton972->click();
+    inquiry_->Table2().SetFieldValue("GOODSNO", "NOSUCH");
+    boxes_->Clear();
+    EXPECT_THROW(inquiry_->Table2().Post(), EAbort);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"無此產品或己經停用!"});
+    inquiry_->Table2().Cancel();
+    struct Case {
+        const char* vendor;
+        const char* payWay;
+        const char* message;
+    } cases[] = {{"F001", "M", "請輸入月結日!"},
+                 {"F001", "A", "請輸入貨到後日數!"},
+                 {"F404", "", "沒有此客戶或廠商編號!!!!!!"}};
+    for (const Case& c : cases) {
+        h.SetFieldValue("CUSFACNO", QString::fromUtf8(c.vendor));
+        h.SetFieldValue("PAYWAY", QString::fromUtf8(c.payWay));
+        h.SetFieldValue("PAYDAY", 0);
+        boxes_->Clear();
+        EXPECT_THROW(inquiry_->DBNavigator971->BtnClick(nbPost), EAbort);
+        EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(h.State(), dsInsert);
+    }
+    EXPECT_FALSE(inquiry_->Rules().CanClose());
+    inquiry_->DBNavigator971->BtnClick(nbCancel);
+    EXPECT_EQ(count("QUERYA"), 0);
 }
 
 TEST_F(PurchaseOrderForm, TheMenuOpensBothFormsByName) {

@@ -193,8 +193,7 @@ TEST_F(PurchaseOrder, AReceivingDrawsTheOrderDownAndLocksWhatItReceived) {
     boxes_->Clear();
     boxes_->Answer(IDYES);
     EXPECT_THROW(lines().Delete(), EAbort);
-    EXPECT_EQ(boxes_->Texts().last(),
-              "此筆明細資料己經轉入進貨單,單號為" + inNo + ",不得刪除!");
+    EXPECT_EQ(boxes_->Texts().last(), "此筆明細資料己經轉入進貨單,單號為" + inNo + ",不得刪除!");
     boxes_->Clear();
     boxes_->Answer(IDYES);
     EXPECT_THROW(header().Delete(), EAbort);
@@ -226,9 +225,10 @@ TEST_F(PurchaseOrder, ALineReceivedElsewhereMeanwhileStaysAsStored) {
     lines().Edit();
     lines().SetFieldValue("QTYU", 12);
     lines().Post();
-    exec("INSERT INTO INDATA (INNO, INDATE, SALETYPE, BUYNO, FINISH, TMONEY) VALUES "
-         "('R9', '114/11/06', 'O', :B, 'N', 0)",
-         {{"B", no}});
+    exec(
+        "INSERT INTO INDATA (INNO, INDATE, SALETYPE, BUYNO, FINISH, TMONEY) VALUES "
+        "('R9', '114/11/06', 'O', :B, 'N', 0)",
+        {{"B", no}});
     exec("INSERT INTO INDATAS (INNO, STOREID, GOODSID, SUBNO, QTY) VALUES ('R9', 1, 11, '0', 3)");
     boxes_->Clear();
     boxes_->Answer(IDYES);
@@ -260,13 +260,27 @@ TEST_F(PurchaseOrder, CopyingAnUnknownOrderIsRefused) {
 
 // The inquiry's reply, not what was asked, with its line letters; an invoice means a tax of 5.
 TEST_F(PurchaseOrder, AnInquiryIsCopiedWithItsReply) {
-    const QVariantMap inquiry = {{"CUSFACID", 100}, {"CUSFACNO", "F001"}, {"PAYWAY", "A"},
-                                 {"PAYDAY", 30},    {"MUSTBILL", "Y"}};
+    const QVariantMap inquiry = {{"CUSFACID", 100},
+                                 {"CUSFACNO", "F001"},
+                                 {"PAYWAY", "A"},
+                                 {"PAYDAY", 30},
+                                 {"MUSTBILL", "Y"}};
     std::vector<QVariantMap> replies;
-    replies.push_back({{"SUBNO", "0"}, {"GOODSID", 10}, {"GOODSNO", "G10"}, {"UNITID", 2},
-                       {"UNIT", "盒"}, {"QTYU", 3}, {"PRICEU", 240}, {"NOTE", "急"}});
-    replies.push_back({{"SUBNO", "2"}, {"GOODSID", 11}, {"GOODSNO", "G11"}, {"UNITID", 3},
-                       {"UNIT", "個"}, {"QTYU", 7}, {"PRICEU", 9}});
+    replies.push_back({{"SUBNO", "0"},
+                       {"GOODSID", 10},
+                       {"GOODSNO", "G10"},
+                       {"UNITID", 2},
+                       {"UNIT", "盒"},
+                       {"QTYU", 3},
+                       {"PRICEU", 240},
+                       {"NOTE", "急"}});
+    replies.push_back({{"SUBNO", "2"},
+                       {"GOODSID", 11},
+                       {"GOODSNO", "G11"},
+                       {"UNITID", 3},
+                       {"UNIT", "個"},
+                       {"QTYU", 7},
+                       {"PRICEU", 9}});
     for (const bool edited : {false, true}) {
         SCOPED_TRACE(edited);
         if (edited) {
