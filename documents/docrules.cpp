@@ -648,7 +648,7 @@ void TDocRules::RecordTradingTerms() {
                 QStringLiteral("UPDATE CUSFAC SET GETWAY = :W, GETDAY = :D WHERE CUSFACID = :ID"),
                 {{"W", payWay}, {"D", Table1.FieldValue(names_.payDayField)}, {"ID", id}});
     });
-    Msg(QStringLiteral("資料更新完成!"));
+    if (!names_.texts.tradingTermsDone.isEmpty()) Msg(names_.texts.tradingTermsDone);
 }
 
 // --- finishing helpers

@@ -36,6 +36,8 @@ struct TDocTexts {
     QString restoreQuestion = QStringLiteral("確定還原？");
     QString failedWriteText = QStringLiteral("資料寫入失敗，系統將自動還原！");
     QString noGoodsRefusal = QStringLiteral("無此產品或己經停用!");
+    // Told once the trading terms are written back to the partner (empty: nothing is told).
+    QString tradingTermsDone = QStringLiteral("資料更新完成!");
     QString partnerLetterRefusal;
     // The question when the partner's balance would pass its limit (empty: no credit check).
     QString creditQuestion;

@@ -33,6 +33,7 @@ TDocNames BuyNames() {
     s.texts.finishedEditRefusal =
         QStringLiteral("單據已完成結算，必須先行\r\n還原後方可修改資料！");
     s.texts.payWayRefusal = QStringLiteral("付款條件尚未輸入,請輸入! ");
+    s.texts.tradingTermsDone.clear();
     return s;
 }
 

@@ -16,6 +16,16 @@ TEST_F(PurchaseOrder, ANewOrderAndANewLineTakeTheirDefaults) {
     EXPECT_EQ(header().FieldValue("DISCOUNT").toDouble(), 0);
     EXPECT_EQ(header().FieldValue("PAYWAY").toString(), "M");  // the vendor's term
     EXPECT_EQ(header().FieldValue("NAME1").toString(), "王先生");
+    // The terms written back to the vendor, without a word.
+    header().SetFieldValue("NAME1", "李小姐");
+    header().SetFieldValue("PAYDAY", 20);
+    boxes_->Clear();
+    rules_->RecordTradingTerms();
+    EXPECT_TRUE(boxes_->Texts().isEmpty());
+    EXPECT_EQ(
+        scalar("SELECT NAME1 || GETWAY || CAST(GETDAY AS INTEGER) FROM CUSFAC WHERE CUSFACID = 100")
+            .toString(),
+        "李小姐M20");
     lines().Append();
     EXPECT_EQ(lines().FieldValue("STOREID").toInt(), 1);
     EXPECT_EQ(lines().FieldValue("DISCOUNT").toDouble(), 100);
