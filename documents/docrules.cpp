@@ -744,7 +744,8 @@ void TDocRules::fillBuyGoodsLine(int goodsId) {
     const double unit23 = g->FieldByName("UNIT23")->AsFloat();
     PriceSlots[0] = static_cast<float>(partnerHistoryPrice(unitId, cusfacId, goodsId));
     // The small unit's wholesale price of goods without a middle-to-small factor: undivided.
-    PriceSlots[1] = static_cast<float>(unitId == 1   ? price2 * unit12
+    // Unit factors never set on the goods count as 1.
+    PriceSlots[1] = static_cast<float>(unitId == 1   ? price2 * (unit12 != 0 ? unit12 : 1)
                                        : unitId == 2 ? price2
                                        : unit23 != 0 ? price2 / unit23
                                                      : price2);

@@ -70,6 +70,25 @@ TEST_F(PurchaseOrder, LinesStoreTheSmallUnitAndWarnOfZeroes) {
     EXPECT_DOUBLE_EQ(header().FieldValue("MONEYA").toDouble(), 2400 + 1200 + 72 + 72 + 0 + 0 + 0);
 }
 
+// The wholesale price is per middle unit: a box holds UNIT12 of them, a piece is 1/UNIT23 of one;
+// factors never set count as 1.
+TEST_F(PurchaseOrder, TheWholesaleSuggestionFollowsTheUnit) {
+    exec("UPDATE SYSTEMS SET InPiKind = '1'");
+    struct Case {
+        int goods, unit;
+        double price;
+    } cases[] = {{10, 1, 240}, {10, 2, 24}, {10, 3, 2}, {12, 1, 24}, {12, 2, 24}, {12, 3, 24}};
+    newOrder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.goods * 10 + c.unit);
+        lines().Append();
+        lines().SetFieldValue("UNITID", c.unit);
+        rules_->FillGoodsLine(c.goods);
+        EXPECT_DOUBLE_EQ(lines().FieldValue("PRICEU").toDouble(), c.price);
+        lines().Cancel();
+    }
+}
+
 TEST_F(PurchaseOrder, SaveChecksRefuseAndKeepTheOrderOpen) {
     struct Case {
         const char* vendor;
