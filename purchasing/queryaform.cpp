@@ -3,15 +3,21 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include "basicdata/tchcusfacform.h"
+#include "core/boundstatement.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/displayformats.h"
+#include "core/mainform.h"
 #include "core/mainglobals.h"
+#include "core/rounding.h"
 #include "core/sharedroutines.h"
 #include "platform/db/abort.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbcombobox.h"
 #include "platform/ui/dblookupcombobox.h"
@@ -20,6 +26,11 @@
 #include "purchasing/buyform.h"
 
 namespace {
+
+QString ScalarText(const QString& sql) {
+    const auto q = OpenBound(*ProgramContext().database, sql);
+    return q->IsEmpty() ? QString() : q->Fields()[0]->AsString();
+}
 
 TDocFormNames InquiryNames() {
     TDocFormNames n;
@@ -127,6 +138,23 @@ TQUERYAFORM::TQUERYAFORM(QWidget* parent)
 
     connectCommon();
     OnKeyDown = nullptr;
+    // Both grids have their own menus: the asked side above, the reply below.
+    for (TDBGRIDW* grid : {DBGRIDW1, DBGRIDW2}) {
+        grid->OnKeyUp = [this, grid](int& key, Qt::KeyboardModifiers) {
+            if (key == Qt::Key_Space) Application::Guard([this, grid] { LineMenuKey(grid); });
+        };
+        grid->OnMouseUp = [this, grid](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+            Application::Guard([this, grid, x, y] {
+                LineMenuMouse(grid, grid->viewport()->mapToGlobal(QPoint(x, y)));
+            });
+        };
+    }
+    const QList<QAction*> prices = priceMenu_->actions();
+    for (int slot = 0; slot < prices.size(); ++slot) {
+        disconnect(prices[slot], &QAction::triggered, this, nullptr);
+        connect(prices[slot], &QAction::triggered, this,
+                [this, slot] { Application::Guard([this, slot] { PriceChosen(slot); }); });
+    }
     onClick(bbtnFinish, [this] { bbtnFinishClick(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
     onClick(BitBtn7, [this] { BitBtn7Click(); });
@@ -212,6 +240,51 @@ void TQUERYAFORM::BitBtn7Click() {
     if (!order) order = CreateForm<TBUYFORM>();
     order->SetWindowState(wsMaximized);
     order->Show();
+}
+
+void TQUERYAFORM::FormActivate() {
+    TDocForm::FormActivate();
+    const QString v = ScalarText(QStringLiteral("SELECT CHANGUNIT FROM SYSTEMS"));
+    if (v == QStringLiteral("N")) changeUnit_ = false;
+    if (v == QStringLiteral("Y")) changeUnit_ = true;
+}
+
+void TQUERYAFORM::openMenu(TDBGRIDW* grid, const QString& column, const QPoint& at, bool unitMenu) {
+    const bool upper = grid == DBGRIDW1;
+    const QString qty = upper ? QStringLiteral("TMP_QTYU") : QStringLiteral("QTYU");
+    const QString price = upper ? QStringLiteral("TMP_PRICEU") : QStringLiteral("PRICEU");
+    if (unitMenu && (column == QStringLiteral("UNIT") || column == qty) && MainForm) {
+        if (!Rules().LineEditing()) Table2().Edit();
+        MainForm->UnitLines = &Table2();
+        MainForm->Lkupqty.Close();
+        MainForm->Lkupqty.ParamByName(QStringLiteral("GOODSID"))
+            ->SetValue(Table2().FieldValue(QStringLiteral("GOODSID")));
+        MainForm->Lkupqty.Open();
+        MainForm->pmUnit->popup(at);
+    } else if (column == price) {
+        if (!Rules().LineEditing()) Table2().Edit();
+        priceTarget_ = price;
+        priceMenu_->popup(at);
+    }
+}
+
+void TQUERYAFORM::LineMenuKey(TDBGRIDW* grid) {
+    if (!Rules().HeaderEditing() || !lineHasGoods() || !grid->SelectedField()) return;
+    // The price menu answers the space key whatever the settings say.
+    openMenu(grid, grid->SelectedField()->FieldName().toUpper(), QPoint(467, 290), changeUnit_);
+}
+
+void TQUERYAFORM::LineMenuMouse(TDBGRIDW* grid, const QPoint& at) {
+    if (!Rules().HeaderEditing() || !changeUnit_ || !lineHasGoods() || !grid->SelectedField())
+        return;
+    openMenu(grid, grid->SelectedField()->FieldName().toUpper(), at, true);
+}
+
+void TQUERYAFORM::PriceChosen(int slot) {
+    if (!Rules().LineEditing()) Table2().Edit();
+    Table2().SetFieldValue(
+        priceTarget_,
+        RoundDec(ScalarText(QStringLiteral("SELECT MFRAC FROM SYSTEMS")).toInt(), PriceSlot(slot)));
 }
 
 void TQUERYAFORM::Table2UNITIDChange() {

@@ -1,6 +1,7 @@
 // The purchase order and inquiry forms as a user drives them: an inquiry answered and handed over
 // to an order by "代入詢價單", the copy-in refused without an inquiry on screen, a receiving copied
 // from the order on screen and its jump back, the cancel mark, and what a saved order refuses.
+#include <QMenu>
 #include <QTest>
 
 #include "core/dbeditw.h"
@@ -229,6 +230,46 @@ TEST_F(PurchaseOrderForm, TheInquiryRefusesBadInputAndKeepsWhatWasTyped) {
     EXPECT_FALSE(inquiry_->Rules().CanClose());
     inquiry_->DBNavigator971->BtnClick(nbCancel);
     EXPECT_EQ(count("QUERYA"), 0);
+}
+
+// The space key on a price column opens the price menu of that side: a suggestion chosen from
+// the asked side goes to the asked price, one from the reply side to the reply price.
+TEST_F(PurchaseOrderForm, EachSideOfTheInquiryHasItsOwnPriceMenu) {
+    exec("UPDATE SYSTEMS SET InPiKind = '0', MFRAC = 2");
+    inquiry_ = open<TQUERYAFORM>();
+    inquiry_->DBNavigator971->BtnClick(nbInsert);
+    inquiry_->Table1().SetFieldValue("CUSFACNO", "F001");
+    inquiry_->Rules().PartnerEntered("F001");
+    inquiry_->ToolbarButton972->click();
+    inquiry_->Table2().SetFieldValue("UNITID", 3);
+    inquiry_->Table2().SetFieldValue("GOODSNO", "G10");
+    inquiry_->Rules().FillGoodsLine(10);
+    inquiry_->Table2().Post();
+    auto* menu = inquiry_->findChild<QMenu*>(QStringLiteral("pmPrice1"));
+    ASSERT_NE(menu, nullptr);
+    struct Side {
+        TDBGRIDW* grid;
+        int column;
+        const char* field;
+        const char* other;
+    } sides[] = {{inquiry_->DBGRIDW1, 6, "TMP_PRICEU", "PRICEU"},
+                 {inquiry_->DBGRIDW2, 2, "PRICEU", "TMP_PRICEU"}};
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.field);
+        inquiry_->Table2().Edit();
+        inquiry_->Table2().SetFieldValue(side.field, 0);
+        inquiry_->Table2().SetFieldValue(side.other, 7);
+        side.grid->SetSelectedIndex(side.column);
+        ASSERT_EQ(side.grid->SelectedField()->FieldName(), side.field);
+        inquiry_->LineMenuKey(side.grid);
+        EXPECT_TRUE(menu->isVisible());
+        menu->actions()[1]->trigger();  // 批發價: 24 a box of 12 pieces
+        menu->hide();
+        EXPECT_DOUBLE_EQ(inquiry_->Table2().FieldValue(side.field).toDouble(), 2);
+        EXPECT_DOUBLE_EQ(inquiry_->Table2().FieldValue(side.other).toDouble(), 7);
+        inquiry_->Table2().Post();
+    }
+    inquiry_->DBNavigator971->BtnClick(nbCancel);
 }
 
 TEST_F(PurchaseOrderForm, TheMenuOpensBothFormsByName) {
