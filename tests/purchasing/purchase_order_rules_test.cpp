@@ -149,7 +149,7 @@ TEST_F(PurchaseOrder, ATypedNumberIsCheckedAtSave) {
 }
 
 TEST_F(PurchaseOrder, ASavedOrderIsChangedOnlyAfterRestoreAndCancelIsAsked) {
-    const QString no = savedOrder({{11, 10}});
+    savedOrder({{11, 10}});
     boxes_->Clear();
     EXPECT_THROW(header().Edit(), EAbort);
     EXPECT_EQ(boxes_->Texts(), QStringList{"單據已完成結算，必須先行\r\n還原後方可修改資料！"});
@@ -171,7 +171,6 @@ TEST_F(PurchaseOrder, ASavedOrderIsChangedOnlyAfterRestoreAndCancelIsAsked) {
     header().Delete();
     EXPECT_EQ(count("BUY"), 0);
     EXPECT_EQ(count("BUYS"), 0);
-    (void)no;
 }
 
 // A receiving copied from an order: open lines only, in whole small units; once saved, the order
