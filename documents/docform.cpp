@@ -572,7 +572,7 @@ void TDocForm::showSettlement(TQryPayMForm* detail, const QString& docNo) {
     detail->Free();
 }
 
-void TDocForm::setUpPayWaysAndStores() {
+void TDocForm::setUpPayWaysAndStores(bool linesHaveStore) {
     const QString dbName = ProgramContext().database->DatabaseName();
     if (NonShareData) {
         payWaysSource_ = &NonShareData->PAYWAYSRC;
@@ -587,6 +587,7 @@ void TDocForm::setUpPayWaysAndStores() {
         payWaysSource_ = &ownPayWaysSource_;
         stores_ = &ownStores_;
     }
+    if (!linesHaveStore) return;
     TField* store =
         Table2().AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
                                 stores_, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));

@@ -146,7 +146,8 @@ class TDocForm : public TForm {
 
     // The pay ways and warehouses of the shared data module (or the form's own when it is not
     // there), and the lines' warehouse chosen by its name (STORENM) while the line keeps its id.
-    void setUpPayWaysAndStores();
+    // Lines without a warehouse (an inquiry's) take the pay ways only.
+    void setUpPayWaysAndStores(bool linesHaveStore = true);
     TDataSource* payWaysSource_ = nullptr;
     TDataSet* stores_ = nullptr;
 

@@ -151,7 +151,7 @@ TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
     Table1.BeforeDelete = [this](TDataSet*) { Table1BeforeDelete(); };
     Table1.AfterDelete = [this](TDataSet*) { Table1AfterDelete(); };
     Table1.OnCalcFields = [this](TDataSet*) { Table1CalcFields(); };
-    Table1.AfterScroll = [this](TDataSet*) { CurFinish = headerString(QStringLiteral("FINISH")); };
+    Table1.AfterScroll = [this](TDataSet*) { CurFinish = finishFlag(); };
     // A rejected write is rolled back whole; the header stays as typed, open for save or cancel.
     Table1.OnPostError = [this](TDataSet*, EDatabaseError& e, TDataAction& action) {
         action = daFail;
@@ -196,7 +196,7 @@ void TDocRules::Open(const QString& userId, const QString& compId) {
     // The date is typed through the Minguo mask and checked as it is set.
     UseRocDateEntry(Table1.FieldByName(names_.dateField));
     Table1.Last();
-    CurFinish = headerString(QStringLiteral("FINISH"));
+    CurFinish = finishFlag();
     SavedTotal = 0;
     SavedPartnerNo.clear();
     SavedDocNo.clear();
@@ -208,10 +208,29 @@ bool TDocRules::HeaderEditing() const { return IsEditState(Table1); }
 bool TDocRules::LineEditing() const { return IsEditState(Table2); }
 
 QString TDocRules::headerString(const QString& field) const {
-    return Table1.Active() ? Table1.FieldValue(field).toString() : QString();
+    return Table1.Active() && Table1.FindField(field) ? Table1.FieldValue(field).toString()
+                                                      : QString();
 }
 double TDocRules::headerFloat(const QString& field) const {
-    return Table1.Active() ? Table1.FieldValue(field).toDouble() : 0;
+    return Table1.Active() && Table1.FindField(field) ? Table1.FieldValue(field).toDouble() : 0;
+}
+void TDocRules::setHeaderIfPresent(const QString& field, const QVariant& value) {
+    if (Table1.FindField(field)) Table1.SetFieldValue(field, value);
+}
+
+// A kind without a stored finished flag (an order, an inquiry) counts every stored document as
+// finished: it is read-only until restored. While one is typed the flag lives here.
+QString TDocRules::finishFlag() const {
+    if (Table1.FindField(QStringLiteral("FINISH"))) return headerString(QStringLiteral("FINISH"));
+    if (HeaderEditing()) return typedFinish_;
+    return Table1.Active() && !const_cast<TTable&>(Table1).IsEmpty() ? QStringLiteral("Y")
+                                                                     : QString();
+}
+void TDocRules::setFinishFlag(const QString& flag) {
+    if (Table1.FindField(QStringLiteral("FINISH")))
+        Table1.SetFieldValue(QStringLiteral("FINISH"), flag);
+    else
+        typedFinish_ = flag;
 }
 QString TDocRules::docNo() const { return headerString(names_.noField); }
 QString TDocRules::partnerNo() const { return headerString(QStringLiteral("CUSFACNO")); }
@@ -263,13 +282,13 @@ void TDocRules::Table1NewRecord() {
     storedPartner_ = QVariant();
     try {
         Table1.SetFieldValue(names_.dateField, NormRocDate(DateStrToRoc(ctx_.today())));
-        Table1.SetFieldValue(QStringLiteral("FINISH"), QStringLiteral("N"));
+        setFinishFlag(QStringLiteral("N"));
         QString result;
         GetDocNo(ctx_, names_.headerTable, names_.noField, result);
         DocNoKind = result.left(1);
         Table1.SetFieldValue(names_.noField, result.mid(1, 9));
-        Table1.SetFieldValue(QStringLiteral("TMONEY"), 0);
-        Table1.SetFieldValue(QStringLiteral("OKMONEY"), 0);
+        setHeaderIfPresent(QStringLiteral("TMONEY"), 0);
+        setHeaderIfPresent(QStringLiteral("OKMONEY"), 0);
         NewHeaderDefaults();
     } catch (...) {
         endSession();
@@ -284,7 +303,8 @@ void TDocRules::Table1BeforeEdit() {
         Msg(names_.texts.finishedEditRefusal);
         Abort();
     }
-    storedFinished_ = headerString(QStringLiteral("FINISH")) == QStringLiteral("Y");
+    storedFinished_ = finishFlag() == QStringLiteral("Y");
+    typedFinish_ = finishFlag();
     storedPartner_ = Table1.FieldValue(QStringLiteral("CUSFACID"));
     beginSession(docNo());
     setReadOnlyMode(false);
@@ -296,10 +316,10 @@ void TDocRules::Table1BeforePost() {
         // A line still being entered belongs to the document: saved first (an untouched new line
         // is dropped), never lost when the lines are read again after the save.
         if (IsEditState(Table2)) Table2.CheckBrowseMode();
-        if (Table1.FieldValue(QStringLiteral("TAX")).isNull())
-            Table1.SetFieldValue(QStringLiteral("TAX"), 0);
-        if (Table1.FieldValue(QStringLiteral("DISCOUNT")).isNull())
-            Table1.SetFieldValue(QStringLiteral("DISCOUNT"), 0);
+        for (const char* name : {"TAX", "DISCOUNT"}) {
+            const QString f = QString::fromUtf8(name);
+            if (Table1.FindField(f) && Table1.FieldValue(f).isNull()) Table1.SetFieldValue(f, 0);
+        }
         const QString date = headerString(names_.dateField);
         if (!date.trimmed().isEmpty()) {
             const QString norm = NormRocDate(date);
@@ -318,12 +338,12 @@ void TDocRules::Table1BeforePost() {
         RecalcMoneyA();
         CreditCheck();
         PostIdle = QStringLiteral("N");
-        finishBefore_ = headerString(QStringLiteral("FINISH"));
+        finishBefore_ = finishFlag();
         if (finishBefore_ != QStringLiteral("Y")) finish();
         LinesChecksAtSave();
     } catch (const EAbort&) {
         // An abandoned save keeps returned lines locked; a finish it made is taken back.
-        if (headerString(QStringLiteral("FINISH")) != finishBefore_)
+        if (finishFlag() != finishBefore_)
             backToTyped();
         else
             PostIdle = QStringLiteral("Y");
@@ -364,8 +384,7 @@ void TDocRules::settleDocNo() {
 void TDocRules::headerWritten() {
     writing_ = Writing::None;
     const TDocSnapshot saved = snapshot(docNo());
-    if (headerString(QStringLiteral("FINISH")) == QStringLiteral("Y"))
-        ApplyPostings(ctx_, Postings(saved));
+    if (finishFlag() == QStringLiteral("Y")) ApplyPostings(ctx_, Postings(saved));
     for (const QVariantMap& line : saved.lines) {
         const QString cf = line.value(QStringLiteral("CFGOODSNO")).toString();
         if (!cf.trimmed().isEmpty())
@@ -385,7 +404,7 @@ void TDocRules::backToTyped() {
     PostIdle = QStringLiteral("Y");
     if (ctx_.database->InTransaction()) ctx_.database->Rollback();
     if (!HeaderEditing() || finishBefore_.isEmpty()) return;
-    Table1.SetFieldValue(QStringLiteral("FINISH"), finishBefore_);
+    setFinishFlag(finishBefore_);
     CurFinish = finishBefore_;
     setReadOnlyMode(false);
 }
@@ -408,7 +427,7 @@ void TDocRules::failedWrite(const EDatabaseError& error) {
 void TDocRules::Table1AfterPost() {
     endSession();
     setReadOnlyMode(true);
-    CurFinish = headerString(QStringLiteral("FINISH"));
+    CurFinish = finishFlag();
     PostIdle = QStringLiteral("Y");
 }
 
@@ -420,7 +439,7 @@ void TDocRules::Table1BeforeCancel() {
 void TDocRules::Table1AfterCancel() {
     endSession();
     Table1.Refresh();
-    CurFinish = headerString(QStringLiteral("FINISH"));
+    CurFinish = finishFlag();
     PostIdle = QStringLiteral("Y");
     setReadOnlyMode(true);
 }
@@ -479,7 +498,7 @@ void TDocRules::Table1AfterDelete() {
     else
         reopenLines();
     setReadOnlyMode(true);
-    CurFinish = headerString(QStringLiteral("FINISH"));
+    CurFinish = finishFlag();
 }
 
 void TDocRules::Table1CalcFields() { Table1.SetFieldValue(QStringLiteral("TOTALM"), TotalM()); }
@@ -492,15 +511,17 @@ bool TDocRules::DocNoTaken(const QString& no) const {
                 ->IsEmpty();
 }
 
+double TDocRules::MoneyA(double linesSum) const { return RoundDec(4, linesSum); }
+
 void TDocRules::RecalcMoneyA() {
-    if (!HeaderEditing()) return;
+    if (!HeaderEditing() || !Table1.FindField(QStringLiteral("MONEYA"))) return;
     const double sum =
         ScalarBound(*ctx_.database,
                     QStringLiteral("SELECT SUM(QTY*PRICE*DISCOUNT/100) FROM %1 WHERE %2 = :NO")
                         .arg(LinesTable(), names_.noField),
                     {{"NO", docNo()}});
-    Table1.SetFieldValue(QStringLiteral("MONEYA"), RoundDec(4, sum));
-    Table1.SetFieldValue(QStringLiteral("TMONEY"), TotalM());
+    Table1.SetFieldValue(QStringLiteral("MONEYA"), MoneyA(sum));
+    setHeaderIfPresent(QStringLiteral("TMONEY"), TotalM());
 }
 
 void TDocRules::CheckPayWay() {
@@ -627,7 +648,7 @@ void TDocRules::RecordTradingTerms() {
                 QStringLiteral("UPDATE CUSFAC SET GETWAY = :W, GETDAY = :D WHERE CUSFACID = :ID"),
                 {{"W", payWay}, {"D", Table1.FieldValue(names_.payDayField)}, {"ID", id}});
     });
-    Msg(QStringLiteral("資料更新完成!"));
+    if (!names_.texts.tradingTermsDone.isEmpty()) Msg(names_.texts.tradingTermsDone);
 }
 
 // --- finishing helpers
@@ -723,7 +744,8 @@ void TDocRules::fillBuyGoodsLine(int goodsId) {
     const double unit23 = g->FieldByName("UNIT23")->AsFloat();
     PriceSlots[0] = static_cast<float>(partnerHistoryPrice(unitId, cusfacId, goodsId));
     // The small unit's wholesale price of goods without a middle-to-small factor: undivided.
-    PriceSlots[1] = static_cast<float>(unitId == 1   ? price2 * unit12
+    // Unit factors never set on the goods count as 1.
+    PriceSlots[1] = static_cast<float>(unitId == 1   ? price2 * (unit12 != 0 ? unit12 : 1)
                                        : unitId == 2 ? price2
                                        : unit23 != 0 ? price2 / unit23
                                                      : price2);
@@ -779,8 +801,8 @@ bool TDocRules::fillSaleGoodsLine(int goodsId, std::array<float, 4>& suggestions
 }
 
 void TDocRules::bbtnFinishClick() {
-    CheckPayWay();
-    if (headerString(QStringLiteral("FINISH")) == QStringLiteral("Y"))
+    if (names_.finishChecksPayWay) CheckPayWay();
+    if (finishFlag() == QStringLiteral("Y"))
         restore();
     else
         finish();
@@ -801,7 +823,7 @@ void TDocRules::finish() {
         Abort();
     }
     if (!HeaderEditing()) Table1.Edit();
-    Table1.SetFieldValue(QStringLiteral("FINISH"), QStringLiteral("Y"));
+    setFinishFlag(QStringLiteral("Y"));
     setReadOnlyMode(true);
     CurFinish = QStringLiteral("Y");
     Finished();
@@ -842,7 +864,7 @@ void TDocRules::settleVoucherGuards() {
     const QVariant okMoney = stored->Fields()[1]->AsVariant();
     Table1.SetFieldValue(QStringLiteral("VOUCHERNO"), voucher);
     Table1.SetFieldValue(QStringLiteral("OKMONEY"), okMoney);
-    if (headerString(QStringLiteral("FINISH")) != QStringLiteral("Y") || FinishSuppressed()) return;
+    if (finishFlag() != QStringLiteral("Y") || FinishSuppressed()) return;
     const QString refusal = guardRefusal(voucher.toString().trimmed(), okMoney.toDouble());
     if (refusal.isEmpty()) return;
     ctx_.database->Rollback();
@@ -862,10 +884,10 @@ void TDocRules::restore() {
     try {
         if (!HeaderEditing()) Table1.Edit();
     } catch (...) {
-        CurFinish = headerString(QStringLiteral("FINISH"));
+        CurFinish = finishFlag();
         throw;
     }
-    Table1.SetFieldValue(QStringLiteral("FINISH"), QStringLiteral("N"));
+    setFinishFlag(QStringLiteral("N"));
     setReadOnlyMode(false);
     Restored();
     if (view.focusSourceNo) view.focusSourceNo();
@@ -915,9 +937,10 @@ void TDocRules::RecountOkMoney(const QString& settledTable, const QString& settl
 
 void TDocRules::Table2NewRecord() {
     const auto sys = OpenBound(*ctx_.database, QStringLiteral("SELECT STOREID FROM SYSTEMS"));
-    if (!sys->IsEmpty())
+    if (!sys->IsEmpty() && Table2.FindField(QStringLiteral("STOREID")))
         Table2.SetFieldValue(QStringLiteral("STOREID"), sys->Fields()[0]->AsVariant());
-    Table2.SetFieldValue(QStringLiteral("DISCOUNT"), 100);
+    if (Table2.FindField(QStringLiteral("DISCOUNT")))
+        Table2.SetFieldValue(QStringLiteral("DISCOUNT"), 100);
     if (linesCarryReturns()) Table2.SetFieldValue(QStringLiteral("QTYT3"), 0);
     Table2.SetFieldValue(QStringLiteral("QTYU"), 1);
     Table2.SetFieldValue(QStringLiteral("UNITID"), 1);
@@ -1021,7 +1044,10 @@ void TDocRules::Table2AfterCancel() {
 
 void TDocRules::Table2CalcFields() {
     // Shown only: the discount is rounded to a whole percent here, the sums use it unrounded.
-    const double d = std::nearbyint(Table2.FieldValue(QStringLiteral("DISCOUNT")).toDouble());
+    // Lines without a discount (an inquiry's) show the plain product.
+    const double d = Table2.FindField(QStringLiteral("DISCOUNT"))
+                         ? std::nearbyint(Table2.FieldValue(QStringLiteral("DISCOUNT")).toDouble())
+                         : 100;
     Table2.SetFieldValue(
         QStringLiteral("TPRICE"),
         RoundDec(6, Table2.FieldValue(QStringLiteral("QTY")).toDouble() *

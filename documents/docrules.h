@@ -36,6 +36,8 @@ struct TDocTexts {
     QString restoreQuestion = QStringLiteral("確定還原？");
     QString failedWriteText = QStringLiteral("資料寫入失敗，系統將自動還原！");
     QString noGoodsRefusal = QStringLiteral("無此產品或己經停用!");
+    // Told once the trading terms are written back to the partner (empty: nothing is told).
+    QString tradingTermsDone = QStringLiteral("資料更新完成!");
     QString partnerLetterRefusal;
     // The question when the partner's balance would pass its limit (empty: no credit check).
     QString creditQuestion;
@@ -55,6 +57,7 @@ struct TDocNames {
     QString payDayField = QStringLiteral("PAYDAY");
     bool failedWriteShowsError = false;  // the engine's text in a box before failedWriteText
     bool lineGoodsHonoursStop = true;    // stopped goods refused on a line save (SYSTEMS.STOPP "N")
+    bool finishChecksPayWay = true;      // finish and restore want a payment term first
     // The first letter every partner number of this document has (empty: any).
     QString partnerLetter;
     // Header fields the partner's row fills where empty and the trading terms write back.
@@ -153,7 +156,8 @@ class TDocRules {
     bool LineEditing() const;
     // The lines of the document on screen: the session's work copy while one is typed.
     QString LinesTable() const { return session_.LinesTable(); }
-    double TotalM() const;
+    // The document's total with tax, less its discount.
+    virtual double TotalM() const;
     void RecalcMoneyA();
     // A header already holds this number (a typed number is checked as it is left and saved).
     bool DocNoTaken(const QString& no) const;
@@ -198,8 +202,14 @@ class TDocRules {
     // Closes the session; the lines show the stored table again.
     void endSession();
     void reopenLines();
+    // A field the kind's header lacks reads empty (0).
     QString headerString(const QString& field) const;
     double headerFloat(const QString& field) const;
+    void setHeaderIfPresent(const QString& field, const QVariant& value);
+    // FINISH of the header; a kind that stores none is finished once stored (read-only until
+    // restored), and its typed flag is kept by the rules.
+    QString finishFlag() const;
+    void setFinishFlag(const QString& flag);
 
     // Save checks of the payment days (way "A" or "M" wants at least one day).
     void checkPayDays();
@@ -235,6 +245,8 @@ class TDocRules {
                            BoundParams params);
 
     // --- hooks of the members
+    // MONEYA from the lines' sum.
+    virtual double MoneyA(double linesSum) const;
     virtual void NewHeaderDefaults() {}
     virtual void HeaderSaveChecks() {}  // payment days, partner, partner kind
     // The credit question (names.creditQuestion) on the partner's balance after this document.
@@ -318,6 +330,8 @@ class TDocRules {
     bool inFailedWrite_ = false;
     bool storedFinished_ = false;  // the stored document of the session is finished
     QVariant storedPartner_;
-    QString finishBefore_;  // FINISH in the buffer before the save finished it
+    QString finishBefore_;
+    QString typedFinish_;  // the finished flag of a typed header of a kind that stores none  //
+                           // FINISH in the buffer before the save finished it
     enum class Writing { None, Save, Delete } writing_ = Writing::None;
 };

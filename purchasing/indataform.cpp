@@ -15,12 +15,15 @@
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/text/formatfloat.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dbcombobox.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "purchasing/buyform.h"
 #include "purchasing/indatabform.h"
+#include "purchasing/queryaform.h"
 
 namespace {
 
@@ -92,6 +95,8 @@ TINDATAFORM::TINDATAFORM(QWidget* parent)
     onClick(BitBtn4, [this] { BitBtn4Click(); });
     onClick(bnQryGetM, [this] { bnQryGetMClick(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
+    onClick(BitBtn2, [this] { BitBtn2Click(); });
+    DBEditW1->OnDblClick = Application::Guarded([this] { DBEditW1DblClick(); });
     DBEditW17->OnExit = [this] { DBEditW1->setFocus(); };
     DBLookupComboBox2->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) DBEditW17->setFocus();
@@ -152,6 +157,7 @@ void TINDATAFORM::FormCreate() {
     Rules().Open(LoginUserID, LoginCompID);
     applyRights();
     BitBtn4->setEnabled(true);
+    BitBtn2->setEnabled(Rules().rights.insert);  // the copy-in starts a new receiving
     showPartnerName();
 }
 
@@ -222,7 +228,61 @@ void TINDATAFORM::Table2UNITIDChange() {
     Rules().FillGoodsLine(id);
 }
 
+void TINDATAFORM::BitBtn2Click() {
+    TIndataRules& rules = Rules();
+    const bool editing = rules.HeaderEditing();
+    const QString question =
+        !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
+        : !Table2().IsEmpty() ? QStringLiteral("警告!已有進貨單明細,確定要代入？")
+                              : QStringLiteral("確定要代入？");
+    if (MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    if (!editing) Table1().Append();
+    QString no = Table1().FieldValue(QStringLiteral("BUYNO")).toString().trimmed();
+    if (no.isEmpty()) {
+        // The order the user stands on in its own form.
+        auto* order = qobject_cast<TBUYFORM*>(TForm::FindForm(QStringLiteral("BUYFORM")));
+        if (!order || order->Table1().IsEmpty()) {
+            ShowMsg(QStringLiteral("請先進入採購單的畫面並移到欲代入的那筆"), kProductName, 1);
+            if (!editing) Table1().Cancel();
+            Abort();
+        }
+        no = order->Table1().FieldValue(QStringLiteral("BUYNO")).toString();
+    }
+    BringToFront();
+    rules.CopyInOrder(no);
+}
+
+void TINDATAFORM::DBEditW1DblClick() {
+    const QString kind = Table1().FieldValue(QStringLiteral("SALETYPE")).toString();
+    QString formName, question;
+    if (kind == QStringLiteral("O")) {
+        formName = QStringLiteral("BUYFORM");
+        question = QStringLiteral("確定要叫出採購單畫面？");
+    } else if (kind == QStringLiteral("L")) {
+        formName = QStringLiteral("BORROWFORM");
+        question = QStringLiteral("確定要叫出借入單畫面？");
+    } else {
+        ShowMessage(QStringLiteral("請輸入進貨種類,電腦才知道要叫出採購單或者是借入單"));
+        Abort();
+    }
+    // The borrow-in form arrives with the stock operations; until then there is nothing to open.
+    if (!TForm::FindForm(formName) && !FormRegistry::Registered(formName)) return;
+    if (MessageBox(question, kProductName, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
+        Abort();
+    TForm* source = TForm::FindForm(formName);
+    if (!source) source = FormRegistry::Create(formName);
+    if (!source) return;
+    const QString no = Table1().FieldValue(QStringLiteral("BUYNO")).toString().trimmed();
+    if (auto* order = qobject_cast<TBUYFORM*>(source); order && !no.isEmpty())
+        order->Table1().Locate(QStringLiteral("BUYNO"), no);
+    source->SetWindowState(wsMaximized);
+    source->Show();
+}
+
 void RegisterPurchasingForms() {
     FormRegistry::Register(QStringLiteral("INDATAFORM"), [] { return new TINDATAFORM; });
     FormRegistry::Register(QStringLiteral("INDATABFORM"), [] { return new TINDATABFORM; });
+    FormRegistry::Register(QStringLiteral("BUYFORM"), [] { return new TBUYFORM; });
+    FormRegistry::Register(QStringLiteral("QUERYAFORM"), [] { return new TQUERYAFORM; });
 }

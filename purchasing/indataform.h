@@ -29,6 +29,8 @@ class TINDATAFORM : public TDocForm {
     void BitBtn4Click();
     void bnQryGetMClick();
     void bnCntOKMClick();
+    void BitBtn2Click();      // 代入採購單
+    void DBEditW1DblClick();  // to the order
     void pmPrice1Popup();
     void Table2UNITIDChange() override;
 

@@ -6,6 +6,7 @@
 #include "purchasing/indatarules.h"
 
 #include <QDateTime>
+#include <QScopedValueRollback>
 #include <cmath>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
+#include "purchasing/buybacklog.h"
 
 namespace {
 
@@ -136,40 +138,67 @@ void TIndataRules::SavedLine(const QVariantMap& line) {
 }
 
 void TIndataRules::RecalcBuyBacklog(const QString& buyNo) {
+    ::RecalcBuyBacklog(*ctx_.database, buyNo);
+}
+
+void TIndataRules::CopyInOrder(const QString& buyNo) {
     TDatabase& db = *ctx_.database;
-    auto lines =
-        OpenBound(db, QStringLiteral("SELECT STOREID, GOODSID, SUBNO FROM BUYS WHERE BUYNO = :B"),
-                  {{"B", buyNo}});
-    struct Key {
-        QVariant store, goods, subNo;
-    };
-    std::vector<Key> keys;
-    for (lines->First(); !lines->Eof(); lines->Next())
-        keys.push_back({lines->FieldByName("STOREID")->AsVariant(),
-                        lines->FieldByName("GOODSID")->AsVariant(),
-                        lines->FieldByName("SUBNO")->AsVariant()});
-    WithTransaction(db, [&] {
-        for (const Key& k : keys) {
-            const BoundParams p = {{"B", buyNo}, {"S", k.store}, {"G", k.goods}, {"N", k.subNo}};
-            const double received = ScalarBound(
-                db,
-                QStringLiteral("SELECT SUM(QTY) FROM INDATA, INDATAS WHERE INDATA.INNO = "
-                               "INDATAS.INNO AND SALETYPE = 'O' AND INDATE IS NOT NULL AND BUYNO "
-                               "= :B AND STOREID = :S AND GOODSID = :G AND SUBNO = :N"),
-                p);
-            const double ordered = ScalarBound(
-                db,
-                QStringLiteral("SELECT SUM(QTY) FROM BUYS WHERE BUYNO = :B AND STOREID = :S AND "
-                               "GOODSID = :G AND SUBNO = :N"),
-                p);
-            BoundParams set = p;
-            set.emplace_back("W", ordered - received);
-            ExecBound(db,
-                      QStringLiteral("UPDATE BUYS SET QTYWAIT = :W WHERE BUYNO = :B AND STOREID = "
-                                     ":S AND GOODSID = :G AND SUBNO = :N"),
-                      set);
+    const QString no = buyNo.trimmed();
+    const auto order = OpenBound(
+        db,
+        QStringLiteral("SELECT CUSFACID, CUSFACNO, BUYNO, ADDRESS2, UNIFORM, BILLCORP, BIADDRESS, "
+                       "NAME1, BUYNAME1, GETNAME1, PAYWAY, PAYDAY, TAX, MONEYA, DISCOUNT FROM BUY "
+                       "WHERE BUYNO = :NO"),
+        {{"NO", no}});
+    if (no.isEmpty() || order->IsEmpty()) {
+        ShowMsg(QStringLiteral("找不到你所輸入的採購單號"), kProductName, 1);
+        Abort();
+    }
+    const QScopedValueRollback<bool> copying(CopyingIn, true);
+    if (LineEditing()) Table2.Cancel();
+    for (Table2.First(); !Table2.IsEmpty();) Table2.Delete();
+    for (int i = 0; i < order->FieldCount(); ++i)
+        Table1.SetFieldValue(order->Fields()[i]->FieldName(), order->Fields()[i]->AsVariant());
+    Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("O"));
+    // What this receiving took as stored is open to it again when it is copied anew.
+    const QString stored = session_.StoredNo();
+    auto lines = OpenBound(
+        db,
+        QStringLiteral(
+            "SELECT B.STOREID, B.SUBNO, B.GOODSID, B.GOODSNO, B.CFGOODSNO, B.GOODSNAME, B.FORMATA, "
+            "B.PRICE, B.DISCOUNT, B.NOTE, B.MARKCANCEL, B.QTYWAIT + COALESCE((SELECT SUM(L.QTY) "
+            "FROM INDATA H, INDATAS L WHERE H.INNO = L.INNO AND H.INNO = :OWN AND H.SALETYPE = "
+            "'O' AND H.INDATE IS NOT NULL AND H.BUYNO = B.BUYNO AND L.STOREID = B.STOREID AND "
+            "L.GOODSID = B.GOODSID AND L.SUBNO = B.SUBNO), 0) AS OPENQTY FROM BUYS B WHERE "
+            "B.BUYNO = :NO ORDER BY B.SQNO"),
+        {{"NO", no}, {"OWN", stored}});
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        auto v = [&](const char* f) {
+            return lines->FieldByName(QString::fromUtf8(f))->AsVariant();
+        };
+        if (v("MARKCANCEL").toString() == QStringLiteral("*")) continue;
+        // Whole pieces are received: an exact half goes to the even neighbour.
+        const double open = std::nearbyint(v("OPENQTY").toDouble());
+        if (open <= 0) continue;
+        const QString goodsNo = v("GOODSNO").toString();
+        const int goodsId = FindGoodsNo(goodsNo);
+        if (goodsId < 0) {
+            ShowMessage(QStringLiteral("找不到此產品編號或者已經停用!!"));
+            Abort();
         }
-    });
+        Table2.Append();
+        for (const char* f :
+             {"STOREID", "SUBNO", "GOODSID", "GOODSNO", "CFGOODSNO", "GOODSNAME", "FORMATA"})
+            Table2.SetFieldValue(QString::fromUtf8(f), v(f));
+        Table2.SetFieldValue(QStringLiteral("UNITID"), 3);
+        FillGoodsLine(goodsId);
+        Table2.SetFieldValue(QStringLiteral("QTYU"), open);
+        Table2.SetFieldValue(QStringLiteral("PRICEU"), v("PRICE"));
+        Table2.SetFieldValue(QStringLiteral("DISCOUNT"), v("DISCOUNT"));
+        Table2.SetFieldValue(QStringLiteral("NOTE"), v("NOTE"));
+        Table2.SetFieldValue(QStringLiteral("SN1"), v("SUBNO"));
+        Table2.Post();
+    }
 }
 
 void TIndataRules::PartnerChosen(const QVariant& cusfacId, const QString& cusfacNo,

@@ -26,6 +26,13 @@ class TIndataRules : public TDocRules {
     // The ordinary goods the header's vendor knows by this code of its own; -1 if none.
     int FindGoodsByVendorCode(const QString& cfGoodsNo);
 
+    // "代入採購單" into the header being typed: the order's vendor, terms and amounts with kind
+    // "O", and each line still open (not marked "*", its open quantity rounded to a whole number
+    // above 0) in the small unit at the order's small-unit price, keeping the order's warehouse and
+    // line letter. An edited receiving loses its own lines first and is offered again what it took.
+    // Refuses an unknown order ("找不到你所輸入的採購單號") and a goods no longer entered.
+    void CopyInOrder(const QString& buyNo);
+
     // BUYS.QTYWAIT of every line of one purchase order: ordered minus received.
     void RecalcBuyBacklog(const QString& buyNo);
 

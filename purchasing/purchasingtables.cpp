@@ -125,7 +125,9 @@ TableDef BuyTableDef() {
         {"NOTE", ftMemo},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_BUY"), QStringLiteral("BUYNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_BUY"), QStringLiteral("BUYNO"), ixUnique),
+                 // The form opens in date order at the last order.
+                 IndexDef(QStringLiteral("BUY_DATE"), QStringLiteral("BUYDATE"))};
     return t;
 }
 
@@ -161,7 +163,8 @@ TableDef QueryaTableDef() {
         {"PAYWAY", ftString, 1}, {"MUSTBILL", ftString, 1}, {"PAYDAY", ftFloat},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_QUERYA"), QStringLiteral("QUERYNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_QUERYA"), QStringLiteral("QUERYNO"), ixUnique),
+                 IndexDef(QStringLiteral("QUERYA_DATE"), QStringLiteral("QUERYDATE"))};
     return t;
 }
 

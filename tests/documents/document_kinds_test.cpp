@@ -29,6 +29,8 @@ namespace {
 
 // What a kind's traits give the suite: a typical new document of two lines, the tables that
 // hold the document and what its postings move, and the partner total that must follow them.
+// Receivings of a purchase order: each copies what is still open and takes part of it, so the
+// order's backlog follows every save, restore and delete.
 struct ReceivingKind : ReceivingFixture {
     using Rules = TIndataRules;
     static constexpr const char* kHeader = "INDATA";
@@ -37,20 +39,28 @@ struct ReceivingKind : ReceivingFixture {
     static constexpr const char* kDate = "INDATE";
     static constexpr int kSign = 1;             // a finished line raises the stock
     static constexpr int kDeleteQuestions = 1;  // 確定刪除資料？
+    void SeedRows() override {
+        ReceivingFixture::SeedRows();
+        exec(
+            "INSERT INTO BUY (BUYNO, BUYDATE, CUSFACID, CUSFACNO, PAYWAY, PAYDAY, TAX, MONEYA, "
+            "DISCOUNT) VALUES ('PO0000001', '114/11/01', 100, 'F001', 'C', 0, 5, 0, 0)");
+        exec(
+            "INSERT INTO BUYS (BUYNO, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, QTY, PRICE, "
+            "DISCOUNT, QTYWAIT, UNITID, QTYU, PRICEU) VALUES ('PO0000001', 1, 11, '0', 'G11', "
+            "'螺絲', 100000, 8, 100, 100000, 3, 100000, 8), ('PO0000001', 1, 10, '1', 'G10', "
+            "'墊片', 240000, 10, 100, 240000, 3, 240000, 10)");
+    }
     static void NewDocument(Rules& r) {
         r.Table1.Append();
-        r.Table1.SetFieldValue("CUSFACNO", "F001");
-        r.PartnerEntered("F001");
+        r.CopyInOrder(QStringLiteral("PO0000001"));
     }
     static void AddLines(Rules& r) {
-        for (const auto& [goods, qty, price, unit] :
-             {std::tuple{11, 10.0, 8.0, 3}, std::tuple{10, 2.0, 120.0, 1}}) {
-            r.Table2.Append();
-            r.Table2.SetFieldValue("UNITID", unit);
-            r.FillGoodsLine(goods);
+        r.Table2.First();
+        for (const double qty : {10.0, 24.0}) {
+            r.Table2.Edit();
             r.Table2.SetFieldValue("QTYU", qty);
-            r.Table2.SetFieldValue("PRICEU", price);
             r.Table2.Post();
+            r.Table2.Next();
         }
     }
     static void RecalcPartner(const CoreContext& ctx, int id) { RecalcFacAmount(ctx, id); }
@@ -567,6 +577,14 @@ TYPED_TEST(DocumentKinds, AKilledProgramLeavesNoHalfWrittenDocument) {
                              .toDouble(),
                          qty)
             << key.first << "/" << key.second;
+    // Order backlogs: ordered less every dated receiving of the order's line.
+    EXPECT_EQ(this->scalar("SELECT COUNT(*) FROM BUYS B WHERE ABS(B.QTYWAIT - (B.QTY - "
+                           "COALESCE((SELECT SUM(L.QTY) FROM INDATA H, INDATAS L WHERE H.INNO = "
+                           "L.INNO AND H.SALETYPE = 'O' AND H.INDATE IS NOT NULL AND H.BUYNO = "
+                           "B.BUYNO AND L.STOREID = B.STOREID AND L.GOODSID = B.GOODSID AND "
+                           "L.SUBNO = B.SUBNO), 0))) > 0.000001")
+                  .toInt(),
+              0);
     // Partner totals: what they hold is what rebuilding them from the documents gives.
     auto partners = OpenBound(*this->db_, "SELECT CUSFACID, AMOUNT, NOWMONEY FROM CUSFAC");
     std::vector<std::tuple<int, double, double>> stored;

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <map>
 
+#include "orderfixture.h"
 #include "platform/db/sqlitehandle.h"
 #include "receivingfixture.h"
 #include "returnfixture.h"
@@ -189,6 +190,54 @@ TEST_F(SalesSlipPlans, NoStatementScansAStoredTable) {
     newSlip();
     addLine(11, 1, 10);
     header().Cancel();
+    ASSERT_GT(recorder.Count(), 0u);
+    const QStringList scans = recorder.FullScans();
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+}
+
+// A purchase order through its life: typed, saved, received, locked, restored and cancelled; and
+// an inquiry typed and read for the copy-in.
+using PurchaseOrderPlans = OrderFixture;
+
+TEST_F(PurchaseOrderPlans, NoStatementScansAStoredTable) {
+    PlanRecorder recorder;
+    rules_ = std::make_unique<TBuyRules>(ctx_);
+    rules_->Open(LoginUserID, LoginCompID);
+    newOrder();
+    addLine(11, 10, 8);
+    addLine(10, 1, 240, 1);
+    saveFinished();
+    const QString no = header().FieldValue("BUYNO").toString();
+    {
+        TIndataRules receiving(ctx_);
+        receiving.Open(LoginUserID, LoginCompID);
+        receiving.Table1.Append();
+        receiving.CopyInOrder(no);
+        boxes_->Answer(IDYES);
+        receiving.Table1.Post();
+    }
+    restore();
+    lines().First();
+    lines().Edit();
+    lines().SetFieldValue("QTYU", 12);
+    EXPECT_THROW(lines().Post(), EAbort);
+    lines().Cancel();
+    boxes_->Answer(IDYES);
+    EXPECT_THROW(header().Delete(), EAbort);
+    boxes_->Answer(IDYES);
+    header().Cancel();
+
+    TQueryaRules inquiry(ctx_);
+    inquiry.Open(LoginUserID, LoginCompID);
+    inquiry.Table1.Append();
+    inquiry.Table1.SetFieldValue("CUSFACNO", "F001");
+    inquiry.PartnerEntered("F001");
+    inquiry.Table2.Append();
+    inquiry.FillGoodsLine(11);
+    inquiry.Table2.Post();
+    boxes_->Answer(IDYES);
+    inquiry.Table1.Post();
+    EXPECT_EQ(inquiry.CurrentLines().size(), 1u);
     ASSERT_GT(recorder.Count(), 0u);
     const QStringList scans = recorder.FullScans();
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();

@@ -1,0 +1,286 @@
+// The purchase order form: its widgets, their layout and the handlers that call the order's rules.
+#include "purchasing/buyform.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "basicdata/tchcusfacform.h"
+#include "core/boundstatement.h"
+#include "core/dbeditw.h"
+#include "core/dbgridw.h"
+#include "core/displayformats.h"
+#include "core/mainglobals.h"
+#include "core/sharedroutines.h"
+#include "platform/db/abort.h"
+#include "platform/db/database.h"
+#include "platform/text/formatfloat.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dblookupcombobox.h"
+#include "platform/ui/dbmemo.h"
+#include "platform/ui/dbnavigator.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/messagebox.h"
+#include "purchasing/indataform.h"
+#include "purchasing/queryaform.h"
+
+namespace {
+
+TDocFormNames OrderNames() {
+    TDocFormNames n;
+    n.formName = QStringLiteral("BUYFORM");
+    n.caption = QStringLiteral("採購單");
+    n.noField = QStringLiteral("BUYNO");
+    n.priceMenu = QStringLiteral("pmPrice1");
+    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
+                       QStringLiteral("最新價   ")};
+    n.finishButton = QStringLiteral("bbtnFinish");
+    n.queryCaption = QStringLiteral("執行查詢");
+    n.sourceCopyCaption = QStringLiteral("代入詢價單");
+    n.printCaption = QStringLiteral("列印");
+    n.queryNoCaption = QStringLiteral("採購單號");
+    n.queryDateCaption = QStringLiteral("採購日期");
+    n.queryNameCaption = QStringLiteral("廠商");
+    n.queryDateField = QStringLiteral("BUYDATE");
+    n.querySql = QStringLiteral(
+        "SELECT BUY.BUYNO,BUY.BUYDATE,CUSFAC.CORP,BUY.NOTE FROM BUY,CUSFAC WHERE "
+        "BUY.CUSFACID=CUSFAC.CUSFACID ");
+    return n;
+}
+
+bool Asked(const QString& question) {
+    return MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+}  // namespace
+
+bool HoldsAnyRight(const QString& caption) {
+    return ScalarBound(*ProgramContext().database,
+                       QStringLiteral("SELECT COUNT(*) FROM POWERA WHERE USERID = :U AND COMPID = "
+                                      ":C AND FORMID = :F"),
+                       {{"U", LoginUserID}, {"C", LoginCompID}, {"F", caption}}) > 0;
+}
+
+TBUYFORM::TBUYFORM(QWidget* parent)
+    : TDocForm(parent, std::make_unique<TBuyRules>(ProgramContext()), OrderNames()) {
+    setUpPayWaysAndStores();
+    auto* layout = new QVBoxLayout(this);
+    addTopBar(layout);
+    // No function keys on this form: the bar's key hint goes.
+    for (QLabel* hint : findChildren<QLabel*>())
+        if (hint->text().startsWith(QStringLiteral("F8"))) hint->setVisible(false);
+    auto* header = new QWidget(this);
+    buildHeader(header);
+    layout->addWidget(header);
+
+    BitBtn7 = addButtonRow(layout, "BitBtn7", QStringLiteral("進貨單"));
+    bbtnFinish = finishButton_;
+    bbtnFinish->setText(QStringLiteral("還   原"));
+    // Not on this form: the field-choice query, the borrow copy-in, the settlement buttons; the
+    // print screen arrives with the document prints.
+    for (QPushButton* b : {BitBtn1, BitBtn3, BitBtn6, bnQryGetM, bnCntOKM}) b->setVisible(false);
+    addLines(layout);
+
+    auto* totals = new QHBoxLayout;
+    addFooterEdit(totals, QStringLiteral("單據折扣(金額)"), "DBEditW13", "DISCOUNT", true);
+    addFooterEdit(totals, QStringLiteral("稅率%"), "DBEditW14", "TAX", true);
+    addFooterEdit(totals, QStringLiteral("明細金額"), "DBEditW15", "MONEYA", false)
+        ->SetReadOnly(true);
+    totals->addWidget(new QLabel(QStringLiteral("總金額"), this));
+    TotalM = new QLineEdit(this);
+    TotalM->setObjectName(QStringLiteral("TotalM"));
+    TotalM->setReadOnly(true);
+    TotalM->setAlignment(Qt::AlignRight);
+    totals->addWidget(TotalM);
+    layout->addLayout(totals);
+
+    QStringList storeNames;
+    for (stores_->First(); !stores_->Eof(); stores_->Next())
+        storeNames << stores_->FieldValue(QStringLiteral("STORENAME")).toString();
+    struct Column {
+        const char* field;
+        const char* title;
+        int width;
+        bool editable;
+    };
+    static const Column columns[] = {
+        {"STORENM", "倉庫", 80, true},
+        {"GOODSNO", "產品編號", 110, true},
+        {"CFGOODSNO", "廠商產品編號", 110, true},
+        {"GOODSNAME", "產品名稱", 160, false},
+        {"UNIT", "單位", 50, false},
+        {"QTYU", "數量", 70, true},
+        {"PRICEU", "單價", 80, true},
+        {"TPRICE", "總價", 90, false},
+        {"QTYWAIT", "未進貨數量(小單位)", 120, false},
+        {"NOTE", "備註", 90, true},
+        {"DISCOUNT", "明細折扣(%)", 90, true},
+        {"FORMATA", "產品規格", 120, false},
+        {"MARKCANCEL", "未進貨取消", 80, true},
+    };
+    std::vector<DBGridColumn> grid;
+    for (const Column& k : columns) {
+        DBGridColumn c(QString::fromUtf8(k.field), QString::fromUtf8(k.title), k.width);
+        c.ReadOnly = !k.editable;
+        const QString f = c.FieldName;
+        if (f == QStringLiteral("GOODSNO")) c.ButtonStyle = cbsEllipsis;
+        if (f == QStringLiteral("STORENM")) c.PickList = storeNames;
+        if (f == QStringLiteral("MARKCANCEL")) c.PickList = {QStringLiteral("*")};
+        if (f == QStringLiteral("PRICEU") || f == QStringLiteral("TPRICE"))
+            c.DisplayFormat = MoneyFmt;
+        if (f == QStringLiteral("QTYU") || f == QStringLiteral("QTYWAIT")) c.DisplayFormat = QtyFmt;
+        grid.push_back(c);
+    }
+    DBGRIDW1->SetColumns(grid);
+    DBGRIDW1->ApplyColumns();
+
+    connectCommon();
+    OnKeyDown = nullptr;  // the order has no function keys
+    onClick(bbtnFinish, [this] { bbtnFinishClick(); });
+    onClick(BitBtn2, [this] { BitBtn2Click(); });
+    onClick(BitBtn4, [this] { BitBtn4Click(); });
+    onClick(BitBtn7, [this] { BitBtn7Click(); });
+    DBGRIDW1->OnDblClick = Application::Guarded([this] { DBGRIDW1DblClick(); });
+    DBEditW17->OnExit = [this] { DBEditW1->setFocus(); };
+    DBLookupComboBox2->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) DBEditW17->setFocus();
+    };
+
+    TBuyRules& rules = Rules();
+    rules.DataSource1.SetAutoEdit(false);
+    rules.DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
+    rules.DataSource1.OnDataChange = [this](TDataSource*, TField*) {
+        showPartnerName();
+        const bool any = Table1().Active() && (!Table1().IsEmpty() || Rules().HeaderEditing());
+        TotalM->setText(any ? FormatFloat(QStringLiteral("#,##0"), Rules().TotalM()) : QString());
+        updateLineButtons();
+    };
+    OnCreate = [this] { FormCreate(); };
+}
+
+TBUYFORM::~TBUYFORM() = default;
+
+void TBUYFORM::buildHeader(QWidget* panel) {
+    beginHeader(panel, false);
+    DBEditW18 = headerEdit("DBEditW18", "BUYNO");
+    place(QStringLiteral("採購單號"), DBEditW18);
+    // The date takes the focus where a receiving has its source number.
+    DBEditW1 = headerEdit("DBEditW2", "BUYDATE");
+    place(QStringLiteral("採購日期"), DBEditW1);
+    place(QStringLiteral("採購人"), headerEdit("DBEditW11", "BUYNAME1"));
+    place(QStringLiteral("廠商/客戶編號"), partnerCell(QStringLiteral("寫回")), 3);
+    SpeedButton2->setToolTip(QStringLiteral("將客戶/廠商資料寫回客戶/廠商主檔"));
+    place(QStringLiteral("交貨日期"), headerEdit("DBEditW3", "GETDATE"));
+    place(QStringLiteral("交貨地點"), headerEdit("DBEditW5", "ADDRESS2"), 3);
+    place(QStringLiteral("發票名稱"), headerEdit("DBEditW8", "BILLCORP"), 3);
+    place(QStringLiteral("發票地址"), headerEdit("DBEditW9", "BIADDRESS"), 3);
+    place(QStringLiteral("統一編號"), headerEdit("DBEditW7", "UNIFORM"));
+    place(QStringLiteral("連絡人"), headerEdit("DBEditW10", "NAME1"));
+    place(QStringLiteral("收料人"), headerEdit("DBEditW12", "GETNAME1"));
+    DBLookupComboBox2 =
+        headerLookup("DBLookupComboBox2", "PAYWAY", payWaysSource_, "WAYNO", "WAYNAME");
+    place(QStringLiteral("付款方式"), DBLookupComboBox2);
+    DBEditW17 = headerEdit("DBEditW17", "PAYDAY");
+    place(QStringLiteral("到貨後日數〔月結日〕"), DBEditW17);
+    place(QStringLiteral("備註"), headerMemo(nullptr, 48), 5);
+}
+
+void TBUYFORM::FormCreate() {
+    Rules().CopyingIn = false;
+    LogFormUse(Caption());
+    Rules().Open(LoginUserID, LoginCompID);
+    applyRights();
+    bbtnFinish->setVisible(true);  // whoever may open an order may restore it
+    BitBtn4->setEnabled(true);
+    BitBtn2->setEnabled(Rules().rights.insert);
+    BitBtn7->setEnabled(HoldsAnyRight(QStringLiteral("進貨單(&N)")));
+    showPartnerName();
+}
+
+void TBUYFORM::SpeedButton2Click() { Rules().RecordTradingTerms(); }
+
+TCHCUSFACFORM* TBUYFORM::NewPartnerPicker() {
+    return CreateForm<TCHCUSFACFORM>(PartnerKind::Vendor());
+}
+
+void TBUYFORM::PartnerPicked(TQuery& q) {
+    Rules().PartnerChosen(q.FieldByName(QStringLiteral("CUSFACID"))->AsVariant(),
+                          q.FieldByName(QStringLiteral("CUSFACNO"))->AsString(),
+                          q.FieldByName(QStringLiteral("NAME1"))->AsString(),
+                          q.FieldByName(QStringLiteral("GETWAY"))->AsString(),
+                          q.FieldByName(QStringLiteral("GETDAY"))->AsVariant());
+}
+
+bool TBUYFORM::PartnerEntered(const QString& cusfacNo) { return Rules().PartnerEntered(cusfacNo); }
+
+int TBUYFORM::FindLineGoods(const QString& column, const QString& code) {
+    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByVendorCode(code)
+                                                 : Rules().FindGoodsNo(code);
+}
+
+void TBUYFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
+
+double TBUYFORM::PriceSlot(int slot) { return Rules().PriceSlots[static_cast<size_t>(slot)]; }
+
+void TBUYFORM::bbtnFinishClick() {
+    if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;
+    Rules().bbtnFinishClick();
+}
+
+void TBUYFORM::BitBtn4Click() {
+    QString key;
+    if (!Rules().HeaderEditing()) Table1().Refresh();
+    if (showQuickQuery(key)) Table1().Locate(QStringLiteral("BUYNO"), key);
+    DBEditW1->setFocus();
+}
+
+void TBUYFORM::BitBtn2Click() {
+    TBuyRules& rules = Rules();
+    const bool editing = rules.HeaderEditing();
+    const QString question =
+        !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
+        : !Table2().IsEmpty() ? QStringLiteral("警告!已有採購單明細,確定要代入？")
+                              : QStringLiteral("確定要代入？");
+    if (!Asked(question)) return;
+    if (!editing) Table1().Append();
+    auto* inquiry = qobject_cast<TQUERYAFORM*>(TForm::FindForm(QStringLiteral("QUERYAFORM")));
+    const QVariantMap source = inquiry ? inquiry->Rules().CurrentHeader() : QVariantMap();
+    if (source.isEmpty()) {
+        ShowMsg(QStringLiteral("請先進入詢價單的畫面並移到欲代入的那筆"), kProductName, 1);
+        // The usual cancel, with its question: a new header goes, an edited one is rolled back.
+        Table1().Cancel();
+        Abort();
+    }
+    DBGRIDW1->setUpdatesEnabled(false);
+    try {
+        rules.CopyInquiry(source, inquiry->Rules().CurrentLines());
+    } catch (...) {
+        DBGRIDW1->setUpdatesEnabled(true);
+        throw;
+    }
+    DBGRIDW1->setUpdatesEnabled(true);
+}
+
+void TBUYFORM::BitBtn7Click() {
+    if (Rules().HeaderEditing() && Table1().Modified()) Table1().Post();
+    auto* receiving = qobject_cast<TINDATAFORM*>(TForm::FindForm(QStringLiteral("INDATAFORM")));
+    if (!receiving) receiving = CreateForm<TINDATAFORM>();
+    receiving->SetWindowState(wsMaximized);
+    receiving->Show();
+}
+
+void TBUYFORM::DBGRIDW1DblClick() {
+    TField* f = DBGRIDW1->SelectedField();
+    if (!f || f->FieldName() != QStringLiteral("MARKCANCEL") || !Rules().HeaderEditing()) return;
+    Rules().ToggleCancelMark();
+}
+
+void TBUYFORM::Table2UNITIDChange() {
+    if (!lineHasGoods()) return;
+    const int id = Rules().FindGoodsNo(Table2().FieldValue(QStringLiteral("GOODSNO")).toString());
+    if (id < 0) {
+        ShowMessage(QStringLiteral("找不到此產品編號或者已經停用!!"));
+        throw EAbort();
+    }
+    Rules().FillGoodsLine(id);
+}

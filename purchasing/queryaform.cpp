@@ -1,0 +1,298 @@
+// The purchase inquiry form: its widgets, their layout and the handlers that call its rules.
+#include "purchasing/queryaform.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "basicdata/tchcusfacform.h"
+#include "core/boundstatement.h"
+#include "core/dbeditw.h"
+#include "core/dbgridw.h"
+#include "core/displayformats.h"
+#include "core/mainform.h"
+#include "core/mainglobals.h"
+#include "core/rounding.h"
+#include "core/sharedroutines.h"
+#include "platform/db/abort.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dbcombobox.h"
+#include "platform/ui/dblookupcombobox.h"
+#include "platform/ui/dbmemo.h"
+#include "platform/ui/messagebox.h"
+#include "purchasing/buyform.h"
+
+namespace {
+
+QString ScalarText(const QString& sql) {
+    const auto q = OpenBound(*ProgramContext().database, sql);
+    return q->IsEmpty() ? QString() : q->Fields()[0]->AsString();
+}
+
+TDocFormNames InquiryNames() {
+    TDocFormNames n;
+    n.formName = QStringLiteral("QUERYAFORM");
+    n.caption = QStringLiteral("詢價單");
+    n.noField = QStringLiteral("QUERYNO");
+    n.priceMenu = QStringLiteral("pmPrice1");
+    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
+                       QStringLiteral("最新價   ")};
+    n.finishButton = QStringLiteral("bbtnFinish");
+    n.queryCaption = QStringLiteral("執行查詢");
+    n.printCaption = QStringLiteral("列印詢價");
+    n.queryNoCaption = QStringLiteral("詢價單號");
+    n.queryDateCaption = QStringLiteral("詢價日期");
+    n.queryNameCaption = QStringLiteral("廠商");
+    n.queryDateField = QStringLiteral("QUERYDATE");
+    n.querySql = QStringLiteral(
+        "SELECT QUERYNO,QUERYDATE,CORP,QUERYA.NOTE FROM QUERYA,CUSFAC WHERE "
+        "QUERYA.CUSFACID=CUSFAC.CUSFACID ");
+    return n;
+}
+
+struct Column {
+    const char* field;
+    const char* title;
+    int width;
+    bool editable;
+};
+
+std::vector<DBGridColumn> Columns(std::initializer_list<Column> list) {
+    std::vector<DBGridColumn> out;
+    for (const Column& k : list) {
+        DBGridColumn c(QString::fromUtf8(k.field), QString::fromUtf8(k.title), k.width);
+        c.ReadOnly = !k.editable;
+        const QString f = c.FieldName;
+        if (f == QStringLiteral("GOODSNO")) c.ButtonStyle = cbsEllipsis;
+        if (f.contains(QStringLiteral("PRICE"))) c.DisplayFormat = MoneyFmt;
+        if (f.contains(QStringLiteral("QTYU"))) c.DisplayFormat = QtyFmt;
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+TQUERYAFORM::TQUERYAFORM(QWidget* parent)
+    : TDocForm(parent, std::make_unique<TQueryaRules>(ProgramContext()), InquiryNames()) {
+    setUpPayWaysAndStores(false);
+    auto* layout = new QVBoxLayout(this);
+    addTopBar(layout);
+    // No function keys on this form: the bar's key hint goes.
+    for (QLabel* hint : findChildren<QLabel*>())
+        if (hint->text().startsWith(QStringLiteral("F8"))) hint->setVisible(false);
+    auto* header = new QWidget(this);
+    buildHeader(header);
+    layout->addWidget(header);
+
+    BitBtn7 = addButtonRow(layout, "BitBtn7", QStringLiteral("採購單"));
+    bbtnFinish = finishButton_;
+    bbtnFinish->setText(QStringLiteral("還   原"));
+    BitBtn6->setText(QStringLiteral("列印回覆"));
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, bnQryGetM, bnCntOKM}) b->setVisible(false);
+
+    layout->addWidget(new QLabel(QStringLiteral("詢價"), this));
+    addLines(layout);
+    DBGRIDW1->SetColumns(Columns({{"GOODSNO", "產品編號", 110, true},
+                                  {"CFGOODSNO", "廠商產品編號", 110, true},
+                                  {"GOODSNAME", "產品名稱", 160, false},
+                                  {"FORMATA", "產品規格", 120, false},
+                                  {"UNIT", "單位", 50, false},
+                                  {"TMP_QTYU", "詢價量", 70, true},
+                                  {"TMP_PRICEU", "詢價單價", 80, true},
+                                  {"TMP_TPRICE", "詢價小計", 90, false},
+                                  {"NOTE", "備註", 90, true}}));
+    DBGRIDW1->ApplyColumns();
+
+    layout->addWidget(new QLabel(QStringLiteral("回覆"), this));
+    auto* reply = new QHBoxLayout;
+    DBGRIDW2 = new TDBGRIDW(this);
+    DBGRIDW2->setObjectName(QStringLiteral("DBGRIDW2"));
+    DBGRIDW2->SetDataSource(&Rules().DataSource2);
+    DBGRIDW2->SetColumns(Columns({{"UNIT", "單位", 50, false},
+                                  {"QTYU", "可供貨量", 80, true},
+                                  {"PRICEU", "單價", 80, true},
+                                  {"TPRICE", "總價", 90, false},
+                                  {"ARRIVEDAY", "到貨日數", 70, true}}));
+    DBGRIDW2->ApplyColumns();
+    reply->addWidget(DBGRIDW2, 1);
+    auto* terms = new QWidget(this);
+    beginHeader(terms, false);
+    DBLookupComboBox2 =
+        headerLookup("DBLookupComboBox2", "PAYWAY", payWaysSource_, "WAYNO", "WAYNAME");
+    place(QStringLiteral("付款方式"), DBLookupComboBox2);
+    DBEditW17 = headerEdit("DBEditW17", "PAYDAY");
+    place(QStringLiteral("到貨後數日(月結日)"), DBEditW17);
+    auto* bill = new DBComboBox(terms);
+    bill->setObjectName(QStringLiteral("DBComboBox2"));
+    bill->SetDataSource(&Rules().DataSource1);
+    bill->SetDataField(QStringLiteral("MUSTBILL"));
+    bill->SetItems({QStringLiteral("Y"), QStringLiteral("N")});
+    headerEdits_.push_back(bill);
+    place(QStringLiteral("是否開發票"), bill);
+    reply->addWidget(terms);
+    layout->addLayout(reply, 1);
+
+    connectCommon();
+    OnKeyDown = nullptr;
+    // Both grids have their own menus: the asked side above, the reply below.
+    for (TDBGRIDW* grid : {DBGRIDW1, DBGRIDW2}) {
+        grid->OnKeyUp = [this, grid](int& key, Qt::KeyboardModifiers) {
+            if (key == Qt::Key_Space) Application::Guard([this, grid] { LineMenuKey(grid); });
+        };
+        grid->OnMouseUp = [this, grid](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+            Application::Guard([this, grid, x, y] {
+                LineMenuMouse(grid, grid->viewport()->mapToGlobal(QPoint(x, y)));
+            });
+        };
+    }
+    const QList<QAction*> prices = priceMenu_->actions();
+    for (int slot = 0; slot < prices.size(); ++slot) {
+        disconnect(prices[slot], &QAction::triggered, this, nullptr);
+        connect(prices[slot], &QAction::triggered, this,
+                [this, slot] { Application::Guard([this, slot] { PriceChosen(slot); }); });
+    }
+    onClick(bbtnFinish, [this] { bbtnFinishClick(); });
+    onClick(BitBtn4, [this] { BitBtn4Click(); });
+    onClick(BitBtn7, [this] { BitBtn7Click(); });
+
+    TQueryaRules& rules = Rules();
+    rules.DataSource1.SetAutoEdit(false);
+    rules.DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
+    rules.DataSource1.OnDataChange = [this](TDataSource*, TField*) {
+        showPartnerName();
+        DBGRIDW2->SetReadOnly(!Rules().HeaderEditing());
+        updateLineButtons();
+    };
+    OnCreate = [this] { FormCreate(); };
+}
+
+TQUERYAFORM::~TQUERYAFORM() = default;
+
+void TQUERYAFORM::buildHeader(QWidget* panel) {
+    beginHeader(panel, false);
+    DBEditW18 = headerEdit("DBEditW18", "QUERYNO");
+    place(QStringLiteral("詢價單號"), DBEditW18);
+    DBEditW1 = headerEdit("DBEditW2", "QUERYDATE");
+    place(QStringLiteral("詢價日期"), DBEditW1);
+    place(QStringLiteral("廠商/客戶編號"), partnerCell(QString()), 3);
+    SpeedButton2->setVisible(false);  // an inquiry writes nothing back to the vendor
+    TDBEditW* valid = headerEdit("DBEditW3", "VALIDDATE");
+    valid->OnExit = [this] { DBEditW1->setFocus(); };
+    place(QStringLiteral("有效日期"), valid);
+    place(QStringLiteral("備註"), headerMemo(nullptr, 48), 7);
+}
+
+void TQUERYAFORM::FormCreate() {
+    Rules().CopyingIn = false;
+    LogFormUse(Caption());
+    Rules().Open(LoginUserID, LoginCompID);
+    applyRights();
+    bbtnFinish->setVisible(true);
+    BitBtn4->setEnabled(true);
+    BitBtn7->setEnabled(HoldsAnyRight(QStringLiteral("採購單(&Y)")));
+    DBGRIDW2->SetReadOnly(true);
+    showPartnerName();
+}
+
+TCHCUSFACFORM* TQUERYAFORM::NewPartnerPicker() {
+    return CreateForm<TCHCUSFACFORM>(PartnerKind::Vendor());
+}
+
+void TQUERYAFORM::PartnerPicked(TQuery& q) {
+    Rules().PartnerChosen(q.FieldByName(QStringLiteral("CUSFACID"))->AsVariant(),
+                          q.FieldByName(QStringLiteral("CUSFACNO"))->AsString(),
+                          q.FieldByName(QStringLiteral("GETWAY"))->AsString(),
+                          q.FieldByName(QStringLiteral("GETDAY"))->AsVariant());
+}
+
+bool TQUERYAFORM::PartnerEntered(const QString& cusfacNo) {
+    return Rules().PartnerEntered(cusfacNo);
+}
+
+int TQUERYAFORM::FindLineGoods(const QString& column, const QString& code) {
+    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByVendorCode(code)
+                                                 : Rules().FindGoodsNo(code);
+}
+
+void TQUERYAFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
+
+double TQUERYAFORM::PriceSlot(int slot) { return Rules().PriceSlots[static_cast<size_t>(slot)]; }
+
+void TQUERYAFORM::bbtnFinishClick() {
+    if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;
+    Rules().bbtnFinishClick();
+}
+
+void TQUERYAFORM::BitBtn4Click() {
+    QString key;
+    if (!Rules().HeaderEditing()) Table1().Refresh();
+    if (showQuickQuery(key)) Table1().Locate(QStringLiteral("QUERYNO"), key);
+    DBEditW1->setFocus();
+}
+
+void TQUERYAFORM::BitBtn7Click() {
+    if (Rules().HeaderEditing() && Table1().Modified()) Table1().Post();
+    auto* order = qobject_cast<TBUYFORM*>(TForm::FindForm(QStringLiteral("BUYFORM")));
+    if (!order) order = CreateForm<TBUYFORM>();
+    order->SetWindowState(wsMaximized);
+    order->Show();
+}
+
+void TQUERYAFORM::FormActivate() {
+    TDocForm::FormActivate();
+    const QString v = ScalarText(QStringLiteral("SELECT CHANGUNIT FROM SYSTEMS"));
+    if (v == QStringLiteral("N")) changeUnit_ = false;
+    if (v == QStringLiteral("Y")) changeUnit_ = true;
+}
+
+void TQUERYAFORM::openMenu(TDBGRIDW* grid, const QString& column, const QPoint& at, bool unitMenu) {
+    const bool upper = grid == DBGRIDW1;
+    const QString qty = upper ? QStringLiteral("TMP_QTYU") : QStringLiteral("QTYU");
+    const QString price = upper ? QStringLiteral("TMP_PRICEU") : QStringLiteral("PRICEU");
+    if (unitMenu && (column == QStringLiteral("UNIT") || column == qty) && MainForm) {
+        if (!Rules().LineEditing()) Table2().Edit();
+        MainForm->UnitLines = &Table2();
+        MainForm->Lkupqty.Close();
+        MainForm->Lkupqty.ParamByName(QStringLiteral("GOODSID"))
+            ->SetValue(Table2().FieldValue(QStringLiteral("GOODSID")));
+        MainForm->Lkupqty.Open();
+        MainForm->pmUnit->popup(at);
+    } else if (column == price) {
+        if (!Rules().LineEditing()) Table2().Edit();
+        priceTarget_ = price;
+        priceMenu_->popup(at);
+    }
+}
+
+void TQUERYAFORM::LineMenuKey(TDBGRIDW* grid) {
+    if (!Rules().HeaderEditing() || !lineHasGoods() || !grid->SelectedField()) return;
+    // The price menu answers the space key whatever the settings say.
+    openMenu(grid, grid->SelectedField()->FieldName().toUpper(), QPoint(467, 290), changeUnit_);
+}
+
+void TQUERYAFORM::LineMenuMouse(TDBGRIDW* grid, const QPoint& at) {
+    if (!Rules().HeaderEditing() || !changeUnit_ || !lineHasGoods() || !grid->SelectedField())
+        return;
+    openMenu(grid, grid->SelectedField()->FieldName().toUpper(), at, true);
+}
+
+void TQUERYAFORM::PriceChosen(int slot) {
+    if (!Rules().LineEditing()) Table2().Edit();
+    Table2().SetFieldValue(
+        priceTarget_,
+        RoundDec(ScalarText(QStringLiteral("SELECT MFRAC FROM SYSTEMS")).toInt(), PriceSlot(slot)));
+}
+
+void TQUERYAFORM::Table2UNITIDChange() {
+    if (!lineHasGoods()) return;
+    const int id = Rules().FindGoodsNo(Table2().FieldValue(QStringLiteral("GOODSNO")).toString());
+    if (id < 0) {
+        ShowMessage(QStringLiteral("找不到此產品編號或者已經停用!!"));
+        throw EAbort();
+    }
+    Rules().FillGoodsLine(id);
+}

@@ -1,0 +1,50 @@
+// TQUERYAFORM: the purchase inquiry form (詢價單): the header, the asked side of the lines above
+// and the vendor's reply below, the way on to the purchase order, restore and the close guard.
+// The rules live in TQueryaRules; what every document form shares in TDocForm.
+#pragma once
+
+#include <QPushButton>
+
+#include "documents/docform.h"
+#include "purchasing/queryarules.h"
+
+class TQUERYAFORM : public TDocForm {
+    Q_OBJECT
+  public:
+    explicit TQUERYAFORM(QWidget* parent = nullptr);
+    ~TQUERYAFORM() override;
+
+    TQueryaRules& Rules() { return static_cast<TQueryaRules&>(docRules()); }
+
+    TDBGRIDW* DBGRIDW2 = nullptr;       // the reply
+    QPushButton* bbtnFinish = nullptr;  // 還   原
+    QPushButton* BitBtn7 = nullptr;     // 採購單
+
+    void FormCreate();
+    void SpeedButton2Click() override {}
+    void bbtnFinishClick();
+    void BitBtn4Click();  // 執行查詢
+    void BitBtn7Click();  // 採購單
+    void Table2UNITIDChange() override;
+    void FormActivate() override;
+    // The space key or a mouse click on a line of either grid: the unit menu on the unit and the
+    // quantity of that side, the price menu on its price; a price chosen goes to that side.
+    void LineMenuKey(TDBGRIDW* grid);
+    void LineMenuMouse(TDBGRIDW* grid, const QPoint& at);
+    void PriceChosen(int slot);
+
+  protected:
+    double PriceSlot(int slot) override;
+    int FindLineGoods(const QString& column, const QString& code) override;
+    void FillLine(int goodsId) override;
+    bool PartnerEntered(const QString& cusfacNo) override;
+    TCHCUSFACFORM* NewPartnerPicker() override;
+    void PartnerPicked(TQuery& chosen) override;
+
+  private:
+    void buildHeader(QWidget* panel);
+    void openMenu(TDBGRIDW* grid, const QString& column, const QPoint& at, bool unitMenu);
+
+    QString priceTarget_ = QStringLiteral("TMP_PRICEU");
+    bool changeUnit_ = true;  // SYSTEMS.CHANGUNIT
+};

@@ -1,0 +1,142 @@
+// The purchase inquiry's rules: defaults, save checks, the asked side followed by the reply on a
+// new line, and the inquiry as a purchase order copies it.
+#include "purchasing/queryarules.h"
+
+#include "core/boundstatement.h"
+#include "core/sharedroutines.h"
+#include "core/stockupdates.h"
+#include "platform/db/abort.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/ui/messagebox.h"
+#include "purchasing/typeddocno.h"
+
+namespace {
+
+TDocNames QueryaNames() {
+    TDocNames s;
+    s.headerTable = QStringLiteral("QUERYA");
+    s.linesTable = QStringLiteral("QUERYS");
+    s.noField = QStringLiteral("QUERYNO");
+    s.dateField = QStringLiteral("QUERYDATE");
+    s.rightsCaption = QStringLiteral("詢價單(&V)");
+    s.finishChecksPayWay = false;  // an inquiry may have no payment term
+    s.historyPriceField = QStringLiteral("INPRICE");
+    s.partnerTerms = {};
+    s.texts.formCaption = QStringLiteral("詢價單");
+    s.texts.docWord = QStringLiteral("詢價單");
+    s.texts.finishedEditRefusal =
+        QStringLiteral("單據已完成結算，必須先行\r\n還原後方可修改資料！");
+    return s;
+}
+
+}  // namespace
+
+TQueryaRules::TQueryaRules(const CoreContext& ctx) : TDocRules(ctx, QueryaNames()) {
+    // What was asked, in total, beside the reply's total.
+    Table2.AddCalcField(QStringLiteral("TMP_TPRICE"), ftFloat);
+    auto engineCalc = Table2.OnCalcFields;
+    Table2.OnCalcFields = [this, engineCalc](TDataSet* ds) {
+        engineCalc(ds);
+        Table2.SetFieldValue(QStringLiteral("TMP_TPRICE"),
+                             Table2.FieldValue(QStringLiteral("TMP_QTYU")).toDouble() *
+                                 Table2.FieldValue(QStringLiteral("TMP_PRICEU")).toDouble());
+    };
+    auto previousAfterOpen = Table2.AfterOpen;
+    Table2.AfterOpen = [this, previousAfterOpen](TDataSet* ds) {
+        if (previousAfterOpen) previousAfterOpen(ds);
+        bindAskedFields();
+    };
+}
+
+void TQueryaRules::bindAskedFields() {
+    const std::pair<const char*, const char*> follows[] = {{"TMP_QTYU", "QTYU"},
+                                                           {"TMP_PRICEU", "PRICEU"}};
+    for (const auto& [asked, reply] : follows)
+        if (TField* f = Table2.FindField(QString::fromUtf8(asked))) {
+            const QString replyField = QString::fromUtf8(reply);
+            f->OnChange = [this, replyField](TField* changed) {
+                if (Table2.State() == dsInsert)
+                    Table2.SetFieldValue(replyField, changed->AsVariant());
+            };
+        }
+}
+
+void TQueryaRules::NewHeaderDefaults() {
+    Table1.SetFieldValue(QStringLiteral("MUSTBILL"), QStringLiteral("N"));
+}
+
+void TQueryaRules::HeaderSaveChecks() {
+    CheckTypedDocNo(*this, Table1, names_.noField, session_.StoredNo(), DocNoKind);
+    checkPayDays();
+    checkPartnerExists();
+}
+
+void TQueryaRules::LineNewDefaults() {
+    Table2.SetFieldValue(QStringLiteral("TMP_QTYU"), 1);
+    Table2.SetFieldValue(QStringLiteral("QTYU"), 1);
+    Table2.SetFieldValue(QStringLiteral("TMP_PRICEU"), 0);
+    Table2.SetFieldValue(QStringLiteral("PRICEU"), 0);
+}
+
+void TQueryaRules::PartnerChosen(const QVariant& cusfacId, const QString& cusfacNo,
+                                 const QString& getWay, const QVariant& getDay) {
+    Table1.SetFieldValue(QStringLiteral("CUSFACID"), cusfacId);
+    Table1.SetFieldValue(QStringLiteral("CUSFACNO"), cusfacNo);
+    Table1.SetFieldValue(QStringLiteral("PAYWAY"), getWay);
+    Table1.SetFieldValue(QStringLiteral("PAYDAY"), getDay);
+}
+
+void TQueryaRules::FillGoodsLine(int goodsId) {
+    const QVariant reply = Table2.FieldValue(QStringLiteral("PRICEU"));
+    fillBuyGoodsLine(goodsId);
+    if (!LineEditing()) return;
+    const QVariant suggested = Table2.FieldValue(QStringLiteral("PRICEU"));
+    Table2.SetFieldValue(QStringLiteral("PRICEU"), reply);
+    // A new line's reply follows the asked price; a stored line keeps its own.
+    Table2.SetFieldValue(QStringLiteral("TMP_PRICEU"), suggested);
+}
+
+int TQueryaRules::FindGoodsNo(const QString& goodsNo) {
+    QString sql = QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO = :NO");
+    if (StoppedGoodsRefused(*ctx_.database)) sql += QStringLiteral(" AND STOPMARK = 'False'");
+    const auto g = OpenBound(*ctx_.database, sql, {{"NO", goodsNo}});
+    return g->IsEmpty() ? -1 : g->Fields()[0]->AsInteger();
+}
+
+int TQueryaRules::FindGoodsByVendorCode(const QString& cfGoodsNo) {
+    const int goodsId =
+        FindGoodsByCfNo(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
+    if (goodsId < 0) return -1;
+    QString sql =
+        QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSID = :G AND GOODSTYPE = 'N'");
+    if (StoppedGoodsRefused(*ctx_.database)) sql += QStringLiteral(" AND STOPMARK = 'False'");
+    return OpenBound(*ctx_.database, sql, {{"G", goodsId}})->IsEmpty() ? -1 : goodsId;
+}
+
+QVariantMap TQueryaRules::CurrentHeader() const {
+    QVariantMap h;
+    if (!Table1.Active() || (const_cast<TTable&>(Table1).IsEmpty() && !HeaderEditing())) return h;
+    for (const char* f : {"QUERYNO", "CUSFACID", "CUSFACNO", "PAYWAY", "PAYDAY", "MUSTBILL"})
+        h.insert(QString::fromUtf8(f), Table1.FieldValue(QString::fromUtf8(f)));
+    return h;
+}
+
+std::vector<QVariantMap> TQueryaRules::CurrentLines() const {
+    std::vector<QVariantMap> out;
+    const QVariantMap h = CurrentHeader();
+    if (h.isEmpty()) return out;
+    auto q = OpenBound(*ctx_.database,
+                       QStringLiteral("SELECT SUBNO, GOODSID, GOODSNO, CFGOODSNO, GOODSNAME, "
+                                      "FORMATA, UNITID, UNIT, PRICEU, QTYU, NOTE FROM %1 WHERE "
+                                      "QUERYNO = :NO ORDER BY SQNO")
+                           .arg(LinesTable()),
+                       {{"NO", h.value(QStringLiteral("QUERYNO"))}});
+    for (q->First(); !q->Eof(); q->Next()) {
+        QVariantMap l;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            l.insert(q->Fields()[i]->FieldName().toUpper(), q->Fields()[i]->AsVariant());
+        out.push_back(l);
+    }
+    return out;
+}
