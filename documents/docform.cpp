@@ -565,9 +565,9 @@ bool TDocForm::showQuickQuery(QString& key) {
     return chosen;
 }
 
-void TDocForm::showSettlement(TQryPayMForm* detail, const QString& docNo) {
+void TDocForm::showSettlement(TQryPayMForm* detail, const QString& docNo, int isReturn) {
     detail->DocNo = docNo;
-    detail->IsReturn = 0;
+    detail->IsReturn = isReturn;
     detail->ShowModal();
     detail->Free();
 }

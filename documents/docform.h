@@ -161,7 +161,8 @@ class TDocForm : public TForm {
     void pricePopup();
     // "簡易查詢": true with the chosen number in `key`.
     bool showQuickQuery(QString& key);
-    void showSettlement(TQryPayMForm* detail, const QString& docNo);
+    // isReturn: 0 the document, 1 its return.
+    void showSettlement(TQryPayMForm* detail, const QString& docNo, int isReturn = 0);
 
     TDocRules& docRules() { return *rules_; }
     const TDocRules& docRules() const { return *rules_; }

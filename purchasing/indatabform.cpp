@@ -12,6 +12,7 @@
 #include "core/mainglobals.h"
 #include "core/nonsharedata.h"
 #include "core/sharedroutines.h"
+#include "documents/qrypaymform.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/text/formatfloat.h"
@@ -92,6 +93,9 @@ TINDATABFORM::TINDATABFORM(QWidget* parent)
     onClick(BitBtn2, [this] { BitBtn2Click(); });
     onClick(BitBtn4, [this] { BitBtn3Click(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
+    onClick(bnQryGetM, [this] {
+        showSettlement(new TQryPayMForm, Table1().FieldValue(QStringLiteral("INBNO")).toString(), 1);
+    });
     DBEditW1->OnDblClick = Application::Guarded([this] { DBEditW1DblClick(); });
 
     TIndatabRules& rules = Rules();
@@ -144,7 +148,7 @@ void TINDATABFORM::FormCreate() {
     BitBtn2->setEnabled(true);  // the copy-in starts a new return even without "新增"
     BitBtn4->setEnabled(true);
     // Disabled until their screens exist.
-    for (QPushButton* b : {BitBtn1, BitBtn5, BitBtn6, bnQryGetM}) b->setEnabled(false);
+    for (QPushButton* b : {BitBtn1, BitBtn5, BitBtn6}) b->setEnabled(false);
     showPartnerName();
     LogFormUse(Caption());
 }

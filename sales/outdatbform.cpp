@@ -1,5 +1,6 @@
 // The sales return form: widgets, their layout and the handlers that call the return's rules.
 #include "sales/outdatbform.h"
+#include "sales/qrygetmform.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -75,10 +76,9 @@ TOUTDATBFORM::TOUTDATBFORM(QWidget* parent)
     layout->addWidget(header);
     addButtonRow(layout);
     bbtnOutBFinish = finishButton_;
-    // No lend note is returned; the query, prints and settlement detail wait for their screens.
+    // No lend note is returned; the query and prints wait for their screens.
     BitBtn3->setVisible(false);
     BitBtn2->setEnabled(true);
-    bnQryGetM->setEnabled(false);
     addLines(layout);
 
     auto* totals = new QHBoxLayout;
@@ -102,6 +102,9 @@ TOUTDATBFORM::TOUTDATBFORM(QWidget* parent)
     onClick(BitBtn2, [this] { BitBtn2Click(); });
     onClick(BitBtn4, [this] { BitBtn3Click(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
+    onClick(bnQryGetM, [this] {
+        showSettlement(new TQryGetMForm, Table1().FieldValue(QStringLiteral("OUTBNO")).toString(), 1);
+    });
     DBEditW1->OnDblClick = [this] { DBEditW1DblClick(); };
 
     Rules().DataSource1.OnDataChange = [this, total](TDataSource*, TField* field) {

@@ -2,10 +2,12 @@
 // "代入進貨單", F12 with the finish confirmed; "還原" on an unfinished return met while browsing;
 // the menu's form and the buttons whose screens do not exist yet.
 #include <QTest>
+#include <QTimer>
 
 #include "core/mainglobals.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "documents/qrypaymform.h"
 #include "purchasing/indatabform.h"
 #include "purchasing/indataform.h"
 #include "returnfixture.h"
@@ -49,7 +51,7 @@ TEST_F(PurchaseReturnForm, EnterAReturnFromTheReceivingOnScreen) {
     ASSERT_TRUE(receiving_->Table1().Locate("INNO", kReceiving));
     open();
     EXPECT_TRUE(form_->BitBtn2->isEnabled());
-    for (QPushButton* b : {form_->BitBtn1, form_->BitBtn5, form_->BitBtn6, form_->bnQryGetM})
+    for (QPushButton* b : {form_->BitBtn1, form_->BitBtn5, form_->BitBtn6})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
 
     boxes_->Clear();
@@ -73,6 +75,22 @@ TEST_F(PurchaseReturnForm, EnterAReturnFromTheReceivingOnScreen) {
     EXPECT_EQ(stockQty(10), 47);
     EXPECT_EQ(returnedQty(kReceiving), (QList<int>{10, 3}));
     EXPECT_TRUE(form_->bbtnInBFinish->isEnabled());
+
+    // The vouchers that offset this return, and no other's.
+    const QString no = form_->Table1().FieldValue("INBNO").toString();
+    exec("INSERT INTO PMONEYIB (PAYMONEYNO, INBNO, MONEYA) VALUES ('P1', :N, 30)", {{"N", no}});
+    exec("INSERT INTO PMONEYIB (PAYMONEYNO, INBNO, MONEYA) VALUES ('P2', 'OTHER', 99)");
+    EXPECT_TRUE(form_->bnQryGetM->isEnabled());
+    QStringList vouchers;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TQryPayMForm*>(TForm::FindForm(QStringLiteral("QryPayMForm")));
+        ASSERT_NE(d, nullptr);
+        for (d->qryData.First(); !d->qryData.Eof(); d->qryData.Next())
+            vouchers << d->qryData.FieldByName("PAYMONEYNO")->AsString();
+        d->Close();
+    });
+    form_->bnQryGetM->click();
+    EXPECT_EQ(vouchers, QStringList{"P1"});
 }
 
 TEST_F(PurchaseReturnForm, RestoreButtonFinishesAnUnfinishedReturnMetWhileBrowsing) {

@@ -2,6 +2,8 @@
 // finish confirmed, "還原" and cancel; the buttons of screens not yet built; the menu's form name.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "sales/outdatbform.h"
+#include "sales/qrygetmform.h"
 #include "sales/salesforms.h"
 #include "salesreturnfixture.h"
 
@@ -47,7 +50,7 @@ TEST_F(SalesReturnForm, AReturnEnteredFromItsSlipFinishesRestoresAndCancels) {
     EXPECT_EQ(form_->BitBtn2->text(), "代入銷貨單");
     EXPECT_TRUE(form_->BitBtn2->isEnabled());
     // Screens still to come are not offered.
-    for (QPushButton* b : {form_->BitBtn1, form_->BitBtn5, form_->BitBtn6, form_->bnQryGetM})
+    for (QPushButton* b : {form_->BitBtn1, form_->BitBtn5, form_->BitBtn6})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
 
     key(Qt::Key_F8);
@@ -83,6 +86,22 @@ TEST_F(SalesReturnForm, AReturnEnteredFromItsSlipFinishesRestoresAndCancels) {
     form_->Table1().Cancel();
     EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");
     EXPECT_EQ(postings(), finished);
+
+    // The vouchers that offset this return, and no other's.
+    const QString no = form_->Table1().FieldValue("OUTBNO").toString();
+    exec("INSERT INTO GMONEYOB (GETMONEYNO, OUTBNO, MONEYA) VALUES ('R1', :N, 30)", {{"N", no}});
+    exec("INSERT INTO GMONEYOB (GETMONEYNO, OUTBNO, MONEYA) VALUES ('R2', 'OTHER', 99)");
+    EXPECT_TRUE(form_->bnQryGetM->isEnabled());
+    QStringList vouchers;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TQryGetMForm*>(TForm::FindForm(QStringLiteral("QryGetMForm")));
+        ASSERT_NE(d, nullptr);
+        for (d->qryData.First(); !d->qryData.Eof(); d->qryData.Next())
+            vouchers << d->qryData.FieldByName("GETMONEYNO")->AsString();
+        d->Close();
+    });
+    form_->bnQryGetM->click();
+    EXPECT_EQ(vouchers, QStringList{"R1"});
 }
 
 TEST_F(SalesReturnForm, TheMenuItemOpensTheReturn) {
