@@ -7,6 +7,7 @@
 #include "core/coretables.h"
 #include "core/zelvarprogram.h"
 #include "defaultdatabase.h"
+#include "maintenance/frmbackuptask.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "purchasing/indataform.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
 
     RegisterBasicDataForms();
     RegisterPartnerForms();
+    RegisterMaintenanceForms();
 
     QString error;
     if (!DefaultDatabase::Prepare(&error)) {
