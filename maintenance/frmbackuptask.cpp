@@ -246,6 +246,7 @@ TfrmBackupTask::TfrmBackupTask(Variant variant, QWidget* parent)
         return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
     };
     dlgFolder = [this] { return QFileDialog::getExistingDirectory(this); };
+    DriveSpace = driveSpace;
     OtherFormsOpen = [this] {
         for (TForm* f : TForm::Forms())
             if (f != this && f->IsMdiChild()) return true;
@@ -370,7 +371,7 @@ void TfrmBackupTask::btnOKBackupClick() {
     const QString archive = edtBackupTo->text().trimmed();
     if (archive.isEmpty() || qvbBackupTask.Busy()) return;
     std::int64_t size = 0, free = 0;
-    driveSpace(QFileInfo(archive).absolutePath(), size, free);
+    DriveSpace(QFileInfo(archive).absolutePath(), size, free);
     if (size < 0 || databaseFolder_.isEmpty() || !QFileInfo(databaseFolder_).isDir()) {
         driveMessage();
         return;
@@ -439,7 +440,7 @@ void TfrmBackupTask::btnOKRestoreClick() {
     // The standalone program restores to the stored paths: the space is that of the database
     // folder's drive.
     std::int64_t size = 0, free = 0;
-    driveSpace(target.isEmpty() ? databaseFolder_ : target, size, free);
+    DriveSpace(target.isEmpty() ? databaseFolder_ : target, size, free);
     QString title;
     qvbBackupTask.ReadArchiveInfo(archive, nullptr, title);
     if (free < 0) {

@@ -58,6 +58,8 @@ class TfrmBackupTask : public TForm {
     // Asked before a restore in the main program: are other windows still open on the company
     // database? The menu handler closes its own tables; other forms must be closed by the user.
     std::function<bool()> OtherFormsOpen;
+    // Size and free bytes of the drive holding a path (-1 when none); statvfs unless replaced.
+    std::function<void(const QString& path, std::int64_t& size, std::int64_t& free)> DriveSpace;
 
     QString DatabaseFolder() const { return databaseFolder_; }
 
