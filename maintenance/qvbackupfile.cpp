@@ -723,7 +723,8 @@ QString TQvBackupFile::outputPath(const QString& stored, const QString& targetDi
     if (!parts.isEmpty() && parts.first().size() == 2 && parts.first()[1] == QLatin1Char(':'))
         parts.removeFirst();
     parts.removeAll(QStringLiteral("."));
-    if (parts.isEmpty() || parts.contains(QStringLiteral(".."))) {
+    // A NUL would end the name early for the system: a different file than the one checked.
+    if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || stored.contains(QChar(0))) {
         refused = true;
         return {};
     }
