@@ -18,11 +18,13 @@ bool copyDatabase(const QString& from, const QString& to, QString& error) {
     sqlite3* src = nullptr;
     sqlite3* dst = nullptr;
     bool ok = false;
-    if (sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY,
-                        nullptr) == SQLITE_OK &&
+    if (sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
         sqlite3_open_v2(QFile::encodeName(to).constData(), &dst,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(src, TDatabase::BusyTimeout());
+        // A temporary copy: a crash loses only the backup being made, so no syncs.
+        sqlite3_exec(dst, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         if (sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main")) {
             int rc;
             do {
@@ -32,8 +34,9 @@ bool copyDatabase(const QString& from, const QString& to, QString& error) {
             ok = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE;
         }
         // The copy stands alone: no WAL beside it in the archive.
-        if (ok) ok = sqlite3_exec(dst, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) ==
-                     SQLITE_OK;
+        if (ok)
+            ok = sqlite3_exec(dst, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) ==
+                 SQLITE_OK;
     }
     if (!ok) error = QString::fromUtf8(sqlite3_errmsg(dst ? dst : src));
     sqlite3_close(src);

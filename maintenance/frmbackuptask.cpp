@@ -34,7 +34,8 @@
 namespace {
 
 const QString kFilter = QStringLiteral("備份檔(*.bck)|*.bck|所有檔案(*.*)|*.*");
-const QString kDriveMessage = QStringLiteral("指定磁碟機代號或磁碟 I/O 錯誤\r\n請確認，作業終止...");
+const QString kDriveMessage =
+    QStringLiteral("指定磁碟機代號或磁碟 I/O 錯誤\r\n請確認，作業終止...");
 // A drive no larger than this is a removable disk: the archive is split at its size.
 constexpr std::int64_t kRemovableLimit = 147483648;
 
@@ -141,7 +142,8 @@ TfrmBackupTask::TfrmBackupTask(Variant variant, QWidget* parent)
     edtRestoreFrom = new QLineEdit(tbsRestore);
     named(edtRestoreFrom, "edtRestoreFrom")->setToolTip(QStringLiteral("填入備份檔的目錄及檔名"));
     btnRestoreFrom = new QToolButton(tbsRestore);
-    named(btnRestoreFrom, "btnRestoreFrom")->setToolTip(QStringLiteral("按此選擇備份檔的目錄及檔名"));
+    named(btnRestoreFrom, "btnRestoreFrom")
+        ->setToolTip(QStringLiteral("按此選擇備份檔的目錄及檔名"));
     btnRestoreFrom->setText(QStringLiteral("..."));
     rbOrigPath = new QRadioButton(QStringLiteral("回存至原目錄"), tbsRestore);
     named(rbOrigPath, "rbOrigPath");
@@ -496,8 +498,8 @@ void TfrmBackupTask::btnSelectFileClick() {
         item->setText(1, QString::number(kilobytes(bytes)) + QStringLiteral("KB"));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         const QDateTime dt = TQvBackupFile::DosToDateTime(dos);
-        item->setText(2, dt.isValid() ? QLocale().toString(dt.date(), QLocale::ShortFormat)
-                                      : QString());
+        item->setText(
+            2, dt.isValid() ? QLocale().toString(dt.date(), QLocale::ShortFormat) : QString());
     }
 }
 

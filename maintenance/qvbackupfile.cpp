@@ -193,8 +193,11 @@ struct ZStreams {
     std::vector<bool> deflateReady, inflateReady;
     int level = Z_DEFAULT_COMPRESSION;
     explicit ZStreams(int threads, int lvl)
-        : deflaters(size_t(threads)), inflaters(size_t(threads)),
-          deflateReady(size_t(threads)), inflateReady(size_t(threads)), level(lvl) {}
+        : deflaters(size_t(threads)),
+          inflaters(size_t(threads)),
+          deflateReady(size_t(threads)),
+          inflateReady(size_t(threads)),
+          level(lvl) {}
     ~ZStreams() {
         for (size_t i = 0; i < deflaters.size(); ++i) {
             if (deflateReady[i]) deflateEnd(&deflaters[i]);
@@ -276,12 +279,15 @@ class TQvBackupFile::Writer {
     qint64 pos() const { return dev_ ? dev_->pos() : 0; }
     int volume() const { return volume_; }
     bool spanning() const { return file_ != nullptr && owner_.MaxSize != 0; }
-    bool volumeFull() const { return spanning() && pos() >= qint64(owner_.MaxSize) - kVolumeReserve; }
+    bool volumeFull() const {
+        return spanning() && pos() >= qint64(owner_.MaxSize) - kVolumeReserve;
+    }
     // Ends the volume with its "NEXT:DISK" entry and opens the next one; false when a disk is
     // refused (no error) or the next volume cannot be made (error 4).
     bool nextVolume() {
         ++volume_;
-        const QByteArray entry = kNextDisk + QByteArray::number(volume_ % 1000).rightJustified(3, '0');
+        const QByteArray entry =
+            kNextDisk + QByteArray::number(volume_ % 1000).rightJustified(3, '0');
         if (!put32(std::int32_t(entry.size())) || !put(entry) || !close()) {
             owner_.fail(errWriteArchive);
             return false;
@@ -404,13 +410,20 @@ class TQvBackupFile::Reader {
 
 QString TQvBackupFile::ErrorText(int code) {
     switch (code) {
-    case errReadFile: return QStringLiteral("無法讀取檔案");
-    case errOverwrite: return QStringLiteral("覆寫檔案失敗");
-    case errOpenArchive: return QStringLiteral("無法讀取檔案記錄檔");
-    case errWriteArchive: return QStringLiteral("無法寫入檔案記錄檔");
-    case errFormat: return QStringLiteral("不正確的檔案記錄形式");
-    case errCompress: return QStringLiteral("壓縮時發生錯誤");
-    case errFileList: return QStringLiteral("無法建立暫存檔去儲存檔案代碼(IDs)");
+        case errReadFile:
+            return QStringLiteral("無法讀取檔案");
+        case errOverwrite:
+            return QStringLiteral("覆寫檔案失敗");
+        case errOpenArchive:
+            return QStringLiteral("無法讀取檔案記錄檔");
+        case errWriteArchive:
+            return QStringLiteral("無法寫入檔案記錄檔");
+        case errFormat:
+            return QStringLiteral("不正確的檔案記錄形式");
+        case errCompress:
+            return QStringLiteral("壓縮時發生錯誤");
+        case errFileList:
+            return QStringLiteral("無法建立暫存檔去儲存檔案代碼(IDs)");
     }
     return {};
 }
@@ -429,10 +442,14 @@ void TQvBackupFile::SetBackupMode(TBackupMode mode) {
 
 int TQvBackupFile::level() const {
     switch (CompressionLevel) {
-    case clFastest: return 1;
-    case clNone: return 0;
-    case clDefault: return Z_DEFAULT_COMPRESSION;
-    case clMax: return 9;
+        case clFastest:
+            return 1;
+        case clNone:
+            return 0;
+        case clDefault:
+            return Z_DEFAULT_COMPRESSION;
+        case clMax:
+            return 9;
     }
     return 1;
 }
@@ -473,7 +490,8 @@ std::uint32_t TQvBackupFile::DateTimeToDos(const QDateTime& dt) {
     const QTime t = local.time();
     const int year = std::clamp(d.year(), 1980, 2107);
     const std::uint32_t date = std::uint32_t(((year - 1980) << 9) | (d.month() << 5) | d.day());
-    const std::uint32_t time = std::uint32_t((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
+    const std::uint32_t time =
+        std::uint32_t((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
     return (date << 16) | time;
 }
 
@@ -507,30 +525,29 @@ struct TQvBackupFile::Source {
     QString name;  // reported to OnProgress
 };
 
-
 bool TQvBackupFile::gather(const QStringList& specs, const QString& archiveName,
                            QStringList& files) {
     QSet<QString> seen;
     const QString archive = QFileInfo(archiveName).absoluteFilePath();
-    std::function<void(const QString&, const QString&, bool)> walk = [&](const QString& folder,
-                                                                         const QString& mask,
-                                                                         bool sub) {
-        const QFileInfoList entries = QDir(folder).entryInfoList(
-            {mask}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-            QDir::Name);
-        for (const QFileInfo& e : entries) {
-            if (e.isDir()) {
-                if (sub && !e.isSymLink()) walk(e.absoluteFilePath(), mask, sub);
-                continue;
+    std::function<void(const QString&, const QString&, bool)> walk =
+        [&](const QString& folder, const QString& mask, bool sub) {
+            const QFileInfoList entries = QDir(folder).entryInfoList(
+                {mask}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                QDir::Name);
+            for (const QFileInfo& e : entries) {
+                if (e.isDir()) {
+                    if (sub && !e.isSymLink()) walk(e.absoluteFilePath(), mask, sub);
+                    continue;
+                }
+                if (!e.isFile()) continue;
+                // Paths are stored as the system spells them: no case folding on Linux.
+                const QString path = e.absoluteFilePath();
+                if (seen.contains(path) || path == archive || ExcludedFiles.contains(path))
+                    continue;
+                seen.insert(path);
+                files << path;
             }
-            if (!e.isFile()) continue;
-            // Paths are stored as the system spells them: no case folding on Linux.
-            const QString path = e.absoluteFilePath();
-            if (seen.contains(path) || path == archive || ExcludedFiles.contains(path)) continue;
-            seen.insert(path);
-            files << path;
-        }
-    };
+        };
     for (const QString& spec : specs) {
         // "/s" after the mask (separated by a space: "/" also separates the folders of a path)
         // searches subfolders; anything after it is ignored.
@@ -575,8 +592,7 @@ bool TQvBackupFile::Backup(const QStringList& fileSpecs, const QString& archiveN
     QByteArray fileList;
     if (SaveFileID) {
         for (const QString& f : present)
-            fileList += QFile::encodeName(f) + '\t' +
-                        QByteArray::number(FileDosDateTime(f)) + '=' +
+            fileList += QFile::encodeName(f) + '\t' + QByteArray::number(FileDosDateTime(f)) + '=' +
                         QByteArray::number(QFileInfo(sourceOf(f)).size()) + "\r\n";
         total += fileList.size();
     }
@@ -756,7 +772,8 @@ bool TQvBackupFile::Restore(const QString& archiveName, const QString& targetDir
     } notBusy{busy_};
     try {
         const std::int32_t titleLength = r.take32();
-        if (titleLength < 0 || titleLength > kMaxTitle) throw EBackupError(ErrorText(errOpenArchive));
+        if (titleLength < 0 || titleLength > kMaxTitle)
+            throw EBackupError(ErrorText(errOpenArchive));
         r.skip(titleLength);
         totalBytes_ = r.take32();
         fileCount_ = r.take32();
@@ -915,11 +932,21 @@ bool TQvBackupFile::restoreEntries(Reader& r, const QString& targetDir) {
         const bool older = exists && FileDosDateTime(path) < dos;
         bool doRestore = true;
         switch (RestoreMode) {
-        case rmAll: doRestore = true; break;
-        case rmNoOverwrite: doRestore = !exists; break;
-        case rmNewer: doRestore = !exists || older; break;
-        case rmExisting: doRestore = exists; break;
-        case rmExistingNewer: doRestore = exists && older; break;
+            case rmAll:
+                doRestore = true;
+                break;
+            case rmNoOverwrite:
+                doRestore = !exists;
+                break;
+            case rmNewer:
+                doRestore = !exists || older;
+                break;
+            case rmExisting:
+                doRestore = exists;
+                break;
+            case rmExistingNewer:
+                doRestore = exists && older;
+                break;
         }
         if (OnRestoreFile) OnRestoreFile(this, path, std::int32_t(dos), doRestore);
         current = path;

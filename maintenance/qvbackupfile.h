@@ -49,8 +49,15 @@ class TQvBackupFile {
   public:
     static constexpr int kChunkSize = 16384;
     // Error codes of the component and their texts.
-    enum { errReadFile = 1, errOverwrite, errOpenArchive, errWriteArchive, errFormat, errCompress,
-           errFileList };
+    enum {
+        errReadFile = 1,
+        errOverwrite,
+        errOpenArchive,
+        errWriteArchive,
+        errFormat,
+        errCompress,
+        errFileList
+    };
     static QString ErrorText(int code);
 
     TQvBackupFile();
@@ -87,7 +94,7 @@ class TQvBackupFile {
     // Files left out of a backup whatever the specifications say (a live database's journals).
     QSet<QString> ExcludedFiles;
 
-    QIODevice* BackupStream = nullptr;   // used for the archive name ":STREAM"; not owned
+    QIODevice* BackupStream = nullptr;  // used for the archive name ":STREAM"; not owned
     QIODevice* RestoreStream = nullptr;
 
     // --- operations

@@ -51,13 +51,14 @@ QString StagedRestore::stageFor(const QString& folder) {
 // restore, subfolders included, so the exchange loses nothing the restore did not replace.
 bool StagedRestore::carryOver(const QString& from, const QString& to,
                               const QSet<QString>& restored) {
-    const QFileInfoList entries = QDir(from).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& e : entries) {
         const QString name = e.fileName();
         const QString target = to + QLatin1Char('/') + name;
         if (e.isDir() && !e.isSymLink()) {
-            if (!QDir().mkpath(target) || !carryOver(e.absoluteFilePath(), target, {})) return false;
+            if (!QDir().mkpath(target) || !carryOver(e.absoluteFilePath(), target, {}))
+                return false;
             continue;
         }
         if (restored.contains(name) || isJournalOf(name, restored) || QFileInfo::exists(target))
@@ -77,8 +78,8 @@ bool StagedRestore::carryOver(const QString& from, const QString& to,
 bool StagedRestore::DatabaseIsWhole(const QString& file) {
     sqlite3* db = nullptr;
     bool ok = false;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE,
-                        nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK) {
         auto scalar = [&](const char* sql, QByteArray& value) {
             sqlite3_stmt* st = nullptr;
             bool got = false;
@@ -91,8 +92,8 @@ bool StagedRestore::DatabaseIsWhole(const QString& file) {
             return got;
         };
         QByteArray version, tables, check;
-        ok = scalar("PRAGMA user_version", version) &&
-             version.toInt() >= 0 && version.toInt() <= TDatabase::SchemaVersion() &&
+        ok = scalar("PRAGMA user_version", version) && version.toInt() >= 0 &&
+             version.toInt() <= TDatabase::SchemaVersion() &&
              scalar("SELECT count(*) FROM sqlite_master WHERE type='table'", tables) &&
              tables.toInt() > 0 && scalar("PRAGMA integrity_check", check) && check == "ok";
     }

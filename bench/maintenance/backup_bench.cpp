@@ -31,8 +31,9 @@ struct Folder {
                                      : 1024;
         sqlite3* db = nullptr;
         sqlite3_open(QFile::encodeName(dbFile).constData(), &db);
-        sqlite3_exec(db, "PRAGMA synchronous=OFF; CREATE TABLE LINES(ID INTEGER PRIMARY KEY, "
-                         "GOODSID TEXT, QTY REAL, NOTE TEXT); BEGIN",
+        sqlite3_exec(db,
+                     "PRAGMA synchronous=OFF; CREATE TABLE LINES(ID INTEGER PRIMARY KEY, "
+                     "GOODSID TEXT, QTY REAL, NOTE TEXT); BEGIN",
                      nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO LINES(GOODSID, QTY, NOTE) VALUES (?, ?, ?)", -1, &st,
@@ -110,7 +111,8 @@ void layerRestore(benchmark::State& state) {
     for (auto _ : state) {
         TQvBackupFile c;
         c.Threads = cores();
-        if (!c.Restore(f.archive, f.dir.path() + "/restored")) state.SkipWithError("restore failed");
+        if (!c.Restore(f.archive, f.dir.path() + "/restored"))
+            state.SkipWithError("restore failed");
     }
     state.SetLabel("cores " + std::to_string(cores()));
 }
@@ -157,10 +159,34 @@ void BM_layer_backup_allcores(benchmark::State& s) { layerBackup(s, cores()); }
 
 }  // namespace
 
-BENCHMARK(BM_layer_backup_1core)->Name("layer/backup_1core")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(rawBackup)->Name("raw/backup_1core")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_layer_backup_allcores)->Name("layer/backup_allcores")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(rawBackup)->Name("raw/backup_allcores")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(layerRestore)->Name("layer/restore_allcores")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(rawRestore)->Name("raw/restore_allcores")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_layer_backup_1core)
+    ->Name("layer/backup_1core")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(rawBackup)
+    ->Name("raw/backup_1core")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_layer_backup_allcores)
+    ->Name("layer/backup_allcores")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(rawBackup)
+    ->Name("raw/backup_allcores")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(layerRestore)
+    ->Name("layer/restore_allcores")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(rawRestore)
+    ->Name("raw/restore_allcores")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

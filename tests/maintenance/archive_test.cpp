@@ -103,7 +103,8 @@ TEST_F(ArchiveTest, LayoutOfEmptyExactAndOneOverChunkFiles) {
         const qint32 n = r.i32();
         ASSERT_GT(n, 0);
         // Absolute paths as the system spells them, no case folding.
-        EXPECT_EQ(QString::fromUtf8(r.bytes(n)), QFileInfo(path("src/" + names[f])).absoluteFilePath());
+        EXPECT_EQ(QString::fromUtf8(r.bytes(n)),
+                  QFileInfo(path("src/" + names[f])).absoluteFilePath());
         r.i32();  // date-time
         EXPECT_EQ(r.bytes(4), QByteArray("QKV\0", 4));
         QByteArray restored;
@@ -171,8 +172,10 @@ TEST_F(ArchiveTest, RandomFoldersRoundTripOnOneCoreAndOnAll) {
             c.CompressionLevel = clDefault;
             const QString archive = path(QString("r%1_%2.bck").arg(seed).arg(threads));
             ASSERT_TRUE(c.Backup({src + "/*.*"}, archive));
-            if (first.isEmpty()) first = readAll(archive);
-            else EXPECT_EQ(readAll(archive), first) << "threads change no byte";
+            if (first.isEmpty())
+                first = readAll(archive);
+            else
+                EXPECT_EQ(readAll(archive), first) << "threads change no byte";
             const QString back = path(QString("back%1_%2").arg(seed).arg(threads));
             ASSERT_TRUE(c.Restore(archive, back));
             EXPECT_TRUE(errors.codes.isEmpty());
@@ -233,8 +236,8 @@ QByteArray storedBlock(const QByteArray& data) {
 TEST_F(ArchiveTest, LegacyBlockWithStoredCopyRestores) {
     const QByteArray plain = "legacy goods table bytes";
     const QByteArray sub = QByteArray(1, char(0x80)) + plain;
-    const QByteArray block = QByteArray("WQZ\0", 4) + le(qint32(sub.size() + 4)) +
-                             le(qint32(sub.size())) + sub;
+    const QByteArray block =
+        QByteArray("WQZ\0", 4) + le(qint32(sub.size() + 4)) + le(qint32(sub.size())) + sub;
     writeFile(path("old.bck"), header("old", qint32(plain.size()), 1) +
                                    entry("c:\\zelvar\\data\\goods.db", block) + le(0));
     TQvBackupFile c;
@@ -338,17 +341,26 @@ TEST_F(ArchiveTest, RestoreModesDecideByExistenceAndAge) {
     writeFile(path("src/f"), "archived");
     TQvBackupFile c;
     ASSERT_TRUE(c.Backup({path("src/*.*")}, path("m.bck")));
-    const QDateTime stored = TQvBackupFile::DosToDateTime(TQvBackupFile::FileDosDateTime(path("src/f")));
+    const QDateTime stored =
+        TQvBackupFile::DosToDateTime(TQvBackupFile::FileDosDateTime(path("src/f")));
     struct Case {
         TRestoreMode mode;
         int current;  // -1 missing, 0 same date-time, 1 older, 2 newer
         bool restored;
     };
     const Case cases[] = {
-        {rmAll, 2, true},           {rmNoOverwrite, -1, true},  {rmNoOverwrite, 1, false},
-        {rmNewer, -1, true},        {rmNewer, 0, false},        {rmNewer, 1, true},
-        {rmNewer, 2, false},        {rmExisting, -1, false},    {rmExisting, 2, true},
-        {rmExistingNewer, -1, false}, {rmExistingNewer, 0, false}, {rmExistingNewer, 1, true},
+        {rmAll, 2, true},
+        {rmNoOverwrite, -1, true},
+        {rmNoOverwrite, 1, false},
+        {rmNewer, -1, true},
+        {rmNewer, 0, false},
+        {rmNewer, 1, true},
+        {rmNewer, 2, false},
+        {rmExisting, -1, false},
+        {rmExisting, 2, true},
+        {rmExistingNewer, -1, false},
+        {rmExistingNewer, 0, false},
+        {rmExistingNewer, 1, true},
     };
     int i = 0;
     for (const Case& k : cases) {
@@ -412,7 +424,8 @@ TEST_F(ArchiveTest, DamagedArchivesRaiseAndMissingOnesFailQuietly) {
         EXPECT_EQ(e.Message(), "不正確的檔案記錄形式");
     }
     EXPECT_FALSE(c.Busy());
-    writeFile(path("short.bck"), header("t", 100, 1) + entry("/tmp/f", QByteArray("QKV\0", 4) + le(-50) + "abc"));
+    writeFile(path("short.bck"),
+              header("t", 100, 1) + entry("/tmp/f", QByteArray("QKV\0", 4) + le(-50) + "abc"));
     EXPECT_THROW(c.Restore(path("short.bck"), path("back")), EBackupError);
     writeFile(path("header.bck"), le(10) + "ab");
     try {
@@ -422,8 +435,9 @@ TEST_F(ArchiveTest, DamagedArchivesRaiseAndMissingOnesFailQuietly) {
         EXPECT_EQ(e.Message(), "無法讀取檔案記錄檔");
     }
     // A chunk that does not inflate: error 6, the file keeps no archive date-time.
-    writeFile(path("z.bck"), header("t", 5, 1) +
-                                 entry("f", QByteArray("QKV\0", 4) + le(5) + "hello" + le(0)) + le(0));
+    writeFile(
+        path("z.bck"),
+        header("t", 5, 1) + entry("f", QByteArray("QKV\0", 4) + le(5) + "hello" + le(0)) + le(0));
     ErrorLog errors;
     errors.attach(c);
     EXPECT_FALSE(c.Restore(path("z.bck"), path("zback")));

@@ -56,7 +56,8 @@ TEST_F(BackupDialogTest, BackupListAndRestoreBringTheDatabaseBack) {
     f->dlgOpenFile = [&] { return archive(); };
     f->btnSelectFile->click();
     EXPECT_EQ(f->edTitleInfo->text(), "年底");
-    const int files = int(QDir(folder()).entryList(QDir::Files).filter(QRegularExpression("\\.sqlite$")).size());
+    const int files =
+        int(QDir(folder()).entryList(QDir::Files).filter(QRegularExpression("\\.sqlite$")).size());
     EXPECT_TRUE(f->lblBackupFilename->text().startsWith(QString("共計%1檔案，").arg(files)))
         << f->lblBackupFilename->text().toStdString();
     EXPECT_TRUE(f->lblBackupFilename->text().endsWith(" KB"));
@@ -89,7 +90,8 @@ TEST_F(BackupDialogTest, BadInputGetsItsMessageAndChangesNothing) {
     {
         ScriptedMessageBoxes boxes;
         f->btnOkBackup->click();
-        EXPECT_EQ(boxes.Texts(), QStringList{"指定磁碟機代號或磁碟 I/O 錯誤\r\n請確認，作業終止..."});
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{"指定磁碟機代號或磁碟 I/O 錯誤\r\n請確認，作業終止..."});
     }
     f->DriveSpace = [](const QString&, std::int64_t& s, std::int64_t& fr) { s = fr = 1LL << 40; };
     f->edtBackupTo->setText(archive());
@@ -122,7 +124,9 @@ TEST_F(BackupDialogTest, BadInputGetsItsMessageAndChangesNothing) {
          },
          "指定磁碟機代號或磁碟 I/O 錯誤\r\n請確認，作業終止..."},
         {[&] {
-             f->DriveSpace = [](const QString&, std::int64_t& s, std::int64_t& fr) { s = fr = 1LL << 40; };
+             f->DriveSpace = [](const QString&, std::int64_t& s, std::int64_t& fr) {
+                 s = fr = 1LL << 40;
+             };
              f->OtherFormsOpen = [] { return true; };
          },
          "請先關閉其他作業視窗，再執行資料還原！"},
@@ -172,8 +176,7 @@ TEST_F(BackupDialogTest, CancellingStopsTheBackupAndLeavesTheRestorePageAlone) {
     });
     f->btnOkBackup->click();
     EXPECT_EQ(during, "作業終止");
-    EXPECT_EQ(boxes.Texts(),
-              QStringList({"是否確定放棄正在進行中的作業？", "備份失敗，請重試！"}));
+    EXPECT_EQ(boxes.Texts(), QStringList({"是否確定放棄正在進行中的作業？", "備份失敗，請重試！"}));
     EXPECT_TRUE(f->btnOkBackup->isEnabled());
     EXPECT_FALSE(f->btnCancelBackup->isEnabled());
     EXPECT_FALSE(f->btnOKRestore->isEnabled());
@@ -203,7 +206,8 @@ TEST_F(BackupDialogTest, BackupProgramListsItsFilesAndRestoresToTheStoredPaths) 
     const int files = int(QDir(folder()).entryList(QDir::Files).size()) -
                       int(QDir(folder()).entryList({"*-wal", "*-shm"}, QDir::Files).size());
     ASSERT_EQ(f->lsvBackupInfo->topLevelItemCount(), files);
-    QTreeWidgetItem* row = f->lsvBackupInfo->findItems(QFileInfo(notes).absoluteFilePath(), Qt::MatchExactly).value(0);
+    QTreeWidgetItem* row =
+        f->lsvBackupInfo->findItems(QFileInfo(notes).absoluteFilePath(), Qt::MatchExactly).value(0);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->text(1), "3KB");
     EXPECT_FALSE(row->text(2).isEmpty());

@@ -33,22 +33,24 @@ TEST_F(BackupMenuTest, RestoreThroughTheMenuReopensTheSharedTablesOnTheRestoredD
     openData();
     const QString archive = dir_.filePath("menu.bck");
     const int before = count("PAPERKEY");
-    EXPECT_EQ(run("miBackup", [&](TfrmBackupTask* d) {
-                  EXPECT_EQ(d->pcBackupTask->currentWidget(), d->tbsBackup);
-                  d->edtBackupTo->setText(archive);
-                  d->btnOkBackup->click();
-              }),
+    EXPECT_EQ(run("miBackup",
+                  [&](TfrmBackupTask* d) {
+                      EXPECT_EQ(d->pcBackupTask->currentWidget(), d->tbsBackup);
+                      d->edtBackupTo->setText(archive);
+                      d->btnOkBackup->click();
+                  }),
               QStringList{"備份成功，請標誌並妥為保管"});
     EXPECT_TRUE(data_->PAPERKEY.Active());
 
     exec("DELETE FROM PAPERKEY");
     data_->PAPERKEY.Refresh();
     ASSERT_EQ(data_->PAPERKEY.RecordCount(), 0);
-    EXPECT_EQ(run("miRestore", [&](TfrmBackupTask* d) {
-                  EXPECT_EQ(d->pcBackupTask->currentWidget(), d->tbsRestore);
-                  d->edtRestoreFrom->setText(archive);
-                  d->btnOKRestore->click();
-              }),
+    EXPECT_EQ(run("miRestore",
+                  [&](TfrmBackupTask* d) {
+                      EXPECT_EQ(d->pcBackupTask->currentWidget(), d->tbsRestore);
+                      d->edtRestoreFrom->setText(archive);
+                      d->btnOKRestore->click();
+                  }),
               QStringList{"回存作業成功"});
     ASSERT_TRUE(data_->PAPERKEY.Active());
     EXPECT_EQ(data_->PAPERKEY.RecordCount(), before);
@@ -59,10 +61,11 @@ TEST_F(BackupMenuTest, RestoreThroughTheMenuReopensTheSharedTablesOnTheRestoredD
     // Another window still open on the company database: refused, nothing replaced.
     exec("DELETE FROM PAPERKEY");
     main_->ItemClick("miParamSetup");
-    EXPECT_EQ(run("miRestore", [&](TfrmBackupTask* d) {
-                  d->edtRestoreFrom->setText(archive);
-                  d->btnOKRestore->click();
-              }),
+    EXPECT_EQ(run("miRestore",
+                  [&](TfrmBackupTask* d) {
+                      d->edtRestoreFrom->setText(archive);
+                      d->btnOKRestore->click();
+                  }),
               QStringList{"請先關閉其他作業視窗，再執行資料還原！"});
     EXPECT_EQ(count("PAPERKEY"), 0);
     EXPECT_TRUE(data_->GOODS.Active());

@@ -1,6 +1,8 @@
 // Backing up a live database folder and restoring it: a snapshot while another process finishes
 // documents is a whole, consistent database; a restore replaces the live folder only when its
 // result is whole, and a restore killed at any point leaves the live database whole.
+#include "maintenance/stagedrestore.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -16,21 +18,23 @@
 
 #include "maintenance/databasesnapshot.h"
 #include "maintenance/qvbackupfile.h"
-#include "maintenance/stagedrestore.h"
 #include "platform/db/database.h"
 
 namespace {
 
 // A document is its header and lines written in one transaction: the header's total is the sum
 // of its lines in every consistent state.
-void exec(sqlite3* db, const char* sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+void exec(sqlite3* db, const char* sql) {
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+}
 
 qint64 scalar(const QString& file, const char* sql) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     qint64 v = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
         v = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -51,8 +55,12 @@ void addDocuments(const QString& file, int count, int padding) {
         const qint64 id = sqlite3_last_insert_rowid(db);
         for (int l = 0; l < 3; ++l) {
             const QByteArray sql = QStringLiteral(
-                "INSERT INTO LINES VALUES (%1, %2, randomblob(%3)); UPDATE DOCS SET TOTAL = TOTAL + %2 WHERE ID = %1")
-                .arg(id).arg(int(rng() % 1000)).arg(padding).toUtf8();
+                                       "INSERT INTO LINES VALUES (%1, %2, randomblob(%3)); UPDATE "
+                                       "DOCS SET TOTAL = TOTAL + %2 WHERE ID = %1")
+                                       .arg(id)
+                                       .arg(int(rng() % 1000))
+                                       .arg(padding)
+                                       .toUtf8();
             exec(db, sql.constData());
         }
         exec(db, "COMMIT");
@@ -61,8 +69,9 @@ void addDocuments(const QString& file, int count, int padding) {
 }
 
 qint64 inconsistent(const QString& file) {
-    return scalar(file, "SELECT count(*) FROM DOCS d WHERE TOTAL <> "
-                        "(SELECT coalesce(sum(AMOUNT), 0) FROM LINES WHERE DOC = d.ID)");
+    return scalar(file,
+                  "SELECT count(*) FROM DOCS d WHERE TOTAL <> "
+                  "(SELECT coalesce(sum(AMOUNT), 0) FROM LINES WHERE DOC = d.ID)");
 }
 
 class StagedRestoreTest : public ::testing::Test {
@@ -94,7 +103,8 @@ TEST_F(StagedRestoreTest, BackupWhileAnotherProcessFinishesDocumentsIsConsistent
     if (writer == 0) {
         QElapsedTimer t;
         t.start();
-        for (int round = 1; t.elapsed() < 1500 && round <= 40; ++round) addDocuments(db(live()), 20, 2000);
+        for (int round = 1; t.elapsed() < 1500 && round <= 40; ++round)
+            addDocuments(db(live()), 20, 2000);
         _exit(0);
     }
     usleep(200000);
@@ -110,7 +120,8 @@ TEST_F(StagedRestoreTest, BackupWhileAnotherProcessFinishesDocumentsIsConsistent
     EXPECT_TRUE(StagedRestore::DatabaseIsWhole(db(target)));
     EXPECT_GE(scalar(db(target), "SELECT count(*) FROM DOCS"), 50);
     EXPECT_EQ(inconsistent(db(target)), 0);
-    EXPECT_EQ(scalar(db(target), "SELECT count(*) FROM LINES WHERE DOC NOT IN (SELECT ID FROM DOCS)"), 0);
+    EXPECT_EQ(
+        scalar(db(target), "SELECT count(*) FROM LINES WHERE DOC NOT IN (SELECT ID FROM DOCS)"), 0);
     // The journals of the live files never travel: the restored database stands alone.
     EXPECT_FALSE(QFileInfo::exists(db(target) + "-wal"));
     EXPECT_TRUE(leftovers().isEmpty());

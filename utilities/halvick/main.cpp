@@ -11,8 +11,9 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("Halvick"));
     app.SetTitle(QStringLiteral("製作備份"));
     // Plain error boxes: this program has no product caption of its own.
-    TQvBackupFile::SetDefaultErrorBox(
-        [](const QString& text) { MessageBox(text, QStringLiteral("製作備份"), MB_OK | MB_ICONERROR); });
+    TQvBackupFile::SetDefaultErrorBox([](const QString& text) {
+        MessageBox(text, QStringLiteral("製作備份"), MB_OK | MB_ICONERROR);
+    });
     TfrmBackupTask* form = CreateForm<TfrmBackupTask>(TfrmBackupTask::Standalone);
     form->pcBackupTask->setCurrentWidget(form->tbsBackup);
     QObject::connect(form, &QObject::destroyed, &app, &QApplication::quit);

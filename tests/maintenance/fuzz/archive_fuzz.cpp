@@ -22,12 +22,13 @@ QString sandbox() {
 
 // Everything in the sandbox lies in the target folder, except the archive itself.
 void checkNothingOutside(const QString& target) {
-    QDirIterator it(sandbox(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(sandbox(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (path == sandbox() + "/archive.bck" || path == sandbox() + "/inside" ||
-            path == target || path.startsWith(target + "/"))
+        if (path == sandbox() + "/archive.bck" || path == sandbox() + "/inside" || path == target ||
+            path.startsWith(target + "/"))
             continue;
         fprintf(stderr, "written outside the target: %s\n", path.toUtf8().constData());
         abort();
