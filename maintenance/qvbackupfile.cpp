@@ -110,10 +110,12 @@ QByteArray le32(std::int32_t v) {
 // A fixed set of threads that run one batch of independent jobs at a time.
 class TQvBackupFile::WorkerPool {
   public:
-    explicit WorkerPool(int threads) {
-        for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { loop(i); });
+    explicit WorkerPool(int threads) : size_(threads) {
+        if (threads > 1)
+            for (int i = 0; i < threads; ++i) workers_.emplace_back([this, i] { loop(i); });
     }
     ~WorkerPool() {
+        wait();
         {
             std::lock_guard lock(m_);
             quit_ = true;
@@ -122,32 +124,31 @@ class TQvBackupFile::WorkerPool {
         cv_.notify_all();
         for (auto& t : workers_) t.join();
     }
-    int size() const { return int(workers_.size()) + 1; }
-    // Runs job(index, worker) for every index in [0, count); the calling thread is worker 0.
-    void run(int count, const std::function<void(int, int)>& job) {
-        if (workers_.empty() || count <= 1) {
+    int size() const { return size_; }
+    // Starts job(index, worker) for every index in [0, count) on the workers and returns while
+    // they run, so the caller reads and writes meanwhile; with one thread it runs here at once.
+    void start(int count, std::function<void(int, int)> job) {
+        if (workers_.empty()) {
             for (int i = 0; i < count; ++i) job(i, 0);
             return;
         }
         {
             std::lock_guard lock(m_);
-            job_ = &job;
+            job_ = std::move(job);
             count_ = count;
             next_.store(0);
             pending_ = int(workers_.size());
             ++generation_;
         }
         cv_.notify_all();
-        work(0);
+    }
+    // Waits for the jobs started last.
+    void wait() {
         std::unique_lock lock(m_);
         done_.wait(lock, [this] { return pending_ == 0; });
-        job_ = nullptr;
     }
 
   private:
-    void work(int worker) {
-        for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) (*job_)(i, worker);
-    }
     void loop(int worker) {
         std::uint64_t seen = 0;
         for (;;) {
@@ -157,20 +158,21 @@ class TQvBackupFile::WorkerPool {
                 seen = generation_;
                 if (quit_) return;
             }
-            work(worker);
+            for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) job_(i, worker);
             {
                 std::lock_guard lock(m_);
                 --pending_;
             }
-            done_.notify_one();
+            done_.notify_all();
         }
     }
+    int size_;
     std::vector<std::thread> workers_;
     std::mutex m_;
     std::condition_variable cv_, done_;
     std::uint64_t generation_ = 0;
     bool quit_ = false;
-    const std::function<void(int, int)>* job_ = nullptr;
+    std::function<void(int, int)> job_;
     int count_ = 0;
     std::atomic<int> next_{0};
     int pending_ = 0;
@@ -667,31 +669,46 @@ bool TQvBackupFile::writeBlock(Writer& w, Source& src) {
     if (!pool_ || pool_->size() != threads) pool_ = std::make_unique<WorkerPool>(threads);
     ZStreams z(threads, level());
     const int batch = threads == 1 ? 1 : threads * 4;
-    std::vector<Chunk> chunks(static_cast<size_t>(batch));
-    bool chunkInVolume = false;  // the block has written a chunk into the current volume
-    bool atEnd = false;
-    while (continue_ && !atEnd) {
+    // Two batches: the workers compress one while this thread reads the next and writes the one
+    // before; the bytes written are those of one chunk after the other.
+    std::vector<Chunk> bufs[2] = {std::vector<Chunk>(static_cast<size_t>(batch)),
+                                  std::vector<Chunk>(static_cast<size_t>(batch))};
+    struct Drain {
+        WorkerPool& pool;
+        ~Drain() { pool.wait(); }
+    } drain{*pool_};
+    bool atEnd = false, readFailed = false;
+    auto readBatch = [&](std::vector<Chunk>& v) {
         int count = 0;
-        for (; count < batch; ++count) {
-            QByteArray& raw = chunks[size_t(count)].raw;
+        while (count < batch) {
+            QByteArray& raw = v[size_t(count)].raw;
             raw.resize(kChunkSize);
             const qint64 got = src.dev->read(raw.data(), kChunkSize);
-            if (got < 0) {
-                fail(errWriteArchive);
-                return false;
-            }
-            raw.resize(qsizetype(got));
-            if (got == 0) {
+            if (got <= 0) {
+                readFailed = got < 0;
                 atEnd = true;
                 break;
             }
+            raw.resize(qsizetype(got));
+            v[size_t(count)].failed = false;
+            ++count;
         }
-        pool_->run(count, [&](int i, int worker) {
-            chunks[size_t(i)].failed = false;
-            z.compress(chunks[size_t(i)], worker);
-        });
-        for (int i = 0; i < count && continue_; ++i) {
-            Chunk& c = chunks[size_t(i)];
+        return count;
+    };
+    auto compressAll = [&](std::vector<Chunk>& v) {
+        return [&z, &v](int i, int worker) { z.compress(v[size_t(i)], worker); };
+    };
+    bool chunkInVolume = false;  // the block has written a chunk into the current volume
+    int counts[2] = {readBatch(bufs[0]), 0};
+    int cur = 0;
+    pool_->start(counts[0], compressAll(bufs[0]));
+    while (counts[cur] > 0 && continue_) {
+        const int nx = cur ^ 1;
+        counts[nx] = atEnd ? 0 : readBatch(bufs[nx]);
+        pool_->wait();
+        if (counts[nx] > 0) pool_->start(counts[nx], compressAll(bufs[nx]));
+        for (int i = 0; i < counts[cur] && continue_; ++i) {
+            Chunk& c = bufs[cur][size_t(i)];
             if (c.failed) {
                 fail(errCompress);
                 break;
@@ -719,6 +736,11 @@ bool TQvBackupFile::writeBlock(Writer& w, Source& src) {
             pumpEvents();
             progress(src.name, processed_);
         }
+        cur = nx;
+    }
+    if (readFailed) {
+        fail(errWriteArchive);
+        return false;
     }
     if (!w.put32(0)) {
         fail(errWriteArchive);
@@ -847,41 +869,60 @@ bool TQvBackupFile::restoreEntries(Reader& r, const QString& targetDir) {
             return;
         }
         if (marker != kQkv) throw EBackupError(formatText());
+        if (!writing) {
+            for (std::int32_t n = r.take32(); n != 0; n = r.take32()) {
+                if (n < -kMaxChunk || n > kMaxChunk) throw EBackupError(formatText());
+                r.skip(n < 0 ? -qint64(n) : n);
+            }
+            return;
+        }
         const int threads = threadCount();
         if (!pool_ || pool_->size() != threads) pool_ = std::make_unique<WorkerPool>(threads);
         ZStreams z(threads, 0);
         const int batch = threads == 1 ? 1 : threads * 4;
-        std::vector<Chunk> chunks(static_cast<size_t>(batch));
+        // Two batches: the workers inflate one while this thread reads the next and writes the
+        // one before.
+        std::vector<Chunk> bufs[2] = {std::vector<Chunk>(static_cast<size_t>(batch)),
+                                      std::vector<Chunk>(static_cast<size_t>(batch))};
+        struct Drain {
+            WorkerPool& pool;
+            ~Drain() { pool.wait(); }
+        } drain{*pool_};
         bool atEnd = false;
-        while (!atEnd && continue_) {
+        auto readBatch = [&](std::vector<Chunk>& v) {
             int count = 0;
-            for (; count < batch; ++count) {
+            while (count < batch) {
                 const std::int32_t n = r.take32();
                 if (n == 0) {
                     atEnd = true;
                     break;
                 }
                 if (n < -kMaxChunk || n > kMaxChunk) throw EBackupError(formatText());
-                const qint64 size = n < 0 ? -qint64(n) : n;
-                if (!writing) {
-                    r.skip(size);
-                    --count;
-                    continue;
-                }
-                Chunk& c = chunks[size_t(count)];
+                Chunk& c = v[size_t(count++)];
                 c.length = n;
                 c.failed = false;
                 if (n > 0)
-                    c.packed = r.take(size);
+                    c.packed = r.take(n);
                 else
-                    c.raw = r.take(size);
+                    c.raw = r.take(-qint64(n));
             }
-            if (!writing) continue;
-            pool_->run(count, [&](int i, int worker) {
-                if (chunks[size_t(i)].length > 0) z.inflateChunk(chunks[size_t(i)], worker);
-            });
-            for (int i = 0; i < count && continue_; ++i) {
-                Chunk& c = chunks[size_t(i)];
+            return count;
+        };
+        auto inflateAll = [&](std::vector<Chunk>& v) {
+            return [&z, &v](int i, int worker) {
+                if (v[size_t(i)].length > 0) z.inflateChunk(v[size_t(i)], worker);
+            };
+        };
+        int counts[2] = {readBatch(bufs[0]), 0};
+        int cur = 0;
+        pool_->start(counts[0], inflateAll(bufs[0]));
+        while (counts[cur] > 0 && continue_) {
+            const int nx = cur ^ 1;
+            counts[nx] = atEnd ? 0 : readBatch(bufs[nx]);
+            pool_->wait();
+            if (counts[nx] > 0) pool_->start(counts[nx], inflateAll(bufs[nx]));
+            for (int i = 0; i < counts[cur] && continue_; ++i) {
+                Chunk& c = bufs[cur][size_t(i)];
                 if (c.failed) {
                     out.failed = true;
                     fail(errCompress);
@@ -896,7 +937,9 @@ bool TQvBackupFile::restoreEntries(Reader& r, const QString& targetDir) {
                 pumpEvents();
                 progress(current, processed_);
             }
+            cur = nx;
         }
+        // A stopped restore leaves the rest of the block unread: the entry loop ends with it.
     };
 
     while (continue_) {
