@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
     for (bool fullPath : {false, true}) {
         TQvBackupFile c;
-        c.Threads = 1;
+        c.Threads = size % 2 ? 2 : 1;  // the threaded path too
         c.RestoreFullPath = fullPath;
         c.RestoreMode = rmAll;
         c.OnError = [](TQvBackupFile*, int, const QString&) {};
