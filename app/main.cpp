@@ -8,6 +8,7 @@
 #include "core/coretables.h"
 #include "core/zelvarprogram.h"
 #include "defaultdatabase.h"
+#include "maintenance/frmbackuptask.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "purchasing/indataform.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
 
     RegisterBasicDataForms();
     RegisterPartnerForms();
+    RegisterMaintenanceForms();
 
     QString error;
     if (!DefaultDatabase::Prepare(&error)) {

@@ -1,0 +1,511 @@
+// The backup and restore dialog: its three pages, the drive and space checks, and the messages.
+#include "maintenance/frmbackuptask.h"
+
+#include <sys/statvfs.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/corecontext.h"
+#include "core/sharedroutines.h"
+#include "maintenance/databasesnapshot.h"
+#include "maintenance/stagedrestore.h"
+#include "platform/db/aliasconfig.h"
+#include "platform/db/database.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/messagebox.h"
+
+namespace {
+
+const QString kFilter = QStringLiteral("備份檔(*.bck)|*.bck|所有檔案(*.*)|*.*");
+const QString kDriveMessage =
+    QStringLiteral("指定磁碟機代號或磁碟 I/O 錯誤\r\n請確認，作業終止...");
+// A drive no larger than this is a removable disk: the archive is split at its size.
+constexpr std::int64_t kRemovableLimit = 147483648;
+
+// The Qt form of a filter "text|pattern|text|pattern".
+QString qtFilter() {
+    const QStringList parts = kFilter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i];
+    return out.join(QStringLiteral(";;"));
+}
+
+// Size and free bytes of the file system holding path (or its nearest existing folder); -1 when
+// there is none.
+void driveSpace(const QString& path, std::int64_t& size, std::int64_t& free) {
+    size = free = -1;
+    QString p = QFileInfo(path).absoluteFilePath();
+    while (!p.isEmpty() && !QFileInfo::exists(p)) {
+        const QString up = QFileInfo(p).absolutePath();
+        if (up == p) break;
+        p = up;
+    }
+    struct statvfs s {};
+    if (p.isEmpty() || statvfs(QFile::encodeName(p).constData(), &s) != 0) return;
+    size = std::int64_t(s.f_blocks) * std::int64_t(s.f_frsize);
+    free = std::int64_t(s.f_bavail) * std::int64_t(s.f_frsize);
+}
+
+// Halves go to the even neighbour, as the listing shows kilobytes.
+qint64 kilobytes(qint64 bytes) { return qint64(std::nearbyint(double(bytes) / 1024.0)); }
+
+QLabel* descriptionPicture(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    l->setMinimumHeight(60);
+    l->setFrameShape(QFrame::StyledPanel);
+    return l;
+}
+
+}  // namespace
+
+TfrmBackupTask::TfrmBackupTask(Variant variant, QWidget* parent)
+    : TForm(parent), variant_(variant) {
+    SetName(QStringLiteral("frmBackupTask"));
+    SetCaption(QStringLiteral("備份及回存作業"));
+    if (variant_ == MainProgram) {
+        SetPosition(poScreenCenter);
+        SetHelpContext(13);
+    }
+
+    pcBackupTask = new QTabWidget(this);
+    pcBackupTask->setObjectName(QStringLiteral("pcBackupTask"));
+    pcBackupTask->setDocumentMode(true);  // flat buttons
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    tbsBackup = named(new QWidget, "tbsBackup");
+    tbsRestore = named(new QWidget, "tbsRestore");
+    tbsConfirm = named(new QWidget, "tbsConfirm");
+    pcBackupTask->addTab(tbsBackup, QStringLiteral("備份"));
+    pcBackupTask->addTab(tbsRestore, QStringLiteral("回存"));
+    pcBackupTask->addTab(tbsConfirm, QStringLiteral("確認"));
+
+    // Backup page.
+    edtBackupTo = new QLineEdit(tbsBackup);
+    named(edtBackupTo, "edtBackupTo")->setToolTip(QStringLiteral("填入備份記錄檔的目錄及檔名"));
+    btnBackupFrom = new QToolButton(tbsBackup);
+    named(btnBackupFrom, "btnBackupFrom")->setToolTip(QStringLiteral("按此選擇目錄及檔名"));
+    btnBackupFrom->setText(QStringLiteral("..."));
+    edtBackupTitle = new QLineEdit(tbsBackup);
+    named(edtBackupTitle, "edtBackupTitle")->setToolTip(QStringLiteral("填入備份檔的標題文字"));
+    edtVolumeSize = new QSpinBox(tbsBackup);
+    named(edtVolumeSize, "edtVolumeSize");
+    edtVolumeSize->setRange(0, 2047);
+    edtVolumeSize->setSpecialValueText(QStringLiteral("不分割"));
+    btnOkBackup = new QPushButton(QStringLiteral("確定"), tbsBackup);
+    named(btnOkBackup, "btnOkBackup");
+    btnCancelBackup = new QPushButton(QStringLiteral("取消"), tbsBackup);
+    named(btnCancelBackup, "btnCancelBackup");
+    imgBackupDescript = descriptionPicture(
+        QStringLiteral("將資料庫資料夾中的所有檔案壓縮備份至指定的備份檔。"), tbsBackup);
+    named(imgBackupDescript, "imgBackupDescript");
+    aniBackup = new QLabel(tbsBackup);
+    named(aniBackup, "aniBackup");
+    {
+        auto* g = new QGridLayout(tbsBackup);
+        g->addWidget(imgBackupDescript, 0, 0, 1, 3);
+        g->addWidget(aniBackup, 1, 0, 1, 3);
+        g->addWidget(new QLabel(QStringLiteral("備份至："), tbsBackup), 2, 0);
+        g->addWidget(edtBackupTo, 2, 1);
+        g->addWidget(btnBackupFrom, 2, 2);
+        g->addWidget(new QLabel(QStringLiteral("標題："), tbsBackup), 3, 0);
+        g->addWidget(edtBackupTitle, 3, 1, 1, 2);
+        g->addWidget(new QLabel(QStringLiteral("分割大小(MB)："), tbsBackup), 4, 0);
+        g->addWidget(edtVolumeSize, 4, 1, 1, 2);
+        auto* b = new QHBoxLayout;
+        b->addStretch();
+        b->addWidget(btnOkBackup);
+        b->addWidget(btnCancelBackup);
+        g->addLayout(b, 5, 0, 1, 3);
+    }
+
+    // Restore page.
+    edtRestoreFrom = new QLineEdit(tbsRestore);
+    named(edtRestoreFrom, "edtRestoreFrom")->setToolTip(QStringLiteral("填入備份檔的目錄及檔名"));
+    btnRestoreFrom = new QToolButton(tbsRestore);
+    named(btnRestoreFrom, "btnRestoreFrom")
+        ->setToolTip(QStringLiteral("按此選擇備份檔的目錄及檔名"));
+    btnRestoreFrom->setText(QStringLiteral("..."));
+    rbOrigPath = new QRadioButton(QStringLiteral("回存至原目錄"), tbsRestore);
+    named(rbOrigPath, "rbOrigPath");
+    rbOrigPath->setChecked(true);
+    rbAnotherPath = new QRadioButton(QStringLiteral("回存至另一個目錄"), tbsRestore);
+    named(rbAnotherPath, "rbAnotherPath");
+    edPath = new QLineEdit(tbsRestore);
+    named(edPath, "edPath");
+    btnPath = new QToolButton(tbsRestore);
+    named(btnPath, "btnPath");
+    btnPath->setText(QStringLiteral("..."));
+    if (variant_ == Standalone) {
+        edPath->setToolTip(QStringLiteral("填入目錄路徑及名稱"));
+        btnPath->setVisible(false);
+    }
+    btnOKRestore = new QPushButton(QStringLiteral("確定"), tbsRestore);
+    named(btnOKRestore, "btnOKRestore");
+    btnCancelRestore = new QPushButton(QStringLiteral("取消"), tbsRestore);
+    named(btnCancelRestore, "btnCancelRestore");
+    imgRestoreDescript = descriptionPicture(
+        QStringLiteral("將備份檔中的檔案回存至原目錄或另一個目錄。"), tbsRestore);
+    named(imgRestoreDescript, "imgRestoreDescript");
+    aniRestore = new QLabel(tbsRestore);
+    named(aniRestore, "aniRestore");
+    {
+        auto* g = new QGridLayout(tbsRestore);
+        g->addWidget(imgRestoreDescript, 0, 0, 1, 3);
+        g->addWidget(aniRestore, 1, 0, 1, 3);
+        g->addWidget(new QLabel(QStringLiteral("備份檔："), tbsRestore), 2, 0);
+        g->addWidget(edtRestoreFrom, 2, 1);
+        g->addWidget(btnRestoreFrom, 2, 2);
+        g->addWidget(rbOrigPath, 3, 0, 1, 3);
+        g->addWidget(rbAnotherPath, 4, 0, 1, 3);
+        g->addWidget(edPath, 5, 1);
+        g->addWidget(btnPath, 5, 2);
+        auto* b = new QHBoxLayout;
+        b->addStretch();
+        b->addWidget(btnOKRestore);
+        b->addWidget(btnCancelRestore);
+        g->addLayout(b, 6, 0, 1, 3);
+    }
+
+    // Confirm page.
+    btnSelectFile = new QPushButton(QStringLiteral("選擇檔案..."), tbsConfirm);
+    named(btnSelectFile, "btnSelectFile");
+    edTitleInfo = new QLineEdit(tbsConfirm);
+    named(edTitleInfo, "edTitleInfo");
+    edTitleInfo->setEnabled(false);
+    lsvBackupInfo = new QTreeWidget(tbsConfirm);
+    named(lsvBackupInfo, "lsvBackupInfo");
+    lsvBackupInfo->setRootIsDecorated(false);
+    lsvBackupInfo->setHeaderLabels(
+        {QStringLiteral("檔案名稱"), QStringLiteral("大小"), QStringLiteral("日期時間")});
+    lsvBackupInfo->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    lsvBackupInfo->setSortingEnabled(true);
+    lsvBackupInfo->sortByColumn(0, Qt::AscendingOrder);
+    {
+        auto* v = new QVBoxLayout(tbsConfirm);
+        auto* top = new QHBoxLayout;
+        top->addWidget(btnSelectFile);
+        top->addWidget(edTitleInfo, 1);
+        v->addLayout(top);
+        v->addWidget(lsvBackupInfo, 1);
+    }
+
+    pgbBackupProcess = new QProgressBar(this);
+    named(pgbBackupProcess, "pgbBackupProcess");
+    pgbBackupProcess->setRange(0, 100);
+    pgbBackupProcess->setValue(0);
+    lblBackupFilename = new QLabel(this);
+    named(lblBackupFilename, "lblBackupFilename");
+    btnClose = new QPushButton(QStringLiteral("結束(&C)"), this);
+    named(btnClose, "btnClose");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pcBackupTask, 1);
+    layout->addWidget(pgbBackupProcess);
+    layout->addWidget(lblBackupFilename);
+    layout->addWidget(btnClose, 0, Qt::AlignRight);
+
+    qvbBackupTask.SetBackupMode(bmAll);
+    qvbBackupTask.CompressionLevel = variant_ == Standalone ? clFastest : clDefault;
+    qvbBackupTask.RestoreMode = rmAll;
+    qvbBackupTask.SetArchiveFlag = false;
+    qvbBackupTask.RestoreFullPath = false;
+    qvbBackupTask.SaveFileID = variant_ == Standalone;
+    qvbBackupTask.OnProgress = [this](TQvBackupFile*, const QString& f, int p, bool& c) {
+        qvbBackupTaskProgress(f, p, c);
+    };
+
+    dlgSaveFile = [this] {
+        QFileDialog d(this, QStringLiteral("存儲備份檔至"), QString(), qtFilter());
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setDefaultSuffix(QStringLiteral("bck"));
+        d.selectFile(QStringLiteral("Backup"));
+        return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+    };
+    dlgOpenFile = [this] {
+        QFileDialog d(this, QStringLiteral("開啟備份檔"), QString(), qtFilter());
+        d.setAcceptMode(QFileDialog::AcceptOpen);
+        d.setDefaultSuffix(QStringLiteral("bck"));
+        d.selectFile(QStringLiteral("Backup"));
+        return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+    };
+    dlgFolder = [this] { return QFileDialog::getExistingDirectory(this); };
+    DriveSpace = driveSpace;
+    OtherFormsOpen = [this] {
+        for (TForm* f : TForm::Forms())
+            if (f != this && f->IsMdiChild()) return true;
+        return false;
+    };
+
+    connect(btnBackupFrom, &QToolButton::clicked, this, [this] { btnBackupFromClick(); });
+    connect(btnRestoreFrom, &QToolButton::clicked, this, [this] { btnRestoreFromClick(); });
+    connect(btnPath, &QToolButton::clicked, this, [this] {
+        const QString folder = dlgFolder();
+        if (!folder.isEmpty()) edPath->setText(folder);
+    });
+    connect(rbOrigPath, &QRadioButton::clicked, this, [this] { rbAnotherPathClick(); });
+    connect(rbAnotherPath, &QRadioButton::clicked, this, [this] { rbAnotherPathClick(); });
+    connect(edtBackupTo, &QLineEdit::textChanged, this, [this] { edtBackupToExit(); });
+    connect(edtBackupTo, &QLineEdit::editingFinished, this, [this] { edtBackupToExit(); });
+    connect(edtRestoreFrom, &QLineEdit::textChanged, this, [this] { edtRestoreFromExit(); });
+    connect(edtRestoreFrom, &QLineEdit::editingFinished, this, [this] { edtRestoreFromExit(); });
+    connect(edTitleInfo, &QLineEdit::textChanged, this, [this] { edtRestoreFromExit(); });
+    connect(btnOkBackup, &QPushButton::clicked, this, [this] { btnOKBackupClick(); });
+    connect(btnCancelBackup, &QPushButton::clicked, this,
+            [this] { btnCancelBackupClick(btnCancelBackup); });
+    connect(btnCancelRestore, &QPushButton::clicked, this,
+            [this] { btnCancelBackupClick(btnCancelRestore); });
+    connect(btnOKRestore, &QPushButton::clicked, this, [this] { btnOKRestoreClick(); });
+    connect(btnSelectFile, &QPushButton::clicked, this, [this] { btnSelectFileClick(); });
+    connect(btnClose, &QPushButton::clicked, this, [this] {
+        if (!qvbBackupTask.Busy()) Close();
+    });
+    OnCreate = [this] { FormCreate(); };
+    OnCloseQuery = [this](bool& canClose) { canClose = !qvbBackupTask.Busy(); };
+    resize(520, 420);
+}
+
+TfrmBackupTask::~TfrmBackupTask() = default;
+
+QString TfrmBackupTask::AnimationState(QLabel* animation) {
+    return animation->property("animation").toString();
+}
+
+void TfrmBackupTask::setAnimation(QLabel* animation, const QString& state) {
+    animation->setProperty("animation", state);
+    animation->setText(state == QStringLiteral("playing") ? QStringLiteral("檔案複製中...")
+                                                          : QString());
+}
+
+void TfrmBackupTask::FormCreate() {
+    // The folder of the base alias; a missing alias leaves it empty and the operations refuse.
+    databaseFolder_ = AliasConfig::AliasPath(AliasConfig::BaseAlias());
+    lblBackupFilename->setText(QDir::toNativeSeparators(databaseFolder_));
+    btnOkBackup->setEnabled(false);
+    btnOKRestore->setEnabled(false);
+    btnCancelBackup->setEnabled(false);
+    btnCancelRestore->setEnabled(false);
+    setAnimation(aniBackup, QStringLiteral("none"));
+    setAnimation(aniRestore, QStringLiteral("none"));
+    aniBackup->setVisible(false);
+    aniRestore->setVisible(false);
+    // The standalone folder edit stays hidden until another folder is chosen.
+    edPath->setVisible(variant_ == MainProgram);
+    btnPath->setVisible(variant_ == MainProgram);
+}
+
+void TfrmBackupTask::message(const QString& text) {
+    if (variant_ == MainProgram)
+        ShowMsg(text, kProductName, 1);
+    else
+        ShowMessage(text);
+}
+
+void TfrmBackupTask::driveMessage() {
+    if (variant_ == MainProgram && pcBackupTask->currentWidget() == tbsBackup)
+        ShowMsg(kDriveMessage, kProductName, 3);
+    else
+        MessageDlg(kDriveMessage, mtError, {mbAbort});
+}
+
+void TfrmBackupTask::btnBackupFromClick() {
+    const QString name = dlgSaveFile();
+    if (!name.isEmpty()) edtBackupTo->setText(name);
+}
+
+void TfrmBackupTask::btnRestoreFromClick() {
+    const QString name = dlgOpenFile();
+    if (!name.isEmpty()) edtRestoreFrom->setText(name);
+}
+
+void TfrmBackupTask::rbAnotherPathClick() {
+    const bool another = rbAnotherPath->isChecked();
+    edPath->setVisible(another);
+    btnPath->setVisible(another && variant_ == MainProgram);
+}
+
+void TfrmBackupTask::edtBackupToExit() {
+    if (qvbBackupTask.Busy()) return;
+    btnOkBackup->setEnabled(!edtBackupTo->text().isEmpty());
+    imgBackupDescript->setVisible(false);
+    aniBackup->setVisible(true);
+}
+
+void TfrmBackupTask::edtRestoreFromExit() {
+    if (qvbBackupTask.Busy()) return;
+    btnOKRestore->setEnabled(!edtRestoreFrom->text().isEmpty());
+    imgRestoreDescript->setVisible(false);
+    aniRestore->setVisible(true);
+}
+
+void TfrmBackupTask::qvbBackupTaskProgress(const QString& fileName, int percent, bool&) {
+    pgbBackupProcess->setValue(std::clamp(percent, 0, 100));
+    lblBackupFilename->setText(QDir::toNativeSeparators(fileName));
+}
+
+void TfrmBackupTask::resetPage(QPushButton* ok, QPushButton* cancel, QLabel* animation) {
+    setAnimation(animation, QStringLiteral("none"));
+    cancel->setEnabled(false);
+    ok->setEnabled(true);
+    pgbBackupProcess->setValue(0);
+    lblBackupFilename->clear();
+}
+
+void TfrmBackupTask::btnOKBackupClick() {
+    const QString archive = edtBackupTo->text().trimmed();
+    if (archive.isEmpty() || qvbBackupTask.Busy()) return;
+    std::int64_t size = 0, free = 0;
+    DriveSpace(QFileInfo(archive).absolutePath(), size, free);
+    if (size < 0 || databaseFolder_.isEmpty() || !QFileInfo(databaseFolder_).isDir()) {
+        driveMessage();
+        return;
+    }
+    // A small drive is a removable disk and splits the archive at its size; otherwise the volume
+    // size the user chose, or one volume.
+    std::int64_t maxSize = std::int64_t(edtVolumeSize->value()) * 1024 * 1024;
+    if (size <= kRemovableLimit && (maxSize == 0 || maxSize > size)) maxSize = size;
+    qvbBackupTask.MaxSize = std::int32_t(std::min<std::int64_t>(maxSize, INT32_MAX));
+
+    setAnimation(aniBackup, QStringLiteral("playing"));
+    btnCancelBackup->setEnabled(true);
+    btnOkBackup->setEnabled(false);
+    try {
+        bool ok = false;
+        const DatabaseSnapshot snapshot(databaseFolder_);
+        if (snapshot.ok()) {
+            snapshot.applyTo(qvbBackupTask);
+            qvbBackupTask.BackupTitle = edtBackupTitle->text();
+            ok = qvbBackupTask.Backup(
+                {QDir(databaseFolder_).absoluteFilePath(QStringLiteral("*.*"))}, archive);
+            qvbBackupTask.SourceSubstitutes.clear();
+            qvbBackupTask.ExcludedFiles.clear();
+        }
+        setAnimation(aniBackup, QStringLiteral("shown"));
+        message(ok ? QStringLiteral("備份成功，請標誌並妥為保管")
+                   : QStringLiteral("備份失敗，請重試！"));
+    } catch (...) {
+        driveMessage();
+    }
+    resetPage(btnOkBackup, btnCancelBackup, aniBackup);
+}
+
+void TfrmBackupTask::btnCancelBackupClick(QPushButton* pressed) {
+    if (!qvbBackupTask.Busy()) return;
+    if (MessageBox(QStringLiteral("是否確定放棄正在進行中的作業？"), kProductName,
+                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    qvbBackupTask.Stop();
+    if (pressed == btnCancelBackup) {
+        setAnimation(aniBackup, QStringLiteral("none"));
+        btnCancelBackup->setEnabled(false);
+        btnOkBackup->setEnabled(true);
+    } else {
+        setAnimation(aniRestore, QStringLiteral("none"));
+        btnCancelRestore->setEnabled(false);
+        btnOKRestore->setEnabled(true);
+    }
+    pgbBackupProcess->setValue(0);
+    lblBackupFilename->setText(QStringLiteral("作業終止"));
+}
+
+void TfrmBackupTask::btnOKRestoreClick() {
+    const QString archive = edtRestoreFrom->text().trimmed();
+    if (archive.isEmpty() || qvbBackupTask.Busy()) return;
+    QString target;
+    if (rbAnotherPath->isChecked()) {
+        target = edPath->text().trimmed();
+        if (target.isEmpty()) {
+            ShowMessage(QStringLiteral("必須輸入欲存放回存資料的資料夾\r\n的路徑及名稱"));
+            return;
+        }
+    } else if (variant_ == MainProgram) {
+        target = databaseFolder_;
+    }
+    // The standalone program restores to the stored paths: the space is that of the database
+    // folder's drive.
+    std::int64_t size = 0, free = 0;
+    DriveSpace(target.isEmpty() ? databaseFolder_ : target, size, free);
+    QString title;
+    qvbBackupTask.ReadArchiveInfo(archive, nullptr, title);
+    if (free < 0) {
+        driveMessage();
+        return;
+    }
+    // The staged restore writes a whole new copy beside the live files.
+    if (free < qvbBackupTask.TotalBytes()) {
+        MessageDlg(QStringLiteral("指定的磁碟空間不足！"), mtError, {mbOK});
+        return;
+    }
+    if (variant_ == MainProgram && OtherFormsOpen && OtherFormsOpen()) {
+        ShowMsg(QStringLiteral("請先關閉其他作業視窗，再執行資料還原！"), kProductName, 1);
+        return;
+    }
+    setAnimation(aniRestore, QStringLiteral("playing"));
+    btnCancelRestore->setEnabled(true);
+    btnOKRestore->setEnabled(false);
+    bool ok = false;
+    try {
+        // No handle of this program may stay on the files being replaced; the menu handler
+        // reopens the shared tables afterwards.
+        TDatabase::ReleaseAll();
+        StagedRestore staged(qvbBackupTask);
+        ok = staged.Run(archive, target);
+    } catch (...) {
+        ok = false;
+    }
+    setAnimation(aniRestore, QStringLiteral("shown"));
+    ShowMessage(ok ? QStringLiteral("回存作業成功") : QStringLiteral("回存作業失敗，請重試！"));
+    resetPage(btnOKRestore, btnCancelRestore, aniRestore);
+}
+
+void TfrmBackupTask::btnSelectFileClick() {
+    const QString name = dlgOpenFile();
+    lsvBackupInfo->clear();
+    QStringList files;
+    QString title;
+    qvbBackupTask.ReadArchiveInfo(name, &files, title);
+    edTitleInfo->setText(title);
+    if (title.isEmpty()) return;
+    lblBackupFilename->setText(QStringLiteral("共計") + QString::number(qvbBackupTask.FileCount()) +
+                               QStringLiteral("檔案，") +
+                               QString::number(kilobytes(qvbBackupTask.TotalBytes())) +
+                               QStringLiteral(" KB"));
+    for (const QString& line : files) {
+        const QString path = line.section(QLatin1Char('\t'), 0, 0);
+        const QString rest = line.section(QLatin1Char('\t'), 1);
+        const std::uint32_t dos = rest.section(QLatin1Char('='), 0, 0).toUInt();
+        const qint64 bytes = rest.section(QLatin1Char('='), 1).toLongLong();
+        auto* item = new QTreeWidgetItem(lsvBackupInfo);
+        item->setText(0, path);
+        item->setText(1, QString::number(kilobytes(bytes)) + QStringLiteral("KB"));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        const QDateTime dt = TQvBackupFile::DosToDateTime(dos);
+        item->setText(
+            2, dt.isValid() ? QLocale().toString(dt.date(), QLocale::ShortFormat) : QString());
+    }
+}
+
+void RegisterMaintenanceForms() {
+    TQvBackupFile::SetDefaultErrorBox(
+        [](const QString& text) { MessageBox(text, kProductName, MB_OK | MB_ICONERROR); });
+    FormRegistry::Register(QStringLiteral("frmBackupTask"),
+                           [] { return new TfrmBackupTask(TfrmBackupTask::MainProgram); });
+}

@@ -1,0 +1,1077 @@
+// The backup archive: gathering, writing with volumes, restoring in the five modes, reading the
+// header and the file list, and the legacy block decoder.
+#include "maintenance/qvbackupfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/text/big5.h"
+
+namespace {
+
+const QByteArray kQkv("QKV\0", 4);
+const QByteArray kWqz("WQZ\0", 4);
+const QByteArray kNextDisk("NEXT:DISK");
+const QByteArray kFileList("FILE:LIST");
+// Limits of what a reader accepts; anything larger is a damaged archive, not a reason to allocate.
+constexpr int kMaxName = 4096;
+constexpr int kMaxTitle = 65536;
+constexpr int kMaxChunk = 65536;
+constexpr int kMaxLegacyOut = 65536;
+constexpr qint64 kMaxFileList = 64 * 1024 * 1024;
+// A volume is full when fewer bytes than a chunk and its length (with some room) are left.
+constexpr int kVolumeReserve = TQvBackupFile::kChunkSize + 100;
+
+std::function<void(const QString&)>& defaultErrorBox() {
+    static std::function<void(const QString&)> box;
+    return box;
+}
+
+QString formatText() { return TQvBackupFile::ErrorText(TQvBackupFile::errFormat); }
+
+// LZRW1-KH: a flag byte (0x80 = the rest stored unchanged), then 16-bit control words, each bit
+// (high first) choosing a literal byte or a copy item of 12-bit offset and 4-bit length; offset 0
+// is a run of one byte. Returns false for input that would read or write out of bounds.
+bool decodeLzrw1kh(const QByteArray& in, QByteArray& out) {
+    out.clear();
+    const auto* s = reinterpret_cast<const unsigned char*>(in.constData());
+    const int n = static_cast<int>(in.size());
+    if (n == 0) return true;
+    if (s[0] == 0x80) {
+        out = in.mid(1);
+        return out.size() <= kMaxLegacyOut;
+    }
+    if (n < 3) return false;
+    std::vector<unsigned char> d;
+    d.reserve(32768);
+    int x = 3;
+    unsigned command = (unsigned(s[1]) << 8) | s[2];
+    int bit = 16;
+    while (x < n) {
+        if (bit == 0) {
+            if (x + 1 >= n) return false;
+            command = (unsigned(s[x]) << 8) | s[x + 1];
+            bit = 16;
+            x += 2;
+            if (x >= n) break;
+        }
+        if ((command & 0x8000) == 0) {
+            d.push_back(s[x++]);
+        } else {
+            if (x + 1 >= n) return false;
+            const int pos = (int(s[x]) << 4) | (s[x + 1] >> 4);
+            if (pos == 0) {
+                if (x + 3 >= n) return false;
+                const int size = ((int(s[x + 1]) << 8) | s[x + 2]) + 16;
+                d.insert(d.end(), size_t(size), s[x + 3]);
+                x += 4;
+            } else {
+                const int size = (s[x + 1] & 0x0F) + 3;
+                if (pos > int(d.size())) return false;
+                for (int k = 0; k < size; ++k) d.push_back(d[d.size() - size_t(pos)]);
+                x += 2;
+            }
+        }
+        if (d.size() > size_t(kMaxLegacyOut)) return false;
+        command = (command << 1) & 0xFFFF;
+        --bit;
+    }
+    out = QByteArray(reinterpret_cast<const char*>(d.data()), qsizetype(d.size()));
+    return true;
+}
+
+void pumpEvents() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+QByteArray le32(std::int32_t v) {
+    QByteArray b(4, '\0');
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) b[i] = char((u >> (8 * i)) & 0xFF);
+    return b;
+}
+
+}  // namespace
+
+// A fixed set of threads that run one batch of independent jobs at a time.
+class TQvBackupFile::WorkerPool {
+  public:
+    explicit WorkerPool(int threads) : size_(threads) {
+        if (threads > 1)
+            for (int i = 0; i < threads; ++i) workers_.emplace_back([this, i] { loop(i); });
+    }
+    ~WorkerPool() {
+        wait();
+        {
+            std::lock_guard lock(m_);
+            quit_ = true;
+            ++generation_;
+        }
+        cv_.notify_all();
+        for (auto& t : workers_) t.join();
+    }
+    int size() const { return size_; }
+    // Starts job(index, worker) for every index in [0, count) on the workers and returns while
+    // they run, so the caller reads and writes meanwhile; with one thread it runs here at once.
+    void start(int count, std::function<void(int, int)> job) {
+        if (workers_.empty()) {
+            for (int i = 0; i < count; ++i) job(i, 0);
+            return;
+        }
+        {
+            std::lock_guard lock(m_);
+            job_ = std::move(job);
+            count_ = count;
+            next_.store(0);
+            pending_ = int(workers_.size());
+            ++generation_;
+        }
+        cv_.notify_all();
+    }
+    // Waits for the jobs started last.
+    void wait() {
+        std::unique_lock lock(m_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+    }
+
+  private:
+    void loop(int worker) {
+        std::uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock lock(m_);
+                cv_.wait(lock, [&] { return generation_ != seen; });
+                seen = generation_;
+                if (quit_) return;
+            }
+            for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) job_(i, worker);
+            {
+                std::lock_guard lock(m_);
+                --pending_;
+            }
+            done_.notify_all();
+        }
+    }
+    int size_;
+    std::vector<std::thread> workers_;
+    std::mutex m_;
+    std::condition_variable cv_, done_;
+    std::uint64_t generation_ = 0;
+    bool quit_ = false;
+    std::function<void(int, int)> job_;
+    int count_ = 0;
+    std::atomic<int> next_{0};
+    int pending_ = 0;
+};
+
+namespace {
+
+// One chunk on its way through the pool: the file bytes and the stored form (length and bytes).
+struct Chunk {
+    QByteArray raw;
+    QByteArray packed;
+    std::int32_t length = 0;  // > 0 compressed, < 0 stored
+    bool failed = false;
+};
+
+// Per-thread compressors and decompressors, reset between chunks: a reset stream starts like a
+// new one, so each chunk still is an independent zlib stream.
+struct ZStreams {
+    std::vector<z_stream> deflaters, inflaters;
+    std::vector<bool> deflateReady, inflateReady;
+    int level = Z_DEFAULT_COMPRESSION;
+    explicit ZStreams(int threads, int lvl)
+        : deflaters(size_t(threads)),
+          inflaters(size_t(threads)),
+          deflateReady(size_t(threads)),
+          inflateReady(size_t(threads)),
+          level(lvl) {}
+    ~ZStreams() {
+        for (size_t i = 0; i < deflaters.size(); ++i) {
+            if (deflateReady[i]) deflateEnd(&deflaters[i]);
+            if (inflateReady[i]) inflateEnd(&inflaters[i]);
+        }
+    }
+    void compress(Chunk& c, int worker) {
+        z_stream& z = deflaters[size_t(worker)];
+        if (!deflateReady[size_t(worker)]) {
+            z = {};
+            if (deflateInit(&z, level) != Z_OK) {
+                c.failed = true;
+                return;
+            }
+            deflateReady[size_t(worker)] = true;
+        } else if (deflateReset(&z) != Z_OK) {
+            c.failed = true;
+            return;
+        }
+        c.packed.resize(TQvBackupFile::kChunkSize);
+        z.next_in = reinterpret_cast<Bytef*>(c.raw.data());
+        z.avail_in = uInt(c.raw.size());
+        z.next_out = reinterpret_cast<Bytef*>(c.packed.data());
+        z.avail_out = uInt(c.packed.size());
+        const int rc = deflate(&z, Z_FINISH);
+        if (rc == Z_STREAM_END) {
+            c.packed.resize(qsizetype(z.total_out));
+            c.length = std::int32_t(c.packed.size());
+        } else if (rc == Z_OK || rc == Z_BUF_ERROR) {
+            // The compressed form does not fit in a chunk: store the bytes as they are.
+            c.packed = c.raw;
+            c.length = -std::int32_t(c.raw.size());
+        } else {
+            c.failed = true;
+        }
+    }
+    void inflateChunk(Chunk& c, int worker) {
+        z_stream& z = inflaters[size_t(worker)];
+        if (!inflateReady[size_t(worker)]) {
+            z = {};
+            if (inflateInit(&z) != Z_OK) {
+                c.failed = true;
+                return;
+            }
+            inflateReady[size_t(worker)] = true;
+        } else if (inflateReset(&z) != Z_OK) {
+            c.failed = true;
+            return;
+        }
+        c.raw.resize(TQvBackupFile::kChunkSize);
+        z.next_in = reinterpret_cast<Bytef*>(c.packed.data());
+        z.avail_in = uInt(c.packed.size());
+        z.next_out = reinterpret_cast<Bytef*>(c.raw.data());
+        z.avail_out = uInt(c.raw.size());
+        const int rc = inflate(&z, Z_FINISH);
+        if (rc != Z_STREAM_END) {
+            c.failed = true;
+            return;
+        }
+        c.raw.resize(qsizetype(z.total_out));
+    }
+};
+
+}  // namespace
+
+// --- the archive being written, volume after volume
+class TQvBackupFile::Writer {
+  public:
+    Writer(TQvBackupFile& owner, const QString& name) : owner_(owner), name_(name) {}
+    bool open() {
+        if (name_ == QStringLiteral(":STREAM")) {
+            dev_ = owner_.BackupStream;
+            return dev_ && (dev_->isOpen() || dev_->open(QIODevice::WriteOnly));
+        }
+        return openVolume(name_);
+    }
+    bool put(const QByteArray& b) { return dev_ && dev_->write(b) == b.size(); }
+    bool put32(std::int32_t v) { return put(le32(v)); }
+    qint64 pos() const { return dev_ ? dev_->pos() : 0; }
+    int volume() const { return volume_; }
+    bool spanning() const { return file_ != nullptr && owner_.MaxSize != 0; }
+    bool volumeFull() const {
+        return spanning() && pos() >= qint64(owner_.MaxSize) - kVolumeReserve;
+    }
+    // Ends the volume with its "NEXT:DISK" entry and opens the next one; false when a disk is
+    // refused (no error) or the next volume cannot be made (error 4).
+    bool nextVolume() {
+        ++volume_;
+        const QByteArray entry =
+            kNextDisk + QByteArray::number(volume_ % 1000).rightJustified(3, '0');
+        if (!put32(std::int32_t(entry.size())) || !put(entry) || !close()) {
+            owner_.fail(errWriteArchive);
+            return false;
+        }
+        bool cont = owner_.continue_;
+        if (owner_.OnNeedDisk) owner_.OnNeedDisk(&owner_, std::uint16_t(volume_), cont);
+        if (!cont) {
+            owner_.continue_ = false;
+            return false;
+        }
+        if (!openVolume(VolumeName(name_, volume_))) {
+            owner_.fail(errWriteArchive);
+            return false;
+        }
+        return true;
+    }
+    bool close() {
+        if (!file_) return true;
+        const bool ok = file_->flush() && file_->error() == QFileDevice::NoError;
+        file_->close();
+        file_.reset();
+        dev_ = nullptr;
+        return ok;
+    }
+    ~Writer() { close(); }
+
+  private:
+    bool openVolume(const QString& path) {
+        file_ = std::make_unique<QFile>(path);
+        if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file_.reset();
+            return false;
+        }
+        dev_ = file_.get();
+        return true;
+    }
+    TQvBackupFile& owner_;
+    QString name_;
+    std::unique_ptr<QFile> file_;
+    QIODevice* dev_ = nullptr;
+    int volume_ = 1;
+};
+
+// --- the archive being read; every short read raises (a truncated volume).
+class TQvBackupFile::Reader {
+  public:
+    Reader(TQvBackupFile& owner, const QString& name) : owner_(owner), name_(name) {}
+    bool open() {
+        if (name_ == QStringLiteral(":STREAM")) {
+            dev_ = owner_.RestoreStream;
+            return dev_ && (dev_->isOpen() || dev_->open(QIODevice::ReadOnly));
+        }
+        return openVolume(name_);
+    }
+    QByteArray take(qint64 n) {
+        if (n < 0 || !dev_) throw EBackupError(formatText());
+        QByteArray b = dev_->read(n);
+        if (b.size() != n) throw EBackupError(formatText());
+        return b;
+    }
+    std::int32_t take32() {
+        const QByteArray b = take(4);
+        std::uint32_t u = 0;
+        for (int i = 0; i < 4; ++i) u |= std::uint32_t(static_cast<unsigned char>(b[i])) << (8 * i);
+        return static_cast<std::int32_t>(u);
+    }
+    void skip(qint64 n) {
+        if (n < 0 || !dev_) throw EBackupError(formatText());
+        if (dev_->isSequential()) {
+            take(n);
+            return;
+        }
+        if (dev_->pos() + n > dev_->size()) throw EBackupError(formatText());
+        dev_->seek(dev_->pos() + n);
+    }
+    // Opens volume disk, asking for it while it is missing; false when none comes.
+    bool nextVolume(int disk) {
+        if (!file_) {
+            owner_.fail(errOpenArchive);
+            return false;
+        }
+        file_.reset();
+        dev_ = nullptr;
+        const QString path = VolumeName(name_, disk);
+        while (!QFileInfo::exists(path) && owner_.continue_) {
+            if (!owner_.OnNeedDisk) {
+                // No disk to ask for: the volumes lie side by side or not at all.
+                owner_.fail(errOpenArchive);
+                return false;
+            }
+            bool cont = true;
+            owner_.OnNeedDisk(&owner_, std::uint16_t(disk), cont);
+            if (!cont) owner_.continue_ = false;
+        }
+        if (!owner_.continue_) return false;
+        if (!openVolume(path)) {
+            owner_.fail(errOpenArchive);
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    bool openVolume(const QString& path) {
+        file_ = std::make_unique<QFile>(path);
+        if (!file_->open(QIODevice::ReadOnly)) {
+            file_.reset();
+            return false;
+        }
+        dev_ = file_.get();
+        return true;
+    }
+    TQvBackupFile& owner_;
+    QString name_;
+    std::unique_ptr<QFile> file_;
+    QIODevice* dev_ = nullptr;
+};
+
+// --- the component
+
+QString TQvBackupFile::ErrorText(int code) {
+    switch (code) {
+        case errReadFile:
+            return QStringLiteral("無法讀取檔案");
+        case errOverwrite:
+            return QStringLiteral("覆寫檔案失敗");
+        case errOpenArchive:
+            return QStringLiteral("無法讀取檔案記錄檔");
+        case errWriteArchive:
+            return QStringLiteral("無法寫入檔案記錄檔");
+        case errFormat:
+            return QStringLiteral("不正確的檔案記錄形式");
+        case errCompress:
+            return QStringLiteral("壓縮時發生錯誤");
+        case errFileList:
+            return QStringLiteral("無法建立暫存檔去儲存檔案代碼(IDs)");
+    }
+    return {};
+}
+
+TQvBackupFile::TQvBackupFile() = default;
+TQvBackupFile::~TQvBackupFile() = default;
+
+void TQvBackupFile::SetDefaultErrorBox(std::function<void(const QString&)> box) {
+    defaultErrorBox() = std::move(box);
+}
+
+void TQvBackupFile::SetBackupMode(TBackupMode mode) {
+    backupMode_ = mode;
+    if (mode == bmIncremental) SetArchiveFlag = true;
+}
+
+int TQvBackupFile::level() const {
+    switch (CompressionLevel) {
+        case clFastest:
+            return 1;
+        case clNone:
+            return 0;
+        case clDefault:
+            return Z_DEFAULT_COMPRESSION;
+        case clMax:
+            return 9;
+    }
+    return 1;
+}
+
+int TQvBackupFile::threadCount() const {
+    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    return Threads > 0 ? Threads : cores;
+}
+
+void TQvBackupFile::fail(int code) {
+    if (error_ == 0) error_ = code;
+    continue_ = false;
+}
+
+void TQvBackupFile::report() {
+    if (error_ == 0) return;
+    if (OnError)
+        OnError(this, error_, ErrorText(error_));
+    else if (defaultErrorBox())
+        defaultErrorBox()(ErrorText(error_));
+}
+
+// Percent in 64-bit arithmetic, so totals past 21 MB never overflow, and clamped: the header's
+// total may be smaller than the bytes of a damaged archive.
+void TQvBackupFile::progress(const QString& file, std::int64_t done, bool finished) {
+    if (!OnProgress) return;
+    int percent = finished ? 100 : 0;
+    if (progressTotal_ > 0 && !finished)
+        percent = int(std::clamp<std::int64_t>(done * 100 / progressTotal_, 0, 100));
+    bool cont = continue_;
+    OnProgress(this, file, percent, cont);
+    if (!cont) continue_ = false;
+}
+
+std::uint32_t TQvBackupFile::DateTimeToDos(const QDateTime& dt) {
+    const QDateTime local = dt.toLocalTime();
+    const QDate d = local.date();
+    const QTime t = local.time();
+    const int year = std::clamp(d.year(), 1980, 2107);
+    const std::uint32_t date = std::uint32_t(((year - 1980) << 9) | (d.month() << 5) | d.day());
+    const std::uint32_t time =
+        std::uint32_t((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
+    return (date << 16) | time;
+}
+
+QDateTime TQvBackupFile::DosToDateTime(std::uint32_t dos) {
+    const int date = int(dos >> 16), time = int(dos & 0xFFFF);
+    const QDate d(1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F);
+    const QTime t((time >> 11) & 0x1F, (time >> 5) & 0x3F, (time & 0x1F) * 2);
+    if (!d.isValid() || !t.isValid()) return {};
+    return QDateTime(d, t);
+}
+
+std::uint32_t TQvBackupFile::FileDosDateTime(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return 0;
+    return DateTimeToDos(info.lastModified());
+}
+
+QString TQvBackupFile::VolumeName(const QString& archiveName, int volume) {
+    const QFileInfo info(archiveName);
+    const QString digits = QString::number(volume % 1000).rightJustified(3, QLatin1Char('0'));
+    const QString suffix = info.suffix();
+    QString base = archiveName;
+    if (!suffix.isEmpty()) base.chop(suffix.size() + 1);
+    return base + QLatin1Char('.') + digits;
+}
+
+// --- backup
+
+struct TQvBackupFile::Source {
+    QIODevice* dev;
+    QString name;  // reported to OnProgress
+};
+
+bool TQvBackupFile::gather(const QStringList& specs, const QString& archiveName,
+                           QStringList& files) {
+    QSet<QString> seen;
+    const QString archive = QFileInfo(archiveName).absoluteFilePath();
+    std::function<void(const QString&, const QString&, bool)> walk =
+        [&](const QString& folder, const QString& mask, bool sub) {
+            const QFileInfoList entries = QDir(folder).entryInfoList(
+                {mask}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                QDir::Name);
+            for (const QFileInfo& e : entries) {
+                if (e.isDir()) {
+                    if (sub && !e.isSymLink()) walk(e.absoluteFilePath(), mask, sub);
+                    continue;
+                }
+                if (!e.isFile()) continue;
+                // Paths are stored as the system spells them: no case folding on Linux.
+                const QString path = e.absoluteFilePath();
+                if (seen.contains(path) || path == archive || ExcludedFiles.contains(path))
+                    continue;
+                seen.insert(path);
+                files << path;
+            }
+        };
+    for (const QString& spec : specs) {
+        // "/s" after the mask (separated by a space: "/" also separates the folders of a path)
+        // searches subfolders; anything after it is ignored.
+        QString path = spec;
+        bool sub = false;
+        const int flag = spec.indexOf(QStringLiteral(" /s"), 0, Qt::CaseInsensitive);
+        if (flag >= 0) {
+            sub = true;
+            path = spec.left(flag);
+        }
+        path = path.trimmed();
+        if (path.isEmpty()) continue;
+        const QFileInfo info(path);
+        QString mask = info.fileName();
+        if (mask.isEmpty() || mask == QStringLiteral("*.*")) mask = QStringLiteral("*");
+        walk(info.absolutePath(), mask, sub);
+    }
+    return true;
+}
+
+bool TQvBackupFile::Backup(const QStringList& fileSpecs, const QString& archiveName) {
+    error_ = 0;
+    busy_ = true;
+    QStringList files;
+    gather(fileSpecs, archiveName, files);
+    // The archive attribute has no counterpart here: an incremental backup takes every file.
+
+    continue_ = true;
+    processed_ = 0;
+    filesDone_ = 0;
+    progressTotal_ = 0;
+    progress(QString(), 0);
+    auto sourceOf = [&](const QString& path) { return SourceSubstitutes.value(path, path); };
+    std::int64_t total = 0;
+    QStringList present;
+    for (const QString& f : files) {
+        const QFileInfo info(sourceOf(f));
+        if (!info.exists()) continue;
+        total += info.size();
+        present << f;
+    }
+    QByteArray fileList;
+    if (SaveFileID) {
+        for (const QString& f : present)
+            fileList += QFile::encodeName(f) + '\t' + QByteArray::number(FileDosDateTime(f)) + '=' +
+                        QByteArray::number(QFileInfo(sourceOf(f)).size()) + "\r\n";
+        total += fileList.size();
+    }
+    progressTotal_ = total;
+    // The header holds 32 bits; the progress keeps the real total.
+    totalBytes_ = std::int32_t(std::min<std::int64_t>(total, INT32_MAX));
+    fileCount_ = std::int32_t(files.size());
+
+    bool result = false;
+    {
+        Writer w(*this, archiveName);
+        const QByteArray title = big5::encode(BackupTitle);
+        if (!w.open() || !w.put32(std::int32_t(title.size())) || !w.put(title) ||
+            !w.put32(totalBytes_) || !w.put32(fileCount_)) {
+            fail(errWriteArchive);
+        }
+        if (continue_ && SaveFileID) {
+            QBuffer buffer(&fileList);
+            buffer.open(QIODevice::ReadOnly);
+            if (!w.put32(std::int32_t(kFileList.size())) || !w.put(kFileList) ||
+                !w.put32(std::int32_t(DateTimeToDos(QDateTime::currentDateTime())))) {
+                fail(errWriteArchive);
+            } else {
+                Source src{&buffer, QString()};
+                writeBlock(w, src);
+            }
+        }
+        for (const QString& f : files) {
+            if (!continue_) break;
+            if (!QFileInfo::exists(sourceOf(f))) continue;
+            if (writeFile(w, f, sourceOf(f))) ++filesDone_;
+        }
+        if (continue_) {
+            if (w.put32(0))
+                result = true;
+            else
+                fail(errWriteArchive);
+        }
+        if (!w.close() && result) {
+            result = false;
+            fail(errWriteArchive);
+        }
+    }
+    progress(QString(), progressTotal_, true);
+    busy_ = false;
+    report();
+    return result && error_ == 0;
+}
+
+bool TQvBackupFile::writeFile(Writer& w, const QString& storedName, const QString& sourcePath) {
+    QFile in(sourcePath);
+    if (!in.open(QIODevice::ReadOnly)) {
+        fail(errReadFile);
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(storedName);
+    if (!w.put32(std::int32_t(name.size())) || !w.put(name) ||
+        !w.put32(std::int32_t(FileDosDateTime(storedName)))) {
+        fail(errReadFile);
+        return false;
+    }
+    Source src{&in, storedName};
+    return writeBlock(w, src);
+}
+
+bool TQvBackupFile::writeBlock(Writer& w, Source& src) {
+    if (!w.put(kQkv)) {
+        fail(errWriteArchive);
+        return false;
+    }
+    const int threads = threadCount();
+    if (!pool_ || pool_->size() != threads) pool_ = std::make_unique<WorkerPool>(threads);
+    ZStreams z(threads, level());
+    const int batch = threads == 1 ? 1 : threads * 4;
+    // Two batches: the workers compress one while this thread reads the next and writes the one
+    // before; the bytes written are those of one chunk after the other.
+    std::vector<Chunk> bufs[2] = {std::vector<Chunk>(static_cast<size_t>(batch)),
+                                  std::vector<Chunk>(static_cast<size_t>(batch))};
+    struct Drain {
+        WorkerPool& pool;
+        ~Drain() { pool.wait(); }
+    } drain{*pool_};
+    bool atEnd = false, readFailed = false;
+    auto readBatch = [&](std::vector<Chunk>& v) {
+        int count = 0;
+        while (count < batch) {
+            QByteArray& raw = v[size_t(count)].raw;
+            raw.resize(kChunkSize);
+            const qint64 got = src.dev->read(raw.data(), kChunkSize);
+            if (got <= 0) {
+                readFailed = got < 0;
+                atEnd = true;
+                break;
+            }
+            raw.resize(qsizetype(got));
+            v[size_t(count)].failed = false;
+            ++count;
+        }
+        return count;
+    };
+    auto compressAll = [&](std::vector<Chunk>& v) {
+        return [&z, &v](int i, int worker) { z.compress(v[size_t(i)], worker); };
+    };
+    bool chunkInVolume = false;  // the block has written a chunk into the current volume
+    int counts[2] = {readBatch(bufs[0]), 0};
+    int cur = 0;
+    pool_->start(counts[0], compressAll(bufs[0]));
+    while (counts[cur] > 0 && continue_) {
+        const int nx = cur ^ 1;
+        counts[nx] = atEnd ? 0 : readBatch(bufs[nx]);
+        pool_->wait();
+        if (counts[nx] > 0) pool_->start(counts[nx], compressAll(bufs[nx]));
+        for (int i = 0; i < counts[cur] && continue_; ++i) {
+            Chunk& c = bufs[cur][size_t(i)];
+            if (c.failed) {
+                fail(errCompress);
+                break;
+            }
+            // A fresh volume always takes a chunk, or a volume size below the reserve would
+            // make volume after volume without ever writing one.
+            if (w.volumeFull() && chunkInVolume) {
+                if (!w.put32(0)) {
+                    fail(errWriteArchive);
+                    return false;
+                }
+                if (!w.nextVolume()) return false;
+                if (!w.put(kQkv)) {
+                    fail(errWriteArchive);
+                    return false;
+                }
+                chunkInVolume = false;
+            }
+            if (!w.put32(c.length) || !w.put(c.packed)) {
+                fail(errWriteArchive);
+                return false;
+            }
+            chunkInVolume = true;
+            processed_ += c.raw.size();
+            pumpEvents();
+            progress(src.name, processed_);
+        }
+        cur = nx;
+    }
+    if (readFailed) {
+        fail(errWriteArchive);
+        return false;
+    }
+    if (!w.put32(0)) {
+        fail(errWriteArchive);
+        return false;
+    }
+    return continue_;
+}
+
+// --- restore
+
+QString TQvBackupFile::outputPath(const QString& stored, const QString& targetDir,
+                                  bool& refused) const {
+    refused = false;
+    QString name = stored;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // A legacy name begins with its drive ("c:"); it is not part of any folder here.
+    if (!parts.isEmpty() && parts.first().size() == 2 && parts.first()[1] == QLatin1Char(':'))
+        parts.removeFirst();
+    parts.removeAll(QStringLiteral("."));
+    // A NUL would end the name early for the system: a different file than the one checked.
+    if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || stored.contains(QChar(0))) {
+        refused = true;
+        return {};
+    }
+    if (targetDir.isEmpty()) {
+        // The stored full path: only an absolute one, and never one that climbs.
+        if (!stored.startsWith(QLatin1Char('/'))) {
+            refused = true;
+            return {};
+        }
+        return QLatin1Char('/') + parts.join(QLatin1Char('/'));
+    }
+    if (RestoreFullPath) return targetDir + parts.join(QLatin1Char('/'));
+    return targetDir + parts.last();
+}
+
+bool TQvBackupFile::Restore(const QString& archiveName, const QString& targetDir) {
+    if (archiveName != QStringLiteral(":STREAM") && !QFileInfo::exists(archiveName)) return false;
+    QString target = targetDir;
+    if (!target.isEmpty() && !target.endsWith(QLatin1Char('/'))) target += QLatin1Char('/');
+    error_ = 0;
+    filesDone_ = 0;
+    continue_ = true;
+    Reader r(*this, archiveName);
+    if (!r.open()) throw EBackupError(ErrorText(errOpenArchive));
+    busy_ = true;
+    struct NotBusy {
+        bool& busy;
+        ~NotBusy() { busy = false; }
+    } notBusy{busy_};
+    try {
+        const std::int32_t titleLength = r.take32();
+        if (titleLength < 0 || titleLength > kMaxTitle)
+            throw EBackupError(ErrorText(errOpenArchive));
+        r.skip(titleLength);
+        totalBytes_ = r.take32();
+        fileCount_ = r.take32();
+    } catch (const EBackupError&) {
+        throw EBackupError(ErrorText(errOpenArchive));
+    }
+    progressTotal_ = std::max<std::int32_t>(totalBytes_, 0);
+    processed_ = 0;
+    restoreEntries(r, target);
+    const bool result = error_ == 0 && continue_;
+    progress(QString(), progressTotal_, true);
+    busy_ = false;
+    report();
+    return result;
+}
+
+namespace {
+
+// The file being restored, kept across a volume change; only a completely written file gets the
+// archive's date-time.
+struct OutputFile {
+    std::unique_ptr<QFile> file;
+    QString path;
+    std::uint32_t dos = 0;
+    bool failed = false;
+    void finish(bool complete) {
+        if (!file) return;
+        const bool ok = file->flush() && !failed;
+        file->close();
+        file.reset();
+        if (complete && ok) {
+            const QDateTime dt = TQvBackupFile::DosToDateTime(dos);
+            if (dt.isValid()) {
+                struct timespec times[2];
+                times[0].tv_sec = times[1].tv_sec = dt.toSecsSinceEpoch();
+                times[0].tv_nsec = times[1].tv_nsec = 0;
+                utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+bool TQvBackupFile::restoreEntries(Reader& r, const QString& targetDir) {
+    OutputFile out;
+    QString current;
+    auto decode = [&](bool writing) {
+        const QByteArray marker = r.take(4);
+        if (marker == kWqz) {
+            std::int32_t total = r.take32();
+            while (total > 0 && continue_) {
+                const std::int32_t m = r.take32();
+                if (m < 0 || m > kMaxChunk) throw EBackupError(formatText());
+                const QByteArray data = r.take(m);
+                if (writing && !out.failed) {
+                    QByteArray plain;
+                    if (!decodeLzrw1kh(data, plain)) {
+                        out.failed = true;
+                        fail(errCompress);
+                    } else if (out.file->write(plain) != plain.size()) {
+                        out.failed = true;
+                        fail(errReadFile);
+                    }
+                    processed_ += plain.size();
+                }
+                total -= m + 4;
+                pumpEvents();
+                progress(current, processed_);
+            }
+            return;
+        }
+        if (marker != kQkv) throw EBackupError(formatText());
+        if (!writing) {
+            for (std::int32_t n = r.take32(); n != 0; n = r.take32()) {
+                if (n < -kMaxChunk || n > kMaxChunk) throw EBackupError(formatText());
+                r.skip(n < 0 ? -qint64(n) : n);
+            }
+            return;
+        }
+        const int threads = threadCount();
+        if (!pool_ || pool_->size() != threads) pool_ = std::make_unique<WorkerPool>(threads);
+        ZStreams z(threads, 0);
+        const int batch = threads == 1 ? 1 : threads * 4;
+        // Two batches: the workers inflate one while this thread reads the next and writes the
+        // one before.
+        std::vector<Chunk> bufs[2] = {std::vector<Chunk>(static_cast<size_t>(batch)),
+                                      std::vector<Chunk>(static_cast<size_t>(batch))};
+        struct Drain {
+            WorkerPool& pool;
+            ~Drain() { pool.wait(); }
+        } drain{*pool_};
+        bool atEnd = false;
+        auto readBatch = [&](std::vector<Chunk>& v) {
+            int count = 0;
+            while (count < batch) {
+                const std::int32_t n = r.take32();
+                if (n == 0) {
+                    atEnd = true;
+                    break;
+                }
+                if (n < -kMaxChunk || n > kMaxChunk) throw EBackupError(formatText());
+                Chunk& c = v[size_t(count++)];
+                c.length = n;
+                c.failed = false;
+                if (n > 0)
+                    c.packed = r.take(n);
+                else
+                    c.raw = r.take(-qint64(n));
+            }
+            return count;
+        };
+        auto inflateAll = [&](std::vector<Chunk>& v) {
+            return [&z, &v](int i, int worker) {
+                if (v[size_t(i)].length > 0) z.inflateChunk(v[size_t(i)], worker);
+            };
+        };
+        int counts[2] = {readBatch(bufs[0]), 0};
+        int cur = 0;
+        pool_->start(counts[0], inflateAll(bufs[0]));
+        while (counts[cur] > 0 && continue_) {
+            const int nx = cur ^ 1;
+            counts[nx] = atEnd ? 0 : readBatch(bufs[nx]);
+            pool_->wait();
+            if (counts[nx] > 0) pool_->start(counts[nx], inflateAll(bufs[nx]));
+            for (int i = 0; i < counts[cur] && continue_; ++i) {
+                Chunk& c = bufs[cur][size_t(i)];
+                if (c.failed) {
+                    out.failed = true;
+                    fail(errCompress);
+                    break;
+                }
+                if (!out.failed && out.file->write(c.raw) != c.raw.size()) {
+                    out.failed = true;
+                    fail(errReadFile);
+                    break;
+                }
+                processed_ += c.raw.size();
+                pumpEvents();
+                progress(current, processed_);
+            }
+            cur = nx;
+        }
+        // A stopped restore leaves the rest of the block unread: the entry loop ends with it.
+    };
+
+    while (continue_) {
+        const std::int32_t n = r.take32();
+        if (n == 0) break;
+        if (n < 0) continue;
+        if (n > kMaxName) throw EBackupError(formatText());
+        const QByteArray name = r.take(n);
+        if (name.startsWith(kNextDisk)) {
+            bool ok = false;
+            const int disk = name.mid(kNextDisk.size()).toInt(&ok);
+            if (!ok || disk < 1) throw EBackupError(formatText());
+            if (!r.nextVolume(disk)) break;
+            decode(out.file != nullptr);
+            continue;
+        }
+        out.finish(continue_ && error_ == 0);
+        const std::uint32_t dos = std::uint32_t(r.take32());
+        if (name == kFileList) {
+            decode(false);
+            continue;
+        }
+        const QString stored = QFile::decodeName(name);
+        bool refused = false;
+        QString path = outputPath(stored, targetDir, refused);
+        if (refused) {
+            // A name that would leave the target (or has no file name) is never written.
+            fail(errReadFile);
+            break;
+        }
+        const QFileInfo existing(path);
+        const bool exists = existing.exists();
+        const bool older = exists && FileDosDateTime(path) < dos;
+        bool doRestore = true;
+        switch (RestoreMode) {
+            case rmAll:
+                doRestore = true;
+                break;
+            case rmNoOverwrite:
+                doRestore = !exists;
+                break;
+            case rmNewer:
+                doRestore = !exists || older;
+                break;
+            case rmExisting:
+                doRestore = exists;
+                break;
+            case rmExistingNewer:
+                doRestore = exists && older;
+                break;
+        }
+        if (OnRestoreFile) OnRestoreFile(this, path, std::int32_t(dos), doRestore);
+        current = path;
+        if (doRestore) {
+            const QString folder = QFileInfo(path).absolutePath();
+            QDir().mkpath(folder);
+            if (QFileInfo(folder).isDir()) {
+                out.file = std::make_unique<QFile>(path);
+                out.path = path;
+                out.dos = dos;
+                out.failed = false;
+                if (!out.file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                    out.file.reset();
+                    fail(errReadFile);
+                    break;
+                }
+                ++filesDone_;
+            }
+        }
+        decode(out.file != nullptr);
+    }
+    out.finish(continue_ && error_ == 0);
+    return error_ == 0;
+}
+
+// --- header and file list
+
+void TQvBackupFile::ReadArchiveInfo(const QString& archiveName, QStringList* fileList,
+                                    QString& title) {
+    title.clear();
+    totalBytes_ = 0;
+    fileCount_ = 0;
+    filesDone_ = 0;
+    error_ = 0;
+    if (fileList) fileList->clear();
+    if (archiveName != QStringLiteral(":STREAM") && !QFileInfo::exists(archiveName)) return;
+    Reader r(*this, archiveName);
+    if (!r.open()) {
+        fail(errOpenArchive);
+        report();
+        return;
+    }
+    try {
+        const std::int32_t titleLength = r.take32();
+        if (titleLength < 0 || titleLength > kMaxTitle) throw EBackupError(formatText());
+        const QString t = big5::decode(r.take(titleLength));
+        totalBytes_ = r.take32();
+        fileCount_ = r.take32();
+        title = t;
+        const std::int32_t n = r.take32();
+        if (n > 0 && n <= kMaxName && fileList) {
+            if (r.take(n) == kFileList) {
+                r.take32();
+                continue_ = true;
+                if (r.take(4) != kQkv) throw EBackupError(formatText());
+                QByteArray text;
+                ZStreams z(1, 0);
+                for (;;) {
+                    const std::int32_t len = r.take32();
+                    if (len == 0) break;
+                    if (len < -kMaxChunk || len > kMaxChunk) throw EBackupError(formatText());
+                    Chunk c;
+                    if (len > 0) {
+                        c.packed = r.take(len);
+                        z.inflateChunk(c, 0);
+                        if (c.failed) throw EBackupError(formatText());
+                    } else {
+                        c.raw = r.take(-qint64(len));
+                    }
+                    text += c.raw;
+                    if (text.size() > kMaxFileList) throw EBackupError(formatText());
+                }
+                for (const QByteArray& line : text.split('\n')) {
+                    QByteArray l = line;
+                    if (l.endsWith('\r')) l.chop(1);
+                    if (!l.isEmpty()) *fileList << QFile::decodeName(l);
+                }
+            }
+        }
+    } catch (const EBackupError&) {
+        if (fileList) fileList->clear();
+        fail(errFormat);
+        report();
+    }
+}

@@ -1,0 +1,492 @@
+// The backup archive: its layout byte by byte against a reader written here, round trips of
+// random folders on one core and on all, volumes, the restore modes, the legacy block, the file
+// list, and archives that are damaged or name places outside the target.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <random>
+
+#include "maintenance/qvbackupfile.h"
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+QByteArray randomBytes(int n, unsigned seed) {
+    std::mt19937 rng(seed);
+    QByteArray b(n, '\0');
+    for (auto& c : b) c = char(rng() & 0xFF);
+    return b;
+}
+
+// Text-like bytes that compress.
+QByteArray textBytes(int n, unsigned seed) {
+    std::mt19937 rng(seed);
+    static const char* words[] = {"GOODS ", "STOCK ", "001 ", "台北 ", "12.50 ", "\r\n"};
+    QByteArray b;
+    while (b.size() < n) b += words[rng() % 6];
+    b.truncate(n);
+    return b;
+}
+
+// The archive as the test reads it, independent of the component.
+struct ArchiveReader {
+    QByteArray data;
+    qsizetype pos = 0;
+    qint32 i32() {
+        EXPECT_LE(pos + 4, data.size());
+        quint32 u = 0;
+        for (int i = 0; i < 4; ++i) u |= quint32(quint8(data[pos + i])) << (8 * i);
+        pos += 4;
+        return qint32(u);
+    }
+    QByteArray bytes(qsizetype n) {
+        QByteArray b = data.mid(pos, n);
+        pos += n;
+        return b;
+    }
+};
+
+struct ErrorLog {
+    QList<int> codes;
+    void attach(TQvBackupFile& c) {
+        c.OnError = [this](TQvBackupFile*, int code, const QString&) { codes << code; };
+    }
+};
+
+class ArchiveTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QString path(const QString& rel) const { return dir_.filePath(rel); }
+    QTemporaryDir dir_;
+};
+
+TEST_F(ArchiveTest, LayoutOfEmptyExactAndOneOverChunkFiles) {
+    writeFile(path("src/a_empty"), {});
+    writeFile(path("src/b_exact"), textBytes(16384, 1));
+    writeFile(path("src/c_over"), textBytes(16385, 2));
+    TQvBackupFile c;
+    ErrorLog errors;
+    errors.attach(c);
+    c.BackupTitle = "T";
+    c.CompressionLevel = clDefault;
+    ASSERT_TRUE(c.Backup({path("src/*.*")}, path("out.bck")));
+    EXPECT_TRUE(errors.codes.isEmpty());
+    EXPECT_EQ(c.FilesDone(), 3);
+
+    ArchiveReader r{readAll(path("out.bck"))};
+    EXPECT_EQ(r.i32(), 1);
+    EXPECT_EQ(r.bytes(1), "T");
+    EXPECT_EQ(r.i32(), 32769);
+    EXPECT_EQ(r.i32(), 3);
+    const QStringList names = {"a_empty", "b_exact", "c_over"};
+    const QList<int> chunkCounts = {0, 1, 2};
+    QList<QByteArray> positives;
+    for (int f = 0; f < 3; ++f) {
+        const qint32 n = r.i32();
+        ASSERT_GT(n, 0);
+        // Absolute paths as the system spells them, no case folding.
+        EXPECT_EQ(QString::fromUtf8(r.bytes(n)),
+                  QFileInfo(path("src/" + names[f])).absoluteFilePath());
+        r.i32();  // date-time
+        EXPECT_EQ(r.bytes(4), QByteArray("QKV\0", 4));
+        QByteArray restored;
+        int chunks = 0;
+        for (qint32 len = r.i32(); len != 0; len = r.i32()) {
+            ++chunks;
+            ASSERT_GT(len, 0) << "text compresses";
+            const QByteArray z = r.bytes(len);
+            positives << z;
+            QByteArray out(16384, '\0');
+            uLongf outLen = 16384;
+            ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &outLen,
+                                 reinterpret_cast<const Bytef*>(z.constData()), uLong(z.size())),
+                      Z_OK);
+            restored += out.left(qsizetype(outLen));
+        }
+        EXPECT_EQ(chunks, chunkCounts[f]) << names[f].toStdString();
+        EXPECT_EQ(restored, readAll(path("src/" + names[f])));
+    }
+    EXPECT_EQ(r.i32(), 0);
+    EXPECT_EQ(r.pos, r.data.size());
+
+    // Another zlib reads every positive chunk as well.
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (!python.isEmpty()) {
+        QStringList args = {"-c",
+                            "import sys,zlib\n"
+                            "for p in sys.argv[1:]:\n"
+                            "    print(len(zlib.decompress(open(p,'rb').read())))\n"};
+        for (int i = 0; i < positives.size(); ++i) {
+            writeFile(path(QString("chunk%1").arg(i)), positives[i]);
+            args << path(QString("chunk%1").arg(i));
+        }
+        QProcess p;
+        p.start(python, args);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+                  QStringList({"16384", "16384", "1"}));
+    }
+
+    ASSERT_TRUE(c.Restore(path("out.bck"), path("back")));
+    for (const QString& n : names) EXPECT_EQ(readAll(path("back/" + n)), readAll(path("src/" + n)));
+    EXPECT_TRUE(QFileInfo::exists(path("back/a_empty")));
+}
+
+// Random folders: the same archive bytes on one core and on all, and byte-identical restores
+// with the stored date-times.
+TEST_F(ArchiveTest, RandomFoldersRoundTripOnOneCoreAndOnAll) {
+    for (unsigned seed : {3u, 4u, 5u}) {
+        std::mt19937 rng(seed);
+        const QString src = path(QString("rand%1").arg(seed));
+        const int files = 1 + int(rng() % 6);
+        for (int i = 0; i < files; ++i) {
+            const int size = int(rng() % 200000);
+            writeFile(src + QString("/f%1.db").arg(i),
+                      rng() % 2 ? randomBytes(size, seed * 10 + i) : textBytes(size, seed + i));
+        }
+        QByteArray first;
+        for (int threads : {1, 8}) {
+            TQvBackupFile c;
+            ErrorLog errors;
+            errors.attach(c);
+            c.Threads = threads;
+            c.CompressionLevel = clDefault;
+            const QString archive = path(QString("r%1_%2.bck").arg(seed).arg(threads));
+            ASSERT_TRUE(c.Backup({src + "/*.*"}, archive));
+            if (first.isEmpty())
+                first = readAll(archive);
+            else
+                EXPECT_EQ(readAll(archive), first) << "threads change no byte";
+            const QString back = path(QString("back%1_%2").arg(seed).arg(threads));
+            ASSERT_TRUE(c.Restore(archive, back));
+            EXPECT_TRUE(errors.codes.isEmpty());
+            for (const QFileInfo& f : QDir(src).entryInfoList(QDir::Files)) {
+                EXPECT_EQ(readAll(back + "/" + f.fileName()), readAll(f.absoluteFilePath()));
+                EXPECT_EQ(TQvBackupFile::FileDosDateTime(back + "/" + f.fileName()),
+                          TQvBackupFile::FileDosDateTime(f.absoluteFilePath()));
+            }
+        }
+    }
+}
+
+TEST_F(ArchiveTest, IncompressibleChunksAreStoredWithNegativeLengths) {
+    const QByteArray noise = randomBytes(40000, 9);
+    writeFile(path("src/noise"), noise);
+    TQvBackupFile c;
+    c.CompressionLevel = clMax;
+    ASSERT_TRUE(c.Backup({path("src/*.*")}, path("n.bck")));
+    ArchiveReader r{readAll(path("n.bck"))};
+    r.bytes(r.i32());
+    r.i32();
+    r.i32();
+    r.bytes(r.i32());
+    r.i32();
+    r.bytes(4);
+    QList<int> lengths;
+    for (qint32 n = r.i32(); n != 0; n = r.i32()) {
+        lengths << n;
+        r.bytes(std::abs(n));
+    }
+    // Full chunks do not fit compressed; the short last one does, a little larger than itself.
+    ASSERT_EQ(lengths.size(), 3);
+    EXPECT_EQ(lengths[0], -16384);
+    EXPECT_EQ(lengths[1], -16384);
+    EXPECT_GT(lengths[2], 40000 - 32768);
+    ASSERT_TRUE(c.Restore(path("n.bck"), path("back")));
+    EXPECT_EQ(readAll(path("back/noise")), noise);
+}
+
+QByteArray le(qint32 v) {
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[i] = char((quint32(v) >> (8 * i)) & 0xFF);
+    return b;
+}
+
+QByteArray header(const QByteArray& title, qint32 total, qint32 count) {
+    return le(qint32(title.size())) + title + le(total) + le(count);
+}
+
+QByteArray entry(const QByteArray& name, const QByteArray& block, qint32 dos = 0x5A210000) {
+    return le(qint32(name.size())) + name + le(dos) + block;
+}
+
+QByteArray storedBlock(const QByteArray& data) {
+    return QByteArray("QKV\0", 4) + le(-qint32(data.size())) + data + le(0);
+}
+
+TEST_F(ArchiveTest, LegacyBlockWithStoredCopyRestores) {
+    const QByteArray plain = "legacy goods table bytes";
+    const QByteArray sub = QByteArray(1, char(0x80)) + plain;
+    const QByteArray block =
+        QByteArray("WQZ\0", 4) + le(qint32(sub.size() + 4)) + le(qint32(sub.size())) + sub;
+    writeFile(path("old.bck"), header("old", qint32(plain.size()), 1) +
+                                   entry("c:\\zelvar\\data\\goods.db", block) + le(0));
+    TQvBackupFile c;
+    ASSERT_TRUE(c.Restore(path("old.bck"), path("back")));
+    EXPECT_EQ(readAll(path("back/goods.db")), plain);
+}
+
+TEST_F(ArchiveTest, VolumesSplitAtTheChosenSizeAndRestore) {
+    const QByteArray noise = randomBytes(100000, 11);
+    writeFile(path("src/big"), noise);
+    writeFile(path("src/small"), "after the big one");
+    TQvBackupFile c;
+    c.MaxSize = 40000;
+    QList<int> asked;
+    c.OnNeedDisk = [&](TQvBackupFile*, std::uint16_t disk, bool&) { asked << disk; };
+    ASSERT_TRUE(c.Backup({path("src/*.*")}, path("v.bck")));
+    // Two chunks fit below 40,000 - 16,484 bytes per volume: seven chunks make four volumes.
+    EXPECT_EQ(asked, QList<int>({2, 3, 4}));
+    const QByteArray v1 = readAll(path("v.bck"));
+    EXPECT_TRUE(v1.endsWith(le(12) + "NEXT:DISK002"));
+    for (const char* v : {"v.002", "v.003", "v.004"}) {
+        EXPECT_TRUE(readAll(path(v)).startsWith(QByteArray("QKV\0", 4))) << v;
+        EXPECT_LE(readAll(path(v)).size(), 40000 + 16384 + 100);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("v.005")));
+    ASSERT_TRUE(c.Restore(path("v.bck"), path("back")));
+    EXPECT_EQ(readAll(path("back/big")), noise);
+    EXPECT_EQ(readAll(path("back/small")), "after the big one");
+
+    // A missing volume with nobody to ask fails the restore, with the error box.
+    QFile::remove(path("v.003"));
+    c.OnNeedDisk = nullptr;
+    ErrorLog errors;
+    errors.attach(c);
+    EXPECT_FALSE(c.Restore(path("v.bck"), path("back2")));
+    EXPECT_EQ(errors.codes, QList<int>({TQvBackupFile::errOpenArchive}));
+}
+
+TEST_F(ArchiveTest, RefusedDiskEndsTheBackupWithoutAnError) {
+    writeFile(path("src/big"), randomBytes(100000, 12));
+    TQvBackupFile c;
+    ErrorLog errors;
+    errors.attach(c);
+    c.MaxSize = 40000;
+    c.OnNeedDisk = [](TQvBackupFile*, std::uint16_t, bool& cont) { cont = false; };
+    EXPECT_FALSE(c.Backup({path("src/*.*")}, path("v.bck")));
+    EXPECT_TRUE(errors.codes.isEmpty());
+}
+
+// A volume size below one chunk still moves on: each volume takes at least one chunk.
+TEST_F(ArchiveTest, TinyVolumeSizeStillEnds) {
+    writeFile(path("src/f"), randomBytes(50000, 13));
+    TQvBackupFile c;
+    c.MaxSize = 100;
+    ASSERT_TRUE(c.Backup({path("src/*.*")}, path("t.bck")));
+    EXPECT_TRUE(QFileInfo::exists(path("t.004")));
+    EXPECT_FALSE(QFileInfo::exists(path("t.005")));
+    ASSERT_TRUE(c.Restore(path("t.bck"), path("back")));
+    EXPECT_EQ(readAll(path("back/f")), readAll(path("src/f")));
+}
+
+TEST_F(ArchiveTest, FileListIsReadButNeverRestored) {
+    writeFile(path("src/one"), textBytes(3000, 1));
+    writeFile(path("src/two"), {});
+    TQvBackupFile c;
+    c.SaveFileID = true;
+    c.BackupTitle = "月底備份";
+    ASSERT_TRUE(c.Backup({path("src/*.*")}, path("l.bck")));
+    TQvBackupFile reader;
+    QStringList list;
+    QString title;
+    reader.ReadArchiveInfo(path("l.bck"), &list, title);
+    EXPECT_EQ(title, "月底備份");
+    EXPECT_EQ(reader.FileCount(), 2);
+    const QString one = QFileInfo(path("src/one")).absoluteFilePath();
+    const QString two = QFileInfo(path("src/two")).absoluteFilePath();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0], QString("%1\t%2=3000").arg(one).arg(TQvBackupFile::FileDosDateTime(one)));
+    EXPECT_EQ(list[1], QString("%1\t%2=0").arg(two).arg(TQvBackupFile::FileDosDateTime(two)));
+    EXPECT_EQ(reader.TotalBytes(), 3000 + QByteArray(list.join("\r\n").toUtf8() + "\r\n").size());
+    ASSERT_TRUE(reader.Restore(path("l.bck"), path("back")));
+    EXPECT_EQ(QDir(path("back")).entryList(QDir::Files), QStringList({"one", "two"}));
+
+    // Without a file list: title and totals only.
+    c.SaveFileID = false;
+    ASSERT_TRUE(c.Backup({path("src/*.*")}, path("n.bck")));
+    reader.ReadArchiveInfo(path("n.bck"), &list, title);
+    EXPECT_EQ(title, "月底備份");
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(reader.TotalBytes(), 3000);
+    // A missing archive: nothing, no error.
+    ErrorLog errors;
+    errors.attach(reader);
+    reader.ReadArchiveInfo(path("missing.bck"), &list, title);
+    EXPECT_TRUE(title.isEmpty());
+    EXPECT_EQ(reader.TotalBytes(), 0);
+    EXPECT_TRUE(errors.codes.isEmpty());
+}
+
+TEST_F(ArchiveTest, RestoreModesDecideByExistenceAndAge) {
+    writeFile(path("src/f"), "archived");
+    TQvBackupFile c;
+    ASSERT_TRUE(c.Backup({path("src/*.*")}, path("m.bck")));
+    const QDateTime stored =
+        TQvBackupFile::DosToDateTime(TQvBackupFile::FileDosDateTime(path("src/f")));
+    struct Case {
+        TRestoreMode mode;
+        int current;  // -1 missing, 0 same date-time, 1 older, 2 newer
+        bool restored;
+    };
+    const Case cases[] = {
+        {rmAll, 2, true},
+        {rmNoOverwrite, -1, true},
+        {rmNoOverwrite, 1, false},
+        {rmNewer, -1, true},
+        {rmNewer, 0, false},
+        {rmNewer, 1, true},
+        {rmNewer, 2, false},
+        {rmExisting, -1, false},
+        {rmExisting, 2, true},
+        {rmExistingNewer, -1, false},
+        {rmExistingNewer, 0, false},
+        {rmExistingNewer, 1, true},
+    };
+    int i = 0;
+    for (const Case& k : cases) {
+        const QString target = path(QString("t%1").arg(i++));
+        QDir().mkpath(target);
+        if (k.current >= 0) {
+            writeFile(target + "/f", "current");
+            QFile f(target + "/f");
+            f.open(QIODevice::ReadWrite);
+            f.setFileTime(k.current == 0 ? stored : stored.addSecs(k.current == 1 ? -3600 : 3600),
+                          QFileDevice::FileModificationTime);
+        }
+        c.RestoreMode = k.mode;
+        ASSERT_TRUE(c.Restore(path("m.bck"), target));
+        EXPECT_EQ(readAll(target + "/f") == "archived", k.restored)
+            << "mode " << k.mode << " current " << k.current;
+    }
+}
+
+TEST_F(ArchiveTest, NamesOutsideTheTargetAreRefused) {
+    const QByteArray block = storedBlock("x");
+    const QList<QByteArray> names = {"..", "/", "c:\\..\\..", "sub/../../escape"};
+    for (bool fullPath : {false, true}) {
+        for (const QByteArray& name : names) {
+            writeFile(path("bad.bck"), header("t", 1, 1) + entry(name, block) + le(0));
+            const QString target = path("inside/target");
+            QDir(path("inside")).removeRecursively();
+            TQvBackupFile c;
+            ErrorLog errors;
+            errors.attach(c);
+            c.RestoreFullPath = fullPath;
+            if (fullPath || name == ".." || name == "/") {
+                EXPECT_FALSE(c.Restore(path("bad.bck"), target)) << name.toStdString();
+                EXPECT_EQ(errors.codes, QList<int>({TQvBackupFile::errReadFile}));
+            } else {
+                c.Restore(path("bad.bck"), target);  // the file name alone stays inside
+            }
+            EXPECT_FALSE(QFileInfo::exists(path("escape")));
+            EXPECT_FALSE(QFileInfo::exists(path("inside/escape")));
+        }
+    }
+    // The stored full path itself: only absolute ones without "..".
+    writeFile(path("bad.bck"), header("t", 1, 1) + entry("relative/f", block) + le(0));
+    TQvBackupFile c;
+    c.OnError = [](TQvBackupFile*, int, const QString&) {};
+    EXPECT_FALSE(c.Restore(path("bad.bck"), QString()));
+}
+
+TEST_F(ArchiveTest, DamagedArchivesRaiseAndMissingOnesFailQuietly) {
+    TQvBackupFile c;
+    int events = 0;
+    c.OnProgress = [&](TQvBackupFile*, const QString&, int, bool&) { ++events; };
+    EXPECT_FALSE(c.Restore(path("missing.bck"), path("back")));
+    EXPECT_EQ(events, 0);
+
+    writeFile(path("marker.bck"), header("t", 1, 1) + entry("/tmp/f", "ABC\0" + le(0)) + le(0));
+    try {
+        c.Restore(path("marker.bck"), path("back"));
+        FAIL();
+    } catch (const EBackupError& e) {
+        EXPECT_EQ(e.Message(), "不正確的檔案記錄形式");
+    }
+    EXPECT_FALSE(c.Busy());
+    writeFile(path("short.bck"),
+              header("t", 100, 1) + entry("/tmp/f", QByteArray("QKV\0", 4) + le(-50) + "abc"));
+    EXPECT_THROW(c.Restore(path("short.bck"), path("back")), EBackupError);
+    writeFile(path("header.bck"), le(10) + "ab");
+    try {
+        c.Restore(path("header.bck"), path("back"));
+        FAIL();
+    } catch (const EBackupError& e) {
+        EXPECT_EQ(e.Message(), "無法讀取檔案記錄檔");
+    }
+    // A chunk that does not inflate: error 6, the file keeps no archive date-time.
+    writeFile(
+        path("z.bck"),
+        header("t", 5, 1) + entry("f", QByteArray("QKV\0", 4) + le(5) + "hello" + le(0)) + le(0));
+    ErrorLog errors;
+    errors.attach(c);
+    EXPECT_FALSE(c.Restore(path("z.bck"), path("zback")));
+    EXPECT_EQ(errors.codes, QList<int>({TQvBackupFile::errCompress}));
+    EXPECT_NE(TQvBackupFile::FileDosDateTime(path("zback/f")), 0x5A210000u);
+}
+
+TEST_F(ArchiveTest, StoppingEndsWithFalseAndNoError) {
+    writeFile(path("src/f"), randomBytes(200000, 14));
+    TQvBackupFile c;
+    ErrorLog errors;
+    errors.attach(c);
+    QList<int> percents;
+    c.OnProgress = [&](TQvBackupFile* self, const QString& file, int percent, bool&) {
+        percents << percent;
+        if (!file.isEmpty() && percents.size() == 3) self->Stop();
+    };
+    EXPECT_FALSE(c.Backup({path("src/*.*")}, path("s.bck")));
+    EXPECT_TRUE(errors.codes.isEmpty());
+    EXPECT_EQ(percents.first(), 0);
+    EXPECT_EQ(percents.last(), 100);
+    for (int p : percents) EXPECT_TRUE(p >= 0 && p <= 100);
+    EXPECT_FALSE(c.Busy());
+}
+
+TEST_F(ArchiveTest, GatheringSkipsSubfoldersAndTheArchiveItself) {
+    writeFile(path("src/a"), "a");
+    writeFile(path("src/.hidden"), "h");
+    writeFile(path("src/sub/b"), "b");
+    TQvBackupFile c;
+    EXPECT_EQ(c.Version(), "3.10");
+    c.SetVersion("9.99");
+    EXPECT_EQ(c.Version(), "3.10");
+    ASSERT_TRUE(c.Backup({path("src/*.*")}, path("src/self.bck")));
+    EXPECT_EQ(c.FileCount(), 2);
+    ASSERT_TRUE(c.Backup({path("src/*.*") + " /s"}, path("src/self.bck")));
+    EXPECT_EQ(c.FileCount(), 3);
+    ASSERT_TRUE(c.Restore(path("src/self.bck"), path("back")));
+    EXPECT_EQ(QDir(path("back")).entryList(QDir::Files | QDir::Hidden),
+              QStringList({".hidden", "a", "b"}));
+    // Stored paths: back where they came from, with RestoreFullPath below the target.
+    c.RestoreFullPath = true;
+    ASSERT_TRUE(c.Restore(path("src/self.bck"), path("full")));
+    EXPECT_EQ(readAll(path("full") + QFileInfo(path("src/sub/b")).absoluteFilePath()), "b");
+    ASSERT_TRUE(QFile::copy(path("src/self.bck"), path("keep.bck")));
+    QDir(path("src")).removeRecursively();
+    c.RestoreFullPath = false;
+    ASSERT_TRUE(c.Restore(path("keep.bck"), QString()));
+    EXPECT_EQ(readAll(path("src/sub/b")), "b");
+}
+
+}  // namespace
