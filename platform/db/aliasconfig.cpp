@@ -24,9 +24,11 @@ Config& config() {
 }
 
 QString defaultFile() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (dir.isEmpty()) dir = QDir::homePath() + "/.config/Zelvar";
-    return dir + "/aliases.ini";
+    // One file for every program of the product (the backup program reads the main program's
+    // aliases), so not the running program's own configuration folder.
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (dir.isEmpty()) dir = QDir::homePath() + "/.config";
+    return dir + "/Zelvar/aliases.ini";
 }
 
 void load() {

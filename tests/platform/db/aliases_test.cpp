@@ -1,5 +1,7 @@
 // Aliases: the configuration file, company aliases falling back to the base alias, and databases
 // that are not there.
+#include <QCoreApplication>
+
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
 
@@ -52,4 +54,20 @@ TEST_F(Aliases, UnknownAliasAndMissingFolderAreEngineErrorsAndCreateNothing) {
     t.SetTableName("GOODS");
     EXPECT_THROW(t.Open(), EDatabaseError);
     EXPECT_FALSE(TDatabase::DatabaseExists(tmp.path() + "/empty"));
+}
+
+// The backup program runs under its own name and must still find the main program's aliases.
+TEST_F(Aliases, EveryProgramOfTheProductReadsOneConfigurationFile) {
+    const QString saved = AliasConfig::ConfigFile();
+    const QString savedName = QCoreApplication::applicationName();
+    QStringList files;
+    for (const char* program : {"Zelvar", "Halvick"}) {
+        QCoreApplication::setApplicationName(QString::fromUtf8(program));
+        AliasConfig::SetConfigFile(QString());
+        files << AliasConfig::ConfigFile();
+    }
+    QCoreApplication::setApplicationName(savedName);
+    AliasConfig::SetConfigFile(saved);
+    EXPECT_EQ(files[0], files[1]);
+    EXPECT_TRUE(files[0].endsWith("/Zelvar/aliases.ini")) << files[0].toStdString();
 }
