@@ -159,6 +159,15 @@ TPrepaidForm::TPrepaidForm(const TPrepaidKind& kind, QWidget* parent)
         });
     });
 
+    // What is typed in the header goes to the rules at once: showing a line never drops it.
+    connect(NoteEdit, &QLineEdit::textChanged, this, [this](const QString& t) { rules_->SetNote(t); });
+    if (OrderEdit)
+        connect(OrderEdit, &QLineEdit::textChanged, this,
+                [this](const QString& t) { rules_->SetOrder(t); });
+    if (RemarkEdit)
+        connect(RemarkEdit, &QLineEdit::textChanged, this,
+                [this](const QString& t) { rules_->SetRemark(t); });
+
     auto* body = new QHBoxLayout;
     LinesGrid = new QTableWidget(0, 6, this);
     LinesGrid->setObjectName(QStringLiteral("LinesGrid"));

@@ -171,7 +171,7 @@ void TPrepaidRules::Edit() {
 }
 
 void TPrepaidRules::SetOrder(const QString& order) {
-    if (Editing()) v_.order = order.trimmed();
+    if (Editing()) v_.order = order.trimmed().left(10);
 }
 void TPrepaidRules::SetRemark(const QString& remark) {
     if (Editing()) v_.remark = remark.left(30);
