@@ -18,6 +18,8 @@
 #include "core/querypform.h"
 #include "platform/ui/formregistry.h"
 #include "accounts/accountsforms.h"
+#include "documents/docform.h"
+#include "sales/salesforms.h"
 #include "prepaidfixture.h"
 
 namespace {
@@ -185,6 +187,24 @@ TEST_F(PrepaidForm, TheAdvanceFormKeepsItsReasonAndTheMenuNamesItsForms) {
     EXPECT_EQ(scalar("SELECT REMARK FROM PREGET").toString(), "先收款");
     EXPECT_EQ(partnerValue("GETMONEY", 201), 800);
     EXPECT_FALSE(f->PhraseButton->isEnabled());
+}
+
+TEST_F(PrepaidForm, TheOrderNumberOpensTheSalesOrder) {
+    RegisterSalesForms();
+    exec("INSERT INTO ORDERA (ORDERNO, CUSFACID, CUSFACNO) VALUES ('A1', 201, 'C001'), "
+         "('A2', 201, 'C001')");
+    auto* f = open<TPREGETTFORM>("C001");
+    EXPECT_EQ(f->OrderEdit->toolTip(), "按兩下可叫出訂購單");
+    f->InsertButton->click();
+    f->OrderEdit->setText("A2");
+    f->OrderJump();
+    auto* order = qobject_cast<TDocForm*>(TForm::FindForm(QStringLiteral("ORDERAFORM")));
+    ASSERT_NE(order, nullptr);
+    forms_ << QPointer<TForm>(order);
+    EXPECT_EQ(order->Table1().FieldValue(QStringLiteral("ORDERNO")).toString(), "A2");
+    // The deposit being typed is still there.
+    EXPECT_TRUE(f->rules().Editing());
+    EXPECT_EQ(f->OrderEdit->text(), "A2");
 }
 
 }  // namespace
