@@ -2,7 +2,12 @@
 // advance balance, the guards, cancel and activation, and their pick by the settlement vouchers.
 #include <gtest/gtest.h>
 
+#include "core/boundstatement.h"
 #include "platform/db/abort.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/sqlitehandle.h"
 #include "prepaidfixture.h"
 
 namespace {
@@ -225,6 +230,65 @@ TEST_F(Prepaid, TypedNumbersAreRequiredAndUnique) {
     boxes_->Clear();
     EXPECT_THROW(deposit().SetNumber(QStringLiteral("D0001")), EAbort);
     EXPECT_EQ(boxes_->Texts(), QStringList{"單號重覆!!此單號已經被使用了!!"});
+}
+
+// Every table the vouchers write, and the partners' amounts.
+QString everything(TDatabase& db) {
+    QString all;
+    for (const char* table : {"PREGETT", "PREGETTS", "PREPAYT", "PREPAYTS", "PREGET", "PREGETS",
+                              "PREPAY", "PREPAYS"}) {
+        auto q = OpenBound(db, QStringLiteral("SELECT * FROM ") + table);
+        all += QString::fromLatin1(table) + '\n';
+        for (q->First(); !q->Eof(); q->Next()) {
+            for (int i = 0; i < q->FieldCount(); ++i) all += q->Fields()[i]->AsString() + '|';
+            all += '\n';
+        }
+    }
+    auto p = OpenBound(db, "SELECT CUSFACID, NOWMONEY, GETMONEY, PAYMONEY FROM CUSFAC ORDER BY 1");
+    for (p->First(); !p->Eof(); p->Next())
+        for (int i = 0; i < p->FieldCount(); ++i) all += p->Fields()[i]->AsString() + '|';
+    return all;
+}
+
+// The action with a write failing at statement `at`; false when it wrote fewer and succeeded.
+bool failingAt(int at, const std::function<void()>& action) {
+    int seen = 0;
+    zelvar::db::SetWriteFaultForTesting([&](const QString&) { return ++seen == at; });
+    bool failed = false;
+    try {
+        action();
+    } catch (const EDatabaseError&) {
+        failed = true;
+    }
+    zelvar::db::SetWriteFaultForTesting({});
+    return failed;
+}
+
+TEST_F(Prepaid, AFailureAtAnyStatementLeavesNothingHalfWritten) {
+    for (const TPrepaidKind* k :
+         {&TPrepaidKind::CustomerDeposit(), &TPrepaidKind::VendorDeposit(),
+          &TPrepaidKind::CustomerAdvance(), &TPrepaidKind::VendorAdvance()}) {
+        SCOPED_TRACE(k->formName.toStdString());
+        TPrepaidRules& r = rules(*k);
+        const QString before = everything(*db_);
+        r.Insert();
+        int at = 1;
+        for (; failingAt(at, [&] { r.PostLine(-1, PrepaidCheque(100)); }); ++at) {
+            ASSERT_EQ(everything(*db_), before);
+            ASSERT_TRUE(r.voucher().lines.empty());
+        }
+        EXPECT_GT(at, 1);
+        const QString typed = everything(*db_);
+        for (at = 1; failingAt(at, [&] { r.Save(); }); ++at) {
+            ASSERT_EQ(everything(*db_), typed);
+            ASSERT_EQ(r.state(), TPrepaidRules::State::Inserting);
+        }
+        EXPECT_FALSE(r.Editing());
+        const QString saved = everything(*db_);
+        for (at = 1; failingAt(at, [&] { r.Delete(); }); ++at) ASSERT_EQ(everything(*db_), saved);
+        EXPECT_EQ(everything(*db_), before);
+        EXPECT_FALSE(db_->InTransaction());
+    }
 }
 
 // --- picked by the settlement vouchers
