@@ -102,7 +102,10 @@ bool TPrepaidRules::Load(const QString& no) {
 
 void TPrepaidRules::Activate() {
     if (Editing()) return;
-    SetPartner(partner_);
+    // The window is activated again after each of its own dialogs too: the voucher shown stays
+    // while it exists.
+    if (storedNo_.isEmpty() || !Vouchers().contains(storedNo_) || !Load(storedNo_))
+        SetPartner(partner_);
 }
 
 void TPrepaidRules::Insert() {

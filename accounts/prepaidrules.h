@@ -49,7 +49,8 @@ class TPrepaidRules {
     QStringList Vouchers() const;
     bool Load(const QString& no);
     const TPrepaid& voucher() const { return v_; }
-    // The window became active again: the stored vouchers are read afresh, only while browsing.
+    // The window became active again: the stored vouchers are read afresh, only while browsing
+    // (the voucher shown stays when it still exists, else the first one shows).
     void Activate();
 
     // A new voucher: a drawn number (typed under numbering kind "4"), today's date, the partner.

@@ -139,6 +139,13 @@ TEST_F(Prepaid, ActivationReadsAfreshOnlyWhileBrowsing) {
     deposit().Activate();
     EXPECT_EQ(deposit().Vouchers().size(), 2);
     EXPECT_EQ(deposit().voucher().no, first);
+    // A voucher deleted elsewhere gives way to the first one.
+    const QString second = other.voucher().no;
+    deposit().Load(second);
+    other.Delete();
+    deposit().Activate();
+    EXPECT_EQ(deposit().voucher().no, first);
+    EXPECT_EQ(deposit().Vouchers(), QStringList{first});
     // A header edit in progress survives activation.
     deposit().Edit();
     deposit().SetOrder(QStringLiteral("O123"));
