@@ -398,7 +398,7 @@ TPrepaidLine TPrepaidForm::readLine(int row) const {
     l.moneyA = cell(LinesGrid, row, 1).remove(QLatin1Char(',')).toDouble();
     l.bank = cell(LinesGrid, row, 2).left(20);
     l.account = cell(LinesGrid, row, 3).left(10);
-    l.checkNo = cell(LinesGrid, row, 4).left(kind_.receivable && !kind_.advance ? 8 : 10);
+    l.checkNo = cell(LinesGrid, row, 4).left(10);
     l.checkDate = cell(LinesGrid, row, 5).left(10);
     return l;
 }

@@ -189,6 +189,33 @@ TEST_F(PrepaidForm, TheAdvanceFormKeepsItsReasonAndTheMenuNamesItsForms) {
     EXPECT_FALSE(f->PhraseButton->isEnabled());
 }
 
+TEST_F(PrepaidForm, TheLookupListsEveryPartnersVouchersAndSwitchesPartner) {
+    const QString mine = store(deposit(), {PrepaidCash(100)});
+    TPrepaidRules theirs(ctx_, TPrepaidKind::CustomerDeposit());
+    theirs.SetPartner(202);
+    const QString other = store(theirs, {PrepaidCash(200)});
+    auto* f = open<TPREGETTFORM>("C001");
+    EXPECT_EQ(f->NumberEdit->text(), mine);
+    QStringList listed;
+    QTimer::singleShot(0, [&listed, other] {
+        auto* lookup = qobject_cast<TQUERYPFORM*>(QApplication::activeModalWidget());
+        ASSERT_NE(lookup, nullptr);
+        EXPECT_EQ(lookup->NoCaption, "訂金單號");
+        lookup->BitBtn1Click();
+        for (lookup->Query1->First(); !lookup->Query1->Eof(); lookup->Query1->Next())
+            listed << lookup->Query1->FieldByName("PREGETTNO")->AsString();
+        lookup->ResultKey = other;
+        lookup->Chosen = true;
+        lookup->Close();
+    });
+    f->LookupButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(listed, (QStringList{other, mine}));  // newest number first
+    EXPECT_EQ(f->PartnerNo->text(), "C002");
+    EXPECT_EQ(f->NumberEdit->text(), other);
+    EXPECT_EQ(f->TotalEdit->text(), "200");
+}
+
 TEST_F(PrepaidForm, TheOrderNumberOpensTheSalesOrder) {
     RegisterSalesForms();
     exec("INSERT INTO ORDERA (ORDERNO, CUSFACID, CUSFACNO) VALUES ('A1', 201, 'C001'), "
