@@ -2,6 +2,8 @@
 // advance balance, the guards, cancel and activation, and their pick by the settlement vouchers.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "core/boundstatement.h"
 #include "platform/db/abort.h"
 #include "platform/db/databaseerror.h"
@@ -296,6 +298,46 @@ TEST_F(Prepaid, AFailureAtAnyStatementLeavesNothingHalfWritten) {
         EXPECT_EQ(everything(*db_), before);
         EXPECT_FALSE(db_->InTransaction());
     }
+}
+
+// What a user waits for (listing, typing lines, saving, cancelling, deleting, the balance) reads
+// the voucher's and the partner's own rows, never a whole grown table.
+TEST_F(Prepaid, NoStatementScansAGrownTable) {
+    std::map<QString, QStringList> plans;
+    zelvar::db::SetStatementHookForTesting(
+        [&](const QString& sql, const QStringList& plan) { plans[sql] = plan; });
+    for (auto& [kind, r] : prepaid_) {
+        r->SetPartner(r->Partner());
+        r->Insert();
+        r->PostLine(-1, PrepaidCash(100));
+        r->PostLine(0, PrepaidCash(150));
+        r->Save();
+        r->Edit();
+        r->PostLine(-1, PrepaidCash(5));
+        r->DeleteLine(0);
+        r->Cancel();
+        r->Activate();
+        r->Delete();
+    }
+    const QString d = store(deposit(), {PrepaidCash(500)});
+    receivable_->Insert();
+    receivable_->PickPrepaid(true, d);
+    zelvar::db::SetStatementHookForTesting({});
+    static const QRegularExpression scan(QStringLiteral("^SCAN (\\S+)"));
+    // The code tables may be read whole; "SCAN CONSTANT ROW" reads no table.
+    const QStringList small = {"SYSTEMS",       "PAPERKEY",      "PAYWAYS",
+                               "PAYWAYS1",      "PAYWAYS2",      "SQLITE_MASTER",
+                               "SQLITE_SCHEMA", "PRAGMA_TABLE_INFO", "CONSTANT"};
+    QStringList scans;
+    for (const auto& [sql, plan] : plans)
+        for (const QString& line : plan) {
+            const auto m = scan.match(line);
+            if (!m.hasMatch()) continue;
+            const QString table = m.captured(1).section(QLatin1Char('.'), -1).toUpper();
+            if (!small.contains(table)) scans << table + " scanned by: " + sql;
+        }
+    EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();
+    EXPECT_GT(plans.size(), 20u);
 }
 
 // --- picked by the settlement vouchers
