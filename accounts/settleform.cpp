@@ -290,14 +290,15 @@ QWidget* TSettleForm::buildMoneyTab(QTableWidget*& grid, bool depositColumns) {
     grid = newGrid(page, depositColumns ? "InGrid" : "OutGrid", titles);
     column->addWidget(grid);
     if (depositColumns) {
-        // The deposit and advance picks come with the deposit and advance vouchers.
         auto* picks = new QHBoxLayout;
         for (const QString& name : {QStringLiteral("DepositPick"), QStringLiteral("AdvancePick")}) {
             auto* b =
                 new QPushButton(titles[name == "DepositPick" ? 6 : 7] + QStringLiteral("…"), page);
             b->setObjectName(name);
-            b->setEnabled(false);
             picks->addWidget(b);
+            const bool deposit = name == QStringLiteral("DepositPick");
+            connect(b, &QPushButton::clicked, this,
+                    [this, deposit] { guarded([this, deposit] { PickPrepaidClick(deposit); }); });
         }
         picks->addStretch();
         column->addLayout(picks);
@@ -390,6 +391,39 @@ void TSettleForm::LookupClick() {
     lookup->ShowModal();
     if (lookup->Chosen) rules_->Load(lookup->ResultKey);
     lookup->Free();
+}
+
+void TSettleForm::PickPrepaidClick(bool deposit) {
+    if (!rules_->Editing()) return;
+    const QString table = deposit ? kind_.depositTable : kind_.advanceTable;
+    const QString key = deposit ? kind_.depositNo : kind_.advanceNo;
+    const QString date = kind_.receivable ? QStringLiteral("PREGETDATE") : QStringLiteral("PREPAYDATE");
+    auto* lookup = new TQUERYPFORM;
+    lookup->DoCreate();
+    lookup->NoCaption = deposit ? QStringLiteral("訂金單號")
+                                : (kind_.receivable ? QStringLiteral("預收單號")
+                                                    : QStringLiteral("預付單號"));
+    lookup->DateCaption = QStringLiteral("日期");
+    lookup->NameCaption = deposit ? QStringLiteral("訂金金額") : QStringLiteral("金額");
+    lookup->NoteCaption = QStringLiteral("未沖金額");
+    lookup->KeyFieldName = key;
+    lookup->DateFieldName = date;
+    lookup->NameFieldName = QStringLiteral("MONEYA");
+    lookup->NoteFieldName = QStringLiteral("FREEMONEY");
+    lookup->ResultKey.clear();
+    lookup->Query1->SQL().Clear();
+    lookup->Query1->SQL().Add(
+        QStringLiteral("SELECT %1,%2,MONEYA,FREEMONEY FROM %3 WHERE CUSFACID=%4 AND FREEMONEY<>0")
+            .arg(key, date, table)
+            .arg(rules_->Partner()));
+    lookup->ShowModal();
+    const bool chosen = lookup->Chosen;
+    const QString no = lookup->ResultKey;
+    lookup->Free();
+    if (!chosen) return;
+    rules_->PickPrepaid(deposit, no);
+    pendingRow_ = false;
+    showOpenLists();
 }
 
 void TSettleForm::MoveTo(int step) {
@@ -610,6 +644,8 @@ void TSettleForm::lineButtons() {
     const bool editing = rules_->Editing();
     const bool allocTab = PageControl1->currentIndex() >= 3;
     for (QPushButton* b : {LineInsert, LineDelete, LinePost, LineCancel}) b->setEnabled(editing);
+    for (const char* pick : {"DepositPick", "AdvancePick"})
+        if (auto* b = findChild<QPushButton*>(QLatin1String(pick))) b->setEnabled(editing);
     LineInsert->setVisible(!allocTab);
 }
 

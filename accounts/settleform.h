@@ -42,6 +42,8 @@ class TSettleForm : public TForm {
     void LineDeleteClick();
     void LinePostClick();
     void LineCancelClick();
+    // The ellipsis of the deposit (advance) column: the partner's deposits (advances) still free.
+    void PickPrepaidClick(bool deposit);
     // Allocation buttons.
     void OffsetClick();
     void AllocateDocClick();

@@ -373,6 +373,44 @@ void TSettleRules::DeleteMoneyLine(int side, int index) {
     lines.erase(lines.begin() + index);
 }
 
+void TSettleRules::PickPrepaid(bool deposit, const QString& no) {
+    if (v_.no.trimmed().isEmpty()) refuse(kNoNumber);
+    const QString key = no.trimmed();
+    if (key.isEmpty()) return;
+    const TVoucher before = v_;
+    const State state = state_;
+    const bool changed = changed_;
+    try {
+        beginChange();
+        std::erase_if(v_.in, [&](const TMoneyLine& l) {
+            return (deposit ? l.depositNo : l.advanceNo).trimmed() == key;
+        });
+        const QString table = deposit ? kind_.depositTable : kind_.advanceTable;
+        const QString field = deposit ? kind_.depositNo : kind_.advanceNo;
+        auto q = OpenBound(*ctx_.database,
+                           QStringLiteral("SELECT MONEYA, BANK, Account, CHECKNO, CHECKDATE FROM "
+                                          "%1S WHERE %2 = :N ORDER BY SQNO")
+                               .arg(table, field),
+                           {{"N", key}});
+        for (q->First(); !q->Eof(); q->Next()) {
+            TMoneyLine l;
+            l.moneyType = deposit ? QStringLiteral("R") : QStringLiteral("P");
+            l.moneyA = q->FieldByName(QStringLiteral("MONEYA"))->AsFloat();
+            l.bank = q->FieldByName(QStringLiteral("BANK"))->AsString();
+            l.account = q->FieldByName(QStringLiteral("Account"))->AsString();
+            l.checkNo = q->FieldByName(QStringLiteral("CHECKNO"))->AsString();
+            l.checkDate = q->FieldByName(QStringLiteral("CHECKDATE"))->AsString();
+            (deposit ? l.depositNo : l.advanceNo) = key;
+            PostMoneyLine(0, -1, l);
+        }
+    } catch (...) {
+        v_ = before;
+        state_ = state;
+        changed_ = changed;
+        throw;
+    }
+}
+
 // --- listed returns
 
 bool TSettleRules::LookUpReturn(const QString& returnNo, TListedReturn& row) const {

@@ -121,6 +121,10 @@ class TSettleRules {
     // --- money lines (side 0: money in, 1: refunds); index -1 appends.
     void PostMoneyLine(int side, int index, const TMoneyLine& line);
     void DeleteMoneyLine(int side, int index);
+    // A deposit (or advance) taken by the money-in lines: the lines naming it go, then each of
+    // its money lines comes in as a line of kind "R" ("P") naming it. A refused line leaves the
+    // voucher as it was.
+    void PickPrepaid(bool deposit, const QString& no);
 
     // --- returns listed for offset
     // The return typed on a listed row: its source, term and whole amount; false when unknown.
