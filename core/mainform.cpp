@@ -62,10 +62,8 @@ const ToolButtonDef kToolButtons[] = {
     {8, "詢價單", "miQueryForm", "詢"},
     {9, "產品庫存查詢", "miStockQuery", "庫"},
     {10, "", ""},
-    {11, "應收帳款沖帳", "miGetBalance", "收"},
-    {12, "應付帳款沖帳", "miPayBalanceForm", "付"},
-    {17, "應收訂金", "miGetCash", "訂"},
-    {18, "應付訂金", "miPayCash", "金"},
+    {11, "應收訂金", "miGetCash", "收"},
+    {12, "應付訂金", "miPayCash", "付"},
     {13, "", ""},
     {14, "刪除所有子視窗", "N8"},
     {15, "視窗並列顯示", "WindowCascadeItem"},
@@ -224,7 +222,7 @@ void TMainForm::buildPopups() {
 void TMainForm::buildToolBar() {
     QToolBar* bar = ToolBar();
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    toolButtons_.assign(18, nullptr);
+    toolButtons_.assign(16, nullptr);
     for (const ToolButtonDef& b : kToolButtons) {
         const QString name = QStringLiteral("ToolButton%1").arg(b.number);
         if (!*b.item) {

@@ -42,7 +42,7 @@ class TMainForm : public MdiMainWindow {
     static bool ItemAvailable(const MenuItemDef& item);
 
     QAction* MenuItem(const QString& name) const;  // main menu and popup items by name
-    QAction* ToolButton(int number) const;         // ToolButton1..ToolButton18
+    QAction* ToolButton(int number) const;         // ToolButton1..ToolButton16
     // Runs the click handler of a menu item as the user's click does.
     void ItemClick(const QString& name);
 
