@@ -19,6 +19,7 @@
 #include "core/querypform.h"
 #include "core/sharedroutines.h"
 #include "documents/qrypaymform.h"
+#include "documents/typeddocno.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/text/formatfloat.h"
@@ -421,10 +422,7 @@ void TDocForm::DBEditW18Exit() {
     // Only a number typed by the user can collide; the numbering gives unused ones.
     if (Table1().State() != dsInsert) return;
     Table1().UpdateRecord();
-    if (rules_->DocNoTaken(Table1().FieldValue(names_.noField).toString())) {
-        ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
-        Abort();
-    }
+    if (rules_->DocNoTaken(Table1().FieldValue(names_.noField).toString())) RefuseTakenDocNo();
 }
 
 void TDocForm::SpeedButton1Click() {

@@ -16,6 +16,7 @@
 #include "core/rounding.h"
 #include "core/sharedroutines.h"
 #include "core/stockupdates.h"
+#include "documents/typeddocno.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -25,7 +26,6 @@ namespace {
 
 const QString kTransactionRefusal =
     QStringLiteral("其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作");
-const QString kNoDocNo = QStringLiteral("錯誤!缺少單據編號!");
 const QString kReturnedLine = QStringLiteral("錯誤!此筆資料已退貨過，不允許修改！！!");
 
 void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
@@ -331,10 +331,8 @@ void TDocRules::Table1BeforePost() {
             Table1.SetFieldValue(names_.dateField, norm);
         }
         HeaderSaveChecks();
-        if (Table1.State() == dsInsert && DocNoKind == QStringLiteral("4") && DocNoTaken(docNo())) {
-            ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
-            Abort();
-        }
+        if (Table1.State() == dsInsert && DocNoKind == QStringLiteral("4") && DocNoTaken(docNo()))
+            RefuseTakenDocNo();
         RecalcMoneyA();
         CreditCheck();
         PostIdle = QStringLiteral("N");
@@ -373,8 +371,7 @@ void TDocRules::settleDocNo() {
     if (!DocNoTaken(docNo())) return;
     if (DocNoKind == QStringLiteral("4")) {
         ctx_.database->Rollback();
-        ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
-        Abort();
+        RefuseTakenDocNo();
     }
     QString result;
     GetDocNo(ctx_, names_.headerTable, names_.noField, result);
@@ -502,6 +499,14 @@ void TDocRules::Table1AfterDelete() {
 }
 
 void TDocRules::Table1CalcFields() { Table1.SetFieldValue(QStringLiteral("TOTALM"), TotalM()); }
+
+void TDocRules::checkTypedDocNo() {
+    const bool inserting = Table1.State() == dsInsert;
+    if (inserting && DocNoKind != QStringLiteral("4")) return;  // the numbering's own
+    CheckTypedDocNo(Table1, names_.noField, [&](const QString& no) {
+        return (inserting || no != session_.StoredNo()) && DocNoTaken(no);
+    });
+}
 
 bool TDocRules::DocNoTaken(const QString& no) const {
     return !OpenBound(*ctx_.database,
@@ -950,10 +955,7 @@ void TDocRules::Table2NewRecord() {
 
 void TDocRules::Table2BeforeEdit(bool inserting) {
     if (!HeaderEditing()) Abort();  // lines change only inside an open document
-    if (docNo().trimmed().isEmpty()) {
-        Msg(kNoDocNo);
-        Abort();
-    }
+    RefuseMissingDocNo(docNo());
     // A new line is no change of the line the cursor stands on.
     if (!inserting && linesCarryReturns() &&
         Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0 &&
@@ -968,10 +970,7 @@ void TDocRules::Table2BeforePost() {
     const bool inserting = Table2.State() == dsInsert;
     refuseTypedSourceLine(inserting);
     LineSaveChecks(inserting);
-    if (docNo().trimmed().isEmpty()) {
-        Msg(kNoDocNo);
-        Abort();
-    }
+    RefuseMissingDocNo(docNo());
     Table2.SetFieldValue(names_.noField, docNo());
     LineSourceLink();
     QString sql = QStringLiteral("SELECT GOODSID, UNIT12, UNIT23 FROM GOODS WHERE GOODSNO = :NO");

@@ -211,6 +211,10 @@ class TDocRules {
     QString finishFlag() const;
     void setFinishFlag(const QString& flag);
 
+    // The save check of a number the user typed (CheckTypedDocNo): a new document's when its
+    // numbering is kind "4"; a stored one's whenever it changed, as its lines would merge with
+    // another's.
+    void checkTypedDocNo();
     // Save checks of the payment days (way "A" or "M" wants at least one day).
     void checkPayDays();
     // The id of the header's partner number; refuses an unknown number.

@@ -15,7 +15,6 @@
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "purchasing/buybacklog.h"
-#include "purchasing/typeddocno.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ double TBuyRules::TotalM() const {
 }
 
 void TBuyRules::HeaderSaveChecks() {
-    CheckTypedDocNo(*this, Table1, names_.noField, session_.StoredNo(), DocNoKind);
+    checkTypedDocNo();
     CheckPayWay();
     checkPayDays();
     checkPartnerExists();

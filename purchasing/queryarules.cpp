@@ -9,7 +9,6 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
-#include "purchasing/typeddocno.h"
 
 namespace {
 
@@ -67,7 +66,7 @@ void TQueryaRules::NewHeaderDefaults() {
 }
 
 void TQueryaRules::HeaderSaveChecks() {
-    CheckTypedDocNo(*this, Table1, names_.noField, session_.StoredNo(), DocNoKind);
+    checkTypedDocNo();
     checkPayDays();
     checkPartnerExists();
 }
