@@ -320,16 +320,8 @@ void TDocRules::Table1BeforePost() {
             const QString f = QString::fromUtf8(name);
             if (Table1.FindField(f) && Table1.FieldValue(f).isNull()) Table1.SetFieldValue(f, 0);
         }
-        const QString date = headerString(names_.dateField);
-        if (!date.trimmed().isEmpty()) {
-            const QString norm = NormRocDate(date);
-            // A date set by other means than typing (a copy, an import) is checked here.
-            if (!IsValidLongRocDate(norm)) {
-                ShowMessage(norm + QStringLiteral("是無效的民國日期"));
-                Abort();
-            }
-            Table1.SetFieldValue(names_.dateField, norm);
-        }
+        // A date set by other means than typing (a copy, an import) is checked here.
+        NormalizeHeaderDate(Table1, names_.dateField);
         HeaderSaveChecks();
         if (Table1.State() == dsInsert && DocNoKind == QStringLiteral("4") && DocNoTaken(docNo()))
             RefuseTakenDocNo();
@@ -506,6 +498,18 @@ void TDocRules::checkTypedDocNo() {
     CheckTypedDocNo(Table1, names_.noField, [&](const QString& no) {
         return (inserting || no != session_.StoredNo()) && DocNoTaken(no);
     });
+}
+
+void NormalizeHeaderDate(TTable& header, const QString& field) {
+    if (!header.Active() || !header.FindField(field)) return;
+    const QString date = header.FieldValue(field).toString();
+    if (date.trimmed().isEmpty()) return;
+    const QString norm = NormRocDate(date);
+    if (!IsValidLongRocDate(norm)) {
+        ShowMessage(norm + QStringLiteral("是無效的民國日期"));
+        Abort();
+    }
+    header.SetFieldValue(field, norm);
 }
 
 bool TDocRules::DocNoTaken(const QString& no) const {

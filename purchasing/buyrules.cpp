@@ -15,6 +15,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "purchasing/buybacklog.h"
+#include "purchasing/purchasegoods.h"
 
 namespace {
 
@@ -96,21 +97,11 @@ void TBuyRules::FillGoodsLine(int goodsId) {
     if (LineEditing()) Table2.SetFieldValue(QStringLiteral("QTYU"), 1);
 }
 
-int TBuyRules::FindGoodsNo(const QString& goodsNo) {
-    QString sql = QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO = :NO");
-    if (StoppedGoodsRefused(*ctx_.database)) sql += QStringLiteral(" AND STOPMARK = 'False'");
-    const auto g = OpenBound(*ctx_.database, sql, {{"NO", goodsNo}});
-    return g->IsEmpty() ? -1 : g->Fields()[0]->AsInteger();
-}
+int TBuyRules::FindGoodsNo(const QString& goodsNo) { return FindPurchaseGoodsNo(ctx_, goodsNo); }
 
 int TBuyRules::FindGoodsByVendorCode(const QString& cfGoodsNo) {
-    const int goodsId =
-        FindGoodsByCfNo(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
-    if (goodsId < 0) return -1;
-    QString sql =
-        QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSID = :G AND GOODSTYPE = 'N'");
-    if (StoppedGoodsRefused(*ctx_.database)) sql += QStringLiteral(" AND STOPMARK = 'False'");
-    return OpenBound(*ctx_.database, sql, {{"G", goodsId}})->IsEmpty() ? -1 : goodsId;
+    return FindPurchaseGoodsByVendorCode(
+        ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
 }
 
 QString TBuyRules::receivingOfLine() const {

@@ -191,27 +191,9 @@ void TOrderaRules::headerBeforePost() {
     // A line still being entered is saved first (an untouched new one is dropped).
     if (LineEditing()) Table2.CheckBrowseMode();
     CheckPayWay();
-    const QString date = headerString(names_.dateField);
-    if (!date.trimmed().isEmpty()) {
-        const QString norm = NormRocDate(date);
-        if (!IsValidLongRocDate(norm)) {
-            ShowMessage(norm + QStringLiteral("是無效的民國日期"));
-            Abort();
-        }
-        Table1.SetFieldValue(names_.dateField, norm);
-    }
+    NormalizeHeaderDate(Table1, names_.dateField);
     const QVariant customer = checkPartnerExists();
-    const QVariant salesId = Table1.FieldValue(QStringLiteral("SALESID"));
-    if (salesId.isNull()) {
-        ShowMessage(QStringLiteral("沒有輸入業務員!!!!!!"));
-        Abort();
-    }
-    if (OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :ID"),
-                  {{"ID", salesId}})
-            ->IsEmpty()) {
-        ShowMessage(QStringLiteral("業務員代號有誤!!!!!!"));
-        Abort();
-    }
+    CheckSalesPerson(db, Table1.FieldValue(QStringLiteral("SALESID")));
     // The number typed is the customer the order is for, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
     if (Table1.State() == dsInsert) {
@@ -449,16 +431,12 @@ void TOrderaRules::lineBeforeDelete() {
 }
 
 int TOrderaRules::FindGoodsNo(const QString& goodsNo, int storeId) {
-    return FindOfferedGoods(*ctx_.database, ctx_.today(), QStringLiteral("GOODSNO = :K"), goodsNo,
-                            storeId);
+    return FindOfferedGoodsNo(ctx_, goodsNo, storeId);
 }
 
 int TOrderaRules::FindGoodsByCfNo(const QString& cfGoodsNo, int storeId) {
-    const int id =
-        ::FindGoodsByCfNo(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
-    if (id < 0) return -1;
-    return FindOfferedGoods(*ctx_.database, ctx_.today(), QStringLiteral("GOODSID = :K"), id,
-                            storeId);
+    return FindOfferedGoodsByCfNo(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(),
+                                  cfGoodsNo, storeId);
 }
 
 int TOrderaRules::LineStoreId() const {

@@ -220,15 +220,7 @@ void TStockSlipRules::Table1BeforePost() {
     if (IsEditState(Table2)) Table2.CheckBrowseMode();
     const QString no = DocNo();
     RefuseMissingDocNo(no);
-    const QString date = headerString(names_.dateField);
-    if (!date.trimmed().isEmpty()) {
-        const QString norm = NormRocDate(date);
-        if (!IsValidLongRocDate(norm)) {
-            ShowMessage(norm + QStringLiteral("是無效的民國日期"));
-            Abort();
-        }
-        Table1.SetFieldValue(names_.dateField, norm);
-    }
+    NormalizeHeaderDate(Table1, names_.dateField);
     // A typed number is the user's: one another slip holds is refused before anything moves. A
     // drawn one that another workstation saved meanwhile is drawn again inside the write.
     const bool typed = DocNoKind == QStringLiteral("4") || Table1.State() != dsInsert;
