@@ -30,8 +30,6 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/messagebox.h"
 
-namespace {
-
 DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* source,
                                 TNavigateBtn button) {
     auto* nav = new DBNavigator(parent);
@@ -41,8 +39,6 @@ DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* 
     nav->SetConfirmDelete(false);
     return nav;
 }
-
-}  // namespace
 
 TDocForm::TDocForm(QWidget* parent, std::unique_ptr<TDocRules> rules, TDocFormNames names)
     : TForm(parent), rules_(std::move(rules)), names_(std::move(names)) {

@@ -15,6 +15,7 @@
 
 #include "documents/docrules.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/dbnavigator.h"
 #include "platform/ui/tform.h"
 
 class DBNavigator;
@@ -32,6 +33,10 @@ class QHBoxLayout;
 class QVBoxLayout;
 class QMenu;
 class QPoint;
+
+// A navigator showing one button (a line's delete, save or cancel), deleting without a question.
+DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* source,
+                                TNavigateBtn button);
 
 // What differs between the members in the shared widget code: names and texts.
 struct TDocFormNames {

@@ -250,16 +250,12 @@ void TDocRules::beginSession(const QString& storedNo) {
         setReadOnlyMode(true);
         Abort();
     }
-    Table2.Close();
-    Table2.SetStorageTable(session_.LinesTable());
-    Table2.Open();
+    ShowLinesFrom(Table2, session_.LinesTable());
 }
 
 void TDocRules::endSession() {
     session_.End();
-    Table2.Close();
-    Table2.SetStorageTable(QString());
-    Table2.Open();
+    ShowLinesFrom(Table2, QString());
     SessionEnded();
 }
 
@@ -500,6 +496,18 @@ void TDocRules::checkTypedDocNo() {
     });
 }
 
+bool DocNoInTable(TDatabase& db, const QString& table, const QString& noField, const QString& no) {
+    return !OpenBound(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :NO").arg(noField, table),
+                      {{"NO", no}})
+                ->IsEmpty();
+}
+
+void ShowLinesFrom(TTable& lines, const QString& storage) {
+    lines.Close();
+    lines.SetStorageTable(storage);
+    lines.Open();
+}
+
 void NormalizeHeaderDate(TTable& header, const QString& field) {
     if (!header.Active() || !header.FindField(field)) return;
     const QString date = header.FieldValue(field).toString();
@@ -513,11 +521,7 @@ void NormalizeHeaderDate(TTable& header, const QString& field) {
 }
 
 bool TDocRules::DocNoTaken(const QString& no) const {
-    return !OpenBound(*ctx_.database,
-                      QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :NO")
-                          .arg(names_.noField, names_.headerTable),
-                      {{"NO", no}})
-                ->IsEmpty();
+    return DocNoInTable(*ctx_.database, names_.headerTable, names_.noField, no);
 }
 
 double TDocRules::MoneyA(double linesSum) const { return RoundDec(4, linesSum); }

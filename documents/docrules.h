@@ -116,6 +116,11 @@ void AllocateReturnedQty(TDatabase& db, const TReturnLink& link, const QString& 
 // SYSTEMS.STOPP "N": stopped goods cannot be entered.
 bool StoppedGoodsRefused(TDatabase& db);
 
+// A header of `table` already holds this number in `noField`.
+bool DocNoInTable(TDatabase& db, const QString& table, const QString& noField, const QString& no);
+// The lines grid reads `storage` (a session's work copy), or its own stored table when empty.
+void ShowLinesFrom(TTable& lines, const QString& storage);
+
 // At save, the header's date in the long ROC form; an invalid one is refused ("...是無效的民國日期"),
 // an empty one or a header without the field left alone.
 void NormalizeHeaderDate(TTable& header, const QString& field);

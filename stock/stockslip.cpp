@@ -147,11 +147,7 @@ TDocSnapshot TStockSlipRules::snapshot(const QString& no) const {
 }
 
 bool TStockSlipRules::DocNoTaken(const QString& no) const {
-    return !OpenBound(*ctx_.database,
-                      QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :NO")
-                          .arg(names_.noField, names_.headerTable),
-                      {{"NO", no}})
-                ->IsEmpty();
+    return DocNoInTable(*ctx_.database, names_.headerTable, names_.noField, no);
 }
 
 bool TStockSlipRules::NumberLeft() {
@@ -175,16 +171,12 @@ void TStockSlipRules::beginSession(const QString& storedNo) {
         ShowMsg(kTransactionRefusal, kProductName, 1);
         Abort();
     }
-    Table2.Close();
-    Table2.SetStorageTable(session_.LinesTable());
-    Table2.Open();
+    ShowLinesFrom(Table2, session_.LinesTable());
 }
 
 void TStockSlipRules::endSession() {
     session_.End();
-    Table2.Close();
-    Table2.SetStorageTable(QString());
-    Table2.Open();
+    ShowLinesFrom(Table2, QString());
 }
 
 // --- header

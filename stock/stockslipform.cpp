@@ -13,6 +13,7 @@
 #include "core/mainglobals.h"
 #include "core/querypform.h"
 #include "core/sharedroutines.h"
+#include "documents/docform.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -20,20 +21,6 @@
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
-
-namespace {
-
-DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* source,
-                                TNavigateBtn button) {
-    auto* nav = new DBNavigator(parent);
-    nav->setObjectName(QString::fromUtf8(name));
-    nav->SetDataSource(source);
-    nav->SetVisibleButtons({button});
-    nav->SetConfirmDelete(false);
-    return nav;
-}
-
-}  // namespace
 
 TStockSlipForm::TStockSlipForm(QWidget* parent, std::unique_ptr<TStockSlipRules> rules,
                                TStockFormNames names)
