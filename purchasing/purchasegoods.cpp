@@ -14,8 +14,7 @@ int FindPurchaseGoodsNo(const CoreContext& ctx, const QString& goodsNo) {
     return g->IsEmpty() ? -1 : g->Fields()[0]->AsInteger();
 }
 
-int FindPurchaseGoodsByVendorCode(const CoreContext& ctx, int cusfacId,
-                                  const QString& cfGoodsNo) {
+int FindPurchaseGoodsByVendorCode(const CoreContext& ctx, int cusfacId, const QString& cfGoodsNo) {
     const int goodsId = FindGoodsByCfNo(ctx, cusfacId, cfGoodsNo);
     if (goodsId < 0) return -1;
     QString sql =
