@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -28,6 +29,7 @@
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
 
 DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* source,
@@ -38,6 +40,19 @@ DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* 
     nav->SetVisibleButtons({button});
     nav->SetConfirmDelete(false);
     return nav;
+}
+
+void CallUpForm(const QString& formName, const QString& question,
+                const std::function<void(TForm*)>& locate) {
+    if (!TForm::FindForm(formName) && !FormRegistry::Registered(formName)) return;
+    if (MessageBox(question, kProductName, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
+        Abort();
+    TForm* source = TForm::FindForm(formName);
+    if (!source) source = FormRegistry::Create(formName);
+    if (!source) return;
+    locate(source);
+    source->SetWindowState(wsMaximized);
+    source->Show();
 }
 
 TDocForm::TDocForm(QWidget* parent, std::unique_ptr<TDocRules> rules, TDocFormNames names)
@@ -369,6 +384,18 @@ void TDocForm::updateLineButtons() {
     ToolbarButton972->setEnabled(open && !lineOpen);
     for (DBNavigator* n : {DBNavigator978, DBNavigator977, DBNavigator976}) n->setEnabled(open);
     DBGRIDW1->SetReadOnly(!rules_->HeaderEditing());
+}
+
+void TDocForm::showTotal(QLineEdit* box) {
+    const bool any = Table1().Active() && (!Table1().IsEmpty() || rules_->HeaderEditing());
+    box->setText(any ? FormatFloat(QStringLiteral("#,##0"), rules_->TotalM()) : QString());
+}
+
+void TDocForm::chainPayTermFocus() {
+    DBEditW17->OnExit = [this] { DBEditW1->setFocus(); };
+    DBLookupComboBox2->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) DBEditW17->setFocus();
+    };
 }
 
 void TDocForm::showPartnerName() {

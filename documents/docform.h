@@ -29,6 +29,7 @@ class TQryPayMForm;
 class TQuery;
 class QAbstractButton;
 class QGridLayout;
+class QLineEdit;
 class QHBoxLayout;
 class QVBoxLayout;
 class QMenu;
@@ -37,6 +38,12 @@ class QPoint;
 // A navigator showing one button (a line's delete, save or cancel), deleting without a question.
 DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* source,
                                 TNavigateBtn button);
+
+// Calls up the form of a document's source by name once `question` is answered Yes (No aborts):
+// found or made, moved by `locate` to the source, maximised and shown. A form this program does
+// not register yet is not called up.
+void CallUpForm(const QString& formName, const QString& question,
+                const std::function<void(TForm*)>& locate);
 
 // What differs between the members in the shared widget code: names and texts.
 struct TDocFormNames {
@@ -161,6 +168,10 @@ class TDocForm : public TForm {
     void applyRights();
     void updateLineButtons();
     void showPartnerName();
+    // TOTALM as "#,##0" in the box while there is a document to show; empty otherwise.
+    void showTotal(QLineEdit* box);
+    // Enter in the payment term goes on to its days; leaving the days goes back to DBEditW1.
+    void chainPayTermFocus();
     bool lineHasGoods();
     void bindLineFields();
     void pricePopup();
