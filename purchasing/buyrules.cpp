@@ -54,18 +54,7 @@ TBuyRules::TBuyRules(const CoreContext& ctx) : TDocRules(ctx, BuyNames()) {
 void TBuyRules::NewHeaderDefaults() {
     const QString today = NormRocDate(DateStrToRoc(ctx_.today()));
     Table1.SetFieldValue(QStringLiteral("GETDATE"), today);
-    const auto company = OpenBound(
-        *ctx_.database,
-        QStringLiteral("SELECT ADDRESS2, BILLCORP, BIADDRESS, UNIFORM, NAME1 FROM COMPANY "
-                       "WHERE COMPID = :C"),
-        {{"C", LoginCompID}});
-    if (!company->IsEmpty()) {
-        for (const char* f : {"ADDRESS2", "BILLCORP", "BIADDRESS", "UNIFORM"})
-            Table1.SetFieldValue(QString::fromUtf8(f),
-                                 company->FieldByName(QString::fromUtf8(f))->AsVariant());
-        Table1.SetFieldValue(QStringLiteral("BUYNAME1"),
-                             company->FieldByName("NAME1")->AsVariant());
-    }
+    FillBuyingCompany(*ctx_.database, Table1);
     Table1.SetFieldValue(QStringLiteral("DISCOUNT"), 0);
     Table1.SetFieldValue(QStringLiteral("TAX"), 0);
 }

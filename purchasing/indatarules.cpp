@@ -59,18 +59,7 @@ TIndataRules::TIndataRules(const CoreContext& ctx) : TDocRules(ctx, IndataNames(
 void TIndataRules::NewHeaderDefaults() {
     TDatabase& db = *ctx_.database;
     Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("N"));
-    const auto company = OpenBound(
-        db,
-        QStringLiteral("SELECT ADDRESS2, BILLCORP, BIADDRESS, UNIFORM, NAME1 FROM COMPANY "
-                       "WHERE COMPID = :C"),
-        {{"C", LoginCompID}});
-    if (!company->IsEmpty()) {
-        for (const char* f : {"ADDRESS2", "BILLCORP", "BIADDRESS", "UNIFORM"})
-            Table1.SetFieldValue(QString::fromUtf8(f),
-                                 company->FieldByName(QString::fromUtf8(f))->AsVariant());
-        Table1.SetFieldValue(QStringLiteral("BUYNAME1"),
-                             company->FieldByName("NAME1")->AsVariant());
-    }
+    FillBuyingCompany(db, Table1);
     Table1.SetFieldValue(QStringLiteral("TAX"),
                          ScalarBound(db, QStringLiteral("SELECT InTax FROM SYSTEMS")));
 }
