@@ -519,13 +519,7 @@ bool TDocForm::lineHasGoods() {
 void TDocForm::openLineMenu(const QString& column, const QPoint& at) {
     if (!rules_->LineEditing()) Table2().Edit();
     if (column == QStringLiteral("UNIT") && unitMenuOn_ && MainForm) {
-        // The main window's unit menu reads the three unit names of this line's goods.
-        MainForm->UnitLines = &Table2();
-        MainForm->Lkupqty.Close();
-        MainForm->Lkupqty.ParamByName(QStringLiteral("GOODSID"))
-            ->SetValue(Table2().FieldValue(QStringLiteral("GOODSID")));
-        MainForm->Lkupqty.Open();
-        MainForm->pmUnit->popup(at);
+        popupUnitMenu(at);
     } else if (column == QStringLiteral("PRICEU")) {
         priceMenu_->popup(at);
     }
@@ -563,17 +557,17 @@ void TDocForm::pmiHistoryClick(int slot) {
 
 void TDocForm::ToolbarButton972Click() { Table2().Append(); }
 
-bool TDocForm::showQuickQuery(QString& key) {
+bool RunQuickQuery(const TQuickQuery& query, QString& key) {
     auto* dialog = CreateForm<TQUERYPFORM>();
-    dialog->NoCaption = names_.queryNoCaption;
-    dialog->DateCaption = names_.queryDateCaption;
-    dialog->NameCaption = names_.queryNameCaption;
-    dialog->KeyFieldName = names_.noField;
-    dialog->DateFieldName = names_.queryDateField;
-    dialog->NameFieldName = QStringLiteral("CORP");
-    dialog->ResultKey = Table1().FieldValue(names_.noField).toString();
+    dialog->NoCaption = query.noCaption;
+    dialog->DateCaption = query.dateCaption;
+    dialog->NameCaption = query.nameCaption;
+    dialog->KeyFieldName = query.keyField;
+    dialog->DateFieldName = query.dateField;
+    dialog->NameFieldName = query.nameField;
+    dialog->ResultKey = key;
     dialog->Query1->SQL().Clear();
-    dialog->Query1->SQL().Add(names_.querySql);
+    dialog->Query1->SQL().Add(query.sql);
     try {
         dialog->ShowModal();
     } catch (...) {
@@ -584,6 +578,23 @@ bool TDocForm::showQuickQuery(QString& key) {
     key = dialog->ResultKey;
     dialog->Free();
     return chosen;
+}
+
+bool TDocForm::showQuickQuery(QString& key) {
+    key = Table1().FieldValue(names_.noField).toString();
+    return RunQuickQuery(
+        {names_.queryNoCaption, names_.queryDateCaption, names_.queryNameCaption, names_.noField,
+         names_.queryDateField, QStringLiteral("CORP"), names_.querySql},
+        key);
+}
+
+void TDocForm::popupUnitMenu(const QPoint& at) {
+    MainForm->UnitLines = &Table2();
+    MainForm->Lkupqty.Close();
+    MainForm->Lkupqty.ParamByName(QStringLiteral("GOODSID"))
+        ->SetValue(Table2().FieldValue(QStringLiteral("GOODSID")));
+    MainForm->Lkupqty.Open();
+    MainForm->pmUnit->popup(at);
 }
 
 void TDocForm::showSettlement(TQryPayMForm* detail, const QString& docNo) {

@@ -45,6 +45,15 @@ DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* 
 void CallUpForm(const QString& formName, const QString& question,
                 const std::function<void(TForm*)>& locate);
 
+// What the "簡易查詢" dialog lists: its captions, the fields it shows and the statement it narrows.
+struct TQuickQuery {
+    QString noCaption, dateCaption, nameCaption;
+    QString keyField, dateField, nameField;
+    QString sql;
+};
+// Shows the dialog standing on the number in `key`; true when one was chosen, its number in `key`.
+bool RunQuickQuery(const TQuickQuery& query, QString& key);
+
 // What differs between the members in the shared widget code: names and texts.
 struct TDocFormNames {
     QString formName;           // "INDATAFORM"
@@ -177,6 +186,8 @@ class TDocForm : public TForm {
     void pricePopup();
     // "簡易查詢": true with the chosen number in `key`.
     bool showQuickQuery(QString& key);
+    // The main window's unit menu at `at`, reading the three unit names of the line's goods.
+    void popupUnitMenu(const QPoint& at);
     void showSettlement(TQryPayMForm* detail, const QString& docNo);
 
     TDocRules& docRules() { return *rules_; }
