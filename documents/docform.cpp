@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@
 #include "core/querypform.h"
 #include "core/sharedroutines.h"
 #include "documents/qrypaymform.h"
+#include "documents/typeddocno.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/text/formatfloat.h"
@@ -27,9 +29,8 @@
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
-
-namespace {
 
 DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* source,
                                 TNavigateBtn button) {
@@ -41,7 +42,18 @@ DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* 
     return nav;
 }
 
-}  // namespace
+void CallUpForm(const QString& formName, const QString& question,
+                const std::function<void(TForm*)>& locate) {
+    if (!TForm::FindForm(formName) && !FormRegistry::Registered(formName)) return;
+    if (MessageBox(question, kProductName, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
+        Abort();
+    TForm* source = TForm::FindForm(formName);
+    if (!source) source = FormRegistry::Create(formName);
+    if (!source) return;
+    locate(source);
+    source->SetWindowState(wsMaximized);
+    source->Show();
+}
 
 TDocForm::TDocForm(QWidget* parent, std::unique_ptr<TDocRules> rules, TDocFormNames names)
     : TForm(parent), rules_(std::move(rules)), names_(std::move(names)) {
@@ -374,6 +386,18 @@ void TDocForm::updateLineButtons() {
     DBGRIDW1->SetReadOnly(!rules_->HeaderEditing());
 }
 
+void TDocForm::showTotal(QLineEdit* box) {
+    const bool any = Table1().Active() && (!Table1().IsEmpty() || rules_->HeaderEditing());
+    box->setText(any ? FormatFloat(QStringLiteral("#,##0"), rules_->TotalM()) : QString());
+}
+
+void TDocForm::chainPayTermFocus() {
+    DBEditW17->OnExit = [this] { DBEditW1->setFocus(); };
+    DBLookupComboBox2->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) DBEditW17->setFocus();
+    };
+}
+
 void TDocForm::showPartnerName() {
     const QVariant id =
         Table1().Active() ? Table1().FieldValue(QStringLiteral("CUSFACID")) : QVariant();
@@ -421,10 +445,7 @@ void TDocForm::DBEditW18Exit() {
     // Only a number typed by the user can collide; the numbering gives unused ones.
     if (Table1().State() != dsInsert) return;
     Table1().UpdateRecord();
-    if (rules_->DocNoTaken(Table1().FieldValue(names_.noField).toString())) {
-        ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
-        Abort();
-    }
+    if (rules_->DocNoTaken(Table1().FieldValue(names_.noField).toString())) RefuseTakenDocNo();
 }
 
 void TDocForm::SpeedButton1Click() {
@@ -498,13 +519,7 @@ bool TDocForm::lineHasGoods() {
 void TDocForm::openLineMenu(const QString& column, const QPoint& at) {
     if (!rules_->LineEditing()) Table2().Edit();
     if (column == QStringLiteral("UNIT") && unitMenuOn_ && MainForm) {
-        // The main window's unit menu reads the three unit names of this line's goods.
-        MainForm->UnitLines = &Table2();
-        MainForm->Lkupqty.Close();
-        MainForm->Lkupqty.ParamByName(QStringLiteral("GOODSID"))
-            ->SetValue(Table2().FieldValue(QStringLiteral("GOODSID")));
-        MainForm->Lkupqty.Open();
-        MainForm->pmUnit->popup(at);
+        popupUnitMenu(at);
     } else if (column == QStringLiteral("PRICEU")) {
         priceMenu_->popup(at);
     }
@@ -542,17 +557,17 @@ void TDocForm::pmiHistoryClick(int slot) {
 
 void TDocForm::ToolbarButton972Click() { Table2().Append(); }
 
-bool TDocForm::showQuickQuery(QString& key) {
+bool RunQuickQuery(const TQuickQuery& query, QString& key) {
     auto* dialog = CreateForm<TQUERYPFORM>();
-    dialog->NoCaption = names_.queryNoCaption;
-    dialog->DateCaption = names_.queryDateCaption;
-    dialog->NameCaption = names_.queryNameCaption;
-    dialog->KeyFieldName = names_.noField;
-    dialog->DateFieldName = names_.queryDateField;
-    dialog->NameFieldName = QStringLiteral("CORP");
-    dialog->ResultKey = Table1().FieldValue(names_.noField).toString();
+    dialog->NoCaption = query.noCaption;
+    dialog->DateCaption = query.dateCaption;
+    dialog->NameCaption = query.nameCaption;
+    dialog->KeyFieldName = query.keyField;
+    dialog->DateFieldName = query.dateField;
+    dialog->NameFieldName = query.nameField;
+    dialog->ResultKey = key;
     dialog->Query1->SQL().Clear();
-    dialog->Query1->SQL().Add(names_.querySql);
+    dialog->Query1->SQL().Add(query.sql);
     try {
         dialog->ShowModal();
     } catch (...) {
@@ -563,6 +578,23 @@ bool TDocForm::showQuickQuery(QString& key) {
     key = dialog->ResultKey;
     dialog->Free();
     return chosen;
+}
+
+bool TDocForm::showQuickQuery(QString& key) {
+    key = Table1().FieldValue(names_.noField).toString();
+    return RunQuickQuery(
+        {names_.queryNoCaption, names_.queryDateCaption, names_.queryNameCaption, names_.noField,
+         names_.queryDateField, QStringLiteral("CORP"), names_.querySql},
+        key);
+}
+
+void TDocForm::popupUnitMenu(const QPoint& at) {
+    MainForm->UnitLines = &Table2();
+    MainForm->Lkupqty.Close();
+    MainForm->Lkupqty.ParamByName(QStringLiteral("GOODSID"))
+        ->SetValue(Table2().FieldValue(QStringLiteral("GOODSID")));
+    MainForm->Lkupqty.Open();
+    MainForm->pmUnit->popup(at);
 }
 
 void TDocForm::showSettlement(TQryPayMForm* detail, const QString& docNo, int isReturn) {

@@ -15,6 +15,7 @@
 
 #include "documents/docrules.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/dbnavigator.h"
 #include "platform/ui/tform.h"
 
 class DBNavigator;
@@ -28,10 +29,30 @@ class TQryPayMForm;
 class TQuery;
 class QAbstractButton;
 class QGridLayout;
+class QLineEdit;
 class QHBoxLayout;
 class QVBoxLayout;
 class QMenu;
 class QPoint;
+
+// A navigator showing one button (a line's delete, save or cancel), deleting without a question.
+DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* source,
+                                TNavigateBtn button);
+
+// Calls up the form of a document's source by name once `question` is answered Yes (No aborts):
+// found or made, moved by `locate` to the source, maximised and shown. A form this program does
+// not register yet is not called up.
+void CallUpForm(const QString& formName, const QString& question,
+                const std::function<void(TForm*)>& locate);
+
+// What the "簡易查詢" dialog lists: its captions, the fields it shows and the statement it narrows.
+struct TQuickQuery {
+    QString noCaption, dateCaption, nameCaption;
+    QString keyField, dateField, nameField;
+    QString sql;
+};
+// Shows the dialog standing on the number in `key`; true when one was chosen, its number in `key`.
+bool RunQuickQuery(const TQuickQuery& query, QString& key);
 
 // What differs between the members in the shared widget code: names and texts.
 struct TDocFormNames {
@@ -156,11 +177,17 @@ class TDocForm : public TForm {
     void applyRights();
     void updateLineButtons();
     void showPartnerName();
+    // TOTALM as "#,##0" in the box while there is a document to show; empty otherwise.
+    void showTotal(QLineEdit* box);
+    // Enter in the payment term goes on to its days; leaving the days goes back to DBEditW1.
+    void chainPayTermFocus();
     bool lineHasGoods();
     void bindLineFields();
     void pricePopup();
     // "簡易查詢": true with the chosen number in `key`.
     bool showQuickQuery(QString& key);
+    // The main window's unit menu at `at`, reading the three unit names of the line's goods.
+    void popupUnitMenu(const QPoint& at);
     // isReturn: 0 the document, 1 its return.
     void showSettlement(TQryPayMForm* detail, const QString& docNo, int isReturn = 0);
 

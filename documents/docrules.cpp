@@ -16,6 +16,7 @@
 #include "core/rounding.h"
 #include "core/sharedroutines.h"
 #include "core/stockupdates.h"
+#include "documents/typeddocno.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -25,7 +26,6 @@ namespace {
 
 const QString kTransactionRefusal =
     QStringLiteral("其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作");
-const QString kNoDocNo = QStringLiteral("錯誤!缺少單據編號!");
 const QString kReturnedLine = QStringLiteral("錯誤!此筆資料已退貨過，不允許修改！！!");
 
 void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
@@ -250,16 +250,12 @@ void TDocRules::beginSession(const QString& storedNo) {
         setReadOnlyMode(true);
         Abort();
     }
-    Table2.Close();
-    Table2.SetStorageTable(session_.LinesTable());
-    Table2.Open();
+    ShowLinesFrom(Table2, session_.LinesTable());
 }
 
 void TDocRules::endSession() {
     session_.End();
-    Table2.Close();
-    Table2.SetStorageTable(QString());
-    Table2.Open();
+    ShowLinesFrom(Table2, QString());
     SessionEnded();
 }
 
@@ -320,21 +316,11 @@ void TDocRules::Table1BeforePost() {
             const QString f = QString::fromUtf8(name);
             if (Table1.FindField(f) && Table1.FieldValue(f).isNull()) Table1.SetFieldValue(f, 0);
         }
-        const QString date = headerString(names_.dateField);
-        if (!date.trimmed().isEmpty()) {
-            const QString norm = NormRocDate(date);
-            // A date set by other means than typing (a copy, an import) is checked here.
-            if (!IsValidLongRocDate(norm)) {
-                ShowMessage(norm + QStringLiteral("是無效的民國日期"));
-                Abort();
-            }
-            Table1.SetFieldValue(names_.dateField, norm);
-        }
+        // A date set by other means than typing (a copy, an import) is checked here.
+        NormalizeHeaderDate(Table1, names_.dateField);
         HeaderSaveChecks();
-        if (Table1.State() == dsInsert && DocNoKind == QStringLiteral("4") && DocNoTaken(docNo())) {
-            ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
-            Abort();
-        }
+        if (Table1.State() == dsInsert && DocNoKind == QStringLiteral("4") && DocNoTaken(docNo()))
+            RefuseTakenDocNo();
         RecalcMoneyA();
         CreditCheck();
         PostIdle = QStringLiteral("N");
@@ -373,8 +359,7 @@ void TDocRules::settleDocNo() {
     if (!DocNoTaken(docNo())) return;
     if (DocNoKind == QStringLiteral("4")) {
         ctx_.database->Rollback();
-        ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
-        Abort();
+        RefuseTakenDocNo();
     }
     QString result;
     GetDocNo(ctx_, names_.headerTable, names_.noField, result);
@@ -503,12 +488,40 @@ void TDocRules::Table1AfterDelete() {
 
 void TDocRules::Table1CalcFields() { Table1.SetFieldValue(QStringLiteral("TOTALM"), TotalM()); }
 
-bool TDocRules::DocNoTaken(const QString& no) const {
-    return !OpenBound(*ctx_.database,
-                      QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :NO")
-                          .arg(names_.noField, names_.headerTable),
+void TDocRules::checkTypedDocNo() {
+    const bool inserting = Table1.State() == dsInsert;
+    if (inserting && DocNoKind != QStringLiteral("4")) return;  // the numbering's own
+    CheckTypedDocNo(Table1, names_.noField, [&](const QString& no) {
+        return (inserting || no != session_.StoredNo()) && DocNoTaken(no);
+    });
+}
+
+bool DocNoInTable(TDatabase& db, const QString& table, const QString& noField, const QString& no) {
+    return !OpenBound(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :NO").arg(noField, table),
                       {{"NO", no}})
                 ->IsEmpty();
+}
+
+void ShowLinesFrom(TTable& lines, const QString& storage) {
+    lines.Close();
+    lines.SetStorageTable(storage);
+    lines.Open();
+}
+
+void NormalizeHeaderDate(TTable& header, const QString& field) {
+    if (!header.Active() || !header.FindField(field)) return;
+    const QString date = header.FieldValue(field).toString();
+    if (date.trimmed().isEmpty()) return;
+    const QString norm = NormRocDate(date);
+    if (!IsValidLongRocDate(norm)) {
+        ShowMessage(norm + QStringLiteral("是無效的民國日期"));
+        Abort();
+    }
+    header.SetFieldValue(field, norm);
+}
+
+bool TDocRules::DocNoTaken(const QString& no) const {
+    return DocNoInTable(*ctx_.database, names_.headerTable, names_.noField, no);
 }
 
 double TDocRules::MoneyA(double linesSum) const { return RoundDec(4, linesSum); }
@@ -950,10 +963,7 @@ void TDocRules::Table2NewRecord() {
 
 void TDocRules::Table2BeforeEdit(bool inserting) {
     if (!HeaderEditing()) Abort();  // lines change only inside an open document
-    if (docNo().trimmed().isEmpty()) {
-        Msg(kNoDocNo);
-        Abort();
-    }
+    RefuseMissingDocNo(docNo());
     // A new line is no change of the line the cursor stands on.
     if (!inserting && linesCarryReturns() &&
         Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0 &&
@@ -968,10 +978,7 @@ void TDocRules::Table2BeforePost() {
     const bool inserting = Table2.State() == dsInsert;
     refuseTypedSourceLine(inserting);
     LineSaveChecks(inserting);
-    if (docNo().trimmed().isEmpty()) {
-        Msg(kNoDocNo);
-        Abort();
-    }
+    RefuseMissingDocNo(docNo());
     Table2.SetFieldValue(names_.noField, docNo());
     LineSourceLink();
     QString sql = QStringLiteral("SELECT GOODSID, UNIT12, UNIT23 FROM GOODS WHERE GOODSNO = :NO");

@@ -116,6 +116,15 @@ void AllocateReturnedQty(TDatabase& db, const TReturnLink& link, const QString& 
 // SYSTEMS.STOPP "N": stopped goods cannot be entered.
 bool StoppedGoodsRefused(TDatabase& db);
 
+// A header of `table` already holds this number in `noField`.
+bool DocNoInTable(TDatabase& db, const QString& table, const QString& noField, const QString& no);
+// The lines grid reads `storage` (a session's work copy), or its own stored table when empty.
+void ShowLinesFrom(TTable& lines, const QString& storage);
+
+// At save, the header's date in the long ROC form; an invalid one is refused ("...是無效的民國日期"),
+// an empty one or a header without the field left alone.
+void NormalizeHeaderDate(TTable& header, const QString& field);
+
 class TDocRules {
   public:
     TDocRules(const CoreContext& ctx, TDocNames names);
@@ -211,6 +220,10 @@ class TDocRules {
     QString finishFlag() const;
     void setFinishFlag(const QString& flag);
 
+    // The save check of a number the user typed (CheckTypedDocNo): a new document's when its
+    // numbering is kind "4"; a stored one's whenever it changed, as its lines would merge with
+    // another's.
+    void checkTypedDocNo();
     // Save checks of the payment days (way "A" or "M" wants at least one day).
     void checkPayDays();
     // The id of the header's partner number; refuses an unknown number.

@@ -141,18 +141,14 @@ TBUYFORM::TBUYFORM(QWidget* parent)
     onClick(BitBtn4, [this] { BitBtn4Click(); });
     onClick(BitBtn7, [this] { BitBtn7Click(); });
     DBGRIDW1->OnDblClick = Application::Guarded([this] { DBGRIDW1DblClick(); });
-    DBEditW17->OnExit = [this] { DBEditW1->setFocus(); };
-    DBLookupComboBox2->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) DBEditW17->setFocus();
-    };
+    chainPayTermFocus();
 
     TBuyRules& rules = Rules();
     rules.DataSource1.SetAutoEdit(false);
     rules.DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
     rules.DataSource1.OnDataChange = [this](TDataSource*, TField*) {
         showPartnerName();
-        const bool any = Table1().Active() && (!Table1().IsEmpty() || Rules().HeaderEditing());
-        TotalM->setText(any ? FormatFloat(QStringLiteral("#,##0"), Rules().TotalM()) : QString());
+        showTotal(TotalM);
         updateLineButtons();
     };
     OnCreate = [this] { FormCreate(); };

@@ -15,7 +15,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "purchasing/buybacklog.h"
-#include "purchasing/typeddocno.h"
+#include "purchasing/purchasegoods.h"
 
 namespace {
 
@@ -54,18 +54,7 @@ TBuyRules::TBuyRules(const CoreContext& ctx) : TDocRules(ctx, BuyNames()) {
 void TBuyRules::NewHeaderDefaults() {
     const QString today = NormRocDate(DateStrToRoc(ctx_.today()));
     Table1.SetFieldValue(QStringLiteral("GETDATE"), today);
-    const auto company = OpenBound(
-        *ctx_.database,
-        QStringLiteral("SELECT ADDRESS2, BILLCORP, BIADDRESS, UNIFORM, NAME1 FROM COMPANY "
-                       "WHERE COMPID = :C"),
-        {{"C", LoginCompID}});
-    if (!company->IsEmpty()) {
-        for (const char* f : {"ADDRESS2", "BILLCORP", "BIADDRESS", "UNIFORM"})
-            Table1.SetFieldValue(QString::fromUtf8(f),
-                                 company->FieldByName(QString::fromUtf8(f))->AsVariant());
-        Table1.SetFieldValue(QStringLiteral("BUYNAME1"),
-                             company->FieldByName("NAME1")->AsVariant());
-    }
+    FillBuyingCompany(*ctx_.database, Table1);
     Table1.SetFieldValue(QStringLiteral("DISCOUNT"), 0);
     Table1.SetFieldValue(QStringLiteral("TAX"), 0);
 }
@@ -77,7 +66,7 @@ double TBuyRules::TotalM() const {
 }
 
 void TBuyRules::HeaderSaveChecks() {
-    CheckTypedDocNo(*this, Table1, names_.noField, session_.StoredNo(), DocNoKind);
+    checkTypedDocNo();
     CheckPayWay();
     checkPayDays();
     checkPartnerExists();
@@ -97,21 +86,11 @@ void TBuyRules::FillGoodsLine(int goodsId) {
     if (LineEditing()) Table2.SetFieldValue(QStringLiteral("QTYU"), 1);
 }
 
-int TBuyRules::FindGoodsNo(const QString& goodsNo) {
-    QString sql = QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO = :NO");
-    if (StoppedGoodsRefused(*ctx_.database)) sql += QStringLiteral(" AND STOPMARK = 'False'");
-    const auto g = OpenBound(*ctx_.database, sql, {{"NO", goodsNo}});
-    return g->IsEmpty() ? -1 : g->Fields()[0]->AsInteger();
-}
+int TBuyRules::FindGoodsNo(const QString& goodsNo) { return FindPurchaseGoodsNo(ctx_, goodsNo); }
 
 int TBuyRules::FindGoodsByVendorCode(const QString& cfGoodsNo) {
-    const int goodsId =
-        FindGoodsByCfNo(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
-    if (goodsId < 0) return -1;
-    QString sql =
-        QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSID = :G AND GOODSTYPE = 'N'");
-    if (StoppedGoodsRefused(*ctx_.database)) sql += QStringLiteral(" AND STOPMARK = 'False'");
-    return OpenBound(*ctx_.database, sql, {{"G", goodsId}})->IsEmpty() ? -1 : goodsId;
+    return FindPurchaseGoodsByVendorCode(
+        ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
 }
 
 QString TBuyRules::receivingOfLine() const {

@@ -103,8 +103,7 @@ TINDATABFORM::TINDATABFORM(QWidget* parent)
     rules.DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
     rules.DataSource1.OnDataChange = [this](TDataSource*, TField*) {
         showPartnerName();
-        const bool any = Table1().Active() && (!Table1().IsEmpty() || Rules().HeaderEditing());
-        TotalM->setText(any ? FormatFloat(QStringLiteral("#,##0"), Rules().TotalM()) : QString());
+        showTotal(TotalM);
         DBGRIDW1->SetReadOnly(!Rules().HeaderEditing());
         updateLineButtons();
     };

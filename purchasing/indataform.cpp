@@ -97,10 +97,7 @@ TINDATAFORM::TINDATAFORM(QWidget* parent)
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
     DBEditW1->OnDblClick = Application::Guarded([this] { DBEditW1DblClick(); });
-    DBEditW17->OnExit = [this] { DBEditW1->setFocus(); };
-    DBLookupComboBox2->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) DBEditW17->setFocus();
-    };
+    chainPayTermFocus();
 
     TIndataRules& rules = Rules();
     // The header is changed only after 新增 or 編輯, never by typing into it.
@@ -109,8 +106,7 @@ TINDATAFORM::TINDATAFORM(QWidget* parent)
     rules.DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
     rules.DataSource1.OnDataChange = [this](TDataSource*, TField*) {
         showPartnerName();
-        const bool any = Table1().Active() && (!Table1().IsEmpty() || Rules().HeaderEditing());
-        TotalM->setText(any ? FormatFloat(QStringLiteral("#,##0"), Rules().TotalM()) : QString());
+        showTotal(TotalM);
         DBGRIDW1->SetReadOnly(!Rules().HeaderEditing());
         updateLineButtons();
     };
@@ -267,17 +263,11 @@ void TINDATAFORM::DBEditW1DblClick() {
         Abort();
     }
     // The borrow-in form arrives with the stock operations; until then there is nothing to open.
-    if (!TForm::FindForm(formName) && !FormRegistry::Registered(formName)) return;
-    if (MessageBox(question, kProductName, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
-        Abort();
-    TForm* source = TForm::FindForm(formName);
-    if (!source) source = FormRegistry::Create(formName);
-    if (!source) return;
-    const QString no = Table1().FieldValue(QStringLiteral("BUYNO")).toString().trimmed();
-    if (auto* order = qobject_cast<TBUYFORM*>(source); order && !no.isEmpty())
-        order->Table1().Locate(QStringLiteral("BUYNO"), no);
-    source->SetWindowState(wsMaximized);
-    source->Show();
+    CallUpForm(formName, question, [this](TForm* source) {
+        const QString no = Table1().FieldValue(QStringLiteral("BUYNO")).toString().trimmed();
+        if (auto* order = qobject_cast<TBUYFORM*>(source); order && !no.isEmpty())
+            order->Table1().Locate(QStringLiteral("BUYNO"), no);
+    });
 }
 
 void RegisterPurchasingForms() {

@@ -22,6 +22,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "purchasing/buybacklog.h"
+#include "purchasing/purchasegoods.h"
 
 namespace {
 
@@ -58,18 +59,7 @@ TIndataRules::TIndataRules(const CoreContext& ctx) : TDocRules(ctx, IndataNames(
 void TIndataRules::NewHeaderDefaults() {
     TDatabase& db = *ctx_.database;
     Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("N"));
-    const auto company = OpenBound(
-        db,
-        QStringLiteral("SELECT ADDRESS2, BILLCORP, BIADDRESS, UNIFORM, NAME1 FROM COMPANY "
-                       "WHERE COMPID = :C"),
-        {{"C", LoginCompID}});
-    if (!company->IsEmpty()) {
-        for (const char* f : {"ADDRESS2", "BILLCORP", "BIADDRESS", "UNIFORM"})
-            Table1.SetFieldValue(QString::fromUtf8(f),
-                                 company->FieldByName(QString::fromUtf8(f))->AsVariant());
-        Table1.SetFieldValue(QStringLiteral("BUYNAME1"),
-                             company->FieldByName("NAME1")->AsVariant());
-    }
+    FillBuyingCompany(db, Table1);
     Table1.SetFieldValue(QStringLiteral("TAX"),
                          ScalarBound(db, QStringLiteral("SELECT InTax FROM SYSTEMS")));
 }
@@ -211,21 +201,11 @@ void TIndataRules::PartnerChosen(const QVariant& cusfacId, const QString& cusfac
     Table1.SetFieldValue(QStringLiteral("PAYDAY"), getDay);
 }
 
-int TIndataRules::FindGoodsNo(const QString& goodsNo) {
-    QString sql = QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO = :NO");
-    if (StoppedGoodsRefused(*ctx_.database)) sql += QStringLiteral(" AND STOPMARK = 'False'");
-    const auto g = OpenBound(*ctx_.database, sql, {{"NO", goodsNo}});
-    return g->IsEmpty() ? -1 : g->Fields()[0]->AsInteger();
-}
+int TIndataRules::FindGoodsNo(const QString& goodsNo) { return FindPurchaseGoodsNo(ctx_, goodsNo); }
 
 int TIndataRules::FindGoodsByVendorCode(const QString& cfGoodsNo) {
-    const int goodsId =
-        FindGoodsByCfNo(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
-    if (goodsId < 0) return -1;
-    QString sql =
-        QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSID = :G AND GOODSTYPE = 'N'");
-    if (StoppedGoodsRefused(*ctx_.database)) sql += QStringLiteral(" AND STOPMARK = 'False'");
-    return OpenBound(*ctx_.database, sql, {{"G", goodsId}})->IsEmpty() ? -1 : goodsId;
+    return FindPurchaseGoodsByVendorCode(
+        ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
 }
 
 void TIndataRules::FillGoodsLine(int goodsId) { fillBuyGoodsLine(goodsId); }

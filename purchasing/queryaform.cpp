@@ -255,12 +255,7 @@ void TQUERYAFORM::openMenu(TDBGRIDW* grid, const QString& column, const QPoint& 
     const QString price = upper ? QStringLiteral("TMP_PRICEU") : QStringLiteral("PRICEU");
     if (unitMenu && (column == QStringLiteral("UNIT") || column == qty) && MainForm) {
         if (!Rules().LineEditing()) Table2().Edit();
-        MainForm->UnitLines = &Table2();
-        MainForm->Lkupqty.Close();
-        MainForm->Lkupqty.ParamByName(QStringLiteral("GOODSID"))
-            ->SetValue(Table2().FieldValue(QStringLiteral("GOODSID")));
-        MainForm->Lkupqty.Open();
-        MainForm->pmUnit->popup(at);
+        popupUnitMenu(at);
     } else if (column == price) {
         if (!Rules().LineEditing()) Table2().Edit();
         priceTarget_ = price;

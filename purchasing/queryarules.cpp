@@ -9,7 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
-#include "purchasing/typeddocno.h"
+#include "purchasing/purchasegoods.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void TQueryaRules::NewHeaderDefaults() {
 }
 
 void TQueryaRules::HeaderSaveChecks() {
-    CheckTypedDocNo(*this, Table1, names_.noField, session_.StoredNo(), DocNoKind);
+    checkTypedDocNo();
     checkPayDays();
     checkPartnerExists();
 }
@@ -97,21 +97,11 @@ void TQueryaRules::FillGoodsLine(int goodsId) {
     Table2.SetFieldValue(QStringLiteral("TMP_PRICEU"), suggested);
 }
 
-int TQueryaRules::FindGoodsNo(const QString& goodsNo) {
-    QString sql = QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO = :NO");
-    if (StoppedGoodsRefused(*ctx_.database)) sql += QStringLiteral(" AND STOPMARK = 'False'");
-    const auto g = OpenBound(*ctx_.database, sql, {{"NO", goodsNo}});
-    return g->IsEmpty() ? -1 : g->Fields()[0]->AsInteger();
-}
+int TQueryaRules::FindGoodsNo(const QString& goodsNo) { return FindPurchaseGoodsNo(ctx_, goodsNo); }
 
 int TQueryaRules::FindGoodsByVendorCode(const QString& cfGoodsNo) {
-    const int goodsId =
-        FindGoodsByCfNo(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
-    if (goodsId < 0) return -1;
-    QString sql =
-        QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSID = :G AND GOODSTYPE = 'N'");
-    if (StoppedGoodsRefused(*ctx_.database)) sql += QStringLiteral(" AND STOPMARK = 'False'");
-    return OpenBound(*ctx_.database, sql, {{"G", goodsId}})->IsEmpty() ? -1 : goodsId;
+    return FindPurchaseGoodsByVendorCode(
+        ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
 }
 
 QVariantMap TQueryaRules::CurrentHeader() const {

@@ -20,6 +20,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "sales/saleslists.h"
 
 namespace {
 
@@ -68,23 +69,7 @@ TORDERAFORM::TORDERAFORM(QWidget* parent)
     SetHelpContext(22);
 
     const QString dbName = ProgramContext().database->DatabaseName();
-    salesList_.SetDatabaseName(dbName);
-    salesList_.SQL().Add(QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID"));
-    payWayList_.SetDatabaseName(dbName);
-    payWayList_.SQL().Add(QStringLiteral("SELECT WAYNO, WAYNAME FROM PAYWAYS ORDER BY WAYNO"));
-    storeList_.SetDatabaseName(dbName);
-    storeList_.SQL().Add(QStringLiteral("SELECT STOREID, STORENAME FROM STORE ORDER BY STOREID"));
-    storeList_.Open();
-    // The warehouse column shows the name; typing or picking a name writes its STOREID.
-    TField* storeName = Table2().AddLookupField(
-        QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"), &storeList_,
-        QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
-    storeName->OnSetText = [this](TField*, const QString& text) {
-        const QVariant id = storeList_.Lookup(QStringLiteral("STORENAME"), text.trimmed(),
-                                              QStringLiteral("STOREID"));
-        if (!id.isValid() || id.isNull()) return;
-        Table2().SetFieldValue(QStringLiteral("STOREID"), id);
-    };
+    PrepareSalesLists(dbName, salesList_, payWayList_, storeList_, Table2());
 
     auto* layout = new QVBoxLayout(this);
     addTopBar(layout);
@@ -199,9 +184,7 @@ void TORDERAFORM::buildHeader(QWidget* panel) {
 }
 
 void TORDERAFORM::setColumns() {
-    QStringList storeNames;
-    for (storeList_.First(); !storeList_.Eof(); storeList_.Next())
-        storeNames << storeList_.FieldByName(QStringLiteral("STORENAME"))->AsString();
+    const QStringList storeNames = StoreNames(storeList_);
     struct Column {
         const char* field;
         const char* caption;

@@ -13,6 +13,7 @@
 #include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
+#include "documents/typeddocno.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-const QString kNoDocNo = QStringLiteral("錯誤!缺少單據編號!");
-const QString kNumberUsed = QStringLiteral("單號重覆!!此單號已經被使用了!!");
-const QString kNumberTooLong = QStringLiteral("單號不得超過9個字!");
 
 void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
 
@@ -159,23 +157,9 @@ QString TOrderaRules::drawNumber() {
 }
 
 void TOrderaRules::CheckTypedNumber() {
-    const QString typed = docNo();
-    const QString no = typed.trimmed();
-    if (no != typed) Table1.SetFieldValue(names_.noField, no);
-    if (no.isEmpty()) {
-        Msg(kNoDocNo);
-        Abort();
-    }
-    if (no.size() > 9) {
-        ShowMessage(kNumberTooLong);
-        if (view.focusNumber) view.focusNumber();
-        Abort();
-    }
-    if (numberTaken(no)) {
-        ShowMessage(kNumberUsed);
-        if (view.focusNumber) view.focusNumber();
-        Abort();
-    }
+    CheckTypedDocNo(
+        Table1, names_.noField, [this](const QString& no) { return numberTaken(no); },
+        view.focusNumber);
 }
 
 // --- header
@@ -207,27 +191,9 @@ void TOrderaRules::headerBeforePost() {
     // A line still being entered is saved first (an untouched new one is dropped).
     if (LineEditing()) Table2.CheckBrowseMode();
     CheckPayWay();
-    const QString date = headerString(names_.dateField);
-    if (!date.trimmed().isEmpty()) {
-        const QString norm = NormRocDate(date);
-        if (!IsValidLongRocDate(norm)) {
-            ShowMessage(norm + QStringLiteral("是無效的民國日期"));
-            Abort();
-        }
-        Table1.SetFieldValue(names_.dateField, norm);
-    }
+    NormalizeHeaderDate(Table1, names_.dateField);
     const QVariant customer = checkPartnerExists();
-    const QVariant salesId = Table1.FieldValue(QStringLiteral("SALESID"));
-    if (salesId.isNull()) {
-        ShowMessage(QStringLiteral("沒有輸入業務員!!!!!!"));
-        Abort();
-    }
-    if (OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :ID"),
-                  {{"ID", salesId}})
-            ->IsEmpty()) {
-        ShowMessage(QStringLiteral("業務員代號有誤!!!!!!"));
-        Abort();
-    }
+    CheckSalesPerson(db, Table1.FieldValue(QStringLiteral("SALESID")));
     // The number typed is the customer the order is for, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
     if (Table1.State() == dsInsert) {
@@ -236,16 +202,10 @@ void TOrderaRules::headerBeforePost() {
         } else if (numberTaken(docNo())) {
             // A drawn number another workstation took meanwhile: drawn again while no line holds
             // it; the order's own lines keep theirs.
-            if (numberOwned_) {
-                ShowMessage(kNumberUsed);
-                Abort();
-            }
+            if (numberOwned_) RefuseTakenDocNo();
             Table1.SetFieldValue(names_.noField, drawNumber());
         }
-        if (docNo().trimmed().isEmpty()) {
-            Msg(kNoDocNo);
-            Abort();
-        }
+        RefuseMissingDocNo(docNo());
     }
     for (const char* f : {"TAX", "DISCOUNT"})
         if (Table1.FieldValue(QString::fromUtf8(f)).isNull())
@@ -390,10 +350,7 @@ void TOrderaRules::lineNewRecord() {
 
 void TOrderaRules::lineBeforeEdit(bool inserting) {
     if (!HeaderEditing()) Abort();  // lines change only while the order is edited
-    if (docNo().trimmed().isEmpty()) {
-        Msg(kNoDocNo);
-        Abort();
-    }
+    RefuseMissingDocNo(docNo());
     // The first line of a new order stores its number: a typed one is checked before.
     if (inserting && Table1.State() == dsInsert && !numberOwned_ &&
         DocNoKind == QStringLiteral("4"))
@@ -405,10 +362,7 @@ void TOrderaRules::lineBeforePost() {
     if (!HeaderEditing()) Abort();
     const bool inserting = Table2.State() == dsInsert;
     const QString no = docNo();
-    if (no.trimmed().isEmpty()) {
-        Msg(kNoDocNo);
-        Abort();
-    }
+    RefuseMissingDocNo(no);
     Table2.SetFieldValue(names_.noField, no);
     // The cancel mark is "*" or nothing, whatever was typed into the column.
     const QString mark = Table2.FieldValue(QStringLiteral("MARKCANCEL")).toString().trimmed();
@@ -445,8 +399,7 @@ void TOrderaRules::lineBeforePost() {
         WriteTransactionBegin(db);
         if (numberTaken(no)) {
             db.Rollback();
-            ShowMessage(kNumberUsed);
-            Abort();
+            RefuseTakenDocNo();
         }
         reservingNumber_ = true;
     }
@@ -478,16 +431,12 @@ void TOrderaRules::lineBeforeDelete() {
 }
 
 int TOrderaRules::FindGoodsNo(const QString& goodsNo, int storeId) {
-    return FindOfferedGoods(*ctx_.database, ctx_.today(), QStringLiteral("GOODSNO = :K"), goodsNo,
-                            storeId);
+    return FindOfferedGoodsNo(ctx_, goodsNo, storeId);
 }
 
 int TOrderaRules::FindGoodsByCfNo(const QString& cfGoodsNo, int storeId) {
-    const int id =
-        ::FindGoodsByCfNo(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
-    if (id < 0) return -1;
-    return FindOfferedGoods(*ctx_.database, ctx_.today(), QStringLiteral("GOODSID = :K"), id,
-                            storeId);
+    return FindOfferedGoodsByCfNo(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(),
+                                  cfGoodsNo, storeId);
 }
 
 int TOrderaRules::LineStoreId() const {

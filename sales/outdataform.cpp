@@ -30,6 +30,7 @@
 #include "platform/ui/messagebox.h"
 #include "sales/orderaform.h"
 #include "sales/qrygetmform.h"
+#include "sales/saleslists.h"
 
 namespace {
 
@@ -88,23 +89,7 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent)
 
     // The code lists of the boxes and the grid, read on the company connection.
     const QString dbName = ProgramContext().database->DatabaseName();
-    salesList_.SetDatabaseName(dbName);
-    salesList_.SQL().Add(QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID"));
-    payWayList_.SetDatabaseName(dbName);
-    payWayList_.SQL().Add(QStringLiteral("SELECT WAYNO, WAYNAME FROM PAYWAYS ORDER BY WAYNO"));
-    storeList_.SetDatabaseName(dbName);
-    storeList_.SQL().Add(QStringLiteral("SELECT STOREID, STORENAME FROM STORE ORDER BY STOREID"));
-    storeList_.Open();
-    // The warehouse column shows the name; typing or picking a name writes its STOREID.
-    TField* storeName = Table2().AddLookupField(
-        QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"), &storeList_,
-        QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
-    storeName->OnSetText = [this](TField*, const QString& text) {
-        const QVariant id = storeList_.Lookup(QStringLiteral("STORENAME"), text.trimmed(),
-                                              QStringLiteral("STOREID"));
-        if (!id.isValid() || id.isNull()) return;
-        Table2().SetFieldValue(QStringLiteral("STOREID"), id);
-    };
+    PrepareSalesLists(dbName, salesList_, payWayList_, storeList_, Table2());
 
     auto* layout = new QVBoxLayout(this);
     // The price box and the key hint sit on the bar: the button row below is full.
@@ -131,9 +116,7 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent)
     totals->addStretch(1);
     layout->addLayout(totals);
 
-    QStringList storeNames;
-    for (storeList_.First(); !storeList_.Eof(); storeList_.Next())
-        storeNames << storeList_.FieldByName(QStringLiteral("STORENAME"))->AsString();
+    const QStringList storeNames = StoreNames(storeList_);
     setLineColumns({"STORENM", "GOODSNO", "GOODSNAME", "UNIT", "QTYU", "PRICEU", "TPRICE", "Qtyt3",
                     "NOTE", "DISCOUNT", "CFGOODSNO", "FORMATA"},
                    70, storeNames);
@@ -344,17 +327,11 @@ void TOUTDATAFORM::DBEditW1DblClick() {
     }
     // The sales order and lend note forms arrive with their own work; until then there is
     // nothing to call up.
-    if (!TForm::FindForm(formName) && !FormRegistry::Registered(formName)) return;
-    if (MessageBox(question, kProductName, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
-        Abort();
-    TForm* source = TForm::FindForm(formName);
-    if (!source) source = FormRegistry::Create(formName);
-    if (!source) return;
-    const QString no = DBEditW1->text().trimmed();
-    if (auto* order = qobject_cast<TORDERAFORM*>(source); order && !no.isEmpty())
-        order->LocateOrder(no);
-    source->SetWindowState(wsMaximized);
-    source->Show();
+    CallUpForm(formName, question, [this](TForm* source) {
+        const QString no = DBEditW1->text().trimmed();
+        if (auto* order = qobject_cast<TORDERAFORM*>(source); order && !no.isEmpty())
+            order->LocateOrder(no);
+    });
 }
 
 void TOUTDATAFORM::bbtnOutFinishClick() { Rules().bbtnFinishClick(); }

@@ -103,17 +103,7 @@ void TOutdataRules::HeaderSaveChecks() {
         Abort();
     }
     const QVariant customer = checkPartnerExists();
-    const QVariant salesId = Table1.FieldValue(QStringLiteral("SALESID"));
-    if (salesId.isNull()) {
-        ShowMessage(QStringLiteral("沒有輸入業務員!!!!!!"));
-        Abort();
-    }
-    if (OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :ID"),
-                  {{"ID", salesId}})
-            ->IsEmpty()) {
-        ShowMessage(QStringLiteral("業務員代號有誤!!!!!!"));
-        Abort();
-    }
+    CheckSalesPerson(db, Table1.FieldValue(QStringLiteral("SALESID")));
     checkPartnerLetter();
     // The number typed is what the slip posts to, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
@@ -252,17 +242,39 @@ int FindOfferedGoods(TDatabase& db, const QDate& today, const QString& condition
     return g->IsEmpty() ? -1 : g->Fields()[0]->AsInteger();
 }
 
-int TOutdataRules::FindGoodsNo(const QString& goodsNo, int storeId) {
-    return FindOfferedGoods(*ctx_.database, ctx_.today(), QStringLiteral("GOODSNO = :K"), goodsNo,
+int FindOfferedGoodsNo(const CoreContext& ctx, const QString& goodsNo, int storeId) {
+    return FindOfferedGoods(*ctx.database, ctx.today(), QStringLiteral("GOODSNO = :K"), goodsNo,
                             storeId);
 }
 
-int TOutdataRules::FindGoodsByCfNo(const QString& cfGoodsNo, int storeId) {
-    const int id =
-        ::FindGoodsByCfNo(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
+int FindOfferedGoodsByCfNo(const CoreContext& ctx, int cusfacId, const QString& cfGoodsNo,
+                           int storeId) {
+    const int id = FindGoodsByCfNo(ctx, cusfacId, cfGoodsNo);
     if (id < 0) return -1;
-    return FindOfferedGoods(*ctx_.database, ctx_.today(), QStringLiteral("GOODSID = :K"), id,
+    return FindOfferedGoods(*ctx.database, ctx.today(), QStringLiteral("GOODSID = :K"), id,
                             storeId);
+}
+
+void CheckSalesPerson(TDatabase& db, const QVariant& salesId) {
+    if (salesId.isNull()) {
+        ShowMessage(QStringLiteral("沒有輸入業務員!!!!!!"));
+        Abort();
+    }
+    if (OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :ID"),
+                  {{"ID", salesId}})
+            ->IsEmpty()) {
+        ShowMessage(QStringLiteral("業務員代號有誤!!!!!!"));
+        Abort();
+    }
+}
+
+int TOutdataRules::FindGoodsNo(const QString& goodsNo, int storeId) {
+    return FindOfferedGoodsNo(ctx_, goodsNo, storeId);
+}
+
+int TOutdataRules::FindGoodsByCfNo(const QString& cfGoodsNo, int storeId) {
+    return FindOfferedGoodsByCfNo(ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(),
+                                  cfGoodsNo, storeId);
 }
 
 int TOutdataRules::LineStoreId() const {

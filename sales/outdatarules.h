@@ -18,6 +18,12 @@
 // settings say so. -1 when none.
 int FindOfferedGoods(TDatabase& db, const QDate& today, const QString& condition,
                      const QVariant& key, int storeId);
+// FindOfferedGoods of a goods number, and of a customer's own code for the goods.
+int FindOfferedGoodsNo(const CoreContext& ctx, const QString& goodsNo, int storeId);
+int FindOfferedGoodsByCfNo(const CoreContext& ctx, int cusfacId, const QString& cfGoodsNo,
+                           int storeId);
+// Refuses a sales header without a salesperson, or with one SALES does not know.
+void CheckSalesPerson(TDatabase& db, const QVariant& salesId);
 
 class TOutdataRules : public TDocRules {
   public:

@@ -20,6 +20,7 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
 #include "sales/outdataform.h"
+#include "sales/saleslists.h"
 
 namespace {
 
@@ -52,22 +53,7 @@ TOUTDATBFORM::TOUTDATBFORM(QWidget* parent)
     : TDocForm(parent, std::make_unique<TOutdatbRules>(ProgramContext()), ReturnNames()) {
     SetHelpContext(24);
     const QString dbName = ProgramContext().database->DatabaseName();
-    salesList_.SetDatabaseName(dbName);
-    salesList_.SQL().Add(QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID"));
-    payWayList_.SetDatabaseName(dbName);
-    payWayList_.SQL().Add(QStringLiteral("SELECT WAYNO, WAYNAME FROM PAYWAYS ORDER BY WAYNO"));
-    storeList_.SetDatabaseName(dbName);
-    storeList_.SQL().Add(QStringLiteral("SELECT STOREID, STORENAME FROM STORE ORDER BY STOREID"));
-    storeList_.Open();
-    TField* storeName = Table2().AddLookupField(
-        QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"), &storeList_,
-        QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
-    storeName->OnSetText = [this](TField*, const QString& text) {
-        const QVariant id = storeList_.Lookup(QStringLiteral("STORENAME"), text.trimmed(),
-                                              QStringLiteral("STOREID"));
-        if (!id.isValid() || id.isNull()) return;
-        Table2().SetFieldValue(QStringLiteral("STOREID"), id);
-    };
+    PrepareSalesLists(dbName, salesList_, payWayList_, storeList_, Table2());
 
     auto* layout = new QVBoxLayout(this);
     addTopBar(layout);
@@ -90,9 +76,7 @@ TOUTDATBFORM::TOUTDATBFORM(QWidget* parent)
     totals->addStretch(1);
     layout->addLayout(totals);
 
-    QStringList storeNames;
-    for (storeList_.First(); !storeList_.Eof(); storeList_.Next())
-        storeNames << storeList_.FieldByName(QStringLiteral("STORENAME"))->AsString();
+    const QStringList storeNames = StoreNames(storeList_);
     setLineColumns({"STORENM", "GOODSNO", "GOODSNAME", "UNIT", "QTYU", "PRICEU", "TPRICE", "NOTE",
                     "DISCOUNT", "CFGOODSNO", "FORMATA"},
                    70, storeNames);

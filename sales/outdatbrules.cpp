@@ -24,6 +24,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
+#include "sales/outdatarules.h"
 
 namespace {
 
@@ -99,17 +100,7 @@ void TOutdatbRules::HeaderSaveChecks() {
                                   {{"B", session_.StoredNo()}});
     storedSlip_ = stored->IsEmpty() ? QString() : stored->Fields()[0]->AsString().trimmed();
     const QVariant customer = checkPartnerExists();
-    const QVariant salesId = Table1.FieldValue(QStringLiteral("SALESID"));
-    if (salesId.isNull()) {
-        ShowMessage(QStringLiteral("沒有輸入業務員!!!!!!"));
-        Abort();
-    }
-    if (OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :ID"),
-                  {{"ID", salesId}})
-            ->IsEmpty()) {
-        ShowMessage(QStringLiteral("業務員代號有誤!!!!!!"));
-        Abort();
-    }
+    CheckSalesPerson(db, Table1.FieldValue(QStringLiteral("SALESID")));
     checkPartnerLetter();
     // The number typed is what the return posts to, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
@@ -191,15 +182,7 @@ void TOutdatbRules::PartnerChosen(const QVariant& cusfacId) {
 // --- goods of a line
 
 int TOutdatbRules::FindGoodsNo(const QString& goodsNo, int storeId) {
-    TDatabase& db = *ctx_.database;
-    QString sql = QStringLiteral(
-        "SELECT GOODSID FROM GOODS WHERE GOODSNO = :K AND (EXISTS (SELECT 1 FROM STOCK WHERE "
-        "STOREID = :S AND STOCK.GOODSID = GOODS.GOODSID) OR (GOODSTYPE IN ('S', 'G') AND "
-        "STARTDATE <= :T1 AND OVERDATE >= :T2))");
-    if (StoppedGoodsRefused(db)) sql += QStringLiteral(" AND STOPMARK = 'False'");
-    const QString day = RocToday(ctx_.today());
-    const auto g = OpenBound(db, sql, {{"K", goodsNo}, {"S", storeId}, {"T1", day}, {"T2", day}});
-    return g->IsEmpty() ? -1 : g->Fields()[0]->AsInteger();
+    return FindOfferedGoodsNo(ctx_, goodsNo, storeId);
 }
 
 int TOutdatbRules::FindGoodsByCfNo(const QString& cfGoodsNo, int storeId) {

@@ -9,14 +9,12 @@
 #include "core/rocdate.h"
 #include "core/rocdatefield.h"
 #include "core/sharedroutines.h"
+#include "documents/typeddocno.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
-
-const QString kStockNoDocNo = QStringLiteral("錯誤!缺少單據編號!");
-const QString kStockDuplicateNo = QStringLiteral("單號重覆!!此單號已經被使用了!!");
 
 namespace {
 
@@ -149,18 +147,14 @@ TDocSnapshot TStockSlipRules::snapshot(const QString& no) const {
 }
 
 bool TStockSlipRules::DocNoTaken(const QString& no) const {
-    return !OpenBound(*ctx_.database,
-                      QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :NO")
-                          .arg(names_.noField, names_.headerTable),
-                      {{"NO", no}})
-                ->IsEmpty();
+    return DocNoInTable(*ctx_.database, names_.headerTable, names_.noField, no);
 }
 
 bool TStockSlipRules::NumberLeft() {
     if (Table1.State() != dsInsert) return true;
     const QString no = DocNo();
     if (no.trimmed().isEmpty() || !DocNoTaken(no)) return true;
-    ShowMessage(kStockDuplicateNo);
+    ShowMessage(DocNoTakenText());
     if (view.focusNumber) view.focusNumber();
     return false;
 }
@@ -177,16 +171,12 @@ void TStockSlipRules::beginSession(const QString& storedNo) {
         ShowMsg(kTransactionRefusal, kProductName, 1);
         Abort();
     }
-    Table2.Close();
-    Table2.SetStorageTable(session_.LinesTable());
-    Table2.Open();
+    ShowLinesFrom(Table2, session_.LinesTable());
 }
 
 void TStockSlipRules::endSession() {
     session_.End();
-    Table2.Close();
-    Table2.SetStorageTable(QString());
-    Table2.Open();
+    ShowLinesFrom(Table2, QString());
 }
 
 // --- header
@@ -221,26 +211,12 @@ void TStockSlipRules::Table1BeforePost() {
     // dropped).
     if (IsEditState(Table2)) Table2.CheckBrowseMode();
     const QString no = DocNo();
-    if (no.trimmed().isEmpty()) {
-        ShowMsg(kStockNoDocNo, kProductName, 1);
-        Abort();
-    }
-    const QString date = headerString(names_.dateField);
-    if (!date.trimmed().isEmpty()) {
-        const QString norm = NormRocDate(date);
-        if (!IsValidLongRocDate(norm)) {
-            ShowMessage(norm + QStringLiteral("是無效的民國日期"));
-            Abort();
-        }
-        Table1.SetFieldValue(names_.dateField, norm);
-    }
+    RefuseMissingDocNo(no);
+    NormalizeHeaderDate(Table1, names_.dateField);
     // A typed number is the user's: one another slip holds is refused before anything moves. A
     // drawn one that another workstation saved meanwhile is drawn again inside the write.
     const bool typed = DocNoKind == QStringLiteral("4") || Table1.State() != dsInsert;
-    if (typed && no != session_.StoredNo() && DocNoTaken(no)) {
-        ShowMessage(kStockDuplicateNo);
-        Abort();
-    }
+    if (typed && no != session_.StoredNo() && DocNoTaken(no)) RefuseTakenDocNo();
     HeaderSaveChecks();
     try {
         WriteTransactionBegin(*ctx_.database);
@@ -448,18 +424,12 @@ void TStockSlipRules::Table2NewRecord() { LineNewDefaults(); }
 void TStockSlipRules::Table2BeforeEdit(bool /*inserting*/) {
     // Lines change only inside an open, unfinished slip.
     if (!HeaderEditing() || Finished()) Abort();
-    if (DocNo().trimmed().isEmpty()) {
-        ShowMsg(kStockNoDocNo, kProductName, 1);
-        Abort();
-    }
+    RefuseMissingDocNo(DocNo());
 }
 
 void TStockSlipRules::Table2BeforePost() {
     if (!HeaderEditing()) Abort();
-    if (DocNo().trimmed().isEmpty()) {
-        ShowMsg(kStockNoDocNo, kProductName, 1);
-        Abort();
-    }
+    RefuseMissingDocNo(DocNo());
     Table2.SetFieldValue(names_.noField, DocNo());
     LineSaveChecks(Table2.State() == dsInsert);
 }

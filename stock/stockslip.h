@@ -150,10 +150,6 @@ class TStockSlipRules {
     enum class Writing { None, Save, Delete } writing_ = Writing::None;
 };
 
-// "錯誤!缺少單據編號!" and the other texts the slips share.
-extern const QString kStockNoDocNo;
-extern const QString kStockDuplicateNo;
-
 // The stock slips' goods check at a line save: the line's goods number must name goods
 // ("無此產品!" otherwise, the save abandoned); GOODSID follows the number.
 void CheckLineGoods(TDatabase& db, TTable& lines);

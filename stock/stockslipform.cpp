@@ -13,6 +13,7 @@
 #include "core/mainglobals.h"
 #include "core/querypform.h"
 #include "core/sharedroutines.h"
+#include "documents/docform.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -20,20 +21,6 @@
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
-
-namespace {
-
-DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* source,
-                                TNavigateBtn button) {
-    auto* nav = new DBNavigator(parent);
-    nav->setObjectName(QString::fromUtf8(name));
-    nav->SetDataSource(source);
-    nav->SetVisibleButtons({button});
-    nav->SetConfirmDelete(false);
-    return nav;
-}
-
-}  // namespace
 
 TStockSlipForm::TStockSlipForm(QWidget* parent, std::unique_ptr<TStockSlipRules> rules,
                                TStockFormNames names)
@@ -251,27 +238,11 @@ void TStockSlipForm::UpdateState() {
 
 void TStockSlipForm::QueryClick() {
     if (rules_->HeaderEditing()) Table1().Post();
-    auto* dialog = CreateForm<TQUERYPFORM>();
-    dialog->NoCaption = names_.queryNoCaption;
-    dialog->DateCaption = names_.queryDateCaption;
-    dialog->NameCaption = names_.queryNameCaption;
-    dialog->KeyFieldName = names_.keyField;
-    dialog->DateFieldName = names_.dateField;
-    dialog->NameFieldName = names_.queryNameField;
-    dialog->ResultKey = rules_->DocNo();
-    dialog->Query1->SQL().Clear();
-    dialog->Query1->SQL().Add(names_.querySql);
-    try {
-        dialog->ShowModal();
-    } catch (...) {
-        dialog->Free();
-        throw;
-    }
-    const bool chosen = dialog->Chosen;
-    const QString key = dialog->ResultKey;
-    const QString field = dialog->KeyFieldName;
-    dialog->Free();
-    if (chosen) Table1().Locate(field, key);
+    QString key = rules_->DocNo();
+    if (RunQuickQuery({names_.queryNoCaption, names_.queryDateCaption, names_.queryNameCaption,
+                       names_.keyField, names_.dateField, names_.queryNameField, names_.querySql},
+                      key))
+        Table1().Locate(names_.keyField, key);
 }
 
 bool TStockSlipForm::pickGoods(const QString& text, int storeId) {

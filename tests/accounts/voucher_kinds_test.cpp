@@ -72,16 +72,6 @@ class VoucherKinds : public SettleFixture {
         rules_.reset();
         SettleFixture::TearDown();
     }
-    QString rows(const QString& sql) {
-        auto q = OpenBound(*db_, sql);
-        QString all;
-        for (q->First(); !q->Eof(); q->Next()) {
-            for (int i = 0; i < q->FieldCount(); ++i)
-                all += q->Fields()[i]->AsString() + QLatin1Char('|');
-            all += QLatin1Char('\n');
-        }
-        return all;
-    }
     // The vouchers, what they settle and the partners' balances. The last settlement date is
     // left out: a save sets it, a delete leaves it (it tells the latest settlement).
     QString everything() {

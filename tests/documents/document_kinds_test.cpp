@@ -294,16 +294,6 @@ class DocumentKinds : public Kind {
         Kind::AddLines(*this->rules_);
     }
 
-    QString rows(const QString& sql) {
-        auto q = OpenBound(*this->db_, sql);
-        QString all;
-        for (q->First(); !q->Eof(); q->Next()) {
-            for (int i = 0; i < q->FieldCount(); ++i)
-                all += q->Fields()[i]->AsString() + QLatin1Char('|');
-            all += QLatin1Char('\n');
-        }
-        return all;
-    }
     // What finishing moves and the document tables; the price memory and the dates of the latest
     // movement are left out (finishing sets them, restoring leaves them), and so are a stock row
     // a receipt made and its restore emptied, and the average cost of goods none of which is
@@ -322,13 +312,13 @@ class DocumentKinds : public Kind {
               QStringLiteral("SELECT * FROM BUYS ORDER BY SQNO"),
               QStringLiteral("SELECT * FROM %1 ORDER BY SQNO").arg(Kind::kHeader),
               QStringLiteral("SELECT * FROM %1 ORDER BY SQNO").arg(Kind::kLines)})
-            all += sql + QLatin1Char('\n') + rows(sql);
+            all += sql + QLatin1Char('\n') + this->rows(sql);
         return all;
     }
     // Everything, the price memory included.
     QString everything() {
-        return postings() + rows(QStringLiteral("SELECT * FROM HISTORY ORDER BY SQNO")) +
-               rows(QStringLiteral("SELECT * FROM STOCK ORDER BY SQNO"));
+        return postings() + this->rows(QStringLiteral("SELECT * FROM HISTORY ORDER BY SQNO")) +
+               this->rows(QStringLiteral("SELECT * FROM STOCK ORDER BY SQNO"));
     }
 
     // A kind whose documents draw on source documents: every source line's open quantity is
@@ -560,8 +550,9 @@ TYPED_TEST(DocumentKinds, AKilledProgramLeavesNoHalfWrittenDocument) {
                   .toInt(),
               0);
     // Stock: the opening quantity plus every finished line.
-    QString movedSql = QStringLiteral("SELECT L.STOREID, L.GOODSID, SUM(L.QTY) FROM %1 L JOIN %2 "
-                                      "H ON H.%3 = L.%3 WHERE H.FINISH = 'Y' GROUP BY 1, 2")
+    QString movedSql = QStringLiteral(
+                           "SELECT L.STOREID, L.GOODSID, SUM(L.QTY) FROM %1 L JOIN %2 "
+                           "H ON H.%3 = L.%3 WHERE H.FINISH = 'Y' GROUP BY 1, 2")
                            .arg(lines, header, no);
     if constexpr (requires { TypeParam::kMovedSql; })
         movedSql = QString::fromUtf8(TypeParam::kMovedSql);

@@ -31,14 +31,6 @@ class OrderFixture : public DocFixture<TBuyRules> {
     }
 
     void newOrder() { newDocument(QStringLiteral("F001")); }
-    void addLine(int goodsId, double qtyU, double priceU, int unitId = 3) {
-        lines().Append();
-        lines().SetFieldValue("UNITID", unitId);
-        rules_->FillGoodsLine(goodsId);
-        lines().SetFieldValue("QTYU", qtyU);
-        lines().SetFieldValue("PRICEU", priceU);
-        lines().Post();
-    }
     // A saved order of one line per (goods, quantity in the small unit).
     QString savedOrder(std::initializer_list<std::pair<int, double>> goodsQty) {
         newOrder();

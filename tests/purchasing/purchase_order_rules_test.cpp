@@ -127,7 +127,7 @@ TEST_F(PurchaseOrder, ATypedNumberIsCheckedAtSave) {
         const char* message;
     } cases[] = {
         {"   ", "錯誤!缺少單據編號!"},
-        {"1234567890", "單號不可超過9個字!!"},
+        {"1234567890", "單號不得超過9個字!"},
         {"P1", "單號重覆!!此單號已經被使用了!!"},
     };
     for (const Case& c : cases) {

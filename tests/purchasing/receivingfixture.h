@@ -34,14 +34,6 @@ class ReceivingFixture : public DocFixture<TIndataRules> {
 
     // A new receiving for the vendor, not yet saved.
     void newReceiving(const QString& vendor = QStringLiteral("F001")) { newDocument(vendor); }
-    void addLine(int goodsId, double qtyU, double priceU, int unitId = 3) {
-        lines().Append();
-        lines().SetFieldValue("UNITID", unitId);
-        rules_->FillGoodsLine(goodsId);
-        lines().SetFieldValue("QTYU", qtyU);
-        lines().SetFieldValue("PRICEU", priceU);
-        lines().Post();
-    }
     // A saved and finished receiving of one line.
     QString finishedReceiving(int goodsId, double qty, double price) {
         newReceiving();
@@ -61,19 +53,7 @@ class ReceivingFixture : public DocFixture<TIndataRules> {
     // Every row of the tables a receiving touches, as text: two snapshots are equal when the
     // receiving left nothing behind between them.
     QString snapshot() {
-        QString all;
-        for (const char* table : {"INDATA", "INDATAS", "STOCK", "GOODS", "CUSFAC", "HISTORY"}) {
-            auto q = OpenBound(
-                *db_,
-                QStringLiteral("SELECT * FROM %1 ORDER BY SQNO").arg(QString::fromUtf8(table)));
-            all += QString::fromUtf8(table) + ":\n";
-            for (q->First(); !q->Eof(); q->Next()) {
-                for (int i = 0; i < q->FieldCount(); ++i)
-                    all += q->Fields()[i]->AsString() + QLatin1Char('|');
-                all += QLatin1Char('\n');
-            }
-        }
-        return all;
+        return tables({"INDATA", "INDATAS", "STOCK", "GOODS", "CUSFAC", "HISTORY"});
     }
     QVariant vendor(const QString& field) {
         return scalar("SELECT " + field + " FROM CUSFAC WHERE CUSFACID = 100");

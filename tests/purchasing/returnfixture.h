@@ -109,19 +109,5 @@ class PurchaseReturnFixture : public DocFixture<TIndatabRules> {
         return scalar("SELECT NOWMONEY FROM CUSFAC WHERE CUSFACID = 100").toDouble();
     }
     // Every row a return touches, as text.
-    QString snapshot() {
-        QString all;
-        for (const char* table : {"INDATAB", "INDATABS", "INDATAS", "STOCK", "CUSFAC"}) {
-            auto q = OpenBound(
-                *db_,
-                QStringLiteral("SELECT * FROM %1 ORDER BY SQNO").arg(QString::fromUtf8(table)));
-            all += QString::fromUtf8(table) + ":\n";
-            for (q->First(); !q->Eof(); q->Next()) {
-                for (int i = 0; i < q->FieldCount(); ++i)
-                    all += q->Fields()[i]->AsString() + QLatin1Char('|');
-                all += QLatin1Char('\n');
-            }
-        }
-        return all;
-    }
+    QString snapshot() { return tables({"INDATAB", "INDATABS", "INDATAS", "STOCK", "CUSFAC"}); }
 };

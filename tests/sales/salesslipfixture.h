@@ -6,31 +6,18 @@
 
 #include "docfixture.h"
 #include "sales/outdatarules.h"
+#include "salesseed.h"
 
 class SalesSlipFixture : public DocFixture<TOutdataRules> {
   protected:
     void SeedRows() override {
-        exec(
-            "UPDATE SYSTEMS SET OutTax = 5, STOREID = 1, STOPP = 'Y', OutPiKind = '1', "
-            "CusGd = 'N'");
-        exec(
-            "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, NAME1, TRADDRESS, SALESID, GETWAY, "
-            "GETDAY, AMOUNT, NOWMONEY, MAXMONEY) VALUES (201, 'C001', '客戶甲', '陳小姐', "
-            "'台北', 1, 'C', 0, 0, 0, 100000)");
+        SeedSalesCustomerAndGoods(*db_);
         exec(
             "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, SALESID, GETWAY, GETDAY, AMOUNT, "
             "NOWMONEY, MAXMONEY) VALUES (202, 'C002', '客戶乙', 1, 'C', 0, 0, 0, 100000)");
         exec(
             "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, SALESID, GETWAY, GETDAY, MAXMONEY) "
             "VALUES (200, 'F001', '供應商', 1, 'C', 0, 100000)");
-        exec(
-            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
-            "UNIT12, UNIT23, PRICE2, PRICE3, PRICE3A, GOODSCOST, STOPMARK) VALUES (11, 'G11', "
-            "'螺絲', 'N', '個', '個', '個', 1, 1, 8, 10, 9, 5, 'False')");
-        exec(
-            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
-            "UNIT12, UNIT23, PRICE2, PRICE3, PRICE3A, GOODSCOST, STOPMARK) VALUES (10, 'G10', "
-            "'墊片', 'N', '箱', '盒', '片', 10, 12, 24, 2.5, 2, 1, 'False')");
         exec(
             "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
             "UNIT12, UNIT23, PRICE2, PRICE3, PRICE3A, GOODSCOST, STARTDATE, OVERDATE, STOPMARK) "

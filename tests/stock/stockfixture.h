@@ -33,22 +33,6 @@ class StockFixture : public DocFixture<Rules> {
                      {{"S", store}, {"G", goods}})
             .toDouble();
     }
-    // Every row of the tables a stock slip touches, as text.
-    QString tables(std::initializer_list<const char*> names) {
-        QString all;
-        for (const char* table : names) {
-            auto q = OpenBound(
-                *this->db_,
-                QStringLiteral("SELECT * FROM %1 ORDER BY SQNO").arg(QString::fromUtf8(table)));
-            all += QString::fromUtf8(table) + ":\n";
-            for (q->First(); !q->Eof(); q->Next()) {
-                for (int i = 0; i < q->FieldCount(); ++i)
-                    all += q->Fields()[i]->AsString() + QLatin1Char('|');
-                all += QLatin1Char('\n');
-            }
-        }
-        return all;
-    }
     // A line of the slip being typed, by goods number.
     void addLine(const QString& goodsNo, const char* qtyField, double qty) {
         this->lines().Append();

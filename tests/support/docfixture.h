@@ -39,6 +39,15 @@ class DocFixture : public StartFixture {
         header().SetFieldValue("CUSFACNO", partner);
         rules_->PartnerEntered(partner);
     }
+    // A line of the goods in a unit (3: the small one), quantity and price as typed.
+    void addLine(int goodsId, double qtyU, double priceU, int unitId = 3) {
+        lines().Append();
+        lines().SetFieldValue("UNITID", unitId);
+        rules_->FillGoodsLine(goodsId);
+        lines().SetFieldValue("QTYU", qtyU);
+        lines().SetFieldValue("PRICEU", priceU);
+        lines().Post();
+    }
     // Saves the header answering "是否確定完成？" with Yes.
     void saveFinished() {
         boxes_->Answer(IDYES);

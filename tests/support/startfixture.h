@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <initializer_list>
 #include <memory>
 
 #include "app/alltables.h"
@@ -78,6 +79,28 @@ class StartFixture : public ::testing::Test {
     }
     int count(const QString& table) {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    }
+    // The rows a query reads, one line each, fields separated by "|".
+    QString rows(const QString& sql) {
+        auto q = OpenBound(*db_, sql);
+        QString all;
+        for (q->First(); !q->Eof(); q->Next()) {
+            for (int i = 0; i < q->FieldCount(); ++i)
+                all += q->Fields()[i]->AsString() + QLatin1Char('|');
+            all += QLatin1Char('\n');
+        }
+        return all;
+    }
+    // Every row of the tables, in SQNO order, as text: two readings are equal when nothing
+    // between them left a trace.
+    QString tables(std::initializer_list<const char*> names) {
+        QString all;
+        for (const char* table : names)
+            all +=
+                QString::fromUtf8(table) + ":\n" +
+                rows(
+                    QStringLiteral("SELECT * FROM %1 ORDER BY SQNO").arg(QString::fromUtf8(table)));
+        return all;
     }
 
     QTemporaryDir dir_;

@@ -1,0 +1,39 @@
+// Document numbers: present, short enough and unique.
+#include "documents/typeddocno.h"
+
+#include "core/corecontext.h"
+#include "core/sharedroutines.h"
+#include "platform/db/abort.h"
+#include "platform/db/table.h"
+#include "platform/ui/messagebox.h"
+
+void RefuseMissingDocNo(const QString& no) {
+    if (!no.trimmed().isEmpty()) return;
+    ShowMsg(QStringLiteral("錯誤!缺少單據編號!"), kProductName, 1);
+    Abort();
+}
+
+QString DocNoTakenText() { return QStringLiteral("單號重覆!!此單號已經被使用了!!"); }
+
+void RefuseTakenDocNo() {
+    ShowMessage(DocNoTakenText());
+    Abort();
+}
+
+void CheckTypedDocNo(TTable& header, const QString& noField,
+                     const std::function<bool(const QString&)>& taken,
+                     const std::function<void()>& refused) {
+    const QString typed = header.FieldValue(noField).toString();
+    const QString no = typed.trimmed();
+    if (no != typed) header.SetFieldValue(noField, no);
+    RefuseMissingDocNo(no);
+    if (no.size() > 9) {
+        ShowMessage(QStringLiteral("單號不得超過9個字!"));
+        if (refused) refused();
+        Abort();
+    }
+    if (taken(no)) {
+        if (refused) refused();
+        RefuseTakenDocNo();
+    }
+}
