@@ -141,6 +141,7 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent)
     connectCommon();
     onClick(bbtnOutFinish, [this] { bbtnOutFinishClick(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
+    onClick(BitBtn3, [this] { BitBtn3Click(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
     onClick(bnQryGetM, [this] { bnQryGetMClick(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
@@ -353,8 +354,34 @@ void TOUTDATAFORM::DBEditW1DblClick() {
     const QString no = DBEditW1->text().trimmed();
     if (auto* order = qobject_cast<TORDERAFORM*>(source); order && !no.isEmpty())
         order->LocateOrder(no);
+    else if (!no.isEmpty())
+        QMetaObject::invokeMethod(source, "LocateSlip", Q_ARG(QString, no));
     source->SetWindowState(wsMaximized);
     source->Show();
+}
+
+void TOUTDATAFORM::BitBtn3Click() {
+    DBGRIDW1->setEnabled(false);
+    // The lend slip typed, else the one the user stands on in its own form (a sibling's form,
+    // known by name).
+    auto source = [this]() -> QString {
+        const QString typed = Table1().FieldValue(QStringLiteral("ORDERNO")).toString().trimmed();
+        if (!typed.isEmpty()) return typed;
+        QString shown;
+        if (TForm* lend = TForm::FindForm(QStringLiteral("LENDFORM")))
+            QMetaObject::invokeMethod(lend, "ShownSlipNo", Q_RETURN_ARG(QString, shown));
+        if (shown.isEmpty())
+            ShowMsg(QStringLiteral("請先進入借出單的畫面並移到欲代入的那筆"), kProductName, 1);
+        return shown;
+    };
+    try {
+        const bool copied = Rules().CopyInLend(source);
+        DBGRIDW1->setEnabled(true);
+        if (copied) BringToFront();
+    } catch (...) {
+        DBGRIDW1->setEnabled(true);
+        throw;
+    }
 }
 
 void TOUTDATAFORM::bbtnOutFinishClick() { Rules().bbtnFinishClick(); }
