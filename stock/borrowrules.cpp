@@ -46,6 +46,25 @@ void TBorrowSlipBase::Restore() {
     stateChanged();
 }
 
+void TBorrowSlipBase::TakeGoods(int goodsId) {
+    TStockSlipRules::TakeGoods(goodsId);
+    const auto g = OpenBound(*ctx_.database,
+                             QStringLiteral("SELECT FORMATA FROM GOODS WHERE GOODSID = :G"),
+                             {{"G", goodsId}});
+    if (!g->IsEmpty() && LineEditing())
+        Table2.SetFieldValue(QStringLiteral("FORMATA"), g->Fields()[0]->AsVariant());
+    if (LineEditing()) convertQty();
+}
+
+bool TBorrowSlipBase::CanClose() const {
+    if (!HeaderEditing()) return true;
+    if (askOnClose_)
+        return MessageBox(QStringLiteral("確定要取消嗎？"), kProductName,
+                          MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
+    ShowMsg(QStringLiteral("單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"), kProductName, 1);
+    return false;
+}
+
 void TBorrowSlipBase::askFinish() {
     if (!ask(names_.finishQuestion)) Abort();
     Table1.SetFieldValue(QStringLiteral("FINISH"), QStringLiteral("Y"));

@@ -19,6 +19,11 @@ class TBorrowSlipBase : public TStockSlipRules {
     // "還原": a finished slip into edit with FINISH "N" after "確定還原？"; the stored slip stays
     // finished until it is saved again, and a cancel leaves it as it was.
     void Restore();
+    // The current line takes the goods: numbers, name, specification and the unit's name.
+    void TakeGoods(int goodsId) override;
+    // Closing the form: the borrow slips refuse while a slip is typed; the lend slips ask
+    // "確定要取消嗎？" and drop it.
+    bool CanClose() const override;
 
   protected:
     bool HeaderEditAllowed() const override;
@@ -33,6 +38,7 @@ class TBorrowSlipBase : public TStockSlipRules {
     void convertQty();
     void newSubNo();
     bool restoring_ = false;
+    bool askOnClose_ = false;
 };
 
 class TBorrowRules : public TBorrowSlipBase {

@@ -41,6 +41,7 @@ TStockSlipNames LendNames(const char* header, const char* lines, const char* no,
 TLendRules::TLendRules(const CoreContext& ctx)
     : TBorrowSlipBase(ctx, LendNames("LEND", "LENDS", "LENDNO", "LENDDATE", "借出單(&L)")) {
     UnfinishOnEdit(Table1);
+    askOnClose_ = true;
     auto insert = Table2.BeforeInsert;
     Table2.BeforeInsert = [this, insert](TDataSet* d) {
         if (insert) insert(d);
@@ -149,6 +150,7 @@ void TLendRules::LineBeforeDelete() {
 TLendrRules::TLendrRules(const CoreContext& ctx)
     : TBorrowSlipBase(ctx, LendNames("LENDR", "LENDRS", "LENDRNO", "LENDBDATE", "還入單(&R)")) {
     UnfinishOnEdit(Table1);
+    askOnClose_ = true;
 }
 
 void TLendrRules::HeaderSaveChecks() {
