@@ -20,6 +20,7 @@
 #include "returnfixture.h"
 #include "salesreturnfixture.h"
 #include "salesslipfixture.h"
+#include "borrowfixture.h"
 #include "stock/adjustrules.h"
 #include "stock/goodsiorules.h"
 #include "stock/movearules.h"
@@ -322,6 +323,41 @@ struct AdjustmentKind : StockSlipKind<TAdjustRules, IDYES> {
     }
 };
 
+// A return-in slip copied from lend slip L1, one line changed: every save takes its lines off
+// what is still out on the lend, an edit or delete gives back what the stored slip took.
+struct ReturnInKind : BorrowFixture<TLendrRules> {
+    using Rules = TLendrRules;
+    static constexpr const char* kHeader = "LENDR";
+    static constexpr const char* kLines = "LENDRS";
+    static constexpr const char* kNo = "LENDRNO";
+    static constexpr const char* kDate = "LENDBDATE";
+    static constexpr int kSign = 0;  // it moves no stock
+    static constexpr int kDeleteQuestions = 1;
+    static constexpr const char* kBacklogsOutOfStep =
+        "SELECT COUNT(*) FROM LENDS D WHERE ABS(D.RETURNQTY - D.QTY + COALESCE((SELECT SUM(L.QTY) "
+        "FROM LENDR H JOIN LENDRS L ON L.LENDRNO = H.LENDRNO WHERE H.FINISH = 'Y' AND H.LENDNO = "
+        "D.LENDNO AND L.STOREID = D.STOREID AND L.GOODSID = D.GOODSID AND L.SN1 = D.SUBNO), 0)) "
+        "> 1e-9";
+    void SeedRows() override {
+        BorrowFixture<TLendrRules>::SeedRows();
+        storedSlip("LEND", "L1", {{11, 5, 5}, {10, 3, 3}});
+    }
+    static void NewDocument(Rules& r) { r.CopyInLend(QStringLiteral("L1")); }
+    static void AddLines(Rules& r) {
+        r.Table2.First();
+        r.Table2.Edit();
+        r.Table2.SetFieldValue("QTYU", 2.0);
+        r.Table2.Post();
+    }
+    // Every save finishes it ("確定完成？" answered OK); an edit unfinishes it until saved.
+    void saveFinished() {
+        boxes_->Answer(IDOK);
+        header().Post();
+    }
+    void restore() { header().Edit(); }
+    static void RecalcPartner(const CoreContext&, int) {}
+};
+
 template <class Kind>
 constexpr bool RestoresAtOnce() {
     if constexpr (requires { Kind::kRestoresAtOnce; })
@@ -410,7 +446,7 @@ class DocumentKinds : public Kind {
 using DocumentKindTypes =
     ::testing::Types<ReceivingKind, SalesSlipKind, PurchaseReturnKind, SalesReturnKind,
                      TransferKind, GoodsInOutKind, AdjustmentKind, BorrowReceivingKind,
-                     LendSalesSlipKind>;
+                     LendSalesSlipKind, ReturnInKind>;
 TYPED_TEST_SUITE(DocumentKinds, DocumentKindTypes);
 
 TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
