@@ -145,6 +145,21 @@ void TLendRules::LineBeforeDelete() {
     }
 }
 
+// The saved lines carry what was out when the slip was opened; what other workstations returned
+// in or sold meanwhile is counted again from those documents, inside the save's write.
+void TLendRules::AfterSaveWrite() {
+    ExecBound(*ctx_.database,
+              QStringLiteral(
+                  "UPDATE LENDS SET RETURNQTY = QTY - COALESCE((SELECT SUM(R.QTY) FROM LENDR H "
+                  "JOIN LENDRS R ON R.LENDRNO = H.LENDRNO WHERE H.FINISH = 'Y' AND H.LENDNO = "
+                  "LENDS.LENDNO AND R.STOREID = LENDS.STOREID AND R.GOODSID = LENDS.GOODSID AND "
+                  "R.SN1 = LENDS.SUBNO), 0) - COALESCE((SELECT SUM(O.QTY) FROM OUTDATA H JOIN "
+                  "OUTDATAS O ON O.OUTNO = H.OUTNO WHERE H.FINISH = 'Y' AND H.SALETYPE = 'L' AND "
+                  "H.ORDERNO = LENDS.LENDNO AND O.STOREID = LENDS.STOREID AND O.GOODSID = "
+                  "LENDS.GOODSID AND O.SN1 = LENDS.SUBNO), 0) WHERE LENDNO = :NO"),
+              {{"NO", DocNo()}});
+}
+
 // --- return-in
 
 TLendrRules::TLendrRules(const CoreContext& ctx)

@@ -26,6 +26,7 @@ class TLendRules : public TBorrowSlipBase {
     void LineNewDefaults() override;
     void LineSaveChecks(bool inserting) override;
     void LineBeforeDelete() override;
+    void AfterSaveWrite() override;
 
   private:
     void lineEditGuard();

@@ -183,6 +183,26 @@ TEST_F(LendRules, APartlyReturnedLineIsNeitherEditedNorDeletedNorIsItsSlip) {
     EXPECT_EQ(count("LEND"), 1);
 }
 
+TEST_F(LendRules, SavingAnEditedSlipKeepsWhatWasReturnedMeanwhile) {
+    storedSlip("LEND", "L1", {{11, 5, 5}, {10, 3, 3}});
+    header().Last();
+    header().Edit();
+    // Another workstation returns 2 of the first line while this one edits the slip.
+    exec("INSERT INTO LENDR (LENDRNO, LENDNO, LENDBDATE, FINISH) VALUES ('R1', 'L1', "
+         "'114/11/05', 'Y')");
+    exec("INSERT INTO LENDRS (LENDRNO, STOREID, GOODSID, SUBNO, SN1, QTY) VALUES ('R1', 1, 11, "
+         "'0', '0', 2)");
+    exec("UPDATE LENDS SET RETURNQTY = 3 WHERE LENDNO = 'L1' AND SUBNO = '0'");
+    lines().Last();
+    lines().Edit();
+    lines().SetFieldValue("QTYU", 4);
+    lines().Post();
+    boxes_->Answer(IDOK);
+    header().Post();
+    EXPECT_DOUBLE_EQ(open("LEND", "L1", "0"), 3);
+    EXPECT_DOUBLE_EQ(open("LEND", "L1", "1"), 4);
+}
+
 using ReturnInRules = BorrowFixture<TLendrRules>;
 
 TEST_F(ReturnInRules, ReturnsInTakeWhatIsOutAndGiveItBackWhenChangedOrDeleted) {
