@@ -82,7 +82,11 @@ TBORROWFORM::TBORROWFORM(QWidget* parent)
     place(QStringLiteral("借入單號"), NoEdit);
     place(QStringLiteral("借入日期"), headerEdit("DateEdit", "BORROWDATE"));
     place(QStringLiteral("預計還貨日期"), headerEdit("ReturnDateEdit", "RETURNDATE"));
-    place(QStringLiteral("廠商/客戶編號"), headerEdit("PartnerEdit", "CUSFACNO"));
+    TDBEditW* partnerEdit = headerEdit("PartnerEdit", "CUSFACNO");
+    place(QStringLiteral("廠商/客戶編號"), partnerEdit);
+    connect(partnerEdit, &QLineEdit::editingFinished, this, [this, partnerEdit] {
+        Application::Guard([this, partnerEdit] { SlipRules().PartnerEntered(partnerEdit->text()); });
+    });
     PartnerName = new QLabel(this);
     PartnerName->setObjectName(QStringLiteral("PartnerName"));
     place(QString(), PartnerName);

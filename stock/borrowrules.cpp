@@ -56,6 +56,26 @@ void TBorrowSlipBase::TakeGoods(int goodsId) {
     if (LineEditing()) convertQty();
 }
 
+bool TBorrowSlipBase::PartnerEntered(const QString& cusfacNo) {
+    if (!HeaderEditing()) return true;
+    const auto p = OpenBound(*ctx_.database,
+                             QStringLiteral("SELECT CUSFACID, SALESID, NAME1, TRADDRESS FROM "
+                                            "CUSFAC WHERE CUSFACNO = :NO"),
+                             {{"NO", cusfacNo.trimmed()}});
+    if (p->IsEmpty()) return false;
+    Table1.SetFieldValue(QStringLiteral("CUSFACID"), p->FieldByName(QStringLiteral("CUSFACID"))->AsVariant());
+    QStringList fill = {QStringLiteral("SALESID"), QStringLiteral("NAME1")};
+    if (Table1.FindField(QStringLiteral("TRADDRESS"))) fill << QStringLiteral("TRADDRESS");
+    for (const QString& f : fill) {
+        const QVariant mine = Table1.FieldValue(f);
+        const QVariant theirs = p->FieldByName(f)->AsVariant();
+        if ((mine.isNull() || mine.toString().trimmed().isEmpty()) && !theirs.isNull())
+            Table1.SetFieldValue(f, theirs);
+    }
+    stateChanged();
+    return true;
+}
+
 bool TBorrowSlipBase::CanClose() const {
     if (!HeaderEditing()) return true;
     if (askOnClose_)

@@ -19,6 +19,10 @@ class TBorrowSlipBase : public TStockSlipRules {
     // "還原": a finished slip into edit with FINISH "N" after "確定還原？"; the stored slip stays
     // finished until it is saved again, and a cancel leaves it as it was.
     void Restore();
+    // The partner number left while the header is typed: CUSFACID, and the salesperson and
+    // contact (the lend slips also the delivery address) where the slip has none. False when no
+    // partner has that number.
+    bool PartnerEntered(const QString& cusfacNo);
     // The current line takes the goods: numbers, name, specification and the unit's name.
     void TakeGoods(int goodsId) override;
     // Closing the form: the borrow slips refuse while a slip is typed; the lend slips ask

@@ -54,7 +54,11 @@ TLENDFORM::TLENDFORM(QWidget* parent)
     place(QStringLiteral("借出單號"), NoEdit);
     place(QStringLiteral("借出日期"), headerEdit("DateEdit", "LENDDATE"));
     place(QStringLiteral("預計還貨日期"), headerEdit("ReturnDateEdit", "RETURNDATE"));
-    place(QStringLiteral("廠商/客戶編號"), headerEdit("PartnerEdit", "CUSFACNO"));
+    TDBEditW* partnerEdit = headerEdit("PartnerEdit", "CUSFACNO");
+    place(QStringLiteral("廠商/客戶編號"), partnerEdit);
+    connect(partnerEdit, &QLineEdit::editingFinished, this, [this, partnerEdit] {
+        Application::Guard([this, partnerEdit] { SlipRules().PartnerEntered(partnerEdit->text()); });
+    });
     PartnerName = new QLabel(this);
     PartnerName->setObjectName(QStringLiteral("PartnerName"));
     place(QString(), PartnerName);

@@ -102,6 +102,9 @@ TEST_F(BorrowLendForms, ALendingIsSoldThroughASalesSlip) {
     auto* lend = open<TLENDFORM>();
     press(lend->DBNavigator1, nbInsert);
     lend->Table1().SetFieldValue("CUSFACNO", "C001");
+    lend->SlipRules().PartnerEntered("C001");
+    EXPECT_EQ(lend->Table1().FieldValue("NAME1").toString(), "林小姐");
+    EXPECT_EQ(lend->PartnerName->text(), "好客商店");
     boxes_->Clear();
     typeLine(lend, "G10", 2, 2);  // no stock row in warehouse 2
     EXPECT_EQ(boxes_->Texts().last(), "在指定的倉庫中沒有這種產品或己經停用.........");
@@ -123,6 +126,20 @@ TEST_F(BorrowLendForms, ALendingIsSoldThroughASalesSlip) {
     slip->Table2().First();
     EXPECT_DOUBLE_EQ(slip->Table2().FieldValue("QTYU").toDouble(), 2);
     EXPECT_EQ(slip->Table2().FieldValue("SN1").toString(), "0");
+
+    // Closing a lend form while a new slip is typed asks first; No keeps it, Yes drops it.
+    slip->Table1().Cancel();
+    ASSERT_FALSE(slip->Rules().HeaderEditing());
+    press(lend->DBNavigator1, nbInsert);
+    typeLine(lend, "G11", 1);
+    boxes_->Clear();
+    boxes_->Answer(IDNO);
+    lend->Close();
+    EXPECT_EQ(boxes_->Texts().last(), "確定要取消嗎？");
+    EXPECT_TRUE(lend->Rules().HeaderEditing());
+    boxes_->Answer(IDYES);
+    lend->Close();
+    EXPECT_EQ(count("LENDS"), 1);
 }
 
 }  // namespace
