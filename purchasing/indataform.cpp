@@ -96,6 +96,7 @@ TINDATAFORM::TINDATAFORM(QWidget* parent)
     onClick(bnQryGetM, [this] { bnQryGetMClick(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
+    onClick(BitBtn3, [this] { BitBtn3Click(); });
     DBEditW1->OnDblClick = Application::Guarded([this] { DBEditW1DblClick(); });
     chainPayTermFocus();
 
@@ -154,6 +155,7 @@ void TINDATAFORM::FormCreate() {
     applyRights();
     BitBtn4->setEnabled(true);
     BitBtn2->setEnabled(Rules().rights.insert);  // the copy-in starts a new receiving
+    BitBtn3->setEnabled(Rules().rights.insert);
     showPartnerName();
 }
 
@@ -262,12 +264,45 @@ void TINDATAFORM::DBEditW1DblClick() {
         ShowMessage(QStringLiteral("請輸入進貨種類,電腦才知道要叫出採購單或者是借入單"));
         Abort();
     }
-    // The borrow-in form arrives with the stock operations; until then there is nothing to open.
+    // The borrow-in form is a sibling's, reached by its name.
     CallUpForm(formName, question, [this](TForm* source) {
         const QString no = Table1().FieldValue(QStringLiteral("BUYNO")).toString().trimmed();
         if (auto* order = qobject_cast<TBUYFORM*>(source); order && !no.isEmpty())
             order->Table1().Locate(QStringLiteral("BUYNO"), no);
+        else if (!no.isEmpty())
+            QMetaObject::invokeMethod(source, "LocateSlip", Q_ARG(QString, no));
     });
+}
+
+void TINDATAFORM::BitBtn3Click() {
+    TIndataRules& rules = Rules();
+    const bool editing = rules.HeaderEditing();
+    const QString question =
+        !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
+        : !Table2().IsEmpty() ? QStringLiteral("警告!已有進貨單明細,確定要代入？")
+                              : QStringLiteral("確定要代入？");
+    if (MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    if (!editing) Table1().Append();
+    QString no = Table1().FieldValue(QStringLiteral("BUYNO")).toString().trimmed();
+    if (no.isEmpty()) {
+        // The borrow slip the user stands on in its own form (a sibling's form, known by name).
+        TForm* borrow = TForm::FindForm(QStringLiteral("BORROWFORM"));
+        if (borrow)
+            QMetaObject::invokeMethod(borrow, "ShownSlipNo", Q_RETURN_ARG(QString, no));
+        if (no.isEmpty()) {
+            ShowMsg(QStringLiteral("請先進入單的畫面並移到欲代入的那筆"), kProductName, 1);
+            if (!editing) Table1().Cancel();
+            Abort();
+        }
+    }
+    BringToFront();
+    try {
+        rules.CopyInBorrow(no);
+    } catch (...) {
+        if (!editing && rules.HeaderEditing() && Table2().IsEmpty()) Table1().Cancel();
+        throw;
+    }
 }
 
 void RegisterPurchasingForms() {

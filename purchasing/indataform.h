@@ -30,6 +30,7 @@ class TINDATAFORM : public TDocForm {
     void bnQryGetMClick();
     void bnCntOKMClick();
     void BitBtn2Click();      // 代入採購單
+    void BitBtn3Click();      // 代入借入單
     void DBEditW1DblClick();  // to the order
     void pmPrice1Popup();
     void Table2UNITIDChange() override;

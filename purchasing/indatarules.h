@@ -32,6 +32,10 @@ class TIndataRules : public TDocRules {
     // line letter. An edited receiving loses its own lines first and is offered again what it took.
     // Refuses an unknown order ("找不到你所輸入的採購單號") and a goods no longer entered.
     void CopyInOrder(const QString& buyNo);
+    // "代入借入單": the borrow slip's partner with kind "L", and each of its lines still out (its
+    // outstanding quantity rounded to a whole number above 0) in the small unit, keeping the
+    // borrow line's warehouse and mark. "找不到你所輸入的借入單單號" for an unknown number.
+    void CopyInBorrow(const QString& borrowNo);
 
     // BUYS.QTYWAIT of every line of one purchase order: ordered minus received.
     void RecalcBuyBacklog(const QString& buyNo);

@@ -124,6 +124,7 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent)
     connectCommon();
     onClick(bbtnOutFinish, [this] { bbtnOutFinishClick(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
+    onClick(BitBtn3, [this] { BitBtn3Click(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
     onClick(bnQryGetM, [this] { bnQryGetMClick(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
@@ -325,13 +326,38 @@ void TOUTDATAFORM::DBEditW1DblClick() {
         ShowMessage(QStringLiteral("請輸入銷貨種類,電腦才知道要叫出訂購單或者是借出單"));
         Abort();
     }
-    // The sales order and lend note forms arrive with their own work; until then there is
-    // nothing to call up.
+    // The lend note form is a sibling's, reached by its name.
     CallUpForm(formName, question, [this](TForm* source) {
         const QString no = DBEditW1->text().trimmed();
         if (auto* order = qobject_cast<TORDERAFORM*>(source); order && !no.isEmpty())
             order->LocateOrder(no);
+        else if (!no.isEmpty())
+            QMetaObject::invokeMethod(source, "LocateSlip", Q_ARG(QString, no));
     });
+}
+
+void TOUTDATAFORM::BitBtn3Click() {
+    DBGRIDW1->setEnabled(false);
+    // The lend slip typed, else the one the user stands on in its own form (a sibling's form,
+    // known by name).
+    auto source = [this]() -> QString {
+        const QString typed = Table1().FieldValue(QStringLiteral("ORDERNO")).toString().trimmed();
+        if (!typed.isEmpty()) return typed;
+        QString shown;
+        if (TForm* lend = TForm::FindForm(QStringLiteral("LENDFORM")))
+            QMetaObject::invokeMethod(lend, "ShownSlipNo", Q_RETURN_ARG(QString, shown));
+        if (shown.isEmpty())
+            ShowMsg(QStringLiteral("請先進入借出單的畫面並移到欲代入的那筆"), kProductName, 1);
+        return shown;
+    };
+    try {
+        const bool copied = Rules().CopyInLend(source);
+        DBGRIDW1->setEnabled(true);
+        if (copied) BringToFront();
+    } catch (...) {
+        DBGRIDW1->setEnabled(true);
+        throw;
+    }
 }
 
 void TOUTDATAFORM::bbtnOutFinishClick() { Rules().bbtnFinishClick(); }

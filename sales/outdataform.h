@@ -43,6 +43,7 @@ class TOUTDATAFORM : public TDocForm {
     void DBEditW1DblClick();
     void bbtnOutFinishClick();
     void BitBtn2Click();
+    void BitBtn3Click();  // 代入借出單
     void BitBtn4Click();
     void bnQryGetMClick();
     void bnCntOKMClick();

@@ -93,6 +93,13 @@ class TOutdataRules : public TDocRules {
     // its lines. `source` names the order after that start (empty: none, its refusal shown; a slip
     // started here is then cancelled). False when nothing was copied.
     bool CopyInOrder(const std::function<QString()>& source);
+    // "代入借出單": the same questions; the lend slip's customer with kind "L", and each of its
+    // lines still out (rounded to a whole number above 0) in the small unit at the goods' price,
+    // keeping the lend line's warehouse and mark. False when nothing was copied.
+    bool CopyInLend(const std::function<QString()>& source);
+    // The copy of lend slip `no` into the slip being typed, without the questions; false after
+    // "找不到你所輸入的借出單號".
+    bool CopyLend(const QString& no);
 
     // "已沖金額重算" on the slip's receivable settlement lines.
     void RecountSettled() { RecountOkMoney(QStringLiteral("GMONEYO"), QStringLiteral("OUTNO")); }

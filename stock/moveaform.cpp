@@ -11,6 +11,9 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/formregistry.h"
 #include "stock/adjustform.h"
+#include "stock/borrowform.h"
+#include "stock/lendform.h"
+#include "stock/qborrowform.h"
 #include "stock/goodsioform.h"
 #include "stock/queryqtyform.h"
 #include "stock/recountform.h"
@@ -95,4 +98,10 @@ void RegisterStockForms() {
     FormRegistry::Register(QStringLiteral("RECOUNTFORM"), [] { return new TRECOUNTFORM; });
     FormRegistry::Register(QStringLiteral("ADJUSTFORM"), [] { return new TADJUSTFORM; });
     FormRegistry::Register(QStringLiteral("QUERYQTYFORM"), [] { return new TQUERYQTYFORM; });
+    FormRegistry::Register(QStringLiteral("BORROWFORM"), [] { return new TBORROWFORM; });
+    FormRegistry::Register(QStringLiteral("BORROWRFORM"), [] { return new TBORROWRFORM; });
+    FormRegistry::Register(QStringLiteral("LENDFORM"), [] { return new TLENDFORM; });
+    FormRegistry::Register(QStringLiteral("LENDRFORM"), [] { return new TLENDRFORM; });
+    FormRegistry::Register(QStringLiteral("QBORROWFORM"), [] { return new TQBORROWFORM(false); });
+    FormRegistry::Register(QStringLiteral("QLENDFORM"), [] { return new TQBORROWFORM(true); });
 }

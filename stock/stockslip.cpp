@@ -80,6 +80,15 @@ TStockSlipRules::TStockSlipRules(const CoreContext& ctx, TStockSlipNames names)
         if (writing_ == Writing::Save) headerWritten();
         if (writing_ == Writing::Delete) {
             writing_ = Writing::None;
+            try {
+                // A kind that lets a finished slip go takes its postings back with it.
+                if (deleted_.header.value(names_.finishField).toString() == names_.finishedValue)
+                    RevertPostings(ctx_, Postings(deleted_));
+                AfterDeleteWrite(deleted_);
+            } catch (...) {
+                failedWrite();
+                throw;
+            }
             ctx_.database->Commit();
         }
     };
@@ -281,6 +290,7 @@ void TStockSlipRules::Table1BeforeDelete() {
     try {
         WriteTransactionBegin(*ctx_.database);
         writing_ = Writing::Delete;
+        deleted_ = snapshot(deletedNo);
         ExecBound(
             *ctx_.database,
             QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(names_.linesTable, names_.noField),

@@ -125,6 +125,9 @@ class TStockSlipRules {
     virtual bool DeleteAllowed() const { return !Finished(); }
     // After the restore's write.
     virtual void AfterRestore() {}
+    // Inside the delete's write, once the slip's rows are gone (a finished slip's postings are
+    // already reverted): what the slip leaves behind elsewhere.
+    virtual void AfterDeleteWrite(const TDocSnapshot& /*deleted*/) {}
     // Before the user deletes a line (the slip's own loads delete without it).
     virtual void LineBeforeDelete();
     bool ask(const QString& question) const;
@@ -147,6 +150,7 @@ class TStockSlipRules {
     void Table2BeforeDelete();
 
     bool storedFinished_ = false;
+    TDocSnapshot deleted_;  // the stored slip a delete is removing
     enum class Writing { None, Save, Delete } writing_ = Writing::None;
 };
 

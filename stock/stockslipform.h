@@ -58,6 +58,12 @@ class TStockSlipForm : public TForm {
     TDBEditW* NoEdit = nullptr;  // the slip number
     QLabel* LineCountLabel = nullptr;
 
+    // What forms of other folders ask by name: the slip on screen, and a slip to stand on.
+    Q_INVOKABLE QString ShownSlipNo() { return Rules().DocNo(); }
+    Q_INVOKABLE bool LocateSlip(const QString& no) {
+        return !Rules().HeaderEditing() && Table1().Locate(names_.keyField, no);
+    }
+
     // The display rules, on every change of the header or its state.
     virtual void UpdateState();
     void QueryClick();

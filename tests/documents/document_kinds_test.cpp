@@ -20,6 +20,7 @@
 #include "returnfixture.h"
 #include "salesreturnfixture.h"
 #include "salesslipfixture.h"
+#include "borrowfixture.h"
 #include "stock/adjustrules.h"
 #include "stock/goodsiorules.h"
 #include "stock/movearules.h"
@@ -112,6 +113,59 @@ struct SalesSlipKind : SalesSlipFixture {
         r.CopyingIn = false;
     }
     static void RecalcPartner(const CoreContext& ctx, int id) { RecalcCusAmount(ctx, id); }
+};
+
+// A receiving of borrow slip B1, copied from what is still out: saving, restoring and deleting it
+// keep the borrow lines' outstanding quantities.
+struct BorrowReceivingKind : ReceivingKind {
+    static constexpr const char* kBacklogsOutOfStep =
+        "SELECT COUNT(*) FROM BORROWS B WHERE ABS(B.RETURNQTY - B.QTY + COALESCE((SELECT "
+        "SUM(L.QTY) FROM INDATAS L WHERE L.INPUTTYPE = 'L' AND L.INPUTNO = B.BORROWNO AND "
+        "L.STOREID = B.STOREID AND L.GOODSID = B.GOODSID AND L.SUBNO = B.SUBNO), 0)) > 1e-9";
+    void SeedRows() override {
+        ReceivingKind::SeedRows();
+        exec(
+            "INSERT INTO BORROW (BORROWNO, BORROWDATE, CUSFACID, CUSFACNO, FINISH) VALUES ('B1', "
+            "'114/11/01', 100, 'F001', 'Y')");
+        exec(
+            "INSERT INTO BORROWS (BORROWNO, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, QTY, "
+            "RETURNQTY, UNITID, QTYU) VALUES ('B1', 1, 11, '0', 'G11', '螺絲', 100000, 100000, 3, "
+            "100000), ('B1', 1, 10, '1', 'G10', '墊片', 240000, 240000, 3, 240000)");
+    }
+    static void NewDocument(Rules& r) {
+        r.Table1.Append();
+        r.CopyInBorrow(QStringLiteral("B1"));
+    }
+};
+
+// A sales slip of lend slip L3, copied from what is still out: finishing takes it off the lend
+// lines, restoring gives it back.
+struct LendSalesSlipKind : SalesSlipKind {
+    static constexpr const char* kBacklogsOutOfStep =
+        "SELECT COUNT(*) FROM LENDS D WHERE ABS(D.RETURNQTY - D.QTY + COALESCE((SELECT SUM(L.QTY) "
+        "FROM OUTDATA H JOIN OUTDATAS L ON L.OUTNO = H.OUTNO WHERE H.FINISH = 'Y' AND H.SALETYPE "
+        "= 'L' AND H.ORDERNO = D.LENDNO AND L.STOREID = D.STOREID AND L.GOODSID = D.GOODSID AND "
+        "L.SN1 = D.SUBNO), 0)) > 1e-9";
+    void SeedRows() override {
+        SalesSlipKind::SeedRows();
+        exec(
+            "INSERT INTO LEND (LENDNO, LENDDATE, CUSFACID, CUSFACNO, SALESID, FINISH) VALUES "
+            "('L3', '114/11/01', 201, 'C001', 1, 'Y')");
+        exec(
+            "INSERT INTO LENDS (LENDNO, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, QTY, "
+            "RETURNQTY) VALUES ('L3', 1, 11, '0', 'G11', '螺絲', 5, 5), ('L3', 2, 10, '1', 'G10', "
+            "'墊片', 30, 30)");
+    }
+    static void NewDocument(Rules& r) {
+        r.Table1.Append();
+        r.CopyLend(QStringLiteral("L3"));
+    }
+    static void AddLines(Rules& r) {
+        r.Table2.Last();
+        r.Table2.Edit();
+        r.Table2.SetFieldValue("QTYU", 24.0);
+        r.Table2.Post();
+    }
 };
 
 // A return copied from a finished receiving of plenty, of a little of each of its two lines.
@@ -269,6 +323,41 @@ struct AdjustmentKind : StockSlipKind<TAdjustRules, IDYES> {
     }
 };
 
+// A return-in slip copied from lend slip L1, one line changed: every save takes its lines off
+// what is still out on the lend, an edit or delete gives back what the stored slip took.
+struct ReturnInKind : BorrowFixture<TLendrRules> {
+    using Rules = TLendrRules;
+    static constexpr const char* kHeader = "LENDR";
+    static constexpr const char* kLines = "LENDRS";
+    static constexpr const char* kNo = "LENDRNO";
+    static constexpr const char* kDate = "LENDBDATE";
+    static constexpr int kSign = 0;  // it moves no stock
+    static constexpr int kDeleteQuestions = 1;
+    static constexpr const char* kBacklogsOutOfStep =
+        "SELECT COUNT(*) FROM LENDS D WHERE ABS(D.RETURNQTY - D.QTY + COALESCE((SELECT SUM(L.QTY) "
+        "FROM LENDR H JOIN LENDRS L ON L.LENDRNO = H.LENDRNO WHERE H.FINISH = 'Y' AND H.LENDNO = "
+        "D.LENDNO AND L.STOREID = D.STOREID AND L.GOODSID = D.GOODSID AND L.SN1 = D.SUBNO), 0)) "
+        "> 1e-9";
+    void SeedRows() override {
+        BorrowFixture<TLendrRules>::SeedRows();
+        storedSlip("LEND", "L1", {{11, 5, 5}, {10, 3, 3}});
+    }
+    static void NewDocument(Rules& r) { r.CopyInLend(QStringLiteral("L1")); }
+    static void AddLines(Rules& r) {
+        r.Table2.First();
+        r.Table2.Edit();
+        r.Table2.SetFieldValue("QTYU", 2.0);
+        r.Table2.Post();
+    }
+    // Every save finishes it ("確定完成？" answered OK); an edit unfinishes it until saved.
+    void saveFinished() {
+        boxes_->Answer(IDOK);
+        header().Post();
+    }
+    void restore() { header().Edit(); }
+    static void RecalcPartner(const CoreContext&, int) {}
+};
+
 template <class Kind>
 constexpr bool RestoresAtOnce() {
     if constexpr (requires { Kind::kRestoresAtOnce; })
@@ -346,7 +435,8 @@ class DocumentKinds : public Kind {
 
 using DocumentKindTypes =
     ::testing::Types<ReceivingKind, SalesSlipKind, PurchaseReturnKind, SalesReturnKind,
-                     TransferKind, GoodsInOutKind, AdjustmentKind>;
+                     TransferKind, GoodsInOutKind, AdjustmentKind, BorrowReceivingKind,
+                     LendSalesSlipKind, ReturnInKind>;
 TYPED_TEST_SUITE(DocumentKinds, DocumentKindTypes);
 
 TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {

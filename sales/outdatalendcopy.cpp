@@ -1,0 +1,94 @@
+// The sales slip's copy-in of a lend slip ("代入借出單"): what is still out on the lend slip is
+// sold. Read by SQL: the lend slip's tables belong to the stock operations.
+#include <QScopedValueRollback>
+#include <cmath>
+
+#include "core/boundstatement.h"
+#include "core/sharedroutines.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/ui/messagebox.h"
+#include "sales/outdatarules.h"
+
+bool TOutdataRules::CopyInLend(const std::function<QString()>& source) {
+    TDatabase& db = *ctx_.database;
+    const bool editing = HeaderEditing();
+    const bool hasLines =
+        editing &&
+        ScalarBound(db,
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OUTNO = :NO").arg(LinesTable()),
+                    {{"NO", docNo()}}) > 0;
+    const QString question =
+        !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
+        : hasLines ? QStringLiteral("警告!已有銷貨單明細,確定要代入？")
+                   : QStringLiteral("確定要代入？");
+    if (MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return false;
+    if (!editing) Table1.Append();
+    auto give_up = [&] {
+        if (!editing && HeaderEditing()) Table1.Cancel();
+        return false;
+    };
+    const QString no = source();
+    if (no.isEmpty() || !CopyLend(no)) return give_up();
+    return true;
+}
+
+bool TOutdataRules::CopyLend(const QString& no) {
+    TDatabase& db = *ctx_.database;
+    const auto lend = OpenBound(db,
+                                QStringLiteral("SELECT CUSFACID, CUSFACNO, TRADDRESS, NAME1, "
+                                               "SALESID FROM LEND WHERE LENDNO = :N"),
+                                {{"N", no}});
+    if (lend->IsEmpty()) {
+        ShowMsg(QStringLiteral("找不到你所輸入的借出單號"), kProductName, 1);
+        return false;
+    }
+
+    const QScopedValueRollback<bool> copying(CopyingIn, true);
+    if (LineEditing()) Table2.Cancel();
+    if (Table1.State() == dsEdit) {
+        const QScopedValueRollback<bool> all(deletingContents_, true);
+        while (!Table2.IsEmpty()) {
+            Table2.First();
+            Table2.Delete();
+        }
+    }
+    for (int i = 0; i < lend->FieldCount(); ++i)
+        Table1.SetFieldValue(lend->Fields()[i]->FieldName(), lend->Fields()[i]->AsVariant());
+    Table1.SetFieldValue(QStringLiteral("ORDERNO"), no);
+    Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("L"));
+    // The lend slip keeps no terms: the customer's own fill what the slip lacks.
+    applyPartner(Table1.FieldValue(QStringLiteral("CUSFACID")), false);
+
+    // A restored slip of this lend already gave back what it sold: RETURNQTY is what is out.
+    auto lines = OpenBound(db,
+                           QStringLiteral("SELECT L.STOREID, L.SUBNO, L.GOODSID, L.GOODSNO, "
+                                          "L.CFGOODSNO, L.GOODSNAME, L.FORMATA, L.NOTE, "
+                                          "L.RETURNQTY, G.GOODSCOST AS COST FROM LENDS L LEFT "
+                                          "JOIN GOODS G ON G.GOODSID = L.GOODSID WHERE L.LENDNO "
+                                          "= :N ORDER BY L.SQNO"),
+                           {{"N", no}});
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        auto value = [&](const char* f) {
+            return lines->FieldByName(QString::fromUtf8(f))->AsVariant();
+        };
+        // Halves to the even number; nothing out, nothing to sell.
+        const double open = std::nearbyint(value("RETURNQTY").toDouble());
+        if (open <= 0) continue;
+        Table2.Append();
+        Table2.SetFieldValue(QStringLiteral("UNITID"), 3);
+        for (const char* f : {"STOREID", "SUBNO", "GOODSID", "GOODSNO", "CFGOODSNO", "GOODSNAME",
+                              "FORMATA"})
+            Table2.SetFieldValue(QString::fromUtf8(f), value(f));
+        FillGoodsLine(value("GOODSID").toInt(), false);
+        Table2.SetFieldValue(QStringLiteral("QTYU"), open);
+        Table2.SetFieldValue(QStringLiteral("NOTE"), value("NOTE"));
+        Table2.SetFieldValue(QStringLiteral("SN1"), value("SUBNO"));
+        if (!value("COST").isNull())
+            Table2.SetFieldValue(QStringLiteral("GOODSCOST"), value("COST"));
+        Table2.Post();
+    }
+    reopenLines();
+    return true;
+}

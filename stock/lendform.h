@@ -1,0 +1,36 @@
+// The lend-out form (LENDFORM, "借出單") and the return-in form (LENDRFORM, "還入單").
+#pragma once
+
+#include <QLabel>
+
+#include "stock/borrowlendform.h"
+#include "stock/lendrules.h"
+
+class TLENDFORM : public TBorrowLendForm {
+    Q_OBJECT
+  public:
+    explicit TLENDFORM(QWidget* parent = nullptr);
+    void UpdateState() override;
+
+    QPushButton* SalesButton = nullptr;        // 銷貨單
+    QPushButton* ReturnButton = nullptr;       // 還入單
+    QPushButton* QueryReturnButton = nullptr;  // 還貨查詢
+    QLabel* PartnerName = nullptr;
+
+  private:
+    TTable sales_;
+    TDataSource salesSource_{&sales_};
+};
+
+class TLENDRFORM : public TBorrowLendForm {
+    Q_OBJECT
+  public:
+    explicit TLENDRFORM(QWidget* parent = nullptr);
+    TLendrRules& ReturnRules() { return static_cast<TLendrRules&>(Rules()); }
+    void UpdateState() override;
+    // "代入借出單".
+    void CopyClick();
+
+    QPushButton* CopyButton = nullptr;
+    TDBEditW* LendNoEdit = nullptr;
+};
