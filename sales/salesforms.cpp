@@ -5,9 +5,11 @@
 #include "sales/orderaform.h"
 #include "sales/outdataform.h"
 #include "sales/outdatbform.h"
+#include "sales/quoteform.h"
 
 void RegisterSalesForms() {
     FormRegistry::Register(QStringLiteral("OUTDATAFORM"), [] { return new TOUTDATAFORM; });
     FormRegistry::Register(QStringLiteral("OUTDATBFORM"), [] { return new TOUTDATBFORM; });
     FormRegistry::Register(QStringLiteral("ORDERAFORM"), [] { return new TORDERAFORM; });
+    FormRegistry::Register(QStringLiteral("QUOTEFORM"), [] { return new TQUOTEFORM; });
 }
