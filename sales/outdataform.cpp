@@ -27,6 +27,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "sales/copyoutform.h"
 #include "platform/ui/messagebox.h"
 #include "sales/orderaform.h"
 #include "sales/qrygetmform.h"
@@ -118,8 +119,6 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent)
 
     bnCopyOut = addButtonRow(layout, "bnCopyOut", QStringLiteral("銷單複製"));
     bbtnOutFinish = finishButton_;
-    // Disabled until the slip copying exists.
-    bnCopyOut->setEnabled(false);
 
     addLines(layout);
 
@@ -142,6 +141,7 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent)
     onClick(bbtnOutFinish, [this] { bbtnOutFinishClick(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
+    onClick(bnCopyOut, [this] { bnCopyOutClick(); });
     onClick(bnQryGetM, [this] { bnQryGetMClick(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
     onClick(CKBNoTaxPrice, [this] { CKBNoTaxPriceClick(); });
@@ -252,6 +252,8 @@ void TOUTDATAFORM::FormCreate() {
     applyRights();
     BitBtn2->setVisible(Rules().rights.insert);
     BitBtn3->setVisible(Rules().rights.insert);
+    // Copies need drawn numbers.
+    bnCopyOut->setEnabled(SlipCopyAllowed(*ProgramContext().database));
     BitBtn2->setEnabled(true);
     // The print screen is offered to those who may print slips.
     const auto printRight = OpenBound(
@@ -402,4 +404,13 @@ void TOUTDATAFORM::BitBtn2Click() {
         DBGRIDW1->setEnabled(true);
         throw;
     }
+}
+
+void TOUTDATAFORM::bnCopyOutClick() {
+    if (Rules().HeaderEditing() || Table1().IsEmpty()) return;
+    auto* copy = CreateForm<TCopyOutFORM>(Rules());
+    copy->SourceOutNo = Table1().FieldValue(QStringLiteral("OUTNO")).toString();
+    copy->SetWindowState(wsMaximized);
+    copy->ShowModal();
+    copy->Free();
 }

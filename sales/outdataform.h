@@ -44,6 +44,7 @@ class TOUTDATAFORM : public TDocForm {
     void bbtnOutFinishClick();
     void BitBtn2Click();
     void BitBtn4Click();
+    void bnCopyOutClick();  // 銷單複製
     void bnQryGetMClick();
     void bnCntOKMClick();
 
