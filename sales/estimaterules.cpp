@@ -145,6 +145,71 @@ bool TEstimateSheet::LoadFile(const QString& path) {
     return true;
 }
 
+bool TEstimateSheet::LoadCategories() {
+    const QString path = GoodsTypeFilePath();
+    if (!QFileInfo::exists(path)) return false;
+    QByteArray bytes;
+    QString error;
+    std::vector<TGoodsType> types;
+    if (!ReadFileBytes(path, bytes, error) || !DecodeGoodsTypes(bytes, types)) {
+        ShowMessage(error.isEmpty() ? QStringLiteral("檔案格式不符,無法載入!") : error);
+        return false;
+    }
+    Categories = types;
+    return true;
+}
+
+std::vector<TGoodsType> TEstimateSheet::AllCategories() const {
+    std::vector<TGoodsType> out;
+    auto q = OpenBound(*ctx_.database,
+                       QStringLiteral("SELECT TYPEID, TYPEA FROM PHRASE01 ORDER BY TYPEID"));
+    for (q->First(); !q->Eof(); q->Next())
+        out.push_back({q->Fields()[0]->AsInteger(), q->Fields()[1]->AsString()});
+    return out;
+}
+
+bool TEstimateSheet::ChooseCategories(const QStringList& names) {
+    if (names.isEmpty()) {
+        ShowMessage(QStringLiteral("您沒選擇觀看的類別!!!"));
+        return false;
+    }
+    const std::vector<TGoodsType> all = AllCategories();
+    std::vector<TGoodsType> chosen;
+    for (const QString& name : names)
+        for (const TGoodsType& t : all)
+            if (t.name == name) {
+                chosen.push_back(t);
+                break;
+            }
+    QString error;
+    if (!WriteFileBytes(GoodsTypeFilePath(), EncodeGoodsTypes(chosen), error)) {
+        ShowMessage(error);
+        return false;
+    }
+    // The list shows what the file now holds (names cut to its room).
+    std::vector<TGoodsType> stored;
+    DecodeGoodsTypes(EncodeGoodsTypes(chosen), stored);
+    Categories = stored;
+    return true;
+}
+
+std::vector<TEstimateRow> TEstimateSheet::CategoryGoods(int typeId) const {
+    std::vector<TEstimateRow> out;
+    auto q = OpenBound(*ctx_.database,
+                       QStringLiteral("SELECT GOODSID, GOODSNO, GOODSNAME, PRICE3 FROM GOODS WHERE "
+                                      "TYPEID = :T AND STOPMARK <> 'TRUE' ORDER BY GOODSNO"),
+                       {{"T", typeId}});
+    for (q->First(); !q->Eof(); q->Next()) {
+        TEstimateRow r;
+        r.goodsId = q->Fields()[0]->AsString();
+        r.goodsNo = q->Fields()[1]->AsString();
+        r.goodsName = q->Fields()[2]->AsString();
+        r.retail = q->Fields()[3]->AsString();
+        out.push_back(r);
+    }
+    return out;
+}
+
 QString TEstimateSheet::ShortStockMessage() const {
     QString message;
     for (const TEstimateRow& r : Rows) {

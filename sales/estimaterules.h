@@ -20,6 +20,8 @@ class TEstimateSheet {
     static QStringList KindNames();
 
     std::vector<TEstimateRow> Rows;
+    // The categories shown, in order, as kept in the goods-type file.
+    std::vector<TGoodsType> Categories;
     int Kind = 0;
     QString Number, NumberKind, Date, ValidDate, Remark;
     QString CustomerId, CustomerNo, CustomerName;
@@ -41,6 +43,17 @@ class TEstimateSheet {
     bool SaveFile(const QString& path);
     // Reads an estimate file into the sheet; a missing or damaged file is told, the sheet kept.
     bool LoadFile(const QString& path);
+
+    // Reads the goods-type file; false when there is none (the choice opens) or it is damaged
+    // (told).
+    bool LoadCategories();
+    // Every category of the phrase table, in id order.
+    std::vector<TGoodsType> AllCategories() const;
+    // The categories chosen by name, in order, written to the goods-type file; an empty choice is
+    // refused with its message.
+    bool ChooseCategories(const QStringList& names);
+    // The goods of a category shown on the right: id, name and retail price.
+    std::vector<TEstimateRow> CategoryGoods(int typeId) const;
 
     // The rows whose goods no warehouse holds more of than the row's quantity, one line each;
     // empty when none is short.

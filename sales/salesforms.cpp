@@ -2,6 +2,7 @@
 #include "sales/salesforms.h"
 
 #include "platform/ui/formregistry.h"
+#include "sales/aprform.h"
 #include "sales/orderaform.h"
 #include "sales/outdataform.h"
 #include "sales/outdatbform.h"
@@ -12,4 +13,5 @@ void RegisterSalesForms() {
     FormRegistry::Register(QStringLiteral("OUTDATBFORM"), [] { return new TOUTDATBFORM; });
     FormRegistry::Register(QStringLiteral("ORDERAFORM"), [] { return new TORDERAFORM; });
     FormRegistry::Register(QStringLiteral("QUOTEFORM"), [] { return new TQUOTEFORM; });
+    FormRegistry::Register(QStringLiteral("APRForm"), [] { return new TAPRForm; });
 }
