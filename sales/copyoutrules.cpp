@@ -98,8 +98,9 @@ void writeCopy(TOutdataRules& slip, TDatabase& db, const QVariantMap& source,
         {{"NO", source.value(QStringLiteral("OUTNO"))}});
     for (lines->First(); !lines->Eof(); lines->Next()) {
         rows.Append();
-        for (const char* f : {"STOREID", "GOODSID", "UNITID", "UNIT", "QTYU", "PRICEU", "QTYT1",
-                              "QTYT2", "NOTE", "GOODSNO", "GOODSNAME", "FORMATA", "GOODSCOST"})
+        // The goods before the unit: a form's unit change looks the goods up again.
+        for (const char* f : {"STOREID", "GOODSID", "GOODSNO", "GOODSNAME", "FORMATA", "GOODSCOST",
+                              "UNITID", "UNIT", "QTYU", "PRICEU", "QTYT1", "QTYT2", "NOTE"})
             rows.SetFieldValue(QString::fromUtf8(f), lines->FieldByName(f)->AsVariant());
         rows.Post();
     }

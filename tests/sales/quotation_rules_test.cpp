@@ -1,5 +1,9 @@
 // The quotation's rules without a window: new lines, package content lines and their deletion,
-// the save checks, a cancel that asks and leaves nothing, and the sales order's copy-in.
+// the save checks, a cancel that asks and leaves nothing, the sales order's copy-in, and another
+// workstation finishing a slip while a quotation is typed.
+#include <QProcess>
+
+#include "platform/db/aliasconfig.h"
 #include "quotefixture.h"
 #include "sales/orderarules.h"
 #include "sales/quotecopy.h"
@@ -120,6 +124,26 @@ TEST_F(Quotation, TheSalesOrderCopiesTheReply) {
                      {{"N", no}})
                   .toString(),
               "贈品內容");
+}
+
+TEST_F(Quotation, AnotherWorkstationFinishesASlipWhileAQuotationIsTyped) {
+    newQuote();
+    addQuoteLine(11, 2, 10);
+    addQuoteLine(30, 1, 0);
+    ASSERT_TRUE(quote_->HeaderEditing());
+    AliasConfig::Save();  // the other workstation reads the folder from the alias file
+    QProcess other;
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(QStringLiteral(ZELVAR_SLIP_WORKSTATION),
+                {AliasConfig::ConfigFile(), "C002", "11", "3", "1000"});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAll().toStdString();  // each step within a second
+    boxes_->Answer(IDYES);
+    qhead().Post();
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(count("QUOTES"), 4);
+    EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = 1 AND GOODSID = 11").toDouble(),
+              9);  // the other's slip of 3, finished, restored and saved again
 }
 
 }  // namespace
