@@ -114,8 +114,8 @@ TSTForm::TSTForm(QWidget* parent) : TForm(parent) {
 void TSTForm::ShowGoods(int goodsId) {
     const WaitCursor wait;
     TDatabase& db = *ProgramContext().database;
-    const auto pic = OpenBound(db, QStringLiteral("SELECT PIC FROM PIC1 WHERE PICID = :ID"),
-                               {{"ID", goodsId}});
+    const auto pic =
+        OpenBound(db, QStringLiteral("SELECT PIC FROM PIC1 WHERE PICID = :ID"), {{"ID", goodsId}});
     QPixmap image;
     if (!pic->IsEmpty()) image.loadFromData(pic->Fields()[0]->AsVariant().toByteArray());
     Image1->setPixmap(image);
@@ -188,9 +188,10 @@ TAPRForm::TAPRForm(QWidget* parent)
     sgType = NewGrid(this, "sgType", {QStringLiteral("產品類別")},
                      QStringLiteral("按兩下可以改變觀看欄位"));
     sgSheet = NewGrid(this, "sgSheet", {}, QStringLiteral("按兩下可以刪除"));
-    sgGoods = NewGrid(this, "sgGoods",
-                      {QStringLiteral("規格"), QStringLiteral("產品名稱"), QStringLiteral("零售價")},
-                      QStringLiteral("按兩下可以增加數量"));
+    sgGoods =
+        NewGrid(this, "sgGoods",
+                {QStringLiteral("規格"), QStringLiteral("產品名稱"), QStringLiteral("零售價")},
+                QStringLiteral("按兩下可以增加數量"));
     auto* middle = new QVBoxLayout;
     middle->addWidget(sgSheet, 1);
     auto* fileBar = new QHBoxLayout;
@@ -337,8 +338,8 @@ void TAPRForm::ShowSheet() {
     sgSheet->horizontalHeader()->setVisible(false);
     const QString kind = TEstimateSheet::KindNames()[sheet_->Kind];
     const QStringList heads = {QStringLiteral("產品編號"), QStringLiteral("產品名稱"),
-                               QStringLiteral("數量"), kind, QStringLiteral("成本"),
-                               QStringLiteral("盈利")};
+                               QStringLiteral("數量"),     kind,
+                               QStringLiteral("成本"),     QStringLiteral("盈利")};
     for (int c = 0; c < cols; ++c) Cell(sgSheet, 0, c, heads[c]);
     double costSum = 0, profitSum = 0;
     for (int i = 0; i < n; ++i) {
@@ -412,9 +413,8 @@ void TAPRForm::btnNewClick() {
 void TAPRForm::btnSaveClick() {
     const QString path = AskSavePath(QStringLiteral("產品資料儲存"));
     if (path.isEmpty()) return;
-    if (QFileInfo::exists(path) &&
-        MessageBox(QStringLiteral("檔案已經存在,\r\n確定要覆蓋嗎?"), kProductName,
-                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (QFileInfo::exists(path) && MessageBox(QStringLiteral("檔案已經存在,\r\n確定要覆蓋嗎?"),
+                                              kProductName, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     sheet_->SaveFile(path);
 }
@@ -432,7 +432,8 @@ void TAPRForm::btnToQuoteClick() {
     const QString no = sheet_->ToQuotation();
     if (no.isEmpty()) return;
     auto* quote = qobject_cast<TQUOTEFORM*>(TForm::FindForm(QStringLiteral("QUOTEFORM")));
-    if (!quote) quote = qobject_cast<TQUOTEFORM*>(FormRegistry::Create(QStringLiteral("QUOTEFORM")));
+    if (!quote)
+        quote = qobject_cast<TQUOTEFORM*>(FormRegistry::Create(QStringLiteral("QUOTEFORM")));
     if (!quote) return;
     quote->LocateQuote(no);
     quote->SetWindowState(wsMaximized);
@@ -442,7 +443,8 @@ void TAPRForm::btnToQuoteClick() {
 void TAPRForm::btnToSlipClick() {
     readHeader();
     auto* slip = qobject_cast<TOUTDATAFORM*>(TForm::FindForm(QStringLiteral("OUTDATAFORM")));
-    if (!slip) slip = qobject_cast<TOUTDATAFORM*>(FormRegistry::Create(QStringLiteral("OUTDATAFORM")));
+    if (!slip)
+        slip = qobject_cast<TOUTDATAFORM*>(FormRegistry::Create(QStringLiteral("OUTDATAFORM")));
     if (!slip) return;
     try {
         sheet_->ToSalesSlip(slip->Rules());

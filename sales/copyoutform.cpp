@@ -58,18 +58,18 @@ TCopyOutFORM::TCopyOutFORM(TOutdataRules& slip, QWidget* parent) : TForm(parent)
     layout->addLayout(sourceBar);
 
     auto* source = new QHBoxLayout;
-    DBGridM = NewGrid(this, "DBGridM",
-                      {QStringLiteral("銷貨單號"), QStringLiteral("銷貨日期"),
-                       QStringLiteral("客戶編號"), QStringLiteral("客戶名稱"),
-                       QStringLiteral("統編"), QStringLiteral("聯絡人"), QStringLiteral("業務員"),
-                       QStringLiteral("銷貨種類"), QStringLiteral("收款方式"),
-                       QStringLiteral("天數"), QStringLiteral("稅率"), QStringLiteral("未稅金額"),
-                       QStringLiteral("已沖金額"), QStringLiteral("折讓"), QStringLiteral("備註"),
-                       QStringLiteral("總額")});
-    DBGridD = NewGrid(this, "DBGridD",
-                      {QStringLiteral("產品編號"), QStringLiteral("產品名稱"),
-                       QStringLiteral("數量"), QStringLiteral("單價"), QStringLiteral("明細折扣"),
-                       QStringLiteral("明細備註")});
+    DBGridM =
+        NewGrid(this, "DBGridM",
+                {QStringLiteral("銷貨單號"), QStringLiteral("銷貨日期"), QStringLiteral("客戶編號"),
+                 QStringLiteral("客戶名稱"), QStringLiteral("統編"), QStringLiteral("聯絡人"),
+                 QStringLiteral("業務員"), QStringLiteral("銷貨種類"), QStringLiteral("收款方式"),
+                 QStringLiteral("天數"), QStringLiteral("稅率"), QStringLiteral("未稅金額"),
+                 QStringLiteral("已沖金額"), QStringLiteral("折讓"), QStringLiteral("備註"),
+                 QStringLiteral("總額")});
+    DBGridD =
+        NewGrid(this, "DBGridD",
+                {QStringLiteral("產品編號"), QStringLiteral("產品名稱"), QStringLiteral("數量"),
+                 QStringLiteral("單價"), QStringLiteral("明細折扣"), QStringLiteral("明細備註")});
     source->addWidget(DBGridM, 3);
     source->addWidget(DBGridD, 2);
     layout->addLayout(source, 1);
@@ -91,8 +91,8 @@ TCopyOutFORM::TCopyOutFORM(TOutdataRules& slip, QWidget* parent) : TForm(parent)
     StopCheck = new QCheckBox(QStringLiteral("不含停用客戶"), this);
     StopCheck->setObjectName(QStringLiteral("StopCheck"));
     BtnQryCus = Button(this, "BtnQryCus", QStringLiteral("查詢"));
-    for (QWidget* w : std::initializer_list<QWidget*>{edtText1, tilde, edtText2, edtText,
-                                                      StopCheck, BtnQryCus})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{edtText1, tilde, edtText2, edtText, StopCheck, BtnQryCus})
         cond->addWidget(w);
     cond->addStretch(1);
     layout->addLayout(cond);
@@ -104,12 +104,12 @@ TCopyOutFORM::TCopyOutFORM(TOutdataRules& slip, QWidget* parent) : TForm(parent)
         if (edtText2->isVisible()) edtText2->setText(edtText1->text());
     });
 
-    DBGridS = NewGrid(this, "DBGridS",
-                      {QStringLiteral("客戶編號"), QStringLiteral("客戶名稱"),
-                       QStringLiteral("聯絡人"), QStringLiteral("業務員"), QStringLiteral("電話"),
-                       QStringLiteral("傳真"), QStringLiteral("公司住址"),
-                       QStringLiteral("送貨住址"), QStringLiteral("統編"),
-                       QStringLiteral("發票抬頭")});
+    DBGridS =
+        NewGrid(this, "DBGridS",
+                {QStringLiteral("客戶編號"), QStringLiteral("客戶名稱"), QStringLiteral("聯絡人"),
+                 QStringLiteral("業務員"), QStringLiteral("電話"), QStringLiteral("傳真"),
+                 QStringLiteral("公司住址"), QStringLiteral("送貨住址"), QStringLiteral("統編"),
+                 QStringLiteral("發票抬頭")});
     layout->addWidget(DBGridS, 1);
 
     auto* bar = new QHBoxLayout;
@@ -126,11 +126,11 @@ TCopyOutFORM::TCopyOutFORM(TOutdataRules& slip, QWidget* parent) : TForm(parent)
     bar->addStretch(1);
     layout->addLayout(bar);
 
-    DBGridT = NewGrid(this, "DBGridT",
-                      {QStringLiteral("客戶編號"), QStringLiteral("客戶名稱"),
-                       QStringLiteral("聯絡人"), QStringLiteral("電話"), QStringLiteral("公司住址"),
-                       QStringLiteral("送貨住址"), QStringLiteral("發票抬頭"),
-                       QStringLiteral("統編")});
+    DBGridT =
+        NewGrid(this, "DBGridT",
+                {QStringLiteral("客戶編號"), QStringLiteral("客戶名稱"), QStringLiteral("聯絡人"),
+                 QStringLiteral("電話"), QStringLiteral("公司住址"), QStringLiteral("送貨住址"),
+                 QStringLiteral("發票抬頭"), QStringLiteral("統編")});
     layout->addWidget(DBGridT, 1);
 
     auto guarded = [this](QPushButton* b, void (TCopyOutFORM::*handler)()) {

@@ -14,8 +14,7 @@
 #include "sales/outdatarules.h"
 
 std::vector<TCopyTarget> FindCopyTargets(TDatabase& db, int condition, const QString& first,
-                                         const QString& second, int salesId,
-                                         bool withoutStopped) {
+                                         const QString& second, int salesId, bool withoutStopped) {
     QString sql = QStringLiteral(
         "SELECT CUS.CUSFACID, CUS.CUSFACNO, CUS.CORP, CUS.NAME1, CUS.TELNUM1, CUS.ADDRESS, "
         "CUS.TRADDRESS, CUS.BILLCORP, CUS.UNIFORM, CUS.SALESID, CUS.GETWAY, CUS.GETDAY FROM "

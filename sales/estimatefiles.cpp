@@ -32,9 +32,9 @@ constexpr int kRooms[] = {10, 13, 30, 5, 10, 10, 10, 10, 10};
 QByteArray EncodeEstimate(const std::vector<TEstimateRow>& rows) {
     QByteArray out;
     for (const TEstimateRow& r : rows) {
-        const QString values[] = {r.goodsId,   r.goodsNo,   r.goodsName,
-                                  QString::number(r.qty), r.retail, r.member,
-                                  r.wholesale, r.history, r.cost};
+        const QString values[] = {r.goodsId, r.goodsNo, r.goodsName, QString::number(r.qty),
+                                  r.retail,  r.member,  r.wholesale, r.history,
+                                  r.cost};
         for (int i = 0; i < 9; ++i) putText(out, values[i], kRooms[i]);
     }
     return out;

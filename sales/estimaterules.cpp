@@ -219,16 +219,17 @@ QString TEstimateSheet::ShortStockMessage() const {
                         QStringLiteral("SELECT COUNT(*) FROM STOCK WHERE GOODSID = :G AND "
                                        "STOREID IN (SELECT STOREID FROM STORE) AND STOCKQTY > :Q"),
                         {{"G", r.goodsId}, {"Q", r.qty}}) > 0;
-        if (!enough) message += r.goodsName + QStringLiteral("  庫存量不足！") + QStringLiteral("\r\n");
+        if (!enough)
+            message += r.goodsName + QStringLiteral("  庫存量不足！") + QStringLiteral("\r\n");
     }
     return message;
 }
 
 QString TEstimateSheet::quotationNumber() {
     TDatabase& db = *ctx_.database;
-    const bool taken = !OpenBound(db, QStringLiteral("SELECT 1 FROM QUOTE WHERE QUOTENO = :N"),
-                                  {{"N", Number}})
-                            ->IsEmpty();
+    const bool taken =
+        !OpenBound(db, QStringLiteral("SELECT 1 FROM QUOTE WHERE QUOTENO = :N"), {{"N", Number}})
+             ->IsEmpty();
     if (!taken) return Number;
     if (NumberKind == QStringLiteral("4")) {
         ShowMessage(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
@@ -314,11 +315,12 @@ bool TEstimateSheet::ToSalesSlip(TOutdataRules& slip) {
         if (head.State() == dsEdit)
             for (rows.First(); !rows.IsEmpty();) rows.Delete();
     }
-    const auto c = OpenBound(db,
-                             QStringLiteral("SELECT CUSFACID, CUSFACNO, NAME1, TRADDRESS, BILLCORP, "
-                                            "BIADDRESS, UNIFORM, SALESID FROM CUSFAC WHERE "
-                                            "CUSFACNO = :N"),
-                             {{"N", CustomerNo}});
+    const auto c =
+        OpenBound(db,
+                  QStringLiteral("SELECT CUSFACID, CUSFACNO, NAME1, TRADDRESS, BILLCORP, "
+                                 "BIADDRESS, UNIFORM, SALESID FROM CUSFAC WHERE "
+                                 "CUSFACNO = :N"),
+                  {{"N", CustomerNo}});
     if (c->IsEmpty()) return true;  // the slip gets neither customer nor lines
     for (int i = 0; i < c->FieldCount(); ++i)
         head.SetFieldValue(c->Fields()[i]->FieldName().toUpper(), c->Fields()[i]->AsVariant());
@@ -329,10 +331,9 @@ bool TEstimateSheet::ToSalesSlip(TOutdataRules& slip) {
     // Line letters follow the documents' sequence, after those the slip already has.
     QString subNo;
     {
-        const auto top = OpenBound(db,
-                                   QStringLiteral("SELECT MAX(SUBNO) FROM %1 WHERE OUTNO = :N")
-                                       .arg(slip.LinesTable()),
-                                   {{"N", head.FieldValue(QStringLiteral("OUTNO"))}});
+        const auto top = OpenBound(
+            db, QStringLiteral("SELECT MAX(SUBNO) FROM %1 WHERE OUTNO = :N").arg(slip.LinesTable()),
+            {{"N", head.FieldValue(QStringLiteral("OUTNO"))}});
         if (!top->IsEmpty()) subNo = top->Fields()[0]->AsString();
     }
     const int cusfacId = head.FieldValue(QStringLiteral("CUSFACID")).toInt();

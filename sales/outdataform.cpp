@@ -27,8 +27,8 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
-#include "sales/copyoutform.h"
 #include "platform/ui/messagebox.h"
+#include "sales/copyoutform.h"
 #include "sales/orderaform.h"
 #include "sales/qrygetmform.h"
 

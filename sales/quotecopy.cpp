@@ -33,7 +33,8 @@ void CopyQuoteIntoOrder(TDatabase& db, TOrderaRules& order, const QVariantMap& q
             head.SetFieldValue(QString::fromUtf8(f), customer->FieldByName(f)->AsVariant());
         const QString way = customer->FieldByName("GETWAY")->AsString();
         if (way == QStringLiteral("A") || way == QStringLiteral("M"))
-            head.SetFieldValue(QStringLiteral("GETDAY"), customer->FieldByName("GETDAY")->AsVariant());
+            head.SetFieldValue(QStringLiteral("GETDAY"),
+                               customer->FieldByName("GETDAY")->AsVariant());
     }
     if (!quote.value(QStringLiteral("GETWAY")).toString().trimmed().isEmpty()) {
         head.SetFieldValue(QStringLiteral("GETWAY"), quote.value(QStringLiteral("GETWAY")));

@@ -22,8 +22,8 @@
 #include "platform/ui/dbcombobox.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/messagebox.h"
 
 namespace {
 
@@ -188,12 +188,12 @@ void TQUOTEFORM::FormCreate() {
     bbtnFinish->setVisible(true);
     BitBtn4->setEnabled(true);
     // The order button is for those who hold any permission row of the sales order.
-    BitBtn7->setEnabled(ScalarBound(*ProgramContext().database,
-                                    QStringLiteral("SELECT COUNT(*) FROM POWERA WHERE USERID = :U "
-                                                   "AND COMPID = :C AND FORMID = :F"),
-                                    {{"U", LoginUserID},
-                                     {"C", LoginCompID},
-                                     {"F", QStringLiteral("訂購單(&O)")}}) > 0);
+    BitBtn7->setEnabled(
+        ScalarBound(*ProgramContext().database,
+                    QStringLiteral("SELECT COUNT(*) FROM POWERA WHERE USERID = :U "
+                                   "AND COMPID = :C AND FORMID = :F"),
+                    {{"U", LoginUserID}, {"C", LoginCompID}, {"F", QStringLiteral("訂購單(&O)")}}) >
+        0);
     BitBtn1->setEnabled(false);
     BitBtn5->setEnabled(false);
     BitBtn6->setEnabled(false);
@@ -201,9 +201,7 @@ void TQUOTEFORM::FormCreate() {
     showPartnerName();
 }
 
-TCHCUSFACFORM* TQUOTEFORM::NewPartnerPicker() {
-    return CreateForm<TCHCUSFAC1FORM>();
-}
+TCHCUSFACFORM* TQUOTEFORM::NewPartnerPicker() { return CreateForm<TCHCUSFAC1FORM>(); }
 
 void TQUOTEFORM::PartnerPicked(TQuery& q) {
     Rules().PartnerChosen(q.FieldByName(QStringLiteral("CUSFACID"))->AsVariant(),

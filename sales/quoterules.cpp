@@ -183,8 +183,7 @@ void TQuoteRules::appendContentLines(int packageId, const QString& type) {
             parts.push_back(
                 {q->FieldByName("GOODSID")->AsVariant(), q->FieldByName("GOODSNO")->AsVariant(),
                  q->FieldByName("GOODSNAME")->AsVariant(), q->FieldByName("FORMATA")->AsVariant(),
-                 q->FieldByName(costField)->AsVariant(), q->FieldByName("QTY")->AsFloat(),
-                 marker});
+                 q->FieldByName(costField)->AsVariant(), q->FieldByName("QTY")->AsFloat(), marker});
     };
     read(QStringLiteral("SELECT GIFTBUY.GOODSID, GIFTBUY.GOODSNO, GIFTBUY.QTY, GIFTBUY.STOCKCOST, "
                         "GOODS.GOODSNAME, GOODS.FORMATA FROM GIFTBUY, GOODS WHERE GIFTBUY.GOODSID "

@@ -32,16 +32,22 @@ QByteArray Iconv950(const QString& text) {
 
 TEST(EstimateFiles, RecordsAreFixedBig5FieldsWithTheirLengths) {
     TEstimateRow row{"11", "G11", "不鏽鋼螺絲釘組合包裝大型工業用十六件二十三", 3, "10", "9", "8",
-                     "0", "5"};
+                     "0",  "5"};
     const QByteArray bytes = EncodeEstimate({row, row});
     ASSERT_EQ(bytes.size(), 234);
     // The name is cut to its 30 bytes, never inside a character.
     const QByteArray name = Iconv950(row.goodsName).left(30);
     EXPECT_EQ(static_cast<unsigned char>(bytes[25]), 30);
     EXPECT_EQ(bytes.mid(26, 30), name);
-    EXPECT_EQ(bytes.mid(0, 3), QByteArray("\x02" "11", 3));
-    EXPECT_EQ(bytes.mid(56, 2), QByteArray("\x01" "3", 2));
-    EXPECT_EQ(bytes.mid(117 + 106, 2), QByteArray("\x01" "5", 2));
+    EXPECT_EQ(bytes.mid(0, 3), QByteArray("\x02"
+                                          "11",
+                                          3));
+    EXPECT_EQ(bytes.mid(56, 2), QByteArray("\x01"
+                                           "3",
+                                           2));
+    EXPECT_EQ(bytes.mid(117 + 106, 2), QByteArray("\x01"
+                                                  "5",
+                                                  2));
     std::vector<TEstimateRow> back;
     ASSERT_TRUE(DecodeEstimate(bytes, back));
     ASSERT_EQ(back.size(), 2u);

@@ -139,9 +139,8 @@ TEST_F(QuotationForm, TheSlipCopyingFormCopiesToTheChosenCustomers) {
     boxes_->Answer(IDOK);
     copy->btnCopyClick();
     EXPECT_TRUE(told("已複製完成2 筆 至銷貨單")) << boxes_->Texts().join("|").toStdString();
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATA WHERE CUSFACNO = 'C002' AND FINISH = 'Y'")
-                  .toInt(),
-              2);
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM OUTDATA WHERE CUSFACNO = 'C002' AND FINISH = 'Y'").toInt(), 2);
     copy->Free();
 }
 

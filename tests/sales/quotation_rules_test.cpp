@@ -34,8 +34,9 @@ TEST_F(Quotation, ANewLineIsInTheSmallUnitAndTheReplyFollowsTheQuote) {
 }
 
 TEST_F(Quotation, AGiftBringsItsContentLinesWhichGoOnlyWithTheirHead) {
-    exec("INSERT INTO GIFTBUY (GIFTID, GOODSID, GOODSNO, QTY, STOCKCOST) VALUES "
-         "(30, 10, 'G10', 1, 7)");
+    exec(
+        "INSERT INTO GIFTBUY (GIFTID, GOODSID, GOODSNO, QTY, STOCKCOST) VALUES "
+        "(30, 10, 'G10', 1, 7)");
     newQuote();
     addQuoteLine(11, 1, 10);
     addQuoteLine(30, 1, 0);
@@ -110,7 +111,8 @@ TEST_F(Quotation, TheSalesOrderCopiesTheReply) {
     CopyQuoteIntoOrder(*db_, order, quote_->CurrentHeader(), quote_->CurrentLines());
     order.Table1.Post();
     const QString no = order.Table1.FieldValue("ORDERNO").toString();
-    EXPECT_EQ(scalar("SELECT CUSFACNO || GETWAY || CAST(SALESID AS INTEGER) || NAME1 FROM ORDERA WHERE ORDERNO = :N",
+    EXPECT_EQ(scalar("SELECT CUSFACNO || GETWAY || CAST(SALESID AS INTEGER) || NAME1 FROM ORDERA "
+                     "WHERE ORDERNO = :N",
                      {{"N", no}})
                   .toString(),
               "C001C1陳小姐");
@@ -120,8 +122,7 @@ TEST_F(Quotation, TheSalesOrderCopiesTheReply) {
                      {{"N", no}})
                   .toString(),
               "2.0/9.0/3");
-    EXPECT_EQ(scalar("SELECT CFGOODSNO FROM ORDERS WHERE ORDERNO = :N AND SUBNO = '3'",
-                     {{"N", no}})
+    EXPECT_EQ(scalar("SELECT CFGOODSNO FROM ORDERS WHERE ORDERNO = :N AND SUBNO = '3'", {{"N", no}})
                   .toString(),
               "贈品內容");
 }

@@ -2,8 +2,8 @@
 // and G10, gift package P30), with its own rules.
 #pragma once
 
-#include "salesslipfixture.h"
 #include "sales/quoterules.h"
+#include "salesslipfixture.h"
 
 class QuoteFixture : public SalesSlipFixture {
   protected:

@@ -1,7 +1,7 @@
 // The slip copying without a window: finished copies with the customers' own terms, the stock
 // they take, a failure that keeps the copies before it, and the numbering that forbids copying.
-#include "salesslipfixture.h"
 #include "sales/copyoutrules.h"
+#include "salesslipfixture.h"
 
 namespace {
 
@@ -61,9 +61,8 @@ TEST_F(SlipCopy, EachCustomerGetsAFinishedSlipWithItsOwnTerms) {
     // Three slips of 2 each have left the warehouse; the copies carry the stock date.
     EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = 1 AND GOODSID = 11").toDouble(),
               6);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK WHERE GOODSID = 11 AND OUTDATE IS NOT NULL")
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM STOCK WHERE GOODSID = 11 AND OUTDATE IS NOT NULL").toInt(), 1);
     EXPECT_GT(scalar("SELECT AMOUNT FROM CUSFAC WHERE CUSFACNO = 'C002'").toDouble(), 0);
 }
 
