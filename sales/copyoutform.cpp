@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "basicdata/tchcusfac1form.h"
 #include "core/boundstatement.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
@@ -91,8 +92,10 @@ TCopyOutFORM::TCopyOutFORM(TOutdataRules& slip, QWidget* parent) : TForm(parent)
     StopCheck = new QCheckBox(QStringLiteral("不含停用客戶"), this);
     StopCheck->setObjectName(QStringLiteral("StopCheck"));
     BtnQryCus = Button(this, "BtnQryCus", QStringLiteral("查詢"));
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{edtText1, tilde, edtText2, edtText, StopCheck, BtnQryCus})
+    spCus1 = Button(this, "spCus1", QStringLiteral("..."));
+    spCus2 = Button(this, "spCus2", QStringLiteral("..."));
+    for (QWidget* w : std::initializer_list<QWidget*>{edtText1, spCus1, tilde, edtText2, spCus2,
+                                                      edtText, StopCheck, BtnQryCus})
         cond->addWidget(w);
     cond->addStretch(1);
     layout->addLayout(cond);
@@ -149,6 +152,18 @@ TCopyOutFORM::TCopyOutFORM(TOutdataRules& slip, QWidget* parent) : TForm(parent)
         }
         Close();
     });
+    connect(spCus1, &QPushButton::clicked, this,
+            [this] { Application::Guard([this] { PickCustomer(edtText1); }); });
+    connect(spCus2, &QPushButton::clicked, this,
+            [this] { Application::Guard([this] { PickCustomer(edtText2); }); });
+    // Enter moves on: from the first box to the second when shown, else to "查詢".
+    connect(edtText1, &QLineEdit::returnPressed, this, [this] {
+        if (edtText2->isVisible())
+            edtText2->setFocus();
+        else
+            BtnQryCus->setFocus();
+    });
+    connect(edtText2, &QLineEdit::returnPressed, this, [this] { BtnQryCus->setFocus(); });
     connect(cbSelFields, &QComboBox::currentIndexChanged, this, [this] { cbSelFieldsChange(); });
     connect(DBGridS, &QTableWidget::cellDoubleClicked, this,
             [this] { Application::Guard([this] { DBGridSDblClick(); }); });
@@ -204,6 +219,8 @@ void TCopyOutFORM::cbSelFieldsChange() {
     const int c = cbSelFields->currentIndex();
     edtText1->setVisible(c != 2);
     edtText2->setVisible(c == 0);
+    spCus1->setVisible(c == 0);
+    spCus2->setVisible(c == 0);
     edtText->setVisible(c == 2);
     edtText1->clear();
     edtText2->clear();
@@ -291,4 +308,15 @@ void TCopyOutFORM::btnCopyClick() {
         return;
     CopySlipToCustomers(*ProgramContext().database, slip_, edtOutNo->text(), work_);
     slip_.Table1.Refresh();
+}
+
+void TCopyOutFORM::PickCustomer(QLineEdit* box) {
+    auto* picker = CreateForm<TCHCUSFAC1FORM>();
+    picker->ShowModal();
+    if (picker->Chosen) {
+        const QString no = picker->Query1.FieldByName(QStringLiteral("CUSFACNO"))->AsString();
+        if (cbSelFields->currentIndex() != 0) cbSelFields->setCurrentIndex(0);
+        box->setText(no);
+    }
+    picker->Free();
 }

@@ -32,6 +32,8 @@ class TCopyOutFORM : public TForm {
     QComboBox* cbSelFields = nullptr;
     QLineEdit* edtText1 = nullptr;
     QLineEdit* edtText2 = nullptr;
+    QPushButton* spCus1 = nullptr;  // customer picker of each number box
+    QPushButton* spCus2 = nullptr;
     QComboBox* edtText = nullptr;  // salesperson
     QCheckBox* StopCheck = nullptr;
     QPushButton* BtnQryCus = nullptr;
@@ -51,6 +53,8 @@ class TCopyOutFORM : public TForm {
     void SpeedButton1Click();
     void DBGridTDblClick();
     void btnCopyClick();
+    // A customer picked into a number box; the condition becomes the customer number.
+    void PickCustomer(QLineEdit* box);
 
     const std::vector<TCopyTarget>& WorkList() const { return work_; }
 
