@@ -21,6 +21,9 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "sales/saleslists.h"
+#include "platform/ui/messagebox.h"
+#include "sales/quotecopy.h"
+#include "sales/quoteform.h"
 
 namespace {
 
@@ -77,8 +80,8 @@ TORDERAFORM::TORDERAFORM(QWidget* parent)
     buildHeader(header);
     layout->addWidget(header);
     BitBtn7 = addButtonRow(layout, "BitBtn7", QStringLiteral("銷貨單"));
-    // Of the shared row the order has the query, the quotation copy-in (until the quotation
-    // exists it stays disabled) and the print (its print screen is not there yet).
+    // Of the shared row the order has the query, the quotation copy-in and the print (its print
+    // screen is not there yet).
     for (QPushButton* b : {BitBtn1, BitBtn3, finishButton_, BitBtn6, bnQryGetM, bnCntOKM})
         b->setVisible(false);
     addLines(layout);
@@ -95,6 +98,7 @@ TORDERAFORM::TORDERAFORM(QWidget* parent)
     connectCommon();
     onClick(BitBtn4, [this] { BitBtn4Click(); });
     onClick(BitBtn7, [this] { BitBtn7Click(); });
+    onClick(BitBtn2, [this] { BitBtn2Click(); });
     DBEditW17->OnExit = [this] {
         if (Rules().HeaderEditing()) DBEditW1->setFocus();
     };
@@ -232,6 +236,7 @@ void TORDERAFORM::FormCreate() {
     bindLineFields();
     applyRights();
     BitBtn4->setEnabled(true);
+    BitBtn2->setEnabled(Rules().rights.insert);
     // The slip button is for those who may use the sales slip at all.
     const auto slipRight = OpenBound(
         *ProgramContext().database,
@@ -287,6 +292,27 @@ void TORDERAFORM::BitBtn4Click() {
     if (!Rules().HeaderEditing()) Table1().Refresh();
     if (chosen && !Rules().HeaderEditing()) Table1().Locate(QStringLiteral("ORDERNO"), key);
     DBEditW1->setFocus();
+}
+
+void TORDERAFORM::BitBtn2Click() {
+    if (MessageBox(QStringLiteral("確定要代入？"), kProductName,
+                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    auto* quote = qobject_cast<TQUOTEFORM*>(TForm::FindForm(QStringLiteral("QUOTEFORM")));
+    const QVariantMap source = quote ? quote->Rules().CurrentHeader() : QVariantMap();
+    if (source.isEmpty()) {
+        ShowMessage(QStringLiteral("錯誤! 無報價單!"));
+        return;
+    }
+    DBGRIDW1->setUpdatesEnabled(false);
+    try {
+        CopyQuoteIntoOrder(*ProgramContext().database, Rules(), source,
+                           quote->Rules().CurrentLines());
+    } catch (...) {
+        DBGRIDW1->setUpdatesEnabled(true);
+        throw;
+    }
+    DBGRIDW1->setUpdatesEnabled(true);
 }
 
 void TORDERAFORM::BitBtn7Click() {

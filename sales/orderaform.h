@@ -27,6 +27,7 @@ class TORDERAFORM : public TDocForm {
     void SpeedButton2Click() override;
     void Table2UNITIDChange() override;
     void BitBtn4Click();
+    void BitBtn2Click();  // 代入報價單
     void BitBtn7Click();
     void DBGRIDW1DblClick();
 

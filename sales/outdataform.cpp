@@ -28,6 +28,7 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "sales/copyoutform.h"
 #include "sales/orderaform.h"
 #include "sales/qrygetmform.h"
 #include "sales/saleslists.h"
@@ -103,8 +104,6 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent)
 
     bnCopyOut = addButtonRow(layout, "bnCopyOut", QStringLiteral("銷單複製"));
     bbtnOutFinish = finishButton_;
-    // Disabled until the slip copying exists.
-    bnCopyOut->setEnabled(false);
 
     addLines(layout);
 
@@ -126,6 +125,7 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent)
     onClick(BitBtn2, [this] { BitBtn2Click(); });
     onClick(BitBtn3, [this] { BitBtn3Click(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
+    onClick(bnCopyOut, [this] { bnCopyOutClick(); });
     onClick(bnQryGetM, [this] { bnQryGetMClick(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
     onClick(CKBNoTaxPrice, [this] { CKBNoTaxPriceClick(); });
@@ -236,6 +236,8 @@ void TOUTDATAFORM::FormCreate() {
     applyRights();
     BitBtn2->setVisible(Rules().rights.insert);
     BitBtn3->setVisible(Rules().rights.insert);
+    // Copies need drawn numbers.
+    bnCopyOut->setEnabled(SlipCopyAllowed(*ProgramContext().database));
     BitBtn2->setEnabled(true);
     // The print screen is offered to those who may print slips.
     const auto printRight = OpenBound(
@@ -405,4 +407,13 @@ void TOUTDATAFORM::BitBtn2Click() {
         DBGRIDW1->setEnabled(true);
         throw;
     }
+}
+
+void TOUTDATAFORM::bnCopyOutClick() {
+    if (Rules().HeaderEditing() || Table1().IsEmpty()) return;
+    auto* copy = CreateForm<TCopyOutFORM>(Rules());
+    copy->SourceOutNo = Table1().FieldValue(QStringLiteral("OUTNO")).toString();
+    copy->SetWindowState(wsMaximized);
+    copy->ShowModal();
+    copy->Free();
 }

@@ -45,6 +45,7 @@ class TOUTDATAFORM : public TDocForm {
     void BitBtn2Click();
     void BitBtn3Click();  // 代入借出單
     void BitBtn4Click();
+    void bnCopyOutClick();  // 銷單複製
     void bnQryGetMClick();
     void bnCntOKMClick();
 

@@ -81,7 +81,7 @@ class SalesOrderForm : public SalesOrderFixture {
 
 TEST_F(SalesOrderForm, OrderEnteredWithBadInputRefusedAndSaved) {
     EXPECT_EQ(form_->Caption(), "訂購單");
-    EXPECT_FALSE(form_->BitBtn2->isEnabled());  // 代入報價單: no quotation yet
+    EXPECT_TRUE(form_->BitBtn2->isEnabled());  // 代入報價單
     EXPECT_EQ(form_->BitBtn2->text(), "代入報價單");
     EXPECT_TRUE(form_->BitBtn7->isEnabled());                     // ZELVAR may use the sales slip
     EXPECT_TRUE(form_->DBNavigator971->ButtonVisible(nbDelete));  // no finished state to restore

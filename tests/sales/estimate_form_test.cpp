@@ -1,0 +1,165 @@
+// The estimate sheet's form as a user drives it: the first category choice, goods clicked in and
+// out, the goods window, saving over a file and loading a missing one, and the hand-overs to the
+// quotation and sales slip forms.
+#include <QTemporaryDir>
+
+#include "core/mainglobals.h"
+#include "core/sharedroutines.h"
+#include "platform/db/database.h"
+#include "platform/ui/formregistry.h"
+#include "sales/aprform.h"
+#include "sales/outdataform.h"
+#include "sales/quoteform.h"
+#include "sales/salesforms.h"
+#include "salesslipfixture.h"
+
+namespace {
+
+class EstimateForm : public SalesSlipFixture {
+  protected:
+    void SetUp() override {
+        SalesSlipFixture::SetUp();
+        exec("INSERT INTO PHRASE01 (TYPEA, TypeID) VALUES ('五金', 1), ('禮品', 2)");
+        exec("UPDATE GOODS SET TypeID = 1 WHERE GOODSID IN (10, 11)");
+        ctx_.showMsg = [](const QString& text, const QString& caption, int kind) {
+            ShowMsg(text, caption, kind);
+        };
+        savedContext_ = ProgramContext();
+        ProgramContext() = ctx_;
+        savedFolder_ = TDatabase::WorkFolder();
+        TDatabase::SetWorkFolder(dir_.path());
+        RegisterSalesForms();
+    }
+    void TearDown() override {
+        for (const char* name : {"APRForm", "QUOTEFORM", "OUTDATAFORM", "STForm"})
+            if (TForm* f = TForm::FindForm(QString::fromUtf8(name))) f->Free();
+        TDatabase::SetWorkFolder(savedFolder_);
+        ProgramContext() = savedContext_;
+        SalesSlipFixture::TearDown();
+    }
+    // The form made as the menu makes it, the category choice answered by `choices` in turn.
+    TAPRForm* open(std::vector<QStringList> choices) {
+        auto* form = new TAPRForm;
+        form->AskCategories = [this, choices](const QStringList&, const QStringList& others,
+                                              bool& ok) {
+            offered_ = others;
+            ok = asked_ < static_cast<int>(choices.size());
+            return ok ? choices[static_cast<size_t>(asked_++)] : QStringList();
+        };
+        form->DoCreate();
+        form->Show();
+        return form;
+    }
+    QString cell(TAPRForm* f, int row, int col) {
+        QTableWidgetItem* item = f->sgSheet->item(row, col);
+        return item ? item->text() : QString();
+    }
+    bool told(const QString& text) const { return boxes_->Texts().contains(text); }
+
+    QTemporaryDir dir_;
+    QString savedFolder_;
+    CoreContext savedContext_;
+    QStringList offered_;
+    int asked_ = 0;
+};
+
+TEST_F(EstimateForm, GoodsAreClickedInByCategoryAndKeptInFiles) {
+    TAPRForm* f = open({{}, {"五金"}});
+    EXPECT_TRUE(told("您沒選擇觀看的類別!!!"));  // the empty choice is asked again
+    EXPECT_EQ(asked_, 2);
+    EXPECT_EQ(offered_, QStringList({"五金", "禮品"}));
+    EXPECT_EQ(QFileInfo(dir_.filePath("goodStype.ini")).size(), 24);
+    ASSERT_EQ(f->sgType->rowCount(), 1);
+    EXPECT_EQ(f->sgType->item(0, 0)->text(), "五金");
+    EXPECT_EQ(cell(f, 1, 3), "零售價合計：0");
+
+    f->CategoryClicked(0);
+    ASSERT_EQ(f->sgGoods->rowCount(), 2);
+    const int g11 = f->sgGoods->item(0, 1)->text() == "螺絲" ? 0 : 1;
+    for (int i = 0; i < 3; ++i) f->GoodsDblClick(g11, 1);
+    f->GoodsDblClick(g11, 0);  // the 規格 column shows the goods window, adds nothing
+    auto* st = qobject_cast<TSTForm*>(TForm::FindForm("STForm"));
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->lblNo->text(), "產品編號：G11");
+    ASSERT_EQ(f->sgSheet->rowCount(), 3);
+    EXPECT_EQ(cell(f, 1, 2), "3");
+    EXPECT_EQ(cell(f, 2, 3), "零售價合計：30");
+    f->rgKind->setCurrentIndex(1);
+    EXPECT_EQ(cell(f, 0, 3), "會員價");
+    EXPECT_EQ(cell(f, 2, 3), "會員價合計：27");
+    f->GoodsDblClick(1 - g11, 1);
+
+    const QString path = dir_.filePath("a.god");
+    f->AskSavePath = [&](const QString&) { return path; };
+    f->btnSaveClick();
+    EXPECT_EQ(QFileInfo(path).size(), 234);
+    f->SheetDblClick(2);  // the second row goes
+    boxes_->Answer(IDNO);
+    f->btnSaveClick();
+    EXPECT_TRUE(told("檔案已經存在,\r\n確定要覆蓋嗎?"));
+    EXPECT_EQ(QFileInfo(path).size(), 234);
+
+    f->AskOpenPath = [&](const QString&) { return dir_.filePath("none.god"); };
+    f->btnLoadClick();
+    EXPECT_TRUE(told("檔案不存在!!!!!"));
+    f->AskOpenPath = [&](const QString&) { return path; };
+    f->btnLoadClick();
+    EXPECT_EQ(f->sgSheet->rowCount(), 4);
+    EXPECT_EQ(cell(f, 1, 3), "9");  // loaded with the current kind
+
+    f->ToggleCost();
+    EXPECT_EQ(f->sgSheet->columnCount(), 6);
+    EXPECT_FALSE(f->sgGoods->isVisible());
+    f->ToggleHandOver();  // leaves the cost view, shows the hand-over buttons
+    EXPECT_EQ(f->sgSheet->columnCount(), 4);
+    EXPECT_TRUE(f->btnToQuote->isVisible());
+
+    // A second opening reads the categories from the file and asks nothing.
+    f->Free();
+    asked_ = 0;
+    TAPRForm* again = open({});
+    EXPECT_EQ(asked_, 0);
+    EXPECT_EQ(again->sgType->rowCount(), 1);
+}
+
+TEST_F(EstimateForm, TheEstimateIsHandedOverToAQuotationAndASalesSlip) {
+    TAPRForm* f = open({{"五金"}});
+    f->CategoryClicked(0);
+    const int g11 = f->sgGoods->item(0, 1)->text() == "螺絲" ? 0 : 1;  // stocked in warehouse 1
+    f->GoodsDblClick(g11, 1);
+    f->GoodsDblClick(g11, 1);
+    f->btnToSlipClick();
+    EXPECT_TRUE(told("沒有選擇客戶!!!!"));
+    f->btnToQuoteClick();
+    EXPECT_EQ(count("QUOTE"), 0);
+
+    f->Sheet().CustomerId = "201";
+    f->Sheet().CustomerNo = "C001";
+    f->memRemark->setPlainText("急件");
+    try {
+        f->btnToQuoteClick();
+    } catch (...) {
+        ADD_FAILURE() << boxes_->Texts().join("|").toStdString();
+    }
+    auto* quote = qobject_cast<TQUOTEFORM*>(TForm::FindForm("QUOTEFORM"));
+    ASSERT_NE(quote, nullptr);
+    EXPECT_EQ(quote->Table1().FieldValue("NOTE").toString(), "急件");
+    EXPECT_EQ(quote->Table1().FieldValue("QUOTENO").toString(), f->edtNo->text());
+    EXPECT_EQ(quote->Table2().RecordCount(), 1);
+    EXPECT_EQ(quote->Table2().FieldValue("TMP_QTYU").toDouble(), 2);
+
+    boxes_->Answer(IDYES);  // a short stock, if any, is accepted
+    try {
+        f->btnToSlipClick();
+    } catch (...) {
+        ADD_FAILURE() << boxes_->Texts().join("|").toStdString();
+    }
+    auto* slip = qobject_cast<TOUTDATAFORM*>(TForm::FindForm("OUTDATAFORM"));
+    ASSERT_NE(slip, nullptr);
+    EXPECT_TRUE(slip->Rules().HeaderEditing());
+    EXPECT_EQ(slip->Table1().FieldValue("CUSFACNO").toString(), "C001");
+    EXPECT_EQ(slip->Table2().RecordCount(), 1);
+    EXPECT_EQ(slip->Table2().FieldValue("QTY").toDouble(), 2);
+}
+
+}  // namespace
