@@ -99,6 +99,8 @@ QPushButton* TStockSlipForm::newButton(const char* name, const QString& caption)
 void TStockSlipForm::beginHeader() {
     headerPanel_ = new QWidget(this);
     headerGrid_ = new QGridLayout(headerPanel_);
+    // The value columns share the width, so no box is squeezed by a wide neighbour.
+    for (int c : {1, 3, 5}) headerGrid_->setColumnStretch(c, 1);
     layout_->addWidget(headerPanel_);
 }
 
