@@ -84,6 +84,7 @@ TBORROWFORM::TBORROWFORM(QWidget* parent)
     place(QStringLiteral("預計還貨日期"), headerEdit("ReturnDateEdit", "RETURNDATE"));
     TDBEditW* partnerEdit = headerEdit("PartnerEdit", "CUSFACNO");
     place(QStringLiteral("廠商/客戶編號"), partnerEdit);
+    place(QString(), partnerButtons(false));
     connect(partnerEdit, &QLineEdit::editingFinished, this, [this, partnerEdit] {
         Application::Guard([this, partnerEdit] { SlipRules().PartnerEntered(partnerEdit->text()); });
     });
@@ -102,6 +103,7 @@ TBORROWFORM::TBORROWFORM(QWidget* parent)
     QueryReturnButton = newButton("QueryReturnButton", QStringLiteral("還貨查詢"));
     addButtons({InButton, ReturnButton, RestoreButton, QueryReturnButton});
     addSlipLines(QStringLiteral("未還量(小單位)"), true, false);
+    bindUnitMenu();
     auto saveFirst = [this] {
         if (Rules().HeaderEditing()) Table1().Post();
     };
@@ -125,6 +127,17 @@ TBORROWFORM::TBORROWFORM(QWidget* parent)
             [this] { Application::Guard([this] { Rules().NumberLeft(); }); });
     resize(900, 560);
     openRules();
+    applyNeighbourRights();
+}
+
+void TBORROWFORM::applyNeighbourRights() {
+    // Any row of the user for the neighbour's function opens the way to it.
+    auto any = [](const char* formId) {
+        return AnyPermissionRow(*ProgramContext().database, LoginUserID, LoginCompID,
+                                QString::fromUtf8(formId));
+    };
+    InButton->setEnabled(any("進貨單(&N)"));
+    ReturnButton->setEnabled(any("還出單(&R)"));
 }
 
 void TBORROWFORM::UpdateState() {
@@ -153,6 +166,7 @@ TBORROWRFORM::TBORROWRFORM(QWidget* parent)
     RestoreButton = newButton("RestoreButton", QStringLiteral("還   原"));
     addButtons({CopyButton, RestoreButton});
     addSlipLines(QString(), false, false);
+    bindUnitMenu();
     onClick(CopyButton, [this] { CopyClick(); });
     onClick(RestoreButton, [this] {
         SlipRules().Restore();

@@ -20,6 +20,8 @@ class TBORROWFORM : public TBorrowLendForm {
     QLabel* PartnerName = nullptr;
 
   private:
+    // The buttons to the neighbour forms follow the user's rows for those forms.
+    void applyNeighbourRights();
     TTable sales_;
     TDataSource salesSource_{&sales_};
 };

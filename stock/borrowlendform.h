@@ -13,9 +13,29 @@ class TBorrowLendForm : public TStockSlipForm {
                     TStockFormNames names);
     TBorrowSlipBase& SlipRules() { return static_cast<TBorrowSlipBase&>(Rules()); }
 
+    // "..." and "記錄交易狀況" beside the partner number (borrow-in and lend-out only).
+    QPushButton* PickPartnerButton = nullptr;
+    QPushButton* RecordTermsButton = nullptr;
+    void PickPartnerClick();
+    // The unit pop-up of the lines: switched by SYSTEMS.CHANGUNIT at each activation.
+    bool UnitMenuOn = true;
+    // Shows the unit menu at a screen point; the main window's by default.
+    std::function<void(const QPoint&)> ShowUnitMenu;
+
   protected:
     // The grid columns: fields with their captions; `returned` adds the outstanding quantity.
     void addSlipLines(const QString& returnedCaption, bool partnerCode, bool lendStore);
     // Shows the form registered under `name`, maximised, standing on `no` when given.
+    // The partner buttons, vendors (`customers` false) or customers in the picker.
+    QWidget* partnerButtons(bool customers);
+    // The grid's unit pop-up and the unit change it makes; after the lines are laid out.
+    void bindUnitMenu();
     static TForm* showForm(const QString& name, const QString& no = QString());
+
+  private:
+    void unitMenuActivate();
+    void bindUnitChange();
+    void openUnitMenu(const QString& column, const QPoint& at);
+    bool customers_ = false;
+    bool pickingPartner_ = false;
 };

@@ -391,3 +391,79 @@ void TBorrowrRules::AfterDeleteWrite(const TDocSnapshot& deleted) {
     const QString no = deleted.header.value(QStringLiteral("BORROWNO")).toString().trimmed();
     if (!no.isEmpty()) UpdateBorrowReturnQty(ctx_, no);
 }
+
+// --- partner, trading terms and unit of entry
+
+bool AnyPermissionRow(TDatabase& db, const QString& userId, const QString& compId,
+                      const QString& formId) {
+    return !OpenBound(db,
+                      QStringLiteral("SELECT 1 FROM POWERA WHERE USERID = :U AND COMPID = :C AND "
+                                     "FORMID = :F"),
+                      {{"U", userId}, {"C", compId}, {"F", formId}})
+                ->IsEmpty();
+}
+
+void TBorrowSlipBase::PartnerChosen(const QVariant& cusfacId) {
+    if (!HeaderEditing()) return;
+    const auto p = OpenBound(*ctx_.database,
+                             QStringLiteral("SELECT CUSFACID, CUSFACNO, NAME1, TRADDRESS, SALESID "
+                                            "FROM CUSFAC WHERE CUSFACID = :ID"),
+                             {{"ID", cusfacId}});
+    if (p->IsEmpty()) return;
+    QStringList copy = {QStringLiteral("CUSFACID"), QStringLiteral("CUSFACNO"),
+                        QStringLiteral("NAME1")};
+    if (Table1.FindField(QStringLiteral("TRADDRESS"))) copy << QStringLiteral("TRADDRESS");
+    for (const QString& f : copy) Table1.SetFieldValue(f, p->FieldByName(f)->AsVariant());
+    const QVariant sales = p->FieldByName(QStringLiteral("SALESID"))->AsVariant();
+    if (!sales.isNull() && !sales.toString().trimmed().isEmpty())
+        Table1.SetFieldValue(QStringLiteral("SALESID"), sales);
+    stateChanged();
+}
+
+void TBorrowSlipBase::RecordTradingTerms() {
+    if (!HeaderEditing()) {
+        ShowMsg(QStringLiteral("請先進入編輯模式方可修改!"), kProductName, 1);
+        Abort();
+    }
+    const QVariant id = Table1.FieldValue(QStringLiteral("CUSFACID"));
+    if (id.isNull()) return;
+    // Empty texts leave the partner's own; an empty salesperson is written as none (0).
+    QString sql = QStringLiteral("UPDATE CUSFAC SET SALESID = :S");
+    const QVariant sales = Table1.FieldValue(QStringLiteral("SALESID"));
+    BoundParams values{
+        {"ID", id},
+        {"S", sales.isNull() || sales.toString().trimmed().isEmpty() ? QVariant(0) : sales}};
+    QStringList texts = {QStringLiteral("NAME1")};
+    if (Table1.FindField(QStringLiteral("TRADDRESS"))) texts << QStringLiteral("TRADDRESS");
+    for (const QString& f : texts) {
+        const QString v = headerString(f);
+        if (v.trimmed().isEmpty()) continue;
+        sql += QStringLiteral(", %1 = :%1").arg(f);
+        values.emplace_back(f, v);
+    }
+    ExecBound(*ctx_.database, sql + QStringLiteral(" WHERE CUSFACID = :ID"), values);
+    ShowMsg(QStringLiteral("資料更新完成!"), kProductName, 1);
+}
+
+void TBorrowSlipBase::UnitChanged() {
+    if (!LineEditing()) return;
+    const QVariant goods = Table2.FieldValue(QStringLiteral("GOODSID"));
+    if (goods.isNull() || goods.toInt() == 0) return;
+    QString sql = QStringLiteral("SELECT 1 FROM GOODS WHERE GOODSID = :G");
+    if (StoppedGoodsRefused(*ctx_.database)) sql += QStringLiteral(" AND STOPMARK = 'False'");
+    if (OpenBound(*ctx_.database, sql, {{"G", goods}})->IsEmpty()) {
+        ShowMsg(QStringLiteral("找不到此產品編號或者已經停用!!"), kProductName, 1);
+        Abort();
+    }
+    convertQty();
+}
+
+// --- the return-out date as typed
+
+void TBorrowrRules::HeaderDateChecks() {
+    // A two-digit year would be read as another century by the normalising.
+    if (Table1.FieldValue(QStringLiteral("BORROWRDATE")).toString().trimmed().size() < 9) {
+        ShowMsg(QStringLiteral("日期碼數不夠 ,請檢查輸入資料!"), kProductName, 1);
+        Abort();
+    }
+}

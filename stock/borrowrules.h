@@ -28,6 +28,14 @@ class TBorrowSlipBase : public TStockSlipRules {
     // Closing the form: the borrow slips refuse while a slip is typed; the lend slips ask
     // "確定要取消嗎？" and drop it.
     bool CanClose() const override;
+    // The partner picker's choice: its id and number, the contact (the lend slips also the
+    // delivery address), and its salesperson when it has one.
+    void PartnerChosen(const QVariant& cusfacId);
+    // "記錄交易狀況": the slip's contact and salesperson (lend: also the address) written back
+    // to its partner; only while the slip is typed.
+    void RecordTradingTerms();
+    // The unit of entry changed on a line with goods: its unit name and QTY follow.
+    void UnitChanged();
 
   protected:
     bool HeaderEditAllowed() const override;
@@ -44,6 +52,10 @@ class TBorrowSlipBase : public TStockSlipRules {
     bool restoring_ = false;
     bool askOnClose_ = false;
 };
+
+// Whether the user has any permission row for the function `formId` in the company.
+bool AnyPermissionRow(TDatabase& db, const QString& userId, const QString& compId,
+                      const QString& formId);
 
 class TBorrowRules : public TBorrowSlipBase {
   public:
@@ -76,6 +88,7 @@ class TBorrowrRules : public TBorrowSlipBase {
     bool CopyingIn() const { return copying_; }
 
   protected:
+    void HeaderDateChecks() override;
     void HeaderSaveChecks() override;
     void LineNewDefaults() override;
     void LineSaveChecks(bool inserting) override;

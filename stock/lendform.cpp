@@ -56,6 +56,7 @@ TLENDFORM::TLENDFORM(QWidget* parent)
     place(QStringLiteral("預計還貨日期"), headerEdit("ReturnDateEdit", "RETURNDATE"));
     TDBEditW* partnerEdit = headerEdit("PartnerEdit", "CUSFACNO");
     place(QStringLiteral("廠商/客戶編號"), partnerEdit);
+    place(QString(), partnerButtons(true));
     connect(partnerEdit, &QLineEdit::editingFinished, this, [this, partnerEdit] {
         Application::Guard([this, partnerEdit] { SlipRules().PartnerEntered(partnerEdit->text()); });
     });
@@ -73,6 +74,7 @@ TLENDFORM::TLENDFORM(QWidget* parent)
     QueryReturnButton = newButton("QueryReturnButton", QStringLiteral("還貨查詢"));
     addButtons({SalesButton, ReturnButton, QueryReturnButton});
     addSlipLines(QStringLiteral("未還數量"), true, true);
+    bindUnitMenu();
     auto saveFirst = [this] {
         if (Rules().HeaderEditing()) Table1().Post();
     };
@@ -89,6 +91,17 @@ TLENDFORM::TLENDFORM(QWidget* parent)
             [this] { Application::Guard([this] { Rules().NumberLeft(); }); });
     resize(900, 560);
     openRules();
+    applyNeighbourRights();
+}
+
+void TLENDFORM::applyNeighbourRights() {
+    // The neighbours a user may not open are not offered at all.
+    auto any = [](const char* formId) {
+        return AnyPermissionRow(*ProgramContext().database, LoginUserID, LoginCompID,
+                                QString::fromUtf8(formId));
+    };
+    SalesButton->setVisible(any("銷貨單(&S)"));
+    ReturnButton->setVisible(any("還入單(&R)"));
 }
 
 void TLENDFORM::UpdateState() {
@@ -113,6 +126,7 @@ TLENDRFORM::TLENDRFORM(QWidget* parent)
     CopyButton = newButton("CopyButton", QStringLiteral("代入借出單"));
     addButtons({CopyButton});
     addSlipLines(QString(), false, true);
+    bindUnitMenu();
     onClick(CopyButton, [this] { CopyClick(); });
     LendNoEdit->OnDblClick = Application::Guarded(
         [this] { showForm(QStringLiteral("LENDFORM"), LendNoEdit->text().trimmed()); });

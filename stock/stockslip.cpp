@@ -221,6 +221,7 @@ void TStockSlipRules::Table1BeforePost() {
     if (IsEditState(Table2)) Table2.CheckBrowseMode();
     const QString no = DocNo();
     RefuseMissingDocNo(no);
+    HeaderDateChecks();
     NormalizeHeaderDate(Table1, names_.dateField);
     // A typed number is the user's: one another slip holds is refused before anything moves. A
     // drawn one that another workstation saved meanwhile is drawn again inside the write.

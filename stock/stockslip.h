@@ -109,6 +109,8 @@ class TStockSlipRules {
 
     // --- hooks of the kinds
     virtual void NewHeaderDefaults() {}
+    // The date as typed, before the save normalises it.
+    virtual void HeaderDateChecks() {}
     virtual void HeaderSaveChecks() {}
     // What finishing the stored slip moves; reverted exactly by restore.
     virtual TPostings Postings(const TDocSnapshot& doc) const = 0;

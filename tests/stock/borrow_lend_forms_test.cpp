@@ -2,7 +2,11 @@
 // return-out form's copy-in, with a typed line refused and closing refused while it is typed; a
 // lending typed, with goods not in the warehouse refused, copied into a sales slip and sold.
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include "basicdata/tchcusfac1form.h"
+#include "core/dbgridw.h"
 
 #include "borrowfixture.h"
 #include "core/mainglobals.h"
@@ -47,6 +51,26 @@ class BorrowLendForms : public BorrowFixture<TBorrowRules> {
         form->Table2().SetFieldValue("GOODSNO", goodsNo);
         form->Table2().SetFieldValue("QTYU", qty);
         press(form->LinePost, nbPost);
+    }
+    // Runs pick on the modal form named name as soon as it shows.
+    template <class Dialog>
+    static void whenShown(const char* name, std::function<void(Dialog*)> pick) {
+        QTimer::singleShot(0, [name, pick] {
+            auto* dialog = qobject_cast<Dialog*>(TForm::FindForm(QString::fromUtf8(name)));
+            ASSERT_NE(dialog, nullptr);
+            pick(dialog);
+        });
+    }
+    // The partner picker of form finds partnerNo and takes it.
+    template <class Picker, class Form>
+    static void pickPartner(Form* form, const char* pickerName, const char* partnerNo) {
+        whenShown<Picker>(pickerName, [partnerNo](Picker* p) {
+            p->EditW1->setText(QString::fromUtf8(partnerNo));
+            p->CheckBox1->setChecked(true);
+            p->SearchClick();
+            p->Choose();
+        });
+        form->PickPartnerButton->click();
     }
     CoreContext savedContext_;
 };
@@ -140,6 +164,137 @@ TEST_F(BorrowLendForms, ALendingIsSoldThroughASalesSlip) {
     boxes_->Answer(IDYES);
     lend->Close();
     EXPECT_EQ(count("LENDS"), 1);
+}
+
+TEST_F(BorrowLendForms, PartnerPickersAndTradingTermsNeedATypedSlip) {
+    auto* borrow = open<TBORROWFORM>();
+    auto* lend = open<TLENDFORM>();
+    // Outside edit both buttons refuse and nothing opens.
+    for (QPushButton* b : {borrow->PickPartnerButton, borrow->RecordTermsButton,
+                           lend->PickPartnerButton, lend->RecordTermsButton}) {
+        boxes_->Clear();
+        b->click();
+        ASSERT_EQ(boxes_->Texts().size(), 1);
+        EXPECT_EQ(boxes_->Texts().last(), "請先進入編輯模式方可修改!");
+    }
+    EXPECT_EQ(TForm::FindForm("CHCUSFACFORM"), nullptr);
+
+    // Borrow: the vendor picker fills the partner; the terms go back bound, quote and all, and
+    // an empty salesperson is written as none.
+    exec("UPDATE CUSFAC SET SALESID = 7, TRADDRESS = '舊址' WHERE CUSFACID = 100");
+    press(borrow->DBNavigator1, nbInsert);
+    borrow->Table1().SetFieldValue("SALESID", QVariant());
+    pickPartner<TCHCUSFACFORM>(borrow, "CHCUSFACFORM", "F001");
+    EXPECT_EQ(borrow->Table1().FieldValue("CUSFACID").toInt(), 100);
+    EXPECT_EQ(borrow->Table1().FieldValue("CUSFACNO").toString(), "F001");
+    EXPECT_EQ(borrow->Table1().FieldValue("NAME1").toString(), "陳先生");
+    EXPECT_EQ(borrow->Table1().FieldValue("SALESID").toInt(), 7);
+    EXPECT_EQ(borrow->PartnerName->text(), "大同行");
+    borrow->Table1().SetFieldValue("NAME1", "O'Neil");
+    borrow->Table1().SetFieldValue("SALESID", QVariant());
+    boxes_->Clear();
+    borrow->RecordTermsButton->click();
+    EXPECT_EQ(boxes_->Texts().last(), "資料更新完成!");
+    EXPECT_EQ(scalar("SELECT NAME1 FROM CUSFAC WHERE CUSFACID = 100").toString(), "O'Neil");
+    EXPECT_EQ(scalar("SELECT SALESID FROM CUSFAC WHERE CUSFACID = 100").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT TRADDRESS FROM CUSFAC WHERE CUSFACID = 100").toString(), "舊址");
+    borrow->Table1().Cancel();
+
+    // Lend: the customer picker also brings the address, and the terms write it back; an empty
+    // contact leaves the customer's.
+    exec("UPDATE CUSFAC SET TRADDRESS = '中山路1號' WHERE CUSFACID = 200");
+    press(lend->DBNavigator1, nbInsert);
+    pickPartner<TCHCUSFAC1FORM>(lend, "CHCUSFAC1FORM", "C001");
+    EXPECT_EQ(lend->Table1().FieldValue("CUSFACID").toInt(), 200);
+    EXPECT_EQ(lend->Table1().FieldValue("TRADDRESS").toString(), "中山路1號");
+    EXPECT_EQ(lend->PartnerName->text(), "好客商店");
+    lend->Table1().SetFieldValue("TRADDRESS", "民生路2號");
+    lend->Table1().SetFieldValue("NAME1", "");
+    lend->Table1().SetFieldValue("SALESID", 7);
+    lend->RecordTermsButton->click();
+    EXPECT_EQ(scalar("SELECT TRADDRESS FROM CUSFAC WHERE CUSFACID = 200").toString(), "民生路2號");
+    EXPECT_EQ(scalar("SELECT NAME1 FROM CUSFAC WHERE CUSFACID = 200").toString(), "林小姐");
+    EXPECT_EQ(scalar("SELECT SALESID FROM CUSFAC WHERE CUSFACID = 200").toInt(), 7);
+    lend->Table1().Cancel();
+}
+
+TEST_F(BorrowLendForms, TheUnitMenuOpensOnALineWithGoodsAndTheUnitFollows) {
+    exec("UPDATE SYSTEMS SET CHANGUNIT = 'Y'");
+    auto* borrow = open<TBORROWFORM>();
+    QList<QPoint> shown;
+    borrow->ShowUnitMenu = [&shown](const QPoint& at) { shown << at; };
+    auto space = [borrow](const char* field) {
+        for (int c = 0; c < borrow->DBGrid1->Columns().size(); ++c)
+            if (borrow->DBGrid1->Columns()[c].FieldName == field)
+                borrow->DBGrid1->SetSelectedIndex(c);
+        QTest::keyRelease(borrow->DBGrid1, Qt::Key_Space);
+    };
+    press(borrow->DBNavigator1, nbInsert);
+    borrow->Table1().SetFieldValue("CUSFACNO", "F001");
+    borrow->SlipRules().PartnerEntered("F001");
+    borrow->NewLineButton->click();
+    space("QTYU");  // no goods yet
+    EXPECT_TRUE(shown.isEmpty());
+    borrow->Table2().SetFieldValue("GOODSNO", "G40");
+    borrow->SlipRules().TakeGoods(40);
+    borrow->Table2().SetFieldValue("QTYU", 2);
+    space("NOTE");  // not a unit column
+    EXPECT_TRUE(shown.isEmpty());
+    space("QTYU");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QPoint(402, 290));
+    // What the menu's items do: the unit name and the quantity in pieces follow.
+    for (auto [unit, name, qty] : {std::tuple{1, "箱", 48.0}, {2, "盒", 12.0}, {3, "包", 2.0}}) {
+        borrow->Table2().SetFieldValue("UNITID", unit);
+        EXPECT_EQ(borrow->Table2().FieldValue("UNIT").toString(), name);
+        EXPECT_DOUBLE_EQ(borrow->Table2().FieldValue("QTY").toDouble(), qty);
+    }
+    // Switched off by the settings at the next activation.
+    exec("UPDATE SYSTEMS SET CHANGUNIT = 'N'");
+    borrow->OnActivate();
+    space("UNIT");
+    EXPECT_EQ(shown.size(), 1);
+    borrow->Table2().Cancel();
+    borrow->Table1().Cancel();
+}
+
+TEST_F(BorrowLendForms, NeighbourButtonsFollowTheUsersRights) {
+    const QString user = LoginUserID;
+    LoginUserID = "CLERK";
+    exec("INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES (:C, 'CLERK', '借入單(&B)', "
+         "''), (:C, 'CLERK', '借出單(&L)', ''), (:C, 'CLERK', '還出單(&R)', '查看'), (:C, "
+         "'CLERK', '銷貨單(&S)', '新增')",
+         {{"C", LoginCompID}});
+    auto* borrow = open<TBORROWFORM>();
+    auto* lend = open<TLENDFORM>();
+    EXPECT_FALSE(borrow->InButton->isEnabled());
+    EXPECT_TRUE(borrow->ReturnButton->isEnabled());
+    EXPECT_TRUE(lend->SalesButton->isVisibleTo(lend));
+    EXPECT_FALSE(lend->ReturnButton->isVisibleTo(lend));
+    LoginUserID = user;
+}
+
+TEST_F(BorrowLendForms, AReturnDateWithATwoDigitYearIsRefused) {
+    storedSlip("BORROW", "B1", {{11, 5, 5}});
+    auto* back = open<TBORROWRFORM>();
+    press(back->DBNavigator1, nbInsert);
+    back->Table1().SetFieldValue("BORROWNO", "B1");
+    boxes_->Answer(IDYES);  // 確定要代入？
+    back->CopyButton->click();
+    ASSERT_EQ(back->Rules().LineCount(), 1);
+    for (const char* date : {"15/01/02", "", "1150102"}) {
+        back->Table1().SetFieldValue("BORROWRDATE", date);
+        boxes_->Clear();
+        press(back->DBNavigator1, nbPost);
+        EXPECT_EQ(boxes_->Texts().value(0), "日期碼數不夠 ,請檢查輸入資料!") << date;
+        EXPECT_TRUE(back->Rules().HeaderEditing()) << date;
+        EXPECT_EQ(count("BORROWR"), 0) << date;
+    }
+    back->Table1().SetFieldValue("BORROWRDATE", "115/01/02");
+    boxes_->Answer(IDYES);  // 是否確定完成？
+    press(back->DBNavigator1, nbPost);
+    EXPECT_EQ(count("BORROWR"), 1);
+    EXPECT_DOUBLE_EQ(BorrowFixture<TBorrowRules>::open("BORROW", "B1", "0"), 0);
 }
 
 }  // namespace
