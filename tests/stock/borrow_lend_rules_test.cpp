@@ -76,6 +76,28 @@ TEST_F(BorrowRules, ANegativeOutstandingQuantityDropsTheWholeSlip) {
     EXPECT_EQ(count("BORROWS"), 0);
 }
 
+TEST_F(BorrowRules, AUnitChangeFollowsOnlyGoodsStillOffered) {
+    header().Append();
+    header().SetFieldValue("CUSFACNO", "F001");
+    lines().Append();
+    rules_->TakeGoods(40);
+    lines().SetFieldValue("QTYU", 2);
+    // Stopped meanwhile, with stopped goods refused: the unit is not taken over.
+    exec("UPDATE GOODS SET STOPMARK = 'True' WHERE GOODSID = 40");
+    exec("UPDATE SYSTEMS SET STOPP = 'N'");
+    lines().SetFieldValue("UNITID", 1);
+    boxes_->Clear();
+    EXPECT_THROW(rules_->UnitChanged(), EAbort);
+    EXPECT_EQ(boxes_->Texts().value(0), "找不到此產品編號或者已經停用!!");
+    EXPECT_EQ(lines().FieldValue("UNIT").toString(), "包");
+    exec("UPDATE SYSTEMS SET STOPP = 'Y'");
+    rules_->UnitChanged();
+    EXPECT_EQ(lines().FieldValue("UNIT").toString(), "箱");
+    EXPECT_DOUBLE_EQ(lines().FieldValue("QTY").toDouble(), 48);
+    lines().Cancel();
+    header().Cancel();
+}
+
 TEST_F(BorrowRules, ALineBoughtOnAReceivingIsLocked) {
     storedSlip("BORROW", "B1", {{11, 5, 5}, {10, 3, 3}});
     exec("INSERT INTO INDATA (INNO, INDATE, SALETYPE, BUYNO, CUSFACID) VALUES ('I1', "
