@@ -86,7 +86,7 @@ TBORROWFORM::TBORROWFORM(QWidget* parent)
     place(QStringLiteral("廠商/客戶編號"), partnerEdit);
     place(QString(), partnerButtons(false));
     connect(partnerEdit, &QLineEdit::editingFinished, this, [this, partnerEdit] {
-        Application::Guard([this, partnerEdit] { SlipRules().PartnerEntered(partnerEdit->text()); });
+        Application::Guard([this, partnerEdit] { PartnerLeft(partnerEdit->text()); });
     });
     PartnerName = new QLabel(this);
     PartnerName->setObjectName(QStringLiteral("PartnerName"));

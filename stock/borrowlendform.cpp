@@ -121,6 +121,12 @@ void TBorrowLendForm::PickPartnerClick() {
     UpdateState();
 }
 
+void TBorrowLendForm::PartnerLeft(const QString& cusfacNo) {
+    // The picker taking the focus is no leaving of the box.
+    if (!Rules().HeaderEditing() || pickingPartner_) return;
+    if (!SlipRules().PartnerEntered(cusfacNo)) PickPartnerClick();
+}
+
 // --- unit pop-up
 
 void TBorrowLendForm::bindUnitMenu() {

@@ -17,6 +17,8 @@ class TBorrowLendForm : public TStockSlipForm {
     QPushButton* PickPartnerButton = nullptr;
     QPushButton* RecordTermsButton = nullptr;
     void PickPartnerClick();
+    // The partner number box left: an unknown number opens the picker.
+    void PartnerLeft(const QString& cusfacNo);
     // The unit pop-up of the lines: switched by SYSTEMS.CHANGUNIT at each activation.
     bool UnitMenuOn = true;
     // Shows the unit menu at a screen point; the main window's by default.

@@ -58,7 +58,7 @@ TLENDFORM::TLENDFORM(QWidget* parent)
     place(QStringLiteral("廠商/客戶編號"), partnerEdit);
     place(QString(), partnerButtons(true));
     connect(partnerEdit, &QLineEdit::editingFinished, this, [this, partnerEdit] {
-        Application::Guard([this, partnerEdit] { SlipRules().PartnerEntered(partnerEdit->text()); });
+        Application::Guard([this, partnerEdit] { PartnerLeft(partnerEdit->text()); });
     });
     PartnerName = new QLabel(this);
     PartnerName->setObjectName(QStringLiteral("PartnerName"));

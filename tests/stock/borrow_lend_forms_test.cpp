@@ -200,6 +200,22 @@ TEST_F(BorrowLendForms, PartnerPickersAndTradingTermsNeedATypedSlip) {
     EXPECT_EQ(scalar("SELECT TRADDRESS FROM CUSFAC WHERE CUSFACID = 100").toString(), "舊址");
     borrow->Table1().Cancel();
 
+    // An unknown number typed into the box opens the picker on leaving it.
+    press(borrow->DBNavigator1, nbInsert);
+    auto* partnerEdit = borrow->findChild<QLineEdit*>("PartnerEdit");
+    ASSERT_NE(partnerEdit, nullptr);
+    partnerEdit->setText("NOPE");
+    whenShown<TCHCUSFACFORM>("CHCUSFACFORM", [](TCHCUSFACFORM* p) {
+        p->EditW1->setText("F001");
+        p->CheckBox1->setChecked(true);
+        p->SearchClick();
+        p->Choose();
+    });
+    emit partnerEdit->editingFinished();
+    EXPECT_EQ(borrow->Table1().FieldValue("CUSFACID").toInt(), 100);
+    EXPECT_EQ(borrow->Table1().FieldValue("CUSFACNO").toString(), "F001");
+    borrow->Table1().Cancel();
+
     // Lend: the customer picker also brings the address, and the terms write it back; an empty
     // contact leaves the customer's.
     exec("UPDATE CUSFAC SET TRADDRESS = '中山路1號' WHERE CUSFACID = 200");
