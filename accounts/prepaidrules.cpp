@@ -218,8 +218,8 @@ void TPrepaidRules::PostLine(int index, const TPrepaidLine& typed) {
     const double change = line.moneyA - previous;
     TDatabase& db = *ctx_.database;
     WriteTransaction(db, [&] {
-        BoundParams p = {{"NO", v_.no},          {"T", line.moneyType},  {"A", line.moneyA},
-                         {"B", line.bank},       {"AC", line.account},   {"CN", line.checkNo},
+        BoundParams p = {{"NO", v_.no},         {"T", line.moneyType}, {"A", line.moneyA},
+                         {"B", line.bank},      {"AC", line.account},  {"CN", line.checkNo},
                          {"CD", line.checkDate}};
         // The advances' lines carry their partner and date, filled from the header.
         const bool dated = kind_.advance;
@@ -238,14 +238,15 @@ void TPrepaidRules::PostLine(int index, const TPrepaidLine& typed) {
                     .toLongLong();
         } else {
             p.emplace_back("S", line.sqno);
-            ExecBound(db,
-                      QStringLiteral("UPDATE %1 SET %2 = :NO, MONEYTYPE = :T, MONEYA = :A, BANK = "
-                                     ":B, Account = :AC, CHECKNO = :CN, CHECKDATE = :CD%3 WHERE "
-                                     "SQNO = :S")
-                          .arg(kind_.lines, kind_.noField,
-                               dated ? QStringLiteral(", CUSFACID = :C, %1 = :D").arg(kind_.dateField)
-                                     : QString()),
-                      p);
+            ExecBound(
+                db,
+                QStringLiteral("UPDATE %1 SET %2 = :NO, MONEYTYPE = :T, MONEYA = :A, BANK = "
+                               ":B, Account = :AC, CHECKNO = :CN, CHECKDATE = :CD%3 WHERE "
+                               "SQNO = :S")
+                    .arg(kind_.lines, kind_.noField,
+                         dated ? QStringLiteral(", CUSFACID = :C, %1 = :D").arg(kind_.dateField)
+                               : QString()),
+                p);
         }
         addNowMoney(v_.cusfacId, change);
     });
@@ -285,11 +286,10 @@ void TPrepaidRules::Save() {
                     {{"N", v_.no}}) > 0)
         refuse(kNumberTaken);
     WriteTransaction(db, [&] {
-        if (inserting &&
-            ScalarBound(db,
-                        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :N")
-                            .arg(kind_.header, kind_.noField),
-                        {{"N", v_.no}}) > 0) {
+        if (inserting && ScalarBound(db,
+                                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :N")
+                                         .arg(kind_.header, kind_.noField),
+                                     {{"N", v_.no}}) > 0) {
             // Another workstation saved this number since it was drawn: draw again, and the
             // lines stored meanwhile follow.
             QString result;
@@ -301,8 +301,12 @@ void TPrepaidRules::Save() {
                       {{"NEW", fresh}, {"OLD", v_.no}});
             v_.no = fresh;
         }
-        BoundParams p = {{"NO", v_.no},         {"D", v_.date},         {"C", v_.cusfacId},
-                         {"A", v_.moneyA},      {"F", v_.freeMoney},    {"NT", v_.note},
+        BoundParams p = {{"NO", v_.no},
+                         {"D", v_.date},
+                         {"C", v_.cusfacId},
+                         {"A", v_.moneyA},
+                         {"F", v_.freeMoney},
+                         {"NT", v_.note},
                          {"X", kind_.advance ? v_.remark : v_.order}};
         const QString extra = kind_.advance ? QStringLiteral("REMARK") : kind_.orderField;
         if (inserting) {
@@ -327,7 +331,8 @@ void TPrepaidRules::Save() {
 void TPrepaidRules::writeTotals() {
     TDatabase& db = *ctx_.database;
     const double total = ScalarBound(
-        db, QStringLiteral("SELECT SUM(MONEYA) FROM %1 WHERE %2 = :N").arg(kind_.lines, kind_.noField),
+        db,
+        QStringLiteral("SELECT SUM(MONEYA) FROM %1 WHERE %2 = :N").arg(kind_.lines, kind_.noField),
         {{"N", storedNo_}});
     ExecBound(db,
               QStringLiteral("UPDATE %1 SET MONEYA = :A, FREEMONEY = :A WHERE %2 = :N")
@@ -348,11 +353,12 @@ void TPrepaidRules::Cancel() {
                                        .arg(kind_.lines, kind_.noField),
                                    {{"N", no}});
                 double total = 0;
-                for (q->First(); !q->Eof(); q->Next()) total += q->FieldByName(QStringLiteral("MONEYA"))->AsFloat();
-                ExecBound(db,
-                          QStringLiteral("DELETE FROM %1 WHERE %2 = :N")
-                              .arg(kind_.lines, kind_.noField),
-                          {{"N", no}});
+                for (q->First(); !q->Eof(); q->Next())
+                    total += q->FieldByName(QStringLiteral("MONEYA"))->AsFloat();
+                ExecBound(
+                    db,
+                    QStringLiteral("DELETE FROM %1 WHERE %2 = :N").arg(kind_.lines, kind_.noField),
+                    {{"N", no}});
                 addNowMoney(v_.cusfacId, -total);
                 if (kind_.advance) RecalcBalance(v_.cusfacId);
             });
@@ -391,19 +397,10 @@ void TPrepaidRules::Delete() {
 void TPrepaidRules::RecalcBalance(int cusfacId) {
     if (!kind_.advance) return;
     TDatabase& db = *ctx_.database;
-    const double advances = RoundHalfEven(ScalarBound(
-        db, QStringLiteral("SELECT SUM(MONEYA) FROM %1 WHERE CUSFACID = :C").arg(kind_.header),
-        {{"C", cusfacId}}));
-    auto used = [&](const QString& table) {
-        return RoundHalfEven(ScalarBound(
-            db,
-            QStringLiteral("SELECT SUM(L.MONEYA) FROM %1 L JOIN %2 H ON H.%3 = L.%3 WHERE "
-                           "H.CUSFACID = :C AND COALESCE(L.%4, '') <> ''")
-                .arg(table, kind_.settleHeader, kind_.settleNo, kind_.settleLineField),
-            {{"C", cusfacId}}));
-    };
-    const double balance = advances - used(kind_.settleIn) + used(kind_.settleOut);
-    ExecBound(db,
-              QStringLiteral("UPDATE CUSFAC SET %1 = :B WHERE CUSFACID = :C").arg(kind_.balanceField),
-              {{"B", static_cast<qint64>(balance)}, {"C", cusfacId}});
+    const double balance =
+        PartnerAdvanceBalance(db, cusfacId, kind_.header, kind_.settleHeader, kind_.settleNo,
+                              kind_.settleLineField, kind_.settleIn, kind_.settleOut);
+    ExecBound(
+        db, QStringLiteral("UPDATE CUSFAC SET %1 = :B WHERE CUSFACID = :C").arg(kind_.balanceField),
+        {{"B", static_cast<qint64>(balance)}, {"C", cusfacId}});
 }

@@ -62,6 +62,16 @@ struct TVoucher {
 // Whole units, a half to the even neighbour; noise of the sums of doubles is taken out first.
 double RoundHalfEven(double x);
 
+class TDatabase;
+
+// The partner's advance balance in whole units: what it paid ahead in `advanceTable`, less what
+// the `inTable` lines of settlements (`header`, joined on `noField`) took from an advance named in
+// `lineField`, plus what their `outTable` lines gave back.
+double PartnerAdvanceBalance(TDatabase& db, int cusfacId, const QString& advanceTable,
+                             const QString& header, const QString& noField,
+                             const QString& lineField, const QString& inTable,
+                             const QString& outTable);
+
 class TSettleRules {
   public:
     TSettleRules(const CoreContext& ctx, const TSettleKind& kind);

@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -295,6 +296,64 @@ QWidget* TDocForm::partnerCell(const QString& termsCaption) {
     SpeedButton2 = NewButton(partner, "SpeedButton2", termsCaption);
     partnerRow->addWidget(SpeedButton2);
     return partner;
+}
+
+TDBGRIDW* TDocForm::addReplySide(QVBoxLayout* layout, std::vector<DBGridColumn> columns,
+                                 const char* wayField, const char* dayField,
+                                 const QString& dayCaption,
+                                 const std::function<void(QWidget* terms)>& moreTerms) {
+    layout->addWidget(new QLabel(QStringLiteral("回覆"), this));
+    auto* reply = new QHBoxLayout;
+    auto* grid = new TDBGRIDW(this);
+    grid->setObjectName(QStringLiteral("DBGRIDW2"));
+    grid->SetDataSource(&docRules().DataSource2);
+    grid->SetColumns(std::move(columns));
+    grid->ApplyColumns();
+    reply->addWidget(grid, 1);
+    auto* terms = new QWidget(this);
+    beginHeader(terms, false);
+    DBLookupComboBox2 =
+        headerLookup("DBLookupComboBox2", wayField, payWaysSource_, "WAYNO", "WAYNAME");
+    place(QStringLiteral("付款方式"), DBLookupComboBox2);
+    DBEditW17 = headerEdit("DBEditW17", dayField);
+    place(dayCaption, DBEditW17);
+    if (moreTerms) moreTerms(terms);
+    reply->addWidget(terms);
+    layout->addLayout(reply, 1);
+    return grid;
+}
+
+void TDocForm::connectTwoGrids(TDBGRIDW* reply, std::function<void(TDBGRIDW*)> menuKey,
+                               std::function<void(TDBGRIDW*, const QPoint&)> menuMouse,
+                               std::function<void(int)> priceChosen) {
+    connectCommon();
+    OnKeyDown = nullptr;
+    // Both grids have their own menus: the asked side above, the reply below.
+    for (TDBGRIDW* grid : {DBGRIDW1, reply}) {
+        grid->OnKeyUp = [grid, menuKey](int& key, Qt::KeyboardModifiers) {
+            if (key == Qt::Key_Space) Application::Guard([grid, menuKey] { menuKey(grid); });
+        };
+        grid->OnMouseUp = [grid, menuMouse](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+            Application::Guard([grid, menuMouse, x, y] {
+                menuMouse(grid, grid->viewport()->mapToGlobal(QPoint(x, y)));
+            });
+        };
+    }
+    const QList<QAction*> prices = priceMenu_->actions();
+    for (int slot = 0; slot < prices.size(); ++slot) {
+        disconnect(prices[slot], &QAction::triggered, this, nullptr);
+        connect(prices[slot], &QAction::triggered, this, [slot, priceChosen] {
+            Application::Guard([slot, priceChosen] { priceChosen(slot); });
+        });
+    }
+    TDocRules& rules = docRules();
+    rules.DataSource1.SetAutoEdit(false);
+    rules.DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
+    rules.DataSource1.OnDataChange = [this, reply](TDataSource*, TField*) {
+        showPartnerName();
+        reply->SetReadOnly(!docRules().HeaderEditing());
+        updateLineButtons();
+    };
 }
 
 void TDocForm::connectCommon() {

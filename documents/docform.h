@@ -162,6 +162,17 @@ class TDocForm : public TForm {
     QWidget* partnerCell(const QString& termsCaption);
     // Wires what every member wires alike; after the widgets exist.
     void connectCommon();
+    // Two-grid forms (an inquiry, a quotation): the reply grid on DataSource2 under a "回覆"
+    // caption, with the payment term and its days beside it; `moreTerms` adds a form's own
+    // fields to that panel before it goes in.
+    TDBGRIDW* addReplySide(QVBoxLayout* layout, std::vector<DBGridColumn> columns,
+                           const char* wayField, const char* dayField, const QString& dayCaption,
+                           const std::function<void(QWidget* terms)>& moreTerms = {});
+    // connectCommon for a two-grid form: each grid opens its own line menus, a price chosen
+    // goes to `priceChosen`, and the reply is editable only while the header is.
+    void connectTwoGrids(TDBGRIDW* reply, std::function<void(TDBGRIDW*)> menuKey,
+                         std::function<void(TDBGRIDW*, const QPoint&)> menuMouse,
+                         std::function<void(int)> priceChosen);
     // A refusal inside a handler ends the click, as it ends any event.
     void onClick(QAbstractButton* button, std::function<void()> handler);
 

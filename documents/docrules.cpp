@@ -125,6 +125,32 @@ bool StoppedGoodsRefused(TDatabase& db) {
     return !stopp->IsEmpty() && stopp->Fields()[0]->AsString() == QStringLiteral("N");
 }
 
+void TDocRules::followAskedByReply() {
+    Table2.AddCalcField(QStringLiteral("TMP_TPRICE"), ftFloat);
+    auto engineCalc = Table2.OnCalcFields;
+    Table2.OnCalcFields = [this, engineCalc](TDataSet* ds) {
+        engineCalc(ds);
+        Table2.SetFieldValue(QStringLiteral("TMP_TPRICE"),
+                             Table2.FieldValue(QStringLiteral("TMP_QTYU")).toDouble() *
+                                 Table2.FieldValue(QStringLiteral("TMP_PRICEU")).toDouble());
+    };
+    auto previousAfterOpen = Table2.AfterOpen;
+    Table2.AfterOpen = [this, previousAfterOpen](TDataSet* ds) {
+        if (previousAfterOpen) previousAfterOpen(ds);
+        // Bound once the fields exist.
+        const std::pair<const char*, const char*> follows[] = {{"TMP_QTYU", "QTYU"},
+                                                               {"TMP_PRICEU", "PRICEU"}};
+        for (const auto& [asked, reply] : follows)
+            if (TField* f = Table2.FindField(QString::fromUtf8(asked))) {
+                const QString replyField = QString::fromUtf8(reply);
+                f->OnChange = [this, replyField](TField* changed) {
+                    if (Table2.State() == dsInsert)
+                        Table2.SetFieldValue(replyField, changed->AsVariant());
+                };
+            }
+    };
+}
+
 TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
     : ctx_(ctx),
       names_(std::move(names)),

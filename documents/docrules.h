@@ -197,6 +197,10 @@ class TDocRules {
     bool linesCarryReturns() const { return Table2.FindField(QStringLiteral("QTYT3")) != nullptr; }
 
   protected:
+    // Two-grid documents (an inquiry, a quotation): TMP_TPRICE totals the asked side, and on an
+    // inserted line the reply's quantity and price follow the asked ones. From the constructor.
+    void followAskedByReply();
+
     const CoreContext& ctx_;
     TDocNames names_;
 

@@ -206,24 +206,34 @@ struct ZStreams {
             if (inflateReady[i]) inflateEnd(&inflaters[i]);
         }
     }
+    // A worker's stream is made on its first chunk and reset for each later one; it reads all
+    // of `in` into `out`, sized to a chunk. False when zlib refuses.
+    template <typename Init, typename Reset>
+    static bool prepare(z_stream& z, std::vector<bool>::reference ready, Init init, Reset reset,
+                        QByteArray& in, QByteArray& out) {
+        if (!ready) {
+            z = {};
+            if (init(&z) != Z_OK) return false;
+            ready = true;
+        } else if (reset(&z) != Z_OK) {
+            return false;
+        }
+        out.resize(TQvBackupFile::kChunkSize);
+        z.next_in = reinterpret_cast<Bytef*>(in.data());
+        z.avail_in = uInt(in.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        return true;
+    }
     void compress(Chunk& c, int worker) {
         z_stream& z = deflaters[size_t(worker)];
-        if (!deflateReady[size_t(worker)]) {
-            z = {};
-            if (deflateInit(&z, level) != Z_OK) {
-                c.failed = true;
-                return;
-            }
-            deflateReady[size_t(worker)] = true;
-        } else if (deflateReset(&z) != Z_OK) {
+        if (!prepare(
+                z, deflateReady[size_t(worker)],
+                [this](z_stream* s) { return deflateInit(s, level); }, deflateReset, c.raw,
+                c.packed)) {
             c.failed = true;
             return;
         }
-        c.packed.resize(TQvBackupFile::kChunkSize);
-        z.next_in = reinterpret_cast<Bytef*>(c.raw.data());
-        z.avail_in = uInt(c.raw.size());
-        z.next_out = reinterpret_cast<Bytef*>(c.packed.data());
-        z.avail_out = uInt(c.packed.size());
         const int rc = deflate(&z, Z_FINISH);
         if (rc == Z_STREAM_END) {
             c.packed.resize(qsizetype(z.total_out));
@@ -238,22 +248,12 @@ struct ZStreams {
     }
     void inflateChunk(Chunk& c, int worker) {
         z_stream& z = inflaters[size_t(worker)];
-        if (!inflateReady[size_t(worker)]) {
-            z = {};
-            if (inflateInit(&z) != Z_OK) {
-                c.failed = true;
-                return;
-            }
-            inflateReady[size_t(worker)] = true;
-        } else if (inflateReset(&z) != Z_OK) {
+        if (!prepare(
+                z, inflateReady[size_t(worker)], [](z_stream* s) { return inflateInit(s); },
+                inflateReset, c.packed, c.raw)) {
             c.failed = true;
             return;
         }
-        c.raw.resize(TQvBackupFile::kChunkSize);
-        z.next_in = reinterpret_cast<Bytef*>(c.packed.data());
-        z.avail_in = uInt(c.packed.size());
-        z.next_out = reinterpret_cast<Bytef*>(c.raw.data());
-        z.avail_out = uInt(c.raw.size());
         const int rc = inflate(&z, Z_FINISH);
         if (rc != Z_STREAM_END) {
             c.failed = true;

@@ -226,29 +226,41 @@ void TINDATAFORM::Table2UNITIDChange() {
     Rules().FillGoodsLine(id);
 }
 
-void TINDATAFORM::BitBtn2Click() {
-    TIndataRules& rules = Rules();
-    const bool editing = rules.HeaderEditing();
+std::optional<QString> TINDATAFORM::copyInNo(bool editing,
+                                             const std::function<std::optional<QString>()>& shown,
+                                             const QString& missing) {
     const QString question =
         !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
         : !Table2().IsEmpty() ? QStringLiteral("警告!已有進貨單明細,確定要代入？")
                               : QStringLiteral("確定要代入？");
     if (MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-        return;
+        return std::nullopt;
     if (!editing) Table1().Append();
     QString no = Table1().FieldValue(QStringLiteral("BUYNO")).toString().trimmed();
     if (no.isEmpty()) {
-        // The order the user stands on in its own form.
-        auto* order = qobject_cast<TBUYFORM*>(TForm::FindForm(QStringLiteral("BUYFORM")));
-        if (!order || order->Table1().IsEmpty()) {
-            ShowMsg(QStringLiteral("請先進入採購單的畫面並移到欲代入的那筆"), kProductName, 1);
+        const std::optional<QString> standing = shown();
+        if (!standing) {
+            ShowMsg(missing, kProductName, 1);
             if (!editing) Table1().Cancel();
             Abort();
         }
-        no = order->Table1().FieldValue(QStringLiteral("BUYNO")).toString();
+        no = *standing;
     }
     BringToFront();
-    rules.CopyInOrder(no);
+    return no;
+}
+
+void TINDATAFORM::BitBtn2Click() {
+    // The order the user stands on in its own form.
+    const std::optional<QString> no = copyInNo(
+        Rules().HeaderEditing(),
+        []() -> std::optional<QString> {
+            auto* order = qobject_cast<TBUYFORM*>(TForm::FindForm(QStringLiteral("BUYFORM")));
+            if (!order || order->Table1().IsEmpty()) return std::nullopt;
+            return order->Table1().FieldValue(QStringLiteral("BUYNO")).toString();
+        },
+        QStringLiteral("請先進入採購單的畫面並移到欲代入的那筆"));
+    if (no) Rules().CopyInOrder(*no);
 }
 
 void TINDATAFORM::DBEditW1DblClick() {
@@ -277,28 +289,20 @@ void TINDATAFORM::DBEditW1DblClick() {
 void TINDATAFORM::BitBtn3Click() {
     TIndataRules& rules = Rules();
     const bool editing = rules.HeaderEditing();
-    const QString question =
-        !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
-        : !Table2().IsEmpty() ? QStringLiteral("警告!已有進貨單明細,確定要代入？")
-                              : QStringLiteral("確定要代入？");
-    if (MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-        return;
-    if (!editing) Table1().Append();
-    QString no = Table1().FieldValue(QStringLiteral("BUYNO")).toString().trimmed();
-    if (no.isEmpty()) {
-        // The borrow slip the user stands on in its own form (a sibling's form, known by name).
-        TForm* borrow = TForm::FindForm(QStringLiteral("BORROWFORM"));
-        if (borrow)
-            QMetaObject::invokeMethod(borrow, "ShownSlipNo", Q_RETURN_ARG(QString, no));
-        if (no.isEmpty()) {
-            ShowMsg(QStringLiteral("請先進入單的畫面並移到欲代入的那筆"), kProductName, 1);
-            if (!editing) Table1().Cancel();
-            Abort();
-        }
-    }
-    BringToFront();
+    // The borrow slip the user stands on in its own form (a sibling's form, known by name).
+    const std::optional<QString> no = copyInNo(
+        editing,
+        []() -> std::optional<QString> {
+            QString shown;
+            if (TForm* borrow = TForm::FindForm(QStringLiteral("BORROWFORM")))
+                QMetaObject::invokeMethod(borrow, "ShownSlipNo", Q_RETURN_ARG(QString, shown));
+            if (shown.isEmpty()) return std::nullopt;
+            return shown;
+        },
+        QStringLiteral("請先進入單的畫面並移到欲代入的那筆"));
+    if (!no) return;
     try {
-        rules.CopyInBorrow(no);
+        rules.CopyInBorrow(*no);
     } catch (...) {
         if (!editing && rules.HeaderEditing() && Table2().IsEmpty()) Table1().Cancel();
         throw;

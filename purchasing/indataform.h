@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
+#include <optional>
 
 #include "documents/docform.h"
 #include "purchasing/indatarules.h"
@@ -44,6 +46,12 @@ class TINDATAFORM : public TDocForm {
     void PartnerPicked(TQuery& chosen) override;
 
   private:
+    // Asks before a copy-in and starts a new slip when none is edited; the number typed in BUYNO,
+    // else the one `shown` in the source's own form (none: refused with `missing`). Nothing when
+    // the user says no.
+    std::optional<QString> copyInNo(bool editing,
+                                    const std::function<std::optional<QString>()>& shown,
+                                    const QString& missing);
     void buildHeader(QWidget* panel);
 
     // The payment terms and warehouses of the shared data module, or the form's own when it runs

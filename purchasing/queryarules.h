@@ -31,8 +31,4 @@ class TQueryaRules : public TDocRules {
     void LineNewDefaults() override;
     QString SourceKindField() const override { return QString(); }
     QString SourceNoField() const override { return QString(); }
-
-  private:
-    // While a line is inserted, the reply follows what is asked.
-    void bindAskedFields();
 };

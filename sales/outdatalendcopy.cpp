@@ -11,20 +11,8 @@
 #include "sales/outdatarules.h"
 
 bool TOutdataRules::CopyInLend(const std::function<QString()>& source) {
-    TDatabase& db = *ctx_.database;
     const bool editing = HeaderEditing();
-    const bool hasLines =
-        editing &&
-        ScalarBound(db,
-                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OUTNO = :NO").arg(LinesTable()),
-                    {{"NO", docNo()}}) > 0;
-    const QString question =
-        !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
-        : hasLines ? QStringLiteral("警告!已有銷貨單明細,確定要代入？")
-                   : QStringLiteral("確定要代入？");
-    if (MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-        return false;
-    if (!editing) Table1.Append();
+    if (!askCopyIn(editing)) return false;
     auto give_up = [&] {
         if (!editing && HeaderEditing()) Table1.Cancel();
         return false;
@@ -46,16 +34,7 @@ bool TOutdataRules::CopyLend(const QString& no) {
     }
 
     const QScopedValueRollback<bool> copying(CopyingIn, true);
-    if (LineEditing()) Table2.Cancel();
-    if (Table1.State() == dsEdit) {
-        const QScopedValueRollback<bool> all(deletingContents_, true);
-        while (!Table2.IsEmpty()) {
-            Table2.First();
-            Table2.Delete();
-        }
-    }
-    for (int i = 0; i < lend->FieldCount(); ++i)
-        Table1.SetFieldValue(lend->Fields()[i]->FieldName(), lend->Fields()[i]->AsVariant());
+    takeCopiedHeader(*lend);
     Table1.SetFieldValue(QStringLiteral("ORDERNO"), no);
     Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("L"));
     // The lend slip keeps no terms: the customer's own fill what the slip lacks.
@@ -78,8 +57,8 @@ bool TOutdataRules::CopyLend(const QString& no) {
         if (open <= 0) continue;
         Table2.Append();
         Table2.SetFieldValue(QStringLiteral("UNITID"), 3);
-        for (const char* f : {"STOREID", "SUBNO", "GOODSID", "GOODSNO", "CFGOODSNO", "GOODSNAME",
-                              "FORMATA"})
+        for (const char* f :
+             {"STOREID", "SUBNO", "GOODSID", "GOODSNO", "CFGOODSNO", "GOODSNAME", "FORMATA"})
             Table2.SetFieldValue(QString::fromUtf8(f), value(f));
         FillGoodsLine(value("GOODSID").toInt(), false);
         Table2.SetFieldValue(QStringLiteral("QTYU"), open);

@@ -475,12 +475,10 @@ void TOutdataRules::LineAfterDelete() {
 
 // --- copy-in of a sales order
 
-bool TOutdataRules::CopyInOrder(const std::function<QString()>& source) {
-    TDatabase& db = *ctx_.database;
-    const bool editing = HeaderEditing();
+bool TOutdataRules::askCopyIn(bool editing) {
     const bool hasLines =
         editing &&
-        ScalarBound(db,
+        ScalarBound(*ctx_.database,
                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OUTNO = :NO").arg(LinesTable()),
                     {{"NO", docNo()}}) > 0;
     const QString question =
@@ -490,6 +488,26 @@ bool TOutdataRules::CopyInOrder(const std::function<QString()>& source) {
     if (MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return false;
     if (!editing) Table1.Append();
+    return true;
+}
+
+void TOutdataRules::takeCopiedHeader(TQuery& source) {
+    if (LineEditing()) Table2.Cancel();
+    if (Table1.State() == dsEdit) {
+        const QScopedValueRollback<bool> all(deletingContents_, true);
+        while (!Table2.IsEmpty()) {
+            Table2.First();
+            Table2.Delete();
+        }
+    }
+    for (int i = 0; i < source.FieldCount(); ++i)
+        Table1.SetFieldValue(source.Fields()[i]->FieldName(), source.Fields()[i]->AsVariant());
+}
+
+bool TOutdataRules::CopyInOrder(const std::function<QString()>& source) {
+    TDatabase& db = *ctx_.database;
+    const bool editing = HeaderEditing();
+    if (!askCopyIn(editing)) return false;
     auto give_up = [&] {
         if (!editing && HeaderEditing()) Table1.Cancel();
         return false;
@@ -508,16 +526,7 @@ bool TOutdataRules::CopyInOrder(const std::function<QString()>& source) {
     }
 
     const QScopedValueRollback<bool> copying(CopyingIn, true);
-    if (LineEditing()) Table2.Cancel();
-    if (Table1.State() == dsEdit) {
-        const QScopedValueRollback<bool> all(deletingContents_, true);
-        while (!Table2.IsEmpty()) {
-            Table2.First();
-            Table2.Delete();
-        }
-    }
-    for (int i = 0; i < order->FieldCount(); ++i)
-        Table1.SetFieldValue(order->Fields()[i]->FieldName(), order->Fields()[i]->AsVariant());
+    takeCopiedHeader(*order);
     Table1.SetFieldValue(QStringLiteral("ORDERNO"), no);
     Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("O"));
 

@@ -128,6 +128,10 @@ class TOutdataRules : public TDocRules {
     QString SourceNoField() const override { return QStringLiteral("ORDERNO"); }
 
   private:
+    // Asks before a copy-in and starts a new slip when none is edited; false when declined.
+    bool askCopyIn(bool editing);
+    // A copy-in replaces the slip's lines and takes the source header's columns as they are.
+    void takeCopiedHeader(TQuery& source);
     void appendContentLines(int packageId, const QString& type);
     void convertPrices(bool toNet, double rate);
 

@@ -109,58 +109,19 @@ TQUOTEFORM::TQUOTEFORM(QWidget* parent)
                                   {"NOTE", "備註", 90, true}}));
     DBGRIDW1->ApplyColumns();
 
-    layout->addWidget(new QLabel(QStringLiteral("回覆"), this));
-    auto* reply = new QHBoxLayout;
-    DBGRIDW2 = new TDBGRIDW(this);
-    DBGRIDW2->setObjectName(QStringLiteral("DBGRIDW2"));
-    DBGRIDW2->SetDataSource(&Rules().DataSource2);
-    DBGRIDW2->SetColumns(Columns({{"UNIT", "單位", 50, false},
-                                  {"QTYU", "可供貨量", 80, true},
-                                  {"PRICEU", "單價", 80, true},
-                                  {"TPRICE", "小計", 90, false}}));
-    DBGRIDW2->ApplyColumns();
-    reply->addWidget(DBGRIDW2, 1);
-    auto* terms = new QWidget(this);
-    beginHeader(terms, false);
-    DBLookupComboBox2 =
-        headerLookup("DBLookupComboBox2", "GETWAY", payWaysSource_, "WAYNO", "WAYNAME");
-    place(QStringLiteral("付款方式"), DBLookupComboBox2);
-    DBEditW17 = headerEdit("DBEditW17", "GETDAY");
-    place(QStringLiteral("到貨後日數〔月結日〕"), DBEditW17);
-    reply->addWidget(terms);
-    layout->addLayout(reply, 1);
-
-    connectCommon();
-    OnKeyDown = nullptr;
-    // Both grids have their own menus: the asked side above, the reply below.
-    for (TDBGRIDW* grid : {DBGRIDW1, DBGRIDW2}) {
-        grid->OnKeyUp = [this, grid](int& key, Qt::KeyboardModifiers) {
-            if (key == Qt::Key_Space) Application::Guard([this, grid] { LineMenuKey(grid); });
-        };
-        grid->OnMouseUp = [this, grid](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-            Application::Guard([this, grid, x, y] {
-                LineMenuMouse(grid, grid->viewport()->mapToGlobal(QPoint(x, y)));
-            });
-        };
-    }
-    const QList<QAction*> prices = priceMenu_->actions();
-    for (int slot = 0; slot < prices.size(); ++slot) {
-        disconnect(prices[slot], &QAction::triggered, this, nullptr);
-        connect(prices[slot], &QAction::triggered, this,
-                [this, slot] { Application::Guard([this, slot] { PriceChosen(slot); }); });
-    }
+    DBGRIDW2 = addReplySide(layout,
+                            Columns({{"UNIT", "單位", 50, false},
+                                     {"QTYU", "可供貨量", 80, true},
+                                     {"PRICEU", "單價", 80, true},
+                                     {"TPRICE", "小計", 90, false}}),
+                            "GETWAY", "GETDAY", QStringLiteral("到貨後日數〔月結日〕"));
+    connectTwoGrids(
+        DBGRIDW2, [this](TDBGRIDW* grid) { LineMenuKey(grid); },
+        [this](TDBGRIDW* grid, const QPoint& at) { LineMenuMouse(grid, at); },
+        [this](int slot) { PriceChosen(slot); });
     onClick(bbtnFinish, [this] { bbtnFinishClick(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
     onClick(BitBtn7, [this] { BitBtn7Click(); });
-
-    TQuoteRules& rules = Rules();
-    rules.DataSource1.SetAutoEdit(false);
-    rules.DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
-    rules.DataSource1.OnDataChange = [this](TDataSource*, TField*) {
-        showPartnerName();
-        DBGRIDW2->SetReadOnly(!Rules().HeaderEditing());
-        updateLineButtons();
-    };
     OnCreate = [this] { FormCreate(); };
 }
 

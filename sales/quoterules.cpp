@@ -43,38 +43,13 @@ TDocNames QuoteNames() {
 }  // namespace
 
 TQuoteRules::TQuoteRules(const CoreContext& ctx) : TDocRules(ctx, QuoteNames()) {
-    Table2.AddCalcField(QStringLiteral("TMP_TPRICE"), ftFloat);
-    auto engineCalc = Table2.OnCalcFields;
-    Table2.OnCalcFields = [this, engineCalc](TDataSet* ds) {
-        engineCalc(ds);
-        Table2.SetFieldValue(QStringLiteral("TMP_TPRICE"),
-                             Table2.FieldValue(QStringLiteral("TMP_QTYU")).toDouble() *
-                                 Table2.FieldValue(QStringLiteral("TMP_PRICEU")).toDouble());
-    };
-    auto previousAfterOpen = Table2.AfterOpen;
-    Table2.AfterOpen = [this, previousAfterOpen](TDataSet* ds) {
-        if (previousAfterOpen) previousAfterOpen(ds);
-        bindQuotedFields();
-    };
+    followAskedByReply();
     // A cancel is asked first; a new quotation's lines live only in the session and go with it.
     auto engineBeforeCancel = Table1.BeforeCancel;
     Table1.BeforeCancel = [engineBeforeCancel](TDataSet* ds) {
         ConfirmCancel();
         if (engineBeforeCancel) engineBeforeCancel(ds);
     };
-}
-
-void TQuoteRules::bindQuotedFields() {
-    const std::pair<const char*, const char*> follows[] = {{"TMP_QTYU", "QTYU"},
-                                                           {"TMP_PRICEU", "PRICEU"}};
-    for (const auto& [quoted, reply] : follows)
-        if (TField* f = Table2.FindField(QString::fromUtf8(quoted))) {
-            const QString replyField = QString::fromUtf8(reply);
-            f->OnChange = [this, replyField](TField* changed) {
-                if (Table2.State() == dsInsert)
-                    Table2.SetFieldValue(replyField, changed->AsVariant());
-            };
-        }
 }
 
 void TQuoteRules::NewHeaderDefaults() {

@@ -49,7 +49,6 @@ class TQuoteRules : public TDocRules {
     QString SourceNoField() const override { return QString(); }
 
   private:
-    void bindQuotedFields();
     void appendContentLines(int packageId, const QString& type);
     int findGoods(const QString& condition, const QVariant& key) const;
 

@@ -48,9 +48,9 @@ void TBorrowSlipBase::Restore() {
 
 void TBorrowSlipBase::TakeGoods(int goodsId) {
     TStockSlipRules::TakeGoods(goodsId);
-    const auto g = OpenBound(*ctx_.database,
-                             QStringLiteral("SELECT FORMATA FROM GOODS WHERE GOODSID = :G"),
-                             {{"G", goodsId}});
+    const auto g =
+        OpenBound(*ctx_.database, QStringLiteral("SELECT FORMATA FROM GOODS WHERE GOODSID = :G"),
+                  {{"G", goodsId}});
     if (!g->IsEmpty() && LineEditing())
         Table2.SetFieldValue(QStringLiteral("FORMATA"), g->Fields()[0]->AsVariant());
     if (LineEditing()) convertQty();
@@ -63,7 +63,8 @@ bool TBorrowSlipBase::PartnerEntered(const QString& cusfacNo) {
                                             "CUSFAC WHERE CUSFACNO = :NO"),
                              {{"NO", cusfacNo.trimmed()}});
     if (p->IsEmpty()) return false;
-    Table1.SetFieldValue(QStringLiteral("CUSFACID"), p->FieldByName(QStringLiteral("CUSFACID"))->AsVariant());
+    Table1.SetFieldValue(QStringLiteral("CUSFACID"),
+                         p->FieldByName(QStringLiteral("CUSFACID"))->AsVariant());
     QStringList fill = {QStringLiteral("SALESID"), QStringLiteral("NAME1")};
     if (Table1.FindField(QStringLiteral("TRADDRESS"))) fill << QStringLiteral("TRADDRESS");
     for (const QString& f : fill) {
@@ -81,8 +82,32 @@ bool TBorrowSlipBase::CanClose() const {
     if (askOnClose_)
         return MessageBox(QStringLiteral("確定要取消嗎？"), kProductName,
                           MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
-    ShowMsg(QStringLiteral("單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"), kProductName, 1);
+    ShowMsg(QStringLiteral("單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"), kProductName,
+            1);
     return false;
+}
+
+void TBorrowSlipBase::checkPartnerAndSales() {
+    TDatabase& db = *ctx_.database;
+    const auto partner =
+        OpenBound(db, QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
+                  {{"NO", headerString(QStringLiteral("CUSFACNO"))}});
+    if (partner->IsEmpty()) {
+        ShowMsg(QStringLiteral("沒有此客戶或廠商編號!!!!!!"), kProductName, 1);
+        Abort();
+    }
+    Table1.SetFieldValue(QStringLiteral("CUSFACID"), partner->Fields()[0]->AsVariant());
+    const QVariant salesId = Table1.FieldValue(QStringLiteral("SALESID"));
+    if (salesId.isNull() || salesId.toString().trimmed().isEmpty()) {
+        ShowMsg(QStringLiteral("沒有輸入業務員!!!!!!"), kProductName, 1);
+        Abort();
+    }
+    if (OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :S"),
+                  {{"S", salesId}})
+            ->IsEmpty()) {
+        ShowMsg(QStringLiteral("業務員代號有誤!!!!!!"), kProductName, 1);
+        Abort();
+    }
 }
 
 void TBorrowSlipBase::askFinish() {
@@ -145,8 +170,8 @@ TBorrowRules::TBorrowRules(const CoreContext& ctx)
 
 void TBorrowRules::NewHeaderDefaults() {
     TDatabase& db = *ctx_.database;
-    const auto company = OpenBound(db, QStringLiteral("SELECT ADDRESS2 FROM COMPANY WHERE COMPID = :C"),
-                                   {{"C", LoginCompID}});
+    const auto company = OpenBound(
+        db, QStringLiteral("SELECT ADDRESS2 FROM COMPANY WHERE COMPID = :C"), {{"C", LoginCompID}});
     if (!company->IsEmpty())
         Table1.SetFieldValue(QStringLiteral("ADDRESS2"), company->Fields()[0]->AsVariant());
     const auto sales = OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES LIMIT 2"));
@@ -155,26 +180,7 @@ void TBorrowRules::NewHeaderDefaults() {
 }
 
 void TBorrowRules::HeaderSaveChecks() {
-    TDatabase& db = *ctx_.database;
-    const auto partner =
-        OpenBound(db, QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
-                  {{"NO", headerString(QStringLiteral("CUSFACNO"))}});
-    if (partner->IsEmpty()) {
-        ShowMsg(QStringLiteral("沒有此客戶或廠商編號!!!!!!"), kProductName, 1);
-        Abort();
-    }
-    Table1.SetFieldValue(QStringLiteral("CUSFACID"), partner->Fields()[0]->AsVariant());
-    const QVariant salesId = Table1.FieldValue(QStringLiteral("SALESID"));
-    if (salesId.isNull() || salesId.toString().trimmed().isEmpty()) {
-        ShowMsg(QStringLiteral("沒有輸入業務員!!!!!!"), kProductName, 1);
-        Abort();
-    }
-    if (OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :S"),
-                  {{"S", salesId}})
-            ->IsEmpty()) {
-        ShowMsg(QStringLiteral("業務員代號有誤!!!!!!"), kProductName, 1);
-        Abort();
-    }
+    checkPartnerAndSales();
     askFinish();
 }
 
@@ -184,40 +190,41 @@ void TBorrowRules::LineNewDefaults() {
     Table2.SetFieldValue(QStringLiteral("UNITID"), 3);
 }
 
-QString TBorrowRules::BoughtOn(const QVariantMap& line) const {
-    const auto q = OpenBound(
-        *ctx_.database,
-        QStringLiteral("SELECT H.INNO FROM INDATA H, INDATAS L WHERE H.INNO = L.INNO AND "
-                       "H.SALETYPE = 'L' AND H.INDATE IS NOT NULL AND H.BUYNO = :NO AND "
-                       "L.STOREID = :S AND L.GOODSID = :G AND L.SUBNO = :U LIMIT 1"),
-        {{"NO", DocNo()},
-         {"S", line.value(QStringLiteral("STOREID"))},
-         {"G", line.value(QStringLiteral("GOODSID"))},
-         {"U", line.value(QStringLiteral("SUBNO"))}});
+QString TBorrowRules::lineFoundIn(const QString& sql, const QVariantMap& line) const {
+    const auto q = OpenBound(*ctx_.database, sql,
+                             {{"NO", DocNo()},
+                              {"S", line.value(QStringLiteral("STOREID"))},
+                              {"G", line.value(QStringLiteral("GOODSID"))},
+                              {"U", line.value(QStringLiteral("SUBNO"))}});
     return q->IsEmpty() ? QString() : q->Fields()[0]->AsString();
 }
 
+QString TBorrowRules::BoughtOn(const QVariantMap& line) const {
+    return lineFoundIn(
+        QStringLiteral("SELECT H.INNO FROM INDATA H, INDATAS L WHERE H.INNO = L.INNO AND "
+                       "H.SALETYPE = 'L' AND H.INDATE IS NOT NULL AND H.BUYNO = :NO AND "
+                       "L.STOREID = :S AND L.GOODSID = :G AND L.SUBNO = :U LIMIT 1"),
+        line);
+}
+
 QString TBorrowRules::ReturnedOn(const QVariantMap& line) const {
-    const auto q = OpenBound(
-        *ctx_.database,
+    return lineFoundIn(
         QStringLiteral("SELECT H.BORROWRNO FROM BORROWR H, BORROWRS L WHERE H.BORROWRNO = "
                        "L.BORROWRNO AND H.BORROWRDATE IS NOT NULL AND H.BORROWNO = :NO AND "
                        "L.STOREID = :S AND L.GOODSID = :G AND L.SUBNO = :U LIMIT 1"),
-        {{"NO", DocNo()},
-         {"S", line.value(QStringLiteral("STOREID"))},
-         {"G", line.value(QStringLiteral("GOODSID"))},
-         {"U", line.value(QStringLiteral("SUBNO"))}});
-    return q->IsEmpty() ? QString() : q->Fields()[0]->AsString();
+        line);
 }
 
 void TBorrowRules::lineGuards(const QVariantMap& line) const {
     if (const QString in = BoughtOn(line); !in.isEmpty()) {
-        ShowMsg(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + in + QStringLiteral(",不得更改!!"),
+        ShowMsg(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + in +
+                    QStringLiteral(",不得更改!!"),
                 kProductName, 1);
         Abort();
     }
     if (const QString r = ReturnedOn(line); !r.isEmpty()) {
-        ShowMsg(QStringLiteral("此筆明細資料己經存在於還出單,單號為") + r + QStringLiteral(",不得更改!!"),
+        ShowMsg(QStringLiteral("此筆明細資料己經存在於還出單,單號為") + r +
+                    QStringLiteral(",不得更改!!"),
                 kProductName, 1);
         Abort();
     }
@@ -277,7 +284,8 @@ void TBorrowRules::DeleteQuestion() {
     for (lines->First(); !lines->Eof(); lines->Next()) {
         QVariantMap line;
         for (const char* f : {"STOREID", "GOODSID", "SUBNO"})
-            line.insert(QString::fromUtf8(f), lines->FieldByName(QString::fromUtf8(f))->AsVariant());
+            line.insert(QString::fromUtf8(f),
+                        lines->FieldByName(QString::fromUtf8(f))->AsVariant());
         lineGuards(line);
     }
     ConfirmDelete();
@@ -365,11 +373,14 @@ void TBorrowrRules::CopyInBorrow(const QString& borrowNo) {
             "GOODS G ON G.GOODSID = B.GOODSID WHERE B.BORROWNO = :NO ORDER BY B.SQNO"),
         {{"NO", no}, {"OWN", Table1.State() == dsEdit ? session_.StoredNo() : QString()}});
     for (lines->First(); !lines->Eof(); lines->Next()) {
-        auto v = [&](const char* f) { return lines->FieldByName(QString::fromUtf8(f))->AsVariant(); };
+        auto v = [&](const char* f) {
+            return lines->FieldByName(QString::fromUtf8(f))->AsVariant();
+        };
         const double open = v("OPENQTY").toDouble();
         if (open <= 0) continue;
         Table2.Append();
-        for (const char* f : {"STOREID", "SUBNO", "GOODSID", "GOODSNO", "GOODSNAME", "FORMATA", "NOTE"})
+        for (const char* f :
+             {"STOREID", "SUBNO", "GOODSID", "GOODSNO", "GOODSNAME", "FORMATA", "NOTE"})
             Table2.SetFieldValue(QString::fromUtf8(f), v(f));
         Table2.SetFieldValue(QStringLiteral("QTYU"), open);
         Table2.SetFieldValue(QStringLiteral("UNITID"), 3);

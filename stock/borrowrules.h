@@ -43,6 +43,8 @@ class TBorrowSlipBase : public TStockSlipRules {
     TPostings Postings(const TDocSnapshot&) const override { return {}; }
     // The finish question at every save: Yes finishes, anything else stays in edit.
     void askFinish();
+    // The header save's partner number (to CUSFACID) and its salesperson, refused when unknown.
+    void checkPartnerAndSales();
     // The goods check of a line save: the goods id of the line's number (stopped goods refused
     // when the settings say so), "無此產品或己經停用!" otherwise.
     void checkGoods();
@@ -76,6 +78,8 @@ class TBorrowRules : public TBorrowSlipBase {
 
   private:
     void lineGuards(const QVariantMap& line) const;
+    // The first number `sql` finds for this slip's number and the line's warehouse, goods and mark.
+    QString lineFoundIn(const QString& sql, const QVariantMap& line) const;
 };
 
 class TBorrowrRules : public TBorrowSlipBase {

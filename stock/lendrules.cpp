@@ -26,8 +26,8 @@ void UnfinishOnEdit(TTable& header) {
     };
 }
 
-TStockSlipNames LendNames(const char* header, const char* lines, const char* no,
-                          const char* date, const char* rights) {
+TStockSlipNames LendNames(const char* header, const char* lines, const char* no, const char* date,
+                          const char* rights) {
     TStockSlipNames n{QString::fromUtf8(header), QString::fromUtf8(lines), QString::fromUtf8(no),
                       QString::fromUtf8(date), QString::fromUtf8(rights)};
     n.finishQuestion = QStringLiteral("確定完成？");
@@ -76,33 +76,15 @@ bool TLendRules::DeleteAllowed() const {
 }
 
 void TLendRules::NewHeaderDefaults() {
-    const auto sales = OpenBound(*ctx_.database, QStringLiteral("SELECT SALESID FROM SALES LIMIT 2"));
+    const auto sales =
+        OpenBound(*ctx_.database, QStringLiteral("SELECT SALESID FROM SALES LIMIT 2"));
     if (sales->RecordCount() == 1)
         Table1.SetFieldValue(QStringLiteral("SALESID"), sales->Fields()[0]->AsVariant());
 }
 
 void TLendRules::HeaderSaveChecks() {
     if (!ask(names_.finishQuestion)) Abort();
-    TDatabase& db = *ctx_.database;
-    const auto partner =
-        OpenBound(db, QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
-                  {{"NO", headerString(QStringLiteral("CUSFACNO"))}});
-    if (partner->IsEmpty()) {
-        ShowMsg(QStringLiteral("沒有此客戶或廠商編號!!!!!!"), kProductName, 1);
-        Abort();
-    }
-    Table1.SetFieldValue(QStringLiteral("CUSFACID"), partner->Fields()[0]->AsVariant());
-    const QVariant salesId = Table1.FieldValue(QStringLiteral("SALESID"));
-    if (salesId.isNull() || salesId.toString().trimmed().isEmpty()) {
-        ShowMsg(QStringLiteral("沒有輸入業務員!!!!!!"), kProductName, 1);
-        Abort();
-    }
-    if (OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :S"),
-                  {{"S", salesId}})
-            ->IsEmpty()) {
-        ShowMsg(QStringLiteral("業務員代號有誤!!!!!!"), kProductName, 1);
-        Abort();
-    }
+    checkPartnerAndSales();
     Table1.SetFieldValue(QStringLiteral("FINISH"), QStringLiteral("Y"));
 }
 
@@ -223,7 +205,9 @@ void TLendrRules::CopyInLend(const QString& lendNo) {
                        "= :NO ORDER BY L.SQNO DESC"),
         {{"NO", no}});
     for (lines->First(); !lines->Eof(); lines->Next()) {
-        auto v = [&](const char* f) { return lines->FieldByName(QString::fromUtf8(f))->AsVariant(); };
+        auto v = [&](const char* f) {
+            return lines->FieldByName(QString::fromUtf8(f))->AsVariant();
+        };
         Table2.Append();
         for (const char* f : {"STOREID", "SUBNO", "GOODSID", "GOODSNO", "CFGOODSNO", "GOODSNAME",
                               "FORMATA", "NOTE"})
