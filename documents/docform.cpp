@@ -56,6 +56,20 @@ void CallUpForm(const QString& formName, const QString& question,
     source->Show();
 }
 
+std::vector<DBGridColumn> LineColumns(std::initializer_list<TLineColumn> list) {
+    std::vector<DBGridColumn> out;
+    for (const TLineColumn& k : list) {
+        DBGridColumn c(QString::fromUtf8(k.field), QString::fromUtf8(k.title), k.width);
+        c.ReadOnly = !k.editable;
+        const QString f = c.FieldName;
+        if (f == QStringLiteral("GOODSNO")) c.ButtonStyle = cbsEllipsis;
+        if (f.contains(QStringLiteral("PRICE"))) c.DisplayFormat = MoneyFmt;
+        if (f.contains(QStringLiteral("QTYU"))) c.DisplayFormat = QtyFmt;
+        out.push_back(c);
+    }
+    return out;
+}
+
 TDocForm::TDocForm(QWidget* parent, std::unique_ptr<TDocRules> rules, TDocFormNames names)
     : TForm(parent), rules_(std::move(rules)), names_(std::move(names)) {
     SetName(names_.formName);

@@ -54,6 +54,16 @@ struct TQuickQuery {
 // Shows the dialog standing on the number in `key`; true when one was chosen, its number in `key`.
 bool RunQuickQuery(const TQuickQuery& query, QString& key);
 
+// One column of a line grid: goods numbers get the picker's ellipsis, prices and entered
+// quantities the money and quantity formats.
+struct TLineColumn {
+    const char* field;
+    const char* title;
+    int width;
+    bool editable;
+};
+std::vector<DBGridColumn> LineColumns(std::initializer_list<TLineColumn> list);
+
 // What differs between the members in the shared widget code: names and texts.
 struct TDocFormNames {
     QString formName;           // "INDATAFORM"

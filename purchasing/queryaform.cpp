@@ -53,27 +53,6 @@ TDocFormNames InquiryNames() {
     return n;
 }
 
-struct Column {
-    const char* field;
-    const char* title;
-    int width;
-    bool editable;
-};
-
-std::vector<DBGridColumn> Columns(std::initializer_list<Column> list) {
-    std::vector<DBGridColumn> out;
-    for (const Column& k : list) {
-        DBGridColumn c(QString::fromUtf8(k.field), QString::fromUtf8(k.title), k.width);
-        c.ReadOnly = !k.editable;
-        const QString f = c.FieldName;
-        if (f == QStringLiteral("GOODSNO")) c.ButtonStyle = cbsEllipsis;
-        if (f.contains(QStringLiteral("PRICE"))) c.DisplayFormat = MoneyFmt;
-        if (f.contains(QStringLiteral("QTYU"))) c.DisplayFormat = QtyFmt;
-        out.push_back(c);
-    }
-    return out;
-}
-
 }  // namespace
 
 TQUERYAFORM::TQUERYAFORM(QWidget* parent)
@@ -96,7 +75,7 @@ TQUERYAFORM::TQUERYAFORM(QWidget* parent)
 
     layout->addWidget(new QLabel(QStringLiteral("詢價"), this));
     addLines(layout);
-    DBGRIDW1->SetColumns(Columns({{"GOODSNO", "產品編號", 110, true},
+    DBGRIDW1->SetColumns(LineColumns({{"GOODSNO", "產品編號", 110, true},
                                   {"CFGOODSNO", "廠商產品編號", 110, true},
                                   {"GOODSNAME", "產品名稱", 160, false},
                                   {"FORMATA", "產品規格", 120, false},
@@ -108,7 +87,7 @@ TQUERYAFORM::TQUERYAFORM(QWidget* parent)
     DBGRIDW1->ApplyColumns();
 
     DBGRIDW2 = addReplySide(layout,
-                            Columns({{"UNIT", "單位", 50, false},
+                            LineColumns({{"UNIT", "單位", 50, false},
                                      {"QTYU", "可供貨量", 80, true},
                                      {"PRICEU", "單價", 80, true},
                                      {"TPRICE", "總價", 90, false},

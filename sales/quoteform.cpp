@@ -53,27 +53,6 @@ TDocFormNames QuoteNames() {
     return n;
 }
 
-struct Column {
-    const char* field;
-    const char* title;
-    int width;
-    bool editable;
-};
-
-std::vector<DBGridColumn> Columns(std::initializer_list<Column> list) {
-    std::vector<DBGridColumn> out;
-    for (const Column& k : list) {
-        DBGridColumn c(QString::fromUtf8(k.field), QString::fromUtf8(k.title), k.width);
-        c.ReadOnly = !k.editable;
-        const QString f = c.FieldName;
-        if (f == QStringLiteral("GOODSNO")) c.ButtonStyle = cbsEllipsis;
-        if (f.contains(QStringLiteral("PRICE"))) c.DisplayFormat = MoneyFmt;
-        if (f.contains(QStringLiteral("QTYU"))) c.DisplayFormat = QtyFmt;
-        out.push_back(c);
-    }
-    return out;
-}
-
 }  // namespace
 
 TQUOTEFORM::TQUOTEFORM(QWidget* parent)
@@ -97,7 +76,7 @@ TQUOTEFORM::TQUOTEFORM(QWidget* parent)
 
     layout->addWidget(new QLabel(QStringLiteral("報價"), this));
     addLines(layout);
-    DBGRIDW1->SetColumns(Columns({{"GOODSNO", "產品編號", 110, true},
+    DBGRIDW1->SetColumns(LineColumns({{"GOODSNO", "產品編號", 110, true},
                                   {"CFGOODSNO", "廠商產品編號", 110, true},
                                   {"GOODSNAME", "產品名稱", 160, false},
                                   {"FORMATA", "產品規格", 120, false},
@@ -110,7 +89,7 @@ TQUOTEFORM::TQUOTEFORM(QWidget* parent)
     DBGRIDW1->ApplyColumns();
 
     DBGRIDW2 = addReplySide(layout,
-                            Columns({{"UNIT", "單位", 50, false},
+                            LineColumns({{"UNIT", "單位", 50, false},
                                      {"QTYU", "可供貨量", 80, true},
                                      {"PRICEU", "單價", 80, true},
                                      {"TPRICE", "小計", 90, false}}),
