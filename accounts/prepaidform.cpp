@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -41,6 +42,23 @@ QString cell(const QTableWidget* grid, int row, int col) {
     const QTableWidgetItem* item = grid->item(row, col);
     return item ? item->text().trimmed() : QString();
 }
+
+// Text cells take no more than their stored width, so nothing typed is cut at the post.
+class WidthDelegate : public QStyledItemDelegate {
+  public:
+    WidthDelegate(QObject* parent, QList<int> widths)
+        : QStyledItemDelegate(parent), widths_(std::move(widths)) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && widths_.value(index.column()) > 0)
+            line->setMaxLength(widths_.value(index.column()));
+        return editor;
+    }
+
+  private:
+    QList<int> widths_;
+};
 
 QLineEdit* newBox(QWidget* parent, const QString& name, bool enabled) {
     auto* box = new QLineEdit(parent);
@@ -171,6 +189,8 @@ TPrepaidForm::TPrepaidForm(const TPrepaidKind& kind, QWidget* parent)
     auto* body = new QHBoxLayout;
     LinesGrid = new QTableWidget(0, 6, this);
     LinesGrid->setObjectName(QStringLiteral("LinesGrid"));
+    // Bank, account, cheque number and cashing date as stored.
+    LinesGrid->setItemDelegate(new WidthDelegate(LinesGrid, {0, 0, 20, 10, 10, 10}));
     LinesGrid->setHorizontalHeaderLabels(
         {"收款種類", "金額", "銀行", "帳號", "支票號碼", "兌現日期"});
     LinesGrid->setSelectionBehavior(QAbstractItemView::SelectRows);

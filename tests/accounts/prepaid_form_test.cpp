@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
+#include <memory>
 
 #include "accounts/gmoneyform.h"
 #include "accounts/prepaidform.h"
@@ -102,6 +104,16 @@ TEST_F(PrepaidForm, ADepositIsTypedWithItsLinesAndBadInputIsRefused) {
     typeLine(f, "支票", {"600", "台銀", "123", "AB1"});
     EXPECT_EQ(boxes_->Texts(), QStringList{"收款種類為支票,兌現日期不允許空白!!"});
     setCell(f->LinesGrid, 0, 5, "114/12/01");
+    // A cheque number longer than it is stored cannot be typed, so none is cut at the post.
+    {
+        const QModelIndex at = f->LinesGrid->model()->index(0, 4);
+        std::unique_ptr<QWidget> editor(f->LinesGrid->itemDelegate()->createEditor(
+            f->LinesGrid->viewport(), QStyleOptionViewItem(), at));
+        auto* line = qobject_cast<QLineEdit*>(editor.get());
+        ASSERT_NE(line, nullptr);
+        line->insert("AB1234567890XYZ");  // typed or pasted
+        EXPECT_EQ(line->text(), "AB12345678");
+    }
     f->LinePost->click();
     typeLine(f, "現金", {"400"});
     EXPECT_EQ(f->TotalEdit->text(), "1,000");
