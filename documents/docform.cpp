@@ -250,6 +250,21 @@ void TDocForm::place(const QString& caption, QWidget* w, int span) {
     headerCol_ += 1 + span;
 }
 
+void TDocForm::placePayTerms(QWidget* panel, TDataSource* ways, const char* wayField,
+                             const char* daysField) {
+    auto* payCell = new QWidget(panel);
+    auto* payRow = new QHBoxLayout(payCell);
+    payRow->setContentsMargins(0, 0, 0, 0);
+    auto* wayCode = headerEdit("DBEditW19", wayField, false);
+    wayCode->setMaximumWidth(30);
+    payRow->addWidget(wayCode);
+    DBLookupComboBox2 = headerLookup("DBLookupComboBox2", wayField, ways, "WAYNO", "WAYNAME");
+    payRow->addWidget(DBLookupComboBox2, 1);
+    place(QStringLiteral("付款方式"), payCell);
+    DBEditW17 = headerEdit("DBEditW17", daysField);
+    place(QStringLiteral("到貨後日數 〔月結日〕"), DBEditW17);
+}
+
 TDBEditW* TDocForm::headerEdit(const char* name, const char* field, bool changeable) {
     auto* e = new TDBEditW(headerPanel_);
     if (name) e->setObjectName(QString::fromUtf8(name));

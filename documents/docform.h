@@ -168,6 +168,9 @@ class TDocForm : public TForm {
                                    const char* key, const char* shown);
     DBComboBox* headerSaleType(const QStringList& items, const QString& hint);
     DBMemo* headerMemo(const char* name, int maxHeight);
+    // "付款方式" (the term's code beside its list, DBLookupComboBox2) and its days (DBEditW17).
+    void placePayTerms(QWidget* panel, TDataSource* ways, const char* wayField,
+                       const char* daysField);
     // DBEditW4, the picker button, the partner's name and the trading-terms button in one cell.
     QWidget* partnerCell(const QString& termsCaption);
     // Wires what every member wires alike; after the widgets exist.

@@ -91,7 +91,7 @@ class TQvBackupFile {
     // snapshot of a database that others keep writing. Sizes and the list come from the substitute,
     // the date-time from the named file.
     QHash<QString, QString> SourceSubstitutes;
-    // Files left out of a backup whatever the specifications say (a live database's journals).
+    // Files left out of a backup whatever the file patterns say (a live database's journals).
     QSet<QString> ExcludedFiles;
 
     QIODevice* BackupStream = nullptr;  // used for the archive name ":STREAM"; not owned

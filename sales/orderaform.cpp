@@ -169,18 +169,7 @@ void TORDERAFORM::buildHeader(QWidget* panel) {
     place(QStringLiteral("發票名稱"), headerEdit("DBEditW8", "BILLCORP"), 3);
     place(QStringLiteral("發票地址"), headerEdit("DBEditW9", "BIADDRESS"), 3);
 
-    auto* payCell = new QWidget(panel);
-    auto* payRow = new QHBoxLayout(payCell);
-    payRow->setContentsMargins(0, 0, 0, 0);
-    auto* wayCode = headerEdit("DBEditW19", "GETWAY", false);
-    wayCode->setMaximumWidth(30);
-    payRow->addWidget(wayCode);
-    DBLookupComboBox2 =
-        headerLookup("DBLookupComboBox2", "GETWAY", &payWaySource_, "WAYNO", "WAYNAME");
-    payRow->addWidget(DBLookupComboBox2, 1);
-    place(QStringLiteral("付款方式"), payCell);
-    DBEditW17 = headerEdit("DBEditW17", "GETDAY");
-    place(QStringLiteral("到貨後日數 〔月結日〕"), DBEditW17);
+    placePayTerms(panel, &payWaySource_, "GETWAY", "GETDAY");
     place(QStringLiteral("備註"), headerMemo("DBMemo1", 40), 3);
 
     new EnterMovesTo(DBLookupComboBox1, DBEditW4);

@@ -129,18 +129,7 @@ void TOUTDATBFORM::buildHeader(QWidget* panel) {
     SpeedButton2->setToolTip(QStringLiteral("記錄交易狀況"));
     place(QStringLiteral("廠商/客戶編號"), partner, 5);
 
-    auto* payCell = new QWidget(panel);
-    auto* payRow = new QHBoxLayout(payCell);
-    payRow->setContentsMargins(0, 0, 0, 0);
-    auto* wayCode = headerEdit("DBEditW19", "PAYWAY", false);
-    wayCode->setMaximumWidth(30);
-    payRow->addWidget(wayCode);
-    DBLookupComboBox2 =
-        headerLookup("DBLookupComboBox2", "PAYWAY", &payWaySource_, "WAYNO", "WAYNAME");
-    payRow->addWidget(DBLookupComboBox2, 1);
-    place(QStringLiteral("付款方式"), payCell);
-    DBEditW17 = headerEdit("DBEditW17", "PAYDAY");
-    place(QStringLiteral("到貨後日數 〔月結日〕"), DBEditW17);
+    placePayTerms(panel, &payWaySource_, "PAYWAY", "PAYDAY");
 
     place(QStringLiteral("發票號碼"), headerEdit("DBEditW6", "BILLNO"));
     Uniform = new QLabel(panel);

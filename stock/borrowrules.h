@@ -23,7 +23,7 @@ class TBorrowSlipBase : public TStockSlipRules {
     // contact (the lend slips also the delivery address) where the slip has none. False when no
     // partner has that number.
     bool PartnerEntered(const QString& cusfacNo);
-    // The current line takes the goods: numbers, name, specification and the unit's name.
+    // The current line takes the goods: numbers, name, format text (規格) and the unit's name.
     void TakeGoods(int goodsId) override;
     // Closing the form: the borrow slips refuse while a slip is typed; the lend slips ask
     // "確定要取消嗎？" and drop it.

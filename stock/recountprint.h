@@ -9,7 +9,7 @@
 class Report;
 class TQuery;
 
-// The report's line query for a count: its lines with the goods' specification and the count's
+// The report's line query for a count: its lines with the goods' format text (規格) and the count's
 // warehouse, by warehouse and goods number.
 void OpenRecountLines(TQuery& lines, const QString& recountNo);
 // Lays the report out for a paper kind ("A4", "DOT"; anything else keeps A4). The header values
