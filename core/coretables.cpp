@@ -230,22 +230,52 @@ TableDef Unit123TableDef() {
     return t;
 }
 
-// Per-report settings: numbered texts of each report code (file code, signature line, ...). The
-// print forms filter it on their own code and write the signature line back.
+// Per-report settings: numbered texts of each report code (file code, title, signature and
+// company lines, list column fonts). The print forms read them and write back what the user edits.
+QStringList ReportSetSeedTexts(const QString& rptno) {
+    const QString ten = QString(10, QChar(0x3000));
+    const QString production = QStringLiteral("經理：") + ten + QStringLiteral("生管：") + ten +
+                               QStringLiteral("倉管：") + ten + QStringLiteral("經手：");
+    auto fontGroups = [](std::initializer_list<int> colors) {
+        QStringList rows;
+        for (int color : colors)
+            rows << QStringLiteral("新細明體") << QStringLiteral("9") << QString::number(color)
+                 << QStringLiteral("0000");
+        return rows;
+    };
+    if (rptno == "B1")
+        return QStringList{QStringLiteral("B1"), QStringLiteral("【庫存產品資料表】V2.0")} +
+               fontGroups({0, 8421376, 0, 0, 8421376, 0, 8421376});
+    if (rptno == "B3")
+        return QStringList{QStringLiteral("經理：") + ten + QStringLiteral("倉管：") + ten +
+                               QStringLiteral("助理：") + QString(2, QChar(0x3000)),
+                           QStringLiteral("【倉庫盤點清冊】V2.0")} +
+               fontGroups({255, 255, 255, 255, 255, 255}) + QStringList{QStringLiteral("B3")};
+    if (rptno == "B4")
+        return QStringList{QStringLiteral("經理：") + ten + QStringLiteral("採購：") + ten +
+                               QStringLiteral("倉管：") + QString(36, QLatin1Char(' ')) +
+                               QStringLiteral("經手："),
+                           QStringLiteral("【滯銷產品分析】V2.0")} +
+               fontGroups({8421376, 8421376, 65280, 255, 0, 65535, 255, 255}) +
+               QStringList{QStringLiteral("B4")};
+    if (rptno == "C2" || rptno == "C6") return {rptno, production};
+    if (rptno == "G4")
+        return {QStringLiteral("G4"),
+                QStringLiteral("經理：") + ten + QStringLiteral("倉管：") + ten +
+                    QStringLiteral("業務：") + ten + QStringLiteral("客戶："),
+                QString()};
+    return {};
+}
+
 TableDef ReportSetTableDef() {
     TableDef t;
     t.name = QStringLiteral("REPORTSET");
     t.fields = {{"RPTNO", ftString, 5}, {"SQ", ftFloat}, {"SETNM", ftString, 100}};
     t.indexes = {IndexDef(QStringLiteral("REPORTSET_RPTNO"), QStringLiteral("RPTNO;SQ"))};
-    const QString production = QStringLiteral(
-        "經理：　　　　　　　　　　生管：　　　　　　　　　　倉管：　　　　　　　　　　經手：");
-    const QString lending = QStringLiteral(
-        "經理：　　　　　　　　　　倉管：　　　　　　　　　　業務：　　　　　　　　　　客戶：");
-    for (const auto& [code, signature] :
-         {std::pair{QStringLiteral("C2"), production}, std::pair{QStringLiteral("C6"), production},
-          std::pair{QStringLiteral("G4"), lending}}) {
-        t.seedRows.append(QVariantList{code, 1, code});
-        t.seedRows.append(QVariantList{code, 2, signature});
+    for (const char* code : {"B1", "C2", "B3", "B4", "C6", "G4"}) {
+        const QStringList texts = ReportSetSeedTexts(QString::fromLatin1(code));
+        for (int i = 0; i < texts.size(); ++i)
+            t.seedRows.append(QVariantList{QString::fromLatin1(code), i + 1, texts.at(i)});
     }
     return t;
 }

@@ -19,6 +19,9 @@ TableDef LoginUseTableDef();
 TableDef Unit123TableDef();
 TableDef PayWaysTableDef(const QString& name);
 TableDef ReportSetTableDef();
+// The texts a new company database holds for a report code, from row 1 on (empty for a code
+// that ships none).
+QStringList ReportSetSeedTexts(const QString& rptno);
 
 // Registers every core table with the schema registry (idempotent).
 void RegisterCoreTables();

@@ -64,7 +64,7 @@ TEST_F(SettlePlans, NoStatementOfAVoucherScansAGrownTable) {
 
 TEST_F(SettlePlans, ThePrintSettingsAreShipped) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM REPORTSET WHERE RPTNO IN ('C2', 'C6', 'G4')").toInt(),
-              6);
+              7);
     EXPECT_EQ(scalar("SELECT SETNM FROM REPORTSET WHERE RPTNO = 'C6' AND SQ = 1").toString(), "C6");
     EXPECT_TRUE(scalar("SELECT SETNM FROM REPORTSET WHERE RPTNO = 'G4' AND SQ = 2")
                     .toString()
