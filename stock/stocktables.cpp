@@ -354,6 +354,48 @@ TableDef DecinsTableDef() {
     return t;
 }
 
+TableDef GoodstateTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("GOODSTATE");
+    t.fields = {{"State", ftSmallint, 0, true}, {"StateName", ftString, 5}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("State"), ixPrimary)};
+    t.seedRows = {{1, QStringLiteral("暢銷")},
+                  {2, QStringLiteral("普通")},
+                  {3, QStringLiteral("滯銷")},
+                  {4, QStringLiteral("呆料")},
+                  {5, QStringLiteral("停用")}};
+    return t;
+}
+
+// The evaluated goods states written back by the state classification, apart from GOODS.STOPMARK,
+// which the documents read as the stopped mark.
+TableDef GoodsStateEvalTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("GOODSTATEEVAL");
+    t.fields = {{"STOREID", ftFloat, 0, true},
+                {"GOODSID", ftFloat, 0, true},
+                {"STATENAME", ftString, 5},
+                {"EVALDATE", ftString, 10}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("STOREID;GOODSID"), ixPrimary)};
+    return t;
+}
+
+TableDef LendstockTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("LENDSTOCK");
+    t.fields = {
+        {"CusfacNo", ftString, 9, true}, {"StartDate", ftString, 10, true},
+        {"StopDate", ftString, 10, true}, {"GoodsNo", ftString, 13, true},
+        {"GoodsName", ftString, 30},     {"LowerQty", ftFloat},
+        {"ThisQty", ftFloat},            {"ThisReturn", ftFloat},
+        {"LendTotal", ftFloat},          {"Stocktcking", ftFloat},
+        {"TurnOut", ftFloat},            {"TurnIn", ftFloat},
+    };
+    t.indexes = {
+        IndexDef(QString(), QStringLiteral("CusfacNo;StartDate;StopDate;GoodsNo"), ixPrimary)};
+    return t;
+}
+
 void RegisterStockTables() {
     SchemaRegistry::Register(MoveaTableDef());
     SchemaRegistry::Register(GoodsioTableDef());
@@ -377,4 +419,7 @@ void RegisterStockTables() {
     SchemaRegistry::Register(AssebaksTableDef());
     SchemaRegistry::Register(DecompsTableDef());
     SchemaRegistry::Register(DecinsTableDef());
+    SchemaRegistry::Register(GoodstateTableDef());
+    SchemaRegistry::Register(GoodsStateEvalTableDef());
+    SchemaRegistry::Register(LendstockTableDef());
 }

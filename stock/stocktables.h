@@ -26,6 +26,9 @@ TableDef AssegetsTableDef();
 TableDef AssebaksTableDef();
 TableDef DecompsTableDef();
 TableDef DecinsTableDef();
+TableDef GoodstateTableDef();
+TableDef GoodsStateEvalTableDef();
+TableDef LendstockTableDef();
 
 // Registers every table above with the schema registry (idempotent).
 void RegisterStockTables();
