@@ -17,6 +17,9 @@
 #include "stock/goodsioform.h"
 #include "stock/queryqtyform.h"
 #include "stock/recountform.h"
+#include "stock/prisetf.h"
+#include "stock/qpb3form.h"
+#include "stock/regoodstateform.h"
 
 namespace {
 
@@ -104,4 +107,7 @@ void RegisterStockForms() {
     FormRegistry::Register(QStringLiteral("LENDRFORM"), [] { return new TLENDRFORM; });
     FormRegistry::Register(QStringLiteral("QBORROWFORM"), [] { return new TQBORROWFORM(false); });
     FormRegistry::Register(QStringLiteral("QLENDFORM"), [] { return new TQBORROWFORM(true); });
+    FormRegistry::Register(QStringLiteral("ReGoodStateForm"), [] { return new TReGoodStateForm; });
+    FormRegistry::Register(QStringLiteral("QPB3FORM"), [] { return new TQPB3FORM; });
+    FormRegistry::Register(QStringLiteral("PriSetF"), [] { return new TPriSetF; });
 }

@@ -25,6 +25,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "stock/qpb3form.h"
 #include "stock/recountprint.h"
 
 namespace {
@@ -105,7 +106,9 @@ TRECOUNTFORM::TRECOUNTFORM(QWidget* parent)
     CompleteButton = newButton("CompleteButton", QStringLiteral("盤點完成"));
     AdjustButton = newButton("AdjustButton", QStringLiteral("數量調整單"));
     PrintButton = newButton("PrintButton", QStringLiteral("印列盤點單"));
-    addButtons({FillButton, CompleteButton, AdjustButton, PrintButton});
+    // The list across counts, beside the print of this one.
+    ListButton = newButton("ListButton", QStringLiteral("盤點報表列印條件"));
+    addButtons({FillButton, CompleteButton, AdjustButton, PrintButton, ListButton});
     onClick(FillButton, [this] {
         if (!openForLines()) return;
         CountRules().Fill();
@@ -124,6 +127,7 @@ TRECOUNTFORM::TRECOUNTFORM(QWidget* parent)
         adjust->Show();
     });
     onClick(PrintButton, [this] { PrintClick(); });
+    onClick(ListButton, [] { OpenCountListConditions(); });
 
     addLines(false);
     // A line goes only from a count being edited: the rules say so on a browsed one.

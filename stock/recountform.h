@@ -14,6 +14,7 @@ class TRECOUNTFORM : public TStockSlipForm {
     QPushButton* CompleteButton = nullptr;  // 盤點完成
     QPushButton* AdjustButton = nullptr;    // 數量調整單
     QPushButton* PrintButton = nullptr;     // 印列盤點單
+    QPushButton* ListButton = nullptr;      // 盤點報表列印條件
     QPushButton* TypeFromButton = nullptr;
     QPushButton* TypeToButton = nullptr;
     QPushButton* PlaceFromButton = nullptr;
