@@ -69,8 +69,16 @@ QString ClassifyGoodsState(const TGoodsStateSettings& s, double v, int idleDays,
     return {};
 }
 
-double GoodsSalesQty(TDatabase& db, const QVariant& goodsId, const QString& from,
-                     const QString& to) {
+bool HasRetailSales(TDatabase& db) {
+    // The store's retail tables come with the retail subsystem; without them no retail sales.
+    const QStringList tables = db.TableNames();
+    return std::any_of(tables.begin(), tables.end(), [](const QString& t) {
+        return t.compare(QStringLiteral("RETAILS"), Qt::CaseInsensitive) == 0;
+    });
+}
+
+double GoodsSalesQty(TDatabase& db, const QVariant& goodsId, const QString& from, const QString& to,
+                     bool withRetail) {
     const BoundParams p = {{"G", goodsId}, {"F", from}, {"T", to}};
     double qty = ScalarBound(db,
                              QStringLiteral("SELECT SUM(QTY) FROM OUTDATAS WHERE GOODSID = :G AND "
@@ -82,13 +90,7 @@ double GoodsSalesQty(TDatabase& db, const QVariant& goodsId, const QString& from
                                       "IN (SELECT OUTBNO FROM OUTDATB WHERE OUTBDATE >= :F AND "
                                       "OUTBDATE <= :T)"),
                        p);
-    // The store's retail tables come with the retail subsystem; without them no retail sales.
-    static const QString retail = QStringLiteral("RETAILS");
-    const QStringList tables = db.TableNames();
-    const bool hasRetail = std::any_of(tables.begin(), tables.end(), [](const QString& t) {
-        return t.compare(retail, Qt::CaseInsensitive) == 0;
-    });
-    if (hasRetail)
+    if (withRetail)
         qty += ScalarBound(db,
                            QStringLiteral("SELECT SUM(QTY) FROM RETAILSS WHERE GOODSID = :G AND "
                                           "SALENO IN (SELECT SALENO FROM RETAILS WHERE SALEDATE >= "
@@ -99,7 +101,7 @@ double GoodsSalesQty(TDatabase& db, const QVariant& goodsId, const QString& from
 
 TStateEvaluation EvaluateGoodsState(TDatabase& db, const TGoodsStateSettings& s,
                                     const QString& indate, const QVariant& goodsId, double stockQty,
-                                    const QString& stopMark, const QDate& today) {
+                                    const QString& stopMark, const QDate& today, bool withRetail) {
     TStateEvaluation e;
     const int n = s.integer(7);
     const QString t = RocToday(today);
@@ -108,7 +110,7 @@ TStateEvaluation EvaluateGoodsState(TDatabase& db, const TGoodsStateSettings& s,
     const QDate in = ReadRocDate(indate);
     const QString inText = in.isValid() ? RocToday(in) : QString();
     const bool laterIn = !inText.isEmpty() && inText > p;
-    e.sumQty = GoodsSalesQty(db, goodsId, laterIn ? inText : p, t);
+    e.sumQty = GoodsSalesQty(db, goodsId, laterIn ? inText : p, t, withRetail);
     if (!inText.isEmpty()) {
         e.idleDays = RocDaysBetween(inText, t);
         e.periodDays = laterIn ? e.idleDays : RocDaysBetween(p, t);
@@ -169,8 +171,8 @@ QString GoodsStateListSql(const TStateConditions& c, BoundParams& params) {
                               params);
                 break;
             case TStateRange::GoodsNoList:
-                sql += OrList(QStringLiteral("GOODS.GOODSNO"), QStringLiteral("NO"), c.names,
-                              params);
+                sql +=
+                    OrList(QStringLiteral("GOODS.GOODSNO"), QStringLiteral("NO"), c.names, params);
                 break;
             case TStateRange::GoodsType:
                 sql += QStringLiteral(" AND GOODS.TYPEID >= :R1 AND GOODS.TYPEID <= :R2");
@@ -204,9 +206,9 @@ void WriteGoodsStates(TDatabase& db, const std::vector<TStateWrite>& rows, const
     WithTransaction(db, [&] {
         for (const TStateWrite& r : rows) {
             const BoundParams key = {{"S", r.storeId}, {"G", r.goodsId}};
-            ExecBound(db,
-                      QStringLiteral("DELETE FROM GOODSTATEEVAL WHERE STOREID = :S AND GOODSID = :G"),
-                      key);
+            ExecBound(
+                db, QStringLiteral("DELETE FROM GOODSTATEEVAL WHERE STOREID = :S AND GOODSID = :G"),
+                key);
             ExecBound(db,
                       QStringLiteral("INSERT INTO GOODSTATEEVAL (STOREID, GOODSID, STATENAME, "
                                      "EVALDATE) VALUES (:S, :G, :N, :D)"),

@@ -50,25 +50,28 @@ QString RocPeriodStart(const QString& b, int n);
 
 // What the evaluation of one stock row gives.
 struct TStateEvaluation {
-    double sumQty = 0;    // net sales in the window
-    int idleDays = 0;     // R
-    int periodDays = 0;   // D
-    double projected = 0; // V
-    QString finnum;       // V as "%0.4f"
-    QString state;        // the evaluated state; empty in a gap between the ranges
+    double sumQty = 0;     // net sales in the window
+    int idleDays = 0;      // R
+    int periodDays = 0;    // D
+    double projected = 0;  // V
+    QString finnum;        // V as "%0.4f"
+    QString state;         // the evaluated state; empty in a gap between the ranges
 };
 
 // The state of projected sales v for a row idle r days holding stockQty; a state whose check box is
 // cleared gives the row's present stopMark.
 QString ClassifyGoodsState(const TGoodsStateSettings& s, double v, int idleDays, double stockQty,
                            const QString& stopMark);
-// Net sales of a goods from `from` to `to` (stored Minguo dates): sales-slip lines less sales-return
-// lines plus retail lines, over every warehouse and whatever the documents' finished state.
-double GoodsSalesQty(TDatabase& db, const QVariant& goodsId, const QString& from, const QString& to);
+// Net sales of a goods from `from` to `to` (stored Minguo dates): sales-slip lines less
+// sales-return lines plus retail lines, over every warehouse and whatever the documents' finished
+// state. withRetail: the database holds the store's retail tables (HasRetailSales).
+double GoodsSalesQty(TDatabase& db, const QVariant& goodsId, const QString& from, const QString& to,
+                     bool withRetail);
+bool HasRetailSales(TDatabase& db);
 // Evaluates one stock row (its in-date, goods, stock quantity and present mark) as of today.
 TStateEvaluation EvaluateGoodsState(TDatabase& db, const TGoodsStateSettings& s,
                                     const QString& indate, const QVariant& goodsId, double stockQty,
-                                    const QString& stopMark, const QDate& today);
+                                    const QString& stopMark, const QDate& today, bool withRetail);
 
 // The range of the list, by the radio button chosen.
 enum class TStateRange { GoodsName, GoodsType, StorePlace, GoodsNoRange, GoodsNoList };
@@ -78,8 +81,8 @@ struct TStateConditions {
     int storePos1 = 0, storePos2 = 0;
     QVariant storeId1 = 999, storeId2 = 999;
     TStateRange range = TStateRange::GoodsName;
-    QStringList names;            // 產品名稱 / 不連續編號
-    QVariant from, to;            // type ids, place ids or goods numbers
+    QStringList names;  // 產品名稱 / 不連續編號
+    QVariant from, to;  // type ids, place ids or goods numbers
     // The two state choices; the states between them in the list's order are listed, matched on
     // the present state (the last one written back, else GOODS.STOPMARK).
     QString stateFrom = kAllStates, stateTo = kAllStates;

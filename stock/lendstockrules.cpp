@@ -61,8 +61,7 @@ int ComputeLendStock(TDatabase& db, const TLendStockRun& run, const QString& cus
     }
     int written = 0;
     for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
-        const BoundParams p = {
-            {"G", it.key()}, {"C", customer}, {"S", run.start}, {"E", run.end}};
+        const BoundParams p = {{"G", it.key()}, {"C", customer}, {"S", run.start}, {"E", run.end}};
         const double lent = ScalarBound(
             db,
             QStringLiteral("SELECT SUM(QTY) FROM LENDS WHERE GOODSNO = :G AND LENDNO IN (SELECT "
@@ -99,11 +98,12 @@ int ComputeLendStock(TDatabase& db, const TLendStockRun& run, const QString& cus
                            "STARTDATE = :S AND STOPDATE = :E AND UPPER(GOODSNO) = UPPER(:G)"),
             row);
         if (updated == 0)
-            ExecBound(db,
-                      QStringLiteral("INSERT INTO LENDSTOCK (CUSFACNO, STARTDATE, STOPDATE, GOODSNO, "
-                                     "GOODSNAME, THISQTY, THISRETURN, LOWERQTY, LENDTOTAL) VALUES "
-                                     "(:C, :S, :E, :G, :N, :Q, :R, :L, :T)"),
-                      row);
+            ExecBound(
+                db,
+                QStringLiteral("INSERT INTO LENDSTOCK (CUSFACNO, STARTDATE, STOPDATE, GOODSNO, "
+                               "GOODSNAME, THISQTY, THISRETURN, LOWERQTY, LENDTOTAL) VALUES "
+                               "(:C, :S, :E, :G, :N, :Q, :R, :L, :T)"),
+                row);
         ++written;
     }
     return written;
@@ -123,8 +123,9 @@ int ComputeLendStockAll(TDatabase& db, const TLendStockRun& run,
 }
 
 QString LastLendStockStop(TDatabase& db, const QString& customer) {
-    auto q = OpenBound(db, QStringLiteral("SELECT MAX(STOPDATE) FROM LENDSTOCK WHERE CUSFACNO = :C"),
-                       {{"C", customer}});
+    auto q =
+        OpenBound(db, QStringLiteral("SELECT MAX(STOPDATE) FROM LENDSTOCK WHERE CUSFACNO = :C"),
+                  {{"C", customer}});
     return q->IsEmpty() ? QString() : q->Fields()[0]->AsString();
 }
 
@@ -134,10 +135,11 @@ int DeleteLendStockPeriod(TDatabase& db, const QString& customer, const QString&
     WithTransaction(db, [&] {
         deleted = ExecBound(
             db,
-            QStringLiteral("DELETE FROM LENDSTOCK WHERE UPPER(CUSFACNO) = UPPER(:C) AND STARTDATE "
-                           "= :S AND STOPDATE = :E AND UPPER(GOODSNO) IN (SELECT UPPER(LS.GOODSNO) "
-                           "FROM LENDS LS JOIN LEND L ON L.LENDNO = LS.LENDNO WHERE UPPER(L.CUSFACNO) = "
-                           "UPPER(:C))"),
+            QStringLiteral(
+                "DELETE FROM LENDSTOCK WHERE UPPER(CUSFACNO) = UPPER(:C) AND STARTDATE "
+                "= :S AND STOPDATE = :E AND UPPER(GOODSNO) IN (SELECT UPPER(LS.GOODSNO) "
+                "FROM LENDS LS JOIN LEND L ON L.LENDNO = LS.LENDNO WHERE UPPER(L.CUSFACNO) = "
+                "UPPER(:C))"),
             {{"C", customer}, {"S", start}, {"E", stop}});
     });
     return deleted;

@@ -21,8 +21,8 @@ QString LendStockDate(const QString& typed);
 struct TLendStockRun {
     QString customer;  // ignored with allCustomers
     bool allCustomers = false;
-    QString start, end;    // stored form
-    bool history = true;   // 代入歷史資料: every goods ever lent up to the end date gets a row
+    QString start, end;   // stored form
+    bool history = true;  // 代入歷史資料: every goods ever lent up to the end date gets a row
 };
 
 // The customers the run covers: those with lend-out slips, the one named unless allCustomers.

@@ -56,10 +56,9 @@ QTableWidget* List(QWidget* parent, const char* name, const QStringList& titles)
 }
 
 const QStringList kCustomerFields = {"CUSFACNO", "CORP", "TRADDRESS", "NAME1", "TELNUM1"};
-const QStringList kRowFields = {"CUSFACNO",  "STARTDATE",   "STOPDATE", "GOODSNO",
-                                "GOODSNAME", "LOWERQTY",    "THISQTY",  "THISRETURN",
-                                "LENDTOTAL", "STOCKTCKING", "TURNOUT",  "PRICE2",
-                                "PRICE3"};
+const QStringList kRowFields = {"CUSFACNO", "STARTDATE", "STOPDATE",   "GOODSNO",   "GOODSNAME",
+                                "LOWERQTY", "THISQTY",   "THISRETURN", "LENDTOTAL", "STOCKTCKING",
+                                "TURNOUT",  "PRICE2",    "PRICE3"};
 
 }  // namespace
 
@@ -149,10 +148,10 @@ TPriSetF::TPriSetF(QWidget* parent) : TForm(parent) {
         const char* field;
         const char* title;
         bool typed;
-    } columns[] = {{"GOODSNO", "品號", false},        {"GOODSNAME", "品名", false},
-                   {"LOWERQTY", "前期餘量", false},   {"THISQTY", "本期借出量", false},
+    } columns[] = {{"GOODSNO", "品號", false},         {"GOODSNAME", "品名", false},
+                   {"LOWERQTY", "前期餘量", false},    {"THISQTY", "本期借出量", false},
                    {"THISRETURN", "本期還入量", true}, {"LENDTOTAL", "借貸總量", false},
-                   {"STOCKTCKING", "盤點量", true},     {"TURNOUT", "轉出量", true}};
+                   {"STOCKTCKING", "盤點量", true},    {"TURNOUT", "轉出量", true}};
     for (const auto& c : columns) {
         DBGridColumn& col =
             DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 90);
@@ -178,7 +177,8 @@ TPriSetF::TPriSetF(QWidget* parent) : TForm(parent) {
     connect(chkAll, &QCheckBox::toggled, this, [this](bool on) {
         if (on) edtCusfacNo->clear();
     });
-    connect(chkZero, &QCheckBox::toggled, this, [this] { Application::Guard([this] { OpenRows(); }); });
+    connect(chkZero, &QCheckBox::toggled, this,
+            [this] { Application::Guard([this] { OpenRows(); }); });
     connect(edtStart, &QLineEdit::returnPressed, edtEnd, [this] { edtEnd->setFocus(); });
     connect(CusList, &QTableWidget::currentCellChanged, this,
             [this] { Application::Guard([this] { OpenPeriods(); }); });
@@ -195,9 +195,10 @@ QString TPriSetF::SelectedCustomer() const {
 
 void TPriSetF::OpenCustomers() {
     const QString keep = SelectedCustomer();
-    auto q = OpenBound(*ProgramContext().database,
-                       QStringLiteral("SELECT DISTINCT L.CUSFACNO, C.CORP FROM LEND L JOIN CUSFAC C "
-                                      "ON C.CUSFACNO = L.CUSFACNO ORDER BY L.CUSFACNO"));
+    auto q =
+        OpenBound(*ProgramContext().database,
+                  QStringLiteral("SELECT DISTINCT L.CUSFACNO, C.CORP FROM LEND L JOIN CUSFAC C "
+                                 "ON C.CUSFACNO = L.CUSFACNO ORDER BY L.CUSFACNO"));
     {
         const QSignalBlocker block(CusList);
         FillTable(CusList, *q, 2);
@@ -341,20 +342,21 @@ void TPriSetF::BuildSheet(Report& report, MemoryDataSource& customers, MemoryDat
     ReportBand& info = report.detail();
     info.height = 19;
     // The period: that of the customer's rows (one period a customer).
-    info.addExpression(0, 1, 90, 5,
-                       [&rows](const ReportDataSource&) -> QVariant {
-                           MemoryDataSource& r = const_cast<MemoryDataSource&>(rows);
-                           const qint64 at = r.position();
-                           r.first();
-                           const QVariant text =
-                               r.eof() ? QVariant()
-                                       : QVariant(r.value(QStringLiteral("STARTDATE")).toString() +
-                                                  QStringLiteral("～") +
-                                                  r.value(QStringLiteral("STOPDATE")).toString());
-                           r.seek(at);
-                           return text;
-                       },
-                       {}, plain, Qt::AlignLeft | Qt::AlignVCenter)
+    info.addExpression(
+            0, 1, 90, 5,
+            [&rows](const ReportDataSource&) -> QVariant {
+                MemoryDataSource& r = const_cast<MemoryDataSource&>(rows);
+                const qint64 at = r.position();
+                r.first();
+                const QVariant text =
+                    r.eof() ? QVariant()
+                            : QVariant(r.value(QStringLiteral("STARTDATE")).toString() +
+                                       QStringLiteral("～") +
+                                       r.value(QStringLiteral("STOPDATE")).toString());
+                r.seek(at);
+                return text;
+            },
+            {}, plain, Qt::AlignLeft | Qt::AlignVCenter)
         .text = QStringLiteral("盤點日期：");
     info.addField(100, 1, 100, 5, QStringLiteral("CORP"), {}, plain).text =
         QStringLiteral("客戶名稱：");
@@ -372,10 +374,17 @@ void TPriSetF::BuildSheet(Report& report, MemoryDataSource& customers, MemoryDat
         double w;
     };
     const Column columns[] = {
-        {"品    號", "GOODSNO", 24},   {"品    名", "GOODSNAME", 40}, {"前期\n餘量", "LOWERQTY", 13},
-        {"本期\n借出", "THISQTY", 13}, {"本期\n還入", "THISRETURN", 13}, {"借貨\n總量", "LENDTOTAL", 13},
-        {"盤點量", "STOCKTCKING", 13}, {"轉出量", "TURNOUT", 13},      {"補入量", "", 13},
-        {"單位成本", "PRICE2", 18},    {"建議售價", "PRICE3", 18.9},
+        {"品    號", "GOODSNO", 24},
+        {"品    名", "GOODSNAME", 40},
+        {"前期\n餘量", "LOWERQTY", 13},
+        {"本期\n借出", "THISQTY", 13},
+        {"本期\n還入", "THISRETURN", 13},
+        {"借貨\n總量", "LENDTOTAL", 13},
+        {"盤點量", "STOCKTCKING", 13},
+        {"轉出量", "TURNOUT", 13},
+        {"補入量", "", 13},
+        {"單位成本", "PRICE2", 18},
+        {"建議售價", "PRICE3", 18.9},
     };
     ReportBand& colHead = report.subDetailHeader();
     colHead.height = 10;
@@ -383,18 +392,18 @@ void TPriSetF::BuildSheet(Report& report, MemoryDataSource& customers, MemoryDat
     line.height = 6;
     double x = 0;
     for (const Column& c : columns) {
-        auto& title = colHead.addLabel(x, 0, c.w, 10, QString::fromUtf8(c.title), bold,
-                                       Qt::AlignCenter);
+        auto& title =
+            colHead.addLabel(x, 0, c.w, 10, QString::fromUtf8(c.title), bold, Qt::AlignCenter);
         title.wordWrap = true;
         colHead.addFrame(x, 0, c.w, 10);
         line.addFrame(x, 0, c.w, 6);
-        const bool number = std::string_view(c.field) != "GOODSNO" &&
-                            std::string_view(c.field) != "GOODSNAME";
+        const bool number =
+            std::string_view(c.field) != "GOODSNO" && std::string_view(c.field) != "GOODSNAME";
         if (*c.field)
-            line.addField(x + 0.8, 0, c.w - 1.6, 6, QString::fromLatin1(c.field),
-                          number ? QStringLiteral("#,0.##") : QString(), plain,
-                          number ? Qt::AlignRight | Qt::AlignVCenter
-                                 : Qt::AlignLeft | Qt::AlignVCenter);
+            line.addField(
+                x + 0.8, 0, c.w - 1.6, 6, QString::fromLatin1(c.field),
+                number ? QStringLiteral("#,0.##") : QString(), plain,
+                number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
         x += c.w;
     }
     ReportBand& sign = report.subDetailFooter();

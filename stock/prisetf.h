@@ -33,17 +33,17 @@ class TPriSetF : public TForm {
     QCheckBox* chkAll;        // 所有客戶
     QLineEdit* edtCusfacNo;
     QPushButton* btnPick;
-    QLabel* lblLastStop;      // 前次盤點截止日：
+    QLabel* lblLastStop;  // 前次盤點截止日：
     QLineEdit* edtStart;
     QLineEdit* edtEnd;
-    QCheckBox* chkHistory;    // 代入歷史資料
-    QCheckBox* chkZero;       // 資料為零不顯示
-    QPushButton* btnDelete;   // 刪除
-    QTableWidget* CusList;    // 客戶編號, 公司名稱
-    QTableWidget* PeriodList; // 開始日期, 截止日期
+    QCheckBox* chkHistory;     // 代入歷史資料
+    QCheckBox* chkZero;        // 資料為零不顯示
+    QPushButton* btnDelete;    // 刪除
+    QTableWidget* CusList;     // 客戶編號, 公司名稱
+    QTableWidget* PeriodList;  // 開始日期, 截止日期
     DBNavigator* Navigator;
     TDBGRIDW* DBGrid1;
-    TQuery Rows;              // the LENDSTOCK rows of the selected customer and period
+    TQuery Rows;  // the LENDSTOCK rows of the selected customer and period
     TDataSource RowsSource{&Rows};
 
     QString SelectedCustomer() const;

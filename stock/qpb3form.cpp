@@ -14,19 +14,19 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/coretables.h"
 #include "core/corecontext.h"
+#include "core/coretables.h"
 #include "core/displayformats.h"
 #include "core/mainglobals.h"
 #include "core/reportset.h"
 #include "core/sharedroutines.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/report/exporterror.h"
 #include "platform/report/memorydatasource.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportpreview.h"
-#include "platform/report/exporterror.h"
 #include "platform/report/textexporter.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
@@ -48,8 +48,8 @@ QString Number(const QVariant& v, const QString& mask) {
     return v.isNull() || !v.isValid() ? QString() : FormatFloat(mask, v.toDouble());
 }
 
-const QStringList kSheetFields = {"RECOUNTNO", "GOODSNO",   "GOODSNAME", "FORMATA",
-                                  "TYPEA",     "WHEREA",    "STOCKQTY",  "RECOUNTQTY",
+const QStringList kSheetFields = {"RECOUNTNO", "GOODSNO",   "GOODSNAME",  "FORMATA",
+                                  "TYPEA",     "WHEREA",    "STOCKQTY",   "RECOUNTQTY",
                                   "DIFFQTY",   "GOODSCOST", "DIFFAMOUNT", "STOCKAMOUNT"};
 
 }  // namespace
@@ -113,7 +113,8 @@ TQPB3FORM::TQPB3FORM(QWidget* parent) : TForm(parent) {
     btnPrint = button("btnPrint", QStringLiteral("列　　印"));
     btnExport = button("btnExport", QStringLiteral("存　　檔"));
     btnSaveSet = button("btnSaveSet", QStringLiteral("儲存設定"));
-    for (QPushButton* b : {btnExit, btnQuery, btnPrint, btnExport, btnSaveSet}) buttons->addWidget(b);
+    for (QPushButton* b : {btnExit, btnQuery, btnPrint, btnExport, btnSaveSet})
+        buttons->addWidget(b);
     buttons->addStretch();
     layout->addLayout(buttons);
     DBGrid1 = new QTableWidget(this);
@@ -140,6 +141,8 @@ TQPB3FORM::TQPB3FORM(QWidget* parent) : TForm(parent) {
         QFont title = DBGrid1->horizontalHeader()->font();
         g.applyTo(title);
         if (g.size == 0) title.setPointSize(10);
+        colors_[i] = g.hasColor ? g.color : QColor(Qt::black);
+        noSize_[i] = g.size == 0;
         DBGrid1->horizontalHeaderItem(i)->setFont(title);
     }
     btnSaveSet->setEnabled(false);
@@ -153,18 +156,21 @@ TQPB3FORM::TQPB3FORM(QWidget* parent) : TForm(parent) {
     guarded(btnPrint, [this] { PrintClick(); });
     guarded(btnExport, [this] { ExportClick(); });
     guarded(btnSaveSet, [this] { SaveSettingsClick(); });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int c) {
-        Application::Guard([this, c] {
-            QFont font = ColumnFont(c);
-            bool ok = false;
-            if (chooseFont)
-                ok = chooseFont(font);
-            else
-                font = QFontDialog::getFont(&ok, font, this);
-            if (ok) SetColumnFont(c, font);
-        });
-    });
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int c) { Application::Guard([this, c] { chooseColumnFont(c); }); });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this,
+            [this](int, int c) { Application::Guard([this, c] { chooseColumnFont(c); }); });
     resize(1000, 700);
+}
+
+void TQPB3FORM::chooseColumnFont(int column) {
+    QFont font = ColumnFont(column);
+    bool ok = false;
+    if (chooseFont)
+        ok = chooseFont(font);
+    else
+        font = QFontDialog::getFont(&ok, font, this);
+    if (ok) SetColumnFont(column, font);
 }
 
 QFont TQPB3FORM::ColumnFont(int column) const {
@@ -173,6 +179,7 @@ QFont TQPB3FORM::ColumnFont(int column) const {
 
 void TQPB3FORM::SetColumnFont(int column, const QFont& font) {
     DBGrid1->horizontalHeaderItem(column)->setFont(font);
+    if (column < kFontColumns) noSize_[column] = false;
     for (int r = 0; r < DBGrid1->rowCount(); ++r)
         if (QTableWidgetItem* item = DBGrid1->item(r, column)) item->setFont(font);
     btnSaveSet->setEnabled(true);
@@ -218,10 +225,7 @@ void TQPB3FORM::fillGrid() {
             if (k < kFontColumns) {
                 // The cells take the column's font, 8 points where the row gives no size.
                 QFont f = ColumnFont(k);
-                if (ReportSetText(*ProgramContext().database, kReportCode, 4 * k + 4)
-                        .trimmed()
-                        .isEmpty())
-                    f.setPointSize(8);
+                if (noSize_[k]) f.setPointSize(8);
                 item->setFont(f);
             }
             DBGrid1->setItem(i, k, item);
@@ -234,10 +238,8 @@ void TQPB3FORM::SaveSettingsClick() {
     TDatabase& db = *ProgramContext().database;
     WithTransaction(db, [&] {
         SaveReportSetText(db, kReportCode, kReportNameRow, edtReportName->text());
-        for (int i = 0; i < kFontColumns; ++i) {
-            const QVariant color = DBGrid1->horizontalHeaderItem(i)->foreground().color();
-            SaveReportFontGroup(db, kReportCode, i, ColumnFont(i), color.value<QColor>());
-        }
+        for (int i = 0; i < kFontColumns; ++i)
+            SaveReportFontGroup(db, kReportCode, i, ColumnFont(i), colors_[i]);
     });
     btnSaveSet->setEnabled(false);
 }
@@ -271,10 +273,14 @@ void TQPB3FORM::BuildSheet(Report& report, MemoryDataSource& source,
         QString mask;
     };
     const Column columns[] = {
-        {"GOODSNO", 0, 24, false, {}},       {"GOODSNAME", 24, 38, false, {}},
-        {"TYPEA", 62, 16, false, {}},        {"WHEREA", 78, 16, false, {}},
-        {"STOCKQTY", 94, 16, true, QtyFmt},  {"RECOUNTQTY", 110, 16, true, QtyFmt},
-        {"DIFFQTY", 126, 16, true, QtyFmt},  {"GOODSCOST", 142, 22, true, MoneyFmt},
+        {"GOODSNO", 0, 24, false, {}},
+        {"GOODSNAME", 24, 38, false, {}},
+        {"TYPEA", 62, 16, false, {}},
+        {"WHEREA", 78, 16, false, {}},
+        {"STOCKQTY", 94, 16, true, QtyFmt},
+        {"RECOUNTQTY", 110, 16, true, QtyFmt},
+        {"DIFFQTY", 126, 16, true, QtyFmt},
+        {"GOODSCOST", 142, 22, true, MoneyFmt},
         {"DIFFAMOUNT", 164, 26, true, MoneyFmt},
     };
     ReportGroup& count = report.addGroup(QStringLiteral("RECOUNTNO"));

@@ -3,6 +3,7 @@
 // exported as text.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <functional>
 #include <vector>
@@ -60,7 +61,12 @@ class TQPB3FORM : public TForm {
 
   private:
     void fillGrid();
+    void chooseColumnFont(int column);
     QString fileCode_;
+    // Per font column: the stored colour (saved back as read; the font dialog sets none) and
+    // whether the stored size was empty (cells then take 8 points).
+    QColor colors_[6];
+    bool noSize_[6] = {};
 };
 
 // Opens the count list conditions (one instance, maximised).

@@ -33,7 +33,9 @@ std::vector<TCountListRow> ReadCountList(TDatabase& db, const TCountListConditio
     auto q = OpenBound(db, sql, p);
     for (q->First(); !q->Eof(); q->Next()) {
         TCountListRow r;
-        auto text = [&](const char* f) { return q->FieldByName(QString::fromLatin1(f))->AsString(); };
+        auto text = [&](const char* f) {
+            return q->FieldByName(QString::fromLatin1(f))->AsString();
+        };
         r.recountNo = text("RECOUNTNO");
         r.goodsNo = text("GOODSNO");
         r.goodsName = text("GOODSNAME");

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +33,29 @@
 namespace {
 
 void Say(const QString& text) { MessageBox(text, kProductName, MB_OK | MB_ICONINFORMATION); }
+
+// Enter in a choice moves the focus on, as the form's keyboard order asks.
+class EnterMoves : public QObject {
+  public:
+    EnterMoves(QObject* parent, std::vector<std::pair<QWidget*, QWidget*>> moves)
+        : QObject(parent), moves_(std::move(moves)) {
+        for (const auto& [from, to] : moves_) from->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        for (const auto& [from, to] : moves_)
+            if (from == watched) {
+                to->setFocus();
+                return true;
+            }
+        return false;
+    }
+
+  private:
+    std::vector<std::pair<QWidget*, QWidget*>> moves_;
+};
 
 // The grid's columns: title, width in pixels.
 const struct {
@@ -67,7 +91,8 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     ComboBox1 = combo("ComboBox1");
     storeIds_ << 999;
     for (QComboBox* c : {cbStoreChoice, ComboBox1}) c->addItem(QStringLiteral("全部倉庫"));
-    auto stores = OpenBound(db, QStringLiteral("SELECT STOREID, STORENAME FROM STORE ORDER BY STOREID"));
+    auto stores =
+        OpenBound(db, QStringLiteral("SELECT STOREID, STORENAME FROM STORE ORDER BY STOREID"));
     for (stores->First(); !stores->Eof(); stores->Next()) {
         storeIds_ << stores->Fields()[0]->AsVariant();
         for (QComboBox* c : {cbStoreChoice, ComboBox1}) c->addItem(stores->Fields()[1]->AsString());
@@ -110,10 +135,12 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     ComboBox2 = combo("ComboBox2");
     cbGoodsType1 = combo("cbGoodsType1");
     cbGoodsType2 = combo("cbGoodsType2");
-    auto types = OpenBound(db, QStringLiteral("SELECT TypeID, TYPEA FROM PHRASE01 ORDER BY TypeID"));
+    auto types =
+        OpenBound(db, QStringLiteral("SELECT TypeID, TYPEA FROM PHRASE01 ORDER BY TypeID"));
     for (types->First(); !types->Eof(); types->Next()) {
         typeIds_ << types->Fields()[0]->AsVariant();
-        for (QComboBox* c : {cbGoodsType1, cbGoodsType2}) c->addItem(types->Fields()[1]->AsString());
+        for (QComboBox* c : {cbGoodsType1, cbGoodsType2})
+            c->addItem(types->Fields()[1]->AsString());
     }
     cbStorePlace1 = combo("cbStorePlace1");
     cbStorePlace2 = combo("cbStorePlace2");
@@ -183,14 +210,16 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
         for (const auto& [r, ws] : inputs)
             for (QWidget* w : ws) w->setEnabled(r->isChecked());
     };
-    for (const auto& entry : inputs) connect(entry.first, &QRadioButton::toggled, this, enableInputs);
+    for (const auto& entry : inputs)
+        connect(entry.first, &QRadioButton::toggled, this, enableInputs);
     enableInputs();
 
     // The settings.
     GroupBox1 = new QGroupBox(QStringLiteral("判斷條件設定"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* settings = new QGridLayout(GroupBox1);
-    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    auto* digits =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (int i = 0; i < 9; ++i) {
         EditW[i] = new QLineEdit(GroupBox1);
         EditW[i]->setObjectName(QStringLiteral("EditW%1").arg(i + 1));
@@ -231,9 +260,12 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     GroupBox1->setVisible(false);
     layout->addWidget(GroupBox1);
     // Each upper bound follows the lower bound of the state above it.
-    connect(EditW[0], &QLineEdit::textEdited, this, [this](const QString& t) { EditW[4]->setText(t); });
-    connect(EditW[1], &QLineEdit::textEdited, this, [this](const QString& t) { EditW[5]->setText(t); });
-    connect(EditW[2], &QLineEdit::textEdited, this, [this](const QString& t) { EditW[3]->setText(t); });
+    connect(EditW[0], &QLineEdit::textEdited, this,
+            [this](const QString& t) { EditW[4]->setText(t); });
+    connect(EditW[1], &QLineEdit::textEdited, this,
+            [this](const QString& t) { EditW[5]->setText(t); });
+    connect(EditW[2], &QLineEdit::textEdited, this,
+            [this](const QString& t) { EditW[3]->setText(t); });
 
     auto* buttons = new QHBoxLayout;
     btnReQTY = button("btnReQTY", QStringLiteral("參數設定"));
@@ -257,7 +289,8 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     DBGrid1->setSelectionMode(QAbstractItemView::MultiSelection);
     DBGrid1->setColumnCount(static_cast<int>(std::size(kColumns)));
     for (int i = 0; i < DBGrid1->columnCount(); ++i) {
-        DBGrid1->setHorizontalHeaderItem(i, new QTableWidgetItem(QString::fromUtf8(kColumns[i].title)));
+        DBGrid1->setHorizontalHeaderItem(
+            i, new QTableWidgetItem(QString::fromUtf8(kColumns[i].title)));
         DBGrid1->setColumnWidth(i, kColumns[i].width);
     }
     layout->addWidget(DBGrid1, 1);
@@ -265,7 +298,10 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     auto guarded = [this](QPushButton* b, std::function<void()> f) {
         connect(b, &QPushButton::clicked, this, [f] { Application::Guard(f); });
     };
-    guarded(btnReQTY, [this] { GroupBox1->setVisible(true); EditW[0]->setFocus(); });
+    guarded(btnReQTY, [this] {
+        GroupBox1->setVisible(true);
+        EditW[0]->setFocus();
+    });
     guarded(btnSetDone, [this] { SetDoneClick(); });
     guarded(btnReCost, [this] { ReCostClick(); });
     guarded(Button1, [this] { WriteBackClick(); });
@@ -273,7 +309,8 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     guarded(btnExit, [this] { Close(); });
     guarded(btnNames, [this] { NamesChooserClick(); });
     guarded(btnNos, [this] { NumbersChooserClick(); });
-    connect(edtStDate, &QLineEdit::editingFinished, this, [this] { Application::Guard([this] { DateExit(); }); });
+    connect(edtStDate, &QLineEdit::editingFinished, this,
+            [this] { Application::Guard([this] { DateExit(); }); });
     connect(edtGoodsName, &QLineEdit::returnPressed, this,
             [this] { Application::Guard([this] { GoodsNameEnter(); }); });
     connect(edtGoodsNo, &QLineEdit::returnPressed, this,
@@ -281,6 +318,15 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     connect(cbGoodsNo, &QComboBox::activated, cbGoodsName, &QComboBox::setCurrentIndex);
     connect(cbGoodsName, &QComboBox::activated, cbGoodsNo, &QComboBox::setCurrentIndex);
 
+    new EnterMoves(this, {{cbStoreChoice, edtStDate},
+                          {cbGoodsType1, cbGoodsType2},
+                          {cbStorePlace1, cbStorePlace2},
+                          {cbGoodsNo, cbGoodsName},
+                          {cbGoodsType2, btnReCost},
+                          {cbStorePlace2, btnReCost},
+                          {ComboBox2, btnReCost},
+                          {ComboBox4, btnReCost},
+                          {cbGoodsName, btnReCost}});
     edtStDate->setText(RocToday(ProgramContext().today()));
     DateExit();
     OnShow = [this] { cbStoreChoice->setFocus(); };
@@ -310,7 +356,7 @@ bool TReGoodStateForm::SetDoneClick() {
 }
 
 void TReGoodStateForm::DateExit() {
-    if (!IsValidLongRocDate(edtStDate->text()) || !ReadRocDate(edtStDate->text()).isValid()) {
+    if (!ReadRocDate(edtStDate->text()).isValid()) {
         edtStDate->setFocus();
         return;
     }
@@ -462,12 +508,15 @@ std::vector<TReGoodStateForm::Row> TReGoodStateForm::readRows(const TStateCondit
     TDatabase& db = *ProgramContext().database;
     const TGoodsStateSettings s = Settings();
     const QDate today = ProgramContext().today();
+    const bool withRetail = HasRetailSales(db);
     BoundParams params;
     auto q = OpenBound(db, GoodsStateListSql(c, params) + GoodsStateOrder(), params);
     std::vector<Row> rows;
     for (q->First(); !q->Eof(); q->Next()) {
         Row r;
-        auto text = [&](const char* f) { return q->FieldByName(QString::fromLatin1(f))->AsString(); };
+        auto text = [&](const char* f) {
+            return q->FieldByName(QString::fromLatin1(f))->AsString();
+        };
         r.indate = text("indate");
         r.storename = text("storename");
         r.stopMark = text("StopMark");
@@ -476,7 +525,8 @@ std::vector<TReGoodStateForm::Row> TReGoodStateForm::readRows(const TStateCondit
         r.storeId = q->FieldByName(QStringLiteral("StoreID"))->AsVariant();
         r.goodsId = q->FieldByName(QStringLiteral("GoodsID"))->AsVariant();
         r.stockQty = q->FieldByName(QStringLiteral("StockQTY"))->AsFloat();
-        r.eval = EvaluateGoodsState(db, s, r.indate, r.goodsId, r.stockQty, r.stopMark, today);
+        r.eval = EvaluateGoodsState(db, s, r.indate, r.goodsId, r.stockQty, r.stopMark, today,
+                                    withRetail);
         rows.push_back(r);
     }
     return rows;
@@ -560,14 +610,14 @@ void TReGoodStateForm::BuildPrint(Report& report, MemoryDataSource& source,
     for (int i = 0; i < DBGrid1->columnCount(); ++i) pixels += DBGrid1->columnWidth(i);
     const double scale = (width - 2 * (DBGrid1->columnCount() + 1)) / std::max(pixels, 1.0);
     const char* fields[] = {"storename", "StopMark", "GoodsNo", "GoodsName", "StockQTY",
-                            "sumqty", "emday", "finnum", "statename2"};
+                            "sumqty",    "emday",    "finnum",  "statename2"};
     ReportBand& detail = report.detail();
     detail.height = 5.5;
     double x = 2;
     for (int i = 0; i < DBGrid1->columnCount(); ++i) {
         const double w = DBGrid1->columnWidth(i) * scale;
-        const Qt::Alignment align = i >= 4 && i <= 7 ? Qt::AlignRight | Qt::AlignVCenter
-                                                     : Qt::AlignLeft | Qt::AlignVCenter;
+        const Qt::Alignment align =
+            i >= 4 && i <= 7 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
         title.addLabel(x, 21, w, 5, DBGrid1->horizontalHeaderItem(i)->text(), {}, align);
         detail.addField(x, 0, w, 5.5, QString::fromLatin1(fields[i]), {}, {}, align);
         x += w + 2;
@@ -590,8 +640,8 @@ void TReGoodStateForm::PrintClick() {
         rows = readRows(c);
     }
     Report report;
-    MemoryDataSource source({"storename", "StopMark", "GoodsNo", "GoodsName", "StockQTY",
-                             "sumqty", "emday", "finnum", "statename2"});
+    MemoryDataSource source({"storename", "StopMark", "GoodsNo", "GoodsName", "StockQTY", "sumqty",
+                             "emday", "finnum", "statename2"});
     BuildPrint(report, source, rows);
     ReportDocument document(report);
     if (onPrint) return onPrint(document);

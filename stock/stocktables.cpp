@@ -384,12 +384,18 @@ TableDef LendstockTableDef() {
     TableDef t;
     t.name = QStringLiteral("LENDSTOCK");
     t.fields = {
-        {"CusfacNo", ftString, 9, true}, {"StartDate", ftString, 10, true},
-        {"StopDate", ftString, 10, true}, {"GoodsNo", ftString, 13, true},
-        {"GoodsName", ftString, 30},     {"LowerQty", ftFloat},
-        {"ThisQty", ftFloat},            {"ThisReturn", ftFloat},
-        {"LendTotal", ftFloat},          {"Stocktcking", ftFloat},
-        {"TurnOut", ftFloat},            {"TurnIn", ftFloat},
+        {"CusfacNo", ftString, 9, true},
+        {"StartDate", ftString, 10, true},
+        {"StopDate", ftString, 10, true},
+        {"GoodsNo", ftString, 13, true},
+        {"GoodsName", ftString, 30},
+        {"LowerQty", ftFloat},
+        {"ThisQty", ftFloat},
+        {"ThisReturn", ftFloat},
+        {"LendTotal", ftFloat},
+        {"Stocktcking", ftFloat},
+        {"TurnOut", ftFloat},
+        {"TurnIn", ftFloat},
     };
     t.indexes = {
         IndexDef(QString(), QStringLiteral("CusfacNo;StartDate;StopDate;GoodsNo"), ixPrimary)};

@@ -8,11 +8,11 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QListWidget>
-#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 
 #include "borrowfixture.h"
@@ -128,8 +128,9 @@ TEST_F(StateForms, SettingsAreCheckedAndKeptAndRowsAreEvaluatedWrittenBackAndPri
                     cell(form->DBGrid1, r, 8);
     // 45 sold in the 30 days: 普通 in both warehouses; nothing sold and 停用 not computed: the
     // present mark stays.
-    EXPECT_EQ(grid.join(' '), "G10@主倉庫:False>0.0000>呆料 G11@主倉庫:False>45.0000>普通 "
-                              "G11@分倉:False>45.0000>普通 G12@主倉庫:False>0.0000>呆料");
+    EXPECT_EQ(grid.join(' '),
+              "G10@主倉庫:False>0.0000>呆料 G11@主倉庫:False>45.0000>普通 "
+              "G11@分倉:False>45.0000>普通 G12@主倉庫:False>0.0000>呆料");
     EXPECT_TRUE(form->Button1->isEnabled());
 
     boxes_->Clear();
@@ -171,8 +172,10 @@ TEST_F(StateForms, TheChooserReplacesTheNamesOnlyWhenConfirmed) {
         EXPECT_FALSE(dlg->IncludeBtn->isEnabled());
         dlg->DstList->item(0)->setSelected(true);
         dlg->ExcludeBtnClick();
-        if (confirm) dlg->OKBtn->click();
-        else dlg->CancelBtn->click();
+        if (confirm)
+            dlg->OKBtn->click();
+        else
+            dlg->CancelBtn->click();
     };
     boxes_->Answer(IDYES);
     form->btnNames->click();
@@ -187,11 +190,13 @@ TEST_F(StateForms, TheChooserReplacesTheNamesOnlyWhenConfirmed) {
 TEST_F(StateForms, CountListTotalsSettingsAndSheet) {
     exec("UPDATE GOODS SET GOODSCOST = 12.5 WHERE GOODSID = 11");
     exec("UPDATE GOODS SET GOODSCOST = 1000 WHERE GOODSID = 10");
-    exec("INSERT INTO RECOUNT (RECOUNTNO, STOREID, STORENAME) VALUES ('R1', 1, '主倉庫'), "
-         "('R2', 1, '主倉庫')");
-    exec("INSERT INTO RECOUNTS (RECOUNTNO, GOODSID, GOODSNO, GOODSNAME, STOCKQTY, RECOUNTQTY) "
-         "VALUES ('R1', 11, 'G11', '螺絲', 10, 7.5), ('R1', 10, 'G10', '墊片', 5, NULL), "
-         "('R2', 10, 'G10', '墊片', 5, 8)");
+    exec(
+        "INSERT INTO RECOUNT (RECOUNTNO, STOREID, STORENAME) VALUES ('R1', 1, '主倉庫'), "
+        "('R2', 1, '主倉庫')");
+    exec(
+        "INSERT INTO RECOUNTS (RECOUNTNO, GOODSID, GOODSNO, GOODSNAME, STOCKQTY, RECOUNTQTY) "
+        "VALUES ('R1', 11, 'G11', '螺絲', 10, 7.5), ('R1', 10, 'G10', '墊片', 5, NULL), "
+        "('R2', 10, 'G10', '墊片', 5, 8)");
     exec("DELETE FROM REPORTSET WHERE RPTNO = 'B3' AND SQ IN (2, 27)");  // made again on opening
     auto* form = open<TQPB3FORM>();
     EXPECT_EQ(form->edtReportName->text(), "【倉庫盤點清冊】V2.0");
@@ -225,6 +230,10 @@ TEST_F(StateForms, CountListTotalsSettingsAndSheet) {
     EXPECT_TRUE(kept.underline());
     EXPECT_FALSE(kept.italic());
     EXPECT_EQ(form->ColumnFont(0).pointSize(), 9);
+    // The colours are kept as stored, not applied.
+    EXPECT_EQ(
+        scalar("SELECT SETNM FROM REPORTSET WHERE RPTNO = 'B3' AND SQ = 9").toString().trimmed(),
+        "255");
 
     QString printed;
     form->chkFormat->setChecked(true);
@@ -258,12 +267,15 @@ TEST_F(StateForms, ConsignmentStatisticsRefusalsTypedCountsAndOnePagePerCustomer
     auto* form = open<TPriSetF>();
     form->btnStat->click();
     EXPECT_EQ(boxes_->Texts(), QStringList{"請選擇客戶或勾選所有客戶！"});
-    exec("INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, NAME1) VALUES (300, 'C002', '二號店', "
-         "'張先生')");
-    exec("INSERT INTO LEND (LENDNO, LENDDATE, CUSFACNO) VALUES ('L1', '114/10/05', 'C001'), "
-         "('L2', '114/10/06', 'C002')");
-    exec("INSERT INTO LENDS (LENDNO, GOODSNO, GOODSNAME, QTY) VALUES ('L1', 'G11', '螺絲', 10), "
-         "('L2', 'G10', '墊片', 4)");
+    exec(
+        "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, NAME1) VALUES (300, 'C002', '二號店', "
+        "'張先生')");
+    exec(
+        "INSERT INTO LEND (LENDNO, LENDDATE, CUSFACNO) VALUES ('L1', '114/10/05', 'C001'), "
+        "('L2', '114/10/06', 'C002')");
+    exec(
+        "INSERT INTO LENDS (LENDNO, GOODSNO, GOODSNAME, QTY) VALUES ('L1', 'G11', '螺絲', 10), "
+        "('L2', 'G10', '墊片', 4)");
     exec("UPDATE GOODS SET PRICE2 = 8, PRICE3 = 12.5 WHERE GOODSID = 11");
     form->OpenCustomers();
     ASSERT_EQ(form->CusList->rowCount(), 2);

@@ -3,11 +3,11 @@
 // write-back, the count list's differences and total, and the consignment carry between periods.
 #include <gtest/gtest.h>
 
+#include "borrowfixture.h"
 #include "stock/goodsstaterules.h"
 #include "stock/lendstockrules.h"
 #include "stock/recountlistrules.h"
 #include "stock/recountrules.h"
-#include "borrowfixture.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ TEST(GoodsStateClassification, BoundsGapsAndClearedCheckBoxes) {
         double stock;
         const char* state;
     } cases[] = {
-        {100, 0, 0, "暢銷"}, {99.9, 0, 0, "普通"}, {50, 0, 0, "普通"}, {49, 0, 0, "滯銷"},
-        {10, 0, 0, "滯銷"},  {9, 29, 9, "呆料"},   {9, 30, 6, "呆料"}, {9, 30, 5, "停用"},
+        {100, 0, 0, "暢銷"},  {99.9, 0, 0, "普通"}, {50, 0, 0, "普通"}, {49, 0, 0, "滯銷"},
+        {10, 0, 0, "滯銷"},   {9, 29, 9, "呆料"},   {9, 30, 6, "呆料"}, {9, 30, 5, "停用"},
         {9, 30, 5.5, "呆料"},  // the stock rounds halves to even: 6 > 5
         {9, 30, 4.5, "停用"},  // 4
     };
@@ -105,8 +105,9 @@ class GoodsStateSales : public StockFixture<TRecountRules> {
         sale("S4", "114/11/02", 10, 60);
         sale("S5", "114/11/03", 12, 1);
         exec("UPDATE STOCK SET INDATE = '114/11/01' WHERE GOODSID = 12");
-        exec("UPDATE STOCK SET INDATE = '114/09/01', STOCKQTY = 3 WHERE GOODSID = 10 AND "
-             "STOREID = 1");
+        exec(
+            "UPDATE STOCK SET INDATE = '114/09/01', STOCKQTY = 3 WHERE GOODSID = 10 AND "
+            "STOREID = 1");
     }
     void sale(const char* no, const char* date, int goods, double qty) {
         exec("INSERT INTO OUTDATA (OUTNO, OUTDATE, FINISH) VALUES (:N, :D, 'N')",
@@ -121,7 +122,7 @@ class GoodsStateSales : public StockFixture<TRecountRules> {
     }
     TStateEvaluation evaluate(int goods, const QString& indate, double stock) {
         return EvaluateGoodsState(*db_, Thresholds(), indate, goods, stock, "False",
-                                  QDate(2025, 11, 5));
+                                  QDate(2025, 11, 5), HasRetailSales(*db_));
     }
 };
 
@@ -143,7 +144,8 @@ TEST_F(GoodsStateSales, EachRowIsClassifiedFromItsNetSalesInThePeriod) {
     // No sale, in-date long ago: 停用 with little stock, 呆料 with more; a two-digit year reads.
     EXPECT_EQ(evaluate(90, "114/09/01", 3).state, "停用");
     EXPECT_EQ(evaluate(90, "114/09/01", 8).state, "呆料");
-    EXPECT_EQ(evaluate(90, "99/09/01", 3).idleDays, QDate(2010, 9, 1).daysTo(QDate(2025, 11, 5)) + 1);
+    EXPECT_EQ(evaluate(90, "99/09/01", 3).idleDays,
+              QDate(2010, 9, 1).daysTo(QDate(2025, 11, 5)) + 1);
     // Ten sold in the period: 滯銷.
     sale("S6", "114/11/04", 90, 10);
     EXPECT_EQ(evaluate(90, "", 0).state, "滯銷");
@@ -200,8 +202,9 @@ class CountList : public StockFixture<TRecountRules> {
         exec("UPDATE GOODS SET GOODSCOST = 100 WHERE GOODSID = 10");
         exec("UPDATE GOODS SET GOODSCOST = 7, STOPMARK = 'True' WHERE GOODSID = 12");
         exec("INSERT INTO GOODTYPE (GOODSID, TYPEA) VALUES (11, '五金零件'), (10, '電器')");
-        exec("INSERT INTO RECOUNT (RECOUNTNO, STOREID, STORENAME) VALUES ('R1', 1, '主倉庫'), "
-             "('R2', 1, '主倉庫'), ('R3', 2, '分倉')");
+        exec(
+            "INSERT INTO RECOUNT (RECOUNTNO, STOREID, STORENAME) VALUES ('R1', 1, '主倉庫'), "
+            "('R2', 1, '主倉庫'), ('R3', 2, '分倉')");
         line("R1", 11, "螺絲", 10, 7.5, "A架");
         line("R1", 10, "墊片", 5, QVariant(), "B架");
         line("R1", 12, "螺帽", 3, 4, "A架");
@@ -210,9 +213,10 @@ class CountList : public StockFixture<TRecountRules> {
     }
     void line(const char* no, int goods, const char* name, double stock, const QVariant& counted,
               const char* place) {
-        exec("INSERT INTO RECOUNTS (RECOUNTNO, GOODSID, GOODSNO, GOODSNAME, STOCKQTY, RECOUNTQTY, "
-             "WHEREA) SELECT :N, GOODSID, GOODSNO, :M, :S, :C, :P FROM GOODS WHERE GOODSID = :G",
-             {{"N", no}, {"G", goods}, {"M", name}, {"S", stock}, {"C", counted}, {"P", place}});
+        exec(
+            "INSERT INTO RECOUNTS (RECOUNTNO, GOODSID, GOODSNO, GOODSNAME, STOCKQTY, RECOUNTQTY, "
+            "WHEREA) SELECT :N, GOODSID, GOODSNO, :M, :S, :C, :P FROM GOODS WHERE GOODSID = :G",
+            {{"N", no}, {"G", goods}, {"M", name}, {"S", stock}, {"C", counted}, {"P", place}});
     }
     static QString show(const std::vector<TCountListRow>& rows) {
         QStringList out;
@@ -240,10 +244,14 @@ TEST_F(CountList, DifferencesAtCostWithNeverCountedLinesAddingNothing) {
         bool sheet;
         const char* rows;
     } cases[] = {
-        {"type prefix, goods without a type row left out",
-         [](auto& c) { c.typeText = "五金"; }, false, "R1/螺絲M3/五金零件/-2.5/-31.25"},
-        {"number range", [](auto& c) { c.noFrom = "R2"; c.noTo = "R2"; }, false,
-         "R2/墊片/電器/1.25/125"},
+        {"type prefix, goods without a type row left out", [](auto& c) { c.typeText = "五金"; },
+         false, "R1/螺絲M3/五金零件/-2.5/-31.25"},
+        {"number range",
+         [](auto& c) {
+             c.noFrom = "R2";
+             c.noTo = "R2";
+         },
+         false, "R2/墊片/電器/1.25/125"},
         {"name prefix in the listing", [](auto& c) { c.goodsName = "螺"; }, false,
          "R1/螺絲M3/五金零件/-2.5/-31.25"},
         {"name as typed on the sheet", [](auto& c) { c.goodsName = "螺"; }, true, ""},
@@ -296,10 +304,11 @@ class ConsignmentCount : public BorrowFixture<TLendRules> {
         ComputeLendStockAll(*db_, r);
     }
     QString row(const char* end, const char* goods) {
-        auto q = OpenBound(*db_,
-                           "SELECT GOODSNAME, LOWERQTY, THISQTY, THISRETURN, LENDTOTAL, "
-                           "STOCKTCKING, TURNOUT FROM LENDSTOCK WHERE STOPDATE = :E AND GOODSNO = :G",
-                           {{"E", end}, {"G", goods}});
+        auto q =
+            OpenBound(*db_,
+                      "SELECT GOODSNAME, LOWERQTY, THISQTY, THISRETURN, LENDTOTAL, "
+                      "STOCKTCKING, TURNOUT FROM LENDSTOCK WHERE STOPDATE = :E AND GOODSNO = :G",
+                      {{"E", end}, {"G", goods}});
         if (q->IsEmpty()) return "none";
         QStringList v;
         for (int i = 0; i < q->Fields().Count(); ++i) v << q->Fields()[i]->AsString();
@@ -310,7 +319,7 @@ class ConsignmentCount : public BorrowFixture<TLendRules> {
 TEST_F(ConsignmentCount, BalancesCarryFromOnePeriodToTheNextLessWhatWasTurnedOut) {
     run("114/10/01", "114/10/31");
     EXPECT_EQ(row("114/10/31", "G11"), "螺絲,0,10,0,10,,");  // a first period carries nothing
-    EXPECT_EQ(row("114/10/31", "G40"), "none");  // not lent up to the period's end
+    EXPECT_EQ(row("114/10/31", "G40"), "none");              // not lent up to the period's end
     // The count typed: 6 found, 4 turned out.
     exec("UPDATE LENDSTOCK SET STOCKTCKING = 6, TURNOUT = 4");
     run("114/11/01", "114/11/30");
@@ -342,6 +351,23 @@ TEST_F(ConsignmentCount, WithoutHistoryGoodsWhoseLendingsCancelOutGetNoRow) {
     run("114/11/01", "114/11/30", false);
     EXPECT_EQ(row("114/11/30", "G11"), "螺絲,0,3,1,2,,");
     EXPECT_EQ(row("114/11/30", "G40"), "none");
+}
+
+using StateTablesUpgrade = StartFixture;
+
+TEST_F(StateTablesUpgrade, AnOlderDatabaseGainsTheStateAndConsignmentTables) {
+    for (const char* t : {"GOODSTATE", "GOODSTATEEVAL", "LENDSTOCK"}) {
+        exec(QStringLiteral("DROP TABLE %1").arg(t));
+        exec("DELETE FROM zelvar_fields WHERE tbl = :T", {{"T", t}});
+        exec("DELETE FROM zelvar_indexes WHERE tbl = :T", {{"T", t}});
+    }
+    exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME) VALUES (501, 'K1', '舊')");
+    SchemaRegistry::Upgrade(*db_);
+    EXPECT_EQ(rows("SELECT State, StateName FROM GOODSTATE ORDER BY State"),
+              "1|暢銷|\n2|普通|\n3|滯銷|\n4|呆料|\n5|停用|\n");
+    EXPECT_EQ(count("GOODSTATEEVAL"), 0);
+    EXPECT_EQ(count("LENDSTOCK"), 0);
+    EXPECT_EQ(count("GOODS WHERE GOODSNO = 'K1'"), 1);
 }
 
 TEST(ConsignmentDates, TypedDatesOfTwoOrThreeYearDigitsAreStoredPadded) {
