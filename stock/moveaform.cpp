@@ -12,13 +12,13 @@
 #include "platform/ui/formregistry.h"
 #include "stock/adjustform.h"
 #include "stock/borrowform.h"
-#include "stock/goodsioform.h"
 #include "stock/lendform.h"
-#include "stock/prisetf.h"
 #include "stock/qborrowform.h"
-#include "stock/qpb3form.h"
+#include "stock/goodsioform.h"
 #include "stock/queryqtyform.h"
 #include "stock/recountform.h"
+#include "stock/prisetf.h"
+#include "stock/qpb3form.h"
 #include "stock/regoodstateform.h"
 
 namespace {

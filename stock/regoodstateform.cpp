@@ -636,6 +636,7 @@ void TReGoodStateForm::PrintClick() {
         // The chosen goods in every warehouse of the range.
         bool refused = false;
         TStateConditions c = conditions(refused);
+        if (refused) return;
         c.selectedGoodsNos = selected;
         rows = readRows(c);
     }
