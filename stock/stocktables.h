@@ -26,6 +26,13 @@ TableDef AssegetsTableDef();
 TableDef AssebaksTableDef();
 TableDef DecompsTableDef();
 TableDef DecinsTableDef();
+TableDef AsseinTableDef();
+TableDef AssegetTableDef();
+TableDef AssebakTableDef();
+TableDef DecompTableDef();
+TableDef DecgetTableDef();
+TableDef DecbackTableDef();
+TableDef DecinTableDef();
 
 // Registers every table above with the schema registry (idempotent).
 void RegisterStockTables();
