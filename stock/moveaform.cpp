@@ -11,6 +11,9 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/formregistry.h"
 #include "stock/adjustform.h"
+#include "stock/assembleform.h"
+#include "stock/decompform.h"
+#include "stock/workslipform.h"
 #include "stock/borrowform.h"
 #include "stock/lendform.h"
 #include "stock/qborrowform.h"
@@ -104,4 +107,9 @@ void RegisterStockForms() {
     FormRegistry::Register(QStringLiteral("LENDRFORM"), [] { return new TLENDRFORM; });
     FormRegistry::Register(QStringLiteral("QBORROWFORM"), [] { return new TQBORROWFORM(false); });
     FormRegistry::Register(QStringLiteral("QLENDFORM"), [] { return new TQBORROWFORM(true); });
+    FormRegistry::Register(QStringLiteral("ASSEFORM"), [] { return new TASSEFORM; });
+    FormRegistry::Register(QStringLiteral("ASSEGETFORM"), [] { return NewAsseGetForm(); });
+    FormRegistry::Register(QStringLiteral("ASSEBAKFORM"), [] { return NewAsseBakForm(); });
+    FormRegistry::Register(QStringLiteral("DECOMPFORM"), [] { return new TDECOMPFORM; });
+    FormRegistry::Register(QStringLiteral("DECINFORM"), [] { return NewDecinForm(); });
 }
