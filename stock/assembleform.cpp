@@ -28,10 +28,13 @@
 namespace {
 
 QString AsseOrderSql(bool withGoodsId) {
-    return withGoodsId ? QStringLiteral("SELECT ASSENO,ASSEDATE,GOODSNAME,ASSE.NOTE,Asse.GoodsId FROM ASSE,GOODS "
-                                        "WHERE ASSE.GOODSID=GOODS.GOODSID")
-                       : QStringLiteral("SELECT ASSENO,ASSEDATE,GOODSNAME,ASSE.NOTE FROM ASSE,GOODS WHERE "
-                                        "ASSE.GOODSID=GOODS.GOODSID");
+    return withGoodsId
+               ? QStringLiteral(
+                     "SELECT ASSENO,ASSEDATE,GOODSNAME,ASSE.NOTE,Asse.GoodsId FROM ASSE,GOODS "
+                     "WHERE ASSE.GOODSID=GOODS.GOODSID")
+               : QStringLiteral(
+                     "SELECT ASSENO,ASSEDATE,GOODSNAME,ASSE.NOTE FROM ASSE,GOODS WHERE "
+                     "ASSE.GOODSID=GOODS.GOODSID");
 }
 
 TWorkSlipForm* NewAsseSlipForm(const TAsseSlipKind& kind, bool issue) {
@@ -102,19 +105,24 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     Table3.SetMasterFields(QStringLiteral("ASSENO"));
 
     Table1.OnNewRecord = [this](TDataSet*) {
-        Table1.SetFieldValue(QStringLiteral("ASSENO"), rules_.NextNumber(QStringLiteral("ASSE"), QStringLiteral("ASSENO")));
+        Table1.SetFieldValue(QStringLiteral("ASSENO"),
+                             rules_.NextNumber(QStringLiteral("ASSE"), QStringLiteral("ASSENO")));
         Table1.SetFieldValue(QStringLiteral("ASSEDATE"), rules_.Today());
         Table1.SetFieldValue(QStringLiteral("FINISHQTY"), 0);
     };
     Table1.BeforePost = [this](TDataSet*) {
         const QString date = Table1.FieldValue(QStringLiteral("ASSEDATE")).toString();
-        if (WorkOrderClosed(date)) Table1.SetFieldValue(QStringLiteral("ASSEDATE"), NormRocDate(date.trimmed()));
-        auto g = OpenBound(*ProgramContext().database,
-                           QStringLiteral("SELECT GOODSNO FROM GOODS WHERE GOODSID = :G AND GOODSTYPE = 'B'"),
-                           {{QStringLiteral("G"), Table1.FieldValue(QStringLiteral("GOODSID"))}});
-        if (!g->IsEmpty()) Table1.SetFieldValue(QStringLiteral("GOODSNO"), g->Fields()[0]->AsVariant());
+        if (RocDateFilled(date))
+            Table1.SetFieldValue(QStringLiteral("ASSEDATE"), NormRocDate(date.trimmed()));
+        auto g = OpenBound(
+            *ProgramContext().database,
+            QStringLiteral("SELECT GOODSNO FROM GOODS WHERE GOODSID = :G AND GOODSTYPE = 'B'"),
+            {{QStringLiteral("G"), Table1.FieldValue(QStringLiteral("GOODSID"))}});
+        if (!g->IsEmpty())
+            Table1.SetFieldValue(QStringLiteral("GOODSNO"), g->Fields()[0]->AsVariant());
     };
-    // Only an open order without materials or receipts can be deleted; it has nothing to take along.
+    // Only an open order without materials or receipts can be deleted; it has nothing to take
+    // along.
     Table1.BeforeDelete = [this](TDataSet*) {
         const QString no = CurrentOrderNo();
         if (closed() || rules_.MaterialCount(no) > 0 || rules_.ReceiptCount(no) > 0) Abort();
@@ -131,22 +139,29 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     Table2.BeforeDelete = [](TDataSet*) { Abort(); };
     Table2.AddCalcField(QStringLiteral("GOODSNAMEL"), ftString, 30);
     Table2.OnCalcFields = [this](TDataSet*) {
-        auto g = OpenBound(*ProgramContext().database, QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
+        auto g = OpenBound(*ProgramContext().database,
+                           QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
                            {{QStringLiteral("G"), Table2.FieldValue(QStringLiteral("GOODSID"))}});
-        if (!g->IsEmpty()) Table2.SetFieldValue(QStringLiteral("GOODSNAMEL"), g->Fields()[0]->AsVariant());
+        if (!g->IsEmpty())
+            Table2.SetFieldValue(QStringLiteral("GOODSNAMEL"), g->Fields()[0]->AsVariant());
     };
     Table3.OnNewRecord = [this](TDataSet*) {
         Table3.SetFieldValue(QStringLiteral("ASSENO"), CurrentOrderNo());
-        const QString store = ReadSystemsText(*ProgramContext().database, QStringLiteral("STOREID"));
+        const QString store =
+            ReadSystemsText(*ProgramContext().database, QStringLiteral("STOREID"));
         if (!store.isEmpty()) Table3.SetFieldValue(QStringLiteral("STOREID"), store.toInt());
-        Table3.SetFieldValue(QStringLiteral("ASSEINNO"),
-                             rules_.NextNumber(QStringLiteral("ASSEIN"), QStringLiteral("ASSEINNO")));
+        Table3.SetFieldValue(
+            QStringLiteral("ASSEINNO"),
+            rules_.NextNumber(QStringLiteral("ASSEIN"), QStringLiteral("ASSEINNO")));
     };
     // A receipt is stored only with its stock, by the post button; a stored one is never changed.
     Table3.BeforePost = [this](TDataSet*) {
         if (Table3.State() == dsInsert) Abort();
-        if (Table3.FieldValue(QStringLiteral("QTY")) != Table3.FieldByName(QStringLiteral("QTY"))->OldValue()) {
-            ShowMsg(QStringLiteral("數量在存檔就不能再修改，若真的要修改，請刪除此筆後再新建一筆!!"), kProductName, 1);
+        if (Table3.FieldValue(QStringLiteral("QTY")) !=
+            Table3.FieldByName(QStringLiteral("QTY"))->OldValue()) {
+            ShowMsg(
+                QStringLiteral("數量在存檔就不能再修改，若真的要修改，請刪除此筆後再新建一筆!!"),
+                kProductName, 1);
             Abort();
         }
     };
@@ -154,10 +169,12 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
         if (Table3.State() != dsInsert) Abort();  // the delete button goes through the rules
     };
     Table3.AfterScroll = [this](TDataSet*) { UpdateState(); };
-    TField* store = Table3.AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
-                                          &stores_, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
+    TField* store =
+        Table3.AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
+                              &stores_, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
     store->OnChange = [this](TField* f) {
-        const QVariant id = stores_.Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
+        const QVariant id =
+            stores_.Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
         if (id.isValid() && id != Table3.FieldValue(QStringLiteral("STOREID")))
             Table3.SetFieldValue(QStringLiteral("STOREID"), id);
     };
@@ -169,7 +186,8 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
         return b;
     };
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
-        connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { Application::Guard(handler); });
+        connect(b, &QPushButton::clicked, this,
+                [handler = std::move(handler)] { Application::Guard(handler); });
     };
     auto edit = [this](const char* name, const char* field, TDataSource* source) {
         auto* e = new TDBEditW(this);
@@ -185,7 +203,8 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->SetDataSource(&DataSource1);
     DBNavigator1->SetConfirmDelete(false);
-    DBNavigator1->SetHints({"第一筆", "上一筆", "下一筆", "尾筆", "新增", "刪除", "編輯", "確定", "取消", "更新"});
+    DBNavigator1->SetHints(
+        {"第一筆", "上一筆", "下一筆", "尾筆", "新增", "刪除", "編輯", "確定", "取消", "更新"});
     bar->addWidget(DBNavigator1);
     ExitButton = button("ExitButton", QStringLiteral("結束"));
     ExitButton->setToolTip(QStringLiteral("結束"));
@@ -235,7 +254,8 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     CloseButton = button("CloseButton", QStringLiteral("結案"));
     PrintButton = button("PrintButton", QStringLiteral("列　印"));
     PrintButton->setEnabled(false);
-    for (QPushButton* b : {QueryButton, MakeButton, GetButton, BackButton, CloseButton, PrintButton})
+    for (QPushButton* b :
+         {QueryButton, MakeButton, GetButton, BackButton, CloseButton, PrintButton})
         buttons->addWidget(b);
     buttons->addStretch(1);
     layout->addLayout(buttons);
@@ -253,11 +273,15 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     MaterialGrid = new TDBGRIDW(materials);
     MaterialGrid->setObjectName(QStringLiteral("MaterialGrid"));
     MaterialGrid->SetDataSource(&DataSource2);
-    MaterialGrid->AddColumn(QStringLiteral("GOODSNO"), QStringLiteral("原料之產品編號"), 110).ReadOnly = true;
-    MaterialGrid->AddColumn(QStringLiteral("GOODSNAMEL"), QStringLiteral("原料名稱"), 180).ReadOnly = true;
+    MaterialGrid->AddColumn(QStringLiteral("GOODSNO"), QStringLiteral("原料之產品編號"), 110)
+        .ReadOnly = true;
+    MaterialGrid->AddColumn(QStringLiteral("GOODSNAMEL"), QStringLiteral("原料名稱"), 180)
+        .ReadOnly = true;
     MaterialGrid->AddColumn(QStringLiteral("QTY"), QStringLiteral("應領量"), 70).ReadOnly = true;
-    MaterialGrid->AddColumn(QStringLiteral("STOCKCOST"), QStringLiteral("成本"), 70).ReadOnly = true;
-    MaterialGrid->AddColumn(QStringLiteral("TRUEQTY"), QStringLiteral("實領量"), 70).ReadOnly = true;
+    MaterialGrid->AddColumn(QStringLiteral("STOCKCOST"), QStringLiteral("成本"), 70).ReadOnly =
+        true;
+    MaterialGrid->AddColumn(QStringLiteral("TRUEQTY"), QStringLiteral("實領量"), 70).ReadOnly =
+        true;
     MaterialGrid->AddColumn(QStringLiteral("NOTE"), QStringLiteral("備註"), 100);
     MaterialGrid->ApplyColumns();
     mRow->addWidget(MaterialGrid, 1);
@@ -289,7 +313,8 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
         DeleteReceipt();
         Abort();
     };
-    for (DBNavigator* n : {ReceiptInsert, ReceiptDelete, ReceiptPost, ReceiptCancel}) rBar->addWidget(n);
+    for (DBNavigator* n : {ReceiptInsert, ReceiptDelete, ReceiptPost, ReceiptCancel})
+        rBar->addWidget(n);
     rBar->addStretch(1);
     rRow->addLayout(rBar);
     ReceiptGrid = new TDBGRIDW(receipts);
@@ -299,8 +324,10 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     for (stores_.First(); !stores_.Eof(); stores_.Next())
         storeNames << stores_.FieldValue(QStringLiteral("STORENAME")).toString();
     ReceiptGrid->AddColumn(QStringLiteral("ASSEINNO"), QStringLiteral("入庫單號"), 100);
-    ReceiptGrid->AddColumn(QStringLiteral("ASSEINDATE"), QStringLiteral("入庫日期"), 90).ReadOnly = true;
-    ReceiptGrid->AddColumn(QStringLiteral("STORENM"), QStringLiteral("存入之倉庫"), 90).PickList = storeNames;
+    ReceiptGrid->AddColumn(QStringLiteral("ASSEINDATE"), QStringLiteral("入庫日期"), 90).ReadOnly =
+        true;
+    ReceiptGrid->AddColumn(QStringLiteral("STORENM"), QStringLiteral("存入之倉庫"), 90).PickList =
+        storeNames;
     ReceiptGrid->AddColumn(QStringLiteral("QTY"), QStringLiteral("數量"), 70);
     ReceiptGrid->AddColumn(QStringLiteral("NOTE"), QStringLiteral("備註"), 100);
     ReceiptGrid->ApplyColumns();
@@ -316,14 +343,16 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     onClick(QueryButton, [this] {
         if (Table1.State() != dsBrowse) Table1.Post();
         QString key = CurrentOrderNo();
-        if (RunQuickQuery({QStringLiteral("加工單號"), QStringLiteral("組合日期"), QStringLiteral("成品之產品"),
-                           QStringLiteral("ASSENO"), QStringLiteral("ASSEDATE"), QStringLiteral("GOODSNAME"),
-                           AsseOrderSql(false)},
-                          key))
+        if (RunQuickQuery(
+                {QStringLiteral("加工單號"), QStringLiteral("組合日期"),
+                 QStringLiteral("成品之產品"), QStringLiteral("ASSENO"), QStringLiteral("ASSEDATE"),
+                 QStringLiteral("GOODSNAME"), AsseOrderSql(false)},
+                key))
             Table1.Locate(QStringLiteral("ASSENO"), key);
     });
     connect(PrintButton, &QPushButton::clicked, this, &TASSEFORM::PrintClick);
-    connect(GoodsNoEdit, &QLineEdit::editingFinished, this, [this] { Application::Guard([this] { productTyped(); }); });
+    connect(GoodsNoEdit, &QLineEdit::editingFinished, this,
+            [this] { Application::Guard([this] { productTyped(); }); });
     connect(ExitButton, &QPushButton::clicked, this, [this] { Close(); });
     OnActivate = [this] { Reread(); };
 
@@ -405,7 +434,8 @@ void TASSEFORM::SlipClick(bool issue) {
     if (!slip) {
         slip = issue ? NewAsseGetForm() : NewAsseBakForm();
     } else if (slip->SlipOpen()) {
-        ShowMsg(issue ? TAsseSlipKind::Issue().openText : TAsseSlipKind::Return().openText, kProductName, 1);
+        ShowMsg(issue ? TAsseSlipKind::Issue().openText : TAsseSlipKind::Return().openText,
+                kProductName, 1);
     } else {
         slip->SetOrderNo(CurrentOrderNo());
     }
@@ -417,9 +447,11 @@ void TASSEFORM::productTyped() {
     if (Table1.State() == dsBrowse) return;
     const QString typed = GoodsNoEdit->text().trimmed();
     if (typed.isEmpty()) return;
-    auto g = OpenBound(*ProgramContext().database,
-                       QStringLiteral("SELECT GOODSID, GOODSNO FROM GOODS WHERE GOODSNO = :NO AND GOODSTYPE = 'B'"),
-                       {{QStringLiteral("NO"), typed}});
+    auto g =
+        OpenBound(*ProgramContext().database,
+                  QStringLiteral(
+                      "SELECT GOODSID, GOODSNO FROM GOODS WHERE GOODSNO = :NO AND GOODSTYPE = 'B'"),
+                  {{QStringLiteral("NO"), typed}});
     if (g->IsEmpty()) {
         PickProduct();
         return;
@@ -451,8 +483,10 @@ void TASSEFORM::PickProduct() {
     }
     const bool chosen = picker->Chosen && query.Active() && !query.IsEmpty();
     if (chosen) {
-        Table1.SetFieldValue(QStringLiteral("GOODSID"), query.FieldByName(QStringLiteral("GOODSID"))->AsVariant());
-        Table1.SetFieldValue(QStringLiteral("GOODSNO"), query.FieldByName(QStringLiteral("GOODSNO"))->AsVariant());
+        Table1.SetFieldValue(QStringLiteral("GOODSID"),
+                             query.FieldByName(QStringLiteral("GOODSID"))->AsVariant());
+        Table1.SetFieldValue(QStringLiteral("GOODSNO"),
+                             query.FieldByName(QStringLiteral("GOODSNO"))->AsVariant());
     }
     picker->Free();
     UpdateState();
@@ -462,26 +496,30 @@ void TASSEFORM::UpdateState() {
     const QString no = CurrentOrderNo();
     const bool editing = Table1.State() != dsBrowse;
     const bool isClosed = !Table1.IsEmpty() && closed();
-    const bool hasRows = !no.isEmpty() && (rules_.MaterialCount(no) > 0 || rules_.ReceiptCount(no) > 0);
+    const bool hasRows =
+        !no.isEmpty() && (rules_.MaterialCount(no) > 0 || rules_.ReceiptCount(no) > 0);
     const bool hasMaterials = !no.isEmpty() && rules_.MaterialCount(no) > 0;
     // Number, date, product and quantity are fixed once the materials follow them.
     const bool planFree = editing && !hasMaterials && !isClosed;
     for (TDBEditW* e : {NoEdit, DateEdit, GoodsNoEdit, QtyEdit}) e->SetReadOnly(!planFree);
     GoodsButton->setEnabled(planFree);
     PlanEdit->SetReadOnly(isClosed);
-    QList<TNavigateBtn> visible = {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbPost, nbCancel, nbRefresh};
+    QList<TNavigateBtn> visible = {nbFirst, nbPrior, nbNext,   nbLast,   nbInsert,
+                                   nbEdit,  nbPost,  nbCancel, nbRefresh};
     if (!isClosed && !hasRows) visible.insert(5, nbDelete);
     DBNavigator1->SetVisibleButtons(visible);
     MakeButton->setEnabled(!Table1.IsEmpty() && !isClosed && !hasRows);
     CloseButton->setEnabled(!Table1.IsEmpty() && !isClosed);
     ReceiptInsert->setEnabled(!Table1.IsEmpty() && !isClosed);
     ReceiptDelete->setEnabled(!Table1.IsEmpty() && !isClosed);
-    const bool dated = Table3.Active() && Table3.State() == dsBrowse && !Table3.IsEmpty() &&
-                       !Table3.FieldValue(QStringLiteral("ASSEINDATE")).toString().trimmed().isEmpty();
+    const bool dated =
+        Table3.Active() && Table3.State() == dsBrowse && !Table3.IsEmpty() &&
+        !Table3.FieldValue(QStringLiteral("ASSEINDATE")).toString().trimmed().isEmpty();
     ReceiptGrid->SetReadOnly(dated);
     ReceiptPost->setEnabled(!dated);
     ReceiptCancel->setEnabled(!dated);
-    auto g = OpenBound(*ProgramContext().database, QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
+    auto g = OpenBound(*ProgramContext().database,
+                       QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
                        {{QStringLiteral("G"), Table1.FieldValue(QStringLiteral("GOODSID"))}});
     GoodsName->setText(g->IsEmpty() ? QString() : g->Fields()[0]->AsString());
 }

@@ -59,7 +59,9 @@ class TASSEFORM : public TForm {
     DBNavigator* ReceiptPost = nullptr;
     DBNavigator* ReceiptCancel = nullptr;
 
-    Q_INVOKABLE QString CurrentOrderNo() const { return Table1.FieldValue(QStringLiteral("ASSENO")).toString(); }
+    Q_INVOKABLE QString CurrentOrderNo() const {
+        return Table1.FieldValue(QStringLiteral("ASSENO")).toString();
+    }
     // The slips changed the order's materials: read them again.
     Q_INVOKABLE void Reread();
 

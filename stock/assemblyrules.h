@@ -17,23 +17,25 @@
 
 #include "core/corecontext.h"
 
-// A work order is closed once its closing date is filled; the masked edit leaves "   /  /  ".
-inline bool WorkOrderClosed(const QString& finishDate2) {
-    QString digits = finishDate2;
+// A date field holds a date: the masked edit leaves "   /  /  " when nothing was typed.
+inline bool RocDateFilled(const QString& date) {
+    QString digits = date;
     digits.remove(QLatin1Char('/'));
     return !digits.trimmed().isEmpty();
 }
+// A work order is closed once its closing date is filled.
+inline bool WorkOrderClosed(const QString& finishDate2) { return RocDateFilled(finishDate2); }
 
 // The two slip kinds of an order: issue (materials leave stock) and return (they come back).
 struct TAsseSlipKind {
-    QString headerTable;  // "ASSEGET"
-    QString linesTable;   // "ASSEGETS"
-    QString noField;      // "ASSEGETNO"
-    QString dateField;    // "ASSEGETDATE"
-    double sign;          // stock direction of a line: -1 issue, +1 return
-    QString closedText;   // "此加工單已結案無法領料"
-    QString noNumberText; // "缺少領料單號"
-    QString openText;     // "請先確認領料單"
+    QString headerTable;   // "ASSEGET"
+    QString linesTable;    // "ASSEGETS"
+    QString noField;       // "ASSEGETNO"
+    QString dateField;     // "ASSEGETDATE"
+    double sign;           // stock direction of a line: -1 issue, +1 return
+    QString closedText;    // "此加工單已結案無法領料"
+    QString noNumberText;  // "缺少領料單號"
+    QString openText;      // "請先確認領料單"
 
     static const TAsseSlipKind& Issue();
     static const TAsseSlipKind& Return();

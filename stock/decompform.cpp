@@ -52,7 +52,8 @@ TWorkSlipForm* NewDecinForm() {
     n.orderDateCaption = QStringLiteral("拆解日期");
     n.orderNameCaption = QStringLiteral("成品之產品");
     n.orderSql = QStringLiteral(
-        "SELECT DECOMPNO,DECOMPDATE,GOODSNAME,DECOMP.NOTE FROM DECOMP,GOODS WHERE DECOMP.GOODSID=GOODS.GOODSID");
+        "SELECT DECOMPNO,DECOMPDATE,GOODSNAME,DECOMP.NOTE FROM DECOMP,GOODS WHERE "
+        "DECOMP.GOODSID=GOODS.GOODSID");
     n.slipOrderCaption = QStringLiteral("拆解單號");
     TWorkSlipActions a;
     a.start = [rules](const QString& order) { return rules->StartReceipt(order); };
@@ -85,7 +86,8 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
         TTable* table;
         const char* name;
     };
-    for (const Detail& d : {Detail{&Table2, "DECOMPS"}, Detail{&Table3, "DECGET"}, Detail{&Table4, "DECBACK"}}) {
+    for (const Detail& d :
+         {Detail{&Table2, "DECOMPS"}, Detail{&Table3, "DECGET"}, Detail{&Table4, "DECBACK"}}) {
         d.table->SetDatabaseName(dbName);
         d.table->SetTableName(QString::fromLatin1(d.name));
         d.table->SetIndexFieldNames(QStringLiteral("DECOMPNO"));
@@ -95,15 +97,18 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
 
     Table1.OnNewRecord = [this](TDataSet*) {
         Table1.SetFieldValue(QStringLiteral("DECOMPDATE"), rules_.Today());
-        Table1.SetFieldValue(QStringLiteral("DECOMPNO"),
-                             rules_.NextNumber(QStringLiteral("DECOMP"), QStringLiteral("DECOMPNO")));
+        Table1.SetFieldValue(
+            QStringLiteral("DECOMPNO"),
+            rules_.NextNumber(QStringLiteral("DECOMP"), QStringLiteral("DECOMPNO")));
         Table1.SetFieldValue(QStringLiteral("TRUEQTY"), 0);
     };
     Table1.BeforePost = [this](TDataSet*) {
         const QString date = Table1.FieldValue(QStringLiteral("DECOMPDATE")).toString();
-        if (WorkOrderClosed(date)) Table1.SetFieldValue(QStringLiteral("DECOMPDATE"), NormRocDate(date.trimmed()));
-        const QVariant no = goodsB_.Lookup(QStringLiteral("GOODSID"), Table1.FieldValue(QStringLiteral("GOODSID")),
-                                           QStringLiteral("GOODSNO"));
+        if (RocDateFilled(date))
+            Table1.SetFieldValue(QStringLiteral("DECOMPDATE"), NormRocDate(date.trimmed()));
+        const QVariant no =
+            goodsB_.Lookup(QStringLiteral("GOODSID"), Table1.FieldValue(QStringLiteral("GOODSID")),
+                           QStringLiteral("GOODSNO"));
         if (no.isValid() && !no.isNull()) Table1.SetFieldValue(QStringLiteral("GOODSNO"), no);
     };
     Table1.BeforeDelete = [this](TDataSet*) {
@@ -120,12 +125,16 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     Table2.BeforeDelete = [](TDataSet*) { Abort(); };
     Table2.AddCalcField(QStringLiteral("GOODSNAMEL"), ftString, 30);
     Table2.OnCalcFields = [this](TDataSet*) {
-        auto g = OpenBound(*ProgramContext().database, QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
+        auto g = OpenBound(*ProgramContext().database,
+                           QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
                            {{QStringLiteral("G"), Table2.FieldValue(QStringLiteral("GOODSID"))}});
-        if (!g->IsEmpty()) Table2.SetFieldValue(QStringLiteral("GOODSNAMEL"), g->Fields()[0]->AsVariant());
+        if (!g->IsEmpty())
+            Table2.SetFieldValue(QStringLiteral("GOODSNAMEL"), g->Fields()[0]->AsVariant());
     };
-    setUpRows(Table3, QStringLiteral("DECGETNO"), QStringLiteral("DECGETDATE"), QStringLiteral("DECGET"));
-    setUpRows(Table4, QStringLiteral("DECBACKNO"), QStringLiteral("DECBACKDATE"), QStringLiteral("DECBACK"));
+    setUpRows(Table3, QStringLiteral("DECGETNO"), QStringLiteral("DECGETDATE"),
+              QStringLiteral("DECGET"));
+    setUpRows(Table4, QStringLiteral("DECBACKNO"), QStringLiteral("DECBACKDATE"),
+              QStringLiteral("DECBACK"));
 
     auto button = [this](QWidget* parent, const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, parent);
@@ -134,7 +143,8 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
         return b;
     };
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
-        connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { Application::Guard(handler); });
+        connect(b, &QPushButton::clicked, this,
+                [handler = std::move(handler)] { Application::Guard(handler); });
     };
     auto edit = [this](const char* name, const char* field) {
         auto* e = new TDBEditW(this);
@@ -149,7 +159,8 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->SetDataSource(&DataSource1);
     DBNavigator1->SetConfirmDelete(false);
-    DBNavigator1->SetHints({"第一筆", "上一筆", "下一筆", "尾筆", "新增", "刪除", "編輯", "確定", "取消", "更新"});
+    DBNavigator1->SetHints(
+        {"第一筆", "上一筆", "下一筆", "尾筆", "新增", "刪除", "編輯", "確定", "取消", "更新"});
     bar->addWidget(DBNavigator1);
     ExitButton = button(this, "ExitButton", QStringLiteral("結束"));
     ExitButton->setToolTip(QStringLiteral("結束"));
@@ -199,7 +210,8 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     MakeButton = button(this, "MakeButton", QStringLiteral("產生成品"));
     ReceiptButton = button(this, "ReceiptButton", QStringLiteral("入庫單"));
     CloseButton = button(this, "CloseButton", QStringLiteral("結案"));
-    for (QPushButton* b : {QueryButton, MakeButton, ReceiptButton, CloseButton}) buttons->addWidget(b);
+    for (QPushButton* b : {QueryButton, MakeButton, ReceiptButton, CloseButton})
+        buttons->addWidget(b);
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
@@ -216,8 +228,10 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     PartGrid = new TDBGRIDW(parts);
     PartGrid->setObjectName(QStringLiteral("PartGrid"));
     PartGrid->SetDataSource(&DataSource2);
-    PartGrid->AddColumn(QStringLiteral("GOODSNO"), QStringLiteral("原料之產品編號"), 110).ReadOnly = true;
-    PartGrid->AddColumn(QStringLiteral("GOODSNAMEL"), QStringLiteral("原料名稱"), 180).ReadOnly = true;
+    PartGrid->AddColumn(QStringLiteral("GOODSNO"), QStringLiteral("原料之產品編號"), 110).ReadOnly =
+        true;
+    PartGrid->AddColumn(QStringLiteral("GOODSNAMEL"), QStringLiteral("原料名稱"), 180).ReadOnly =
+        true;
     PartGrid->AddColumn(QStringLiteral("QTY"), QStringLiteral("應產量"), 70).ReadOnly = true;
     PartGrid->AddColumn(QStringLiteral("TRUEQTY"), QStringLiteral("實產量"), 70).ReadOnly = true;
     PartGrid->AddColumn(QStringLiteral("NOTE"), QStringLiteral("備註"), 100);
@@ -247,10 +261,14 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
                                     issue ? QStringLiteral("領") : QStringLiteral("退"));
         apply->setToolTip(issue ? QStringLiteral("領料") : QStringLiteral("退料"));
         side->addWidget(apply);
-        DBNavigator* insert = OneButtonNavigator(page, issue ? "IssueInsert" : "ReturnInsert", source, nbInsert);
-        DBNavigator* del = OneButtonNavigator(page, issue ? "IssueDelete" : "ReturnDelete", source, nbDelete);
-        DBNavigator* post = OneButtonNavigator(page, issue ? "IssuePost" : "ReturnPost", source, nbPost);
-        DBNavigator* cancel = OneButtonNavigator(page, issue ? "IssueCancel" : "ReturnCancel", source, nbCancel);
+        DBNavigator* insert =
+            OneButtonNavigator(page, issue ? "IssueInsert" : "ReturnInsert", source, nbInsert);
+        DBNavigator* del =
+            OneButtonNavigator(page, issue ? "IssueDelete" : "ReturnDelete", source, nbDelete);
+        DBNavigator* post =
+            OneButtonNavigator(page, issue ? "IssuePost" : "ReturnPost", source, nbPost);
+        DBNavigator* cancel =
+            OneButtonNavigator(page, issue ? "IssueCancel" : "ReturnCancel", source, nbCancel);
         del->SetConfirmDelete(false);
         post->BeforeAction = [this, &rows](TNavigateBtn) {
             if (!postRow(rows)) Abort();
@@ -267,7 +285,8 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
         grid->AddColumn(issue ? QStringLiteral("DECGETDATE") : QStringLiteral("DECBACKDATE"),
                         issue ? QStringLiteral("領料日期") : QStringLiteral("退料日期"), 90)
             .ReadOnly = true;
-        grid->AddColumn(QStringLiteral("STORENM"), issue ? QStringLiteral("領出之倉庫") : QStringLiteral("存入之倉庫"), 90)
+        grid->AddColumn(QStringLiteral("STORENM"),
+                        issue ? QStringLiteral("領出之倉庫") : QStringLiteral("存入之倉庫"), 90)
             .PickList = storeNames;
         grid->AddColumn(QStringLiteral("QTY"), QStringLiteral("數量"), 70);
         grid->AddColumn(QStringLiteral("GOODSCOST"), QStringLiteral("成本"), 70).ReadOnly = true;
@@ -290,18 +309,21 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     onClick(QueryButton, [this] {
         if (Table1.State() != dsBrowse) Table1.Post();
         QString key = CurrentOrderNo();
-        if (RunQuickQuery({QStringLiteral("拆解單號"), QStringLiteral("拆解日期"), QStringLiteral("拆解之產品"),
-                           QStringLiteral("DECOMPNO"), QStringLiteral("DECOMPDATE"), QStringLiteral("GOODSNAME"),
-                           QStringLiteral("SELECT DECOMPNO,DECOMPDATE,GOODSNAME,DECOMP.NOTE FROM DECOMP,GOODS "
-                                          "WHERE DECOMP.GOODSID=GOODS.GOODSID")},
+        if (RunQuickQuery({QStringLiteral("拆解單號"), QStringLiteral("拆解日期"),
+                           QStringLiteral("拆解之產品"), QStringLiteral("DECOMPNO"),
+                           QStringLiteral("DECOMPDATE"), QStringLiteral("GOODSNAME"),
+                           QStringLiteral(
+                               "SELECT DECOMPNO,DECOMPDATE,GOODSNAME,DECOMP.NOTE FROM DECOMP,GOODS "
+                               "WHERE DECOMP.GOODSID=GOODS.GOODSID")},
                           key))
             Table1.Locate(QStringLiteral("DECOMPNO"), key);
     });
     connect(GoodsNoEdit, &QLineEdit::editingFinished, this, [this] {
         Application::Guard([this] {
             if (Table1.State() == dsBrowse) return;
-            const QVariant id = goodsB_.Lookup(QStringLiteral("GOODSNO"), GoodsNoEdit->text().trimmed(),
-                                               QStringLiteral("GOODSID"));
+            const QVariant id =
+                goodsB_.Lookup(QStringLiteral("GOODSNO"), GoodsNoEdit->text().trimmed(),
+                               QStringLiteral("GOODSID"));
             if (id.isValid() && !id.isNull()) Table1.SetFieldValue(QStringLiteral("GOODSID"), id);
         });
     });
@@ -325,15 +347,19 @@ TDECOMPFORM::~TDECOMPFORM() {
     Table4.AfterScroll = nullptr;
 }
 
-void TDECOMPFORM::setUpRows(TTable& rows, const QString& noField, const QString&, const QString& docKey) {
+void TDECOMPFORM::setUpRows(TTable& rows, const QString& noField, const QString&,
+                            const QString& docKey) {
     rows.OnNewRecord = [this, &rows, noField, docKey](TDataSet*) {
         rows.SetFieldValue(QStringLiteral("DECOMPNO"), CurrentOrderNo());
-        const QString store = ReadSystemsText(*ProgramContext().database, QStringLiteral("STOREID"));
+        const QString store =
+            ReadSystemsText(*ProgramContext().database, QStringLiteral("STOREID"));
         if (!store.isEmpty()) rows.SetFieldValue(QStringLiteral("STOREID"), store.toInt());
         rows.SetFieldValue(noField, rules_.NextNumber(docKey, noField));
     };
     // An applied row is final.
-    auto applied = [&rows] { return rows.FieldValue(QStringLiteral("FINISH")).toString() == QStringLiteral("Y"); };
+    auto applied = [&rows] {
+        return rows.FieldValue(QStringLiteral("FINISH")).toString() == QStringLiteral("Y");
+    };
     rows.BeforeEdit = [applied](TDataSet*) {
         if (applied()) Abort();
     };
@@ -344,14 +370,17 @@ void TDECOMPFORM::setUpRows(TTable& rows, const QString& noField, const QString&
         if (Table1.IsEmpty() || rules_.Closed(CurrentOrderNo())) Abort();
     };
     rows.BeforePost = [this, &rows](TDataSet*) {
-        const QVariant cost = rules_.RowCost(CurrentOrderNo(), rows.FieldValue(QStringLiteral("QTY")).toDouble());
+        const QVariant cost =
+            rules_.RowCost(CurrentOrderNo(), rows.FieldValue(QStringLiteral("QTY")).toDouble());
         if (cost.isValid()) rows.SetFieldValue(QStringLiteral("GOODSCOST"), cost);
     };
     rows.AfterScroll = [this](TDataSet*) { UpdateState(); };
-    TField* store = rows.AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"), &stores_,
-                                        QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
+    TField* store =
+        rows.AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
+                            &stores_, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
     store->OnChange = [this, &rows](TField* f) {
-        const QVariant id = stores_.Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
+        const QVariant id =
+            stores_.Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
         if (id.isValid() && id != rows.FieldValue(QStringLiteral("STOREID")))
             rows.SetFieldValue(QStringLiteral("STOREID"), id);
     };
@@ -359,7 +388,8 @@ void TDECOMPFORM::setUpRows(TTable& rows, const QString& noField, const QString&
 
 bool TDECOMPFORM::postRow(TTable& rows) {
     if (rows.State() == dsBrowse) return true;
-    if (rows.FieldValue(QStringLiteral("QTY")).isNull() || rows.FieldValue(QStringLiteral("STOREID")).toInt() == 0) {
+    if (rows.FieldValue(QStringLiteral("QTY")).isNull() ||
+        rows.FieldValue(QStringLiteral("STOREID")).toInt() == 0) {
         rows.Cancel();
         return false;
     }
@@ -426,7 +456,8 @@ void TDECOMPFORM::UpdateState() {
     for (TDBEditW* e : {NoEdit, DateEdit, GoodsNoEdit, QtyEdit}) e->SetReadOnly(!planFree);
     GoodsBox->SetReadOnly(!planFree);
     PlanEdit->SetReadOnly(isClosed);
-    QList<TNavigateBtn> visible = {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbPost, nbCancel, nbRefresh};
+    QList<TNavigateBtn> visible = {nbFirst, nbPrior, nbNext,   nbLast,   nbInsert,
+                                   nbEdit,  nbPost,  nbCancel, nbRefresh};
     if (!isClosed && !hasRows) visible.insert(5, nbDelete);
     DBNavigator1->SetVisibleButtons(visible);
     MakeButton->setEnabled(!empty && !isClosed && !hasRows);

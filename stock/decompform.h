@@ -58,7 +58,9 @@ class TDECOMPFORM : public TForm {
     DBNavigator* IssueInsert = nullptr;
     DBNavigator* ReturnInsert = nullptr;
 
-    Q_INVOKABLE QString CurrentOrderNo() const { return Table1.FieldValue(QStringLiteral("DECOMPNO")).toString(); }
+    Q_INVOKABLE QString CurrentOrderNo() const {
+        return Table1.FieldValue(QStringLiteral("DECOMPNO")).toString();
+    }
     Q_INVOKABLE void Reread();
 
     void MakeClick();
@@ -69,7 +71,8 @@ class TDECOMPFORM : public TForm {
 
   private:
     void UpdateState();
-    void setUpRows(TTable& rows, const QString& noField, const QString& dateField, const QString& docKey);
+    void setUpRows(TTable& rows, const QString& noField, const QString& dateField,
+                   const QString& docKey);
     // The row grid's post: a row without quantity or warehouse is dropped.
     bool postRow(TTable& rows);
 

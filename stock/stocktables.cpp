@@ -358,8 +358,8 @@ TableDef AsseinTableDef() {
     TableDef t;
     t.name = QStringLiteral("ASSEIN");
     t.fields = {
-        {"SQNO", ftAutoInc},  {"ASSEINNO", ftString, 10}, {"ASSENO", ftString, 10},
-        {"ASSEINDATE", ftString, 10}, {"STOREID", ftFloat}, {"QTY", ftFloat},
+        {"SQNO", ftAutoInc},          {"ASSEINNO", ftString, 10}, {"ASSENO", ftString, 10},
+        {"ASSEINDATE", ftString, 10}, {"STOREID", ftFloat},       {"QTY", ftFloat},
         {"NOTE", ftString, 12},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
@@ -374,13 +374,15 @@ static TableDef WorkSlipTableDef(const char* name, const char* noField, const ch
     TableDef t;
     t.name = QString::fromLatin1(name);
     t.fields = {
-        {"SQNO", ftAutoInc},          {noField, ftString, 10}, {orderField, ftString, 10},
-        {dateField, ftString, 10},    {"NOTE", ftMemo},        {"FINISH", ftString, 1},
+        {"SQNO", ftAutoInc},       {noField, ftString, 10}, {orderField, ftString, 10},
+        {dateField, ftString, 10}, {"NOTE", ftMemo},        {"FINISH", ftString, 1},
     };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_%1").arg(t.name), QString::fromLatin1(noField), ixUnique)};
+    t.indexes = {
+        IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+        IndexDef(QStringLiteral("PK_%1").arg(t.name), QString::fromLatin1(noField), ixUnique)};
     if (orderIndex)
-        t.indexes.push_back(IndexDef(QString::fromLatin1(orderIndex), QString::fromLatin1(orderField)));
+        t.indexes.push_back(
+            IndexDef(QString::fromLatin1(orderIndex), QString::fromLatin1(orderField)));
     return t;
 }
 
@@ -398,10 +400,18 @@ TableDef DecompTableDef() {
     TableDef t;
     t.name = QStringLiteral("DECOMP");
     t.fields = {
-        {"SQNO", ftAutoInc},          {"DECOMPNO", ftString, 10},    {"GOODSID", ftFloat},
-        {"GOODSNO", ftString, 13},    {"QTY", ftFloat},              {"TRUEQTY", ftFloat},
-        {"COST", ftFloat},            {"LOSTMONEY", ftFloat},        {"DECOMPDATE", ftString, 10},
-        {"FINISHDATE1", ftString, 10}, {"FINISHDATE2", ftString, 10}, {"NOTE", ftMemo},
+        {"SQNO", ftAutoInc},
+        {"DECOMPNO", ftString, 10},
+        {"GOODSID", ftFloat},
+        {"GOODSNO", ftString, 13},
+        {"QTY", ftFloat},
+        {"TRUEQTY", ftFloat},
+        {"COST", ftFloat},
+        {"LOSTMONEY", ftFloat},
+        {"DECOMPDATE", ftString, 10},
+        {"FINISHDATE1", ftString, 10},
+        {"FINISHDATE2", ftString, 10},
+        {"NOTE", ftMemo},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_DECOMP"), QStringLiteral("DECOMPNO"), ixUnique)};

@@ -11,6 +11,7 @@
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
+#include "core/rocdate.h"
 #include "core/sharedroutines.h"
 #include "documents/docform.h"
 #include "platform/db/abort.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
+#include "stock/assemblyrules.h"
 
 TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipActions actions)
     : TForm(parent), names_(std::move(names)), actions_(std::move(actions)) {
@@ -40,6 +42,11 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     Table1.SetFiltered(true);
     Table1.BeforeInsert = [](TDataSet*) { Abort(); };  // slips are opened by their button only
     Table1.BeforeDelete = [](TDataSet*) { Abort(); };
+    Table1.BeforePost = [this](TDataSet*) {
+        const QString date = Table1.FieldValue(names_.dateField).toString();
+        if (RocDateFilled(date))
+            Table1.SetFieldValue(names_.dateField, NormRocDate(date.trimmed()));
+    };
     Table1.AfterScroll = [this](TDataSet*) { UpdateState(); };
     Table2.SetDatabaseName(dbName);
     Table2.SetTableName(names_.linesTable);
@@ -50,11 +57,13 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     Table2.BeforeInsert = [](TDataSet*) { Abort(); };
     Table2.BeforeDelete = [](TDataSet*) { Abort(); };
     Table2.BeforeEdit = [this](TDataSet*) {
-        if (openSlip_.isEmpty() || Table1.FieldValue(names_.noField).toString() != openSlip_) Abort();
+        if (openSlip_.isEmpty() || Table1.FieldValue(names_.noField).toString() != openSlip_)
+            Abort();
     };
     Table2.BeforePost = [this](TDataSet*) {
         if (!actions_.lineCost) return;
-        const QVariant cost = actions_.lineCost(Table2.FieldValue(QStringLiteral("GOODSID")).toInt());
+        const QVariant cost =
+            actions_.lineCost(Table2.FieldValue(QStringLiteral("GOODSID")).toInt());
         if (cost.isValid()) Table2.SetFieldValue(QStringLiteral("GOODSCOST"), cost);
     };
     Table2.AddCalcField(QStringLiteral("GOODSNAMEL"), ftString, 30);
@@ -63,16 +72,19 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
         auto g = OpenBound(*ProgramContext().database,
                            QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
                            {{QStringLiteral("G"), Table2.FieldValue(QStringLiteral("GOODSID"))}});
-        if (!g->IsEmpty()) Table2.SetFieldValue(QStringLiteral("GOODSNAMEL"), g->Fields()[0]->AsVariant());
+        if (!g->IsEmpty())
+            Table2.SetFieldValue(QStringLiteral("GOODSNAMEL"), g->Fields()[0]->AsVariant());
         if (names_.costColumns)
             Table2.SetFieldValue(QStringLiteral("SumCost"),
                                  Table2.FieldValue(QStringLiteral("GOODSCOST")).toDouble() *
                                      Table2.FieldValue(QStringLiteral("QTY")).toDouble());
     };
-    TField* store = Table2.AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
-                                          &stores_, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
+    TField* store =
+        Table2.AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
+                              &stores_, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
     store->OnChange = [this](TField* f) {
-        const QVariant id = stores_.Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
+        const QVariant id =
+            stores_.Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
         if (id.isValid() && id != Table2.FieldValue(QStringLiteral("STOREID")))
             Table2.SetFieldValue(QStringLiteral("STOREID"), id);
     };
@@ -84,7 +96,8 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
         return b;
     };
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
-        connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { Application::Guard(handler); });
+        connect(b, &QPushButton::clicked, this,
+                [handler = std::move(handler)] { Application::Guard(handler); });
     };
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -164,7 +177,8 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     DBGrid1->AddColumn(QStringLiteral("QTY"), QStringLiteral("數量"), 70);
     if (names_.costColumns) {
         DBGrid1->AddColumn(QStringLiteral("GOODSCOST"), QStringLiteral("成本"), 70).ReadOnly = true;
-        DBGrid1->AddColumn(QStringLiteral("SumCost"), QStringLiteral("合計成本"), 80).ReadOnly = true;
+        DBGrid1->AddColumn(QStringLiteral("SumCost"), QStringLiteral("合計成本"), 80).ReadOnly =
+            true;
     }
     DBGrid1->AddColumn(QStringLiteral("NOTE"), QStringLiteral("備註"), 100);
     DBGrid1->ApplyColumns();
@@ -178,11 +192,11 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     onClick(OrderButton, [this] { ChooseOrder(); });
     onClick(QueryButton, [this] {
         QString key = Table1.FieldValue(names_.noField).toString();
-        if (RunQuickQuery({names_.noCaption, names_.dateCaption, names_.slipOrderCaption, names_.noField,
-                           names_.dateField, names_.orderField,
+        if (RunQuickQuery({names_.noCaption, names_.dateCaption, names_.slipOrderCaption,
+                           names_.noField, names_.dateField, names_.orderField,
                            QStringLiteral("SELECT %1,%2,%3,NOTE FROM %4 WHERE %3=%5")
-                               .arg(names_.noField, names_.dateField, names_.orderField, names_.headerTable,
-                                    QuotedStr(orderNo_))},
+                               .arg(names_.noField, names_.dateField, names_.orderField,
+                                    names_.headerTable, QuotedStr(orderNo_))},
                           key))
             Table1.Locate(names_.noField, key);
     });
@@ -221,12 +235,13 @@ TWorkSlipForm::~TWorkSlipForm() {
 
 bool TWorkSlipForm::ChooseOrder() {
     QString key = orderNo_;
-    if (!RunQuickQuery({names_.orderNoCaption, names_.orderDateCaption, names_.orderNameCaption,
-                        names_.orderField, names_.orderField == QStringLiteral("ASSENO")
-                                               ? QStringLiteral("ASSEDATE")
-                                               : QStringLiteral("DECOMPDATE"),
-                        QStringLiteral("GOODSNAME"), names_.orderSql},
-                       key))
+    if (!RunQuickQuery(
+            {names_.orderNoCaption, names_.orderDateCaption, names_.orderNameCaption,
+             names_.orderField,
+             names_.orderField == QStringLiteral("ASSENO") ? QStringLiteral("ASSEDATE")
+                                                           : QStringLiteral("DECOMPDATE"),
+             QStringLiteral("GOODSNAME"), names_.orderSql},
+            key))
         return false;
     SetOrderNo(key);
     return true;
@@ -243,7 +258,11 @@ void TWorkSlipForm::SetOrderNo(const QString& orderNo) {
 
 void TWorkSlipForm::postEdits() {
     if (Table2.State() != dsBrowse) Table2.Post();
-    if (Table1.State() != dsBrowse) Table1.Post();
+    if (Table1.State() != dsBrowse) {
+        Table1.Post();
+        // A number typed over the drawn one (before any line) names the open slip from now on.
+        if (!openSlip_.isEmpty()) openSlip_ = Table1.FieldValue(names_.noField).toString();
+    }
 }
 
 void TWorkSlipForm::reread() {
@@ -269,7 +288,6 @@ void TWorkSlipForm::NewSlip() {
 void TWorkSlipForm::FillSlip() {
     if (openSlip_.isEmpty()) return;
     postEdits();
-    openSlip_ = Table1.FieldValue(names_.noField).toString();
     if (actions_.fill(openSlip_)) Table2.Refresh();
     UpdateState();
 }
@@ -280,7 +298,8 @@ void TWorkSlipForm::ConfirmSlip() {
     if (!actions_.confirm(openSlip_)) return;  // a slip without lines stays open
     openSlip_.clear();
     reread();
-    if (TForm* order = TForm::FindForm(names_.orderFormName)) QMetaObject::invokeMethod(order, "Reread");
+    if (TForm* order = TForm::FindForm(names_.orderFormName))
+        QMetaObject::invokeMethod(order, "Reread");
 }
 
 void TWorkSlipForm::CancelSlip() {

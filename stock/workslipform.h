@@ -19,23 +19,23 @@ class TDBGRIDW;
 class DBMemo;
 
 struct TWorkSlipNames {
-    QString formName, caption;         // "ASSEGETFORM", "組合領料單"
-    QString headerTable, linesTable;   // "ASSEGET", "ASSEGETS"
-    QString noField, dateField;        // "ASSEGETNO", "ASSEGETDATE"
-    QString orderField;                // "ASSENO"
-    QString orderGroup, orderButton;   // "組合加工單號", "查詢組合單"
-    QString noCaption, dateCaption;    // "領料單號", "領料日期"
+    QString formName, caption;                          // "ASSEGETFORM", "組合領料單"
+    QString headerTable, linesTable;                    // "ASSEGET", "ASSEGETS"
+    QString noField, dateField;                         // "ASSEGETNO", "ASSEGETDATE"
+    QString orderField;                                 // "ASSENO"
+    QString orderGroup, orderButton;                    // "組合加工單號", "查詢組合單"
+    QString noCaption, dateCaption;                     // "領料單號", "領料日期"
     QString newCaption, confirmCaption, cancelCaption;  // "新增領料單" ...
-    QString fillCaption;               // "代入組合原料"
-    QString storeCaption;              // "領出之倉庫"
-    QString goodsCaption, nameCaption; // "原料之產品編號", "原料名稱"
-    QString openText;                  // "請先確認領料單"
-    QString orderFormName;             // "ASSEFORM": the order form the slip follows
-    bool costColumns = false;          // 成本 and 合計成本
+    QString fillCaption;                                // "代入組合原料"
+    QString storeCaption;                               // "領出之倉庫"
+    QString goodsCaption, nameCaption;                  // "原料之產品編號", "原料名稱"
+    QString openText;                                   // "請先確認領料單"
+    QString orderFormName;     // "ASSEFORM": the order form the slip follows
+    bool costColumns = false;  // 成本 and 合計成本
     bool printButton = false;
     // The order lookup: its captions and statement; the slip lookup: its third caption.
     QString orderNoCaption, orderDateCaption, orderNameCaption, orderSql;
-    QString slipOrderCaption;          // "組合單號"
+    QString slipOrderCaption;  // "組合單號"
 };
 
 // What the rules do for the form.
@@ -59,8 +59,8 @@ class TWorkSlipForm : public TForm {
     TDataSource DataSource2{&Table2};
 
     QLabel* OrderLabel = nullptr;
-    QPushButton* OrderButton = nullptr;   // 查詢…單
-    QPushButton* QueryButton = nullptr;   // 執行查詢
+    QPushButton* OrderButton = nullptr;  // 查詢…單
+    QPushButton* QueryButton = nullptr;  // 執行查詢
     QPushButton* FillButton = nullptr;
     QPushButton* PrintButton = nullptr;
     QPushButton* NewButton = nullptr;

@@ -16,9 +16,10 @@ class AssemblyRules : public WorkOrderFixture {
         };
     }
     void newOrder(const QString& no, QVariant goods, const QString& goodsNo, double qty) {
-        exec("INSERT INTO ASSE (ASSENO, ASSEDATE, GOODSID, GOODSNO, QTY, FINISHQTY) VALUES "
-             "(:NO, '114/11/05', :G, :GNO, :Q, 0)",
-             {{"NO", no}, {"G", goods}, {"GNO", goodsNo}, {"Q", qty}});
+        exec(
+            "INSERT INTO ASSE (ASSENO, ASSEDATE, GOODSID, GOODSNO, QTY, FINISHQTY) VALUES "
+            "(:NO, '114/11/05', :G, :GNO, :Q, 0)",
+            {{"NO", no}, {"G", goods}, {"GNO", goodsNo}, {"Q", qty}});
     }
     // An order of 4 P20 with its materials: 10 M21 and 4 M22.
     void plannedOrder() {
@@ -31,8 +32,9 @@ class AssemblyRules : public WorkOrderFixture {
         return slip;
     }
     double material(const char* field, int goods) {
-        return scalar(QString("SELECT %1 FROM ASSES WHERE ASSENO = 'A1' AND GOODSID = :G").arg(field),
-                      {{"G", goods}})
+        return scalar(
+                   QString("SELECT %1 FROM ASSES WHERE ASSENO = 'A1' AND GOODSID = :G").arg(field),
+                   {{"G", goods}})
             .toDouble();
     }
     double header(const char* field) {
@@ -50,7 +52,8 @@ TEST_F(AssemblyRules, MaterialsNeedAProductAndAQuantityAndAreMadeOnce) {
         const char* goodsNo;
         double qty;
         const char* message;
-    } refused[] = {{QVariant(), "", 4, "產品編號沒有輸入!!!"}, {20, "P20", 0, "生產數量沒有輸入!!!"}};
+    } refused[] = {{QVariant(), "", 4, "產品編號沒有輸入!!!"},
+                   {20, "P20", 0, "生產數量沒有輸入!!!"}};
     for (const auto& c : refused) {
         exec("DELETE FROM ASSE");
         newOrder("A1", c.goods, c.goodsNo, c.qty);
@@ -74,7 +77,8 @@ TEST_F(AssemblyRules, ReceiptsRaiseStockAndFinishedQuantityUpToThePlannedOne) {
     EXPECT_DOUBLE_EQ(stockQty(1, 20), 11);
     EXPECT_DOUBLE_EQ(stockQty(2, 20), 4);
     EXPECT_DOUBLE_EQ(header("FINISHQTY"), 10);
-    EXPECT_EQ(scalar("SELECT ASSEINDATE FROM ASSEIN WHERE ASSEINNO = 'R1'").toString(), "114/11/05");
+    EXPECT_EQ(scalar("SELECT ASSEINDATE FROM ASSEIN WHERE ASSEINNO = 'R1'").toString(),
+              "114/11/05");
 
     EXPECT_FALSE(rules_->AddReceipt("A1", "R3", 1, 1, ""));
     EXPECT_EQ(lastMessage(), "完成數量已經超過生產數量!!!");
@@ -108,8 +112,14 @@ TEST_F(AssemblyRules, AnIssueSlipProposesWhatIsStillToIssueAndAppliesItOnce) {
     // The next slip proposes the rest; a second issue at another cost is weighed in.
     exec("UPDATE GOODS SET GOODSCOST = 11 WHERE GOODSID = 21");
     const QString second = issue();
-    EXPECT_DOUBLE_EQ(scalar("SELECT QTY FROM ASSEGETS WHERE ASSEGETNO = :S AND GOODSID = 21", {{"S", second}}).toDouble(), 4);
-    EXPECT_DOUBLE_EQ(scalar("SELECT QTY FROM ASSEGETS WHERE ASSEGETNO = :S AND GOODSID = 22", {{"S", second}}).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(
+        scalar("SELECT QTY FROM ASSEGETS WHERE ASSEGETNO = :S AND GOODSID = 21", {{"S", second}})
+            .toDouble(),
+        4);
+    EXPECT_DOUBLE_EQ(
+        scalar("SELECT QTY FROM ASSEGETS WHERE ASSEGETNO = :S AND GOODSID = 22", {{"S", second}})
+            .toDouble(),
+        0);
     ASSERT_TRUE(rules_->ConfirmSlip(TAsseSlipKind::Issue(), second));
     EXPECT_DOUBLE_EQ(material("TRUEQTY", 21), 10);
     EXPECT_DOUBLE_EQ(material("STOCKCOST", 21), (6 * 8 + 4 * 11) / 10.0);
@@ -121,9 +131,10 @@ TEST_F(AssemblyRules, AReturnPutsMaterialBackAndLeavesUnitCostAndProductCost) {
     ASSERT_TRUE(rules_->ConfirmSlip(TAsseSlipKind::Issue(), issue()));
     exec("UPDATE GOODS SET GOODSCOST = 99 WHERE GOODSID = 20");
     const QString back = rules_->StartSlip(TAsseSlipKind::Return(), "A1");
-    exec("INSERT INTO ASSEBAKS (ASSEBACKNO, STOREID, GOODSID, GOODSNO, QTY, GOODSCOST) VALUES "
-         "(:S, 2, 21, 'M21', 3, 8)",
-         {{"S", back}});
+    exec(
+        "INSERT INTO ASSEBAKS (ASSEBACKNO, STOREID, GOODSID, GOODSNO, QTY, GOODSCOST) VALUES "
+        "(:S, 2, 21, 'M21', 3, 8)",
+        {{"S", back}});
     ASSERT_TRUE(rules_->ConfirmSlip(TAsseSlipKind::Return(), back));
     EXPECT_DOUBLE_EQ(stockQty(2, 21), 3);
     EXPECT_DOUBLE_EQ(material("TRUEQTY", 21), 7);
@@ -159,9 +170,12 @@ TEST_F(AssemblyRules, ClosingCostsTheIssuedMaterialsAndPassesTheUnitCostToThePro
         const char* message;
     } refused[] = {
         {[&] { return rules_->AddReceipt("A1", "R2", 1, 1, ""); }, "已結案!無法入庫!"},
-        {[&] { return rules_->DeleteReceipt(scalar("SELECT SQNO FROM ASSEIN").toInt()); }, "已結案!無法刪除!"},
-        {[&] { return !rules_->StartSlip(TAsseSlipKind::Issue(), "A1").isEmpty(); }, "此加工單已結案無法領料"},
-        {[&] { return !rules_->StartSlip(TAsseSlipKind::Return(), "A1").isEmpty(); }, "此加工單已結案無法退料"},
+        {[&] { return rules_->DeleteReceipt(scalar("SELECT SQNO FROM ASSEIN").toInt()); },
+         "已結案!無法刪除!"},
+        {[&] { return !rules_->StartSlip(TAsseSlipKind::Issue(), "A1").isEmpty(); },
+         "此加工單已結案無法領料"},
+        {[&] { return !rules_->StartSlip(TAsseSlipKind::Return(), "A1").isEmpty(); },
+         "此加工單已結案無法退料"},
     };
     const QString before = tables({"ASSE", "ASSEIN", "ASSEGET", "ASSEBAK", "STOCK"});
     for (const auto& c : refused) {
@@ -174,19 +188,22 @@ TEST_F(AssemblyRules, ClosingCostsTheIssuedMaterialsAndPassesTheUnitCostToThePro
 TEST_F(AssemblyRules, ClosingWithoutReceiptsLeavesTheProductCostAlone) {
     plannedOrder();
     ASSERT_TRUE(rules_->Close("A1"));
-    EXPECT_EQ(questions_, (QStringList{"沒有入庫就要結案了，是否確定!!!!!", "完成數量不同,確定要結案?"}));
+    EXPECT_EQ(questions_,
+              (QStringList{"沒有入庫就要結案了，是否確定!!!!!", "完成數量不同,確定要結案?"}));
     EXPECT_DOUBLE_EQ(header("COST"), 0);
     EXPECT_DOUBLE_EQ(goodsCost(20), 50);
     EXPECT_TRUE(rules_->Closed("A1"));
 }
 
 TEST_F(AssemblyRules, AFailureInsideAnyWriteLeavesOrderSlipsAndStockAsBefore) {
-    const std::initializer_list<const char*> all = {"ASSE", "ASSES", "ASSEIN", "ASSEGET", "ASSEGETS",
-                                                    "ASSEBAK", "ASSEBAKS", "STOCK", "GOODS"};
+    const std::initializer_list<const char*> all = {
+        "ASSE", "ASSES", "ASSEIN", "ASSEGET", "ASSEGETS", "ASSEBAK", "ASSEBAKS", "STOCK", "GOODS"};
     newOrder("A1", 20, "P20", 4);
     EXPECT_GT(failEveryWrite(all, [&] { rules_->GenerateMaterials("A1"); }), 2);
     EXPECT_GT(failEveryWrite(all, [&] { rules_->AddReceipt("A1", "R1", 1, 2, ""); }), 2);
-    EXPECT_GT(failEveryWrite(all, [&] { rules_->DeleteReceipt(scalar("SELECT SQNO FROM ASSEIN").toInt()); }), 2);
+    EXPECT_GT(failEveryWrite(
+                  all, [&] { rules_->DeleteReceipt(scalar("SELECT SQNO FROM ASSEIN").toInt()); }),
+              2);
     rules_->AddReceipt("A1", "R1", 1, 2, "");
     const QString slip = issue();
     EXPECT_GT(failEveryWrite(all, [&] { rules_->ConfirmSlip(TAsseSlipKind::Issue(), slip); }), 6);

@@ -16,8 +16,9 @@ class DecompRules : public WorkOrderFixture {
             return true;
         };
         // Taking apart 4 P20 (cost 50 a piece) gives 10 M21 and 4 M22; the tape is used up.
-        exec("INSERT INTO DECOMP (DECOMPNO, GOODSID, GOODSNO, QTY, TRUEQTY, DECOMPDATE) VALUES "
-             "('D1', 20, 'P20', 4, 0, '114/11/05')");
+        exec(
+            "INSERT INTO DECOMP (DECOMPNO, GOODSID, GOODSNO, QTY, TRUEQTY, DECOMPDATE) VALUES "
+            "('D1', 20, 'P20', 4, 0, '114/11/05')");
     }
     // An issue (DECGET) or return (DECBACK) row as the grid stores it; its SQNO.
     int row(const char* table, double qty, int store = 1) {
@@ -31,7 +32,8 @@ class DecompRules : public WorkOrderFixture {
         return scalar(QString("SELECT %1 FROM DECOMP").arg(field)).toDouble();
     }
     double part(const char* field, int goods) {
-        return scalar(QString("SELECT %1 FROM DECOMPS WHERE GOODSID = :G").arg(field), {{"G", goods}})
+        return scalar(QString("SELECT %1 FROM DECOMPS WHERE GOODSID = :G").arg(field),
+                      {{"G", goods}})
             .toDouble();
     }
     // A confirmed receipt slip of the planned parts.
@@ -47,7 +49,8 @@ class DecompRules : public WorkOrderFixture {
 
 TEST_F(DecompRules, PartsLeaveOutExpendablesAndAreMadeOnce) {
     ASSERT_TRUE(rules_->GenerateParts("D1"));
-    EXPECT_EQ(rows("SELECT GOODSNO, QTY, TRUEQTY FROM DECOMPS ORDER BY SQNO"), "M21|10|0|\nM22|4|0|\n");
+    EXPECT_EQ(rows("SELECT GOODSNO, QTY, TRUEQTY FROM DECOMPS ORDER BY SQNO"),
+              "M21|10|0|\nM22|4|0|\n");
     EXPECT_FALSE(rules_->GenerateParts("D1"));
     EXPECT_EQ(count("DECOMPS"), 2);
 }
@@ -77,8 +80,10 @@ TEST_F(DecompRules, IssuesAndReturnsMoveTheGoodsWithinTheOrder) {
         EXPECT_EQ(lastMessage(), s.message);
         EXPECT_DOUBLE_EQ(stockQty(1, 20), s.stock);
         const bool over = QString(s.message).contains("大於");
-        EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM %1 WHERE SQNO = :Q").arg(s.table), {{"Q", sq}}).toInt(),
-                  over ? 0 : 1);  // an issue or return beyond the order is removed
+        EXPECT_EQ(
+            scalar(QString("SELECT COUNT(*) FROM %1 WHERE SQNO = :Q").arg(s.table), {{"Q", sq}})
+                .toInt(),
+            over ? 0 : 1);  // an issue or return beyond the order is removed
         if (s.applied) {
             // Applied once: a second press moves nothing.
             EXPECT_FALSE(issue ? rules_->Issue(sq) : rules_->Return(sq));
@@ -86,7 +91,8 @@ TEST_F(DecompRules, IssuesAndReturnsMoveTheGoodsWithinTheOrder) {
         }
     }
     // Cost per row: quantity × unit cost of the goods in the small unit (50 / 1).
-    EXPECT_EQ(rows("SELECT QTY, GOODSCOST, DECGETDATE, FINISH FROM DECGET WHERE FINISH = 'Y' ORDER BY SQNO"),
+    EXPECT_EQ(rows("SELECT QTY, GOODSCOST, DECGETDATE, FINISH FROM DECGET WHERE FINISH = 'Y' ORDER "
+                   "BY SQNO"),
               "3|150|114/11/05|Y|\n1|50|114/11/05|Y|\n");
     EXPECT_DOUBLE_EQ(header("TRUEQTY"), -1);  // lowered by the return; rewritten by receipts
 }
@@ -100,7 +106,8 @@ TEST_F(DecompRules, AReceiptSlipRaisesThePartsAndRewritesTheCompletedQuantity) {
     EXPECT_FALSE(rules_->FillReceipt(""));
     EXPECT_EQ(lastMessage(), "缺少入庫單號");
     ASSERT_TRUE(rules_->FillReceipt(slip));
-    EXPECT_EQ(rows("SELECT STOREID, GOODSNO, QTY FROM DECINS ORDER BY SQNO"), "1|M21|10|\n1|M22|4|\n");
+    EXPECT_EQ(rows("SELECT STOREID, GOODSNO, QTY FROM DECINS ORDER BY SQNO"),
+              "1|M21|10|\n1|M22|4|\n");
     exec("UPDATE DECINS SET QTY = 7, STOREID = 2 WHERE GOODSID = 21");
     ASSERT_TRUE(rules_->ConfirmReceipt(slip));
     EXPECT_FALSE(rules_->ConfirmReceipt(slip));  // never twice
@@ -150,7 +157,7 @@ TEST_F(DecompRules, ClosingWithNothingReceivedTakesTheWholeCostAsLoss) {
 
 TEST_F(DecompRules, AFailureInsideAnyWriteLeavesOrderSlipsAndStockAsBefore) {
     const std::initializer_list<const char*> all = {"DECOMP", "DECOMPS", "DECGET", "DECBACK",
-                                                    "DECIN", "DECINS", "STOCK", "GOODS"};
+                                                    "DECIN",  "DECINS",  "STOCK",  "GOODS"};
     EXPECT_GT(failEveryWrite(all, [&] { rules_->GenerateParts("D1"); }), 2);
     const int issue = row("DECGET", 3);
     EXPECT_GT(failEveryWrite(all, [&] { rules_->Issue(issue); }), 2);

@@ -20,17 +20,21 @@ class WorkOrderFixture : public StartFixture {
         exec("DELETE FROM GOODS");
         exec("UPDATE SYSTEMS SET STOREID = 1, COSTTYPE = :C", {{"C", kLatestCost}});
         exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '分倉')");
-        exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, UNIT12, "
-             "UNIT23, GOODSCOST, STOPMARK) VALUES "
-             "(20, 'P20', '組合機', 'B', '台', '台', '台', 1, 1, 50, 'False'), "
-             "(21, 'M21', '外殼', 'N', '個', '個', '個', 1, 1, 8, 'False'), "
-             "(22, 'M22', '馬達', 'N', '箱', '盒', '個', 1, 2, 30, 'False'), "
-             "(23, 'E23', '膠帶', 'N', '個', '個', '個', 1, 1, 1, 'False')");
-        exec("INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY, STOCKSAFE, STOCKMAX) VALUES "
-             "(1, 20, 5, 0, 0), (1, 21, 100, 0, 0), (1, 22, 100, 0, 0), (1, 23, 100, 0, 0), "
-             "(2, 21, 0, 0, 0)");
-        exec("INSERT INTO BOM (MAKEGOODSID, MAKEQTY, USESTOCKID, USEQTY, EXPENDABLE) VALUES "
-             "(20, 1, 21, 2.5, 'N'), (20, 1, 22, 1, 'N'), (20, 1, 23, 1, 'Y')");
+        exec(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
+            "UNIT12, "
+            "UNIT23, GOODSCOST, STOPMARK) VALUES "
+            "(20, 'P20', '組合機', 'B', '台', '台', '台', 1, 1, 50, 'False'), "
+            "(21, 'M21', '外殼', 'N', '個', '個', '個', 1, 1, 8, 'False'), "
+            "(22, 'M22', '馬達', 'N', '箱', '盒', '個', 1, 2, 30, 'False'), "
+            "(23, 'E23', '膠帶', 'N', '個', '個', '個', 1, 1, 1, 'False')");
+        exec(
+            "INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY, STOCKSAFE, STOCKMAX) VALUES "
+            "(1, 20, 5, 0, 0), (1, 21, 100, 0, 0), (1, 22, 100, 0, 0), (1, 23, 100, 0, 0), "
+            "(2, 21, 0, 0, 0)");
+        exec(
+            "INSERT INTO BOM (MAKEGOODSID, MAKEQTY, USESTOCKID, USEQTY, EXPENDABLE) VALUES "
+            "(20, 1, 21, 2.5, 'N'), (20, 1, 22, 1, 'N'), (20, 1, 23, 1, 'Y')");
         ctx_.database = db_.get();
         ctx_.today = [] { return QDate(2025, 11, 5); };
         ctx_.showMsg = [this](const QString& text, const QString&, int) { messages_ << text; };
