@@ -49,9 +49,10 @@ void WithTransaction(TDatabase& db, const std::function<void()>& work) {
     db.StartTransaction();
     try {
         work();
+        db.Commit();
     } catch (...) {
-        db.Rollback();
+        // A commit that failed leaves the transaction open: it is rolled back like any failure.
+        if (db.InTransaction()) db.Rollback();
         throw;
     }
-    db.Commit();
 }

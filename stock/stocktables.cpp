@@ -354,6 +354,7 @@ TableDef DecinsTableDef() {
     return t;
 }
 
+<<<<<<< HEAD
 TableDef GoodstateTableDef() {
     TableDef t;
     t.name = QStringLiteral("GOODSTATE");
@@ -402,6 +403,91 @@ TableDef LendstockTableDef() {
     return t;
 }
 
+=======
+TableDef AsseinTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("ASSEIN");
+    t.fields = {
+        {"SQNO", ftAutoInc},          {"ASSEINNO", ftString, 10}, {"ASSENO", ftString, 10},
+        {"ASSEINDATE", ftString, 10}, {"STOREID", ftFloat},       {"QTY", ftFloat},
+        {"NOTE", ftString, 12},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_ASSEIN"), QStringLiteral("ASSEINNO")),
+                 IndexDef(QStringLiteral("Assin_Idx2"), QStringLiteral("ASSENO"))};
+    return t;
+}
+
+// The header of a slip of a work order: FINISH is "Y" once its confirmation moved the stock.
+static TableDef WorkSlipTableDef(const char* name, const char* noField, const char* dateField,
+                                 const char* orderField, const char* orderIndex) {
+    TableDef t;
+    t.name = QString::fromLatin1(name);
+    t.fields = {
+        {"SQNO", ftAutoInc},       {noField, ftString, 10}, {orderField, ftString, 10},
+        {dateField, ftString, 10}, {"NOTE", ftMemo},        {"FINISH", ftString, 1},
+    };
+    t.indexes = {
+        IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+        IndexDef(QStringLiteral("PK_%1").arg(t.name), QString::fromLatin1(noField), ixUnique)};
+    if (orderIndex)
+        t.indexes.push_back(
+            IndexDef(QString::fromLatin1(orderIndex), QString::fromLatin1(orderField)));
+    return t;
+}
+
+TableDef AssegetTableDef() {
+    return WorkSlipTableDef("ASSEGET", "ASSEGETNO", "ASSEGETDATE", "ASSENO", "ASSEGET_IDX1");
+}
+TableDef AssebakTableDef() {
+    return WorkSlipTableDef("ASSEBAK", "ASSEBACKNO", "ASSEBACKDATE", "ASSENO", "ASSEBAK_IDX1");
+}
+TableDef DecinTableDef() {
+    return WorkSlipTableDef("DECIN", "DECINNO", "DECINDATE", "DECOMPNO", "DECIN_IDX1");
+}
+
+TableDef DecompTableDef() {
+    TableDef t;
+    t.name = QStringLiteral("DECOMP");
+    t.fields = {
+        {"SQNO", ftAutoInc},
+        {"DECOMPNO", ftString, 10},
+        {"GOODSID", ftFloat},
+        {"GOODSNO", ftString, 13},
+        {"QTY", ftFloat},
+        {"TRUEQTY", ftFloat},
+        {"COST", ftFloat},
+        {"LOSTMONEY", ftFloat},
+        {"DECOMPDATE", ftString, 10},
+        {"FINISHDATE1", ftString, 10},
+        {"FINISHDATE2", ftString, 10},
+        {"NOTE", ftMemo},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_DECOMP"), QStringLiteral("DECOMPNO"), ixUnique)};
+    return t;
+}
+
+// An issue (DECGET) or return (DECBACK) row of a dismantling order: FINISH is "Y" once "領" or
+// "退" moved its stock.
+static TableDef DecRowTableDef(const char* name, const char* noField, const char* dateField) {
+    TableDef t;
+    t.name = QString::fromLatin1(name);
+    t.fields = {
+        {"SQNO", ftAutoInc},       {noField, ftString, 10}, {"DECOMPNO", ftString, 10},
+        {dateField, ftString, 10}, {"STOREID", ftFloat},    {"QTY", ftFloat},
+        {"GOODSCOST", ftFloat},    {"NOTE", ftString, 12},  {"FINISH", ftString, 1},
+    };
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
+                 IndexDef(QStringLiteral("PK_%1").arg(t.name), QString::fromLatin1(noField)),
+                 IndexDef(QStringLiteral("%1_IDX1").arg(t.name), QStringLiteral("DECOMPNO"))};
+    return t;
+}
+
+TableDef DecgetTableDef() { return DecRowTableDef("DECGET", "DECGETNO", "DECGETDATE"); }
+TableDef DecbackTableDef() { return DecRowTableDef("DECBACK", "DECBACKNO", "DECBACKDATE"); }
+
+>>>>>>> stock-assembly
 void RegisterStockTables() {
     SchemaRegistry::Register(MoveaTableDef());
     SchemaRegistry::Register(GoodsioTableDef());
@@ -425,7 +511,17 @@ void RegisterStockTables() {
     SchemaRegistry::Register(AssebaksTableDef());
     SchemaRegistry::Register(DecompsTableDef());
     SchemaRegistry::Register(DecinsTableDef());
+<<<<<<< HEAD
     SchemaRegistry::Register(GoodstateTableDef());
     SchemaRegistry::Register(GoodsStateEvalTableDef());
     SchemaRegistry::Register(LendstockTableDef());
+=======
+    SchemaRegistry::Register(AsseinTableDef());
+    SchemaRegistry::Register(AssegetTableDef());
+    SchemaRegistry::Register(AssebakTableDef());
+    SchemaRegistry::Register(DecompTableDef());
+    SchemaRegistry::Register(DecgetTableDef());
+    SchemaRegistry::Register(DecbackTableDef());
+    SchemaRegistry::Register(DecinTableDef());
+>>>>>>> stock-assembly
 }

@@ -26,7 +26,9 @@ TEST_F(StockMenu, ItemsAndTheToolButtonOpenTheStockForms) {
                  {"miOtherMagr", "GOODSIOFORM"},
                  {"miCheckInventory", "RECOUNTFORM"},
                  {"miAdjustStockForm", "ADJUSTFORM"},
-                 {"miStockQuery", "QUERYQTYFORM"}};
+                 {"miStockQuery", "QUERYQTYFORM"},
+                 {"miAssembleForm", "ASSEFORM"},
+                 {"miApartForm", "DECOMPFORM"}};
     for (const auto& c : items) {
         SCOPED_TRACE(c.item);
         EXPECT_TRUE(enabled(c.item));

@@ -1,0 +1,88 @@
+// Work orders on a temporary installation: the assembled goods P20 (type B) made of 2.5 M21 and
+// one M22 plus one expendable E23; warehouses 1 and 2; materials in stock in warehouse 1. Costs
+// follow the latest receipt so that the expected goods costs are plain numbers.
+#pragma once
+
+#include <memory>
+
+#include "core/systemsettings.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/sqlitehandle.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "startfixture.h"
+
+class WorkOrderFixture : public StartFixture {
+  protected:
+    void SetUp() override {
+        StartFixture::SetUp();
+        LoginUserID = QStringLiteral("ZELVAR");
+        exec("DELETE FROM STOCK");
+        exec("DELETE FROM GOODS");
+        exec("UPDATE SYSTEMS SET STOREID = 1, COSTTYPE = :C", {{"C", kLatestCost}});
+        exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '分倉')");
+        exec(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
+            "UNIT12, "
+            "UNIT23, GOODSCOST, STOPMARK) VALUES "
+            "(20, 'P20', '組合機', 'B', '台', '台', '台', 1, 1, 50, 'False'), "
+            "(21, 'M21', '外殼', 'N', '個', '個', '個', 1, 1, 8, 'False'), "
+            "(22, 'M22', '馬達', 'N', '箱', '盒', '個', 1, 2, 30, 'False'), "
+            "(23, 'E23', '膠帶', 'N', '個', '個', '個', 1, 1, 1, 'False')");
+        exec(
+            "INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY, STOCKSAFE, STOCKMAX) VALUES "
+            "(1, 20, 5, 0, 0), (1, 21, 100, 0, 0), (1, 22, 100, 0, 0), (1, 23, 100, 0, 0), "
+            "(2, 21, 0, 0, 0)");
+        exec(
+            "INSERT INTO BOM (MAKEGOODSID, MAKEQTY, USESTOCKID, USEQTY, EXPENDABLE) VALUES "
+            "(20, 1, 21, 2.5, 'N'), (20, 1, 22, 1, 'N'), (20, 1, 23, 1, 'Y')");
+        ctx_.database = db_.get();
+        ctx_.today = [] { return QDate(2025, 11, 5); };
+        ctx_.showMsg = [this](const QString& text, const QString&, int) { messages_ << text; };
+        boxes_ = std::make_unique<ScriptedMessageBoxes>();
+    }
+    void TearDown() override {
+        boxes_.reset();
+        StartFixture::TearDown();
+    }
+
+    double stockQty(int store, int goods) {
+        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
+                      {{"S", store}, {"G", goods}})
+            .toDouble();
+    }
+    double goodsCost(int goods) {
+        return scalar("SELECT GOODSCOST FROM GOODS WHERE GOODSID = :G", {{"G", goods}}).toDouble();
+    }
+    // The last message shown, and the list emptied.
+    QString lastMessage() {
+        const QString m = messages_.isEmpty() ? QString() : messages_.last();
+        messages_.clear();
+        return m;
+    }
+    // Runs action with the at-th write failing, for at = 1, 2, ... until it runs through; each
+    // failure must leave the tables as they were. Returns the number of writes that failed.
+    template <class Action>
+    int failEveryWrite(std::initializer_list<const char*> watched, Action action) {
+        const QString before = tables(watched);
+        int at = 1;
+        for (;; ++at) {
+            int seen = 0;
+            zelvar::db::SetWriteFaultForTesting([&](const QString&) { return ++seen == at; });
+            bool failed = false;
+            try {
+                action();
+            } catch (const EDatabaseError&) {
+                failed = true;
+            }
+            zelvar::db::SetWriteFaultForTesting({});
+            if (!failed) break;
+            EXPECT_FALSE(db_->InTransaction());
+            EXPECT_EQ(tables(watched), before) << "write " << at;
+        }
+        return at - 1;
+    }
+
+    CoreContext ctx_;
+    QStringList messages_;
+    std::unique_ptr<ScriptedMessageBoxes> boxes_;
+};
