@@ -13,6 +13,7 @@
 #include "stock/adjustform.h"
 #include "stock/borrowform.h"
 #include "stock/lendform.h"
+#include "stock/printcondform.h"
 #include "stock/qborrowform.h"
 #include "stock/goodsioform.h"
 #include "stock/queryqtyform.h"
@@ -104,4 +105,5 @@ void RegisterStockForms() {
     FormRegistry::Register(QStringLiteral("LENDRFORM"), [] { return new TLENDRFORM; });
     FormRegistry::Register(QStringLiteral("QBORROWFORM"), [] { return new TQBORROWFORM(false); });
     FormRegistry::Register(QStringLiteral("QLENDFORM"), [] { return new TQBORROWFORM(true); });
+    RegisterStockPrintForms();
 }
