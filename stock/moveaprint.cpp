@@ -108,7 +108,8 @@ std::unique_ptr<PrintSheet> TransferSheet(TDatabase& db, const QString& number,
     detail.addLine(0, detail.height, width, detail.height);
 
     // The whole note, however many lines it has.
-    const QString note = h.value("NOTE").toString();
+    QString note = h.value("NOTE").toString();
+    note.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const int noteLines = std::max<qsizetype>(1, note.split(QLatin1Char('\n')).size());
     ReportBand& summary = r.summary();
     summary.height = 2 + 5.5 * noteLines;
