@@ -68,12 +68,12 @@ std::unique_ptr<PrintSheet> AssemblyOrderSheet(TDatabase& db, const QString& num
                {QStringLiteral("預計完成：") + Value(h, "FINISHDATE1")}};
     c.pageNumberRow = 3;
     c.columns = {{QStringLiteral("原料編號"), QStringLiteral("GOODSNO"), 28},
-                 {QStringLiteral("原料名稱"), QStringLiteral("GOODSNAME"), 50},
-                 {QStringLiteral("單位"), QStringLiteral("UNIT3"), 14},
-                 {QStringLiteral("應領數量"), QStringLiteral("QTY"), 22, kQtyMask, true},
-                 {QStringLiteral("成　　本"), QStringLiteral("STOCKCOST"), 22, kQtyMask, true, true},
-                 {QStringLiteral("實 領 量"), QStringLiteral("TRUEQTY"), 22, kQtyMask, true},
-                 {QStringLiteral("備　　　　　　　　註"), QStringLiteral("NOTE"), 32}};
+                 {QStringLiteral("原料名稱"), QStringLiteral("GOODSNAME"), 42},
+                 {QStringLiteral("單位"), QStringLiteral("UNIT3"), 12},
+                 {QStringLiteral("應領數量"), QStringLiteral("QTY"), 20, kQtyMask, true},
+                 {QStringLiteral("成　　本"), QStringLiteral("STOCKCOST"), 20, kQtyMask, true, true},
+                 {QStringLiteral("實 領 量"), QStringLiteral("TRUEQTY"), 20, kQtyMask, true},
+                 {QStringLiteral("備　　　　　　　　註"), QStringLiteral("NOTE"), 48}};
     const double cost = SumOf(*lines, QStringLiteral("STOCKCOST"), QStringLiteral("TRUEQTY"));
     const double qty = SumOf(*lines, QStringLiteral("TRUEQTY"));
     c.totals = {{{QStringLiteral("TOTALCOST"), QStringLiteral("總成本    ："),
@@ -164,11 +164,11 @@ std::unique_ptr<PrintSheet> DismantlingOrderSheet(TDatabase& db, const QString& 
                {QStringLiteral("預計完成：") + Value(h, "FINISHDATE1")}};
     c.pageNumberRow = 3;
     c.columns = {{QStringLiteral("原料編號"), QStringLiteral("GOODSNO"), 30},
-                 {QStringLiteral("原料名稱"), QStringLiteral("GOODSNAME"), 56},
-                 {QStringLiteral("單位"), QStringLiteral("UNIT3"), 16},
-                 {QStringLiteral("應產量"), QStringLiteral("QTY"), 24, QString(), true},
-                 {QStringLiteral("實 產 量"), QStringLiteral("TRUEQTY"), 24, QString(), true},
-                 {QStringLiteral("備　　　　　　　　註"), QStringLiteral("NOTE"), 40}};
+                 {QStringLiteral("原料名稱"), QStringLiteral("GOODSNAME"), 48},
+                 {QStringLiteral("單位"), QStringLiteral("UNIT3"), 14},
+                 {QStringLiteral("應產量"), QStringLiteral("QTY"), 22, QString(), true},
+                 {QStringLiteral("實 產 量"), QStringLiteral("TRUEQTY"), 22, QString(), true},
+                 {QStringLiteral("備　　　　　　　　註"), QStringLiteral("NOTE"), 54}};
     c.totals = {{{QStringLiteral("TOTALCOST"), QStringLiteral("總成本："), Value(h, "COST"), true}},
                 {{QStringLiteral("TRUEQTY"), QStringLiteral("實際數量："), Value(h, "TRUEQTY")}}};
     return BuildAssemblySheet(c, std::move(lines));

@@ -88,12 +88,12 @@ std::unique_ptr<PrintSheet> PlainLendSheet(const LendHeader& h,
     };
     const Column columns[] = {
         {"產  品  編  號", "GOODSNO", 30, false},
-        {"產      品      名      稱", "GOODSNAME", 48, false},
+        {"產      品      名      稱", "GOODSNAME", 44, false},
         {"單位", "UNIT", 12, false},
         {"數      量", "QTYU", 20, true},
         {"成       本", nullptr, 18, true},
         {"折扣%", nullptr, 11, true},
-        {"金              額", nullptr, 25, true},
+        {"金              額", nullptr, 30, true},
         {"《備註》", "NOTE_1", 0, false},
     };
     ReportBand& titles = r.columnHeader();
@@ -105,8 +105,8 @@ std::unique_ptr<PrintSheet> PlainLendSheet(const LendHeader& h,
     double x = 0;
     for (const Column& c : columns) {
         const double w = c.width > 0 ? c.width : width - x;
-        titles.addLabel(x + 0.5, 0.5, w - 1, 6, QString::fromUtf8(c.caption), text,
-                        Qt::AlignCenter);
+        titles.addLabel(x + 0.5, 0.5, w - 1, 6, QString::fromUtf8(c.caption),
+                        ReportFont(QStringLiteral("新細明體"), 8), Qt::AlignCenter);
         if (c.field) {
             detail
                 .addField(x + 0.5, 0.2, w - 1, 6, QString::fromLatin1(c.field), kQtyMask, lineFont,
@@ -173,7 +173,7 @@ std::unique_ptr<PrintSheet> PreprintedLendSheet(const LendHeader& h,
     // The customer box of the paper holds 22 bytes.
     QString corp = h.value("CORP");
     if (big5::byteLength(corp) >= 23) corp = big5::cut(corp, 22);
-    value(2.1, 13.0, 60, Blanks(18) + corp, "CORP");
+    value(2.1, 13.0, 80, Blanks(18) + corp, "CORP");
     value(49.7, 13.0, 60, Blanks(20) + h.value("CUSFACNO"), "CUSFACNO");
     value(150.3, 13.0, width - 150.3, Blanks(16) + h.value("TELNUM1"), "TELNUM1");
     value(49.7, 17.7, 60, Blanks(20) + h.value("LENDDATE"), "LENDDATE");

@@ -138,11 +138,13 @@ std::unique_ptr<PrintSheet> BuildAssemblySheet(const AssemblySheetContent& c,
     for (const SheetColumn& col : c.columns) {
         const Qt::Alignment align = col.number ? Qt::AlignRight | Qt::AlignVCenter
                                                : Qt::AlignLeft | Qt::AlignVCenter;
-        titles.addLabel(x, 0.5, col.width - 1, kRow, col.caption, SheetFont(), align);
+        // Text columns start a little in, so that they never run into a number on their left.
+        const double in = col.number ? 0 : 1;
+        titles.addLabel(x + in, 0.5, col.width - 1 - in, kRow, col.caption, SheetFont(), align);
         const int marks = std::max(1, int((col.width - 1) / 3.2));
         titles.addLabel(x, kRow + 0.5, col.width - 1, kRow, QString(marks, QChar(0xFF1D)),
                         SheetFont());
-        ReportItem& value = detail.addField(x, 0.5, col.width - 1, kRow, col.field,
+        ReportItem& value = detail.addField(x + in, 0.5, col.width - 1 - in, kRow, col.field,
                                             col.number ? col.mask : QString(), SheetFont(), align);
         value.name = col.field;
         value.visible = !col.cost || c.printCost;
@@ -152,7 +154,7 @@ std::unique_ptr<PrintSheet> BuildAssemblySheet(const AssemblySheetContent& c,
 
     ReportBand& foot = r.pageFooter();
     foot.addLine(0, 0.5, width, 0.5, Qt::DashLine);
-    const double noteWidth = c.totals.empty() ? width : width * 0.36;
+    const double noteWidth = c.totals.empty() ? width : width * 0.30;
     foot.addLabel(0, 1.5, 12, kRow, QStringLiteral("備註："), SheetFont());
     foot.addLabel(12, 1.5, noteWidth - 12, kRow, c.note1, SheetFont()).name =
         QStringLiteral("NOTE1");
@@ -166,10 +168,12 @@ std::unique_ptr<PrintSheet> BuildAssemblySheet(const AssemblySheetContent& c,
             const SheetTotal& t = cells[j];
             const double cx = noteWidth + j * cellWidth;
             const double y = 1.5 + i * kRow;
-            foot.addLabel(cx, y, cellWidth * 0.58, kRow, t.caption, SheetFont());
+            // Room for a caption of seven characters, then the value up to the next cell's gap.
+            const double captionWidth = std::min(24.0, cellWidth * 0.6);
+            foot.addLabel(cx + 1, y, captionWidth, kRow, t.caption, SheetFont());
             ReportItem& value =
-                foot.addLabel(cx + cellWidth * 0.58, y, cellWidth * 0.42 - 1, kRow, t.value,
-                              SheetFont(), Qt::AlignRight | Qt::AlignVCenter);
+                foot.addLabel(cx + 1 + captionWidth, y, cellWidth - captionWidth - 3, kRow,
+                              t.value, SheetFont(), Qt::AlignRight | Qt::AlignVCenter);
             value.name = t.name;
             value.visible = !t.cost || c.printCost;
         }
