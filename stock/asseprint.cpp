@@ -2,8 +2,8 @@
 // issue: their header and line statements, header values, columns and totals, and their ranges.
 #include <cmath>
 
-#include "core/reportset.h"
 #include "core/mainglobals.h"
+#include "core/reportset.h"
 #include "platform/text/formatfloat.h"
 #include "stock/printconditions.h"
 
@@ -67,13 +67,14 @@ std::unique_ptr<PrintSheet> AssemblyOrderSheet(TDatabase& db, const QString& num
                {QStringLiteral("生產日期：") + Value(h, "ASSEDATE")},
                {QStringLiteral("預計完成：") + Value(h, "FINISHDATE1")}};
     c.pageNumberRow = 3;
-    c.columns = {{QStringLiteral("原料編號"), QStringLiteral("GOODSNO"), 28},
-                 {QStringLiteral("原料名稱"), QStringLiteral("GOODSNAME"), 42},
-                 {QStringLiteral("單位"), QStringLiteral("UNIT3"), 12},
-                 {QStringLiteral("應領數量"), QStringLiteral("QTY"), 20, kQtyMask, true},
-                 {QStringLiteral("成　　本"), QStringLiteral("STOCKCOST"), 20, kQtyMask, true, true},
-                 {QStringLiteral("實 領 量"), QStringLiteral("TRUEQTY"), 20, kQtyMask, true},
-                 {QStringLiteral("備　　　　　　　　註"), QStringLiteral("NOTE"), 48}};
+    c.columns = {
+        {QStringLiteral("原料編號"), QStringLiteral("GOODSNO"), 28},
+        {QStringLiteral("原料名稱"), QStringLiteral("GOODSNAME"), 42},
+        {QStringLiteral("單位"), QStringLiteral("UNIT3"), 12},
+        {QStringLiteral("應領數量"), QStringLiteral("QTY"), 20, kQtyMask, true},
+        {QStringLiteral("成　　本"), QStringLiteral("STOCKCOST"), 20, kQtyMask, true, true},
+        {QStringLiteral("實 領 量"), QStringLiteral("TRUEQTY"), 20, kQtyMask, true},
+        {QStringLiteral("備　　　　　　　　註"), QStringLiteral("NOTE"), 48}};
     const double cost = SumOf(*lines, QStringLiteral("STOCKCOST"), QStringLiteral("TRUEQTY"));
     const double qty = SumOf(*lines, QStringLiteral("TRUEQTY"));
     c.totals = {{{QStringLiteral("TOTALCOST"), QStringLiteral("總成本    ："),
@@ -102,30 +103,30 @@ std::unique_ptr<PrintSheet> MaterialIssueSheet(TDatabase& db, const QString& num
                        "ASSEGETS.SQNO"),
         {{"N", h.value("ASSEGETNO").toString()}, {"A", h.value("ASSENO").toString()}});
     AssemblySheetContent c =
-        CommonContent(options, QStringLiteral("產品組合領料單"), QStringLiteral("【 產 品 領 料 單 】"),
-                      h.value("NOTE").toString());
+        CommonContent(options, QStringLiteral("產品組合領料單"),
+                      QStringLiteral("【 產 品 領 料 單 】"), h.value("NOTE").toString());
     // Continuous printing and the export carry the short head line.
     if (options.continuous || options.exporting) c.pageHead = ReportHeadingShortLine();
     const QString orderQty =
         h.contains("QTY") ? FormatFloat(kQtyMask, h.value("QTY").toDouble()) : QString();
-    c.left = {{QStringLiteral("產品編號：") + Value(h, "GOODSNO")},
-              {QStringLiteral("產品名稱：") + Value(h, "GOODSNAME")},
-              {QStringLiteral("生產數量：") + orderQty,
-               QStringLiteral("單位：") + Value(h, "UNIT3")}};
+    c.left = {
+        {QStringLiteral("產品編號：") + Value(h, "GOODSNO")},
+        {QStringLiteral("產品名稱：") + Value(h, "GOODSNAME")},
+        {QStringLiteral("生產數量：") + orderQty, QStringLiteral("單位：") + Value(h, "UNIT3")}};
     c.right = {{QStringLiteral("生產單號：") + Value(h, "ASSENO")},
                {QStringLiteral("領料單號：") + Value(h, "ASSEGETNO")},
                {QStringLiteral("領料日期：") + Value(h, "ASSEGETDATE")}};
     c.pageNumberRow = 3;
-    c.columns = {{QStringLiteral("原料編號"), QStringLiteral("GOODSNO"), 24},
-                 {QStringLiteral("原料名稱"), QStringLiteral("GOODSNAME"), 38},
-                 {QStringLiteral("單位"), QStringLiteral("UNIT3"), 11},
-                 {QStringLiteral("製造套數"), QStringLiteral("QTY"), 17, kQtyMask, true},
-                 {QStringLiteral("單位領用量"), QStringLiteral("QTY_1"), 20, kQtyMask, true},
-                 {QStringLiteral("單位成本"), QStringLiteral("GOODSCOST"), 18, kUnitCostMask,
-                  true, true},
-                 {QStringLiteral("合計成本"), QStringLiteral("SumCost"), 20, kQtyMask, true, true},
-                 {QStringLiteral("倉庫名稱"), QStringLiteral("STORENM"), 20},
-                 {QStringLiteral("備　　　註"), QStringLiteral("NOTE"), 22}};
+    c.columns = {
+        {QStringLiteral("原料編號"), QStringLiteral("GOODSNO"), 24},
+        {QStringLiteral("原料名稱"), QStringLiteral("GOODSNAME"), 38},
+        {QStringLiteral("單位"), QStringLiteral("UNIT3"), 11},
+        {QStringLiteral("製造套數"), QStringLiteral("QTY"), 17, kQtyMask, true},
+        {QStringLiteral("單位領用量"), QStringLiteral("QTY_1"), 20, kQtyMask, true},
+        {QStringLiteral("單位成本"), QStringLiteral("GOODSCOST"), 18, kUnitCostMask, true, true},
+        {QStringLiteral("合計成本"), QStringLiteral("SumCost"), 20, kQtyMask, true, true},
+        {QStringLiteral("倉庫名稱"), QStringLiteral("STORENM"), 20},
+        {QStringLiteral("備　　　註"), QStringLiteral("NOTE"), 22}};
     const double cost = SumOf(*lines, QStringLiteral("GOODSCOST"), QStringLiteral("QTY_1"));
     const double qty = SumOf(*lines, QStringLiteral("QTY_1"));
     c.totals = {{{QStringLiteral("ORDERQTY"), QStringLiteral("製造數量："), orderQty}},
@@ -195,22 +196,21 @@ std::unique_ptr<PrintSheet> DismantlingIssueSheet(TDatabase& db, const QString& 
         CommonContent(options, QStringLiteral("產品拆解領料單"),
                       QStringLiteral("【 產 品 拆 解 單 】"), h.value("NOTE").toString());
     // The quantity to take apart prints whole, halves to the even neighbour.
-    const QString qty = h.contains("QTY")
-                            ? FloatToStr(std::nearbyint(h.value("QTY").toDouble()))
-                            : QString();
+    const QString qty =
+        h.contains("QTY") ? FloatToStr(std::nearbyint(h.value("QTY").toDouble())) : QString();
     c.left = {{QStringLiteral("產品編號：") + Value(h, "GOODSNO")},
               {QStringLiteral("產品名稱：") + Value(h, "GOODSNAME")},
               {QStringLiteral("拆解數量：") + qty, QStringLiteral("單位：") + Value(h, "UNIT3"),
                QStringLiteral("拆解單號：") + Value(h, "DECOMPNO")}};
     c.right = {};
     c.pageNumberRow = 0;
-    c.columns = {{QStringLiteral("領料單號"), QStringLiteral("DECGETNO"), 28},
-                 {QStringLiteral("領料日期"), QStringLiteral("DECGETDATE"), 24},
-                 {QStringLiteral("本次領用量"), QStringLiteral("QTY_1"), 26, QString(), true},
-                 {QStringLiteral("成　　本"), QStringLiteral("GOODSCOST"), 26, kUnitCostMask, true,
-                  true},
-                 {QStringLiteral("倉庫名稱"), QStringLiteral("STORENAME"), 36},
-                 {QStringLiteral("備　　　　　　註"), QStringLiteral("NOTE"), 50}};
+    c.columns = {
+        {QStringLiteral("領料單號"), QStringLiteral("DECGETNO"), 28},
+        {QStringLiteral("領料日期"), QStringLiteral("DECGETDATE"), 24},
+        {QStringLiteral("本次領用量"), QStringLiteral("QTY_1"), 26, QString(), true},
+        {QStringLiteral("成　　本"), QStringLiteral("GOODSCOST"), 26, kUnitCostMask, true, true},
+        {QStringLiteral("倉庫名稱"), QStringLiteral("STORENAME"), 36},
+        {QStringLiteral("備　　　　　　註"), QStringLiteral("NOTE"), 50}};
     // The issue's cost is already the row's total: its sum is the total cost.
     const double cost = SumOf(*lines, QStringLiteral("GOODSCOST"));
     const double issued = SumOf(*lines, QStringLiteral("QTY_1"));
@@ -241,14 +241,15 @@ PrintMember AssemblyOrderMember() {
     m.caption = QStringLiteral("列印條件");
     m.reportCode = QStringLiteral("C2");
     m.singleLabel = QStringLiteral("生產單號：");
-    m.rangeSql = QStringLiteral(
-        "SELECT ASSE.ASSENO FROM ASSE, GOODS WHERE ASSE.GOODSID = GOODS.GOODSID");
+    m.rangeSql =
+        QStringLiteral("SELECT ASSE.ASSENO FROM ASSE, GOODS WHERE ASSE.GOODSID = GOODS.GOODSID");
     m.rangeOrder = QStringLiteral("ASSE.ASSENO");
     m.conditions = {
         Between("生產單號－生產單號", "ASSE.ASSENO", false),
         Between("生產日期－生產日期", "ASSE.ASSEDATE", true),
         Between("預計完成日－預計完成日", "ASSE.FINISHDATE1", true),
-        TextAndDate("產品編號＋生產日期", QStringLiteral(" AND ASSE.GOODSNO = :V"), "ASSE.ASSEDATE"),
+        TextAndDate("產品編號＋生產日期", QStringLiteral(" AND ASSE.GOODSNO = :V"),
+                    "ASSE.ASSEDATE"),
         TextAndDate("產品名稱＋預計完成日", kNameLike, "ASSE.FINISHDATE1"),
     };
     m.makeSheet = AssemblyOrderSheet;

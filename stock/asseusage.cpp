@@ -3,12 +3,13 @@
 //
 // PRODTMP is a temporary table of the connection, so two running programs never share or empty
 // each other's rows; it is emptied before every order is gathered.
+#include "stock/asseusage.h"
+
+#include "core/mainglobals.h"
+#include "core/reportset.h"
 #include "platform/db/database.h"
 #include "platform/text/big5.h"
 #include "platform/text/formatfloat.h"
-#include "core/mainglobals.h"
-#include "core/reportset.h"
-#include "stock/asseusage.h"
 #include "stock/printconditions.h"
 
 namespace {
@@ -23,8 +24,8 @@ void EmptyWorkTable(TDatabase& db) {
 }
 
 void Append(TDatabase& db, const QString& type, const QVariant& goodsNo, const QVariant& goodsName,
-            const QVariant& listNo, const QVariant& date, const QVariant& qty,
-            const QVariant& cost, const QVariant& store, const QString& note) {
+            const QVariant& listNo, const QVariant& date, const QVariant& qty, const QVariant& cost,
+            const QVariant& store, const QString& note) {
     ExecBound(db,
               QStringLiteral("INSERT INTO temp.PRODTMP (TYPEA, GOODSNO, GOODSNM, LISTNO, "
                              "LISTDATE, LISTQTY, LISTCOST, STOREID, NOTE) VALUES (:T, :G, :N, :L, "
@@ -184,14 +185,14 @@ PrintMember AssemblyUsageMember() {
     m.caption = QStringLiteral("列印條件");
     m.reportCode = QStringLiteral("C6");
     m.singleLabel = QStringLiteral("生產單號：");
-    m.rangeSql = QStringLiteral(
-        "SELECT ASSE.ASSENO FROM ASSE, GOODS WHERE ASSE.GOODSID = GOODS.GOODSID");
+    m.rangeSql =
+        QStringLiteral("SELECT ASSE.ASSENO FROM ASSE, GOODS WHERE ASSE.GOODSID = GOODS.GOODSID");
     m.rangeOrder = QStringLiteral("ASSE.ASSENO");
     m.conditions = {
         {QStringLiteral("生產單號－生產單號"), false, false,
          QStringLiteral(" AND ASSE.ASSENO >= :V"), QStringLiteral(" AND ASSE.ASSENO <= :V")},
-        {QStringLiteral("產品編號＋生產日期"), false, true, QStringLiteral(" AND ASSE.GOODSNO = :V"),
-         QStringLiteral(" AND ASSE.ASSEDATE = :V")},
+        {QStringLiteral("產品編號＋生產日期"), false, true,
+         QStringLiteral(" AND ASSE.GOODSNO = :V"), QStringLiteral(" AND ASSE.ASSEDATE = :V")},
         {QStringLiteral("產品名稱＋結案日期"), false, true,
          QStringLiteral(" AND GOODS.GOODSNAME LIKE :V || '%'"),
          QStringLiteral(" AND ASSE.FINISHDATE2 = :V")},

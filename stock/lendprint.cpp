@@ -1,8 +1,8 @@
 // The lend slip's two layouts: the plain slip, and the values alone for paper that carries the
 // captions, boxes and rules. Both read the slip joined with its customer, and its lines.
 #include "core/mainglobals.h"
-#include "core/rocdate.h"
 #include "core/reportset.h"
+#include "core/rocdate.h"
 #include "platform/report/reportcontext.h"
 #include "platform/text/big5.h"
 #include "stock/printconditions.h"
@@ -27,8 +27,9 @@ LendHeader LoadLendHeader(TDatabase& db, const QString& number) {
                        "AND EXISTS (SELECT 1 FROM LENDS WHERE LENDS.LENDNO = LEND.LENDNO)"),
         {{"N", number}});
     if (!h.row.isEmpty()) {
-        const auto sales = LoadPrintRow(db, QStringLiteral("SELECT NAMEA FROM SALES WHERE SALESID = :S"),
-                                        {{"S", h.row.value("SALESID")}});
+        const auto sales =
+            LoadPrintRow(db, QStringLiteral("SELECT NAMEA FROM SALES WHERE SALESID = :S"),
+                         {{"S", h.row.value("SALESID")}});
         h.salesName = sales.value("NAMEA").toString();
     }
     return h;
@@ -109,9 +110,9 @@ std::unique_ptr<PrintSheet> PlainLendSheet(const LendHeader& h,
                         ReportFont(QStringLiteral("新細明體"), 8), Qt::AlignCenter);
         if (c.field) {
             detail
-                .addField(x + 0.5, 0.2, w - 1, 6, QString::fromLatin1(c.field), kQtyMask, lineFont,
-                          c.number ? Qt::AlignRight | Qt::AlignVCenter
-                                   : Qt::AlignLeft | Qt::AlignVCenter)
+                .addField(
+                    x + 0.5, 0.2, w - 1, 6, QString::fromLatin1(c.field), kQtyMask, lineFont,
+                    c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter)
                 .name = QString::fromLatin1(c.field);
         }
         if (x > 0) {
@@ -132,9 +133,9 @@ std::unique_ptr<PrintSheet> PlainLendSheet(const LendHeader& h,
         QStringLiteral("NAME1");
     summary.addLabel(82, 7, 80, 6, QStringLiteral("業務員：") + h.salesName, text).name =
         QStringLiteral("SALESNAME");
-    summary.addLabel(2, 13, 150, 6,
-                     QStringLiteral("◎備 註：") + NoteLine(h.row.value("NOTE").toString(), 0),
-                     text)
+    summary
+        .addLabel(2, 13, 150, 6,
+                  QStringLiteral("◎備 註：") + NoteLine(h.row.value("NOTE").toString(), 0), text)
         .name = QStringLiteral("NOTE");
     summary.addLine(0, 20, 155, 20);
     summary.addLabel(2, 22, 150, 6, options.signature, text).name = QStringLiteral("SIGNTXT");
@@ -161,8 +162,8 @@ std::unique_ptr<PrintSheet> PreprintedLendSheet(const LendHeader& h,
     head.height = 28.8;
     head.addLabel(7.4, 0, 80, 7, QStringLiteral("●●●  【借 出單】"),
                   ReportFont(QStringLiteral("新細明體"), 16, true));
-    head.addLabel(width - 80, 1.1, 80, 5, Blanks(10) + DateStrToRoc(ProgramContext().today()),
-                  text, Qt::AlignRight | Qt::AlignVCenter)
+    head.addLabel(width - 80, 1.1, 80, 5, Blanks(10) + DateStrToRoc(ProgramContext().today()), text,
+                  Qt::AlignRight | Qt::AlignVCenter)
         .name = QStringLiteral("PAGEHEAD");
     head.addSystemValue(183.6, 6.3, 11.9, 5, ReportItem::System::PageNumber, QString(), text,
                         Qt::AlignRight | Qt::AlignVCenter);
@@ -192,8 +193,9 @@ std::unique_ptr<PrintSheet> PreprintedLendSheet(const LendHeader& h,
         QStringLiteral("GOODSNAME");
     detail.addField(72.0, 1.3, 14, 5, QStringLiteral("UNIT"), {}, text).name =
         QStringLiteral("UNIT");
-    detail.addField(87.0, 1.6, 14.0, 5, QStringLiteral("QTYU"), kQtyMask, text,
-                    Qt::AlignRight | Qt::AlignVCenter)
+    detail
+        .addField(87.0, 1.6, 14.0, 5, QStringLiteral("QTYU"), kQtyMask, text,
+                  Qt::AlignRight | Qt::AlignVCenter)
         .name = QStringLiteral("QTYU");
     detail.addField(173.4, 1.7, width - 173.4, 5, QStringLiteral("NOTE_1"), {}, text).name =
         QStringLiteral("NOTE_1");
@@ -239,8 +241,8 @@ PrintMember LendSlipMember() {
     m.caption = QStringLiteral("借用單列印條件");
     m.reportCode = QStringLiteral("G4");
     m.singleLabel = QStringLiteral("借出單號：");
-    m.rangeSql =
-        QStringLiteral("SELECT LEND.LENDNO FROM LEND, CUSFAC WHERE LEND.CUSFACID = CUSFAC.CUSFACID");
+    m.rangeSql = QStringLiteral(
+        "SELECT LEND.LENDNO FROM LEND, CUSFAC WHERE LEND.CUSFACID = CUSFAC.CUSFACID");
     m.rangeOrder = QStringLiteral("LEND.LENDNO");
     m.conditions = {
         {QStringLiteral("借出單號－借出單號"), false, false,

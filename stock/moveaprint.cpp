@@ -1,8 +1,8 @@
 // The transfer slip sheet, on half-size paper of 214 × 153 mm: the slip's number, date and
 // warehouses, its lines in boxed columns and its note.
 #include "core/mainglobals.h"
-#include "core/rocdate.h"
 #include "core/reportset.h"
+#include "core/rocdate.h"
 #include "stock/printconditions.h"
 
 namespace {
@@ -12,7 +12,8 @@ std::unique_ptr<PrintSheet> TransferSheet(TDatabase& db, const QString& number,
     // The header comes from the slip itself, so a slip without lines still shows its values.
     const QVariantMap h = LoadPrintRow(
         db,
-        QStringLiteral("SELECT MOVENO, MOVEDATE, SOURCE, TARGET, NOTE FROM MOVEA WHERE MOVENO = :N"),
+        QStringLiteral(
+            "SELECT MOVENO, MOVEDATE, SOURCE, TARGET, NOTE FROM MOVEA WHERE MOVENO = :N"),
         {{"N", number}});
     auto storeName = [&db](const QVariant& id) -> QString {
         if (id.isNull() || !id.isValid()) return QStringLiteral("\x01");
@@ -51,11 +52,13 @@ std::unique_ptr<PrintSheet> TransferSheet(TDatabase& db, const QString& number,
     auto label = [&](double x, double y, const QString& text_, const char* name) {
         head.addLabel(x, y, 95, 6, text_, text).name = QString::fromLatin1(name);
     };
-    label(0, 13, found ? QStringLiteral("調撥單號：") + h.value("MOVENO").toString()
-                       : QStringLiteral("調撥單號"),
+    label(0, 13,
+          found ? QStringLiteral("調撥單號：") + h.value("MOVENO").toString()
+                : QStringLiteral("調撥單號"),
           "lblNO");
-    label(0, 20, found ? QStringLiteral("調撥日期：") + h.value("MOVEDATE").toString()
-                       : QStringLiteral("調撥日期"),
+    label(0, 20,
+          found ? QStringLiteral("調撥日期：") + h.value("MOVEDATE").toString()
+                : QStringLiteral("調撥日期"),
           "lblDate");
     // A warehouse that is gone leaves the label's own caption, without a colon.
     const QString source = found ? storeName(h.value("SOURCE")) : QStringLiteral("\x01");
@@ -93,9 +96,9 @@ std::unique_ptr<PrintSheet> TransferSheet(TDatabase& db, const QString& number,
         titles.addLabel(x + 0.5, 0.5, w - 1, 6, QString::fromUtf8(c.caption), text,
                         Qt::AlignCenter);
         detail
-            .addField(x + 0.5, 0.2, w - 1, 6, QString::fromLatin1(c.field), {}, lineFont,
-                      c.number ? Qt::AlignRight | Qt::AlignVCenter
-                               : Qt::AlignLeft | Qt::AlignVCenter)
+            .addField(
+                x + 0.5, 0.2, w - 1, 6, QString::fromLatin1(c.field), {}, lineFont,
+                c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter)
             .name = QString::fromLatin1(c.field);
         if (x > 0) {
             titles.addLine(x, 0, x, 7);
@@ -114,9 +117,9 @@ std::unique_ptr<PrintSheet> TransferSheet(TDatabase& db, const QString& number,
     ReportBand& summary = r.summary();
     summary.height = 2 + 5.5 * noteLines;
     summary.addFrame(0, 0, width, summary.height);
-    ReportItem& memo = summary.addLabel(2, 1, width - 4, summary.height - 2,
-                                        QStringLiteral("備註：") + note, text,
-                                        Qt::AlignLeft | Qt::AlignTop);
+    ReportItem& memo =
+        summary.addLabel(2, 1, width - 4, summary.height - 2, QStringLiteral("備註：") + note, text,
+                         Qt::AlignLeft | Qt::AlignTop);
     memo.name = QStringLiteral("lblMemo");
     memo.wordWrap = true;
     return sheet;

@@ -12,6 +12,7 @@
 #include "core/reportset.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/application.h"
+#include "platform/ui/big5limit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
@@ -29,8 +30,8 @@ QLineEdit* NewEdit(QWidget* parent, bool date) {
 
 }  // namespace
 
-TStockPrintForm::TStockPrintForm(PrintMember member, std::vector<Output> outputs,
-                                 bool exportButton, Window window, QWidget* parent)
+TStockPrintForm::TStockPrintForm(PrintMember member, std::vector<Output> outputs, bool exportButton,
+                                 Window window, QWidget* parent)
     : TForm(parent), member_(std::move(member)) {
     SetName(member_.formName);
     SetCaption(member_.caption);
@@ -44,6 +45,7 @@ TStockPrintForm::TStockPrintForm(PrintMember member, std::vector<Output> outputs
         SignEdit = new QLineEdit(this);
         SignEdit->setObjectName(QStringLiteral("SignEdit"));
         SignEdit->setText(ReportSetText(db, member_.reportCode, kReportSetSignature));
+        LimitBig5(SignEdit, 100);  // what the settings row holds
         row->addWidget(SignEdit, 1);
         layout->addLayout(row);
         // The lend slip prints no file code.
@@ -121,8 +123,9 @@ TStockPrintForm::TStockPrintForm(PrintMember member, std::vector<Output> outputs
         outputRow->addWidget(b);
         OutputButtons.push_back(b);
         const int layoutId = o.layout;
-        connect(b, &QPushButton::clicked, this,
-                [this, layoutId] { Application::Guard([this, layoutId] { OutputClick(layoutId); }); });
+        connect(b, &QPushButton::clicked, this, [this, layoutId] {
+            Application::Guard([this, layoutId] { OutputClick(layoutId); });
+        });
     }
     if (exportButton) {
         ExportButton = new QPushButton(QStringLiteral("存　　檔"), this);
@@ -223,9 +226,8 @@ void TStockPrintForm::OutputClick(int layout) {
                    MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     const int c = chosenCondition();
-    const QStringList numbers =
-        RangeNumbers(db, member_, c, editText(ConditionEdits[c].first),
-                     editText(ConditionEdits[c].second));
+    const QStringList numbers = RangeNumbers(db, member_, c, editText(ConditionEdits[c].first),
+                                             editText(ConditionEdits[c].second));
     o.continuous = true;
     for (const QString& number : numbers) {
         // Each sheet is freed as soon as it is printed.
@@ -271,9 +273,9 @@ void RegisterStockPrintForms() {
     FormRegistry::Register(QStringLiteral("QPC7FORM"), child(DismantlingOrderMember));
     FormRegistry::Register(QStringLiteral("QPC8FORM"), child(DismantlingIssueMember));
     FormRegistry::Register(QStringLiteral("QPG9FORM"), [] {
-        return new TStockPrintForm(LendSlipMember(),
-                                   {{QStringLiteral("預覽列印"), 0}, {QStringLiteral("直接套印"), 1}},
-                                   true, TStockPrintForm::Window::OwnFreed);
+        return new TStockPrintForm(
+            LendSlipMember(), {{QStringLiteral("預覽列印"), 0}, {QStringLiteral("直接套印"), 1}},
+            true, TStockPrintForm::Window::OwnFreed);
     });
     FormRegistry::Register(QStringLiteral("MovePrint"), [] {
         return new TStockPrintForm(TransferSlipMember(), {{QStringLiteral("預覽列印"), 0}}, false,

@@ -40,10 +40,10 @@ class TStockPrintForm : public TForm {
     void SaveSettingsClick();
     void ChooseCondition(int index);
 
-    QLineEdit* SignEdit = nullptr;             // 簽名欄
-    QCheckBox* CostCheck = nullptr;            // 列印金額成本
-    QRadioButton* SingleRadio = nullptr;       // 單張列印
-    QRadioButton* ContinuousRadio = nullptr;   // 連續列印
+    QLineEdit* SignEdit = nullptr;            // 簽名欄
+    QCheckBox* CostCheck = nullptr;           // 列印金額成本
+    QRadioButton* SingleRadio = nullptr;      // 單張列印
+    QRadioButton* ContinuousRadio = nullptr;  // 連續列印
     QGroupBox* SingleBox = nullptr;
     TEditW* SingleEdit = nullptr;
     QGroupBox* RangeBox = nullptr;

@@ -21,8 +21,9 @@ struct RangeCondition {
     bool secondDate = false;
     QString firstClause;
     QString secondClause;
-    QString joiner() const { return caption.contains(QChar(0xFF0B)) ? QStringLiteral("＋")
-                                                                     : QStringLiteral("－"); }
+    QString joiner() const {
+        return caption.contains(QChar(0xFF0B)) ? QStringLiteral("＋") : QStringLiteral("－");
+    }
 };
 
 // What an output is drawn with.
@@ -32,7 +33,7 @@ struct PrintOptions {
     bool printCost = true;
     bool continuous = false;
     bool exporting = false;  // the sheet goes to a text file
-    int layout = 0;  // the member's own layouts (the lend slip: 0 plain, 1 pre-printed)
+    int layout = 0;          // the member's own layouts (the lend slip: 0 plain, 1 pre-printed)
 };
 
 using SheetMaker =

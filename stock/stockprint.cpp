@@ -102,8 +102,8 @@ std::unique_ptr<PrintSheet> BuildAssemblySheet(const AssemblySheetContent& c,
         head.addLabel(0, 0, width, 4, c.pageHead, ReportFont(QStringLiteral("新細明體"), 8),
                       Qt::AlignRight | Qt::AlignVCenter);
     pageHead.name = QStringLiteral("PAGEHEAD");
-    ReportItem& company = head.addLabel(0, 4, width, 6, c.company,
-                                        ReportFont(QStringLiteral("新細明體"), 12), Qt::AlignCenter);
+    ReportItem& company = head.addLabel(
+        0, 4, width, 6, c.company, ReportFont(QStringLiteral("新細明體"), 12), Qt::AlignCenter);
     company.name = QStringLiteral("RPTNM");
     head.addLabel(0, 10, width, 5, c.title, SheetFont(), Qt::AlignCenter).name =
         QStringLiteral("TITLE");
@@ -136,8 +136,8 @@ std::unique_ptr<PrintSheet> BuildAssemblySheet(const AssemblySheetContent& c,
     detail.height = kRow + 1;
     double x = 0;
     for (const SheetColumn& col : c.columns) {
-        const Qt::Alignment align = col.number ? Qt::AlignRight | Qt::AlignVCenter
-                                               : Qt::AlignLeft | Qt::AlignVCenter;
+        const Qt::Alignment align =
+            col.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
         // Text columns start a little in, so that they never run into a number on their left.
         const double in = col.number ? 0 : 1;
         titles.addLabel(x + in, 0.5, col.width - 1 - in, kRow, col.caption, SheetFont(), align);
@@ -172,8 +172,8 @@ std::unique_ptr<PrintSheet> BuildAssemblySheet(const AssemblySheetContent& c,
             const double captionWidth = std::min(24.0, cellWidth * 0.6);
             foot.addLabel(cx + 1, y, captionWidth, kRow, t.caption, SheetFont());
             ReportItem& value =
-                foot.addLabel(cx + 1 + captionWidth, y, cellWidth - captionWidth - 3, kRow,
-                              t.value, SheetFont(), Qt::AlignRight | Qt::AlignVCenter);
+                foot.addLabel(cx + 1 + captionWidth, y, cellWidth - captionWidth - 3, kRow, t.value,
+                              SheetFont(), Qt::AlignRight | Qt::AlignVCenter);
             value.name = t.name;
             value.visible = !t.cost || c.printCost;
         }

@@ -52,14 +52,14 @@ struct SheetColumn {
     QString caption;
     QString field;
     double width = 20;
-    QString mask;          // numbers: their mask; empty with number set gives the general form
+    QString mask;  // numbers: their mask; empty with number set gives the general form
     bool number = false;
-    bool cost = false;     // blanked when costs are not printed
+    bool cost = false;  // blanked when costs are not printed
 };
 struct SheetTotal {
-    QString name;          // item name of the value
+    QString name;  // item name of the value
     QString caption;
-    QString value;         // the text printed
+    QString value;  // the text printed
     bool cost = false;
 };
 struct AssemblySheetContent {

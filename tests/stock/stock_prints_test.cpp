@@ -99,8 +99,10 @@ class StockPrints : public StockFixture<TRecountRules> {
         form->ContinuousRadio->setChecked(true);
         form->ChooseCondition(c);
         auto setText = [](QLineEdit* e, const QString& t) {
-            if (auto* m = qobject_cast<MaskEdit*>(e)) m->SetText(t);
-            else e->setText(t);
+            if (auto* m = qobject_cast<MaskEdit*>(e))
+                m->SetText(t);
+            else
+                e->setText(t);
         };
         setText(form->ConditionEdits[c].first, from);
         setText(form->ConditionEdits[c].second, to);
@@ -125,13 +127,15 @@ class TransferPrint : public StockPrints {
   protected:
     void SeedRows() override {
         StockPrints::SeedRows();
-        exec("INSERT INTO MOVEA (MOVENO, MOVEDATE, SOURCE, TARGET, NOTE) VALUES "
-             "('M001', '114/11/01', 1, 2, '第一行\r\n第二行'), ('M002', '114/11/03', 9, 2, ''), "
-             "('M003', '114/11/04', 1, 2, '無明細')");
+        exec(
+            "INSERT INTO MOVEA (MOVENO, MOVEDATE, SOURCE, TARGET, NOTE) VALUES "
+            "('M001', '114/11/01', 1, 2, '第一行\r\n第二行'), ('M002', '114/11/03', 9, 2, ''), "
+            "('M003', '114/11/04', 1, 2, '無明細')");
         // Entered out of goods order: the sheet follows entry.
-        exec("INSERT INTO MOVES (MOVENO, GOODSID, GOODSNO, QTY, NOTE) VALUES "
-             "('M001', 11, 'G11', 3, '先'), ('M001', 10, 'G10', 2, '後'), "
-             "('M002', 11, 'G11', 1, '')");
+        exec(
+            "INSERT INTO MOVES (MOVENO, GOODSID, GOODSNO, QTY, NOTE) VALUES "
+            "('M001', 11, 'G11', 3, '先'), ('M001', 10, 'G10', 2, '後'), "
+            "('M002', 11, 'G11', 1, '')");
     }
 };
 
@@ -250,34 +254,44 @@ class AssemblyPrints : public StockPrints {
         };
         for (const char* sql : tables) exec(QString::fromLatin1(sql));
         exec("UPDATE GOODS SET FORMATA = 'M6', GOODSCOST = 50 WHERE GOODSID = 12");
-        exec("INSERT INTO ASSE (ASSENO, ASSEDATE, FINISHDATE1, FINISHDATE2, GOODSID, GOODSNO, "
-             "QTY, FINISHQTY, NOTE) VALUES ('A001', '114/10/01', '114/10/20', '', 12, 'G12', 100, "
-             "0, '趕工\r\n第二行\r\n第三行'), ('A002', '114/10/05', '114/10/25', '114/10/30', 12, "
-             "'G12', 5, 0, ''), ('A003', '114/10/06', '114/10/26', '', 12, 'G12', 1, 0, '')");
-        exec("INSERT INTO ASSES (ASSENO, GOODSID, GOODSNO, QTY, STOCKCOST, TRUEQTY, NOTE) VALUES "
-             "('A001', 11, 'G11', 200, 2.5, 4, '甲'), ('A001', 10, 'G10', 100, 10, 3, ''), "
-             "('A002', 11, 'G11', 10, 1, 1, '')");
-        exec("INSERT INTO ASSEGET (ASSEGETNO, ASSENO, ASSEGETDATE, NOTE) VALUES "
-             "('AG01', 'A001', '114/10/02', '一批很長很長的領料備註文字'), ('AG02', 'A001', "
-             "'114/10/03', ''), ('AG03', 'A002', '114/10/06', '')");
-        exec("INSERT INTO ASSEGETS (ASSEGETNO, STOREID, GOODSID, GOODSNO, QTY, GOODSCOST, NOTE) "
-             "VALUES ('AG01', 1, 11, 'G11', 6, 2, ''), ('AG02', 1, 11, 'G11', 4, 2, ''), "
-             "('AG03', 2, 10, 'G10', 1, 3, '')");
-        exec("INSERT INTO ASSEBAK (ASSEBACKNO, ASSENO, ASSEBACKDATE, NOTE) VALUES ('AB01', "
-             "'A001', '114/10/04', '')");
-        exec("INSERT INTO ASSEBAKS (ASSEBACKNO, STOREID, GOODSID, GOODSNO, QTY, GOODSCOST) "
-             "VALUES ('AB01', 1, 11, 'G11', 2.4, 2)");
-        exec("INSERT INTO ASSEIN (ASSEINNO, ASSENO, ASSEINDATE, STOREID, QTY, NOTE) VALUES "
-             "('AI02', 'A001', '114/10/09', 1, 60, '第二批'), ('AI01', 'A001', '114/10/08', 1, "
-             "40, '')");
-        exec("INSERT INTO DECOMP (DECOMPNO, GOODSID, GOODSNO, QTY, TRUEQTY, COST, DECOMPDATE, "
-             "FINISHDATE1, NOTE) VALUES ('D001', 12, 'G12', 2.5, 2, 300, '114/09/01', "
-             "'114/09/10', ''), ('D002', 12, 'G12', 3.5, 3, 0, '114/09/02', '114/09/11', '')");
-        exec("INSERT INTO DECOMPS (DECOMPNO, GOODSID, GOODSNO, QTY, TRUEQTY, NOTE) VALUES "
-             "('D001', 11, 'G11', 5, 4, '零件')");
-        exec("INSERT INTO DECGET (DECGETNO, DECOMPNO, DECGETDATE, STOREID, QTY, GOODSCOST, NOTE) "
-             "VALUES ('DG01', 'D001', '114/09/03', 1, 1, 120.5, '拆一'), ('DG01', 'D001', "
-             "'114/09/03', 2, 1.5, 80, '拆二'), ('DG02', 'D002', '114/09/04', 1, 1, 10, '')");
+        exec(
+            "INSERT INTO ASSE (ASSENO, ASSEDATE, FINISHDATE1, FINISHDATE2, GOODSID, GOODSNO, "
+            "QTY, FINISHQTY, NOTE) VALUES ('A001', '114/10/01', '114/10/20', '', 12, 'G12', 100, "
+            "0, '趕工\r\n第二行\r\n第三行'), ('A002', '114/10/05', '114/10/25', '114/10/30', 12, "
+            "'G12', 5, 0, ''), ('A003', '114/10/06', '114/10/26', '', 12, 'G12', 1, 0, '')");
+        exec(
+            "INSERT INTO ASSES (ASSENO, GOODSID, GOODSNO, QTY, STOCKCOST, TRUEQTY, NOTE) VALUES "
+            "('A001', 11, 'G11', 200, 2.5, 4, '甲'), ('A001', 10, 'G10', 100, 10, 3, ''), "
+            "('A002', 11, 'G11', 10, 1, 1, '')");
+        exec(
+            "INSERT INTO ASSEGET (ASSEGETNO, ASSENO, ASSEGETDATE, NOTE) VALUES "
+            "('AG01', 'A001', '114/10/02', '一批很長很長的領料備註文字'), ('AG02', 'A001', "
+            "'114/10/03', ''), ('AG03', 'A002', '114/10/06', '')");
+        exec(
+            "INSERT INTO ASSEGETS (ASSEGETNO, STOREID, GOODSID, GOODSNO, QTY, GOODSCOST, NOTE) "
+            "VALUES ('AG01', 1, 11, 'G11', 6, 2, ''), ('AG02', 1, 11, 'G11', 4, 2, ''), "
+            "('AG03', 2, 10, 'G10', 1, 3, '')");
+        exec(
+            "INSERT INTO ASSEBAK (ASSEBACKNO, ASSENO, ASSEBACKDATE, NOTE) VALUES ('AB01', "
+            "'A001', '114/10/04', '')");
+        exec(
+            "INSERT INTO ASSEBAKS (ASSEBACKNO, STOREID, GOODSID, GOODSNO, QTY, GOODSCOST) "
+            "VALUES ('AB01', 1, 11, 'G11', 2.4, 2)");
+        exec(
+            "INSERT INTO ASSEIN (ASSEINNO, ASSENO, ASSEINDATE, STOREID, QTY, NOTE) VALUES "
+            "('AI02', 'A001', '114/10/09', 1, 60, '第二批'), ('AI01', 'A001', '114/10/08', 1, "
+            "40, '')");
+        exec(
+            "INSERT INTO DECOMP (DECOMPNO, GOODSID, GOODSNO, QTY, TRUEQTY, COST, DECOMPDATE, "
+            "FINISHDATE1, NOTE) VALUES ('D001', 12, 'G12', 2.5, 2, 300, '114/09/01', "
+            "'114/09/10', ''), ('D002', 12, 'G12', 3.5, 3, 0, '114/09/02', '114/09/11', '')");
+        exec(
+            "INSERT INTO DECOMPS (DECOMPNO, GOODSID, GOODSNO, QTY, TRUEQTY, NOTE) VALUES "
+            "('D001', 11, 'G11', 5, 4, '零件')");
+        exec(
+            "INSERT INTO DECGET (DECGETNO, DECOMPNO, DECGETDATE, STOREID, QTY, GOODSCOST, NOTE) "
+            "VALUES ('DG01', 'D001', '114/09/03', 1, 1, 120.5, '拆一'), ('DG01', 'D001', "
+            "'114/09/03', 2, 1.5, 80, '拆二'), ('DG02', 'D002', '114/09/04', 1, 1, 10, '')");
     }
     static QString text(const PrintedSheet& s, const QString& prefix) {
         for (const QStringList& page : s.pages)
@@ -301,16 +315,16 @@ TEST_F(AssemblyPrints, TheWorkOrderFillsItsHeadSignatureValuesAndTotals) {
                              "　　製表人員：王小明　　檔案名稱：C2　　"));
     EXPECT_TRUE(s.has(0, "【 產 品 生 產 單 】"));
     for (const char* v : {"產品編號：G12", "產品名稱：螺帽", "產品規格：M6", "生產數量：100",
-                          "單位：個", "生產單號：A001", "生產日期：114/10/01", "預計完成：114/10/20",
-                          "頁　　次：1", "趕工", "第二行"})
+                          "單位：個", "生產單號：A001", "生產日期：114/10/01",
+                          "預計完成：114/10/20", "頁　　次：1", "趕工", "第二行"})
         EXPECT_TRUE(s.has(0, QString::fromUtf8(v))) << v;
     EXPECT_FALSE(s.all().contains("第三行"));  // two note lines only
     EXPECT_TRUE(s.has(0, form->SignEdit->text()));
     ASSERT_EQ(s.detailRows.size(), 2);
     EXPECT_EQ(s.detailRows[0], (QStringList{"G11", "螺絲", "個", "200", "2.5", "4", "甲"}));
     EXPECT_EQ(text(s, "總成本    ："), "");  // caption and value are two items
-    EXPECT_TRUE(s.has(0, "40"));  // 2.5 × 4 + 10 × 3
-    EXPECT_TRUE(s.has(0, "7"));   // 4 + 3
+    EXPECT_TRUE(s.has(0, "40"));             // 2.5 × 4 + 10 × 3
+    EXPECT_TRUE(s.has(0, "7"));              // 4 + 3
 
     // Without costs the cost column and total go blank, their captions stay.
     form->CostCheck->setChecked(false);
@@ -340,10 +354,10 @@ TEST_F(AssemblyPrints, TheSignatureLineIsSavedOnceEditedAndAMissingRowIsMade) {
         form->SaveSettingsButton->click();
         EXPECT_FALSE(form->SaveSettingsButton->isEnabled());
         EXPECT_EQ(ReportSetText(*db_, c.code, 2), "主管：O'Neil");
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM REPORTSET WHERE RPTNO = :C AND SQ = 2",
-                         {{"C", c.code}})
-                      .toInt(),
-                  1);
+        EXPECT_EQ(
+            scalar("SELECT COUNT(*) FROM REPORTSET WHERE RPTNO = :C AND SQ = 2", {{"C", c.code}})
+                .toInt(),
+            1);
         form->Free();
     }
     // The shipped rows of the other codes are untouched, and C3 starts without a file code.
@@ -416,12 +430,12 @@ TEST_F(AssemblyPrints, RangesSelectByTheirFilledEditsInNumberOrder) {
     EXPECT_TRUE(printed_[1].pages.isEmpty());
     order->Free();
     for (const Case& c : cases) {
-        SCOPED_TRACE(QString("%1 %2 %3-%4").arg(c.form).arg(c.condition).arg(c.from, c.to)
-                         .toStdString());
+        SCOPED_TRACE(
+            QString("%1 %2 %3-%4").arg(c.form).arg(c.condition).arg(c.from, c.to).toStdString());
         TStockPrintForm* form = openPrint(c.form);
         const RangeCondition& condition = form->Member().conditions.at(c.condition);
-        EXPECT_EQ(EditIsEmpty(c.to, condition.secondDate), QString(c.to).trimmed().isEmpty() ||
-                                                                QString(c.to) == kEmptyDateText);
+        EXPECT_EQ(EditIsEmpty(c.to, condition.secondDate),
+                  QString(c.to).trimmed().isEmpty() || QString(c.to) == kEmptyDateText);
         EXPECT_EQ(RangeNumbers(*db_, form->Member(), c.condition, c.from, c.to), c.numbers);
         form->Free();
     }
@@ -443,7 +457,7 @@ TEST_F(AssemblyPrints, TheIssueSlipsMultiplyTheirCostsAndTheDismantlingIssueAdds
     const PrintedSheet& d = previews_.back();
     EXPECT_TRUE(d.has(0, "拆解數量：2"));  // 2.5, halves to the even neighbour
     EXPECT_TRUE(d.has(0, "拆解單號：D001"));
-    EXPECT_TRUE(d.has(0, "拆一"));  // the first row's note
+    EXPECT_TRUE(d.has(0, "拆一"));   // the first row's note
     EXPECT_TRUE(d.has(0, "200.5"));  // 120.5 + 80: each cost is already a row total
     EXPECT_TRUE(d.has(0, "2.5"));    // issued 1 + 1.5
     ASSERT_EQ(d.detailRows.size(), 2);
@@ -513,17 +527,21 @@ class LendPrint : public StockPrints {
     void SeedRows() override {
         StockPrints::SeedRows();
         exec("INSERT INTO SALES (SALESID, NAMEA) VALUES (5, '林業務')");
-        exec("INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, TELNUM1) VALUES "
-             "(301, 'C301', '一二三四五六七八九十甲乙', '02-1234'), (302, 'C302', 'ABC Co', '')");
-        exec("INSERT INTO LEND (LENDNO, LENDDATE, CUSFACID, CUSFACNO, TRADDRESS, NAME1, SALESID, "
-             "NOTE) VALUES ('L001', '114/11/01', 301, 'C301', '台北市', '陳先生', 5, "
-             "'第一行\r\n第二行'), ('L002', '114/11/02', 302, 'C302', '', '', 99, '')");
+        exec(
+            "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, TELNUM1) VALUES "
+            "(301, 'C301', '一二三四五六七八九十甲乙', '02-1234'), (302, 'C302', 'ABC Co', '')");
+        exec(
+            "INSERT INTO LEND (LENDNO, LENDDATE, CUSFACID, CUSFACNO, TRADDRESS, NAME1, SALESID, "
+            "NOTE) VALUES ('L001', '114/11/01', 301, 'C301', '台北市', '陳先生', 5, "
+            "'第一行\r\n第二行'), ('L002', '114/11/02', 302, 'C302', '', '', 99, '')");
         for (int i = 1; i <= 30; ++i)
-            exec("INSERT INTO LENDS (LENDNO, GOODSID, GOODSNO, GOODSNAME, UNIT, QTYU, NOTE) "
-                 "VALUES ('L001', 11, :NO, '螺絲', '個', :Q, '')",
-                 {{"NO", QString("G%1").arg(i, 2, 10, QChar('0'))}, {"Q", i}});
-        exec("INSERT INTO LENDS (LENDNO, GOODSID, GOODSNO, GOODSNAME, UNIT, QTYU, NOTE) VALUES "
-             "('L002', 10, 'G10', '墊片', '片', 2, '借')");
+            exec(
+                "INSERT INTO LENDS (LENDNO, GOODSID, GOODSNO, GOODSNAME, UNIT, QTYU, NOTE) "
+                "VALUES ('L001', 11, :NO, '螺絲', '個', :Q, '')",
+                {{"NO", QString("G%1").arg(i, 2, 10, QChar('0'))}, {"Q", i}});
+        exec(
+            "INSERT INTO LENDS (LENDNO, GOODSID, GOODSNO, GOODSNAME, UNIT, QTYU, NOTE) VALUES "
+            "('L002', 10, 'G10', '墊片', '片', 2, '借')");
     }
 };
 
@@ -563,6 +581,10 @@ TEST_F(LendPrint, PrePrintedPaperGetsValuesOnlyWithTheCustomerCutAndTheFooterOnT
         EXPECT_EQ(s.has(p, "林業務"), last) << p;
         EXPECT_EQ(s.has(p, "第一行"), last) << p;
     }
+    // 23 bytes where the 22nd is half a character: the character goes whole.
+    exec("UPDATE CUSFAC SET CORP = 'A一二三四五六七八九十甲' WHERE CUSFACID = 302");
+    preview(form, "L002", 1);
+    EXPECT_TRUE(previews_.back().has(0, QString(18, ' ') + "A一二三四五六七八九十"));
     // Continuous printing sets the number four blanks further in.
     printRange(form, 0, "L001", "L001", IDOK, 1);
     ASSERT_EQ(printed_.size(), 1u);
