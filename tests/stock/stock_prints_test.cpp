@@ -422,12 +422,15 @@ TEST_F(AssemblyPrints, RangesSelectByTheirFilledEditsInNumberOrder) {
         {"QPC7FORM", 0, "", "", {"D001", "D002"}},
         {"QPC6FORM", 2, "螺", "114/10/30", {"A002"}},
     };
-    // Through the form: every selected order is met, and one without lines prints no page.
+    // Through the form: every selected order is met in number order, each on a sheet of its own,
+    // and one without lines prints no page.
     TStockPrintForm* order = openPrint("QPC2FORM");
-    printRange(order, 0, "A002", "");
-    ASSERT_EQ(printed_.size(), 2u);
-    EXPECT_TRUE(printed_[0].has(0, "生產單號：A002"));
-    EXPECT_TRUE(printed_[1].pages.isEmpty());
+    printRange(order, 0, "A001", "");
+    ASSERT_EQ(printed_.size(), 3u);
+    EXPECT_TRUE(printed_[0].has(0, "趕工"));
+    EXPECT_TRUE(printed_[1].has(0, "生產單號：A002"));
+    EXPECT_FALSE(printed_[1].all().contains("趕工"));  // nothing left of the order before
+    EXPECT_TRUE(printed_[2].pages.isEmpty());
     order->Free();
     for (const Case& c : cases) {
         SCOPED_TRACE(
