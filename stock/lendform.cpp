@@ -7,6 +7,7 @@
 #include "core/sharedroutines.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dblookupcombobox.h"
+#include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
 #include "stock/borrowform.h"
 
@@ -72,7 +73,8 @@ TLENDFORM::TLENDFORM(QWidget* parent)
     SalesButton = newButton("SalesButton", QStringLiteral("銷貨單"));
     ReturnButton = newButton("ReturnButton", QStringLiteral("還入單"));
     QueryReturnButton = newButton("QueryReturnButton", QStringLiteral("還貨查詢"));
-    addButtons({SalesButton, ReturnButton, QueryReturnButton});
+    PrintButton = newButton("PrintButton", QStringLiteral("列印"));
+    addButtons({SalesButton, ReturnButton, QueryReturnButton, PrintButton});
     addSlipLines(QStringLiteral("未還數量"), true, true);
     bindUnitMenu();
     auto saveFirst = [this] {
@@ -87,6 +89,16 @@ TLENDFORM::TLENDFORM(QWidget* parent)
         showForm(QStringLiteral("LENDRFORM"));
     });
     onClick(QueryReturnButton, [] { showForm(QStringLiteral("QLENDFORM")); });
+    PrintButton->setEnabled(FormRegistry::Registered(QStringLiteral("QPG9FORM")));
+    onClick(PrintButton, [this] {
+        TForm* print = TForm::FindForm(QStringLiteral("QPG9FORM"));
+        if (!print) print = FormRegistry::Create(QStringLiteral("QPG9FORM"));
+        if (!print) return;
+        print->SetCaption(QStringLiteral("借用單列印條件"));
+        print->setProperty("DOCNO", Rules().DocNo());
+        print->SetWindowState(wsMaximized);
+        print->Show();
+    });
     connect(NoEdit, &QLineEdit::editingFinished, this,
             [this] { Application::Guard([this] { Rules().NumberLeft(); }); });
     resize(900, 560);

@@ -15,6 +15,7 @@ class TLENDFORM : public TBorrowLendForm {
     QPushButton* SalesButton = nullptr;        // 銷貨單
     QPushButton* ReturnButton = nullptr;       // 還入單
     QPushButton* QueryReturnButton = nullptr;  // 還貨查詢
+    QPushButton* PrintButton = nullptr;        // 列印
     QLabel* PartnerName = nullptr;
 
   private:

@@ -16,6 +16,7 @@
 #include "stock/workslipform.h"
 #include "stock/borrowform.h"
 #include "stock/lendform.h"
+#include "stock/printcondform.h"
 #include "stock/qborrowform.h"
 #include "stock/goodsioform.h"
 #include "stock/queryqtyform.h"
@@ -110,15 +111,13 @@ void RegisterStockForms() {
     FormRegistry::Register(QStringLiteral("LENDRFORM"), [] { return new TLENDRFORM; });
     FormRegistry::Register(QStringLiteral("QBORROWFORM"), [] { return new TQBORROWFORM(false); });
     FormRegistry::Register(QStringLiteral("QLENDFORM"), [] { return new TQBORROWFORM(true); });
-<<<<<<< HEAD
     FormRegistry::Register(QStringLiteral("ReGoodStateForm"), [] { return new TReGoodStateForm; });
     FormRegistry::Register(QStringLiteral("QPB3FORM"), [] { return new TQPB3FORM; });
     FormRegistry::Register(QStringLiteral("PriSetF"), [] { return new TPriSetF; });
-=======
     FormRegistry::Register(QStringLiteral("ASSEFORM"), [] { return new TASSEFORM; });
     FormRegistry::Register(QStringLiteral("ASSEGETFORM"), [] { return NewAsseGetForm(); });
     FormRegistry::Register(QStringLiteral("ASSEBAKFORM"), [] { return NewAsseBakForm(); });
     FormRegistry::Register(QStringLiteral("DECOMPFORM"), [] { return new TDECOMPFORM; });
     FormRegistry::Register(QStringLiteral("DECINFORM"), [] { return NewDecinForm(); });
->>>>>>> stock-assembly
+    RegisterStockPrintForms();
 }

@@ -354,7 +354,6 @@ TableDef DecinsTableDef() {
     return t;
 }
 
-<<<<<<< HEAD
 TableDef GoodstateTableDef() {
     TableDef t;
     t.name = QStringLiteral("GOODSTATE");
@@ -403,7 +402,6 @@ TableDef LendstockTableDef() {
     return t;
 }
 
-=======
 TableDef AsseinTableDef() {
     TableDef t;
     t.name = QStringLiteral("ASSEIN");
@@ -487,7 +485,6 @@ static TableDef DecRowTableDef(const char* name, const char* noField, const char
 TableDef DecgetTableDef() { return DecRowTableDef("DECGET", "DECGETNO", "DECGETDATE"); }
 TableDef DecbackTableDef() { return DecRowTableDef("DECBACK", "DECBACKNO", "DECBACKDATE"); }
 
->>>>>>> stock-assembly
 void RegisterStockTables() {
     SchemaRegistry::Register(MoveaTableDef());
     SchemaRegistry::Register(GoodsioTableDef());
@@ -511,11 +508,9 @@ void RegisterStockTables() {
     SchemaRegistry::Register(AssebaksTableDef());
     SchemaRegistry::Register(DecompsTableDef());
     SchemaRegistry::Register(DecinsTableDef());
-<<<<<<< HEAD
     SchemaRegistry::Register(GoodstateTableDef());
     SchemaRegistry::Register(GoodsStateEvalTableDef());
     SchemaRegistry::Register(LendstockTableDef());
-=======
     SchemaRegistry::Register(AsseinTableDef());
     SchemaRegistry::Register(AssegetTableDef());
     SchemaRegistry::Register(AssebakTableDef());
@@ -523,5 +518,4 @@ void RegisterStockTables() {
     SchemaRegistry::Register(DecgetTableDef());
     SchemaRegistry::Register(DecbackTableDef());
     SchemaRegistry::Register(DecinTableDef());
->>>>>>> stock-assembly
 }

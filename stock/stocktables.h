@@ -26,11 +26,9 @@ TableDef AssegetsTableDef();
 TableDef AssebaksTableDef();
 TableDef DecompsTableDef();
 TableDef DecinsTableDef();
-<<<<<<< HEAD
 TableDef GoodstateTableDef();
 TableDef GoodsStateEvalTableDef();
 TableDef LendstockTableDef();
-=======
 TableDef AsseinTableDef();
 TableDef AssegetTableDef();
 TableDef AssebakTableDef();
@@ -38,7 +36,6 @@ TableDef DecompTableDef();
 TableDef DecgetTableDef();
 TableDef DecbackTableDef();
 TableDef DecinTableDef();
->>>>>>> stock-assembly
 
 // Registers every table above with the schema registry (idempotent).
 void RegisterStockTables();

@@ -45,4 +45,36 @@ TEST_F(StockMenu, ItemsAndTheToolButtonOpenTheStockForms) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(StockMenu, TheProcessingPrintItemsOpenTheirConditionForms) {
+    RegisterStockForms();
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    openData();
+    const struct {
+        const char* item;
+        const char* form;
+        const char* caption;
+    } items[] = {{"miAssembleFrm", "QPC2FORM", "列印條件"},
+                 {"miAsseGetMeterialFrm", "QPC3FORM", "生產領料單列印條件"},
+                 {"miAsseUseMeterialList", "QPC6FORM", "列印條件"},
+                 {"miApartWorkForm", "QPC7FORM", "列印條件"},
+                 {"miApartLendMeterial", "QPC8FORM", "拆解領料單列印條件"}};
+    for (const auto& c : items) {
+        SCOPED_TRACE(c.item);
+        EXPECT_TRUE(enabled(c.item));
+        main_->ItemClick(c.item);
+        main_->ItemClick(c.item);
+        int open = 0;
+        for (TForm* f : TForm::Forms()) open += f->objectName() == c.form;
+        EXPECT_EQ(open, 1);
+        TForm* form = main_->FindChildForm(c.form);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(form->WindowState(), wsMaximized);
+    }
+    for (const auto& c : items)
+        if (TForm* f = main_->FindChildForm(c.form)) f->Close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
