@@ -2,6 +2,8 @@
 // values reach their labels.
 #include "printing/slipsheets.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <stdexcept>
 
 #include "core/displayformats.h"
@@ -26,6 +28,19 @@ ReportItem& Label(ReportBand& band, const char* name, double x, double y, double
                   const QString& font = kMing) {
     ReportItem& i = band.addLabel(x, y, w, TextHeight(size), text, ReportFont(font, size), align);
     i.name = QString::fromLatin1(name);
+    return i;
+}
+
+// A caption grows to its text, as the designed captions do, so that none is cut; a centred one
+// keeps its centre.
+ReportItem& Caption(ReportBand& band, const char* name, double x, double y, double w,
+                    const QString& text, double size) {
+    ReportItem& i = Label(band, name, x, y, w, text, size);
+    QImage points(1, 1, QImage::Format_Mono);
+    points.setDotsPerMeterX(int(72 / 0.0254));
+    points.setDotsPerMeterY(int(72 / 0.0254));
+    const double needed = QFontMetricsF(i.font.toQFont(), &points).horizontalAdvance(text) * 25.4 / 72;
+    if (needed > w) i.rect.setWidth(needed);
     return i;
 }
 
@@ -167,15 +182,15 @@ TPG4FORM::TPG4FORM() {
     Rule(cols, "QRShape8", 151.1, 8.5);
     Rule(cols, "QRShape9", 160.1, 8.5);
     Rule(cols, "QRShape10", 181.8, 8.5);
-    Label(cols, "QRLabel1", 4.5, 1.9, 19.3, QStringLiteral("產 品 編 號"), 11);
-    Label(cols, "QRLabel2", 32.3, 1.9, 28.8, QStringLiteral("產    品    名    稱"), 11);
-    Label(cols, "QRLabel27", 79.4, 1.9, 16.1, QStringLiteral("產品規格"), 11);
-    Label(cols, "QRLabel3", 102.9, 1.9, 8.2, QStringLiteral("單位"), 11);
-    Label(cols, "QRLabel4", 115.4, 1.9, 11.4, QStringLiteral("數   量"), 11);
-    Label(cols, "QRLabel5", 135.5, 1.9, 11.4, QStringLiteral("單   價"), 11);
-    Label(cols, "QRLabel6", 152.9, 1.9, 8.2, QStringLiteral("折扣"), 11);
-    Label(cols, "QRLabel35", 164.8, 1.9, 14.6, QStringLiteral("金      額"), 11);
-    Label(cols, "QRLabel7", 186.0, 1.9, 8.2, QStringLiteral("備註"), 11);
+    Caption(cols, "QRLabel1", 4.5, 1.9, 19.3, QStringLiteral("產 品 編 號"), 11);
+    Caption(cols, "QRLabel2", 32.3, 1.9, 28.8, QStringLiteral("產    品    名    稱"), 11);
+    Caption(cols, "QRLabel27", 79.4, 1.9, 16.1, QStringLiteral("產品規格"), 11);
+    Caption(cols, "QRLabel3", 102.9, 1.9, 8.2, QStringLiteral("單位"), 11);
+    Caption(cols, "QRLabel4", 115.4, 1.9, 11.4, QStringLiteral("數   量"), 11);
+    Caption(cols, "QRLabel5", 135.5, 1.9, 11.4, QStringLiteral("單   價"), 11);
+    Caption(cols, "QRLabel6", 152.9, 1.9, 8.2, QStringLiteral("折扣"), 11);
+    Caption(cols, "QRLabel35", 164.8, 1.9, 14.6, QStringLiteral("金      額"), 11);
+    Caption(cols, "QRLabel7", 186.0, 1.9, 8.2, QStringLiteral("備註"), 11);
 
     ReportBand& detail = report.detail();
     detail.height = 6.9;
@@ -339,10 +354,9 @@ void TPG4FORM::PG4FormSetup(bool discount, bool format, double length, double to
 TPG44FORM::TPG44FORM() {
     report.caption = QStringLiteral("TPG44FORM");
     report.page = PageSetup::custom(214, 153).withMargins(1, 20, 10, 10);
-    const double w = report.page.contentWidth();
-
     // Values only: the paper carries the captions, and a label's blanks move its value past
-    // the caption printed before it.
+    // the caption printed before it. A value may run to the paper's edge, as a label grows.
+    const double w = report.page.paperWidth - report.page.leftMargin;
     ReportBand& head = report.pageHeader();
     head.height = 26.7;
     Label(head, "PAGEHEAD", 120.7, 0.5, 50, QString(), 11, kRight);
@@ -451,7 +465,7 @@ void TPG44FORM::Fill(const SlipFill& f) {
     show("QRLabel29", !k.isOrder());
     ReportItem& title = Item("QRLabel18");
     ReportItem& address = Item("QRLabel20");
-    const double w = report.page.contentWidth();
+    const double w = report.page.paperWidth - report.page.leftMargin;
     title.rect.moveLeft(k.isOrder() ? Item("QRLabel17").rect.left() : 42.1);
     address.rect.moveLeft(k.isOrder() ? Item("QRLabel19").rect.left() : 110.6);
     title.rect.setWidth(w - title.rect.left());

@@ -187,8 +187,12 @@ TEST_F(SlipSheets, DiscountAndSpecificationOptionsAndMargins) {
                              "QRDBText9", "QRShape19", "QRShape18"})
         EXPECT_FALSE(sheet.Prints(name)) << name;
     EXPECT_DOUBLE_EQ(sheet.Item("QRDBText2").rect.width(), 58.5);
-    EXPECT_NEAR(sheet.Item("QRLabel35").rect.left(), 151.1 + (181.8 - 151.1) / 2 - 14.6 / 2, 1e-9);
-    EXPECT_NEAR(sheet.Item("QRLabel2").rect.left(), 26.7 + (99.5 - 26.7) / 2 - 28.8 / 2, 1e-9);
+    // Centred between the rules of their columns.
+    for (const auto& [label, from, to] : {std::tuple{"QRLabel35", 151.1, 181.8},
+                                          std::tuple{"QRLabel2", 26.7, 99.5}}) {
+        const QRectF r = sheet.Item(label).rect;
+        EXPECT_NEAR(r.center().x(), (from + to) / 2, 1e-9) << label;
+    }
     EXPECT_DOUBLE_EQ(sheet.report.page.bottomMargin, 10);
 }
 
