@@ -172,11 +172,12 @@ TQPG4FORM::TQPG4FORM(QWidget* parent) : TForm(parent) {
         e->setToolTip(QStringLiteral("單位為公釐mm"));
         e->SetValue(kMargins[i].defaultValue);
         *edits[i] = e;
-        margins->addWidget(new QLabel(QString::fromUtf8(captions[i]), marginBox), i / 3, (i % 3) * 2);
+        margins->addWidget(new QLabel(QString::fromUtf8(captions[i]), marginBox), i / 3,
+                           (i % 3) * 2);
         margins->addWidget(e, i / 3, (i % 3) * 2 + 1);
     }
-    margins->addWidget(new QLabel(QStringLiteral("套印紙張請設定為寬 214 mm、長 153 mm"), marginBox),
-                       2, 0, 1, 6);
+    margins->addWidget(
+        new QLabel(QStringLiteral("套印紙張請設定為寬 214 mm、長 153 mm"), marginBox), 2, 0, 1, 6);
     layout->addWidget(marginBox);
 
     auto* buttons = new QHBoxLayout;
@@ -195,7 +196,8 @@ TQPG4FORM::TQPG4FORM(QWidget* parent) : TForm(parent) {
     layout->addStretch(1);
 
     auto guarded = [this](QPushButton* b, void (TQPG4FORM::*handler)()) {
-        connect(b, &QPushButton::clicked, this, Application::Guarded([this, handler] { (this->*handler)(); }));
+        connect(b, &QPushButton::clicked, this,
+                Application::Guarded([this, handler] { (this->*handler)(); }));
     };
     guarded(BitBtn1, &TQPG4FORM::BitBtn1Click);
     guarded(BitBtn4, &TQPG4FORM::BitBtn4Click);
@@ -221,7 +223,8 @@ TQPG4FORM::TQPG4FORM(QWidget* parent) : TForm(parent) {
     };
     AskSaveFile = [this]() {
         QString chosen;
-        QString name = QFileDialog::getSaveFileName(this, QString(), QString(), kSlipFilter, &chosen);
+        QString name =
+            QFileDialog::getSaveFileName(this, QString(), QString(), kSlipFilter, &chosen);
         if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
             name += chosen.contains(QStringLiteral("TXT")) ? QStringLiteral(".TXT")
                                                            : QStringLiteral(".XLS");
@@ -292,7 +295,8 @@ SlipFill TQPG4FORM::fillFor(const QString& no) const {
         f.header = *header;
         f.lines = ReadSlipLines(db, *f.kind, no);
     }
-    if (!f.kind->vendor) f.salesperson = SalespersonName(db, f.header.value(QStringLiteral("SALESID")));
+    if (!f.kind->vendor)
+        f.salesperson = SalespersonName(db, f.header.value(QStringLiteral("SALESID")));
     f.today = DateStrToRoc(ProgramContext().today());
     f.companyName = LoginCompName;
     f.signature = EditW1->text();

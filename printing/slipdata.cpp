@@ -80,9 +80,10 @@ QVariant SlipHeader::partner(const QString& field) const {
 std::optional<SlipHeader> ReadSlipHeader(TDatabase& db, const SlipKind& kind, const QString& no) {
     // A header without lines gives no row, as the joined query of the sheets does.
     const auto head = OpenBound(
-        db, QStringLiteral("SELECT * FROM %1 H WHERE H.%2 = :NO AND EXISTS (SELECT 1 FROM %3 L "
-                           "WHERE L.%2 = H.%2)")
-                .arg(kind.header, kind.noField, kind.lines),
+        db,
+        QStringLiteral("SELECT * FROM %1 H WHERE H.%2 = :NO AND EXISTS (SELECT 1 FROM %3 L "
+                       "WHERE L.%2 = H.%2)")
+            .arg(kind.header, kind.noField, kind.lines),
         {{QStringLiteral("NO"), no}});
     if (head->IsEmpty()) return std::nullopt;
     SlipHeader h;
@@ -96,8 +97,9 @@ std::optional<SlipHeader> ReadSlipHeader(TDatabase& db, const SlipKind& kind, co
 
 QStringList SlipRunNumbers(TDatabase& db, const SlipKind& kind, const SlipRunSelection& s) {
     static const QString kEmptyDate = QStringLiteral("   /  /  ");
-    QString sql = QStringLiteral("SELECT H.%1 FROM %2 H JOIN CUSFAC C ON C.CUSFACID = H.CUSFACID "
-                                 "WHERE 1 = 1")
+    QString sql = QStringLiteral(
+                      "SELECT H.%1 FROM %2 H JOIN CUSFAC C ON C.CUSFACID = H.CUSFACID "
+                      "WHERE 1 = 1")
                       .arg(kind.noField, kind.header);
     BoundParams params;
     auto add = [&](const QString& condition, const QString& name, const QString& value) {
@@ -109,7 +111,8 @@ QStringList SlipRunNumbers(TDatabase& db, const SlipKind& kind, const SlipRunSel
     const QString date = QStringLiteral("H.") + kind.dateField;
     switch (s.mode) {
         case SlipRunSelection::Numbers:
-            if (!s.fromNo.isEmpty()) add(no + QStringLiteral(" >="), QStringLiteral("FROMNO"), s.fromNo);
+            if (!s.fromNo.isEmpty())
+                add(no + QStringLiteral(" >="), QStringLiteral("FROMNO"), s.fromNo);
             if (!s.toNo.isEmpty()) add(no + QStringLiteral(" <="), QStringLiteral("TONO"), s.toNo);
             break;
         case SlipRunSelection::Dates:
@@ -121,7 +124,8 @@ QStringList SlipRunNumbers(TDatabase& db, const SlipKind& kind, const SlipRunSel
         case SlipRunSelection::PartnerAndDate:
             if (!s.partnerNo.isEmpty())
                 add(QStringLiteral("H.CUSFACNO ="), QStringLiteral("PARTNER"), s.partnerNo);
-            if (filledDate(s.date)) add(date + QStringLiteral(" ="), QStringLiteral("ONDATE"), s.date);
+            if (filledDate(s.date))
+                add(date + QStringLiteral(" ="), QStringLiteral("ONDATE"), s.date);
             break;
     }
     sql += QStringLiteral(" ORDER BY ") + no;
@@ -167,7 +171,8 @@ QString PayWayText(const QString& way, double days) {
 
 QString SlipNoteText(const QString& note) {
     QString n = note;
-    n.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    n.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList lines = n.split(QLatin1Char('\n'));
     return lines.mid(0, 2).join(QString());
 }

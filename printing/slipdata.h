@@ -15,17 +15,17 @@ class TDatabase;
 struct SlipKind {
     enum Id { Receiving, PurchaseReturn, SalesSlip, SalesReturn, PurchaseOrder, CustomerOrder };
     Id id;
-    QString caption;      // "進貨單列印條件"
-    QString header;       // INDATA
-    QString lines;        // INDATAS
-    QString noField;      // INNO
-    QString dateField;    // INDATE
-    QString noLabel;      // "進貨單號："
-    QString noRange;      // "進貨單號－進貨單號"
-    QString dateRange;    // "進貨日期－進貨日期"
-    QString partnerDate;  // "客戶編號＋進貨日期"
-    QString title;        // "【 進 貨 單 】"
-    QString shortName;    // "進貨" (date captions)
+    QString caption;       // "進貨單列印條件"
+    QString header;        // INDATA
+    QString lines;         // INDATAS
+    QString noField;       // INNO
+    QString dateField;     // INDATE
+    QString noLabel;       // "進貨單號："
+    QString noRange;       // "進貨單號－進貨單號"
+    QString dateRange;     // "進貨日期－進貨日期"
+    QString partnerDate;   // "客戶編號＋進貨日期"
+    QString title;         // "【 進 貨 單 】"
+    QString shortName;     // "進貨" (date captions)
     QString relatedField;  // the document it came from (BUYNO); the orders' own number
     QString relatedLabel;  // "採購單號："
     bool vendor;           // a vendor's document: the buyer signs, "廠商編號："

@@ -39,7 +39,8 @@ ReportItem& Caption(ReportBand& band, const char* name, double x, double y, doub
     QImage points(1, 1, QImage::Format_Mono);
     points.setDotsPerMeterX(int(72 / 0.0254));
     points.setDotsPerMeterY(int(72 / 0.0254));
-    const double needed = QFontMetricsF(i.font.toQFont(), &points).horizontalAdvance(text) * 25.4 / 72;
+    const double needed =
+        QFontMetricsF(i.font.toQFont(), &points).horizontalAdvance(text) * 25.4 / 72;
     if (needed > w) i.rect.setWidth(needed);
     return i;
 }
@@ -63,8 +64,8 @@ QString Blanks(int n) { return QString(n, QLatin1Char(' ')); }
 // The amount of a line as the sheets' calculated field gives it: unrounded.
 void AddLineRows(MemoryDataSource& source, const std::vector<SlipLine>& lines) {
     for (const SlipLine& l : lines)
-        source.addRow({l.goodsNo, l.goodsName, l.format, l.unit, l.qty, l.price, l.discount,
-                       l.note, l.amount()});
+        source.addRow({l.goodsNo, l.goodsName, l.format, l.unit, l.qty, l.price, l.discount, l.note,
+                       l.amount()});
 }
 
 // "A 21 22 23 19 29" of a kind in each way (plain sheet).
@@ -89,7 +90,8 @@ KindLabels PlainKindLabels(const SlipFill& f, SlipFillWay way) {
     l.invoiceAddress = h.text(QStringLiteral("BIADDRESS"));
     l.invoiceNo = k.isOrder() ? QString() : QStringLiteral("發票號碼：") + h.text("BILLNO");
     const bool ownAddress2 = k.id == SlipKind::Receiving || k.id == SlipKind::PurchaseOrder;
-    QString delivery = h.text(ownAddress2 ? QStringLiteral("ADDRESS2") : QStringLiteral("TRADDRESS"));
+    QString delivery =
+        h.text(ownAddress2 ? QStringLiteral("ADDRESS2") : QStringLiteral("TRADDRESS"));
     switch (way) {
         case SlipFillWay::SinglePreview:
             if (k.isOrder()) l.relatedShown = false;
@@ -128,9 +130,9 @@ ReportItem& TSlipSheet::Item(const QString& name) const {
 
 void TSlipSheet::setLines(const std::vector<SlipLine>& lines) {
     document_.reset();
-    lines_ = std::make_unique<MemoryDataSource>(
-        QStringList{"GOODSNO", "GOODSNAME", "FORMATA", "UNIT", "QTYU", "PRICEU", "DISCOUNT_1",
-                    "NOTE_1", "OUTMONEY"});
+    lines_ = std::make_unique<MemoryDataSource>(QStringList{"GOODSNO", "GOODSNAME", "FORMATA",
+                                                            "UNIT", "QTYU", "PRICEU", "DISCOUNT_1",
+                                                            "NOTE_1", "OUTMONEY"});
     AddLineRows(*lines_, lines);
     report.setSource(lines_.get());
 }
@@ -303,7 +305,8 @@ void TPG4FORM::Fill(const SlipFill& f, SlipFillWay way) {
     setText("QRLabel47", k.vendor ? h.text("BUYNAME1") : f.salesperson);
     setText("QRLabel51", PayWayText(h.text(k.wayField), h.number("GETDAY")));
     setText("QRLabel42", k.isOrder() ? QStringLiteral("交貨日期：") : QStringLiteral("傳票號碼："));
-    setText("QRLabel50", h.text(k.isOrder() ? QStringLiteral("GETDATE") : QStringLiteral("VOUCHERNO")));
+    setText("QRLabel50",
+            h.text(k.isOrder() ? QStringLiteral("GETDATE") : QStringLiteral("VOUCHERNO")));
     setText("QRLabel28", SlipNoteText(h.value("NOTE").toString()));
 
     const SlipTotals t = ComputeSlipTotals(k, h, f.lines);
@@ -437,9 +440,9 @@ TPG44FORM::TPG44FORM() {
 
 void TPG44FORM::PG44FormCreate(bool printMoney) {
     printMoney_ = printMoney;
-    for (const char* name : {"QRDBText5", "QRDBText8", "QRLabel25", "QRLabel54", "QRLabel26",
-                             "QRLabel52", "QRLabel34", "QRLabel53", "QRLabel75", "QRLabel76",
-                             "QRLabel77"})
+    for (const char* name :
+         {"QRDBText5", "QRDBText8", "QRLabel25", "QRLabel54", "QRLabel26", "QRLabel52", "QRLabel34",
+          "QRLabel53", "QRLabel75", "QRLabel76", "QRLabel77"})
         show(QString::fromLatin1(name), printMoney);
 }
 
@@ -476,19 +479,20 @@ void TPG44FORM::Fill(const SlipFill& f) {
     setText("QRLabel48", h.text("NAME1"));
     setText("QRLabel47", k.vendor ? h.text("BUYNAME1") : f.salesperson);
     setText("QRLabel51", PayWayText(h.text(k.wayField), h.number("GETDAY")));
-    setText("QRLabel50", h.text(k.isOrder() ? QStringLiteral("GETDATE") : QStringLiteral("VOUCHERNO")));
+    setText("QRLabel50",
+            h.text(k.isOrder() ? QStringLiteral("GETDATE") : QStringLiteral("VOUCHERNO")));
     setText("QRLabel28", SlipNoteText(h.value("NOTE").toString()));
     setText("SIGNTXT", f.signature);
 
     const SlipTotals t = ComputeSlipTotals(k, h, f.lines);
     // Hidden money stays hidden in the footer too.
-    setText("QRLabel54", !printMoney_ ? QString()
+    setText("QRLabel54", !printMoney_  ? QString()
                          : k.isOrder() ? FloatToStr(t.beforeTax)
                                        : FormatFloat(QStringLiteral("#,##0.####"), t.beforeTax));
-    setText("QRLabel52", !printMoney_ ? QString()
+    setText("QRLabel52", !printMoney_  ? QString()
                          : k.isOrder() ? FloatToStr(t.tax)
                                        : FormatFloat(QStringLiteral("#,##0"), t.tax));
-    setText("QRLabel53", !printMoney_ ? QString()
+    setText("QRLabel53", !printMoney_  ? QString()
                          : k.isOrder() ? FloatToStr(t.withTax)
                                        : FormatFloat(QStringLiteral("#,##0"), t.withTax));
     setLines(f.lines);

@@ -72,14 +72,16 @@ TEST_F(SlipData, ARunTakesTheSlipsItsFilledEditsSelect) {
             {"both nos", {M::Numbers, "A2", "A2", "", "", "", ""}, {"A2"}},
             {"from date", {M::Dates, "", "", "114/10/15", "   /  /  ", "", ""}, {"A2", "A3"}},
             {"to date", {M::Dates, "", "", "   /  /  ", "114/10/15", "", ""}, {"A1", "A2"}},
-            {"partner", {M::PartnerAndDate, "", "", "", "", partner, "   /  /  "}, {"A1", "A2", "A3"}},
+            {"partner",
+             {M::PartnerAndDate, "", "", "", "", partner, "   /  /  "},
+             {"A1", "A2", "A3"}},
             {"partner and date", {M::PartnerAndDate, "", "", "", "", partner, "114/11/01"}, {"A3"}},
             {"quote", {M::Numbers, "A1' OR ''='", "", "", "", "", ""}, {"A2", "A3"}},
-            {"other mode's edits", {M::Dates, "A3", "", "   /  /  ", "   /  /  ", "", ""},
+            {"other mode's edits",
+             {M::Dates, "A3", "", "   /  /  ", "   /  /  ", "", ""},
              {"A1", "A2", "A3"}},
         };
-        for (const Case& c : cases)
-            EXPECT_EQ(SlipRunNumbers(*db_, k, c.s), c.expected) << c.what;
+        for (const Case& c : cases) EXPECT_EQ(SlipRunNumbers(*db_, k, c.s), c.expected) << c.what;
     }
 }
 
@@ -103,10 +105,10 @@ TEST(SlipTexts, PayWayTextsByCode) {
         const char* way;
         double days;
         const char* text;
-    } cases[] = {{"C", 0, "現金"},      {"c", 9, "現金"},           {"A", 30, "貨到 30日"},
-                 {"a", 45, "貨到 45日"}, {"A", 0, "貨到 0日"},       {"M", 0, "月結"},
-                 {"m", 0, "月結"},       {"O", 0, "其他"},           {"o", 0, "其他"},
-                 {"", 0, "Local L/C"},  {"L", 30, "Local L/C"}};
+    } cases[] = {{"C", 0, "現金"},       {"c", 9, "現金"},      {"A", 30, "貨到 30日"},
+                 {"a", 45, "貨到 45日"}, {"A", 0, "貨到 0日"},  {"M", 0, "月結"},
+                 {"m", 0, "月結"},       {"O", 0, "其他"},      {"o", 0, "其他"},
+                 {"", 0, "Local L/C"},   {"L", 30, "Local L/C"}};
     for (const auto& c : cases)
         EXPECT_EQ(PayWayText(c.way, c.days), QString::fromUtf8(c.text)) << c.way << c.days;
 }
@@ -137,8 +139,8 @@ TEST_F(SlipData, TotalsOfDocumentsAndOrders) {
         seed(SlipKind::PurchaseOrder, "P1", "114/11/01", {{"TAX", rate}},
              {{11, 1, price, 100}, {10, 2, price / 2, 100}});
         const SlipKind& k = kind(SlipKind::PurchaseOrder);
-        const SlipTotals t = ComputeSlipTotals(k, *ReadSlipHeader(*db_, k, "P1"),
-                                               ReadSlipLines(*db_, k, "P1"));
+        const SlipTotals t =
+            ComputeSlipTotals(k, *ReadSlipHeader(*db_, k, "P1"), ReadSlipLines(*db_, k, "P1"));
         EXPECT_EQ(t.beforeTax, total) << price;
         EXPECT_EQ(t.tax, tax) << price;
         EXPECT_EQ(t.withTax, total + tax) << price;

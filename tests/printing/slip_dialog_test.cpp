@@ -1,7 +1,14 @@
 // The slip print dialog driven offscreen: how the document forms open it, its margins and text
 // lines kept between dialogs, the single and continuous runs to preview, paper and file.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "core/editw.h"
@@ -19,14 +26,6 @@
 #include "purchasing/indataform.h"
 #include "sales/outdataform.h"
 #include "slipfixture.h"
-
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QApplication>
-#include <QDir>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
 
 namespace {
 
@@ -110,7 +109,8 @@ TEST_F(SlipDialog, TheCaptionRelabelsTheNumberAndRunChoices) {
 // Margins start at their defaults, are stored when the dialog closes and shown by the next one.
 TEST_F(SlipDialog, MarginsAreKeptBetweenDialogs) {
     TQPG4FORM* d = open("銷貨單列印條件");
-    TFloatEdit* edits[] = {d->FloatEdit1, d->FloatEdit2, d->FloatEdit3, d->FloatEdit4, d->FloatEdit5};
+    TFloatEdit* edits[] = {d->FloatEdit1, d->FloatEdit2, d->FloatEdit3, d->FloatEdit4,
+                           d->FloatEdit5};
     const char* defaults[] = {"139.75", "3.00", "10.00", "4.00", "5.00"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(edits[i]->text(), defaults[i]) << i;
     const double typed[] = {150.5, 1.25, 2, 3, 4.5};
@@ -135,8 +135,9 @@ TEST_F(SlipDialog, MarginsAreKeptBetweenDialogs) {
 // touches no other row and disables the button; the next dialog shows the texts.
 TEST_F(SlipDialog, SavingTheSignatureAndCompanyLines) {
     exec("DELETE FROM REPORTSET WHERE RPTNO = 'G4' AND SQ = 3");
-    const QVariant others = scalar("SELECT group_concat(RPTNO || SQ || SETNM, '|') FROM REPORTSET "
-                                   "WHERE NOT (RPTNO = 'G4' AND SQ IN (2, 3))");
+    const QVariant others = scalar(
+        "SELECT group_concat(RPTNO || SQ || SETNM, '|') FROM REPORTSET "
+        "WHERE NOT (RPTNO = 'G4' AND SQ IN (2, 3))");
     TQPG4FORM* d = open("銷貨單列印條件");
     EXPECT_FALSE(d->BitBtn3->isEnabled());
     EXPECT_EQ(d->EditW5->text(), "") << "a missing row reads empty";
@@ -251,8 +252,12 @@ TEST_F(SlipDialog, SavingASlipAsText) {
         while (big5::byteLength(line) < column) line += ' ';
         return line + text;
     };
-    QString expected = at(at(at(at(at(at(at(at(at("", 1, "G11"), 16, "螺絲"), 42, "規格11"), 59, "個"),
-                                       69, "3"), 81, "10"), 86, "90"), 99, "27"), 103, "甲");
+    QString expected =
+        at(at(at(at(at(at(at(at(at("", 1, "G11"), 16, "螺絲"), 42, "規格11"), 59, "個"), 69, "3"),
+                    81, "10"),
+                 86, "90"),
+              99, "27"),
+           103, "甲");
     EXPECT_TRUE(lines.contains(expected)) << lines.join("\n").toStdString();
     // The invoice title and address of a saved document sit at 42.1 and 110.6 mm.
     const QString invoiceLine = at(at("", 23, "發票抬頭："), 61, "發票地址：");

@@ -53,17 +53,31 @@ class SlipSheets : public SlipFixture {
 // What the plain sheet's header and summary labels say for each kind in each way.
 TEST_F(SlipSheets, PlainLabelsOfEachKindAndWay) {
     seed(SlipKind::Receiving, "R1", "114/11/01",
-         {{"BUYNO", "P9"}, {"ADDRESS2", "收貨處"}, {"PAYWAY", "a"}, {"PAYDAY", 7},
-          {"BUYNAME1", "採購乙"}, {"BILLNO", "AB123"}, {"VOUCHERNO", "V1"}},
+         {{"BUYNO", "P9"},
+          {"ADDRESS2", "收貨處"},
+          {"PAYWAY", "a"},
+          {"PAYDAY", 7},
+          {"BUYNAME1", "採購乙"},
+          {"BILLNO", "AB123"},
+          {"VOUCHERNO", "V1"}},
          {{11, 1, 1, 100}});
     seed(SlipKind::PurchaseReturn, "RB1", "114/11/02", {{"INNO", "R1"}}, {{11, 1, 1, 100}});
     seed(SlipKind::SalesSlip, "S1", "114/11/01",
-         {{"ORDERNO", "O9"}, {"GETWAY", "A"}, {"GETDAY", 30}, {"SALESID", 5}, {"TAX", 5},
-          {"MONEYA", 1010}, {"TMONEY", 1061}},
+         {{"ORDERNO", "O9"},
+          {"GETWAY", "A"},
+          {"GETDAY", 30},
+          {"SALESID", 5},
+          {"TAX", 5},
+          {"MONEYA", 1010},
+          {"TMONEY", 1061}},
          {{11, 1, 1010, 100}});
     seed(SlipKind::SalesReturn, "SB1", "114/11/03",
-         {{"OUTNO", "S1"}, {"PAYWAY", ""}, {"UNIFORM", "33333333"}, {"BIADDRESS", "退貨發票"},
-          {"ADDRESS2", "退貨處"}, {"SALESID", 7}},
+         {{"OUTNO", "S1"},
+          {"PAYWAY", ""},
+          {"UNIFORM", "33333333"},
+          {"BIADDRESS", "退貨發票"},
+          {"ADDRESS2", "退貨處"},
+          {"SALESID", 7}},
          {{11, 1, 1, 100}});
     seed(SlipKind::PurchaseOrder, "P1", "114/11/04", {{"GETDATE", "114/12/01"}, {"ADDRESS2", "倉"}},
          {{11, 1, 1, 100}});
@@ -150,8 +164,7 @@ TEST_F(SlipSheets, InvoiceTitleAndAddressPlaces) {
 
 // "列印金額" off leaves price, amount and every total off the printed pages of both sheets.
 TEST_F(SlipSheets, WithoutMoneyNoPriceAmountOrTotalPrints) {
-    seed(SlipKind::SalesSlip, "S1", "114/11/01",
-         {{"TAX", 5}, {"MONEYA", 1234}, {"TMONEY", 1296}},
+    seed(SlipKind::SalesSlip, "S1", "114/11/01", {{"TAX", 5}, {"MONEYA", 1234}, {"TMONEY", 1296}},
          {{11, 2, 617, 100}});
     for (const bool money : {true, false}) {
         TPG4FORM plain;
@@ -161,7 +174,8 @@ TEST_F(SlipSheets, WithoutMoneyNoPriceAmountOrTotalPrints) {
         TPG44FORM paper;
         paper.PG44FormCreate(money);
         paper.Fill(fill(SlipKind::SalesSlip, "S1"));
-        for (TSlipSheet* sheet : {static_cast<TSlipSheet*>(&plain), static_cast<TSlipSheet*>(&paper)}) {
+        for (TSlipSheet* sheet :
+             {static_cast<TSlipSheet*>(&plain), static_cast<TSlipSheet*>(&paper)}) {
             const QStringList texts = Pages(*sheet).at(0);
             for (const char* amount : {"617", "1,234", "1,296", "62"})
                 EXPECT_EQ(texts.contains(amount), money) << amount << " money " << money;
@@ -188,8 +202,8 @@ TEST_F(SlipSheets, DiscountAndSpecificationOptionsAndMargins) {
         EXPECT_FALSE(sheet.Prints(name)) << name;
     EXPECT_DOUBLE_EQ(sheet.Item("QRDBText2").rect.width(), 58.5);
     // Centred between the rules of their columns.
-    for (const auto& [label, from, to] : {std::tuple{"QRLabel35", 151.1, 181.8},
-                                          std::tuple{"QRLabel2", 26.7, 99.5}}) {
+    for (const auto& [label, from, to] :
+         {std::tuple{"QRLabel35", 151.1, 181.8}, std::tuple{"QRLabel2", 26.7, 99.5}}) {
         const QRectF r = sheet.Item(label).rect;
         EXPECT_NEAR(r.center().x(), (from + to) / 2, 1e-9) << label;
     }
@@ -203,8 +217,9 @@ TEST_F(SlipSheets, PrePrintedFooterValuesOnTheLastPageOnly) {
          {{"TAX", 5}, {"MONEYA", 1010}, {"TMONEY", 1061}, {"VOUCHERNO", "V77"}, {"GETWAY", "M"}},
          {});
     for (int i = 0; i < 14; ++i)
-        exec("INSERT INTO OUTDATAS (OUTNO, GOODSID, GOODSNO, GOODSNAME, QTYU, PRICEU, DISCOUNT) "
-             "VALUES ('S1', 11, 'G11', '螺絲', 1, 1, 100)");
+        exec(
+            "INSERT INTO OUTDATAS (OUTNO, GOODSID, GOODSNO, GOODSNAME, QTYU, PRICEU, DISCOUNT) "
+            "VALUES ('S1', 11, 'G11', '螺絲', 1, 1, 100)");
     seed(SlipKind::SalesSlip, "S2", "114/11/02", {{"TMONEY", 52}, {"VOUCHERNO", "V88"}},
          {{11, 1, 1, 100}});
     TPG44FORM sheet;
@@ -237,10 +252,12 @@ TEST_F(SlipSheets, PrePrintedCustomerNameIsCutToFourteenBytes) {
                  {"ABC", "ABC"}};
     seed(SlipKind::SalesSlip, "S1", "114/11/01", {}, {{11, 1, 1, 100}});
     for (const auto& c : cases) {
-        exec("UPDATE CUSFAC SET CORP = :C WHERE CUSFACID = 201", {{"C", QString::fromUtf8(c.corp)}});
+        exec("UPDATE CUSFAC SET CORP = :C WHERE CUSFACID = 201",
+             {{"C", QString::fromUtf8(c.corp)}});
         TPG44FORM sheet;
         sheet.Fill(fill(SlipKind::SalesSlip, "S1"));
-        EXPECT_EQ(sheet.Text("QRLabel17"), QString(18, ' ') + QString::fromUtf8(c.printed)) << c.corp;
+        EXPECT_EQ(sheet.Text("QRLabel17"), QString(18, ' ') + QString::fromUtf8(c.printed))
+            << c.corp;
         EXPECT_LE(big5::byteLength(sheet.Text("QRLabel17").trimmed()), 14);
     }
 }

@@ -72,7 +72,11 @@ class SlipFixture : public StartFixture {
                      ", GOODSID, GOODSNO, GOODSNAME, FORMATA, UNIT, QTYU, PRICEU, DISCOUNT, NOTE, "
                      "QTY, PRICE) VALUES (:NO, :G, 'G' || :G, CASE :G WHEN 10 THEN '墊片' ELSE "
                      "'螺絲' END, '規格' || :G, '個', :Q, :P, :D, :N, :Q, :P)",
-                 {{"NO", no}, {"G", l.goodsId}, {"Q", l.qty}, {"P", l.price}, {"D", l.discount},
+                 {{"NO", no},
+                  {"G", l.goodsId},
+                  {"Q", l.qty},
+                  {"P", l.price},
+                  {"D", l.discount},
                   {"N", QString::fromUtf8(l.note)}});
     }
 
