@@ -440,11 +440,17 @@ const SlipPrintOpener* SlipPrintOpenerOf(const QString& noField) {
 void TDocForm::BitBtn6Click() {
     const SlipPrintOpener* opener = SlipPrintOpenerOf(names_.noField);
     if (!opener) return;
-    TForm* dialog = opener->reuse ? TForm::FindForm(kSlipPrintForm) : nullptr;
+    const QString caption = QString::fromUtf8(opener->caption);
+    // Only a dialog of this kind is reused: a receiving's dialog given a sales number would print
+    // whatever receiving carries that number.
+    TForm* dialog = nullptr;
+    if (opener->reuse)
+        for (TForm* f : TForm::Forms())
+            if (f->Name() == kSlipPrintForm && f->Caption() == caption) dialog = f;
     if (!dialog) {
         dialog = FormRegistry::Create(kSlipPrintForm);
         if (!dialog) return;
-        dialog->SetCaption(QString::fromUtf8(opener->caption));
+        dialog->SetCaption(caption);
     }
     if (MainForm) MainForm->AddChildForm(dialog);
     dialog->SetWindowState(wsMaximized);

@@ -285,8 +285,9 @@ TEST_F(SlipDialog, DocumentFormsOpenTheDialog) {
         EXPECT_EQ(d->Caption(), "進貨單列印條件");
         EXPECT_EQ(d->EditW6->text(), "R1");
         EXPECT_EQ(d->Label3->text(), "進貨單號：");
-        d->Free();
     }
+    dialogs[1]->Free();
+    TQPG4FORM* receivingDialog = dialogs[0];
     receiving->Free();
 
     auto* sales = CreateForm<TOUTDATAFORM>();
@@ -298,11 +299,13 @@ TEST_F(SlipDialog, DocumentFormsOpenTheDialog) {
     sales->BitBtn6->click();
     dialogs.clear();
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<TQPG4FORM*>(w)) dialogs << d;
-    ASSERT_EQ(dialogs.size(), 1);
+        if (auto* d = qobject_cast<TQPG4FORM*>(w); d && d != receivingDialog) dialogs << d;
+    ASSERT_EQ(dialogs.size(), 1) << "the receiving's dialog is not taken over";
     EXPECT_EQ(dialogs[0]->Caption(), "銷貨單列印條件");
     EXPECT_EQ(dialogs[0]->EditW6->text(), "S2");
+    EXPECT_EQ(receivingDialog->EditW6->text(), "R1");
     dialogs[0]->Free();
+    receivingDialog->Free();
     sales->Free();
 }
 
