@@ -11,6 +11,7 @@
 #include "maintenance/frmbackuptask.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "printing/qpg4form.h"
 #include "purchasing/indataform.h"
 #include "purchasing/purchasingtables.h"
 #include "retail/retailtables.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     RegisterSalesForms();
     RegisterAccountsForms();
     RegisterStockForms();
+    RegisterPrintingForms();
 
     RegisterBasicDataForms();
     RegisterPartnerForms();

@@ -409,6 +409,54 @@ void TDocForm::connectCommon() {
         DBGRIDW1MouseUp(x, y);
     };
     DBGRIDW1->OnKeyUp = [this](int& key, Qt::KeyboardModifiers) { DBGRIDW1KeyUp(key); };
+    onClick(BitBtn6, [this] { BitBtn6Click(); });
+}
+
+namespace {
+
+// The slip print dialog's caption for a document form's number field; whether a click brings an
+// open dialog forward (the sales slip) or opens another one (the rest).
+struct SlipPrintOpener {
+    const char* noField;
+    const char* caption;
+    bool reuse;
+};
+constexpr SlipPrintOpener kSlipPrintOpeners[] = {
+    {"INNO", "進貨單列印條件", false},
+    {"INBNO", "進退單列印條件", false},
+    {"OUTNO", "銷貨單列印條件", true},
+    {"OUTBNO", "銷退單列印條件", false},
+};
+const QString kSlipPrintForm = QStringLiteral("QPG4FORM");
+
+const SlipPrintOpener* SlipPrintOpenerOf(const QString& noField) {
+    for (const SlipPrintOpener& o : kSlipPrintOpeners)
+        if (noField == QLatin1String(o.noField)) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+void TDocForm::BitBtn6Click() {
+    const SlipPrintOpener* opener = SlipPrintOpenerOf(names_.noField);
+    if (!opener) return;
+    const QString caption = QString::fromUtf8(opener->caption);
+    // Only a dialog of this kind is reused: a receiving's dialog given a sales number would print
+    // whatever receiving carries that number.
+    TForm* dialog = nullptr;
+    if (opener->reuse)
+        for (TForm* f : TForm::Forms())
+            if (f->Name() == kSlipPrintForm && f->Caption() == caption) dialog = f;
+    if (!dialog) {
+        dialog = FormRegistry::Create(kSlipPrintForm);
+        if (!dialog) return;
+        dialog->SetCaption(caption);
+    }
+    if (MainForm) MainForm->AddChildForm(dialog);
+    dialog->SetWindowState(wsMaximized);
+    dialog->Show();
+    QMetaObject::invokeMethod(dialog, "ShowSlip",
+                              Q_ARG(QString, Table1().FieldValue(names_.noField).toString()));
 }
 
 void TDocForm::onClick(QAbstractButton* button, std::function<void()> handler) {
@@ -434,6 +482,8 @@ void TDocForm::FormActivate() {
     }
     if (!Table1().Active()) Table1().Open();
     if (!Table2().Active()) Table2().Open();
+    if (SlipPrintOpenerOf(names_.noField))
+        BitBtn6->setEnabled(FormRegistry::Registered(kSlipPrintForm));
     bindLineFields();
     if (MainForm) MainForm->UnitLines = &Table2();
 }

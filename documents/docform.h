@@ -124,6 +124,8 @@ class TDocForm : public TForm {
     void DBGRIDW1MouseUp(int x, int y);
     void DBGRIDW1KeyUp(int key);
     void pmiHistoryClick(int slot);
+    // "舊式列印格式": the slip print dialog of this kind, standing on the document shown.
+    void BitBtn6Click();
     void ToolbarButton972Click();
     virtual void Table2UNITIDChange() = 0;
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QTabWidget>
@@ -25,6 +26,7 @@
 #include "platform/ui/dbedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/scriptedmessageboxes.h"
+#include "printing/qpg4form.h"
 
 namespace {
 
@@ -501,17 +503,22 @@ TEST_F(MenuTest, ModalDataDialogsRunWithTheirTablesClosedAndReopenThemAfterwards
     EXPECT_EQ(count("LOGINUSE"), logged + 1);
 }
 
-// The slip print dialog is made once with the caption that selects the sales slip; later clicks
-// bring the same dialog forward without touching its caption.
+// The slip print dialog is made once with the caption that selects the sales slip and no number;
+// later clicks bring the same dialog forward without touching its caption.
 TEST_F(MenuTest, SlipPrintDialogIsMadeOnceWithTheSalesCaption) {
-    FormRegistry::Register("QPG4FORM", [] { return new DialogStandIn("QPG4FORM"); });
+    RegisterPrintingForms();
     ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    openData();  // the company connection the dialog reads its settings on
     ASSERT_TRUE(enabled("miSaleSilpPrn"));
     main_->ItemClick("miSaleSilpPrn");
     TForm* dialog = main_->FindChildForm("QPG4FORM");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Caption(), QStringLiteral("銷貨單列印條件"));
     EXPECT_EQ(dialog->WindowState(), wsMaximized);
+    auto* slipDialog = qobject_cast<TQPG4FORM*>(dialog);
+    ASSERT_NE(slipDialog, nullptr);
+    EXPECT_EQ(slipDialog->Label3->text(), QStringLiteral("銷貨單號："));
+    EXPECT_EQ(slipDialog->EditW6->text(), QString());
     dialog->SetCaption("進貨單列印條件");
     main_->ItemClick("miSaleSilpPrn");
     EXPECT_EQ(openInstances("QPG4FORM"), 1);
