@@ -23,7 +23,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/formregistry.h"
 #include "stock/workslipform.h"
+#include "stock/printcondform.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ TWorkSlipForm* NewAsseSlipForm(const TAsseSlipKind& kind, bool issue) {
     n.openText = kind.openText;
     n.orderFormName = QStringLiteral("ASSEFORM");
     n.costColumns = true;
-    n.printButton = issue;
+    if (issue) n.printForm = QStringLiteral("QPC3FORM");
     n.orderNoCaption = QStringLiteral("加工單號");
     n.orderDateCaption = QStringLiteral("組合日期");
     n.orderNameCaption = QStringLiteral("成品之產品");
@@ -253,7 +255,7 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     BackButton = button("BackButton", QStringLiteral("退料單"));
     CloseButton = button("CloseButton", QStringLiteral("結案"));
     PrintButton = button("PrintButton", QStringLiteral("列　印"));
-    PrintButton->setEnabled(false);
+    PrintButton->setEnabled(FormRegistry::Registered(QStringLiteral("QPC2FORM")));
     for (QPushButton* b :
          {QueryButton, MakeButton, GetButton, BackButton, CloseButton, PrintButton})
         buttons->addWidget(b);
@@ -522,4 +524,8 @@ void TASSEFORM::UpdateState() {
                        QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
                        {{QStringLiteral("G"), Table1.FieldValue(QStringLiteral("GOODSID"))}});
     GoodsName->setText(g->IsEmpty() ? QString() : g->Fields()[0]->AsString());
+}
+
+void TASSEFORM::PrintClick() {
+    OpenStockPrintForm(QStringLiteral("QPC2FORM"), Table1.FieldValue(QStringLiteral("ASSENO")).toString());
 }

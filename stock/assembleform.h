@@ -76,8 +76,8 @@ class TASSEFORM : public TForm {
     void PickProduct();
 
   public slots:
-    // The order's print conditions are a later form; the button stays disabled until then.
-    void PrintClick() {}
+    // The order's print conditions with the current order number.
+    void PrintClick();
 
   private:
     void UpdateState();

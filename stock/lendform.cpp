@@ -1,6 +1,8 @@
 // The lend-out and return-in forms: their headers, buttons and the return-in copy-in.
 #include "stock/lendform.h"
 
+#include "stock/printcondform.h"
+
 #include "core/dbeditw.h"
 #include "platform/ui/dbmemo.h"
 #include "core/mainglobals.h"
@@ -91,13 +93,8 @@ TLENDFORM::TLENDFORM(QWidget* parent)
     onClick(QueryReturnButton, [] { showForm(QStringLiteral("QLENDFORM")); });
     PrintButton->setEnabled(FormRegistry::Registered(QStringLiteral("QPG9FORM")));
     onClick(PrintButton, [this] {
-        TForm* print = TForm::FindForm(QStringLiteral("QPG9FORM"));
-        if (!print) print = FormRegistry::Create(QStringLiteral("QPG9FORM"));
-        if (!print) return;
-        print->SetCaption(QStringLiteral("借用單列印條件"));
-        print->setProperty("DOCNO", Rules().DocNo());
-        print->SetWindowState(wsMaximized);
-        print->Show();
+        OpenStockPrintForm(QStringLiteral("QPG9FORM"), Rules().DocNo(),
+                           QStringLiteral("借用單列印條件"));
     });
     connect(NoEdit, &QLineEdit::editingFinished, this,
             [this] { Application::Guard([this] { Rules().NumberLeft(); }); });

@@ -65,13 +65,8 @@ TMOVEAFORM::TMOVEAFORM(QWidget* parent)
     // The transfer-slip print conditions are a form of their own, when the program has it.
     PrintButton->setEnabled(FormRegistry::Registered(QStringLiteral("MovePrint")));
     onClick(PrintButton, [this] {
-        TForm* print = TForm::FindForm(QStringLiteral("MovePrint"));
-        if (!print) print = FormRegistry::Create(QStringLiteral("MovePrint"));
-        if (!print) return;
-        print->SetCaption(QStringLiteral("調撥單列印條件"));
-        print->setProperty("MOVENO", Rules().DocNo());
-        print->SetWindowState(wsMaximized);
-        print->Show();
+        OpenStockPrintForm(QStringLiteral("MovePrint"), Rules().DocNo(),
+                           QStringLiteral("調撥單列印條件"));
     });
     addLines(true);
     addGoodsLookups(true);

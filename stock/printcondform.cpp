@@ -282,3 +282,14 @@ void RegisterStockPrintForms() {
                                    TStockPrintForm::Window::OwnHidden);
     });
 }
+
+bool OpenStockPrintForm(const QString& name, const QString& number, const QString& caption) {
+    TForm* print = TForm::FindForm(name);
+    if (!print) print = FormRegistry::Create(name);
+    if (!print) return false;
+    if (!caption.isEmpty()) print->SetCaption(caption);
+    print->setProperty("DOCNO", number);
+    print->SetWindowState(wsMaximized);
+    print->Show();
+    return true;
+}

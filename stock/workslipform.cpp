@@ -21,7 +21,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/formregistry.h"
 #include "stock/assemblyrules.h"
+#include "stock/printcondform.h"
 
 TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipActions actions)
     : TForm(parent), names_(std::move(names)), actions_(std::move(actions)) {
@@ -149,9 +151,9 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     FillButton = button("FillButton", names_.fillCaption);
     header->addWidget(QueryButton, 0, 4);
     header->addWidget(FillButton, 0, 5);
-    if (names_.printButton) {
+    if (!names_.printForm.isEmpty()) {
         PrintButton = button("PrintButton", QStringLiteral("列　　印"));
-        PrintButton->setEnabled(false);
+        PrintButton->setEnabled(FormRegistry::Registered(names_.printForm));
         connect(PrintButton, &QPushButton::clicked, this, &TWorkSlipForm::PrintClick);
         header->addWidget(PrintButton, 0, 6);
     }
@@ -327,4 +329,8 @@ void TWorkSlipForm::UpdateState() {
     DBGrid1->SetReadOnly(!open);
     LinePost->setEnabled(open);
     LineCancel->setEnabled(open);
+}
+
+void TWorkSlipForm::PrintClick() {
+    OpenStockPrintForm(names_.printForm, Table1.FieldValue(names_.noField).toString());
 }

@@ -11,6 +11,7 @@
 #include "core/mainglobals.h"
 #include "platform/ui/dbnavigator.h"
 #include "stock/assembleform.h"
+#include "stock/printcondform.h"
 #include "stock/decompform.h"
 #include "stock/moveaform.h"
 #include "stock/workslipform.h"
@@ -47,7 +48,7 @@ class WorkOrderForms : public WorkOrderFixture {
 TEST_F(WorkOrderForms, AnAssemblyFromItsMaterialsToItsClosing) {
     auto* form = CreateForm<TASSEFORM>();
     form->Show();
-    EXPECT_FALSE(form->PrintButton->isEnabled());
+    EXPECT_TRUE(form->PrintButton->isEnabled());
     press(form->DBNavigator1, nbInsert);
     form->Table1.SetFieldValue("GOODSID", 20);
     form->Table1.SetFieldValue("GOODSNO", "P20");
@@ -72,7 +73,7 @@ TEST_F(WorkOrderForms, AnAssemblyFromItsMaterialsToItsClosing) {
     ASSERT_NE(slip, nullptr);
     EXPECT_EQ(slip->OrderNo(), order);
     EXPECT_FALSE(slip->FillButton->isEnabled());
-    EXPECT_FALSE(slip->PrintButton->isEnabled());
+    EXPECT_TRUE(slip->PrintButton->isEnabled());
     slip->NewButton->click();
     ASSERT_FALSE(slip->OpenSlipNo().isEmpty());
     slip->FillButton->click();
@@ -88,8 +89,19 @@ TEST_F(WorkOrderForms, AnAssemblyFromItsMaterialsToItsClosing) {
     ASSERT_EQ(TForm::FindForm("ASSEGETFORM"), slip);
     form->GetButton->click();
     EXPECT_EQ(shown(), QStringList{"請先確認領料單"});
+    const QString issued = slip->OpenSlipNo();
     slip->ConfirmButton->click();
     EXPECT_TRUE(slip->OpenSlipNo().isEmpty());
+    // Each print button hands its number to its print conditions.
+    for (auto [button, name, number] :
+         {std::tuple{slip->PrintButton, "QPC3FORM", issued},
+          std::tuple{form->PrintButton, "QPC2FORM", order}}) {
+        button->click();
+        auto* print = qobject_cast<TStockPrintForm*>(TForm::FindForm(name));
+        ASSERT_NE(print, nullptr) << name;
+        EXPECT_EQ(print->SingleEdit->text(), number) << name;
+        print->Close();
+    }
     EXPECT_DOUBLE_EQ(stockQty(1, 21), 92);
     EXPECT_DOUBLE_EQ(stockQty(1, 22), 96);
     form->Reread();
