@@ -444,3 +444,22 @@ TEST_F(DocumentPrints, EachLayoutWritesAPdfWithItsTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A print button of another form reaches the open dialog by its registered name: the dialog
+// switches to the caller's variant and number instead of opening twice.
+TEST_F(DocumentPrints, SheetDialogIsCalledUpByNameAndSwitchesVariant) {
+    RegisterPurchasingForms();
+    CallUpSheetDialog("QPG45FORM", "詢價單列印詢價條件", "Q1");
+    auto* first = qobject_cast<TQPG45FORM*>(TForm::FindForm("QPG45FORM"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->edtNo->text(), "Q1");
+    CallUpSheetDialog("QPG45FORM", "報價單列印報價條件", "E7");
+    EXPECT_EQ(TForm::FindForm("QPG45FORM"), first);
+    EXPECT_EQ(first->Caption(), "報價單列印報價條件");
+    EXPECT_EQ(first->edtNo->text(), "E7");
+    first->Free();
+}
+
+}  // namespace
