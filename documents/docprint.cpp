@@ -151,11 +151,11 @@ std::unique_ptr<TDocSheet> BuildDocSheet(const TDocPrintKind& kind, TSheetLayout
         line.height = 8.43;
         const TColumn cols[] = {{{}, 0, 0, "GOODSNO", 7.7, 25.7, false},
                                 {{}, 0, 0, "GOODSNAME", 34.4, 41.8, false},
-                                {{}, 0, 0, "UNIT", 78.1, 15, false},
-                                {{}, 0, 0, "QTYU", 94.7, 21.5, true},
-                                {{}, 0, 0, "PRICEU", 117.2, 17.8, true},
-                                {{}, 0, 0, "DISCOUNT", 136.0, 10, true},
-                                {{}, 0, 0, "TPRICE", 148.1, 28.7, true},
+                                {{}, 0, 0, "UNIT", 78.1, 8, false},
+                                {{}, 0, 0, "QTYU", 86.2, 11.5, true},
+                                {{}, 0, 0, "PRICEU", 99.0, 18.2, true},
+                                {{}, 0, 0, "DISCOUNT", 125.0, 11, true},
+                                {{}, 0, 0, "TPRICE", 138.0, 22.1, true},
                                 {{}, 0, 0, "NOTE", 177.8, 18.5, false}};
         for (const TColumn& c : cols)
             field(line, c.x, 1.5, c.w, c.field, c.right, MaskOf(c.field, li, kind)).name =

@@ -66,6 +66,8 @@ std::vector<PrintedPage> Pages(ReportDocument& document) {
     return sink.pages;
 }
 
+const char kLineLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
 class DocumentPrints : public ReceivingFixture {
   protected:
     void SetUp() override {
@@ -108,7 +110,7 @@ class DocumentPrints : public ReceivingFixture {
                                 ":S, 'G11', :G, '個', 2, 100, 2, 100, 95, '')")
                      .arg(table, key),
                  {{"N", no},
-                  {"S", QString(QChar('A' + i))},
+                  {"S", QString(kLineLetters[i])},
                   {"G", i < names.size() ? names[i] : QStringLiteral("螺絲")}});
     }
     QStringList numbers(const TBuiltQuery& q, const QString& field) {
@@ -214,6 +216,9 @@ TEST_F(DocumentPrints, QueryDialogAsksForAnEmptyTextAndHandsTheChosenNumberBack)
     EXPECT_TRUE(messages_.isEmpty());
 
     row.cbSelFields->setCurrentIndex(3);  // 廠商名稱, left empty
+    EXPECT_FALSE(row.edtText2->isVisibleTo(dialog));
+    EXPECT_TRUE(row.edtText1->EditMaskText().isEmpty());
+    EXPECT_TRUE(row.edtText1->Text().isEmpty());
     answer_ = IDCANCEL;
     dialog->btnQueryClick();
     EXPECT_EQ(messages_, QStringList{TDocQueryForm::kEmptyTextQuestion});
@@ -240,6 +245,22 @@ TEST_F(DocumentPrints, ReceivingFormMovesToTheDocumentChosenInTheQuery) {
     });
     form->BitBtn1->click();
     EXPECT_EQ(form->Table1().FieldValue("INNO").toString(), "A1");
+
+    // "列印 (&P)": the print screen on this receiving alone, its number field chosen.
+    QString caption, field;
+    int listed = -1;
+    QTimer::singleShot(0, [&] {
+        auto* s = qobject_cast<TDocPrintForm*>(TForm::FindForm("PrintInForm"));
+        ASSERT_NE(s, nullptr);
+        caption = s->Caption();
+        field = s->Search->cbSelFields->currentText();
+        listed = s->qryMData.RecordCount();
+        s->Close();
+    });
+    form->BitBtn5->click();
+    EXPECT_EQ(caption, "進貨單列印畫面");
+    EXPECT_EQ(field, "進貨單號");
+    EXPECT_EQ(listed, 1);
     form->Free();
 }
 
@@ -275,6 +296,14 @@ TEST_F(DocumentPrints, SheetsPageEightLinesWithTotalsOnTheLastPage) {
             EXPECT_EQ(pages[i].page, QStringLiteral("%1/%2").arg(i + 1).arg(pages.size()));
         }
     }
+    // Every line prints, however many.
+    receiving("R60", "114/11/01", 60);
+    const auto long_ = printOne(IndataPrintKind(), "R60");
+    ASSERT_EQ(long_.size(), 8u);
+    EXPECT_EQ(long_.back().lines, 4);
+    EXPECT_TRUE(long_.back().blankNote);
+    exec("DELETE FROM INDATA WHERE INNO = 'R60'");
+
     // Two documents in one print: each from a new page, numbered from 1.
     const TDocPrintKind kind = IndataPrintKind();
     TSheetRows rows = LoadSheetRows(*db_, kind, BuildSearch(kind.search, 0, {"R"}, 1));
