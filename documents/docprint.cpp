@@ -149,14 +149,11 @@ std::unique_ptr<TDocSheet> BuildDocSheet(const TDocPrintKind& kind, TSheetLayout
             }
         }
         line.height = 8.43;
-        const TColumn cols[] = {{{}, 0, 0, "GOODSNO", 7.7, 25.7, false},
-                                {{}, 0, 0, "GOODSNAME", 34.4, 41.8, false},
-                                {{}, 0, 0, "UNIT", 78.1, 8, false},
-                                {{}, 0, 0, "QTYU", 86.2, 11.5, true},
-                                {{}, 0, 0, "PRICEU", 99.0, 18.2, true},
-                                {{}, 0, 0, "DISCOUNT", 125.0, 11, true},
-                                {{}, 0, 0, "TPRICE", 138.0, 22.1, true},
-                                {{}, 0, 0, "NOTE", 177.8, 18.5, false}};
+        const TColumn cols[] = {
+            {{}, 0, 0, "GOODSNO", 7.7, 25.7, false}, {{}, 0, 0, "GOODSNAME", 34.4, 41.8, false},
+            {{}, 0, 0, "UNIT", 78.1, 8, false},      {{}, 0, 0, "QTYU", 86.2, 11.5, true},
+            {{}, 0, 0, "PRICEU", 99.0, 18.2, true},  {{}, 0, 0, "DISCOUNT", 125.0, 11, true},
+            {{}, 0, 0, "TPRICE", 138.0, 22.1, true}, {{}, 0, 0, "NOTE", 177.8, 18.5, false}};
         for (const TColumn& c : cols)
             field(line, c.x, 1.5, c.w, c.field, c.right, MaskOf(c.field, li, kind)).name =
                 QStringLiteral("LINE_") + c.field;
@@ -211,10 +208,10 @@ std::unique_ptr<TDocSheet> BuildDocSheet(const TDocPrintKind& kind, TSheetLayout
             if (x == discountRule) r.name = QStringLiteral("DISCOUNTRULE");
         }
         for (const TColumn& c : cols) {
-            ReportItem& h = frame.addLabel(c.headX, 25, c.headW, 6, c.head, kHead,
-                                           c.field == QLatin1String("TPRICE")
-                                               ? Qt::AlignLeft | Qt::AlignVCenter
-                                               : Qt::AlignCenter);
+            ReportItem& h =
+                frame.addLabel(c.headX, 25, c.headW, 6, c.head, kHead,
+                               c.field == QLatin1String("TPRICE") ? Qt::AlignLeft | Qt::AlignVCenter
+                                                                  : Qt::AlignCenter);
             h.name = QStringLiteral("HEAD_") + c.field;
             field(line, c.x, 0.5, c.w, c.field, c.right, MaskOf(c.field, li, kind)).name =
                 QStringLiteral("LINE_") + c.field;
@@ -250,8 +247,8 @@ std::unique_ptr<TDocSheet> BuildDocSheet(const TDocPrintKind& kind, TSheetLayout
         };
         for (const auto& t : totals) {
             const QString name = QString::fromUtf8(t.name);
-            const QString label = name == QLatin1String("PERSON") ? kind.personCaption
-                                                                  : QString::fromUtf8(t.label);
+            const QString label =
+                name == QLatin1String("PERSON") ? kind.personCaption : QString::fromUtf8(t.label);
             frame.addLabel(t.x, t.y, 18, 5, label, kLabel);
             const double vx = t.x + 18;
             if (name == QLatin1String("WAYTEXT")) {
@@ -395,11 +392,16 @@ TDocPrintForm::TDocPrintForm(QWidget* parent, TDocPrintKind kind)
     layout->addWidget(GridM, 1);
     layout->addLayout(bottom);
 
-    Search->chainKeys();
-    connect(Search->cbSelFields, &QComboBox::currentIndexChanged, this,
-            Application::Guarded([this] { Search->cbSelFieldsChange(*ProgramContext().database); }));
-    connect(btnQuery, &QPushButton::clicked, this, Application::Guarded([this] { btnQueryClick(); }));
-    connect(btnPrint, &QPushButton::clicked, this, Application::Guarded([this] { btnPrintClick(); }));
+    Search->chainKeys(btnQuery);
+    connect(edtCompName, &QLineEdit::returnPressed, this, [this] { edtSign->setFocus(); });
+    connect(edtSign, &QLineEdit::returnPressed, this, [this] { feTop->setFocus(); });
+    connect(
+        Search->cbSelFields, &QComboBox::currentIndexChanged, this,
+        Application::Guarded([this] { Search->cbSelFieldsChange(*ProgramContext().database); }));
+    connect(btnQuery, &QPushButton::clicked, this,
+            Application::Guarded([this] { btnQueryClick(); }));
+    connect(btnPrint, &QPushButton::clicked, this,
+            Application::Guarded([this] { btnPrintClick(); }));
     connect(btnSave, &QPushButton::clicked, this, Application::Guarded([this] { btnSaveClick(); }));
     connect(btnExit, &QPushButton::clicked, this, [this] { Close(); });
     OnCreate = [this] { FormCreate(); };
@@ -446,7 +448,8 @@ void TDocPrintForm::btnPrintClick() {
         ShowMessage(kNothingToPrint);
         return;
     }
-    TSheetLayout layout = chkFormata->isChecked() ? TSheetLayout::Specification : TSheetLayout::Plain;
+    TSheetLayout layout =
+        chkFormata->isChecked() ? TSheetLayout::Specification : TSheetLayout::Plain;
     if (rbPrePrinted->isChecked()) {
         if (chkFormata->isChecked() && kind_.refusesSpecOnPrePrinted) {
             MessageBox(kNoSpecOnPrePrinted, QString(), MB_OK);
@@ -460,8 +463,8 @@ void TDocPrintForm::btnPrintClick() {
     options.noDiscount = chkDiscount->isChecked();
     options.topMargin = feTop->Value();
     options.leftMargin = feLeft->Value();
-    const auto company = OpenBound(db, QStringLiteral("SELECT COMPNAME FROM COMPANY WHERE COMPID = :C"),
-                                   {{"C", LoginCompID}});
+    const auto company = OpenBound(
+        db, QStringLiteral("SELECT COMPNAME FROM COMPANY WHERE COMPID = :C"), {{"C", LoginCompID}});
     options.title = (company->IsEmpty() ? QString() : company->Fields()[0]->AsString().trimmed()) +
                     kind_.titleWord;
     options.companyLine = edtCompName->text();

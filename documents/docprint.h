@@ -107,7 +107,7 @@ class TDocPrintForm : public TForm {
     QPushButton* btnPrint = nullptr;
     QPushButton* btnExit = nullptr;
     QPushButton* btnSave = nullptr;
-    QRadioButton* rbPreview = nullptr;    // 預覽列印
+    QRadioButton* rbPreview = nullptr;     // 預覽列印
     QRadioButton* rbPrePrinted = nullptr;  // 直接套印
     QCheckBox* chkPrice = nullptr;
     QCheckBox* chkDiscount = nullptr;

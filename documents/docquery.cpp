@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,6 +22,24 @@ namespace {
 const QString kDateMask = QStringLiteral("!999/99/99;1;_");
 
 bool IsList(TMatch m) { return m == TMatch::Code || m == TMatch::Id; }
+
+// Enter in a list box moves the focus on, as in the edits.
+class EnterMovesOn : public QObject {
+  public:
+    EnterMovesOn(QWidget* box, QWidget* next) : QObject(box), next_(next) {
+        box->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        next_->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+  private:
+    QWidget* next_;
+};
 }  // namespace
 
 QString LikeText(const QString& text) {
@@ -50,7 +69,8 @@ TBuiltQuery BuildSearch(const TDocSearch& search, int field, const TSearchValue&
                 break;
             case TMatch::Contains:
                 q.sql += QStringLiteral(" AND %1 LIKE :V ESCAPE '\\'").arg(col);
-                q.params.push_back({"V", QLatin1Char('%') + LikeText(value.text) + QLatin1Char('%')});
+                q.params.push_back(
+                    {"V", QLatin1Char('%') + LikeText(value.text) + QLatin1Char('%')});
                 break;
             case TMatch::Equal:
                 q.sql += QStringLiteral(" AND %1 = :V").arg(col);
@@ -68,8 +88,9 @@ TBuiltQuery BuildSearch(const TDocSearch& search, int field, const TSearchValue&
                     q.sql += QStringLiteral(" AND 1 = 0");
                 } else {
                     q.sql += QStringLiteral(" AND %1 = :V").arg(col);
-                    q.params.push_back({"V", f->match == TMatch::Id ? QVariant(value.code.toDouble())
-                                                                    : QVariant(value.code.toString())});
+                    q.params.push_back({"V", f->match == TMatch::Id
+                                                 ? QVariant(value.code.toDouble())
+                                                 : QVariant(value.code.toString())});
                 }
                 break;
         }
@@ -168,7 +189,9 @@ void TSearchRow::cbSelFieldsChange(TDatabase& db) {
     }
 }
 
-void TSearchRow::chainKeys() {
+void TSearchRow::chainKeys(QWidget* query) {
+    new EnterMovesOn(cbText, cbOrder);
+    new EnterMovesOn(cbOrder, query);
     const auto enterTo = [](int& key, QWidget* next) {
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
         next->setFocus(Qt::TabFocusReason);
@@ -239,10 +262,12 @@ TDocQueryForm::TDocQueryForm(QWidget* parent, TDocQueryKind kind)
     layout->addWidget(DBGrid1, 3);
     layout->addWidget(DBGridD, 2);
 
-    Search->chainKeys();
-    connect(Search->cbSelFields, &QComboBox::currentIndexChanged, this,
-            Application::Guarded([this] { Search->cbSelFieldsChange(*ProgramContext().database); }));
-    connect(btnQuery, &QPushButton::clicked, this, Application::Guarded([this] { btnQueryClick(); }));
+    Search->chainKeys(btnQuery);
+    connect(
+        Search->cbSelFields, &QComboBox::currentIndexChanged, this,
+        Application::Guarded([this] { Search->cbSelFieldsChange(*ProgramContext().database); }));
+    connect(btnQuery, &QPushButton::clicked, this,
+            Application::Guarded([this] { btnQueryClick(); }));
     connect(btnExit, &QPushButton::clicked, this, [this] {
         ChosenNo.clear();
         Close();

@@ -59,8 +59,8 @@ struct TDocSearch {
 
 // What was entered for the chosen field.
 struct TSearchValue {
-    QString text;  // text fields, and the first date
-    QString to;    // the second date
+    QString text;   // text fields, and the first date
+    QString to;     // the second date
     QVariant code;  // list fields: invalid when the list was empty
 };
 
@@ -97,8 +97,8 @@ class TSearchRow {
     void placeIn(QGridLayout* grid, int row, int col);
     // Shows the boxes of the chosen field: text alone and empty, two dates at today, or the list.
     void cbSelFieldsChange(TDatabase& db);
-    // Enter in the value boxes goes on to the next box, then the sort list.
-    void chainKeys();
+    // Enter in the value boxes goes on to the next box, then the sort list, then `query`.
+    void chainKeys(QWidget* query);
 
     const TSearchField& field() const;
     bool textField() const;
@@ -140,8 +140,8 @@ class TDocQueryForm : public TForm {
     void choose();
 
     // The confirmation a search with an empty text asks.
-    static inline const QString kEmptyTextQuestion = QStringLiteral(
-        "你未輸入查詢條件,這樣會查到全部銷貨資料,時間會粉久粉久喔,確定繼續？");
+    static inline const QString kEmptyTextQuestion =
+        QStringLiteral("你未輸入查詢條件,這樣會查到全部銷貨資料,時間會粉久粉久喔,確定繼續？");
 
   private:
     void openLines();

@@ -34,9 +34,11 @@ std::vector<DBGridColumn> Columns(std::initializer_list<std::pair<const char*, c
 
 // The header rows of the plain layouts: number at the start of the first row (date and page at
 // its right), then three rows of three.
-std::vector<TSheetText> HeaderRows(const char* noLabel, const char* noField,
-                                   std::initializer_list<std::pair<const char*, const char*>> rest) {
-    std::vector<TSheetText> rows{{0, 3.2, 70, QString::fromUtf8(noLabel), QString::fromUtf8(noField)}};
+std::vector<TSheetText> HeaderRows(
+    const char* noLabel, const char* noField,
+    std::initializer_list<std::pair<const char*, const char*>> rest) {
+    std::vector<TSheetText> rows{
+        {0, 3.2, 70, QString::fromUtf8(noLabel), QString::fromUtf8(noField)}};
     const double ys[] = {8.7, 13.8, 18.8};
     const double xs[] = {0, 70, 128}, ws[] = {68, 56, 68};
     int i = 0;
@@ -263,16 +265,14 @@ TDocPrintKind IndataPrintKind() {
                     k.sortCaptions);
     s.defaultSort = QStringLiteral("ORDER BY INDATE,INNO");
     k.linesSql = PrintLines("INDATAS", "INS", "INNO");
-    k.listColumns = Columns({{"INNO", "進貨單號"},     {"BUYNO", "採購單號"},
-                             {"INDATE", "進貨日期"},   {"CUSFACNO", "廠商編號"},
-                             {"CORP", "廠商名稱"},     {"UNIFORM", "統一編號"},
-                             {"NAME1", "連絡人"},      {"TELNUM1", "電話"},
-                             {"BILLNO", "發票號碼"},   {"BILLCORP", "發票名稱"},
-                             {"BIADDRESS", "發票地址"}, {"ADDRESS2", "送貨地址"},
-                             {"BUYNAME1", "採購人員"}, {"WAYNAME", "付款方式"},
-                             {"VOUCHERNO", "傳票編號"}, {"TAX", "稅率"},
-                             {"MONEYA", "未稅金額"},   {"OKMONEY", "已沖金額"},
-                             {"TAXMONEY", "稅額"},     {"TMONEY", "單據金額"}});
+    k.listColumns =
+        Columns({{"INNO", "進貨單號"},     {"BUYNO", "採購單號"},     {"INDATE", "進貨日期"},
+                 {"CUSFACNO", "廠商編號"}, {"CORP", "廠商名稱"},      {"UNIFORM", "統一編號"},
+                 {"NAME1", "連絡人"},      {"TELNUM1", "電話"},       {"BILLNO", "發票號碼"},
+                 {"BILLCORP", "發票名稱"}, {"BIADDRESS", "發票地址"}, {"ADDRESS2", "送貨地址"},
+                 {"BUYNAME1", "採購人員"}, {"WAYNAME", "付款方式"},   {"VOUCHERNO", "傳票編號"},
+                 {"TAX", "稅率"},          {"MONEYA", "未稅金額"},    {"OKMONEY", "已沖金額"},
+                 {"TAXMONEY", "稅額"},     {"TMONEY", "單據金額"}});
     k.headerRows = HeaderRows("進貨單號：", "INNO",
                               {{"貴寶號：", "CORP"},
                                {"廠商編號：", "CUSFACNO"},
@@ -334,14 +334,22 @@ TDocPrintKind BuyPrintKind() {
                     k.sortCaptions);
     s.defaultSort = QStringLiteral("ORDER BY BUYDATE,BUYNO");
     k.linesSql = PrintLines("BUYS", "BUYS", "BUYNO");
-    k.listColumns = Columns({{"BUYNO", "採購單號"},   {"BUYDATE", "採購日期"},
-                             {"CUSFACNO", "客戶編號"}, {"CORP", "客戶名稱"},
-                             {"UNIFORM", "統一編號"},  {"NAME1", "連絡人"},
-                             {"TELNUM1", "電話"},      {"BILLCORP", "發票名稱"},
-                             {"BIADDRESS", "發票地址"}, {"ADDRESS2", "交貨地址"},
-                             {"BUYNAME1", "採購人員"}, {"GETNAME1", "收料人"},
-                             {"GETDATE", "交貨日期"},  {"WAYNAME", "付款方式"},
-                             {"MONEYA", "未稅金額"},   {"TAXMONEY", "稅額"},
+    k.listColumns = Columns({{"BUYNO", "採購單號"},
+                             {"BUYDATE", "採購日期"},
+                             {"CUSFACNO", "客戶編號"},
+                             {"CORP", "客戶名稱"},
+                             {"UNIFORM", "統一編號"},
+                             {"NAME1", "連絡人"},
+                             {"TELNUM1", "電話"},
+                             {"BILLCORP", "發票名稱"},
+                             {"BIADDRESS", "發票地址"},
+                             {"ADDRESS2", "交貨地址"},
+                             {"BUYNAME1", "採購人員"},
+                             {"GETNAME1", "收料人"},
+                             {"GETDATE", "交貨日期"},
+                             {"WAYNAME", "付款方式"},
+                             {"MONEYA", "未稅金額"},
+                             {"TAXMONEY", "稅額"},
                              {"TMONEY", "單據總額"}});
     k.headerRows = HeaderRows("採購單號：", "BUYNO",
                               {{"貴寶號：", "CORP"},
@@ -358,10 +366,14 @@ TDocPrintKind BuyPrintKind() {
     std::vector<TSheetPlace> places;
     for (TSheetPlace p : ReceivingPlaces()) {
         if (p.field == QLatin1String("VOUCHERNO")) continue;
-        if (p.field == QLatin1String("INNO")) p.field = QStringLiteral("BUYNO");
-        else if (p.field == QLatin1String("BUYNO")) p.field = QStringLiteral("GETDATE");
-        else if (p.field == QLatin1String("INDATE")) p.field = QStringLiteral("BUYDATE");
-        else if (p.field == QLatin1String("BILLNO")) p.field = QStringLiteral("GETNAME1");
+        if (p.field == QLatin1String("INNO"))
+            p.field = QStringLiteral("BUYNO");
+        else if (p.field == QLatin1String("BUYNO"))
+            p.field = QStringLiteral("GETDATE");
+        else if (p.field == QLatin1String("INDATE"))
+            p.field = QStringLiteral("BUYDATE");
+        else if (p.field == QLatin1String("BILLNO"))
+            p.field = QStringLiteral("GETNAME1");
         places.push_back(p);
     }
     k.places = places;
@@ -416,15 +428,24 @@ TDocPrintKind IndatabPrintKind() {
                     k.sortCaptions);
     s.defaultSort = QStringLiteral("ORDER BY INBDATE,INBNO");
     k.linesSql = PrintLines("INDATABS", "INBS", "INBNO");
-    k.listColumns = Columns({{"INBNO", "進退單號"},   {"INNO", "進貨單號"},
-                             {"INBDATE", "進退日期"},  {"CUSFACNO", "廠商編號"},
-                             {"CORP", "廠商名稱"},     {"UNIFORM", "統一編號"},
-                             {"NAME1", "連絡人"},      {"TELNUM1", "電話"},
-                             {"BILLNO", "發票號碼"},   {"BILLCORP", "發票名稱"},
-                             {"BIADDRESS", "發票地址"}, {"TRADDRESS", "交貨地址"},
-                             {"BUYNAME1", "採購人員"}, {"WAYNAME", "付款方式"},
-                             {"TAX", "稅率"},          {"MONEYA", "未稅金額"},
-                             {"OKMONEY", "已沖金額"},  {"TAXMONEY", "稅額"},
+    k.listColumns = Columns({{"INBNO", "進退單號"},
+                             {"INNO", "進貨單號"},
+                             {"INBDATE", "進退日期"},
+                             {"CUSFACNO", "廠商編號"},
+                             {"CORP", "廠商名稱"},
+                             {"UNIFORM", "統一編號"},
+                             {"NAME1", "連絡人"},
+                             {"TELNUM1", "電話"},
+                             {"BILLNO", "發票號碼"},
+                             {"BILLCORP", "發票名稱"},
+                             {"BIADDRESS", "發票地址"},
+                             {"TRADDRESS", "交貨地址"},
+                             {"BUYNAME1", "採購人員"},
+                             {"WAYNAME", "付款方式"},
+                             {"TAX", "稅率"},
+                             {"MONEYA", "未稅金額"},
+                             {"OKMONEY", "已沖金額"},
+                             {"TAXMONEY", "稅額"},
                              {"TMONEY", "單據金額"}});
     k.headerRows = HeaderRows("進退單號：", "INBNO",
                               {{"貴寶號：", "CORP"},

@@ -31,17 +31,19 @@ const QString kDateMask = QStringLiteral("!999/99/99;1;_");
 
 const std::vector<TQpgVariant>& Variants() {
     static const std::vector<TQpgVariant> variants = [] {
-        TQpgVariant askQ{"詢價單列印詢價條件", "詢價單列印", "QUERYA", "QUERYS", "QUERYNO",
-                         "QUERYDATE", "【詢價單詢價】", "詢價單號：", "詢價日期：", "廠商編號：",
-                         "TMP_QTYU", "TMP_PRICEU"};
+        TQpgVariant askQ{
+            "詢價單列印詢價條件", "詢價單列印",     "QUERYA",     "QUERYS",     "QUERYNO",
+            "QUERYDATE",          "【詢價單詢價】", "詢價單號：", "詢價日期：", "廠商編號：",
+            "TMP_QTYU",           "TMP_PRICEU"};
         TQpgVariant replyQ = askQ;
         replyQ.caption = QStringLiteral("詢價單列印回覆條件");
         replyQ.title = QStringLiteral("【詢價單回覆】");
         replyQ.qtyField = QStringLiteral("QTYU");
         replyQ.priceField = QStringLiteral("PRICEU");
-        TQpgVariant offer{"報價單列印報價條件", "報價單列印", "QUOTE", "QUOTES", "QUOTENO",
-                          "QUOTEDATE", "【報價單報價】", "報價單號：", "報價日期：", "客戶編號：",
-                          "TMP_QTYU", "TMP_PRICEU"};
+        TQpgVariant offer{
+            "報價單列印報價條件", "報價單列印",     "QUOTE",      "QUOTES",     "QUOTENO",
+            "QUOTEDATE",          "【報價單報價】", "報價單號：", "報價日期：", "客戶編號：",
+            "TMP_QTYU",           "TMP_PRICEU"};
         TQpgVariant replyO = offer;
         replyO.caption = QStringLiteral("報價單列印回覆條件");
         replyO.title = QStringLiteral("【報價單回覆】");
@@ -68,8 +70,8 @@ TBuiltQuery QpgHeaderQuery(const TQpgVariant& v, const TQpgSelection& s) {
     const auto bound = [&](const QString& column, const char* op, const char* name,
                            const QString& value) {
         if (value.trimmed().isEmpty()) return;
-        q.sql += QStringLiteral(" AND %1 %2 :%3").arg(column, QString::fromUtf8(op),
-                                                      QString::fromUtf8(name));
+        q.sql += QStringLiteral(" AND %1 %2 :%3")
+                     .arg(column, QString::fromUtf8(op), QString::fromUtf8(name));
         q.params.push_back({QString::fromUtf8(name), value.trimmed()});
     };
     // A date box left at its blank mask names no date.
@@ -102,14 +104,14 @@ std::unique_ptr<TQpgSheet> BuildQpgSheet(TDatabase& db, const TQpgVariant& v, co
                                          const QString& signLine, const TQpgPaper& paper,
                                          const QDate& today) {
     auto sheet = std::make_unique<TQpgSheet>();
-    const auto head = OpenBound(
-        db,
-        QStringLiteral("SELECT H.%2 AS NO, H.%3 AS DOCDATE, H.CUSFACNO AS CUSFACNO, "
-                       "H.VALIDDATE AS VALIDDATE, H.NOTE AS NOTE, CUS.CORP AS CORP "
-                       "FROM %1 H LEFT JOIN CUSFAC CUS ON CUS.CUSFACNO = H.CUSFACNO "
-                       "WHERE H.%2 = :NO")
-            .arg(v.table, v.noField, v.dateField),
-        {{"NO", no}});
+    const auto head =
+        OpenBound(db,
+                  QStringLiteral("SELECT H.%2 AS NO, H.%3 AS DOCDATE, H.CUSFACNO AS CUSFACNO, "
+                                 "H.VALIDDATE AS VALIDDATE, H.NOTE AS NOTE, CUS.CORP AS CORP "
+                                 "FROM %1 H LEFT JOIN CUSFAC CUS ON CUS.CUSFACNO = H.CUSFACNO "
+                                 "WHERE H.%2 = :NO")
+                      .arg(v.table, v.noField, v.dateField),
+                  {{"NO", no}});
     sheet->header = MemoryDataSource({"NO", "DOCDATE", "CUSFACNO", "VALIDDATE", "NOTE", "CORP"});
     if (!head->Eof()) {
         QVariantList row;
@@ -153,7 +155,9 @@ std::unique_ptr<TQpgSheet> BuildQpgSheet(TDatabase& db, const TQpgVariant& v, co
     ph.addLabel(0, 6, 60, 6, v.title, ReportFont(QStringLiteral("標楷體"), 12, true)).name =
         QStringLiteral("TITLE");
     sheet->header.first();
-    const auto value = [&](const char* f) { return sheet->header.value(QString::fromUtf8(f)).toString(); };
+    const auto value = [&](const char* f) {
+        return sheet->header.value(QString::fromUtf8(f)).toString();
+    };
     ph.addLabel(0, 12.5, 70, 5, v.noLabel + value("NO"), kText);
     ph.addLabel(75, 12.5, 60, 5, v.dateLabel + value("DOCDATE"), kText);
     ph.addLabel(0, 17.5, 70, 5, v.partnerLabel + value("CUSFACNO"), kText);
@@ -282,7 +286,8 @@ TQPG45FORM::TQPG45FORM(QWidget* parent) : TSheetConditionForm(parent) {
         TFloatEdit* e;
         const char* caption;
         double value;
-    } sizes[] = {{feLength, "紙張長度", 139.75}, {feTop, "上邊界", 3.0}, {feBottom, "下邊界", 10.0}};
+    } sizes[] = {
+        {feLength, "紙張長度", 139.75}, {feTop, "上邊界", 3.0}, {feBottom, "下邊界", 10.0}};
     for (const auto& s : sizes) {
         s.e->SetDigits(2);
         s.e->SetMin(0);
@@ -317,8 +322,8 @@ TQPG45FORM::TQPG45FORM(QWidget* parent) : TSheetConditionForm(parent) {
 
 void TQPG45FORM::FormCreate() {
     if (ProgramContext().database)
-        edtSign->setText(ReportSetText(*ProgramContext().database, QStringLiteral("G4"),
-                                       kReportSetSignature));
+        edtSign->setText(
+            ReportSetText(*ProgramContext().database, QStringLiteral("G4"), kReportSetSignature));
 }
 
 void TQPG45FORM::showGroups() {
@@ -373,7 +378,8 @@ void TQPG45FORM::btnPreviewClick() {
     std::vector<std::unique_ptr<TQpgSheet>> sheets;
     std::vector<ReportDocument*> documents;
     for (const QString& no : numbers) {
-        sheets.push_back(BuildQpgSheet(db, *variant, no, edtSign->text(), paper, QDate::currentDate()));
+        sheets.push_back(
+            BuildQpgSheet(db, *variant, no, edtSign->text(), paper, QDate::currentDate()));
         documents.push_back(sheets.back()->document.get());
     }
     if (OutputHook) {
@@ -385,6 +391,7 @@ void TQPG45FORM::btnPreviewClick() {
     } else {
         QPrinter printer(QPrinter::HighResolution);
         QString error;
-        if (!ReportPrinter::print(documents, printer, &error) && !error.isEmpty()) ShowMessage(error);
+        if (!ReportPrinter::print(documents, printer, &error) && !error.isEmpty())
+            ShowMessage(error);
     }
 }

@@ -1,15 +1,16 @@
 // Finding and printing purchasing documents: the "多功查詢" search (bound values, prefix and
 // anywhere matching, one row per document, the jump back), the print screens' paging (eight lines
-// a page, "以下空白", totals on the last page), their settings, and the inquiry and quotation sheet.
+// a page, "以下空白", totals on the last page), their settings, and the inquiry and quotation
+// sheet.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QStandardPaths>
 
 #include "core/dbgridw.h"
 #include "core/floatedit.h"
@@ -94,8 +95,8 @@ class DocumentPrints : public ReceivingFixture {
     }
 
     // A receiving of vendor F001 with lines named from names (one line each), 2 × 100 at 95%.
-    void receiving(const QString& no, const QString& date, int lines,
-                   const QStringList& names = {}, const QString& table = "INDATA") {
+    void receiving(const QString& no, const QString& date, int lines, const QStringList& names = {},
+                   const QString& table = "INDATA") {
         const bool order = table == QLatin1String("BUY");
         const QString key = order ? "BUYNO" : "INNO";
         exec(QStringLiteral("INSERT INTO %1 (%2, %3, CUSFACID, CUSFACNO, PAYWAY, PAYDAY, TAX, "
@@ -105,13 +106,14 @@ class DocumentPrints : public ReceivingFixture {
                       order ? "" : ", 1995"),
              {{"N", no}, {"D", date}});
         for (int i = 0; i < lines; ++i)
-            exec(QStringLiteral("INSERT INTO %1S (%2, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, "
-                                "UNIT, QTYU, PRICEU, QTY, PRICE, DISCOUNT, NOTE) VALUES (:N, 1, 11, "
-                                ":S, 'G11', :G, '個', 2, 100, 2, 100, 95, '')")
-                     .arg(table, key),
-                 {{"N", no},
-                  {"S", QString(kLineLetters[i])},
-                  {"G", i < names.size() ? names[i] : QStringLiteral("螺絲")}});
+            exec(
+                QStringLiteral("INSERT INTO %1S (%2, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, "
+                               "UNIT, QTYU, PRICEU, QTY, PRICE, DISCOUNT, NOTE) VALUES (:N, 1, 11, "
+                               ":S, 'G11', :G, '個', 2, 100, 2, 100, 95, '')")
+                    .arg(table, key),
+                {{"N", no},
+                 {"S", QString(kLineLetters[i])},
+                 {"G", i < names.size() ? names[i] : QStringLiteral("螺絲")}});
     }
     QStringList numbers(const TBuiltQuery& q, const QString& field) {
         QStringList out;
@@ -163,7 +165,8 @@ TEST_F(DocumentPrints, SearchMatchesEachFieldAsItsRuleSays) {
         {"(明細)產品名稱", {"O'NEIL"}, {"A11411002"}},
         {"發票號碼", {"X1%"}, {"A11411001"}},
         {"發票號碼", {"X1_"}, {}},
-        {"付款方式", {QString(), QString(), QStringLiteral("A")},
+        {"付款方式",
+         {QString(), QString(), QStringLiteral("A")},
          {"A11410001", "A11411002", "A11411001", "B11411001"}},
         {"付款方式", {QString(), QString(), QStringLiteral("M")}, {}},
         {"付款方式", {}, {}},  // the list had no entry
@@ -181,8 +184,7 @@ TEST_F(DocumentPrints, ALineFieldListsADocumentOnceAndSortsChooseTheOrder) {
     receiving("A2", "114/11/01", 3, {"紅螺絲", "藍螺絲", "墊片"});
     receiving("A1", "114/11/02", 1, {"螺絲釘"});
     const TDocQueryKind kind = IndataQueryKind();
-    EXPECT_EQ(numbers(BuildSearch(kind.search, 9, {"螺絲"}, 0), "INNO"),
-              (QStringList{"A2", "A1"}));
+    EXPECT_EQ(numbers(BuildSearch(kind.search, 9, {"螺絲"}, 0), "INNO"), (QStringList{"A2", "A1"}));
     EXPECT_EQ(numbers(BuildSearch(kind.search, 9, {"螺絲"}, QStringLiteral("進貨單號")), "INNO"),
               (QStringList{"A1", "A2"}));
     // A receiving whose vendor row is gone is not listed.
@@ -325,8 +327,8 @@ TEST_F(DocumentPrints, HidingAmountsAndDiscountsFollowsTheLayout) {
     const auto has = [](const PrintedPage& p, const QString& t) { return p.texts.contains(t); };
     const auto plain = printOne(kind, "R1", TSheetLayout::Plain, options)[0];
     EXPECT_TRUE(plain.total.isEmpty());
-    EXPECT_FALSE(has(plain, "5%"));  // the tax rate goes in the plain layout
-    EXPECT_TRUE(has(plain, "12"));   // the discount amount stays
+    EXPECT_FALSE(has(plain, "5%"));   // the tax rate goes in the plain layout
+    EXPECT_TRUE(has(plain, "12"));    // the discount amount stays
     EXPECT_FALSE(has(plain, "190"));  // the line amount 2 × 100 × 95%
     const auto spec = printOne(kind, "R1", TSheetLayout::Specification, options)[0];
     EXPECT_TRUE(has(spec, "5%"));
@@ -400,12 +402,14 @@ TEST_F(DocumentPrints, PrintBeforeAnyQueryPrintsNothing) {
 // sheet, amounts as quantity × price.
 TEST_F(DocumentPrints, InquirySheetPrintsEachSelectedDocument) {
     for (const char* no : {"Q1", "Q2", "Q3", "Q4"}) {
-        exec("INSERT INTO QUERYA (QUERYNO, QUERYDATE, CUSFACID, CUSFACNO, VALIDDATE, NOTE) "
-             "VALUES (:N, '114/11/01', 100, 'F001', '114/12/01', '請報價')",
-             {{"N", no}});
-        exec("INSERT INTO QUERYS (QUERYNO, GOODSID, SUBNO, UNIT, TMP_QTYU, TMP_PRICEU, QTYU, "
-             "PRICEU) VALUES (:N, 11, 'A', '個', 2.5, 10, 1, 9)",
-             {{"N", no}});
+        exec(
+            "INSERT INTO QUERYA (QUERYNO, QUERYDATE, CUSFACID, CUSFACNO, VALIDDATE, NOTE) "
+            "VALUES (:N, '114/11/01', 100, 'F001', '114/12/01', '請報價')",
+            {{"N", no}});
+        exec(
+            "INSERT INTO QUERYS (QUERYNO, GOODSID, SUBNO, UNIT, TMP_QTYU, TMP_PRICEU, QTYU, "
+            "PRICEU) VALUES (:N, 11, 'A', '個', 2.5, 10, 1, 9)",
+            {{"N", no}});
     }
     auto* dialog = new TQPG45FORM;
     dialog->FormCreate();
