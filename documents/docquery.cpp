@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,6 +13,7 @@
 #include "core/mainglobals.h"
 #include "core/maskeditw.h"
 #include "core/rocdate.h"
+#include "documents/docform.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
@@ -22,24 +22,6 @@ namespace {
 const QString kDateMask = QStringLiteral("!999/99/99;1;_");
 
 bool IsList(TMatch m) { return m == TMatch::Code || m == TMatch::Id; }
-
-// Enter in a list box moves the focus on, as in the edits.
-class EnterMovesOn : public QObject {
-  public:
-    EnterMovesOn(QWidget* box, QWidget* next) : QObject(box), next_(next) {
-        box->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        next_->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-
-  private:
-    QWidget* next_;
-};
 }  // namespace
 
 QString LikeText(const QString& text) {
@@ -190,8 +172,8 @@ void TSearchRow::cbSelFieldsChange(TDatabase& db) {
 }
 
 void TSearchRow::chainKeys(QWidget* query) {
-    new EnterMovesOn(cbText, cbOrder);
-    new EnterMovesOn(cbOrder, query);
+    EnterMovesTo(cbText, cbOrder);
+    EnterMovesTo(cbOrder, query);
     const auto enterTo = [](int& key, QWidget* next) {
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
         next->setFocus(Qt::TabFocusReason);
