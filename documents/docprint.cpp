@@ -353,7 +353,14 @@ TDocPrintForm::TDocPrintForm(QWidget* parent, TDocPrintKind kind)
     GridM->setObjectName(QStringLiteral("GridM"));
     GridM->SetDataSource(&sourceM_);
     GridM->SetReadOnly(true);
-    GridM->SetColumns(kind_.listColumns);
+    std::vector<DBGridColumn> columns = kind_.listColumns;
+    for (DBGridColumn& c : columns) {
+        if (c.FieldName == QLatin1String("MONEYA") || c.FieldName == QLatin1String("OKMONEY"))
+            c.DisplayFormat = MoneyFmtOpt;
+        if (c.FieldName == QLatin1String("TAXMONEY") || c.FieldName == QLatin1String("TMONEY"))
+            c.DisplayFormat = QStringLiteral("#,##0");
+    }
+    GridM->SetColumns(columns);
 
     auto* bottom = new QHBoxLayout;
     edtCompName = new QLineEdit(this);

@@ -194,7 +194,10 @@ std::unique_ptr<TQpgSheet> BuildQpgSheet(TDatabase& db, const TQpgVariant& v, co
             ch.addLine(c.x, 0.5, c.x, 6.5);
             d.addLine(c.x, 0, c.x, 6);
         }
-        const QString mask = c.format == 1 ? QtyFmt : c.format == 2 ? MoneyFmt : QString();
+        // A whole-number quantity format would print 2.5 as 3 beside its amount of 25: the
+        // fraction stays when there is one.
+        const QString qtyMask = QtyFmt.contains(QLatin1Char('.')) ? QtyFmt : QtyFmt + ".##";
+        const QString mask = c.format == 1 ? qtyMask : c.format == 2 ? MoneyFmt : QString();
         d.addField(c.x + 0.8, 0.5, c.w - 1.6, 5, QString::fromUtf8(c.field), mask, kText,
                    c.right ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter)
             .name = QString::fromUtf8(c.field);

@@ -420,6 +420,7 @@ TEST_F(DocumentPrints, InquirySheetPrintsEachSelectedDocument) {
     EXPECT_TRUE(page.texts.contains("【詢價單詢價】"));
     EXPECT_TRUE(page.texts.contains("詢價單號：Q2"));
     EXPECT_TRUE(page.texts.contains("25.0"));
+    EXPECT_TRUE(page.texts.contains("2.5"));
     EXPECT_TRUE(page.texts.contains("貴 寶 號：供應商"));
 
     dialog->ShowFor("詢價單列印回覆條件", "Q2");
@@ -474,6 +475,22 @@ TEST_F(DocumentPrints, EachLayoutWritesAPdfWithItsTexts) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << text.toStdString();
         EXPECT_TRUE(text.contains("R9"));
     }
+    // The inquiry sheet.
+    exec("INSERT INTO QUERYA (QUERYNO, QUERYDATE, CUSFACID, CUSFACNO, VALIDDATE, NOTE) VALUES "
+         "('Q1', '114/11/01', 100, 'F001', '114/12/01', '請於月底前回覆')");
+    exec("INSERT INTO QUERYS (QUERYNO, GOODSID, SUBNO, UNIT, TMP_QTYU, TMP_PRICEU, NOTE) VALUES "
+         "('Q1', 11, 'A', '個', 2.5, 10, '急件')");
+    LoginCompName = "範例公司";
+    auto sheet = BuildQpgSheet(*db_, *QpgVariantOf("詢價單列印詢價條件"), "Q1", "經理：　　倉管：",
+                               {}, QDate(2010, 3, 4));
+    const QString pdf = (keep.isEmpty() ? dir.path() : keep) + "/inquiry.pdf";
+    ASSERT_TRUE(PdfExporter::write(*sheet->document, pdf));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* t : {"【詢價單詢價】", "製表日期：99/03/04", "25.0", "急件", "請於月底前回覆"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << text.toStdString();
 }
 
 }  // namespace
