@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,6 +43,27 @@ DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* 
     nav->SetConfirmDelete(false);
     return nav;
 }
+
+namespace {
+class EnterFilter : public QObject {
+  public:
+    EnterFilter(QWidget* from, QWidget* to) : QObject(from), to_(to) {
+        from->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        to_->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+  private:
+    QWidget* to_;
+};
+}  // namespace
+
+void EnterMovesTo(QWidget* from, QWidget* to) { new EnterFilter(from, to); }
 
 void CallUpForm(const QString& formName, const QString& question,
                 const std::function<void(TForm*)>& locate) {

@@ -45,6 +45,9 @@ DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* 
 void CallUpForm(const QString& formName, const QString& question,
                 const std::function<void(TForm*)>& locate);
 
+// Enter in from (a list box, which has no key handler of its own) moves the focus to `to`.
+void EnterMovesTo(QWidget* from, QWidget* to);
+
 // What the "簡易查詢" dialog lists: its captions, the fields it shows and the statement it narrows.
 struct TQuickQuery {
     QString noCaption, dateCaption, nameCaption;

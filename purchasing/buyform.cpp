@@ -1,6 +1,8 @@
 // The purchase order form: its widgets, their layout and the handlers that call the order's rules.
 #include "purchasing/buyform.h"
 
+#include "purchasing/purchasingprints.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -139,6 +141,9 @@ TBUYFORM::TBUYFORM(QWidget* parent)
     onClick(bbtnFinish, [this] { bbtnFinishClick(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
+    onClick(BitBtn5, [this] {
+        RunDocPrint(BuyPrintKind(), Table1().FieldValue(QStringLiteral("BUYNO")).toString());
+    });
     onClick(BitBtn7, [this] { BitBtn7Click(); });
     DBGRIDW1->OnDblClick = Application::Guarded([this] { DBGRIDW1DblClick(); });
     chainPayTermFocus();
@@ -188,6 +193,7 @@ void TBUYFORM::FormCreate() {
     applyRights();
     bbtnFinish->setVisible(true);  // whoever may open an order may restore it
     BitBtn4->setEnabled(true);
+    BitBtn5->setEnabled(true);
     BitBtn2->setEnabled(Rules().rights.insert);
     BitBtn7->setEnabled(HoldsAnyRight(QStringLiteral("進貨單(&N)")));
     showPartnerName();

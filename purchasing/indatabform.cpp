@@ -2,6 +2,8 @@
 // rules.
 #include "purchasing/indatabform.h"
 
+#include "purchasing/purchasingprints.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -92,6 +94,14 @@ TINDATABFORM::TINDATABFORM(QWidget* parent)
     onClick(bbtnInBFinish, [this] { bbtnInBFinishClick(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
     onClick(BitBtn4, [this] { BitBtn3Click(); });
+    onClick(BitBtn1, [this] {
+        const QString no = RunDocQuery(IndatabQueryKind());
+        if (!no.isEmpty()) Table1().Locate(QStringLiteral("INBNO"), no);
+        DBEditW1->setFocus();
+    });
+    onClick(BitBtn5, [this] {
+        RunDocPrint(IndatabPrintKind(), Table1().FieldValue(QStringLiteral("INBNO")).toString());
+    });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
     onClick(bnQryGetM, [this] {
         showSettlement(new TQryPayMForm, Table1().FieldValue(QStringLiteral("INBNO")).toString(), 1);
@@ -146,8 +156,9 @@ void TINDATABFORM::FormCreate() {
     applyRights();
     BitBtn2->setEnabled(true);  // the copy-in starts a new return even without "新增"
     BitBtn4->setEnabled(true);
-    // Disabled until their screens exist.
-    for (QPushButton* b : {BitBtn1, BitBtn5, BitBtn6}) b->setEnabled(false);
+    BitBtn1->setEnabled(true);
+    BitBtn5->setEnabled(true);
+    BitBtn6->setEnabled(false);  // the slip print dialog is not here yet
     showPartnerName();
     LogFormUse(Caption());
 }

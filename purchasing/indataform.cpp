@@ -1,6 +1,9 @@
 // The receiving form: its widgets, their layout and the handlers that call the receiving's rules.
 #include "purchasing/indataform.h"
 
+#include "purchasing/purchasingprints.h"
+#include "purchasing/qpg45form.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -93,6 +96,14 @@ TINDATAFORM::TINDATAFORM(QWidget* parent)
     connectCommon();
     onClick(bbtnInFinish, [this] { bbtnInFinishClick(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
+    onClick(BitBtn1, [this] {
+        const QString no = RunDocQuery(IndataQueryKind());
+        if (!no.isEmpty()) Table1().Locate(QStringLiteral("INNO"), no);
+        DBEditW1->setFocus();
+    });
+    onClick(BitBtn5, [this] {
+        RunDocPrint(IndataPrintKind(), Table1().FieldValue(QStringLiteral("INNO")).toString());
+    });
     onClick(bnQryGetM, [this] { bnQryGetMClick(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
@@ -154,6 +165,8 @@ void TINDATAFORM::FormCreate() {
     Rules().Open(LoginUserID, LoginCompID);
     applyRights();
     BitBtn4->setEnabled(true);
+    BitBtn1->setEnabled(true);
+    BitBtn5->setEnabled(true);
     BitBtn2->setEnabled(Rules().rights.insert);  // the copy-in starts a new receiving
     BitBtn3->setEnabled(Rules().rights.insert);
     showPartnerName();
@@ -314,4 +327,5 @@ void RegisterPurchasingForms() {
     FormRegistry::Register(QStringLiteral("INDATABFORM"), [] { return new TINDATABFORM; });
     FormRegistry::Register(QStringLiteral("BUYFORM"), [] { return new TBUYFORM; });
     FormRegistry::Register(QStringLiteral("QUERYAFORM"), [] { return new TQUERYAFORM; });
+    FormRegistry::Register(QStringLiteral("QPG45FORM"), [] { return new TQPG45FORM; });
 }

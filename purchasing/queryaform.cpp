@@ -1,6 +1,8 @@
 // The purchase inquiry form: its widgets, their layout and the handlers that call its rules.
 #include "purchasing/queryaform.h"
 
+#include "documents/docprint.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -108,6 +110,15 @@ TQUERYAFORM::TQUERYAFORM(QWidget* parent)
         [this](int slot) { PriceChosen(slot); });
     onClick(bbtnFinish, [this] { bbtnFinishClick(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
+    // The sheet's dialog, by its registered name: one open dialog switches to this variant.
+    onClick(BitBtn5, [this] {
+        CallUpSheetDialog(QStringLiteral("QPG45FORM"), QStringLiteral("詢價單列印詢價條件"),
+                          Table1().FieldValue(QStringLiteral("QUERYNO")).toString());
+    });
+    onClick(BitBtn6, [this] {
+        CallUpSheetDialog(QStringLiteral("QPG45FORM"), QStringLiteral("詢價單列印回覆條件"),
+                          Table1().FieldValue(QStringLiteral("QUERYNO")).toString());
+    });
     onClick(BitBtn7, [this] { BitBtn7Click(); });
     OnCreate = [this] { FormCreate(); };
 }
@@ -135,6 +146,8 @@ void TQUERYAFORM::FormCreate() {
     applyRights();
     bbtnFinish->setVisible(true);
     BitBtn4->setEnabled(true);
+    BitBtn5->setEnabled(true);
+    BitBtn6->setEnabled(true);
     BitBtn7->setEnabled(HoldsAnyRight(QStringLiteral("採購單(&Y)")));
     DBGRIDW2->SetReadOnly(true);
     showPartnerName();

@@ -1,10 +1,8 @@
 // The sales order form: widgets, their layout and the handlers that call the order's rules.
 #include "sales/orderaform.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "basicdata/tchcusfac1form.h"
@@ -20,31 +18,14 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
-#include "sales/saleslists.h"
 #include "platform/ui/messagebox.h"
 #include "sales/quotecopy.h"
 #include "sales/quoteform.h"
+#include "sales/saleslists.h"
 
 namespace {
 
 // Enter in a combo box moves the focus to a fixed next control.
-class EnterMovesTo : public QObject {
-  public:
-    EnterMovesTo(QWidget* from, QWidget* to) : QObject(from), to_(to) {
-        from->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        to_->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-
-  private:
-    QWidget* to_;
-};
-
 TDocFormNames OrderNames() {
     TDocFormNames n;
     n.formName = QStringLiteral("ORDERAFORM");
@@ -172,8 +153,8 @@ void TORDERAFORM::buildHeader(QWidget* panel) {
     placePayTerms(panel, &payWaySource_, "GETWAY", "GETDAY");
     place(QStringLiteral("備註"), headerMemo("DBMemo1", 40), 3);
 
-    new EnterMovesTo(DBLookupComboBox1, DBEditW4);
-    new EnterMovesTo(DBLookupComboBox2, DBEditW17);
+    EnterMovesTo(DBLookupComboBox1, DBEditW4);
+    EnterMovesTo(DBLookupComboBox2, DBEditW17);
 }
 
 void TORDERAFORM::setColumns() {

@@ -1,10 +1,8 @@
 // The sales slip form: widgets, their layout and the handlers that call the slip's rules.
 #include "sales/outdataform.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -36,23 +34,6 @@
 namespace {
 
 // Enter in a combo box moves the focus to a fixed next control.
-class EnterMovesTo : public QObject {
-  public:
-    EnterMovesTo(QWidget* from, QWidget* to) : QObject(from), to_(to) {
-        from->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        to_->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-
-  private:
-    QWidget* to_;
-};
-
 TDocFormNames SlipNames() {
     TDocFormNames n;
     n.formName = QStringLiteral("OUTDATAFORM");
@@ -211,9 +192,9 @@ void TOUTDATAFORM::buildHeader(QWidget* panel) {
     place(QStringLiteral("傳票號碼"), headerEdit("DBEditW12", "VOUCHERNO", false));
     place(QStringLiteral("備註"), headerMemo("DBMemo1", 40), 5);
 
-    new EnterMovesTo(DBComboBox1, DBEditW1);
-    new EnterMovesTo(DBLookupComboBox1, DBEditW4);
-    new EnterMovesTo(DBLookupComboBox2, DBEditW17);
+    EnterMovesTo(DBComboBox1, DBEditW1);
+    EnterMovesTo(DBLookupComboBox1, DBEditW4);
+    EnterMovesTo(DBLookupComboBox2, DBEditW17);
 }
 
 void TOUTDATAFORM::FormCreate() {

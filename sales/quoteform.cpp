@@ -1,6 +1,8 @@
 // The quotation form: its widgets, their layout and the handlers that call its rules.
 #include "sales/quoteform.h"
 
+#include "documents/docprint.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -100,6 +102,15 @@ TQUOTEFORM::TQUOTEFORM(QWidget* parent)
         [this](int slot) { PriceChosen(slot); });
     onClick(bbtnFinish, [this] { bbtnFinishClick(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
+    // The sheet's dialog belongs to purchasing: reached by its registered name.
+    onClick(BitBtn5, [this] {
+        CallUpSheetDialog(QStringLiteral("QPG45FORM"), QStringLiteral("報價單列印報價條件"),
+                          Table1().FieldValue(QStringLiteral("QUOTENO")).toString());
+    });
+    onClick(BitBtn6, [this] {
+        CallUpSheetDialog(QStringLiteral("QPG45FORM"), QStringLiteral("報價單列印回覆條件"),
+                          Table1().FieldValue(QStringLiteral("QUOTENO")).toString());
+    });
     onClick(BitBtn7, [this] { BitBtn7Click(); });
     OnCreate = [this] { FormCreate(); };
 }
@@ -135,8 +146,8 @@ void TQUOTEFORM::FormCreate() {
                     {{"U", LoginUserID}, {"C", LoginCompID}, {"F", QStringLiteral("訂購單(&O)")}}) >
         0);
     BitBtn1->setEnabled(false);
-    BitBtn5->setEnabled(false);
-    BitBtn6->setEnabled(false);
+    BitBtn5->setEnabled(true);
+    BitBtn6->setEnabled(true);
     DBGRIDW2->SetReadOnly(true);
     showPartnerName();
 }

@@ -51,8 +51,9 @@ TEST_F(PurchaseReturnForm, EnterAReturnFromTheReceivingOnScreen) {
     ASSERT_TRUE(receiving_->Table1().Locate("INNO", kReceiving));
     open();
     EXPECT_TRUE(form_->BitBtn2->isEnabled());
-    for (QPushButton* b : {form_->BitBtn1, form_->BitBtn5, form_->BitBtn6})
-        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(form_->BitBtn1->isEnabled());  // 多功查詢
+    EXPECT_TRUE(form_->BitBtn5->isEnabled());  // 列　　印
+    EXPECT_FALSE(form_->BitBtn6->isEnabled());  // the slip print dialog comes later
 
     boxes_->Clear();
     boxes_->Answer(IDYES);

@@ -64,7 +64,7 @@ class QuotationForm : public SalesSlipFixture {
 
 TEST_F(QuotationForm, AQuotationIsTypedRefusedWithoutATermAndCopiedIntoAnOrder) {
     EXPECT_EQ(form_->Caption(), "報價單");
-    EXPECT_FALSE(form_->BitBtn5->isEnabled());  // its print sheet comes later
+    EXPECT_TRUE(form_->BitBtn5->isEnabled());  // 列印報價: the inquiry and quotation sheet
     key(form_, Qt::Key_F8);
     ASSERT_EQ(form_->Table1().State(), dsInsert);
     exec("UPDATE CUSFAC SET GETWAY = NULL WHERE CUSFACNO = 'C002'");

@@ -1,0 +1,475 @@
+// The purchasing kinds of the search and print family as data.
+#include "purchasing/purchasingprints.h"
+
+namespace {
+
+const QString kPayWays = QStringLiteral("SELECT WAYNO, WAYNAME FROM PAYWAYS ORDER BY WAYNO");
+
+TSearchField Text(const char* caption, const char* column, TMatch match, bool onLines = false) {
+    return {QString::fromUtf8(caption), QString::fromUtf8(column), match, onLines, {}};
+}
+TSearchField Dates(const char* caption, const char* column) {
+    return {QString::fromUtf8(caption), QString::fromUtf8(column), TMatch::DateRange, false, {}};
+}
+TSearchField Ways(const char* caption, const char* column) {
+    return {QString::fromUtf8(caption), QString::fromUtf8(column), TMatch::Code, false, kPayWays};
+}
+
+std::vector<TSortChoice> Sorts(std::initializer_list<std::pair<const char*, const char*>> list,
+                               QStringList& captions) {
+    std::vector<TSortChoice> out;
+    for (const auto& [caption, order] : list) {
+        out.push_back({QString::fromUtf8(caption), QString::fromUtf8(order)});
+        captions << QString::fromUtf8(caption);
+    }
+    return out;
+}
+
+std::vector<DBGridColumn> Columns(std::initializer_list<std::pair<const char*, const char*>> list) {
+    std::vector<DBGridColumn> out;
+    for (const auto& [field, title] : list)
+        out.emplace_back(QString::fromUtf8(field), QString::fromUtf8(title), 90);
+    return out;
+}
+
+// The header rows of the plain layouts: number at the start of the first row (date and page at
+// its right), then three rows of three.
+std::vector<TSheetText> HeaderRows(
+    const char* noLabel, const char* noField,
+    std::initializer_list<std::pair<const char*, const char*>> rest) {
+    std::vector<TSheetText> rows{
+        {0, 3.2, 70, QString::fromUtf8(noLabel), QString::fromUtf8(noField)}};
+    const double ys[] = {8.7, 13.8, 18.8};
+    const double xs[] = {0, 70, 128}, ws[] = {68, 56, 68};
+    int i = 0;
+    for (const auto& [label, field] : rest) {
+        if (*label)
+            rows.push_back({xs[i % 3], ys[i / 3], ws[i % 3], QString::fromUtf8(label),
+                            QString::fromUtf8(field)});
+        ++i;
+    }
+    return rows;
+}
+
+std::vector<TSheetPlace> ReceivingPlaces() {
+    return {
+        {0, 26.7, 60, "INNO"},
+        {0, 169.3, 25, "PRINTDATE"},
+        {0, 187.4, 7.9, "PAGE", true},
+        {6.9, 25.7, 46, "CORP"},
+        {6.9, 73.6, 48, "CUSFACNO"},
+        {6.6, 123.3, 42, "UNIFORM"},
+        {6.6, 166.7, 30, "TELNUM1"},
+        {11.6, 27.3, 45, "BUYNO"},
+        {11.9, 73.8, 48, "INDATE"},
+        {11.9, 124.1, 72, "ADDRESS2"},
+        {16.4, 27.3, 39, "BILLNO"},
+        {16.7, 67.7, 65, "BILLCORP"},
+        {16.7, 134.1, 62, "BIADDRESS"},
+        {99.5, 24.9, 50, "VOUCHERNO"},
+        {99.7, 76.5, 17, "WAYNAME"},
+        {99.7, 93.7, 20, "DAYTEXT"},
+        {99.7, 116.1, 14.6, "MONEYA", true},
+        {104.0, 26.2, 45, "NAME1"},
+        {104.2, 60.1, 16.4, "DISCOUNT", true, "#,##0"},
+        {104.0, 107.7, 18.8, "TAXMONEY", true, "#,##0"},
+        {108.5, 69.9, 6.6, "TAX", true, {}, "%"},
+        {108.5, 117.2, 14.0, "TMONEY", true, "#,##0"},
+        {108.7, 25.9, 40, "BUYNAME1"},
+        {113.8, 25.4, 142.9, "NOTE"},
+    };
+}
+
+void Replace(std::vector<TSheetPlace>& places, const char* field, double y, double x,
+             const char* with) {
+    for (TSheetPlace& p : places)
+        if (p.field == QLatin1String(field)) {
+            p.y = y;
+            p.x = x;
+            p.field = QString::fromUtf8(with);
+        }
+}
+
+}  // namespace
+
+TDocQueryKind IndataQueryKind() {
+    TDocQueryKind k;
+    k.formName = QStringLiteral("QryInDataForm");
+    k.caption = QStringLiteral("進貨單查詢畫面");
+    k.noField = QStringLiteral("INNO");
+    TDocSearch& s = k.search;
+    s.selectFrom = QStringLiteral(
+        "SELECT DISTINCT INN.INNO INNO, INN.INDATE INDATE, INN.CUSFACNO CUSFACNO, "
+        "CUS.CORP CORP, INN.BILLNO BILLNO, INN.BUYNAME1 BUYNAME1, INN.NAME1 NAME1, "
+        "INN.PAYWAY PAYWAY, PAYWAYS.WAYNAME WAYNAME, INN.NOTE NOTE, INN.NOTE NOTESTR "
+        "FROM INDATA INN "
+        "INNER JOIN CUSFAC CUS ON INN.CUSFACID=CUS.CUSFACID "
+        "INNER JOIN PAYWAYS PAYWAYS ON INN.PAYWAY=PAYWAYS.WAYNO");
+    s.lineJoin = QStringLiteral("INNER JOIN INDATAS INS ON INN.INNO=INS.INNO");
+    s.where = QStringLiteral("WHERE INN.INNO IS NOT NULL");
+    s.fields = {Text("進貨單號", "INN.INNO", TMatch::Prefix),
+                Dates("進貨日期", "INN.INDATE"),
+                Text("廠商編號", "INN.CUSFACNO", TMatch::Prefix),
+                Text("廠商名稱", "CUS.CORP", TMatch::Contains),
+                Text("發票號碼", "INN.BILLNO", TMatch::Prefix),
+                Text("採購人員", "INN.BUYNAME1", TMatch::Contains),
+                Ways("付款方式", "INN.PAYWAY"),
+                Text("備註", "INN.NOTE", TMatch::Contains),
+                Text("(明細)產品編號", "INS.GOODSNO", TMatch::Contains, true),
+                Text("(明細)產品名稱", "INS.GOODSNAME", TMatch::Contains, true),
+                Text("(明細)備註", "INS.NOTE", TMatch::Contains, true)};
+    s.sorts = Sorts({{"進貨日期", "ORDER BY INDATE,INNO"},
+                     {"進貨單號", "ORDER BY INNO"},
+                     {"廠商編號", "ORDER BY CUSFACNO,INDATE,INNO"},
+                     {"發票號碼", "ORDER BY BILLNO,INDATE,INNO"},
+                     {"付款方式", "ORDER BY PAYWAY,INDATE,INNO"},
+                     {"採購人員", "ORDER BY BUYNAME1,INDATE,INNO"}},
+                    k.sortCaptions);
+    s.defaultSort = QStringLiteral("ORDER BY INDATE,INNO");
+    k.linesSql = QStringLiteral(
+        "SELECT INS.INNO INNO, INS.SUBNO SUBNO, INS.GOODSNO GOODSNO, INS.GOODSNAME GOODSNAME, "
+        "INS.QTY QTY, INS.PRICE PRICE, INS.NOTE NOTE, INS.DISCOUNT DISCOUNT "
+        "FROM INDATAS INS WHERE INS.INNO = :NO ORDER BY INNO,SUBNO");
+    k.docColumns = Columns({{"INNO", "進貨單號"},
+                            {"INDATE", "進貨日期"},
+                            {"CUSFACNO", "客戶編號"},
+                            {"CORP", "客戶名稱"},
+                            {"NOTESTR", "備註"},
+                            {"BUYNAME1", "採購人員"},
+                            {"BILLNO", "發票號碼"},
+                            {"NAME1", "負責人"},
+                            {"WAYNAME", "付款方式"}});
+    k.lineColumns = Columns({{"GOODSNO", "產品編號"},
+                             {"GOODSNAME", "產品名稱"},
+                             {"QTY", "數量"},
+                             {"PRICE", "單價"},
+                             {"DISCOUNT", "明細折扣(%)"},
+                             {"NOTE", "備註"}});
+    k.lineColumns[4].DisplayFormat = QStringLiteral("###%");
+    return k;
+}
+
+TDocQueryKind IndatabQueryKind() {
+    TDocQueryKind k;
+    k.formName = QStringLiteral("QryInDatabForm");
+    k.caption = QStringLiteral("進退單查詢畫面");
+    k.noField = QStringLiteral("INBNO");
+    TDocSearch& s = k.search;
+    s.selectFrom = QStringLiteral(
+        "SELECT DISTINCT INB.INBNO INBNO, INB.INNO INNO, INB.INBDATE INBDATE, "
+        "INB.CUSFACNO CUSFACNO, CUS.CORP CORP, INB.BILLNO BILLNO, INB.BUYNAME1 BUYNAME1, "
+        "INB.NAME1 NAME1, INB.GETWAY GETWAY, PAYWAYS.WAYNAME WAYNAME, INB.NOTE NOTE, "
+        "INB.NOTE NOTESTR "
+        "FROM INDATAB INB "
+        "INNER JOIN CUSFAC CUS ON INB.CUSFACID=CUS.CUSFACID "
+        "INNER JOIN PAYWAYS PAYWAYS ON INB.GETWAY=PAYWAYS.WAYNO");
+    s.lineJoin = QStringLiteral("INNER JOIN INDATABS INBS ON INB.INBNO=INBS.INBNO");
+    s.where = QStringLiteral("WHERE INB.INBNO IS NOT NULL");
+    s.fields = {Text("進退單號", "INB.INBNO", TMatch::Prefix),
+                Dates("進退日期", "INB.INBDATE"),
+                Text("廠商編號", "INB.CUSFACNO", TMatch::Prefix),
+                Text("廠商名稱", "CUS.CORP", TMatch::Contains),
+                Text("進貨單號", "INB.INNO", TMatch::Prefix),
+                Text("發票號碼", "INB.BILLNO", TMatch::Prefix),
+                Text("採購人員", "INB.BUYNAME1", TMatch::Contains),
+                Ways("退款方式", "INB.GETWAY"),
+                Text("備註", "INB.NOTE", TMatch::Contains),
+                Text("(明細)產品編號", "INBS.GOODSNO", TMatch::Contains, true),
+                Text("(明細)產品名稱", "INBS.GOODSNAME", TMatch::Contains, true),
+                Text("(明細)備註", "INBS.NOTE", TMatch::Contains, true)};
+    s.sorts = Sorts({{"進退日期", "ORDER BY INBDATE,INBNO"},
+                     {"進退單號", "ORDER BY INBNO"},
+                     {"廠商編號", "ORDER BY CUSFACNO,INBDATE,INBNO"},
+                     {"發票號碼", "ORDER BY BILLNO,INBDATE,INBNO"},
+                     {"進貨單號", "ORDER BY INNO"},
+                     {"退款方式", "ORDER BY GETWAY,INBDATE,INBNO"},
+                     {"採購人員", "ORDER BY BUYNAME1,INBDATE,INBNO"}},
+                    k.sortCaptions);
+    s.defaultSort = QStringLiteral("ORDER BY INBDATE,INBNO");
+    k.linesSql = QStringLiteral(
+        "SELECT INBS.INBNO INBNO, INBS.SUBNO SUBNO, INBS.GOODSNO GOODSNO, "
+        "INBS.GOODSNAME GOODSNAME, INBS.QTY QTY, INBS.PRICE PRICE, INBS.NOTE NOTE "
+        "FROM INDATABS INBS WHERE INBS.INBNO = :NO ORDER BY INBNO,SUBNO");
+    k.docColumns = Columns({{"INBNO", "進退單號"},
+                            {"INBDATE", "進退日期"},
+                            {"CUSFACNO", "客戶編號"},
+                            {"CORP", "客戶名稱"},
+                            {"NOTESTR", "備註"},
+                            {"INNO", "進貨單號"},
+                            {"NAME1", "聯絡人"},
+                            {"BILLNO", "發票號碼"},
+                            {"BUYNAME1", "採購人員"},
+                            {"WAYNAME", "退款方式"}});
+    k.lineColumns = Columns({{"GOODSNO", "產品編號"},
+                             {"GOODSNAME", "產品名稱"},
+                             {"QTY", "數量"},
+                             {"PRICE", "單價"},
+                             {"NOTE", "備註"}});
+    return k;
+}
+
+namespace {
+
+// The lines statement of a print: the receiving's columns on the member's lines table.
+QString PrintLines(const char* table, const char* alias, const char* key) {
+    return QStringLiteral(
+               "SELECT %2.%3 AS %3, %2.STOREID AS STOREID, STORE.STORENAME AS STORENAME, "
+               "%2.GOODSID AS GOODSID, %2.SUBNO AS SUBNO, %2.GOODSNO AS GOODSNO, "
+               "%2.CFGOODSNO AS CFGOODSNO, %2.GOODSNAME AS GOODSNAME, %2.FORMATA AS FORMATA, "
+               "%2.QTY AS QTY, %2.PRICE AS PRICE, %2.DISCOUNT AS DISCOUNT, %2.NOTE AS NOTE, "
+               "%2.QTYU AS QTYU, %2.UNIT AS UNIT, %2.PRICEU AS PRICEU, "
+               "%2.PRICEU*%2.QTYU*%2.DISCOUNT/100 AS TPRICE "
+               "FROM %1 AS %2 INNER JOIN STORE AS STORE ON %2.STOREID=STORE.STOREID "
+               "WHERE %2.%3 = :NO ORDER BY %2.%3, %2.SUBNO")
+        .arg(QString::fromUtf8(table), QString::fromUtf8(alias), QString::fromUtf8(key));
+}
+
+}  // namespace
+
+TDocPrintKind IndataPrintKind() {
+    TDocPrintKind k;
+    k.formName = QStringLiteral("PrintInForm");
+    k.caption = QStringLiteral("進貨單列印畫面");
+    k.titleWord = QStringLiteral("【進貨單】");
+    k.noField = QStringLiteral("INNO");
+    k.wayField = QStringLiteral("PAYWAY");
+    k.dayField = QStringLiteral("PAYDAY");
+    TDocSearch& s = k.search;
+    s.selectFrom = QStringLiteral(
+        "SELECT INN.INNO AS INNO, INN.BUYNO AS BUYNO, INN.INDATE AS INDATE, "
+        "INN.CUSFACNO AS CUSFACNO, CUS.CORP AS CORP, INN.UNIFORM AS UNIFORM, INN.NAME1 AS NAME1, "
+        "CUS.TELNUM1 AS TELNUM1, INN.BILLNO AS BILLNO, INN.BILLCORP AS BILLCORP, "
+        "INN.BIADDRESS AS BIADDRESS, INN.ADDRESS2 AS ADDRESS2, INN.BUYNAME1 AS BUYNAME1, "
+        "INN.SALETYPE AS SALETYPE, PAYWAYS.WAYNAME AS WAYNAME, INN.VOUCHERNO AS VOUCHERNO, "
+        "INN.TAX AS TAX, INN.MONEYA AS MONEYA, INN.OKMONEY AS OKMONEY, "
+        "(INN.MONEYA*INN.TAX)/100 AS TAXMONEY, INN.TMONEY AS TMONEY, INN.PAYWAY AS PAYWAY, "
+        "INN.PAYDAY AS PAYDAY, INN.DISCOUNT AS DISCOUNT, INN.NOTE AS NOTE "
+        "FROM INDATA AS INN "
+        "INNER JOIN CUSFAC AS CUS ON INN.CUSFACID=CUS.CUSFACID "
+        "INNER JOIN PAYWAYS AS PAYWAYS ON INN.PAYWAY=PAYWAYS.WAYNO");
+    s.where = QStringLiteral("WHERE INN.INNO IS NOT NULL");
+    s.fields = {Text("進貨單號", "INN.INNO", TMatch::Prefix),
+                Dates("進貨日期", "INN.INDATE"),
+                Text("廠商編號", "INN.CUSFACNO", TMatch::Prefix),
+                Text("廠商名稱", "CUS.CORP", TMatch::Contains),
+                Text("發票號碼", "INN.BILLNO", TMatch::Prefix),
+                Text("採購人員", "INN.BUYNAME1", TMatch::Contains),
+                Ways("付款方式", "INN.PAYWAY"),
+                Text("備註", "INN.NOTE", TMatch::Contains)};
+    s.sorts = Sorts({{"進貨日期", "ORDER BY INDATE,INNO"},
+                     {"進貨單號", "ORDER BY INNO"},
+                     {"廠商編號", "ORDER BY CUSFACNO,INDATE,INNO"},
+                     {"發票號碼", "ORDER BY BILLNO,INDATE,INNO"},
+                     {"採購人員", "ORDER BY BUYNAME1,INDATE,INNO"},
+                     {"付款方式", "ORDER BY PAYWAY,INDATE,INNO"}},
+                    k.sortCaptions);
+    s.defaultSort = QStringLiteral("ORDER BY INDATE,INNO");
+    k.linesSql = PrintLines("INDATAS", "INS", "INNO");
+    k.listColumns =
+        Columns({{"INNO", "進貨單號"},     {"BUYNO", "採購單號"},     {"INDATE", "進貨日期"},
+                 {"CUSFACNO", "廠商編號"}, {"CORP", "廠商名稱"},      {"UNIFORM", "統一編號"},
+                 {"NAME1", "連絡人"},      {"TELNUM1", "電話"},       {"BILLNO", "發票號碼"},
+                 {"BILLCORP", "發票名稱"}, {"BIADDRESS", "發票地址"}, {"ADDRESS2", "送貨地址"},
+                 {"BUYNAME1", "採購人員"}, {"WAYNAME", "付款方式"},   {"VOUCHERNO", "傳票編號"},
+                 {"TAX", "稅率"},          {"MONEYA", "未稅金額"},    {"OKMONEY", "已沖金額"},
+                 {"TAXMONEY", "稅額"},     {"TMONEY", "單據金額"}});
+    k.headerRows = HeaderRows("進貨單號：", "INNO",
+                              {{"貴寶號：", "CORP"},
+                               {"廠商編號：", "CUSFACNO"},
+                               {"統一編號：", "UNIFORM"},
+                               {"採購單號：", "BUYNO"},
+                               {"進貨日期：", "INDATE"},
+                               {"交貨地址：", "ADDRESS2"},
+                               {"發票號碼：", "BILLNO"},
+                               {"發票抬頭：", "BILLCORP"},
+                               {"發票住址：", "BIADDRESS"}});
+    // The phone sits at the right end of the partner row.
+    k.headerRows.push_back({168, 8.7, 28, QStringLiteral("電話："), QStringLiteral("TELNUM1")});
+    k.headerRows[3].w = 38;
+    k.places = ReceivingPlaces();
+    k.personCaption = QStringLiteral("採購人員：");
+    k.personField = QStringLiteral("BUYNAME1");
+    k.amountFields[0] = {"MONEYA", "TAXMONEY", "TMONEY", "TAX"};
+    k.amountFields[1] = k.amountFields[2] = {"MONEYA", "TAXMONEY", "TMONEY", "DISCOUNT"};
+    return k;
+}
+
+TDocPrintKind BuyPrintKind() {
+    TDocPrintKind k = IndataPrintKind();
+    k.formName = QStringLiteral("PrintBuyForm");
+    k.caption = QStringLiteral("採購單列印畫面");
+    k.titleWord = QStringLiteral("【採購單】");
+    k.noField = QStringLiteral("BUYNO");
+    TDocSearch& s = k.search;
+    s.selectFrom = QStringLiteral(
+        "SELECT BUY.BUYNO AS BUYNO, BUY.BUYDATE AS BUYDATE, BUY.GETDATE AS GETDATE, "
+        "BUY.CUSFACNO AS CUSFACNO, CUS.CORP AS CORP, BUY.UNIFORM AS UNIFORM, "
+        "BUY.NAME1 AS NAME1, CUS.TELNUM1 AS TELNUM1, BUY.BILLCORP AS BILLCORP, "
+        "BUY.BIADDRESS AS BIADDRESS, BUY.ADDRESS2 AS ADDRESS2, BUY.BUYNAME1 AS BUYNAME1, "
+        "BUY.GETNAME1 AS GETNAME1, PAYWAYS.WAYNAME AS WAYNAME, BUY.TAX AS TAX, "
+        "BUY.MONEYA AS MONEYA, (BUY.MONEYA*BUY.TAX)/100 AS TAXMONEY, "
+        "BUY.MONEYA+(BUY.MONEYA*BUY.TAX)/100-BUY.DISCOUNT AS TMONEY, BUY.PAYWAY AS PAYWAY, "
+        "BUY.PAYDAY AS PAYDAY, BUY.DISCOUNT AS DISCOUNT, BUY.NOTE AS NOTE "
+        "FROM BUY AS BUY "
+        "INNER JOIN CUSFAC AS CUS ON BUY.CUSFACID=CUS.CUSFACID "
+        "INNER JOIN PAYWAYS AS PAYWAYS ON BUY.PAYWAY=PAYWAYS.WAYNO");
+    s.where = QStringLiteral("WHERE BUY.BUYNO IS NOT NULL");
+    s.fields = {Text("採購單號", "BUY.BUYNO", TMatch::Prefix),
+                Dates("採購日期", "BUY.BUYDATE"),
+                Dates("交貨日期", "BUY.GETDATE"),
+                Text("廠商編號", "BUY.CUSFACNO", TMatch::Prefix),
+                Text("廠商名稱", "CUS.CORP", TMatch::Contains),
+                Text("收料人員", "BUY.GETNAME1", TMatch::Contains),
+                Text("採購人員", "BUY.BUYNAME1", TMatch::Contains),
+                Ways("付款方式", "BUY.PAYWAY"),
+                Text("備註", "BUY.NOTE", TMatch::Contains)};
+    k.sortCaptions.clear();
+    s.sorts = Sorts({{"採購日期", "ORDER BY BUYDATE,BUYNO"},
+                     {"採購單號", "ORDER BY BUYNO"},
+                     {"交貨日期", "ORDER BY GETDATE,BUYDATE,BUYNO"},
+                     {"廠商編號", "ORDER BY CUSFACNO,BUYDATE,BUYNO"},
+                     {"收料人員", "ORDER BY GETNAME1,BUYDATE,BUYNO"},
+                     {"採購人員", "ORDER BY BUYNAME1,BUYDATE,BUYNO"},
+                     {"付款方式", "ORDER BY PAYWAY,BUYDATE,BUYNO"}},
+                    k.sortCaptions);
+    s.defaultSort = QStringLiteral("ORDER BY BUYDATE,BUYNO");
+    k.linesSql = PrintLines("BUYS", "BUYS", "BUYNO");
+    k.listColumns = Columns({{"BUYNO", "採購單號"},
+                             {"BUYDATE", "採購日期"},
+                             {"CUSFACNO", "客戶編號"},
+                             {"CORP", "客戶名稱"},
+                             {"UNIFORM", "統一編號"},
+                             {"NAME1", "連絡人"},
+                             {"TELNUM1", "電話"},
+                             {"BILLCORP", "發票名稱"},
+                             {"BIADDRESS", "發票地址"},
+                             {"ADDRESS2", "交貨地址"},
+                             {"BUYNAME1", "採購人員"},
+                             {"GETNAME1", "收料人"},
+                             {"GETDATE", "交貨日期"},
+                             {"WAYNAME", "付款方式"},
+                             {"MONEYA", "未稅金額"},
+                             {"TAXMONEY", "稅額"},
+                             {"TMONEY", "單據總額"}});
+    k.headerRows = HeaderRows("採購單號：", "BUYNO",
+                              {{"貴寶號：", "CORP"},
+                               {"廠商編號：", "CUSFACNO"},
+                               {"統一編號：", "UNIFORM"},
+                               {"交貨日期：", "GETDATE"},
+                               {"採購日期：", "BUYDATE"},
+                               {"交貨地址：", "ADDRESS2"},
+                               {"收料人員：", "GETNAME1"},
+                               {"發票抬頭：", "BILLCORP"},
+                               {"發票住址：", "BIADDRESS"}});
+    k.headerRows.push_back({168, 8.7, 28, QStringLiteral("電話："), QStringLiteral("TELNUM1")});
+    k.headerRows[3].w = 38;
+    std::vector<TSheetPlace> places;
+    for (TSheetPlace p : ReceivingPlaces()) {
+        if (p.field == QLatin1String("VOUCHERNO")) continue;
+        if (p.field == QLatin1String("INNO"))
+            p.field = QStringLiteral("BUYNO");
+        else if (p.field == QLatin1String("BUYNO"))
+            p.field = QStringLiteral("GETDATE");
+        else if (p.field == QLatin1String("INDATE"))
+            p.field = QStringLiteral("BUYDATE");
+        else if (p.field == QLatin1String("BILLNO"))
+            p.field = QStringLiteral("GETNAME1");
+        places.push_back(p);
+    }
+    k.places = places;
+    k.voucherValue = false;
+    k.terms = {"１‧請隨貨附上發票、出貨單及", "    回郵信封，否則拖延帳款，", "    恕不負責。",
+               "２‧收到採購單如有問題，請速", "　  確認。"};
+    k.pagingRule = false;
+    for (auto& f : k.amountFields) f = {"MONEYA", "TAXMONEY", "TMONEY", "DISCOUNT"};
+    k.discountOffOnPrePrinted = false;
+    k.discountMask[0] = k.discountMask[1] = QStringLiteral("##0");
+    k.discountMask[2] = QString();
+    return k;
+}
+
+TDocPrintKind IndatabPrintKind() {
+    TDocPrintKind k = IndataPrintKind();
+    k.formName = QStringLiteral("PrintInBForm");
+    k.caption = QStringLiteral("進退單列印畫面");
+    k.titleWord = QStringLiteral("【進退單】");
+    k.noField = QStringLiteral("INBNO");
+    k.wayField = QStringLiteral("GETWAY");
+    k.dayField = QStringLiteral("GETDAY");
+    TDocSearch& s = k.search;
+    s.selectFrom = QStringLiteral(
+        "SELECT INB.INBNO AS INBNO, INB.INNO AS INNO, INB.INBDATE AS INBDATE, "
+        "INB.CUSFACNO AS CUSFACNO, CUS.CORP AS CORP, INB.UNIFORM AS UNIFORM, "
+        "INB.NAME1 AS NAME1, CUS.TELNUM1 AS TELNUM1, INB.BILLNO AS BILLNO, "
+        "INB.BILLCORP AS BILLCORP, INB.BIADDRESS AS BIADDRESS, INB.TRADDRESS AS TRADDRESS, "
+        "INB.BUYNAME1 AS BUYNAME1, PAYWAYS.WAYNAME AS WAYNAME, INB.VOUCHERNO AS VOUCHERNO, "
+        "INB.TAX AS TAX, INB.MONEYA AS MONEYA, INB.OKMONEY AS OKMONEY, "
+        "(INB.MONEYA*INB.TAX)/100 AS TAXMONEY, INB.TMONEY AS TMONEY, INB.GETWAY AS GETWAY, "
+        "INB.GETDAY AS GETDAY, INB.DISCOUNT AS DISCOUNT, INB.NOTE AS NOTE "
+        "FROM INDATAB AS INB "
+        "INNER JOIN CUSFAC AS CUS ON INB.CUSFACID=CUS.CUSFACID "
+        "INNER JOIN PAYWAYS AS PAYWAYS ON INB.GETWAY=PAYWAYS.WAYNO");
+    s.where = QStringLiteral("WHERE INB.INBNO IS NOT NULL");
+    s.fields = {Text("進退單號", "INB.INBNO", TMatch::Prefix),
+                Dates("進退日期", "INB.INBDATE"),
+                Text("廠商編號", "INB.CUSFACNO", TMatch::Prefix),
+                Text("廠商名稱", "CUS.CORP", TMatch::Contains),
+                Text("發票號碼", "INB.BILLNO", TMatch::Prefix),
+                Text("採購人員", "INB.BUYNAME1", TMatch::Contains),
+                Ways("付款方式", "INB.GETWAY"),
+                Text("備註", "INB.NOTE", TMatch::Contains)};
+    k.sortCaptions.clear();
+    s.sorts = Sorts({{"進退日期", "ORDER BY INBDATE,INBNO"},
+                     {"進退單號", "ORDER BY INBNO"},
+                     {"廠商編號", "ORDER BY CUSFACNO,INBDATE,INBNO"},
+                     {"發票號碼", "ORDER BY BILLNO,INBDATE,INBNO"},
+                     {"採購人員", "ORDER BY BUYNAME1,INBDATE,INBNO"},
+                     {"付款方式", "ORDER BY GETWAY,INBDATE,INBNO"}},
+                    k.sortCaptions);
+    s.defaultSort = QStringLiteral("ORDER BY INBDATE,INBNO");
+    k.linesSql = PrintLines("INDATABS", "INBS", "INBNO");
+    k.listColumns = Columns({{"INBNO", "進退單號"},
+                             {"INNO", "進貨單號"},
+                             {"INBDATE", "進退日期"},
+                             {"CUSFACNO", "廠商編號"},
+                             {"CORP", "廠商名稱"},
+                             {"UNIFORM", "統一編號"},
+                             {"NAME1", "連絡人"},
+                             {"TELNUM1", "電話"},
+                             {"BILLNO", "發票號碼"},
+                             {"BILLCORP", "發票名稱"},
+                             {"BIADDRESS", "發票地址"},
+                             {"TRADDRESS", "交貨地址"},
+                             {"BUYNAME1", "採購人員"},
+                             {"WAYNAME", "付款方式"},
+                             {"TAX", "稅率"},
+                             {"MONEYA", "未稅金額"},
+                             {"OKMONEY", "已沖金額"},
+                             {"TAXMONEY", "稅額"},
+                             {"TMONEY", "單據金額"}});
+    k.headerRows = HeaderRows("進退單號：", "INBNO",
+                              {{"貴寶號：", "CORP"},
+                               {"廠商編號：", "CUSFACNO"},
+                               {"統一編號：", "UNIFORM"},
+                               {"進貨單號：", "INNO"},
+                               {"進退日期：", "INBDATE"},
+                               {"交貨地址：", "TRADDRESS"},
+                               {"發票號碼：", "BILLNO"},
+                               {"發票抬頭：", "BILLCORP"},
+                               {"發票住址：", "BIADDRESS"}});
+    k.headerRows.push_back({168, 8.7, 28, QStringLiteral("電話："), QStringLiteral("TELNUM1")});
+    k.headerRows[3].w = 38;
+    std::vector<TSheetPlace> places = ReceivingPlaces();
+    Replace(places, "INNO", 0, 26.7, "INBNO");
+    Replace(places, "BUYNO", 11.6, 27.3, "INNO");
+    Replace(places, "INDATE", 11.9, 73.8, "INBDATE");
+    Replace(places, "ADDRESS2", 11.9, 124.1, "TRADDRESS");
+    k.places = places;
+    k.terms = {"１‧上列貨品之貨品名稱、規格、", "　　數量經點收無誤。",
+               "２‧請於一星期內通知驗收結果，", "　　逾期概不退貨。",
+               "３‧買方未付清貨款前，本單所列", "　　貨品為本公司所有。"};
+    for (auto& f : k.amountFields) f = {"MONEYA", "TAXMONEY", "TMONEY", "DISCOUNT"};
+    k.discountOffOnPrePrinted = false;
+    k.refusesSpecOnPrePrinted = false;
+    return k;
+}
