@@ -39,6 +39,12 @@ struct ReportRows {
 
 ReportRows ReadRows(TDatabase& db, const QString& sql, const BoundParams& params = {});
 
+// A statement with its values.
+struct ReportStatement {
+    QString sql;
+    BoundParams params;
+};
+
 // A date typed in a masked box as a bound: empty or only the mask's blanks ("   /  /  ") is no
 // bound; a short year is padded ("95/01/15" -> "095/01/15") so that text order is date order.
 QString DateBound(const QString& typed);

@@ -62,13 +62,22 @@ AgingMonths AgingMonthsOf(const QString& date) {
     return m;
 }
 
-void RunAging(TDatabase& db, const AgingMonths& m) {
-    ExecBound(db, QStringLiteral(
-                      "CREATE TEMP TABLE IF NOT EXISTS I5TEMP (CUSFACID INTEGER, SALESID INTEGER, "
-                      "M1 REAL, M2 REAL, M3 REAL, M4 REAL, M5 REAL, CUSFACNO VARCHAR(9))"));
-    WithTransaction(db, [&] {
-        ExecBound(db, QStringLiteral("DELETE FROM I5TEMP"));
-        if (m.a.isEmpty()) return;
+namespace {
+const QString kAgingTable = QStringLiteral(
+    "CREATE TEMP TABLE IF NOT EXISTS I5TEMP (CUSFACID INTEGER, SALESID INTEGER, M1 REAL, M2 REAL, "
+    "M3 REAL, M4 REAL, M5 REAL, CUSFACNO VARCHAR(9))");
+const QString kAgingRows = QStringLiteral(
+    "SELECT I5TEMP.CUSFACNO AS CUSFACNO, CUSFAC.CORP AS CORP, (SELECT SALES.NAMEA FROM SALES "
+    "WHERE SALES.SALESID = I5TEMP.SALESID LIMIT 1) AS NAMEA, I5TEMP.M1 AS M1, I5TEMP.M2 AS M2, "
+    "I5TEMP.M3 AS M3, I5TEMP.M4 AS M4, I5TEMP.M5 AS M5, I5TEMP.CUSFACID AS CUSFACID, "
+    "I5TEMP.SALESID AS SALESID FROM I5TEMP LEFT JOIN CUSFAC ON CUSFAC.CUSFACID = I5TEMP.CUSFACID "
+    "ORDER BY I5TEMP.CUSFACNO, I5TEMP.SALESID");
+}  // namespace
+
+std::vector<ReportStatement> AgingStatements(const AgingMonths& m) {
+    std::vector<ReportStatement> list = {{kAgingTable, {}},
+                                         {QStringLiteral("DELETE FROM I5TEMP"), {}}};
+    if (!m.a.isEmpty()) {
         auto part = [](const QString& t, const QString& date, bool ret) {
             const QString open = QString(ret ? "-" : "") + "(COALESCE(" + t +
                                  ".TMONEY, 0) - COALESCE(" + t + ".OKMONEY, 0))";
@@ -83,33 +92,34 @@ void RunAging(TDatabase& db, const AgingMonths& m) {
                    bucket("B01", "B31") + " AS M3, " + bucket("A01", "A31") + " AS M4 FROM " + t +
                    " WHERE " + date + " <= :A31";
         };
-        ExecBound(db,
-                  "INSERT INTO I5TEMP (CUSFACID, SALESID, CUSFACNO, M1, M2, M3, M4, M5) "
-                  "SELECT CUSFACID, SALESID, CUSFACNO, TOTAL(M1), TOTAL(M2), TOTAL(M3), TOTAL(M4), "
-                  "TOTAL(M1 + M2 + M3 + M4) FROM (" +
-                      part("OUTDATA", "OUTDATA.OUTDATE", false) + " UNION ALL " +
-                      part("OUTDATB", "OUTDATB.OUTBDATE", true) +
-                      ") GROUP BY CUSFACID, CUSFACNO, SALESID",
-                  {{"C01", m.c + "/01"},
-                   {"C31", m.c + "/31"},
-                   {"B01", m.b + "/01"},
-                   {"B31", m.b + "/31"},
-                   {"A01", m.a + "/01"},
-                   {"A31", m.a + "/31"}});
+        list.push_back(
+            {"INSERT INTO I5TEMP (CUSFACID, SALESID, CUSFACNO, M1, M2, M3, M4, M5) "
+             "SELECT CUSFACID, SALESID, CUSFACNO, TOTAL(M1), TOTAL(M2), TOTAL(M3), TOTAL(M4), "
+             "TOTAL(M1 + M2 + M3 + M4) FROM (" +
+                 part("OUTDATA", "OUTDATA.OUTDATE", false) + " UNION ALL " +
+                 part("OUTDATB", "OUTDATB.OUTBDATE", true) + ") GROUP BY CUSFACID, CUSFACNO, SALESID",
+             {{"C01", m.c + "/01"},
+              {"C31", m.c + "/31"},
+              {"B01", m.b + "/01"},
+              {"B31", m.b + "/31"},
+              {"A01", m.a + "/01"},
+              {"A31", m.a + "/31"}}});
+    }
+    list.push_back({kAgingRows, {}});
+    return list;
+}
+
+void RunAging(TDatabase& db, const AgingMonths& m) {
+    const std::vector<ReportStatement> st = AgingStatements(m);
+    ExecBound(db, st[0].sql);
+    WithTransaction(db, [&] {
+        for (size_t i = 1; i + 1 < st.size(); ++i) ExecBound(db, st[i].sql, st[i].params);
     });
 }
 
 ReportRows ReadAging(TDatabase& db) {
-    ExecBound(db, QStringLiteral(
-                      "CREATE TEMP TABLE IF NOT EXISTS I5TEMP (CUSFACID INTEGER, SALESID INTEGER, "
-                      "M1 REAL, M2 REAL, M3 REAL, M4 REAL, M5 REAL, CUSFACNO VARCHAR(9))"));
-    return ReadRows(db, QStringLiteral(
-                            "SELECT I5TEMP.CUSFACNO AS CUSFACNO, CUSFAC.CORP AS CORP, (SELECT "
-                            "SALES.NAMEA FROM SALES WHERE SALES.SALESID = I5TEMP.SALESID LIMIT 1) "
-                            "AS NAMEA, I5TEMP.M1 AS M1, I5TEMP.M2 AS M2, I5TEMP.M3 AS M3, "
-                            "I5TEMP.M4 AS M4, I5TEMP.M5 AS M5, I5TEMP.CUSFACID AS CUSFACID, "
-                            "I5TEMP.SALESID AS SALESID FROM I5TEMP LEFT JOIN CUSFAC ON "
-                            "CUSFAC.CUSFACID = I5TEMP.CUSFACID ORDER BY I5TEMP.CUSFACNO, I5TEMP.SALESID"));
+    ExecBound(db, kAgingTable);
+    return ReadRows(db, kAgingRows);
 }
 
 std::unique_ptr<AccountSheet> BuildAgingSheet(TDatabase& db, const ReportRows& rows,
@@ -152,7 +162,8 @@ std::unique_ptr<AccountSheet> BuildAgingSheet(TDatabase& db, const ReportRows& r
     sm.addLabel(0, 8, w, 5,
                 QStringLiteral("業務經理:                                            業務:        "
                                "                             業務助理:                          "
-                               "         製表:"));
+                               "         製表:"),
+                ReportFont(QStringLiteral("新細明體"), 7.5));
     return s;
 }
 

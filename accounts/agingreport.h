@@ -20,6 +20,9 @@ struct AgingMonths {
 // From a date text ("095/01/15", a short year is padded); empty months for a blank date.
 AgingMonths AgingMonthsOf(const QString& date);
 
+// The statements of the aging in the order they run: the work table, its emptying, its filling
+// (none for a blank date) and the rows read back.
+std::vector<ReportStatement> AgingStatements(const AgingMonths& months);
 // Refills I5TEMP with one row per customer and salesperson (M1..M4, M5 their sum); a blank
 // analysis date leaves it empty.
 void RunAging(TDatabase& db, const AgingMonths& months);

@@ -210,15 +210,22 @@ DetailStatements detailStatements(const DetailReportInput& in) {
 
 }  // namespace
 
-void ReadDetailReport(TDatabase& db, const DetailReportInput& in, AccountSheet& sheet) {
+std::vector<ReportStatement> DetailReportStatements(const DetailReportInput& in) {
     const DetailStatements st = detailStatements(in);
-    sheet.rows = ReadRows(db, st.documents, st.params);
-    sheet.lines = ReadRows(db, st.lines, st.params);
+    std::vector<ReportStatement> list = {{st.documents, st.params}, {st.lines, st.params}};
     // Every earlier document counts toward the opening, settled or not; without a start date
     // there is none.
+    if (!DateBound(in.dateFrom).isEmpty()) list.push_back({st.opening, st.openingParams});
+    return list;
+}
+
+void ReadDetailReport(TDatabase& db, const DetailReportInput& in, AccountSheet& sheet) {
+    const std::vector<ReportStatement> st = DetailReportStatements(in);
+    sheet.rows = ReadRows(db, st[0].sql, st[0].params);
+    sheet.lines = ReadRows(db, st[1].sql, st[1].params);
     std::map<QString, double> opening;
-    if (!DateBound(in.dateFrom).isEmpty()) {
-        const ReportRows o = ReadRows(db, st.opening, st.openingParams);
+    if (st.size() > 2) {
+        const ReportRows o = ReadRows(db, st[2].sql, st[2].params);
         for (int i = 0; i < o.size(); ++i) opening[o.text(i, "CUSFACNO")] = o.number(i, "OPENING");
     }
     std::map<QString, double> unpaid;

@@ -64,6 +64,10 @@ struct AccountSheet {
     void bind();  // makes the sources from the rows and gives them to the report
 };
 
+// The statements of the detail reports with their values, in the order they run: documents,
+// their lines, the openings (only with a start date).
+std::vector<ReportStatement> DetailReportStatements(const DetailReportInput& in);
+
 // The documents of the detail reports by party number and document number (DOCKEY links the
 // lines), each carrying its party's OPENING, UNPAID (the party's open sum) and PARTYTOTAL; the
 // lines with AMOUNT. Returns negated.
