@@ -63,15 +63,9 @@ std::unique_ptr<MemoryDataSource> ReportRows::source() const {
 
 ReportRows ReadRows(TDatabase& db, const QString& sql, const BoundParams& params) {
     ReportRows result;
-    auto q = OpenBound(db, sql, params);
-    const int n = q->FieldCount();
-    for (int c = 0; c < n; ++c) result.fields << q->Fields()[c]->FieldName();
-    for (q->First(); !q->Eof(); q->Next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int c = 0; c < n; ++c) row.append(q->Fields()[c]->AsVariant());
-        result.rows.push_back(std::move(row));
-    }
+    ReadBound(
+        db, sql, params, [&](const QStringList& names) { result.fields = names; },
+        [&](QVariantList&& row) { result.rows.push_back(std::move(row)); });
     return result;
 }
 

@@ -3,6 +3,8 @@
 
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/sqlitehandle.h"
+#include "platform/db/store.h"
 
 namespace {
 
@@ -54,4 +56,29 @@ void WithTransaction(TDatabase& db, const std::function<void()>& work) {
         throw;
     }
     db.Commit();
+}
+
+void ReadBound(TDatabase& db, const QString& sql, const BoundParams& params,
+               const std::function<void(const QStringList& names)>& names,
+               const std::function<void(QVariantList&& row)>& row) {
+    zelvar::db::Store* store = db.ensureStore();
+    const QString text = store->translation(sql).statements.join(QStringLiteral(";\n"));
+    zelvar::db::Stmt s(store->main(), text);
+    for (int i = 1; i <= s.parameterCount(); ++i) {
+        const QString name = s.parameterName(i).mid(1);
+        QVariant v;
+        for (const auto& [n, value] : params)
+            if (n.compare(name, Qt::CaseInsensitive) == 0) v = value;
+        s.bind(i, v);
+    }
+    const int columns = s.columnCount();
+    QStringList list;
+    for (int c = 0; c < columns; ++c) list << s.columnName(c);
+    names(list);
+    while (s.step()) {
+        QVariantList r;
+        r.reserve(columns);
+        for (int c = 0; c < columns; ++c) r.append(s.isNull(c) ? QVariant() : s.rawValue(c));
+        row(std::move(r));
+    }
 }
