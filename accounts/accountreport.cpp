@@ -61,11 +61,14 @@ std::unique_ptr<MemoryDataSource> ReportRows::source() const {
     return s;
 }
 
-ReportRows ReadRows(TDatabase& db, const QString& sql, const BoundParams& params) {
+ReportRows ReadRows(TDatabase& db, const QString& sql, const BoundParams& params, int spare) {
     ReportRows result;
     ReadBound(
         db, sql, params, [&](const QStringList& names) { result.fields = names; },
-        [&](QVariantList&& row) { result.rows.push_back(std::move(row)); });
+        [&](QVariantList&& row) {
+            if (spare) row.reserve(row.size() + spare);
+            result.rows.push_back(std::move(row));
+        });
     return result;
 }
 

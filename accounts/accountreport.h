@@ -37,7 +37,9 @@ struct ReportRows {
     std::unique_ptr<MemoryDataSource> source() const;
 };
 
-ReportRows ReadRows(TDatabase& db, const QString& sql, const BoundParams& params = {});
+// spare: room kept in each row for the fields the caller adds afterwards.
+ReportRows ReadRows(TDatabase& db, const QString& sql, const BoundParams& params = {},
+                    int spare = 0);
 
 // A statement with its values.
 struct ReportStatement {

@@ -221,26 +221,31 @@ std::vector<ReportStatement> DetailReportStatements(const DetailReportInput& in)
 
 void ReadDetailReport(TDatabase& db, const DetailReportInput& in, AccountSheet& sheet) {
     const std::vector<ReportStatement> st = DetailReportStatements(in);
-    sheet.rows = ReadRows(db, st[0].sql, st[0].params);
+    sheet.rows = ReadRows(db, st[0].sql, st[0].params, 3);
     sheet.lines = ReadRows(db, st[1].sql, st[1].params);
     std::map<QString, double> opening;
     if (st.size() > 2) {
         const ReportRows o = ReadRows(db, st[2].sql, st[2].params);
         for (int i = 0; i < o.size(); ++i) opening[o.text(i, "CUSFACNO")] = o.number(i, "OPENING");
     }
-    std::map<QString, double> unpaid;
-    for (int i = 0; i < sheet.rows.size(); ++i)
-        unpaid[sheet.rows.text(i, "CUSFACNO")] += sheet.rows.number(i, "NOGETM");
+    // Rows come by party number: each party's unpaid sum is the run of its rows.
+    const int noColumn = sheet.rows.column("CUSFACNO");
+    const int openColumn = sheet.rows.column("NOGETM");
+    sheet.rows.fields << "OPENING" << "UNPAID" << "PARTYTOTAL";
     sheet.openingTotal = sheet.unpaidTotal = 0;
-    for (const auto& [no, amount] : unpaid) {
-        sheet.openingTotal += opening[no];
-        sheet.unpaidTotal += amount;
-    }
-    for (int i = 0; i < sheet.rows.size(); ++i) {
-        const QString no = sheet.rows.text(i, "CUSFACNO");
-        sheet.rows.set(i, "OPENING", opening[no]);
-        sheet.rows.set(i, "UNPAID", unpaid[no]);
-        sheet.rows.set(i, "PARTYTOTAL", opening[no] + unpaid[no]);
+    auto& rows = sheet.rows.rows;
+    for (size_t start = 0; start < rows.size();) {
+        const QString no = rows[start].at(noColumn).toString();
+        size_t end = start;
+        double unpaid = 0;
+        while (end < rows.size() && rows[end].at(noColumn).toString() == no)
+            unpaid += rows[end++].at(openColumn).toDouble();
+        const auto found = opening.find(no);
+        const double open = found == opening.end() ? 0 : found->second;
+        sheet.openingTotal += open;
+        sheet.unpaidTotal += unpaid;
+        for (size_t i = start; i < end; ++i) rows[i] << open << unpaid << open + unpaid;
+        start = end;
     }
 }
 
