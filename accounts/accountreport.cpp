@@ -2,6 +2,7 @@
 #include "accounts/accountreport.h"
 
 #include <QFileDialog>
+#include <algorithm>
 #include <QFileInfo>
 
 #include "core/mainglobals.h"
@@ -134,12 +135,17 @@ double AddSheetColumns(ReportBand& titles, double titleY, ReportBand& detail, do
 void AddSheetSums(ReportBand& band, double y, const ReportBand& detail,
                   const std::vector<SheetColumn>& columns, const QString& caption,
                   const QString& mask, double x) {
-    bool first = true;
+    // The caption takes the text columns before the first amount.
+    double captionWidth = 0;
     for (const SheetColumn& c : columns) {
-        if (first) band.addLabel(x, y, c.width, 5, caption);
-        else if (!c.mask.isEmpty() && !c.field.isEmpty())
+        if (!c.mask.isEmpty() && !c.field.isEmpty()) break;
+        captionWidth += c.width;
+    }
+    band.addLabel(x, y, std::max(captionWidth, columns.empty() ? 0.0 : columns.front().width), 5,
+                  caption);
+    for (const SheetColumn& c : columns) {
+        if (!c.mask.isEmpty() && !c.field.isEmpty())
             band.addSum(x, y, c.width - 1, 5, detail, c.field, mask).name = "SUM_" + c.field;
-        first = false;
         x += c.width;
     }
 }

@@ -371,8 +371,8 @@ std::unique_ptr<AccountSheet> BuildMonthlyAccountSheet(TDatabase&, const ReportR
                             QStringLiteral("帳款月份 ") + from + QStringLiteral(" ~ ") + to, {},
                             Qt::AlignCenter);
     std::vector<SheetColumn> cols = {
-        {QStringLiteral("客  戶 編  號"), "CUSFACNO", 22, {}},
-        {QStringLiteral("客   戶  名   稱"), "CORP", 44, {}},
+        {QStringLiteral("客  戶 編  號"), "CUSFACNO", 26, {}},
+        {QStringLiteral("客   戶  名   稱"), "CORP", 40, {}},
         {QStringLiteral("前期未收金額"), "SUM_BEMONEY", 22, "#,##0"}};
     for (const SheetColumn& c : amountColumns("#,##0")) cols.push_back(c);
     ReportBand& t = r.columnHeader();
