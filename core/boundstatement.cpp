@@ -1,8 +1,12 @@
 // Bound statements and the joining transaction scope.
 #include "core/boundstatement.h"
 
+#include <sqlite3.h>
+
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/sqlitehandle.h"
+#include "platform/db/store.h"
 
 namespace {
 
@@ -54,5 +58,49 @@ void WithTransaction(TDatabase& db, const std::function<void()>& work) {
         // A commit that failed leaves the transaction open: it is rolled back like any failure.
         if (db.InTransaction()) db.Rollback();
         throw;
+    }
+}
+
+void ReadBound(TDatabase& db, const QString& sql, const BoundParams& params,
+               const std::function<void(const QStringList& names)>& names,
+               const std::function<void(QVariantList&& row)>& row) {
+    zelvar::db::Store* store = db.ensureStore();
+    const QString text = store->translation(sql).statements.join(QStringLiteral(";\n"));
+    zelvar::db::Stmt s(store->main(), text);
+    for (int i = 1; i <= s.parameterCount(); ++i) {
+        const QString name = s.parameterName(i).mid(1);
+        QVariant v;
+        for (const auto& [n, value] : params)
+            if (n.compare(name, Qt::CaseInsensitive) == 0) v = value;
+        s.bind(i, v);
+    }
+    const int columns = s.columnCount();
+    QStringList list;
+    for (int c = 0; c < columns; ++c) list << s.columnName(c);
+    names(list);
+    // A text equal to the one above it in its column shares that one's string: reports come
+    // sorted, and a party's name and address repeat on each of its rows.
+    std::vector<QByteArray> lastText(static_cast<size_t>(columns));
+    std::vector<QVariant> lastValue(static_cast<size_t>(columns));
+    sqlite3_stmt* raw = s.raw();
+    while (s.step()) {
+        QVariantList r;
+        r.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(raw, c) != SQLITE_TEXT) {
+                r.append(s.isNull(c) ? QVariant() : s.rawValue(c));
+                continue;
+            }
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
+            const int bytes = sqlite3_column_bytes(raw, c);
+            QByteArray& last = lastText[size_t(c)];
+            if (!lastValue[size_t(c)].isValid() || last.size() != bytes ||
+                memcmp(last.constData(), text, size_t(bytes)) != 0) {
+                last = QByteArray(text, bytes);
+                lastValue[size_t(c)] = s.rawValue(c);
+            }
+            r.append(lastValue[size_t(c)]);
+        }
+        row(std::move(r));
     }
 }

@@ -32,3 +32,10 @@ double ScalarBound(TDatabase& db, const QString& sql, const BoundParams& params 
 // work returns and rolls back when it throws, so that a read and the write that follows from it
 // are never split by another workstation's write.
 void WithTransaction(TDatabase& db, const std::function<void()>& work);
+
+// Reads a SELECT row by row as the engine returns it, keeping nothing: names gets the result's
+// column names once, row each row's values (null as an invalid QVariant). For reports over many
+// rows, where a dataset's buffers would copy every value again.
+void ReadBound(TDatabase& db, const QString& sql, const BoundParams& params,
+               const std::function<void(const QStringList& names)>& names,
+               const std::function<void(QVariantList&& row)>& row);

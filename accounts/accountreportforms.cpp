@@ -1,0 +1,660 @@
+// The report forms of receivables and payables. Each button gathers the conditions, runs the
+// rules again (no form keeps an earlier result for its preview) and shows or outputs the sheet.
+#include "accounts/accountreportforms.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "accounts/agingreport.h"
+#include "accounts/receivablereport.h"
+#include "basicdata/tchcusfac1form.h"
+#include "core/mainglobals.h"
+#include "core/rocdate.h"
+#include "core/sharedroutines.h"
+#include "core/systemsettings.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/text/formatfloat.h"
+#include "platform/ui/maskedit.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/waitcursor.h"
+
+namespace {
+
+TDatabase& db() { return *ProgramContext().database; }
+
+void warn(const QString& text) { MessageBox(text, QStringLiteral("警告"), MB_OK); }
+
+QHBoxLayout* row(QVBoxLayout* layout) {
+    auto* r = new QHBoxLayout;
+    layout->addLayout(r);
+    return r;
+}
+
+}  // namespace
+
+TAccountReportForm::TAccountReportForm(const QString& name, const QString& caption,
+                                       QWidget* parent)
+    : TForm(parent) {
+    SetName(name);
+    SetCaption(caption);
+    resize(1000, 640);
+    layout_ = new QVBoxLayout(this);
+    bar_ = new QWidget(this);
+    bar_->setLayout(new QHBoxLayout);
+    bar_->layout()->setContentsMargins(0, 0, 0, 0);
+    layout_->addWidget(bar_);
+}
+
+QString TAccountReportForm::money(double v) { return FormatFloat(QStringLiteral("#,##0"), v); }
+
+QPushButton* TAccountReportForm::addButton(const QString& caption,
+                                           void (TAccountReportForm::*slot)()) {
+    auto* b = new QPushButton(caption, bar_);
+    bar_->layout()->addWidget(b);
+    if (slot) connect(b, &QPushButton::clicked, this, [this, slot] { (this->*slot)(); });
+    return b;
+}
+
+QTableWidget* TAccountReportForm::newGrid(const std::vector<GridColumn>& columns) {
+    auto* grid = new QTableWidget(0, int(columns.size()), this);
+    QStringList titles;
+    for (const GridColumn& c : columns) titles << c.title;
+    grid->setHorizontalHeaderLabels(titles);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return grid;
+}
+
+void TAccountReportForm::fillGrid(QTableWidget* grid, const std::vector<GridColumn>& columns,
+                                  const ReportRows& rows) {
+    grid->setRowCount(rows.size());
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < int(columns.size()); ++c) {
+            const GridColumn& col = columns[size_t(c)];
+            const QVariant v = rows.value(r, col.field);
+            auto* item = new QTableWidgetItem(
+                col.mask.isEmpty() || v.isNull() ? v.toString() : FormatFloat(col.mask, v.toDouble()));
+            if (!col.mask.isEmpty()) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->setItem(r, c, item);
+        }
+}
+
+MaskEdit* TAccountReportForm::newDate(const QString& mask) {
+    auto* e = new MaskEdit(this);
+    e->SetEditMask(mask);
+    e->setMaximumWidth(100);
+    return e;
+}
+
+bool TAccountReportForm::pickCustomer(QVariant& id, QString& no, QString& name) {
+    auto* picker = new TCHCUSFAC1FORM;
+    picker->DoCreate();
+    picker->ShowModal();
+    const bool chosen = picker->Chosen;
+    if (chosen) {
+        id = picker->Query1.FieldByName(QStringLiteral("CUSFACID"))->AsInteger();
+        no = picker->Query1.FieldByName(QStringLiteral("CUSFACNO"))->AsString();
+        name = picker->Query1.FieldByName(QStringLiteral("CORP"))->AsString();
+    }
+    picker->Free();
+    return chosen;
+}
+
+// ---- 應收帳款查詢 / 應付帳款查詢
+
+namespace {
+
+const QStringList kTabTitles = {QStringLiteral("現    金"), QStringLiteral("貨到幾日"),
+                                QStringLiteral("月    結"), QStringLiteral("其    他"),
+                                QStringLiteral("Local L/C")};
+
+std::vector<TAccountReportForm::GridColumn> termColumns(bool r, TermTab tab) {
+    const QString io = r ? QStringLiteral("銷/退") : QStringLiteral("進/退");
+    std::vector<TAccountReportForm::GridColumn> c = {
+        {r ? "OUTDATE" : "INDATE", io + "貨日", {}}, {r ? "OUTNO" : "INNO", io + "貨單號", {}}};
+    if (tab == TermTab::Days) c.push_back({r ? "GETDAY" : "PAYDAY", "到貨後日數", "#,##0"});
+    if (!r || tab != TermTab::Monthly) c.push_back({"TAX", "稅率", "#,##0"});
+    c.push_back({"MONEYA", io + "貨金額", r ? "#,##0" : "#,##0.#####"});
+    c.push_back({"TAXMONEY", r && tab == TermTab::Other ? io + "稅額" : io + "貨稅額", "#,##0"});
+    c.push_back({"DISCOUNT", io + "貨折讓", "#,##0"});
+    c.push_back({"OKMONEY", r ? "已收金額" : "已付金額", "#,##0"});
+    c.push_back({r ? "GMONEY" : "PMONEY", r ? "未收金額" : "未付金額", "#,##0"});
+    if (tab == TermTab::Days)
+        c.push_back({r ? "MUSTGET" : "MUSTPAY", r ? "是否需收款" : "是否需付款", {}});
+    return c;
+}
+
+}  // namespace
+
+TMoneyQueryForm::TMoneyQueryForm(bool receivable, QWidget* parent)
+    : TAccountReportForm(receivable ? "INMONEYFORM" : "OUTMONEYFORM",
+                         receivable ? QStringLiteral("應收帳款查詢") : QStringLiteral("應付帳款查詢"),
+                         parent),
+      receivable_(receivable) {
+    if (receivable) {
+        addButton(QStringLiteral("查詢"), static_cast<void (TAccountReportForm::*)()>(
+                                              &TMoneyQueryForm::QueryClick));
+        addButton(QStringLiteral("預覽"), static_cast<void (TAccountReportForm::*)()>(
+                                              &TMoneyQueryForm::PreviewClick));
+        addButton(QStringLiteral("列印"), static_cast<void (TAccountReportForm::*)()>(
+                                              &TMoneyQueryForm::PrintClick));
+    } else {
+        addButton(QStringLiteral("執行查詢"), static_cast<void (TAccountReportForm::*)()>(
+                                                  &TMoneyQueryForm::QueryClick));
+        addButton(QStringLiteral("列   印"), static_cast<void (TAccountReportForm::*)()>(
+                                                  &TMoneyQueryForm::PreviewClick));
+    }
+    connect(addButton(QStringLiteral("離開")),
+            &QPushButton::clicked, this, [this] { Close(); });
+    QHBoxLayout* c = row(layout_);
+    if (receivable) {
+        DetailRadio = new QRadioButton(QStringLiteral("應收明細帳報表"), this);
+        LedgerRadio = new QRadioButton(QStringLiteral("應收總計帳報表"), this);
+        LedgerRadio->setChecked(true);
+        BriefBox = new QCheckBox(QStringLiteral("舊式明細簡表"), this);
+        auto* kinds = new QButtonGroup(this);
+        kinds->addButton(DetailRadio);
+        kinds->addButton(LedgerRadio);
+        c->addWidget(DetailRadio);
+        c->addWidget(LedgerRadio);
+        c->addWidget(BriefBox);
+        auto* all = new QPushButton(QStringLiteral("所有客戶"), this);
+        connect(all, &QPushButton::clicked, this, [this] { AllCustomersClick(); });
+        c->addWidget(all);
+    } else {
+        AllVendorsBox = new QCheckBox(QStringLiteral("所有廠商"), this);
+        AllVendorsBox->setChecked(true);
+        connect(AllVendorsBox, &QCheckBox::clicked, this, [this] { AllCustomersClick(); });
+        c->addWidget(AllVendorsBox);
+    }
+    CusNoEdit = new QLineEdit(this);
+    CusNoEdit->setReadOnly(true);
+    CusNameEdit = new QLineEdit(this);
+    CusNameEdit->setReadOnly(true);
+    auto* pick = new QPushButton(QStringLiteral("快速查詢"), this);
+    connect(pick, &QPushButton::clicked, this, [this] { PickClick(); });
+    c->addWidget(CusNoEdit);
+    c->addWidget(CusNameEdit);
+    c->addWidget(pick);
+    if (receivable) {
+        c->addWidget(new QLabel(QStringLiteral("業務員"), this));
+        SalesBox = new QComboBox(this);
+        SalesBox->addItem(QString(), QVariant());
+        auto q = OpenBound(db(), QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID"));
+        for (q->First(); !q->Eof(); q->Next())
+            SalesBox->addItem(q->Fields()[1]->AsString(), q->Fields()[0]->AsVariant());
+        c->addWidget(SalesBox);
+    }
+    QHBoxLayout* d = row(layout_);
+    d->addWidget(new QLabel(QStringLiteral("日期"), this));
+    Date1 = newDate();
+    Date2 = newDate();
+    d->addWidget(Date1);
+    d->addWidget(new QLabel(QStringLiteral("～"), this));
+    d->addWidget(Date2);
+    d->addWidget(new QLabel(QStringLiteral("已沖銷是否顯示？"), this));
+    ShowYes = new QRadioButton(QStringLiteral("是"), this);
+    ShowNo = new QRadioButton(QStringLiteral("否"), this);
+    ShowNo->setChecked(true);
+    d->addWidget(ShowYes);
+    d->addWidget(ShowNo);
+    d->addStretch();
+    Tabs = new QTabWidget(this);
+    for (int i = 0; i < 5; ++i) {
+        auto* page = new QWidget(Tabs);
+        auto* pl = new QVBoxLayout(page);
+        QTableWidget* g = newGrid(termColumns(receivable, kTermTabs[i]));
+        g->setParent(page);
+        pl->addWidget(g);
+        Grids.push_back(g);
+        if (receivable) {
+            auto* t = new QLabel(page);
+            pl->addWidget(t);
+            TabTotals.push_back(t);
+        }
+        Tabs->addTab(page, kTabTitles[i]);
+    }
+    layout_->addWidget(Tabs, 1);
+    GrandTotals = new QLabel(QStringLiteral("總計："), this);
+    layout_->addWidget(GrandTotals);
+    LogFormUse(Caption());
+}
+
+void TMoneyQueryForm::AllCustomersClick() {
+    CusfacId = QVariant();
+    CusNoEdit->clear();
+    CusNameEdit->clear();
+}
+
+void TMoneyQueryForm::PickClick() {
+    QVariant id;
+    QString no, name;
+    if (!pickCustomer(id, no, name)) return;
+    CusfacId = id;
+    CusNoEdit->setText(no);
+    CusNameEdit->setText(name);
+    if (AllVendorsBox) AllVendorsBox->setChecked(false);
+}
+
+void TMoneyQueryForm::QueryClick() {
+    WaitCursor wait;
+    MoneyQueryConditions c;
+    c.receivable = receivable_;
+    c.cusfacId = CusfacId;
+    if (SalesBox) c.salesId = SalesBox->currentData();
+    c.dateFrom = Date1->Text();
+    c.dateTo = Date2->Text();
+    c.showSettled = ShowYes->isChecked();
+    const RoundingSettings rounding = ReadRoundingSettings(db());
+    TermTotals grand;
+    for (int i = 0; i < 5; ++i) {
+        const ReportRows rows = QueryTermTab(db(), c, kTermTabs[i], rounding, ProgramContext().today());
+        fillGrid(Grids[size_t(i)], termColumns(receivable_, kTermTabs[i]), rows);
+        const TermTotals t = SumTermTab(rows, kTermTabs[i], receivable_);
+        if (receivable_)
+            TabTotals[size_t(i)]->setText(QStringLiteral("合計：%1  %2  %3  %4  %5")
+                                              .arg(money(t.moneyA), money(t.taxMoney),
+                                                   money(t.discount), money(t.okMoney),
+                                                   money(t.open)));
+        grand += t;
+    }
+    const QString io = receivable_ ? QStringLiteral("銷貨") : QStringLiteral("進貨");
+    GrandTotals->setText(
+        QStringLiteral("總計：  ") + io + QStringLiteral("總淨額：") +
+        (receivable_ ? money(grand.moneyA) : FormatFloat("#,##0.#####", grand.moneyA)) + "  " + io +
+        QStringLiteral("總稅額：") + money(grand.taxMoney) + "  " + io + QStringLiteral("總金額：") +
+        money(receivable_ ? grand.gross : grand.tMoney) + QStringLiteral("  折讓總金額：") +
+        money(grand.discount) + (receivable_ ? QStringLiteral("  已收總金額：") : QStringLiteral("  已付總金額：")) +
+        money(grand.okMoney) + (receivable_ ? QStringLiteral("  未收總金額：") : QStringLiteral("  未付總金額：")) +
+        money(grand.open));
+}
+
+void TMoneyQueryForm::report(SheetOutput output) {
+    DetailReportInput in;
+    in.receivable = receivable_;
+    in.cusfacId = CusfacId;
+    in.dateFrom = Date1->Text();
+    in.dateTo = Date2->Text();
+    in.showSettled = ShowYes->isChecked();
+    std::unique_ptr<AccountSheet> sheet;
+    {
+        WaitCursor wait;
+        if (!receivable_) sheet = BuildPayableDetail(db(), in);
+        else if (LedgerRadio->isChecked()) sheet = BuildReceivableLedger(db(), in);
+        else if (DetailRadio->isChecked())
+            sheet = BuildReceivableDetail(db(), in,
+                                          BriefBox->isChecked() ? DetailLayout::Brief : DetailLayout::Full);
+    }
+    if (!sheet) {
+        ShowMsg(QStringLiteral("請先選取欲列印報表種類."), kProductName, 1);
+        return;
+    }
+    // The brief layout is always shown in the preview, from which it prints.
+    if (receivable_ && DetailRadio->isChecked() && BriefBox->isChecked()) output = SheetOutput::Preview;
+    ShowSheet(sheet->report, output, this);
+}
+
+void TMoneyQueryForm::PreviewClick() { report(SheetOutput::Preview); }
+void TMoneyQueryForm::PrintClick() { report(SheetOutput::Print); }
+
+// ---- 應收帳款帳齡分析表
+
+namespace {
+std::vector<TAccountReportForm::GridColumn> agingColumns(const QStringList& titles) {
+    return {{"CUSFACNO", "客戶編號", {}}, {"CORP", "客戶名稱", {}},  {"NAMEA", "負責業務", {}},
+            {"M1", titles.value(0), "#,##0"}, {"M2", titles.value(1), "#,##0"},
+            {"M3", titles.value(2), "#,##0"}, {"M4", titles.value(3), "#,##0"},
+            {"M5", "合計金額", "#,##0"}};
+}
+}  // namespace
+
+TQPI5FORM::TQPI5FORM(QWidget* parent)
+    : TAccountReportForm("QPI5FORM", QStringLiteral("應收帳款帳齡分析表"), parent) {
+    bar_->layout()->addWidget(new QLabel(QStringLiteral("分析日期"), this));
+    DateEdit = newDate();
+    DateEdit->SetText(NormRocDate(ReportToday()));
+    bar_->layout()->addWidget(DateEdit);
+    using F = void (TAccountReportForm::*)();
+    addButton(QStringLiteral("執行查詢"), static_cast<F>(&TQPI5FORM::QueryClick));
+    addButton(QStringLiteral("列　　印"), static_cast<F>(&TQPI5FORM::PrintClick));
+    addButton(QStringLiteral("存　　檔"), static_cast<F>(&TQPI5FORM::SaveClick));
+    connect(addButton(QStringLiteral("離　　開")), &QPushButton::clicked, this, [this] { Close(); });
+    titles_ = AgingMonthsOf(DateEdit->Text()).titles();
+    Grid = newGrid(agingColumns(titles_));
+    layout_->addWidget(Grid, 1);
+    Totals = new QLabel(QStringLiteral("總計"), this);
+    layout_->addWidget(Totals);
+    fillGrid(Grid, agingColumns(titles_), ReadAging(db()));
+}
+
+void TQPI5FORM::QueryClick() {
+    WaitCursor wait;
+    const AgingMonths months = AgingMonthsOf(DateEdit->Text());
+    if (!months.a.isEmpty()) titles_ = months.titles();
+    RunAging(db(), months);
+    const ReportRows rows = ReadAging(db());
+    const auto cols = agingColumns(titles_);
+    for (int i = 0; i < int(cols.size()); ++i)
+        Grid->setHorizontalHeaderItem(i, new QTableWidgetItem(cols[size_t(i)].title));
+    fillGrid(Grid, cols, rows);
+    Totals->setText(QStringLiteral("總計  %1  %2  %3  %4  %5")
+                        .arg(money(rows.sum("M1")), money(rows.sum("M2")), money(rows.sum("M3")),
+                             money(rows.sum("M4")), money(rows.sum("M5"))));
+}
+
+std::unique_ptr<AccountSheet> TQPI5FORM::sheet() {
+    return BuildAgingSheet(db(), ReadAging(db()), titles_, DateEdit->Text());
+}
+
+void TQPI5FORM::PrintClick() { ShowSheet(sheet()->report, SheetOutput::Preview, this); }
+void TQPI5FORM::SaveClick() { SaveSheetText(sheet()->report, this); }
+
+// ---- 未結帳款資料報表
+
+TZ2FORM::TZ2FORM(QWidget* parent)
+    : TAccountReportForm("Z2FORM", QStringLiteral("未結帳款資料報表"), parent) {
+    using F = void (TAccountReportForm::*)();
+    addButton(QStringLiteral("預覽 列印"), static_cast<F>(&TZ2FORM::PreviewClick));
+    addButton(QStringLiteral("存　　檔"), static_cast<F>(&TZ2FORM::SaveClick));
+    connect(addButton(QStringLiteral("離　　開")), &QPushButton::clicked, this, [this] { Close(); });
+    layout_->addStretch();
+}
+
+void TZ2FORM::PreviewClick() {
+    auto s = BuildUnsettledSheet(db(), UnsettledRows(db()), false);
+    ShowSheet(s->report, SheetOutput::Preview, this);
+}
+
+void TZ2FORM::SaveClick() {
+    auto s = BuildUnsettledSheet(db(), UnsettledSavedRows(db()), true);
+    SaveSheetText(s->report, this);
+}
+
+// ---- 客戶帳款資料查詢
+
+namespace {
+const QString kOffsetCaption = QStringLiteral("\"銷退金額\" 抵扣 \"銷貨金額\"");
+}
+
+TZ3FORM::TZ3FORM(QWidget* parent)
+    : TAccountReportForm("Z3FORM", QStringLiteral("客戶帳款資料查詢"), parent) {
+    QHBoxLayout* c = row(layout_);
+    c->addWidget(new QLabel(QStringLiteral("客戶編號"), this));
+    CusNoEdit = new QLineEdit(this);
+    c->addWidget(CusNoEdit);
+    auto* pick = new QPushButton(QStringLiteral("快速查詢"), this);
+    connect(pick, &QPushButton::clicked, this, [this] {
+        QVariant id;
+        QString no, name;
+        if (!pickCustomer(id, no, name)) return;
+        CusNoEdit->setText(no);
+        CusNameEdit->setText(name);
+    });
+    c->addWidget(pick);
+    c->addWidget(new QLabel(QStringLiteral("客戶名稱"), this));
+    CusNameEdit = new QLineEdit(this);
+    CusNameEdit->setReadOnly(true);
+    c->addWidget(CusNameEdit);
+    OffsetBox = new QCheckBox(kOffsetCaption, this);
+    c->addWidget(OffsetBox);
+    using F = void (TAccountReportForm::*)();
+    addButton(QStringLiteral("查詢列印"), static_cast<F>(&TZ3FORM::PrintClick));
+    addButton(QStringLiteral("存　　檔"), static_cast<F>(&TZ3FORM::SaveClick));
+    connect(addButton(QStringLiteral("離　　開")), &QPushButton::clicked, this, [this] { Close(); });
+    layout_->addStretch();
+}
+
+std::unique_ptr<AccountSheet> TZ3FORM::sheet() {
+    ReportRows rows;
+    const QString refusal = CustomerAccountRows(db(), CusNoEdit->text(), OffsetBox->isChecked(), rows);
+    if (!refusal.isEmpty()) {
+        warn(refusal);
+        return nullptr;
+    }
+    return BuildCustomerAccountSheet(db(), rows);
+}
+
+void TZ3FORM::PrintClick() {
+    if (auto s = sheet()) ShowSheet(s->report, SheetOutput::Preview, this);
+}
+void TZ3FORM::SaveClick() {
+    if (auto s = sheet()) SaveSheetText(s->report, this);
+}
+
+// ---- 月份帳款資料查詢
+
+TZ4FORM::TZ4FORM(QWidget* parent)
+    : TAccountReportForm("Z4FORM", QStringLiteral("月份帳款資料查詢"), parent) {
+    QHBoxLayout* c = row(layout_);
+    c->addWidget(new QLabel(QStringLiteral("帳款日期起訖"), this));
+    Date1 = newDate(QStringLiteral("!999/99/00;1;_"));
+    Date2 = newDate(QStringLiteral("!999/99/00;1;_"));
+    Date1->SetEnterAsTab(true);
+    c->addWidget(Date1);
+    c->addWidget(new QLabel(QStringLiteral("~~"), this));
+    c->addWidget(Date2);
+    OffsetBox = new QCheckBox(kOffsetCaption, this);
+    c->addWidget(OffsetBox);
+    c->addStretch();
+    using F = void (TAccountReportForm::*)();
+    addButton(QStringLiteral("查詢列印"), static_cast<F>(&TZ4FORM::PrintClick));
+    addButton(QStringLiteral("存　檔"), static_cast<F>(&TZ4FORM::SaveClick));
+    connect(addButton(QStringLiteral("離　開")), &QPushButton::clicked, this, [this] { Close(); });
+    layout_->addStretch();
+}
+
+std::unique_ptr<AccountSheet> TZ4FORM::sheet(bool requireDates) {
+    ReportRows rows;
+    const QString refusal = MonthlyAccountRows(db(), Date1->Text(), Date2->Text(),
+                                               OffsetBox->isChecked(), requireDates, rows);
+    if (!refusal.isEmpty()) {
+        warn(refusal);
+        return nullptr;
+    }
+    return BuildMonthlyAccountSheet(db(), rows, DateBound(Date1->Text()), DateBound(Date2->Text()));
+}
+
+void TZ4FORM::PrintClick() {
+    if (auto s = sheet(true)) ShowSheet(s->report, SheetOutput::Preview, this);
+}
+void TZ4FORM::SaveClick() {
+    if (auto s = sheet(false)) SaveSheetText(s->report, this);
+}
+
+// ---- 業務應收款查詢
+
+namespace {
+const std::vector<TAccountReportForm::GridColumn> kSalesColumns = {
+    {"CUSFACNO", "客戶編號", {}},          {"CORP", "客戶名稱", {}},
+    {"OUTIO", "種類", {}},                 {"OUTNO", "銷/退 貨單號", {}},
+    {"OUTDATE", "銷/退貨日期", {}},        {"TMONEY", "單據總額", "#,##0"},
+    {"OKMONEY", "單據已沖金額", "#,##0"},  {"GMONEY", "單據未收金額", "#,##0"},
+    {"OUTCOST", "單據成本", "#,##0"},      {"SUMVALUE", "單據毛利", "#,##0"}};
+}
+
+TQrySalGForm::TQrySalGForm(QWidget* parent)
+    : TAccountReportForm("QrySalGForm", QStringLiteral("業務應收款查詢"), parent) {
+    bar_->layout()->addWidget(new QLabel(QStringLiteral("業務員"), this));
+    SalesBox = new QComboBox(this);
+    bar_->layout()->addWidget(SalesBox);
+    bar_->layout()->addWidget(new QLabel(QStringLiteral("日  期"), this));
+    Date1 = newDate(QStringLiteral("!999/99/00;1;_"));
+    Date2 = newDate(QStringLiteral("!999/99/00;1;_"));
+    Date1->SetEnterAsTab(true);
+    Date2->OnEnter = [this] { QueryClick(); };
+    bar_->layout()->addWidget(Date1);
+    bar_->layout()->addWidget(new QLabel(QStringLiteral(" ～"), this));
+    bar_->layout()->addWidget(Date2);
+    using F = void (TAccountReportForm::*)();
+    addButton(QStringLiteral("查詢"), static_cast<F>(&TQrySalGForm::QueryClick));
+    addButton(QStringLiteral("列印"), static_cast<F>(&TQrySalGForm::PrintClick));
+    connect(addButton(QStringLiteral("離開")), &QPushButton::clicked, this, [this] { Close(); });
+    HideCostBox = new QCheckBox(QStringLiteral("不顯示成本及毛利"), this);
+    ShowSettledBox = new QCheckBox(QStringLiteral("顯示己沖畢帳款"), this);
+    bar_->layout()->addWidget(HideCostBox);
+    bar_->layout()->addWidget(ShowSettledBox);
+    Grid = newGrid(kSalesColumns);
+    layout_->addWidget(Grid, 1);
+    Totals = new QLabel(this);
+    layout_->addWidget(Totals);
+}
+
+// Each time the window shows it starts again from today and the current salespeople.
+void TQrySalGForm::showEvent(QShowEvent* event) {
+    TAccountReportForm::showEvent(event);
+    FormShow();
+}
+
+void TQrySalGForm::FormShow() {
+    const QString today = NormRocDate(ReportToday());
+    Date1->SetText(today);
+    Date2->SetText(today);
+    SalesBox->clear();
+    auto q = OpenBound(db(), QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID"));
+    for (q->First(); !q->Eof(); q->Next())
+        SalesBox->addItem(q->Fields()[1]->AsString(), q->Fields()[0]->AsVariant());
+    rows_ = {};
+    Grid->setRowCount(0);
+    Totals->clear();
+}
+
+void TQrySalGForm::QueryClick() {
+    WaitCursor wait;
+    SalesReceivableInput in;
+    // No salesperson chosen lists nobody's documents rather than everybody's.
+    in.salesId = SalesBox->currentIndex() >= 0 ? SalesBox->currentData() : QVariant(-1);
+    salesName_ = SalesBox->currentText();
+    in.dateFrom = Date1->Text();
+    in.dateTo = Date2->Text();
+    in.showSettled = ShowSettledBox->isChecked();
+    rows_ = SalesReceivableRows(db(), in);
+    fillGrid(Grid, kSalesColumns, rows_);
+    Totals->setText(QStringLiteral("銷貨總額：%1    毛利總額：%2    未收總額：%3")
+                        .arg(money(rows_.sum("TMONEY")), money(rows_.sum("SUMVALUE")),
+                             money(rows_.sum("GMONEY"))));
+}
+
+void TQrySalGForm::PrintClick() {
+    auto s = BuildSalesReceivableSheet(rows_, salesName_, Date1->Text(), Date2->Text(),
+                                       HideCostBox->isChecked());
+    ShowSheet(s->report, SheetOutput::Preview, this);
+}
+
+// ---- 到期支票資料報表
+
+namespace {
+const std::vector<TAccountReportForm::GridColumn> chequeColumns(const QString& amount) {
+    return {{"DATE1", "收票日", {}},  {"CHECKDATE", "到期日", {}}, {"CHECKNO", "支票號碼", {}},
+            {"BANK", "銀行", {}},     {"MONEYA", amount, "#,##0"},  {"CORP", "公司名稱", {}}};
+}
+}  // namespace
+
+TQPI4FORM::TQPI4FORM(QWidget* parent)
+    : TAccountReportForm("QPI4FORM", QStringLiteral("到期支票資料報表"), parent) {
+    using F = void (TAccountReportForm::*)();
+    addButton(QStringLiteral("查詢"), static_cast<F>(&TQPI4FORM::QueryClick));
+    addButton(QStringLiteral("預覽"), static_cast<F>(&TQPI4FORM::PreviewClick));
+    addButton(QStringLiteral("列印"), static_cast<F>(&TQPI4FORM::PrintClick));
+    connect(addButton(QStringLiteral("離開")), &QPushButton::clicked, this, [this] { Close(); });
+    QHBoxLayout* c = row(layout_);
+    c->addWidget(new QLabel(QStringLiteral("票據種類"), this));
+    SideBox = new QComboBox(this);
+    SideBox->addItems({QStringLiteral("應收"), QStringLiteral("應付")});
+    c->addWidget(SideBox);
+    c->addWidget(new QLabel(QStringLiteral("排序"), this));
+    OrderBox = new QComboBox(this);
+    OrderBox->addItems({QStringLiteral("到期日"), QStringLiteral("收票日")});
+    c->addWidget(OrderBox);
+    c->addWidget(new QLabel(QStringLiteral("金額種類"), this));
+    KindBox = new QComboBox(this);
+    KindBox->addItems({QStringLiteral("支票"), QStringLiteral("現金"), QStringLiteral("其他")});
+    c->addWidget(KindBox);
+    c->addStretch();
+    QHBoxLayout* d = row(layout_);
+    DocDateLabel = new QLabel(QStringLiteral("收票日期："), this);
+    d->addWidget(DocDateLabel);
+    DocFrom = newDate();
+    DocTo = newDate();
+    DueFrom = newDate();
+    DueTo = newDate();
+    d->addWidget(DocFrom);
+    d->addWidget(DocTo);
+    d->addWidget(new QLabel(QStringLiteral("票到期日："), this));
+    d->addWidget(DueFrom);
+    d->addWidget(DueTo);
+    d->addWidget(new QLabel(QStringLiteral("客戶編號"), this));
+    CusNoEdit = new QLineEdit(this);
+    d->addWidget(CusNoEdit);
+    d->addWidget(new QLabel(QStringLiteral("客戶名稱"), this));
+    CusNameEdit = new QLineEdit(this);
+    d->addWidget(CusNameEdit);
+    auto* pick = new QPushButton(QStringLiteral("..."), this);
+    connect(pick, &QPushButton::clicked, this, [this] {
+        QVariant id;
+        QString no, name;
+        if (!pickCustomer(id, no, name)) return;
+        CusNoEdit->setText(no);
+        CusNameEdit->setText(name);
+    });
+    d->addWidget(pick);
+    Grid = newGrid(chequeColumns(QStringLiteral("支票金額")));
+    layout_->addWidget(Grid, 1);
+    Total = new QLabel(QStringLiteral("總計"), this);
+    layout_->addWidget(Total);
+    connect(SideBox, &QComboBox::currentIndexChanged, this, [this](int i) {
+        DocDateLabel->setText(i == 0 ? QStringLiteral("收票日期：") : QStringLiteral("付票日期："));
+    });
+    connect(KindBox, &QComboBox::currentIndexChanged, this, [this](int) {
+        Grid->setHorizontalHeaderItem(4, new QTableWidgetItem(KindBox->currentText() +
+                                                              QStringLiteral("金額")));
+    });
+}
+
+ChequeQuery TQPI4FORM::conditions() const {
+    ChequeQuery q;
+    q.receivable = SideBox->currentIndex() == 0;
+    q.byDueDate = OrderBox->currentIndex() == 0;
+    q.kind = ChequeQuery::Kind(KindBox->currentIndex());
+    q.docFrom = DocFrom->Text();
+    q.docTo = DocTo->Text();
+    q.dueFrom = DueFrom->Text();
+    q.dueTo = DueTo->Text();
+    q.partyNo = CusNoEdit->text();
+    q.partyName = CusNameEdit->text();
+    return q;
+}
+
+void TQPI4FORM::QueryClick() {
+    WaitCursor wait;
+    last_ = conditions();
+    rows_ = QueryCheques(db(), last_);
+    queried_ = true;
+    fillGrid(Grid, chequeColumns(KindBox->currentText() + QStringLiteral("金額")), rows_);
+    Total->setText(QStringLiteral("總計  ") + money(rows_.sum("MONEYA")));
+}
+
+// The sheet prints the last query's statement, whatever the conditions show now; before the
+// first query there is nothing to print.
+void TQPI4FORM::PreviewClick() {
+    if (!queried_) return;
+    auto s = BuildChequeSheet(db(), last_, QueryCheques(db(), last_));
+    if (s->rows.size() == 0) return;
+    ShowSheet(s->report, SheetOutput::Preview, this);
+}
+
+void TQPI4FORM::PrintClick() {
+    if (!queried_) return;
+    auto s = BuildChequeSheet(db(), last_, QueryCheques(db(), last_));
+    if (s->rows.size() == 0) return;
+    ShowSheet(s->report, SheetOutput::Print, this);
+}

@@ -1,0 +1,164 @@
+// The report forms as a user drives them: refusals with their own messages, a query filling the
+// tabs, every sheet laid out and written as PDF, the cheque grid empty until a query, and the text
+// export byte by byte.
+#include <QDir>
+#include <QFile>
+#include <QTableWidget>
+
+#include "accounts/accountreportforms.h"
+#include "accounts/agingreport.h"
+#include "accounts/receivablereport.h"
+#include "platform/report/pdfexporter.h"
+#include "platform/report/reportdocument.h"
+#include "platform/ui/maskedit.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "reportfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+class AccountReportFormsTest : public ReportFixture {
+  protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        SheetOutputHook = [this](ReportDocument& d, SheetOutput o) {
+            shown_.push_back({d.pageCount(), o});
+        };
+    }
+    void TearDown() override {
+        SheetOutputHook = nullptr;
+        SaveFileNameHook = nullptr;
+        ReportFixture::TearDown();
+    }
+    void book() {
+        slip({.no = "S1", .date = "094/12/01", .moneyA = 1000, .tax = 5, .tMoney = 1050,
+              .okMoney = 400});
+        slip({.no = "S2", .date = "095/01/10", .moneyA = 300, .tMoney = 300});
+        slip({.no = "S3", .date = "095/01/11", .cus = 202, .way = "M", .moneyA = 70, .tMoney = 70});
+        ret({.no = "R1", .date = "095/01/12", .moneyA = 50, .tMoney = 50});
+        line("OUTDATAS", "OUTNO", "S2", "G1", 3, 100);
+        line("OUTDATBS", "OUTBNO", "R1", "G1", 1, 50);
+        receiving({.no = "I1", .date = "095/01/03", .cus = 301, .moneyA = 200, .tMoney = 210});
+    }
+    std::vector<std::pair<int, SheetOutput>> shown_;
+};
+
+TEST_F(AccountReportFormsTest, CustomerAndMonthlyFormsRefuseWithTheirOwnMessages) {
+    ScriptedMessageBoxes boxes;
+    TZ3FORM z3;
+    z3.PrintClick();
+    z3.CusNoEdit->setText("C999");
+    z3.SaveClick();
+    TZ4FORM z4;
+    z4.Date2->SetText("095/01/31");
+    z4.PrintClick();
+    EXPECT_EQ(boxes.Texts(), QStringList({"需有客戶編號", "查無此客戶編號", "請先輸入月份及結帳日"}));
+    EXPECT_EQ(boxes.Captions(), QStringList({"警告", "警告", "警告"}));
+    EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(AccountReportFormsTest, ReceivableQueryFillsEachTabAndPreviewsTheChosenReport) {
+    book();
+    TINMONEYFORM form;
+    form.QueryClick();
+    EXPECT_EQ(form.Grids[0]->rowCount(), 3);  // R1, S2 and the partly open S1 on 現金
+    EXPECT_EQ(form.Grids[0]->item(0, 1)->text(), "R1");
+    EXPECT_EQ(form.Grids[0]->item(0, 7)->text(), "-50");
+    EXPECT_EQ(form.Grids[2]->rowCount(), 1);
+    form.PreviewClick();  // the ledger at start
+    form.DetailRadio->setChecked(true);
+    form.PrintClick();
+    form.BriefBox->setChecked(true);
+    form.PrintClick();  // the brief layout only previews
+    ASSERT_EQ(shown_.size(), 3u);
+    EXPECT_EQ(shown_[1].second, SheetOutput::Print);
+    EXPECT_EQ(shown_[2].second, SheetOutput::Preview);
+    // A new document shows at the next preview: nothing is kept from the first run.
+    slip({.no = "S9", .date = "095/01/15", .cus = 203, .moneyA = 5, .tMoney = 5});
+    form.BriefBox->setChecked(false);
+    form.PreviewClick();
+    EXPECT_EQ(shown_[3].first, 3);  // C001, C002 and C003 each on a page
+}
+
+TEST_F(AccountReportFormsTest, ChequeFormOpensEmptyAndPrintsNothingBeforeAQuery) {
+    exec("INSERT INTO GMONEY (GETMONEYNO, GETMONEYDATE, CUSFACID) VALUES ('G1', '095/01/05', 201)");
+    exec("INSERT INTO GMONEYG (GETMONEYNO, MONEYTYPE, MONEYA) VALUES ('G1', 'M', 80)");
+    TQPI4FORM form;
+    EXPECT_EQ(form.Grid->rowCount(), 0);
+    form.PrintClick();
+    form.PreviewClick();
+    EXPECT_TRUE(shown_.empty());
+    form.KindBox->setCurrentIndex(1);
+    form.QueryClick();
+    EXPECT_EQ(form.Grid->rowCount(), 1);
+    form.PreviewClick();
+    EXPECT_EQ(shown_.size(), 1u);
+}
+
+TEST_F(AccountReportFormsTest, EverySheetLaysOutAndWritesPdf) {
+    book();
+    DetailReportInput in;
+    in.dateFrom = "095/01/01";
+    DetailReportInput pay = in;
+    pay.receivable = false;
+    RunAging(*db_, AgingMonthsOf("095/01/15"));
+    ReportRows cus, month;
+    ASSERT_EQ(CustomerAccountRows(*db_, "C001", true, cus), "");
+    ASSERT_EQ(MonthlyAccountRows(*db_, "095/01/01", "095/01/31", true, true, month), "");
+    SalesReceivableInput sales;
+    sales.salesId = 11;
+    sales.dateFrom = "094/01/01";
+    ChequeQuery cheques;
+    cheques.kind = ChequeQuery::Kind::Other;
+    std::vector<std::pair<QString, std::unique_ptr<AccountSheet>>> sheets;
+    sheets.emplace_back("detail", BuildReceivableDetail(*db_, in, DetailLayout::Full));
+    sheets.emplace_back("brief", BuildReceivableDetail(*db_, in, DetailLayout::Brief));
+    sheets.emplace_back("ledger", BuildReceivableLedger(*db_, in));
+    sheets.emplace_back("payable", BuildPayableDetail(*db_, pay));
+    sheets.emplace_back("aging", BuildAgingSheet(*db_, ReadAging(*db_),
+                                                 AgingMonthsOf("095/01/15").titles(), "095/01/15"));
+    sheets.emplace_back("unsettled", BuildUnsettledSheet(*db_, UnsettledRows(*db_), false));
+    sheets.emplace_back("unsettledsaved", BuildUnsettledSheet(*db_, UnsettledSavedRows(*db_), true));
+    sheets.emplace_back("customer", BuildCustomerAccountSheet(*db_, cus));
+    sheets.emplace_back("monthly", BuildMonthlyAccountSheet(*db_, month, "095/01/01", "095/01/31"));
+    sheets.emplace_back("sales", BuildSalesReceivableSheet(SalesReceivableRows(*db_, sales),
+                                                           "王業務", "094/01/01", "095/01/20", false));
+    sheets.emplace_back("cheques", BuildChequeSheet(*db_, cheques, QueryCheques(*db_, cheques)));
+    // Where the developer asks for them, the PDFs stay to be looked at.
+    const QString keep = qEnvironmentVariable("ACCOUNT_REPORT_PDFS");
+    for (auto& [name, sheet] : sheets) {
+        sheet->report.printWhenEmpty = true;
+        ReportDocument d(sheet->report);
+        d.prepare();
+        EXPECT_GE(d.pageCount(), 1) << name.toStdString();
+        const QString file = (keep.isEmpty() ? folder() : keep) + "/" + name + ".pdf";
+        QString error;
+        EXPECT_TRUE(PdfExporter::write(d, file, &error)) << name.toStdString() << error.toStdString();
+    }
+}
+
+TEST_F(AccountReportFormsTest, SavedFileIsThePlainTextOfTheSheetInBig5WhateverItsName) {
+    slip({.no = "S1", .date = "095/01/02", .discount = 50, .tMoney = 1050, .okMoney = 600});
+    LoginCompName = "範例公司";
+    const QString file = folder() + "/z2.XLS";
+    SaveFileNameHook = [&] { return file; };
+    TZ2FORM form;
+    form.SaveClick();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    if (!qEnvironmentVariable("ACCOUNT_REPORT_PDFS").isEmpty()) {
+        QFile out(qEnvironmentVariable("ACCOUNT_REPORT_PDFS") + "/unsettled.txt");
+        if (out.open(QIODevice::WriteOnly)) out.write(bytes);
+    }
+    QFile expected(QStringLiteral(ACCOUNT_REPORTS_EXPECTED "/unsettled.txt"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytes, expected.readAll());
+    // A cancelled dialog writes nothing.
+    QFile::remove(file);
+    SaveFileNameHook = [] { return QString(); };
+    form.SaveClick();
+    EXPECT_FALSE(QFile::exists(file));
+}
