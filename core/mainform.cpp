@@ -473,7 +473,7 @@ void TMainForm::openItemForm(const MenuItemDef& item) {
     }
     if (item.flags & MenuItemDef::kNormalWindow) {
         TForm* form = TForm::FindForm(item.Form());
-        if (!form) form = FormRegistry::Create(item.Form());
+        if (!form) form = FormRegistry::Create(item.Form(), false);
         if (!form) return;
         form->setProperty("normalWindow", true);
         form->SetWindowState(wsMaximized);
@@ -499,7 +499,7 @@ void TMainForm::openModal(const MenuItemDef& item, bool closeSharedData) {
     try {
         TForm* found = TForm::FindForm(item.Form());
         const std::unique_ptr<TForm, void (*)(TForm*)> dialog(
-            found ? found : FormRegistry::Create(item.Form()), [](TForm* f) {
+            found ? found : FormRegistry::Create(item.Form(), false), [](TForm* f) {
                 if (f) f->Free();
             });
         if (dialog) {

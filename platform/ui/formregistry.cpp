@@ -25,7 +25,16 @@ QStringList FormRegistry::Names() {
     return names;
 }
 
-TForm* FormRegistry::Create(const QString& name) {
+namespace {
+std::function<void(TForm*)>& adopter() {
+    static std::function<void(TForm*)> a;
+    return a;
+}
+}  // namespace
+
+void FormRegistry::SetAdopter(std::function<void(TForm*)> a) { adopter() = std::move(a); }
+
+TForm* FormRegistry::Create(const QString& name, bool adopt) {
     auto it = creators().find(name.toUpper());
     if (it == creators().end()) return nullptr;
     TForm* form = it->second();
@@ -36,5 +45,6 @@ TForm* FormRegistry::Create(const QString& name) {
         form->Free();
         throw;
     }
+    if (adopt && adopter()) adopter()(form);
     return form;
 }

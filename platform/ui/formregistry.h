@@ -19,5 +19,9 @@ class FormRegistry {
     static QStringList Names();
     // A new form of that name with its OnCreate run; nullptr when no creator is registered.
     // An error of OnCreate frees the form and goes on to the caller.
-    static TForm* Create(const QString& name);
+    // adopt=false keeps the new form out of the adopter (a window of its own, a modal dialog).
+    static TForm* Create(const QString& name, bool adopt = true);
+    // Called with every form Create makes, after its OnCreate: the main window takes them in as
+    // child windows, so that a form one folder opens for another lands where the menu's do.
+    static void SetAdopter(std::function<void(TForm*)> adopter);
 };

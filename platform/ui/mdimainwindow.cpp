@@ -16,7 +16,16 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/tform.h"
 
+namespace {
+// The window that takes in the forms the registry makes; the newest main window.
+MdiMainWindow* home = nullptr;
+}  // namespace
+
 MdiMainWindow::MdiMainWindow(QWidget* parent) : QMainWindow(parent) {
+    home = this;
+    FormRegistry::SetAdopter([](TForm* form) {
+        if (home && !form->OwnWindow()) home->AdoptChildForm(form);
+    });
     area_ = new QMdiArea(this);
     area_->setObjectName(QStringLiteral("ClientArea"));
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -37,6 +46,7 @@ MdiMainWindow::MdiMainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MdiMainWindow::~MdiMainWindow() {
+    if (home == this) home = nullptr;
     // The client area still signals while it is torn down, after this object is gone.
     disconnect(area_, nullptr, this, nullptr);
     if (Application* app = Application::Instance()) app->OnHint = nullptr;
@@ -94,6 +104,16 @@ TForm* MdiMainWindow::ActiveChildForm() const {
 }
 
 void MdiMainWindow::AddChildForm(TForm* form) {
+    AdoptChildForm(form);
+    form->SetWindowState(wsMaximized);
+    form->Show();
+    // Keys reach a form only through a widget of its own that has the focus: while none of its
+    // controls can take it (all disabled until a document is added, say), the form holds it.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != form && !form->isAncestorOf(focus)) form->setFocus(Qt::OtherFocusReason);
+}
+
+void MdiMainWindow::AdoptChildForm(TForm* form) {
     if (!form->SubWindow()) {
         form->SetDefaultCloseAction(caMinimize);
         QMdiSubWindow* sub = area_->addSubWindow(form);
@@ -108,12 +128,6 @@ void MdiMainWindow::AddChildForm(TForm* form) {
         }
         connect(form, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
     }
-    form->SetWindowState(wsMaximized);
-    form->Show();
-    // Keys reach a form only through a widget of its own that has the focus: while none of its
-    // controls can take it (all disabled until a document is added, say), the form holds it.
-    QWidget* focus = QApplication::focusWidget();
-    if (focus != form && !form->isAncestorOf(focus)) form->setFocus(Qt::OtherFocusReason);
 }
 
 TForm* MdiMainWindow::OpenChildForm(const QString& name) {

@@ -33,6 +33,8 @@ class MdiMainWindow : public QMainWindow {
     TForm* OpenChildForm(const QString& name);
     // Makes an existing form a child window (maximised, shown, in front).
     void AddChildForm(TForm* form);
+    // Makes a form a child window without showing it (its Show shows the frame).
+    void AdoptChildForm(TForm* form);
     TForm* FindChildForm(const QString& name) const;
     QList<TForm*> ChildForms() const;  // in the order they were opened
     TForm* ActiveChildForm() const;

@@ -548,4 +548,24 @@ TEST_F(MenuTest, TheSalesReceivablesQueryIsANormalWindowHiddenOnClose) {
     form->Free();
 }
 
+TEST_F(MenuTest, AFormOneFolderOpensForAnotherIsAChildOfTheMainWindow) {
+    FormRegistry::Register("ChildStandIn", [] { return new DialogStandIn("ChildStandIn"); });
+    FormRegistry::Register("OwnStandIn", [] {
+        auto* form = new DialogStandIn("OwnStandIn");
+        form->SetOwnWindow(true);
+        return form;
+    });
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    TForm* child = FormRegistry::Create("ChildStandIn");
+    child->SetWindowState(wsMaximized);
+    child->Show();
+    EXPECT_EQ(main_->FindChildForm("ChildStandIn"), child);
+    EXPECT_TRUE(child->IsMdiChild());
+    TForm* own = FormRegistry::Create("OwnStandIn");
+    TForm* kept = FormRegistry::Create("ChildStandIn", false);
+    EXPECT_FALSE(own->IsMdiChild());
+    EXPECT_FALSE(kept->IsMdiChild());
+    for (TForm* f : {child, own, kept}) f->Free();
+}
+
 }  // namespace
