@@ -16,6 +16,7 @@
 #include "stock/qborrowform.h"
 #include "stock/goodsioform.h"
 #include "stock/queryqtyform.h"
+#include "stock/recalcform.h"
 #include "stock/recountform.h"
 
 namespace {
@@ -104,4 +105,5 @@ void RegisterStockForms() {
     FormRegistry::Register(QStringLiteral("LENDRFORM"), [] { return new TLENDRFORM; });
     FormRegistry::Register(QStringLiteral("QBORROWFORM"), [] { return new TQBORROWFORM(false); });
     FormRegistry::Register(QStringLiteral("QLENDFORM"), [] { return new TQBORROWFORM(true); });
+    RegisterRecalcForms();
 }

@@ -3,6 +3,7 @@
 #include "stock/stocktables.h"
 
 #include "platform/db/schemaregistry.h"
+#include "stock/recalctables.h"
 
 TableDef MoveaTableDef() {
     TableDef t;
@@ -377,4 +378,5 @@ void RegisterStockTables() {
     SchemaRegistry::Register(AssebaksTableDef());
     SchemaRegistry::Register(DecompsTableDef());
     SchemaRegistry::Register(DecinsTableDef());
+    RegisterRecalcTables();
 }

@@ -26,7 +26,8 @@ TEST_F(StockMenu, ItemsAndTheToolButtonOpenTheStockForms) {
                  {"miOtherMagr", "GOODSIOFORM"},
                  {"miCheckInventory", "RECOUNTFORM"},
                  {"miAdjustStockForm", "ADJUSTFORM"},
-                 {"miStockQuery", "QUERYQTYFORM"}};
+                 {"miStockQuery", "QUERYQTYFORM"},
+                 {"miStockReCalc", "RECALCFORM"}};
     for (const auto& c : items) {
         SCOPED_TRACE(c.item);
         EXPECT_TRUE(enabled(c.item));
