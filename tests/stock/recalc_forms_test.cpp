@@ -126,7 +126,7 @@ TEST_F(RecalcForm, LongRunsAskFirst) {
     EXPECT_TRUE(form->btnReQTY->isEnabled());
     EXPECT_TRUE(form->DBGrid1->isEnabled());
 
-    exec("DELETE FROM STOCK WHERE GOODSID > 300");  // 200 rows
+    exec("DELETE FROM STOCK WHERE GOODSID > 296");  // 200 rows
     exec("UPDATE STOCK SET STOCKQTY = 0");
     form->btnExeSQL->click();
     boxes_->Clear();
