@@ -12,6 +12,8 @@
 #include "platform/report/reportdocument.h"
 #include "platform/text/big5.h"
 #include "recalcfixture.h"
+#include "platform/report/reportitem.h"
+#include "stock/gridsheet.h"
 #include "stock/recalcform.h"
 #include "stock/showcalccostform.h"
 
@@ -195,6 +197,17 @@ TEST_F(RecalcForm, TheCostTraceShowsTheLastRunAndExportsAsArranged) {
         view->DBGrid1->horizontalHeader()->moveSection(9, 0);
         boxes_->Clear();
         view->btnText->click();
+        // The sheet takes the same order.
+        Report report;
+        DataSetReportSource source(view->Query1);
+        report.setSource(&source);
+        BuildGridReport(report, GridColumnsOnScreen(view->DBGrid1), view->Caption());
+        EXPECT_EQ(report.detail().items().front()->field, "AVGCOST");
+        ReportDocument document(report);
+        const QString pdf = dir_.path() + "/trace.pdf";
+        EXPECT_TRUE(PdfExporter::write(document, pdf));
+        if (qEnvironmentVariableIsSet("ZELVAR_KEEP_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("ZELVAR_KEEP_PDF") + "/trace.pdf");
     });
     form->ShowCostTrace();
     ASSERT_TRUE(viewSeen_);
