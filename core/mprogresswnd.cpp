@@ -54,9 +54,7 @@ void TmProgressWnd::SetPosition(int value) {
     Application::ProcessMessages();
 }
 
-bool TmProgressWnd::Cancelled() const {
-    return open_ && g_window && g_window->CancelPressed;
-}
+bool TmProgressWnd::Cancelled() const { return open_ && g_window && g_window->CancelPressed; }
 
 void TmProgressWnd::SetCaption(const QString& caption) {
     if (!open_ || !g_window) {

@@ -73,8 +73,7 @@ void BuildGridReport(Report& report, const std::vector<GridColumnView>& columns,
     double x = 10 * kMmPerPixel;
     for (const GridColumnView& c : columns) {
         const double w = c.widthPx * kMmPerPixel;
-        const Qt::Alignment align =
-            (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const Qt::Alignment align = (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         head.addLabel(x, 1, w, 6, c.title, {}, align);
         detail.addField(x, 0, w, 5.5, c.field, c.format, {}, align);
         x += w + 5 * kMmPerPixel;

@@ -16,7 +16,6 @@
 #include "core/paperselform.h"
 #include "core/rocdate.h"
 #include "core/sharedroutines.h"
-#include "platform/ui/formregistry.h"
 #include "platform/db/database.h"
 #include "platform/report/datasetreportsource.h"
 #include "platform/report/report.h"
@@ -24,6 +23,7 @@
 #include "platform/report/reportitem.h"
 #include "platform/report/reportpreview.h"
 #include "platform/ui/application.h"
+#include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/gridsheet.h"
@@ -116,12 +116,12 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
     rbSingleNo = radio("rbSingleNo", "單一產品編號");
     edtGoodsName = edit("edtGoodsName");
     QStringList typeIds, placeIds;
-    cbGoodsType1 = combo("cbGoodsType1", QStringLiteral("SELECT TYPEID, TYPEA FROM PHRASE01"),
-                         typeIds);
+    cbGoodsType1 =
+        combo("cbGoodsType1", QStringLiteral("SELECT TYPEID, TYPEA FROM PHRASE01"), typeIds);
     typeIds_ = typeIds;
     typeIds.clear();
-    cbGoodsType2 = combo("cbGoodsType2", QStringLiteral("SELECT TYPEID, TYPEA FROM PHRASE01"),
-                         typeIds);
+    cbGoodsType2 =
+        combo("cbGoodsType2", QStringLiteral("SELECT TYPEID, TYPEA FROM PHRASE01"), typeIds);
     cbStorePlace1 = combo("cbStorePlace1",
                           QStringLiteral("SELECT PLACEID, PLACENAME FROM STOREPLACE"), placeIds);
     placeIds_ = placeIds;
@@ -182,9 +182,9 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetDataSource(&DataSource1);
     const char* columns[][2] = {
-        {"StoreName", "倉庫名稱"},  {"GoodsNo", "產品編號"},  {"GoodsName", "產品名稱"},
-        {"StartQty", "期初數量"},   {"NewCost", "期初成本"},  {"AllQty", "不分倉庫量"},
-        {"StockQty", "倉庫數量"},   {"GoodsCost", "單位成本"},
+        {"StoreName", "倉庫名稱"}, {"GoodsNo", "產品編號"},   {"GoodsName", "產品名稱"},
+        {"StartQty", "期初數量"},  {"NewCost", "期初成本"},   {"AllQty", "不分倉庫量"},
+        {"StockQty", "倉庫數量"},  {"GoodsCost", "單位成本"},
     };
     for (const auto& c : columns) {
         DBGridColumn& col =
@@ -219,8 +219,9 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
     connect(btnExit, &QPushButton::clicked, this, [this] { Close(); });
     connect(edtGoodsNo, &QLineEdit::returnPressed, this,
             [this] { Application::Guard([this] { AddSingleGoodsNo(); }); });
-    connect(edtGoodsName, &QLineEdit::returnPressed, btnExeSQL,
-            [this] { btnExeSQL->setFocus(); });
+    connect(edtGoodsName, &QLineEdit::returnPressed, btnExeSQL, [this] { btnExeSQL->setFocus(); });
+    connect(cbStoreChoice, QOverload<int>::of(&QComboBox::activated), rbAllGoods,
+            [this] { rbAllGoods->setFocus(); });
     connect(cbGoodsType1, QOverload<int>::of(&QComboBox::activated), cbGoodsType2,
             [this] { cbGoodsType2->setFocus(); });
     connect(cbStorePlace1, QOverload<int>::of(&QComboBox::activated), cbStorePlace2,
@@ -295,10 +296,9 @@ void TRECALCFORM::AddSingleGoodsNo() {
     for (int i = 0; i < cbGoodsNo->count(); ++i) already << cbGoodsNo->itemText(i);
     const int store = cbStoreChoice->currentIndex();
     QString name;
-    const QString refusal =
-        CheckSingleGoodsNo(*ProgramContext().database,
-                           store > 0 ? QVariant(storeIds_.value(store).toInt()) : QVariant(),
-                           number, already, name);
+    const QString refusal = CheckSingleGoodsNo(
+        *ProgramContext().database,
+        store > 0 ? QVariant(storeIds_.value(store).toInt()) : QVariant(), number, already, name);
     if (!refusal.isEmpty()) {
         Msg(refusal);
         return;
@@ -406,16 +406,15 @@ void BuildRecalcReport(Report& report, const QString& paperKind, const QString& 
         bool number;
     };
     const Column columns[] = {
-        {"倉庫別", "StoreName", 0, 20, false},     {"產品編號", "GoodsNo", 20, 24, false},
-        {"產品名稱", "GoodsName", 44, 40, false},  {"期初量", "StartQty", 84, 18, true},
-        {"期初成本", "NewCost", 102, 20, true},    {"不分倉庫量", "AllQty", 122, 25, true},
-        {"倉庫數量", "StockQty", 147, 25, true},   {"單位成本", "GoodsCost", 172, 25, true},
+        {"倉庫別", "StoreName", 0, 20, false},    {"產品編號", "GoodsNo", 20, 24, false},
+        {"產品名稱", "GoodsName", 44, 40, false}, {"期初量", "StartQty", 84, 18, true},
+        {"期初成本", "NewCost", 102, 20, true},   {"不分倉庫量", "AllQty", 122, 25, true},
+        {"倉庫數量", "StockQty", 147, 25, true},  {"單位成本", "GoodsCost", 172, 25, true},
     };
     ReportBand& detail = report.detail();
     detail.height = 5.5;
     for (const Column& c : columns) {
-        const Qt::Alignment align =
-            (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const Qt::Alignment align = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         head.addLabel(c.x, 17, c.w, 6, QString::fromUtf8(c.title), {}, align);
         detail.addField(c.x, 0, c.w, 5.5, QString::fromLatin1(c.field), c.number ? fmt : QString(),
                         {}, align);
@@ -464,11 +463,10 @@ void TRECALCFORM::btnPrintClick() {
 
 void TRECALCFORM::btnTextClick() {
     const QString proposed = QStringLiteral("產品庫存及成本明細表.txt");
-    const QString file = chooseFile
-                             ? chooseFile(proposed)
-                             : QFileDialog::getSaveFileName(
-                                   this, QString(), proposed,
-                                   QStringLiteral("EXCEL檔 (*.XLS);;文字檔 (*.TXT)"));
+    const QString file = chooseFile ? chooseFile(proposed)
+                                    : QFileDialog::getSaveFileName(
+                                          this, QString(), proposed,
+                                          QStringLiteral("EXCEL檔 (*.XLS);;文字檔 (*.TXT)"));
     if (file.isEmpty()) return;
     if (!WriteGridText(file, GridTitles(DBGrid1), GridTexts(DBGrid1, Query1))) {
         Msg(QStringLiteral("無法寫入檔案") + file);

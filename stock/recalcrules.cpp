@@ -216,11 +216,11 @@ void WeightedCost(TDatabase& db, CostRun& run, int goodsId, const std::vector<Co
             const double before = a, m0 = a * k, l = q * m.price;
             if (q > 0 && a + q != 0) k = (a * k + q * m.price) / (a + q);
             a += q;
-            const QString note =
-                q > 0 ? QStringLiteral("這次的平均成本 ＝(") + F(m0) + QStringLiteral("＋") + F(l) +
-                            QStringLiteral(")／(") + F(before) + QStringLiteral("＋") + F(q) +
-                            QStringLiteral(") ")
-                      : QString();
+            const QString note = q > 0 ? QStringLiteral("這次的平均成本 ＝(") + F(m0) +
+                                             QStringLiteral("＋") + F(l) + QStringLiteral(")／(") +
+                                             F(before) + QStringLiteral("＋") + F(q) +
+                                             QStringLiteral(") ")
+                                       : QString();
             k = RoundDec(4, k);
             run.trace(goodsId, QStringLiteral("進貨單"), m.no, m.date, q, m.price, l, note, a, k);
             continue;
@@ -250,8 +250,7 @@ QString CheckRecalcConditions(const TRecalcConditions& c) {
             break;
         case TRecalcRange::StorePlace:
             if (c.place2Pos < c.place1Pos) return QStringLiteral("存放位置順序顛倒!");
-            if (c.place1Pos < 0 || c.place2Pos < 0)
-                return QStringLiteral("存放位置選項沒有輸入!");
+            if (c.place1Pos < 0 || c.place2Pos < 0) return QStringLiteral("存放位置選項沒有輸入!");
             break;
         case TRecalcRange::SingleGoodsNo:
             if (c.goodsNos.isEmpty()) return QStringLiteral("單一產品編號沒有輸入內容...!");
@@ -448,11 +447,11 @@ double BuildMovementList(TDatabase& db, int storeId, int goodsId) {
         rows.push_back(opening);
         for (const TQtySource& s : QtySources()) {
             if (!TablesPresent(db, s.tables)) continue;
-            auto q = OpenBound(db,
-                               QStringLiteral("SELECT %1, %2, %3 %4 AND %5 = :S AND %6 = :G")
-                                   .arg(s.noCol, s.dateCol, s.qtyCol, s.from, s.storeCol,
-                                        s.goodsCol),
-                               {{"S", storeId}, {"G", goodsId}});
+            auto q =
+                OpenBound(db,
+                          QStringLiteral("SELECT %1, %2, %3 %4 AND %5 = :S AND %6 = :G")
+                              .arg(s.noCol, s.dateCol, s.qtyCol, s.from, s.storeCol, s.goodsCol),
+                          {{"S", storeId}, {"G", goodsId}});
             for (q->First(); !q->Eof(); q->Next()) {
                 Row r;
                 r.title = s.title;

@@ -12,7 +12,14 @@
 #include "core/boundstatement.h"
 
 // The range radio buttons, in screen order.
-enum class TRecalcRange { AllGoods, GoodsName, GoodsType, StorePlace, GoodsNoPrefix, SingleGoodsNo };
+enum class TRecalcRange {
+    AllGoods,
+    GoodsName,
+    GoodsType,
+    StorePlace,
+    GoodsNoPrefix,
+    SingleGoodsNo
+};
 
 struct TRecalcConditions {
     QVariant storeId;  // null: "全部倉庫"

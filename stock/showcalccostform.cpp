@@ -24,11 +24,20 @@ namespace {
 
 QString TitleOf(const QString& field, int mode) {
     static const QHash<QString, QString> titles = {
-        {"SQNO", "序號"},          {"SQNO_NEW", "序號"},        {"TITLE", "計算來源"},
-        {"INNO", "進貨單號"},      {"INDATE", "進貨日期"},      {"NOWALL", "進貨小計"},
-        {"CALCNOTE", "這筆平均成本的計算方式"},                 {"AVGQTY", "目前庫存"},
-        {"AVGCOST", "目前平均成本"}, {"STORENAME", "倉庫名稱"}, {"SNO", "單號"},
-        {"SDATE", "單據日期"},     {"INQTY", "進項數量"},       {"OUTQTY", "銷項數量"},
+        {"SQNO", "序號"},
+        {"SQNO_NEW", "序號"},
+        {"TITLE", "計算來源"},
+        {"INNO", "進貨單號"},
+        {"INDATE", "進貨日期"},
+        {"NOWALL", "進貨小計"},
+        {"CALCNOTE", "這筆平均成本的計算方式"},
+        {"AVGQTY", "目前庫存"},
+        {"AVGCOST", "目前平均成本"},
+        {"STORENAME", "倉庫名稱"},
+        {"SNO", "單號"},
+        {"SDATE", "單據日期"},
+        {"INQTY", "進項數量"},
+        {"OUTQTY", "銷項數量"},
     };
     if (field == QLatin1String("NOWAMT"))
         return mode == 1 ? QStringLiteral("期初成本") : QStringLiteral("進貨金額");
@@ -38,8 +47,8 @@ QString TitleOf(const QString& field, int mode) {
 }
 
 bool IsNumber(const QString& field) {
-    static const QStringList numbers = {"NOWQTY", "NOWAMT", "NOWALL", "AVGQTY",
-                                        "AVGCOST", "INQTY", "OUTQTY"};
+    static const QStringList numbers = {"NOWQTY",  "NOWAMT", "NOWALL", "AVGQTY",
+                                        "AVGCOST", "INQTY",  "OUTQTY"};
     return numbers.contains(field);
 }
 
@@ -90,27 +99,31 @@ void TShowCalcCostForm::Build() {
     QString sql, hint;
     switch (ViewMode) {
         case 1:
-            sql = QStringLiteral("SELECT SQNO, TITLE, NOWAMT FROM CALCCOST WHERE GOODSID = :G "
-                                 "ORDER BY SQNO");
+            sql = QStringLiteral(
+                "SELECT SQNO, TITLE, NOWAMT FROM CALCCOST WHERE GOODSID = :G "
+                "ORDER BY SQNO");
             hint = QStringLiteral("固定成本是以一律以期初成本為成本");
             break;
         case 2:
-            sql = QStringLiteral("SELECT SQNO, TITLE, INNO, INDATE, NOWQTY, NOWAMT, NOWALL FROM "
-                                 "CALCCOST WHERE GOODSID = :G ORDER BY SQNO");
+            sql = QStringLiteral(
+                "SELECT SQNO, TITLE, INNO, INDATE, NOWQTY, NOWAMT, NOWALL FROM "
+                "CALCCOST WHERE GOODSID = :G ORDER BY SQNO");
             hint = QStringLiteral("有進貨單以最後一筆為最新成本，無進貨單則以期初成本為最新成本");
             break;
         case 3:
-            sql = QStringLiteral("SELECT SQNO, TITLE, INNO, INDATE, NOWQTY, NOWAMT, NOWALL, "
-                                 "CALCNOTE, AVGQTY, AVGCOST FROM CALCCOST WHERE GOODSID = :G "
-                                 "ORDER BY SQNO");
+            sql = QStringLiteral(
+                "SELECT SQNO, TITLE, INNO, INDATE, NOWQTY, NOWAMT, NOWALL, "
+                "CALCNOTE, AVGQTY, AVGCOST FROM CALCCOST WHERE GOODSID = :G "
+                "ORDER BY SQNO");
             hint = QStringLiteral(
                 "((上筆目前數量Ｘ上筆平均成本)＋(這次進貨數量Ｘ這次進貨單價))/"
                 "(上筆目前數量＋這次進貨數量)＝這次的平均成本");
             break;
         case 4:
             BuildMovementList(db, ViewStoreID.toInt(), ViewGoodsID.toInt());
-            sql = QStringLiteral("SELECT SQNO_NEW, STORENAME, TITLE, SNO, SDATE, INQTY, OUTQTY, "
-                                 "NOWQTY FROM CALCSTOCK ORDER BY SQNO_NEW");
+            sql = QStringLiteral(
+                "SELECT SQNO_NEW, STORENAME, TITLE, SNO, SDATE, INQTY, OUTQTY, "
+                "NOWQTY FROM CALCSTOCK ORDER BY SQNO_NEW");
             break;
         default:
             return;
@@ -159,11 +172,10 @@ void TShowCalcCostForm::btnPrintClick() {
 
 void TShowCalcCostForm::btnTextClick() {
     const QString proposed = QStringLiteral("成本計算方式.txt");
-    const QString file = chooseFile
-                             ? chooseFile(proposed)
-                             : QFileDialog::getSaveFileName(
-                                   this, QString(), proposed,
-                                   QStringLiteral("EXCEL檔 (*.XLS);;文字檔 (*.TXT)"));
+    const QString file = chooseFile ? chooseFile(proposed)
+                                    : QFileDialog::getSaveFileName(
+                                          this, QString(), proposed,
+                                          QStringLiteral("EXCEL檔 (*.XLS);;文字檔 (*.TXT)"));
     if (file.isEmpty()) return;
     if (!WriteGridText(file, GridTitles(DBGrid1), GridTexts(DBGrid1, Query1))) {
         ShowMsg(QStringLiteral("無法寫入檔案") + file, kProductName, 1);

@@ -35,17 +35,17 @@ std::vector<TQtySource> MakeQtySources() {
             "FROM INDATA H JOIN INDATAS L ON H.INNO = L.INNO WHERE H.FINISH = 'Y'", "L.STOREID",
             "L.GOODSID", "L.QTY", "H.INNO", "H.INDATE"),
         src("進退單(－庫存)", -1, false, {"INDATAB", "INDATABS"},
-            "FROM INDATAB H JOIN INDATABS L ON H.INBNO = L.INBNO WHERE H.FINISH = 'Y'",
-            "L.STOREID", "L.GOODSID", "L.QTY", "H.INBNO", "H.INBDATE"),
+            "FROM INDATAB H JOIN INDATABS L ON H.INBNO = L.INBNO WHERE H.FINISH = 'Y'", "L.STOREID",
+            "L.GOODSID", "L.QTY", "H.INBNO", "H.INBDATE"),
         src("銷貨單(－庫存)", -1, false, {"OUTDATA", "OUTDATAS"},
-            "FROM OUTDATA H JOIN OUTDATAS L ON H.OUTNO = L.OUTNO WHERE H.FINISH = 'Y'",
-            "L.STOREID", "L.GOODSID", "L.QTY", "H.OUTNO", "H.OUTDATE"),
+            "FROM OUTDATA H JOIN OUTDATAS L ON H.OUTNO = L.OUTNO WHERE H.FINISH = 'Y'", "L.STOREID",
+            "L.GOODSID", "L.QTY", "H.OUTNO", "H.OUTDATE"),
         src("銷退單(＋庫存)", 1, false, {"OUTDATB", "OUTDATBS"},
             "FROM OUTDATB H JOIN OUTDATBS L ON H.OUTBNO = L.OUTBNO WHERE H.FINISH = 'Y'",
             "L.STOREID", "L.GOODSID", "L.QTY", "H.OUTBNO", "H.OUTBDATE"),
         src("組合領料單(－庫存)", -1, false, {"ASSEGET", "ASSEGETS"},
-            "FROM ASSEGET H JOIN ASSEGETS L ON H.ASSEGETNO = L.ASSEGETNO WHERE 1 = 1",
-            "L.STOREID", "L.GOODSID", "L.QTY", "H.ASSEGETNO", "H.ASSEGETDATE"),
+            "FROM ASSEGET H JOIN ASSEGETS L ON H.ASSEGETNO = L.ASSEGETNO WHERE 1 = 1", "L.STOREID",
+            "L.GOODSID", "L.QTY", "H.ASSEGETNO", "H.ASSEGETDATE"),
         src("組合退料單(＋庫存)", 1, false, {"ASSEBAK", "ASSEBAKS"},
             "FROM ASSEBAK H JOIN ASSEBAKS L ON H.ASSEBACKNO = L.ASSEBACKNO WHERE 1 = 1",
             "L.STOREID", "L.GOODSID", "L.QTY", "H.ASSEBACKNO", "H.ASSEBACKDATE"),
@@ -89,8 +89,9 @@ std::vector<TCostSource> MakeCostSources() {
         s.type = QString::fromLatin1(type);
         s.tables = std::move(tables);
         s.goodsCol = QString::fromLatin1(goods);
-        s.select = QStringLiteral("SELECT %1 AS GOODSID, '%2' AS TYPE, %3 AS INNO, %4 AS INDATE, "
-                                  "%5 AS SUBNO, %6 AS QTY, %7 AS PRICE %8")
+        s.select = QStringLiteral(
+                       "SELECT %1 AS GOODSID, '%2' AS TYPE, %3 AS INNO, %4 AS INDATE, "
+                       "%5 AS SUBNO, %6 AS QTY, %7 AS PRICE %8")
                        .arg(s.goodsCol, s.type, QString::fromLatin1(no), QString::fromLatin1(date),
                             QString::fromLatin1(line), QString::fromLatin1(qty),
                             QString::fromLatin1(price), QString::fromLatin1(from));
@@ -103,8 +104,8 @@ std::vector<TCostSource> MakeCostSources() {
         src("2", {"OUTDATA", "OUTDATAS"}, "L.GOODSID", "H.OUTNO", "H.OUTDATE", "L.SUBNO", "L.QTY",
             "L.PRICE", "FROM OUTDATA H JOIN OUTDATAS L ON H.OUTNO = L.OUTNO WHERE 1 = 1",
             "UPDATE OUTDATAS SET GOODSCOST = :C WHERE OUTNO = :NO AND GOODSID = :G"),
-        src("3", {"OUTDATB", "OUTDATBS"}, "L.GOODSID", "H.OUTBNO", "H.OUTBDATE", "L.SUBNO",
-            "L.QTY", "L.PRICE", "FROM OUTDATB H JOIN OUTDATBS L ON H.OUTBNO = L.OUTBNO WHERE 1 = 1",
+        src("3", {"OUTDATB", "OUTDATBS"}, "L.GOODSID", "H.OUTBNO", "H.OUTBDATE", "L.SUBNO", "L.QTY",
+            "L.PRICE", "FROM OUTDATB H JOIN OUTDATBS L ON H.OUTBNO = L.OUTBNO WHERE 1 = 1",
             "UPDATE OUTDATBS SET GOODSCOST = :C WHERE OUTBNO = :NO AND GOODSID = :G"),
         src("4", {"RETAILS", "RETAILSS"}, "L.GOODSID", "H.SALENO", "H.SALEDATE", "''", "L.QTY",
             "L.PRICE", "FROM RETAILS H JOIN RETAILSS L ON H.SALENO = L.SALENO WHERE 1 = 1",
@@ -122,9 +123,9 @@ std::vector<TCostSource> MakeCostSources() {
         src("9", {"DECOMP", "DECGET"}, "H.GOODSID", "H.DECOMPNO", "L.DECGETDATE", "''", "L.QTY",
             "L.GOODSCOST", "FROM DECOMP H JOIN DECGET L ON H.DECOMPNO = L.DECOMPNO WHERE 1 = 1",
             ""),
-        src("10", {"DECOMP", "DECBACK"}, "H.GOODSID", "H.DECOMPNO", "L.DECBACKDATE", "''",
-            "L.QTY", "L.GOODSCOST",
-            "FROM DECOMP H JOIN DECBACK L ON H.DECOMPNO = L.DECOMPNO WHERE 1 = 1", ""),
+        src("10", {"DECOMP", "DECBACK"}, "H.GOODSID", "H.DECOMPNO", "L.DECBACKDATE", "''", "L.QTY",
+            "L.GOODSCOST", "FROM DECOMP H JOIN DECBACK L ON H.DECOMPNO = L.DECOMPNO WHERE 1 = 1",
+            ""),
         src("11", {"DECIN", "DECINS"}, "L.GOODSID", "H.DECINNO", "H.DECINDATE", "''", "L.QTY",
             "L.GOODSCOST", "FROM DECIN H JOIN DECINS L ON H.DECINNO = L.DECINNO WHERE 1 = 1", ""),
         src("12", {"ADJUST", "ADJUSTS"}, "L.GOODSID", "H.QTYADJNO", "H.ADJDATE", "''", "L.ADJQTY",

@@ -13,11 +13,11 @@ class TDatabase;
 
 // A kind of line that moves the stock of a warehouse.
 struct TQtySource {
-    QString title;       // its text in the movement list
-    int sign = 1;        // +1 adds to the warehouse, -1 takes from it
+    QString title;          // its text in the movement list
+    int sign = 1;           // +1 adds to the warehouse, -1 takes from it
     bool roundSum = false;  // the sum is rounded to 4 decimals before it is added
-    QStringList tables;  // every table it reads
-    QString from;        // "FROM ... WHERE ..." with the join and the finished filter
+    QStringList tables;     // every table it reads
+    QString from;           // "FROM ... WHERE ..." with the join and the finished filter
     QString storeCol, goodsCol, qtyCol, noCol, dateCol;
 };
 

@@ -32,19 +32,21 @@ void exec(sqlite3* db, const char* sql) {
 void seedDocuments(sqlite3* db, const char* header, const char* lines, const char* no,
                    const char* date, const char* headerCols, const char* headerVals,
                    const char* lineCols, const char* lineVals, int headers, const char* prefix) {
-    const std::string h = std::string("WITH RECURSIVE N(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
-                                      "FROM N WHERE n < ") +
+    const std::string h = std::string(
+                              "WITH RECURSIVE N(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                              "FROM N WHERE n < ") +
                           std::to_string(headers) + ") INSERT INTO " + header + " (" + no + ", " +
                           date + headerCols + ") SELECT '" + prefix +
                           "' || n, '114/' || printf('%02d/%02d', 1 + n % 12, 1 + n % 28)" +
                           headerVals + " FROM N";
     exec(db, h.c_str());
-    const std::string l = std::string("WITH RECURSIVE N(n) AS (SELECT 0 UNION ALL SELECT n + 1 "
-                                      "FROM N WHERE n < ") +
+    const std::string l = std::string(
+                              "WITH RECURSIVE N(n) AS (SELECT 0 UNION ALL SELECT n + 1 "
+                              "FROM N WHERE n < ") +
                           std::to_string(headers * 5 - 1) + ") INSERT INTO " + lines + " (" + no +
                           ", GOODSID, " + lineCols + ") SELECT '" + prefix +
-                          "' || (1 + n / 5), 1 + (n * 7919) % " + std::to_string(kGoods) + lineVals +
-                          " FROM N";
+                          "' || (1 + n / 5), 1 + (n * 7919) % " + std::to_string(kGoods) +
+                          lineVals + " FROM N";
     exec(db, l.c_str());
 }
 
@@ -59,13 +61,16 @@ struct StockShop {
         exec(db, "BEGIN");
         exec(db, "DELETE FROM GOODS");
         exec(db, "DELETE FROM STOCK");
-        exec(db, "INSERT INTO STORE (STOREID, STORENO, STORENAME) SELECT 2, '002', '分倉' WHERE "
-                 "NOT EXISTS (SELECT 1 FROM STORE WHERE STOREID = 2)");
-        exec(db, "WITH RECURSIVE N(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM N WHERE n < 10000) "
-                 "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, NEWCOST, GOODSCOST) "
-                 "SELECT n, 'G' || printf('%05d', n), '品' || n, 'N', 10, 10 FROM N");
-        exec(db, "INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY) SELECT 1, GOODSID, "
-                 "100, 0 FROM GOODS");
+        exec(db,
+             "INSERT INTO STORE (STOREID, STORENO, STORENAME) SELECT 2, '002', '分倉' WHERE "
+             "NOT EXISTS (SELECT 1 FROM STORE WHERE STOREID = 2)");
+        exec(db,
+             "WITH RECURSIVE N(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM N WHERE n < 10000) "
+             "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, NEWCOST, GOODSCOST) "
+             "SELECT n, 'G' || printf('%05d', n), '品' || n, 'N', 10, 10 FROM N");
+        exec(db,
+             "INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY) SELECT 1, GOODSID, "
+             "100, 0 FROM GOODS");
         // 250k + 300k + 50k + 50k + 100k + 100k + 150k = 1,000,000 lines; every tenth document
         // is not finished.
         const char* finish = ", CASE WHEN n % 10 = 0 THEN 'N' ELSE 'Y' END";

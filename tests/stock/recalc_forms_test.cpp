@@ -10,9 +10,9 @@
 #include "platform/report/pdfexporter.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdocument.h"
+#include "platform/report/reportitem.h"
 #include "platform/text/big5.h"
 #include "recalcfixture.h"
-#include "platform/report/reportitem.h"
 #include "stock/gridsheet.h"
 #include "stock/recalcform.h"
 #include "stock/showcalccostform.h"
@@ -37,12 +37,14 @@ class RecalcForm : public RecalcFixture {
     }
     // Ordinary goods X1.. in warehouse 1 until the list holds n rows.
     void listRows(int n) {
-        exec("WITH RECURSIVE N(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM N WHERE value < "
-             ":N) INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, NEWCOST) SELECT 100 + "
-             "value, 'X' || printf('%04d', value), '品', 'N', 2 FROM N",
-             {{"N", n - 4}});
-        exec("INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY) SELECT 1, GOODSID, 3, 0 "
-             "FROM GOODS WHERE GOODSID > 100");
+        exec(
+            "WITH RECURSIVE N(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM N WHERE value < "
+            ":N) INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, NEWCOST) SELECT 100 + "
+            "value, 'X' || printf('%04d', value), '品', 'N', 2 FROM N",
+            {{"N", n - 4}});
+        exec(
+            "INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY) SELECT 1, GOODSID, 3, 0 "
+            "FROM GOODS WHERE GOODSID > 100");
     }
     // The view the popup opens, handed to check while it is shown, then closed.
     void whileViewShows(const std::function<void(TShowCalcCostForm*)>& check) {
@@ -68,8 +70,8 @@ class RecalcForm : public RecalcFixture {
 
 TEST_F(RecalcForm, RangesAreCheckedAndTheListCounted) {
     TRECALCFORM* form = open();
-    EXPECT_EQ(form->lblCostType->text(), "目前成本的計算方式：" +
-                                             scalar("SELECT COSTTYPE FROM SYSTEMS").toString());
+    EXPECT_EQ(form->lblCostType->text(),
+              "目前成本的計算方式：" + scalar("SELECT COSTTYPE FROM SYSTEMS").toString());
     form->btnExeSQL->click();
     EXPECT_EQ(form->lblChoiceCnt->text(), "共有4筆");
     EXPECT_FALSE(form->edtGoodsName->isEnabled());
@@ -140,9 +142,10 @@ TEST_F(RecalcForm, LongRunsAskFirst) {
         const int limit = button == form->btnReQTY ? 500 : 200;
         SCOPED_TRACE(limit);
         exec("DELETE FROM STOCK WHERE GOODSID > 100");
-        exec("INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY) SELECT 1, GOODSID, 3, 0 "
-             "FROM GOODS WHERE GOODSID BETWEEN 101 AND :L",
-             {{"L", 100 + limit - 3}});
+        exec(
+            "INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY) SELECT 1, GOODSID, 3, 0 "
+            "FROM GOODS WHERE GOODSID BETWEEN 101 AND :L",
+            {{"L", 100 + limit - 3}});
         exec("UPDATE GOODS SET GOODSCOST = 0");
         form->btnExeSQL->click();
         ASSERT_EQ(form->lblChoiceCnt->text(), QStringLiteral("共有%1筆").arg(limit + 1));
@@ -163,8 +166,9 @@ TEST_F(RecalcForm, LongRunsAskFirst) {
 
 TEST_F(RecalcForm, AnUnknownCostMethodStopsBeforeAnythingIsRewritten) {
     exec("UPDATE SYSTEMS SET COSTTYPE = '移動平均'");
-    exec("INSERT INTO OUTDATAS (OUTNO, STOREID, GOODSID, QTY, GOODSCOST) VALUES ('S1', 1, 1, 1, "
-         "0.7)");
+    exec(
+        "INSERT INTO OUTDATAS (OUTNO, STOREID, GOODSID, QTY, GOODSCOST) VALUES ('S1', 1, 1, 1, "
+        "0.7)");
     TRECALCFORM* form = open();
     exec("INSERT INTO CALCCOST (SQNO, TITLE, GOODSID) VALUES (1, '期初成本', 1)");
     form->btnExeSQL->click();

@@ -38,12 +38,11 @@ class RecalcRules : public RecalcFixture {
             {{2, 1, -1, 0}});
         doc("GOODSIO", "GOODSIOS", "GOODSIONO", "GOODSIODATE", "IO2", d, "", "", {{2, 1, 20, 0}});
     }
-    std::vector<TStockRow> allRows() {
-        return {{1, 1, 10}, {2, 1, 0}, {1, 2, 1.23456}, {1, 4, 0}};
-    }
+    std::vector<TStockRow> allRows() { return {{1, 1, 10}, {2, 1, 0}, {1, 2, 1.23456}, {1, 4, 0}}; }
     QString trace() {
-        return rows("SELECT GOODSID, TITLE, INNO, INDATE, NOWQTY, NOWAMT, NOWALL, CALCNOTE, "
-                    "AVGQTY, AVGCOST FROM CALCCOST ORDER BY SQNO");
+        return rows(
+            "SELECT GOODSID, TITLE, INNO, INDATE, NOWQTY, NOWAMT, NOWALL, CALCNOTE, "
+            "AVGQTY, AVGCOST FROM CALCCOST ORDER BY SQNO");
     }
 };
 
@@ -53,7 +52,7 @@ TEST_F(RecalcRules, StockIsTheOpeningQuantityPlusEveryFinishedMovement) {
     EXPECT_EQ(RecalcStockQty(*db_, allRows()), 4);
     // 10 + 8 received - 2 returned - 3 sold + 1 taken back - 4 moved out - 0.5 adjusted.
     EXPECT_DOUBLE_EQ(stockQty(1, 1), 9.5);
-    EXPECT_DOUBLE_EQ(stockQty(2, 1), 3);  // 4 moved in, 1 taken out by the other goods out
+    EXPECT_DOUBLE_EQ(stockQty(2, 1), 3);       // 4 moved in, 1 taken out by the other goods out
     EXPECT_DOUBLE_EQ(stockQty(1, 2), 1.2346);  // no movement: the opening rounded
     EXPECT_DOUBLE_EQ(stockQty(1, 4), 0);
     EXPECT_DOUBLE_EQ(stockQty(1, 3), 777);  // not listed, not touched
@@ -63,16 +62,19 @@ TEST_F(RecalcRules, StockIsTheOpeningQuantityPlusEveryFinishedMovement) {
 // header's warehouse, a dismantling issue or return only once dated.
 TEST_F(RecalcRules, RetailAndDismantlingCountWhenTheirTablesExist) {
     exec("CREATE TABLE RETAILS (SALENO CHAR(10), SALEDATE CHAR(10), STOREID FLOAT)");
-    exec("CREATE TABLE RETAILSS (SALENO CHAR(10), GOODSID FLOAT, QTY FLOAT, PRICE FLOAT, "
-         "GOODSCOST FLOAT)");
+    exec(
+        "CREATE TABLE RETAILSS (SALENO CHAR(10), GOODSID FLOAT, QTY FLOAT, PRICE FLOAT, "
+        "GOODSCOST FLOAT)");
     exec("CREATE TABLE DECOMP (DECOMPNO CHAR(10), DECOMPDATE CHAR(10), GOODSID FLOAT)");
-    exec("CREATE TABLE DECGET (DECGETNO CHAR(10), DECOMPNO CHAR(10), DECGETDATE CHAR(10), "
-         "STOREID FLOAT, QTY FLOAT, GOODSCOST FLOAT)");
+    exec(
+        "CREATE TABLE DECGET (DECGETNO CHAR(10), DECOMPNO CHAR(10), DECGETDATE CHAR(10), "
+        "STOREID FLOAT, QTY FLOAT, GOODSCOST FLOAT)");
     exec("INSERT INTO RETAILS VALUES ('P1', '114/01/05', 2)");
     exec("INSERT INTO RETAILSS VALUES ('P1', 1, 2, 30, 0)");
     exec("INSERT INTO DECOMP VALUES ('D1', '114/01/05', 1)");
-    exec("INSERT INTO DECGET VALUES ('G1', 'D1', '114/01/06', 1, 3, 0), ('G2', 'D1', '   /  /  ', "
-         "1, 50, 0), ('G3', 'D1', NULL, 1, 60, 0)");
+    exec(
+        "INSERT INTO DECGET VALUES ('G1', 'D1', '114/01/06', 1, 3, 0), ('G2', 'D1', '   /  /  ', "
+        "1, 50, 0), ('G3', 'D1', NULL, 1, 60, 0)");
     RecalcStockQty(*db_, allRows());
     EXPECT_DOUBLE_EQ(stockQty(1, 1), 7);   // 10 - 3 issued for dismantling
     EXPECT_DOUBLE_EQ(stockQty(2, 1), -2);  // sold at the counter of warehouse 2
@@ -80,12 +82,14 @@ TEST_F(RecalcRules, RetailAndDismantlingCountWhenTheirTablesExist) {
 
 TEST_F(RecalcRules, AStoppedRunKeepsTheBatchesItWrote) {
     exec("UPDATE STOCK SET STOCKQTY = 777");
-    exec("WITH RECURSIVE N(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM N WHERE value < 250) "
-         "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE) SELECT 100 + value, 'X' || value, 'N' "
-         "FROM N");
-    exec("WITH RECURSIVE N(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM N WHERE value < 250) "
-         "INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY) SELECT 1, 100 + value, 1, 777 "
-         "FROM N");
+    exec(
+        "WITH RECURSIVE N(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM N WHERE value < 250) "
+        "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE) SELECT 100 + value, 'X' || value, 'N' "
+        "FROM N");
+    exec(
+        "WITH RECURSIVE N(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM N WHERE value < 250) "
+        "INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY) SELECT 1, 100 + value, 1, 777 "
+        "FROM N");
     std::vector<TStockRow> rows;
     for (int i = 1; i <= 250; ++i) rows.push_back({1, 100 + i, 1});
     int calls = 0;
@@ -118,9 +122,10 @@ class CostMethods : public RecalcRules {
         exec("UPDATE GOODSIOS SET GOODSCOST = 1.5");
     }
     QString lineCosts() {
-        return rows("SELECT 'S', OUTNO, GOODSID, GOODSCOST FROM OUTDATAS UNION ALL SELECT 'B', "
-                    "OUTBNO, GOODSID, GOODSCOST FROM OUTDATBS UNION ALL SELECT 'IO', GOODSIONO, "
-                    "GOODSID, GOODSCOST FROM GOODSIOS ORDER BY 1, 2");
+        return rows(
+            "SELECT 'S', OUTNO, GOODSID, GOODSCOST FROM OUTDATAS UNION ALL SELECT 'B', "
+            "OUTBNO, GOODSID, GOODSCOST FROM OUTDATBS UNION ALL SELECT 'IO', GOODSIONO, "
+            "GOODSID, GOODSCOST FROM GOODSIOS ORDER BY 1, 2");
     }
     double goodsCost(int id) {
         return scalar("SELECT GOODSCOST FROM GOODS WHERE GOODSID = :G", {{"G", id}}).toDouble();
@@ -243,19 +248,42 @@ TEST_F(RecalcRules, RangesSelectTheirRowsAndRefuseWhatCannotRun) {
         {"types", {{}, TRecalcRange::GoodsType, {}, 1, 2, 2, 3}, "", "A002/1 C001/1"},
         {"types reversed", {{}, TRecalcRange::GoodsType, {}, 1, 0, 2, 1}, "產品類別順序顛倒!", ""},
         {"second type empty", {{}, TRecalcRange::GoodsType, {}, 1, -1, 2}, "產品類別順序顛倒!", ""},
-        {"first type empty", {{}, TRecalcRange::GoodsType, {}, -1, 1, {}, 2},
-         "產品類別沒有選擇.....!", ""},
-        {"places", {{}, TRecalcRange::StorePlace, {}, -1, -1, {}, {}, 1, 1, 2, 2}, "",
+        {"first type empty",
+         {{}, TRecalcRange::GoodsType, {}, -1, 1, {}, 2},
+         "產品類別沒有選擇.....!",
+         ""},
+        {"places",
+         {{}, TRecalcRange::StorePlace, {}, -1, -1, {}, {}, 1, 1, 2, 2},
+         "",
          "A001/2 C001/1"},
-        {"places reversed", {{}, TRecalcRange::StorePlace, {}, -1, -1, {}, {}, 1, 0, 2, 1},
-         "存放位置順序顛倒!", ""},
-        {"first place empty", {{}, TRecalcRange::StorePlace, {}, -1, -1, {}, {}, -1, 0, {}, 1},
-         "存放位置選項沒有輸入!", ""},
-        {"prefix", {{}, TRecalcRange::GoodsNoPrefix, {}, -1, -1, {}, {}, -1, -1, {}, {}, "A00"},
-         "", "A001/1 A001/2 A002/1"},
+        {"places reversed",
+         {{}, TRecalcRange::StorePlace, {}, -1, -1, {}, {}, 1, 0, 2, 1},
+         "存放位置順序顛倒!",
+         ""},
+        {"first place empty",
+         {{}, TRecalcRange::StorePlace, {}, -1, -1, {}, {}, -1, 0, {}, 1},
+         "存放位置選項沒有輸入!",
+         ""},
+        {"prefix",
+         {{}, TRecalcRange::GoodsNoPrefix, {}, -1, -1, {}, {}, -1, -1, {}, {}, "A00"},
+         "",
+         "A001/1 A001/2 A002/1"},
         {"numbers",
-         {{}, TRecalcRange::SingleGoodsNo, {}, -1, -1, {}, {}, -1, -1, {}, {}, {}, {"C001", "B001"}},
-         "", "C001/1"},
+         {{},
+          TRecalcRange::SingleGoodsNo,
+          {},
+          -1,
+          -1,
+          {},
+          {},
+          -1,
+          -1,
+          {},
+          {},
+          {},
+          {"C001", "B001"}},
+         "",
+         "C001/1"},
         {"no numbers", {{}, TRecalcRange::SingleGoodsNo}, "單一產品編號沒有輸入內容...!", ""},
         {"quote typed", {{}, TRecalcRange::GoodsName, "x' OR '1'='1"}, "", ""},
     };

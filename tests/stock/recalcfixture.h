@@ -21,13 +21,15 @@ class RecalcFixture : public StartFixture {
         exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '分倉')");
         exec("INSERT INTO PHRASE01 (TypeID, TYPEA) VALUES (1, '五金'), (2, '電器'), (3, '文具')");
         exec("INSERT INTO STOREPLACE (PlaceID, PlaceName) VALUES (1, 'A架'), (2, 'B架')");
-        exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, TypeID, NEWCOST, "
-             "GOODSCOST, STOPMARK) VALUES (1, 'A001', '螺絲', 'N', 1, 5, 0, 'False'), (2, 'A002', "
-             "'墊片', 'N', 2, 2.5, 0, 'False'), (3, 'B001', '螺帽組', 'B', 1, 9, 0, 'False'), "
-             "(4, 'C001', '膠帶', 'N', 3, 1, 0, 'False')");
-        exec("INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY, PlaceID) VALUES "
-             "(1, 1, 10, 0, 1), (2, 1, 0, 0, 2), (1, 2, 1.23456, 0, 1), (1, 3, 0, 0, 1), "
-             "(1, 4, 0, 0, 2)");
+        exec(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, TypeID, NEWCOST, "
+            "GOODSCOST, STOPMARK) VALUES (1, 'A001', '螺絲', 'N', 1, 5, 0, 'False'), (2, 'A002', "
+            "'墊片', 'N', 2, 2.5, 0, 'False'), (3, 'B001', '螺帽組', 'B', 1, 9, 0, 'False'), "
+            "(4, 'C001', '膠帶', 'N', 3, 1, 0, 'False')");
+        exec(
+            "INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY, PlaceID) VALUES "
+            "(1, 1, 10, 0, 1), (2, 1, 0, 0, 2), (1, 2, 1.23456, 0, 1), (1, 3, 0, 0, 1), "
+            "(1, 4, 0, 0, 2)");
         ctx_.database = db_.get();
         ctx_.today = [] { return QDate(2025, 11, 5); };
         saved_ = ProgramContext();
