@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "core/dbgridw.h"
+#include "platform/db/sqlitehandle.h"
 #include "platform/report/datasetreportsource.h"
 #include "platform/report/pdfexporter.h"
 #include "platform/report/report.h"
@@ -279,6 +280,28 @@ TEST_F(RecalcForm, TheListIsExportedAndPrinted) {
         if (qEnvironmentVariableIsSet("ZELVAR_KEEP_PDF"))
             QFile::copy(pdf, qEnvironmentVariable("ZELVAR_KEEP_PDF") + "/recalc-" + paper + ".pdf");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A write refused half way: the rows of the batches before stay, and the controls come back.
+TEST_F(RecalcForm, AFailedRunGivesTheControlsBack) {
+    exec("UPDATE STOCK SET STOCKQTY = 777");
+    TRECALCFORM* form = open();
+    form->btnExeSQL->click();
+    zelvar::db::SetWriteFaultForTesting([](const QString& sql) { return sql.contains("STOCK"); });
+    boxes_->Clear();
+    form->btnReQTY->click();
+    zelvar::db::SetWriteFaultForTesting({});
+    EXPECT_EQ(boxes_->Count(), 1);  // the database error, no completion
+    EXPECT_NE(boxes_->Texts().value(0), "您所選擇的範圍庫存數量己經重算完成了");
+    EXPECT_DOUBLE_EQ(stockQty(1, 1), 777);
+    for (QWidget* w : std::initializer_list<QWidget*>{form->btnExeSQL, form->btnReQTY,
+                                                      form->btnReCost, form->btnPrint,
+                                                      form->btnText, form->btnExit, form->DBGrid1})
+        EXPECT_TRUE(w->isEnabled());
 }
 
 }  // namespace
