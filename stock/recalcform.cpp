@@ -25,6 +25,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/standardactions.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/gridsheet.h"
 #include "stock/showcalccostform.h"
@@ -203,6 +204,13 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
                          [this] { Application::Guard([this] { ShowCostTrace(); }); });
     pmSubMenu->addAction(QStringLiteral("在指定倉庫的出入庫情形"), this,
                          [this] { Application::Guard([this] { ShowMovements(); }); });
+    // Copy, cut and paste act on the focused edit, as the main window's edit menu does.
+    auto* editActions = new StandardActions(this);
+    pmSubMenu->addSeparator();
+    pmSubMenu->addAction(editActions->EditCopy);
+    pmSubMenu->addAction(editActions->EditPaste);
+    pmSubMenu->addAction(editActions->EditCut);
+    editActions->UpdateOnShow(pmSubMenu);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pmSubMenu->popup(DBGrid1->viewport()->mapToGlobal(at)); });
