@@ -2,6 +2,7 @@
 #include "core/frmprogress.h"
 
 #include <QProgressBar>
+#include <QPushButton>
 
 TfrmProgress::TfrmProgress(QWidget* owner) : TForm(owner) {
     SetName(QStringLiteral("frmProgress"));
@@ -11,5 +12,9 @@ TfrmProgress::TfrmProgress(QWidget* owner) : TForm(owner) {
     ProgressBar->setRange(0, 100);
     ProgressBar->setFixedHeight(15);
     ProgressBar->setTextVisible(false);
+    CancelButton = new QPushButton(QStringLiteral("取消"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->hide();
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelPressed = true; });
     OnClose = [](TCloseAction& action) { action = caNone; };
 }

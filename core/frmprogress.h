@@ -5,6 +5,7 @@
 #include "platform/ui/tform.h"
 
 class QProgressBar;
+class QPushButton;
 
 class TfrmProgress : public TForm {
     Q_OBJECT
@@ -12,4 +13,7 @@ class TfrmProgress : public TForm {
     explicit TfrmProgress(QWidget* owner = nullptr);
 
     QProgressBar* ProgressBar;
+    // "取消", shown only for a step that can stop part way; pressing it sets CancelPressed.
+    QPushButton* CancelButton;
+    bool CancelPressed = false;
 };

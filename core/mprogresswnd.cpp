@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "core/frmprogress.h"
 #include "platform/ui/application.h"
@@ -28,6 +29,12 @@ void TmProgressWnd::Show() {
     form->resize(width_, form->ProgressBar->height() + 40);
     form->ProgressBar->setGeometry(20, 20, form->width() - 40, form->ProgressBar->height());
     form->ProgressBar->setRange(min_, max_);
+    if (cancellable_) {
+        form->resize(width_, form->ProgressBar->height() + 80);
+        form->CancelButton->setGeometry(form->width() / 2 - 40, form->ProgressBar->height() + 30,
+                                        80, 28);
+        form->CancelButton->show();
+    }
     int left = 0, top = 0;
     if (owner_) {
         const QRect o = owner_->frameGeometry();
@@ -46,6 +53,8 @@ void TmProgressWnd::SetPosition(int value) {
     g_window->ProgressBar->setValue(value);
     Application::ProcessMessages();
 }
+
+bool TmProgressWnd::Cancelled() const { return open_ && g_window && g_window->CancelPressed; }
 
 void TmProgressWnd::SetCaption(const QString& caption) {
     if (!open_ || !g_window) {

@@ -33,6 +33,9 @@ class TmProgressWnd : public QObject {
     void SetPosition(int value);
     void Close();
     bool IsOpen() const { return open_; }
+    // A window shown while cancellable offers "取消"; Cancelled tells whether it was pressed.
+    void SetCancellable(bool v) { cancellable_ = v; }
+    bool Cancelled() const;
 
     // The open progress window, or nullptr.
     static TfrmProgress* Window();
@@ -44,4 +47,5 @@ class TmProgressWnd : public QObject {
     int width_ = 256;
     QString caption_ = QStringLiteral("Progress");
     bool open_ = false;
+    bool cancellable_ = false;
 };

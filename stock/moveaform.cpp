@@ -20,6 +20,7 @@
 #include "stock/qborrowform.h"
 #include "stock/goodsioform.h"
 #include "stock/queryqtyform.h"
+#include "stock/recalcform.h"
 #include "stock/recountform.h"
 #include "stock/prisetf.h"
 #include "stock/qpb3form.h"
@@ -115,4 +116,5 @@ void RegisterStockForms() {
     FormRegistry::Register(QStringLiteral("DECOMPFORM"), [] { return new TDECOMPFORM; });
     FormRegistry::Register(QStringLiteral("DECINFORM"), [] { return NewDecinForm(); });
     RegisterStockPrintForms();
+    RegisterRecalcForms();
 }

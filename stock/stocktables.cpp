@@ -3,6 +3,7 @@
 #include "stock/stocktables.h"
 
 #include "platform/db/schemaregistry.h"
+#include "stock/recalctables.h"
 
 TableDef MoveaTableDef() {
     TableDef t;
@@ -518,4 +519,5 @@ void RegisterStockTables() {
     SchemaRegistry::Register(DecgetTableDef());
     SchemaRegistry::Register(DecbackTableDef());
     SchemaRegistry::Register(DecinTableDef());
+    RegisterRecalcTables();
 }

@@ -24,6 +24,7 @@
 #include "stock/adjustrules.h"
 #include "stock/goodsiorules.h"
 #include "stock/movearules.h"
+#include "stock/recalcrules.h"
 #include "stockfixture.h"
 
 namespace {
@@ -684,6 +685,68 @@ TYPED_TEST(DocumentKinds, AKilledProgramLeavesNoHalfWrittenDocument) {
             << id;
     }
     this->expectBacklogsInStep();
+}
+
+// A random mix of documents finished, restored and finished again, restored and deleted, or left
+// restored: recalculating every stock row from its opening quantity and the documents then
+// finds each quantity where the documents left it.
+TYPED_TEST(DocumentKinds, RecalculatingTheStockChangesNoQuantity) {
+    this->exec("UPDATE STOCK SET STOCKQTY = 1000000");
+    this->exec("UPDATE CUSFAC SET MAXMONEY = 1000000000");
+    auto stockRows = [this] {
+        std::vector<TStockRow> rows;
+        auto q = OpenBound(*this->db_, "SELECT STOREID, GOODSID, STARTQTY FROM STOCK");
+        for (q->First(); !q->Eof(); q->Next())
+            rows.push_back({q->Fields()[0]->AsInteger(), q->Fields()[1]->AsInteger(),
+                            q->Fields()[2]->AsFloat()});
+        return rows;
+    };
+    // The opening quantities that agree with the seed's own documents.
+    for (const TStockRow& r : stockRows())
+        this->exec("UPDATE STOCK SET STARTQTY = STOCKQTY - :M WHERE STOREID = :S AND GOODSID = :G",
+                   {{"M", RecalculatedQty(*this->db_, r.storeId, r.goodsId, 0)},
+                    {"S", r.storeId},
+                    {"G", r.goodsId}});
+    SetMessageBoxHook([](const MessageBoxRequest& r) {
+        return r.buttons.contains(IDYES) ? IDYES : IDOK;
+    });
+    std::mt19937 random(20261213);
+    for (int i = 0; i < 40; ++i) {
+        try {
+            this->newTypical();
+            this->saveFinished();
+            switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+                case 1:
+                    this->restore();
+                    this->saveFinished();
+                    break;
+                case 2:
+                    this->restore();
+                    if constexpr (RestoresAtOnce<TypeParam>())
+                        this->rules_->DeleteSlip();
+                    else
+                        this->header().Delete();
+                    break;
+                case 3:
+                    this->restore();
+                    if (this->rules_->HeaderEditing()) this->header().Cancel();
+                    break;
+                default:
+                    break;
+            }
+        } catch (...) {
+            if (this->rules_->HeaderEditing()) this->header().Cancel();
+        }
+    }
+    if (TypeParam::kSign != 0)
+        EXPECT_GT(this->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'Y'")
+                                   .arg(TypeParam::kHeader, FinishField<TypeParam>()))
+                      .toInt(),
+                  0);
+    const QString sql = QStringLiteral("SELECT STOREID, GOODSID, STOCKQTY FROM STOCK ORDER BY 1, 2");
+    const QString before = this->rows(sql);
+    EXPECT_EQ(RecalcStockQty(*this->db_, stockRows()), static_cast<int>(stockRows().size()));
+    EXPECT_EQ(this->rows(sql), before);
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ TEST_F(AssemblyRules, ReceiptsRaiseStockAndFinishedQuantityUpToThePlannedOne) {
     EXPECT_DOUBLE_EQ(stockQty(2, 20), 0);
     EXPECT_DOUBLE_EQ(header("FINISHQTY"), 6);
     EXPECT_EQ(count("ASSEIN"), 1);
+    expectRecalculatedStock();
 }
 
 TEST_F(AssemblyRules, AnIssueSlipProposesWhatIsStillToIssueAndAppliesItOnce) {
@@ -124,6 +125,7 @@ TEST_F(AssemblyRules, AnIssueSlipProposesWhatIsStillToIssueAndAppliesItOnce) {
     EXPECT_DOUBLE_EQ(material("TRUEQTY", 21), 10);
     EXPECT_DOUBLE_EQ(material("STOCKCOST", 21), (6 * 8 + 4 * 11) / 10.0);
     EXPECT_DOUBLE_EQ(goodsCost(20), 11);  // only the second slip's lines: 4×11 / 4
+    expectRecalculatedStock();
 }
 
 TEST_F(AssemblyRules, AReturnPutsMaterialBackAndLeavesUnitCostAndProductCost) {
@@ -140,6 +142,7 @@ TEST_F(AssemblyRules, AReturnPutsMaterialBackAndLeavesUnitCostAndProductCost) {
     EXPECT_DOUBLE_EQ(material("TRUEQTY", 21), 7);
     EXPECT_DOUBLE_EQ(material("STOCKCOST", 21), 8);
     EXPECT_DOUBLE_EQ(goodsCost(20), 99);
+    expectRecalculatedStock();
 }
 
 TEST_F(AssemblyRules, ClosingCostsTheIssuedMaterialsAndPassesTheUnitCostToTheProduct) {
@@ -183,6 +186,7 @@ TEST_F(AssemblyRules, ClosingCostsTheIssuedMaterialsAndPassesTheUnitCostToThePro
         EXPECT_EQ(lastMessage(), c.message);
     }
     EXPECT_EQ(tables({"ASSE", "ASSEIN", "ASSEGET", "ASSEBAK", "STOCK"}), before);
+    expectRecalculatedStock();
 }
 
 TEST_F(AssemblyRules, ClosingWithoutReceiptsLeavesTheProductCostAlone) {

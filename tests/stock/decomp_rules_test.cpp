@@ -95,6 +95,7 @@ TEST_F(DecompRules, IssuesAndReturnsMoveTheGoodsWithinTheOrder) {
                    "BY SQNO"),
               "3|150|114/11/05|Y|\n1|50|114/11/05|Y|\n");
     EXPECT_DOUBLE_EQ(header("TRUEQTY"), -1);  // lowered by the return; rewritten by receipts
+    expectRecalculatedStock();
 }
 
 TEST_F(DecompRules, AReceiptSlipRaisesThePartsAndRewritesTheCompletedQuantity) {
@@ -124,6 +125,7 @@ TEST_F(DecompRules, AReceiptSlipRaisesThePartsAndRewritesTheCompletedQuantity) {
     EXPECT_EQ(lastMessage(), "此拆解單已結案無法入庫");
     EXPECT_TRUE(rules_->ConfirmReceipt(late));
     EXPECT_DOUBLE_EQ(part("TRUEQTY", 21), 17);
+    expectRecalculatedStock();
 }
 
 TEST_F(DecompRules, ClosingSharesTheCostOverTheReceivedPartsAndValuesTheMissingOnesAsLoss) {

@@ -28,7 +28,8 @@ TEST_F(StockMenu, ItemsAndTheToolButtonOpenTheStockForms) {
                  {"miAdjustStockForm", "ADJUSTFORM"},
                  {"miStockQuery", "QUERYQTYFORM"},
                  {"miAssembleForm", "ASSEFORM"},
-                 {"miApartForm", "DECOMPFORM"}};
+                 {"miApartForm", "DECOMPFORM"},
+                 {"miStockReCalc", "RECALCFORM"}};
     for (const auto& c : items) {
         SCOPED_TRACE(c.item);
         EXPECT_TRUE(enabled(c.item));

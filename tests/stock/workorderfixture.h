@@ -5,7 +5,10 @@
 
 #include <memory>
 
+#include "core/boundstatement.h"
 #include "core/systemsettings.h"
+#include "platform/db/query.h"
+#include "stock/recalcrules.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/sqlitehandle.h"
 #include "platform/ui/scriptedmessageboxes.h"
@@ -32,6 +35,7 @@ class WorkOrderFixture : public StartFixture {
             "INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY, STOCKSAFE, STOCKMAX) VALUES "
             "(1, 20, 5, 0, 0), (1, 21, 100, 0, 0), (1, 22, 100, 0, 0), (1, 23, 100, 0, 0), "
             "(2, 21, 0, 0, 0)");
+        exec("UPDATE STOCK SET STARTQTY = STOCKQTY");
         exec(
             "INSERT INTO BOM (MAKEGOODSID, MAKEQTY, USESTOCKID, USEQTY, EXPENDABLE) VALUES "
             "(20, 1, 21, 2.5, 'N'), (20, 1, 22, 1, 'N'), (20, 1, 23, 1, 'Y')");
@@ -49,6 +53,20 @@ class WorkOrderFixture : public StartFixture {
         return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
                       {{"S", store}, {"G", goods}})
             .toDouble();
+    }
+    // What the orders and slips left in stock is what the recalculation makes of the opening
+    // quantities and the movements stored since.
+    void expectRecalculatedStock() {
+        auto q = OpenBound(*db_, QStringLiteral("SELECT STOREID, GOODSID, STARTQTY, STOCKQTY FROM "
+                                                "STOCK ORDER BY STOREID, GOODSID"));
+        for (; !q->Eof(); q->Next()) {
+            const int store = q->FieldByName("STOREID")->AsInteger();
+            const int goods = q->FieldByName("GOODSID")->AsInteger();
+            EXPECT_DOUBLE_EQ(
+                RecalculatedQty(*db_, store, goods, q->FieldByName("STARTQTY")->AsFloat()),
+                q->FieldByName("STOCKQTY")->AsFloat())
+                << "warehouse " << store << " goods " << goods;
+        }
     }
     double goodsCost(int goods) {
         return scalar("SELECT GOODSCOST FROM GOODS WHERE GOODSID = :G", {{"G", goods}}).toDouble();
