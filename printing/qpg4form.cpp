@@ -23,6 +23,7 @@
 #include "core/reportset.h"
 #include "core/rocdate.h"
 #include "core/sharedroutines.h"
+#include "documents/docprint.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportprinter.h"
@@ -322,6 +323,11 @@ bool TQPG4FORM::confirmRun() const {
                       MB_YESNO | MB_DEFBUTTON2 | MB_ICONINFORMATION) == IDYES;
 }
 
+// A number or range that matches no slip would print nothing without a word.
+void TQPG4FORM::nothingToPrint() const {
+    ShowMsg(TDocPrintForm::kNothingToPrint, kProductName, 1);
+}
+
 void TQPG4FORM::BitBtn1Click() {
     if (RadioButton1->isChecked()) {
         TPG4FORM sheet;
@@ -330,12 +336,14 @@ void TQPG4FORM::BitBtn1Click() {
         sheet.PG4FormSetup(CheckBox2->isChecked(), CheckBox3->isChecked(), FloatEdit1->Value(),
                            FloatEdit2->Value(), FloatEdit3->Value(), FloatEdit4->Value(),
                            FloatEdit5->Value());
+        if (sheet.LineCount() == 0) return nothingToPrint();
         ReportDocument& document = sheet.Prepare();
         if (document.pageCount() > 0) ShowPreview(document);
         return;
     }
     if (!confirmRun()) return;
     const QStringList numbers = SlipRunNumbers(*ProgramContext().database, kind(), selection());
+    if (numbers.isEmpty()) return nothingToPrint();
     // Each run has a sheet of its own, filled completely for every slip; each slip is one job.
     TPG4FORM sheet;
     sheet.PG4FormCreate(CheckBox1->isChecked());
@@ -354,7 +362,7 @@ void TQPG4FORM::BitBtn4Click() {
     if (RadioButton1->isChecked()) {
         sheet.PG44FormCreate(CheckBox1->isChecked());
         sheet.Fill(fillFor(EditW6->text()));
-        if (sheet.LineCount() == 0) return;
+        if (sheet.LineCount() == 0) return nothingToPrint();
         sheet.SetDiscountPrinted(MessageBox(QStringLiteral("列印折扣?"), kProductName,
                                             MB_YESNO | MB_DEFBUTTON2 | MB_ICONINFORMATION) ==
                                  IDYES);
@@ -364,6 +372,7 @@ void TQPG4FORM::BitBtn4Click() {
     }
     if (!confirmRun()) return;
     const QStringList numbers = SlipRunNumbers(*ProgramContext().database, kind(), selection());
+    if (numbers.isEmpty()) return nothingToPrint();
     sheet.PG44FormCreate(CheckBox1->isChecked());
     for (const QString& no : numbers) {
         sheet.Fill(fillFor(no));
@@ -377,12 +386,13 @@ void TQPG4FORM::BitBtn2Click() {
         ShowMsg(QStringLiteral("連續報表無法存檔"), kProductName, 1);
         return;
     }
-    const QString file = AskSaveFile();
-    if (file.isEmpty()) return;
     // The saved slip keeps the designed columns and page: only the money option applies.
     TPG4FORM sheet;
     sheet.PG4FormCreate(CheckBox1->isChecked());
     sheet.Fill(fillFor(EditW6->text()), SlipFillWay::Save);
+    if (sheet.LineCount() == 0) return nothingToPrint();
+    const QString file = AskSaveFile();
+    if (file.isEmpty()) return;
     QString error;
     if (!TextExporter::write(sheet.Prepare(), file, &error)) {
         MessageBox(error, kProductName, MB_OK | MB_ICONERROR);

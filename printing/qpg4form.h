@@ -87,6 +87,7 @@ class TQPG4FORM : public TForm {
     SlipFill fillFor(const QString& no) const;
     SlipRunSelection selection() const;
     bool confirmRun() const;
+    void nothingToPrint() const;
 };
 
 // Registers "QPG4FORM" for the main menu and the document forms.

@@ -159,17 +159,26 @@ TEST_F(SlipDialog, SavingTheSignatureAndCompanyLines) {
     EXPECT_FALSE(next->BitBtn3->isEnabled());
 }
 
-// A single preview shows the slip; a number that matches nothing shows nothing.
+// A single preview shows the slip; a number that matches nothing, or a slip without lines, says
+// that there is nothing to print, and so does a run that selects nothing.
 TEST_F(SlipDialog, SinglePreview) {
     seedSalesSlips();
     TQPG4FORM* d = open("銷貨單列印條件", "S1");
     d->BitBtn1->click();
-    d->EditW6->setText("S9");
-    d->BitBtn1->click();
-    d->EditW6->setText("S4");
-    d->BitBtn1->click();
-    EXPECT_EQ(previews_, QList<int>{1});
     EXPECT_EQ(boxes_->Count(), 0);
+    for (const char* no : {"S9", "S4", "S'%"}) {
+        d->EditW6->setText(no);
+        d->BitBtn1->click();
+    }
+    EXPECT_EQ(previews_, QList<int>{1});
+    EXPECT_EQ(boxes_->Texts(), QStringList(3, "沒有可列印的單據"));
+    boxes_->Clear();
+    d->RadioButton2->setChecked(true);
+    d->EditW2->setText("Z");
+    boxes_->Answer(IDYES);
+    d->BitBtn1->click();
+    EXPECT_EQ(boxes_->Texts(), (QStringList{"確定要列印連續報表", "沒有可列印的單據"}));
+    EXPECT_TRUE(printed_.isEmpty());
 }
 
 // A continuous run asks first; No prints nothing, Yes prints one job per selected slip with its
