@@ -223,17 +223,16 @@ std::unique_ptr<TPg5Sheet> BuildPg5Sheet(TDatabase& db, const QString& no,
             number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
         const bool shown = !c.amount || o.printAmounts;
         const QString field = QString::fromUtf8(c.field);
-        double y = 0.5;
-        ReportItem& head = ch.addLabel(x + 0.5, y, c.width - 1, kRow,
+        ReportItem& head = ch.addLabel(x + 0.5, 0.5, c.width - 1, kRow,
                                        QString::fromUtf8(c.caption), Font(), align);
         head.name = QStringLiteral("HEAD_") + field;
         head.visible = shown;
-        if (field == QLatin1String("GOODSNAME") && o.printSpec) {
-            y += kRow;
-            ch.addLabel(x + 0.5, y, c.width - 1, kRow, QStringLiteral("產品規格"), Font());
-        }
+        if (field == QLatin1String("GOODSNAME") && o.printSpec)
+            ch.addLabel(x + 0.5, 0.5 + kRow, c.width - 1, kRow, QStringLiteral("產品規格"), Font());
+        // Every column's rule of "＝" on one row, under the specification caption when it shows.
         const int marks = std::max(1, int((c.width - 1) / 3.2));
-        ch.addLabel(x, y + kRow, c.width - 1, kRow, QString(marks, QChar(0xFF1D)), Font())
+        ch.addLabel(x, ch.height - kRow - 0.5, c.width - 1, kRow, QString(marks, QChar(0xFF1D)),
+                    Font())
             .visible = shown;
         ReportItem& v = d.addField(x + 0.5, 0.5, c.width - 1, kRow, field,
                                    number ? QString::fromUtf8(c.mask) : QString(), Font(), align);
