@@ -384,6 +384,7 @@ TQPG5FORM::TQPG5FORM(QWidget* parent) : TForm(parent) {
     connect(btnSave, &QPushButton::clicked, this, Application::Guarded([this] { btnSaveClick(); }));
     connect(btnExit, &QPushButton::clicked, this, [this] { Close(); });
     SetDefaultCloseAction(caFree);
+    SetWindowState(wsMaximized);
     OnCreate = [this] { FormCreate(); };
     showGroups();
 }

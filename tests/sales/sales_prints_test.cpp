@@ -25,6 +25,7 @@
 #include "platform/text/big5.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "documents/docform.h"
 #include "sales/outdataform.h"
 #include "sales/outdatarules.h"
 #include "sales/qpg5form.h"
@@ -311,6 +312,46 @@ TEST_F(SalesPrints, SlipFormMovesToTheChosenSlipAndPrintsItAlone) {
     EXPECT_EQ(caption, "銷貨單列印畫面");
     EXPECT_EQ(listed, 1);
     form->Free();
+}
+
+// The other forms' buttons open their own dialogs on the document shown.
+TEST_F(SalesPrints, EachFormsQueryAndPrintButtonsOpenTheirDialogs) {
+    document("ORDERA", "O1", "114/11/01", 1);
+    document("OUTDATB", "B1", "114/11/01", 1);
+    exec("INSERT INTO QUOTE (QUOTENO, QUOTEDATE, CUSFACID, CUSFACNO, VALIDDATE, GETWAY) VALUES "
+         "('Q1', '114/11/01', 201, 'C001', '114/12/01', 'C')");
+    RegisterSalesForms();
+    const struct {
+        const char* form;
+        bool query;  // 多功查詢, else the print button
+        const char* dialog;
+        const char* caption;
+        int listed;
+    } cases[] = {{"QUOTEFORM", true, "QryQuoteForm", "報價單查詢畫面", -1},
+                 {"OUTDATBFORM", true, "QryOutDatbForm", "銷退單查詢畫面", -1},
+                 {"OUTDATBFORM", false, "PrintOutBForm", "銷退單列印畫面", 1},
+                 {"ORDERAFORM", false, "PrintOrderaForm", "訂購單列印畫面", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        auto* form = qobject_cast<TDocForm*>(FormRegistry::Create(c.form));
+        ASSERT_NE(form, nullptr);
+        form->Show();
+        QPushButton* button = c.query ? form->BitBtn1 : form->BitBtn5;
+        ASSERT_TRUE(button->isEnabled());
+        QString caption;
+        int listed = -1;
+        QTimer::singleShot(0, [&] {
+            TForm* d = TForm::FindForm(c.dialog);
+            ASSERT_NE(d, nullptr);
+            caption = d->Caption();
+            if (auto* p = qobject_cast<TDocPrintForm*>(d)) listed = p->qryMData.RecordCount();
+            d->Close();
+        });
+        button->click();
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(listed, c.listed);
+        form->Free();
+    }
 }
 
 // A slip of 9 lines: two pages in every layout, totals on page 2 only and "以下空白" after its
