@@ -75,8 +75,9 @@ TBuiltQuery Pg5HeaderQuery(const TPg5Selection& s) {
     const auto bound = [&](const char* column, const char* op, const char* name,
                            const QString& value) {
         if (value.trimmed().isEmpty()) return;
-        q.sql += QStringLiteral(" AND OUTDATB.%1 %2 :%3")
-                     .arg(QString::fromUtf8(column), QString::fromUtf8(op), QString::fromUtf8(name));
+        q.sql +=
+            QStringLiteral(" AND OUTDATB.%1 %2 :%3")
+                .arg(QString::fromUtf8(column), QString::fromUtf8(op), QString::fromUtf8(name));
         q.params.push_back({QString::fromUtf8(name), value.trimmed()});
     };
     if (s.mode == TPg5Selection::Single) {
@@ -111,8 +112,7 @@ TBuiltQuery Pg5HeaderQuery(const TPg5Selection& s) {
     return q;
 }
 
-std::unique_ptr<TPg5Sheet> BuildPg5Sheet(TDatabase& db, const QString& no,
-                                         const TPg5Options& o) {
+std::unique_ptr<TPg5Sheet> BuildPg5Sheet(TDatabase& db, const QString& no, const TPg5Options& o) {
     auto sheet = std::make_unique<TPg5Sheet>();
     // The return form never writes the uniform number, the invoice address or the delivery
     // address: the customer's own values print, as the form shows them.
@@ -165,9 +165,9 @@ std::unique_ptr<TPg5Sheet> BuildPg5Sheet(TDatabase& db, const QString& no,
 
     ReportBand& ph = r.pageHeader();
     ph.addLabel(0, 0, width, 4,
-                QStringLiteral("製表日期：") + DateStrToRoc(o.today) + QStringLiteral("　　製表人員：") +
-                    LoginUserName + QStringLiteral("　　檔案名稱：") + o.fileCode +
-                    QStringLiteral("　　"),
+                QStringLiteral("製表日期：") + DateStrToRoc(o.today) +
+                    QStringLiteral("　　製表人員：") + LoginUserName +
+                    QStringLiteral("　　檔案名稱：") + o.fileCode + QStringLiteral("　　"),
                 ReportFont(QStringLiteral("新細明體"), 8), Qt::AlignRight | Qt::AlignVCenter)
         .name = QStringLiteral("PAGEHEAD");
     ph.addLabel(0, 5, width, 7, LoginCompName, ReportFont(QStringLiteral("標楷體"), 14, true),
@@ -179,8 +179,7 @@ std::unique_ptr<TPg5Sheet> BuildPg5Sheet(TDatabase& db, const QString& no,
     const double top = 20;
     const auto cell = [&](double x, double y, double w, const QString& caption, const QString& v,
                           const char* name) {
-        ph.addLabel(x, top + y * kRow, w, kRow, caption + v, Font()).name =
-            QString::fromUtf8(name);
+        ph.addLabel(x, top + y * kRow, w, kRow, caption + v, Font()).name = QString::fromUtf8(name);
     };
     cell(0, 0, 45, QStringLiteral("客戶編號："), text("CUSFACNO"), "CUSFACNO");
     cell(45, 0, 40, QStringLiteral("統一編號："), text("UNIFORM"), "UNIFORM");
@@ -267,15 +266,16 @@ std::unique_ptr<TPg5Sheet> BuildPg5Sheet(TDatabase& db, const QString& no,
         const char* caption;
         double value;
         const char* name;
-    } totals[] = {{"總 金 額：", sum, "SUM"}, {"加 值 稅：", tax, "TAXMONEY"},
+    } totals[] = {{"總 金 額：", sum, "SUM"},
+                  {"加 值 稅：", tax, "TAXMONEY"},
                   {"含稅總計：", sum + tax, "TOTAL"}};
     int row = 0;
     for (const auto& t : totals) {
         ReportItem& caption =
             f.addLabel(140, 1.5 + row * kRow, 20, kRow, QString::fromUtf8(t.caption), Font());
         caption.visible = o.printAmounts;
-        ReportItem& value = f.addLabel(160, 1.5 + row * kRow, 30, kRow, Pg5Amount(t.value),
-                                       Font(), Qt::AlignRight | Qt::AlignVCenter);
+        ReportItem& value = f.addLabel(160, 1.5 + row * kRow, 30, kRow, Pg5Amount(t.value), Font(),
+                                       Qt::AlignRight | Qt::AlignVCenter);
         value.name = QString::fromUtf8(t.name);
         value.visible = o.printAmounts;
         ++row;
@@ -400,7 +400,8 @@ void TQPG5FORM::FormCreate() {
 // The shipped database has no "G5" rows: the first save makes the signature row.
 void TQPG5FORM::btnSaveSetClick() {
     TDatabase& db = *ProgramContext().database;
-    WithTransaction(db, [&] { SaveReportSetText(db, kSetCode, kReportSetSignature, edtSign->text()); });
+    WithTransaction(db,
+                    [&] { SaveReportSetText(db, kSetCode, kReportSetSignature, edtSign->text()); });
     btnSaveSet->setEnabled(false);
 }
 
@@ -493,7 +494,8 @@ void TQPG5FORM::btnSaveClick() {
         QFileDialog dialog(this);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("XLS"));
-        dialog.setNameFilters({QStringLiteral("EXCEL檔 (*.XLS)"), QStringLiteral("文字檔 (*.TXT)")});
+        dialog.setNameFilters(
+            {QStringLiteral("EXCEL檔 (*.XLS)"), QStringLiteral("文字檔 (*.TXT)")});
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             fileName = dialog.selectedFiles().constFirst();
     }

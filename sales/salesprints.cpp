@@ -341,14 +341,25 @@ TDocPrintKind OutdataPrintKind() {
                     k.sortCaptions);
     s.defaultSort = QStringLiteral("ORDER BY OUTDATE,OUTNO");
     k.linesSql = PrintLines("OUTDATAS", "OUTS", "OUTNO");
-    k.listColumns =
-        Columns({{"OUTNO", "銷貨單號"},     {"ORDERNO", "訂購單號"},   {"OUTDATE", "銷貨日期"},
-                 {"CUSFACNO", "客戶編號"},  {"CORP", "客戶名稱"},      {"UNIFORM", "統一編號"},
-                 {"NAME1", "負責人"},       {"TELNUM1", "電話"},       {"BILLNO", "發票號碼"},
-                 {"BILLCORP", "發票抬頭"},  {"BIADDRESS", "發票住址"}, {"TRADDRESS", "交貨住址"},
-                 {"SALESNAME", "業務員"},   {"TAX", "稅率"},           {"MONEYA", "未稅金額"},
-                 {"OKMONEY", "已沖金額"},   {"TMONEY", "單據金額"},    {"DISCOUNT", "折讓金額"},
-                 {"WAYNAME", "付款方式"}});
+    k.listColumns = Columns({{"OUTNO", "銷貨單號"},
+                             {"ORDERNO", "訂購單號"},
+                             {"OUTDATE", "銷貨日期"},
+                             {"CUSFACNO", "客戶編號"},
+                             {"CORP", "客戶名稱"},
+                             {"UNIFORM", "統一編號"},
+                             {"NAME1", "負責人"},
+                             {"TELNUM1", "電話"},
+                             {"BILLNO", "發票號碼"},
+                             {"BILLCORP", "發票抬頭"},
+                             {"BIADDRESS", "發票住址"},
+                             {"TRADDRESS", "交貨住址"},
+                             {"SALESNAME", "業務員"},
+                             {"TAX", "稅率"},
+                             {"MONEYA", "未稅金額"},
+                             {"OKMONEY", "已沖金額"},
+                             {"TMONEY", "單據金額"},
+                             {"DISCOUNT", "折讓金額"},
+                             {"WAYNAME", "付款方式"}});
     k.headerRows = HeaderRows("銷貨單號：", "OUTNO",
                               {{"貴寶號：", "CORP"},
                                {"客戶編號：", "CUSFACNO"},
@@ -368,8 +379,8 @@ TDocPrintKind OutdataPrintKind() {
     k.personCaption = QStringLiteral("業務人員：");
     k.personField = QStringLiteral("SALESNAME");
     k.terms = {"１‧上列貨品之貨品名稱、規格、", "　　數量經點收無誤。",
-               "２‧貨品退換貨方式，皆依本公司",   "　　之貨品退換辦法處理。",
-               "３‧買方未付清貨款前，本單所列",   "　　貨品為本公司所有。"};
+               "２‧貨品退換貨方式，皆依本公司", "　　之貨品退換辦法處理。",
+               "３‧買方未付清貨款前，本單所列", "　　貨品為本公司所有。"};
     k.noteGated[0] = k.noteGated[2] = false;
     k.noteGated[1] = true;
     for (auto& f : k.amountFields) f = kAmountFields;
@@ -545,8 +556,8 @@ TDocPrintKind OutdatbPrintKind() {
     *Place(places, "DAYTEXT") = {99.5, 94.5, 20, "DAYTEXT"};
     k.places = places;
     k.terms = {"１‧上列貨品之貨品名稱、規格、", "　　數量經點收無誤。",
-               "２‧請於一星期內通知驗收結果，",   "　　逾期概不退貨。",
-               "３‧買方未付清貨款前，本單所列",   "　　貨品為本公司所有。"};
+               "２‧請於一星期內通知驗收結果，", "　　逾期概不退貨。",
+               "３‧買方未付清貨款前，本單所列", "　　貨品為本公司所有。"};
     k.noteGated[0] = false;
     k.noteGated[1] = k.noteGated[2] = true;
     k.discountOffOnPrePrinted = false;

@@ -18,6 +18,7 @@
 #include "core/reportset.h"
 #include "core/rocdate.h"
 #include "docfixture.h"
+#include "documents/docform.h"
 #include "platform/report/pdfexporter.h"
 #include "platform/report/reportcontext.h"
 #include "platform/report/reportsink.h"
@@ -25,7 +26,6 @@
 #include "platform/text/big5.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
-#include "documents/docform.h"
 #include "sales/outdataform.h"
 #include "sales/outdatarules.h"
 #include "sales/qpg5form.h"
@@ -86,10 +86,12 @@ class SalesPrints : public DocFixture<TOutdataRules> {
   protected:
     void SeedRows() override {
         SeedSalesCustomerAndGoods(*db_);
-        exec("UPDATE CUSFAC SET TELNUM1 = '02-2222', UNIFORM = '12345678', BIADDRESS = '台北信義', "
-             "TRADDRESS = '台北松山' WHERE CUSFACID = 201");
-        exec("INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, SALESID, GETWAY, GETDAY, AMOUNT, "
-             "NOWMONEY, MAXMONEY) VALUES (202, 'C002', '客戶乙', 1, 'M', 0, 0, 0, 100000)");
+        exec(
+            "UPDATE CUSFAC SET TELNUM1 = '02-2222', UNIFORM = '12345678', BIADDRESS = '台北信義', "
+            "TRADDRESS = '台北松山' WHERE CUSFACID = 201");
+        exec(
+            "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, SALESID, GETWAY, GETDAY, AMOUNT, "
+            "NOWMONEY, MAXMONEY) VALUES (202, 'C002', '客戶乙', 1, 'M', 0, 0, 0, 100000)");
         exec("INSERT INTO SALES (SALESID, NAMEA) VALUES (7, '李業務'), (3, '張業務')");
     }
     void SetUp() override {
@@ -129,8 +131,7 @@ class SalesPrints : public DocFixture<TOutdataRules> {
                  .arg(table, key, dateField, way, order ? "" : ", TMONEY, VOUCHERNO, BILLNO",
                       order ? "" : ", 1985, 'V001', 'AB12345678'"),
              {{"N", no}, {"D", date}, {"S", salesId}});
-        const QString linesTable =
-            order ? "ORDERS" : ret ? "OUTDATBS" : "OUTDATAS";
+        const QString linesTable = order ? "ORDERS" : ret ? "OUTDATBS" : "OUTDATAS";
         for (int i = 0; i < lines; ++i)
             exec(QStringLiteral("INSERT INTO %1 (%2, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, "
                                 "FORMATA, UNIT, QTYU, PRICEU, QTY, PRICE, DISCOUNT, NOTE) VALUES "
@@ -232,13 +233,15 @@ TEST_F(SalesPrints, SalespersonListFindsByIdAndNumbersMatchAsEachMemberSays) {
 // A quotation found by two of its lines is listed once, its lines in the quoted and supply grids;
 // the sorts choose the order.
 TEST_F(SalesPrints, QuotationQueryListsADocumentOnceWithItsLinesInTwoGrids) {
-    exec("INSERT INTO QUOTE (QUOTENO, QUOTEDATE, CUSFACID, CUSFACNO, VALIDDATE, NOTE, GETWAY) "
-         "VALUES ('Q2', '114/11/01', 201, 'C001', '114/12/01', '急', 'C'), "
-         "('Q1', '114/11/02', 201, 'C001', '114/12/01', '', 'C')");
-    exec("INSERT INTO QUOTES (QUOTENO, GOODSID, SUBNO, GOODSNO, GOODSNAME, UNIT, TMP_QTYU, "
-         "TMP_PRICEU, QTY, PRICE, NOTE) VALUES ('Q2', 11, 'A', 'G11', '紅螺絲', '個', 5, 12, 4, "
-         "11, '甲'), ('Q2', 11, 'B', 'G11', '藍螺絲', '個', 6, 13, 6, 12, ''), ('Q1', 10, 'A', "
-         "'G10', '墊片', '盒', 1, 24, 1, 24, '')");
+    exec(
+        "INSERT INTO QUOTE (QUOTENO, QUOTEDATE, CUSFACID, CUSFACNO, VALIDDATE, NOTE, GETWAY) "
+        "VALUES ('Q2', '114/11/01', 201, 'C001', '114/12/01', '急', 'C'), "
+        "('Q1', '114/11/02', 201, 'C001', '114/12/01', '', 'C')");
+    exec(
+        "INSERT INTO QUOTES (QUOTENO, GOODSID, SUBNO, GOODSNO, GOODSNAME, UNIT, TMP_QTYU, "
+        "TMP_PRICEU, QTY, PRICE, NOTE) VALUES ('Q2', 11, 'A', 'G11', '紅螺絲', '個', 5, 12, 4, "
+        "11, '甲'), ('Q2', 11, 'B', 'G11', '藍螺絲', '個', 6, 13, 6, 12, ''), ('Q1', 10, 'A', "
+        "'G10', '墊片', '盒', 1, 24, 1, 24, '')");
     const TDocQueryKind kind = QuoteQueryKind();
     EXPECT_EQ(numbers(BuildSearch(kind.search, 0, {""}, QStringLiteral("報價單號")), "QUOTENO"),
               (QStringList{"Q1", "Q2"}));
@@ -281,8 +284,9 @@ TEST_F(SalesPrints, QuotationQueryListsADocumentOnceWithItsLinesInTwoGrids) {
 TEST_F(SalesPrints, SlipFormMovesToTheChosenSlipAndPrintsItAlone) {
     document("OUTDATA", "S1", "114/11/01", 1, 1);
     document("OUTDATA", "S10", "114/11/02", 1, 1);
-    exec("INSERT INTO POWERA (USERID, COMPID, FORMID, POWERA) VALUES ('ZELVAR', '001', "
-         "'銷貨單列印(&G)', 'Y')");
+    exec(
+        "INSERT INTO POWERA (USERID, COMPID, FORMID, POWERA) VALUES ('ZELVAR', '001', "
+        "'銷貨單列印(&G)', 'Y')");
     auto* form = CreateForm<TOUTDATAFORM>();
     form->Show();
     ASSERT_TRUE(form->BitBtn1->isEnabled());
@@ -318,8 +322,9 @@ TEST_F(SalesPrints, SlipFormMovesToTheChosenSlipAndPrintsItAlone) {
 TEST_F(SalesPrints, EachFormsQueryAndPrintButtonsOpenTheirDialogs) {
     document("ORDERA", "O1", "114/11/01", 1);
     document("OUTDATB", "B1", "114/11/01", 1);
-    exec("INSERT INTO QUOTE (QUOTENO, QUOTEDATE, CUSFACID, CUSFACNO, VALIDDATE, GETWAY) VALUES "
-         "('Q1', '114/11/01', 201, 'C001', '114/12/01', 'C')");
+    exec(
+        "INSERT INTO QUOTE (QUOTENO, QUOTEDATE, CUSFACID, CUSFACNO, VALIDDATE, GETWAY) VALUES "
+        "('Q1', '114/11/01', 201, 'C001', '114/12/01', 'C')");
     RegisterSalesForms();
     const struct {
         const char* form;
@@ -368,17 +373,47 @@ TEST_F(SalesPrints, SheetsPageAndGateTheirTotalsByMember) {
         std::vector<int> lines;
         std::vector<bool> blank, totals, note;
     } cases[] = {
-        {OutdataPrintKind(), "S9", TSheetLayout::Plain, {8, 1}, {false, true}, {false, true},
+        {OutdataPrintKind(),
+         "S9",
+         TSheetLayout::Plain,
+         {8, 1},
+         {false, true},
+         {false, true},
          {true, true}},
-        {OutdataPrintKind(), "S9", TSheetLayout::Specification, {8, 1}, {false, true},
-         {false, true}, {false, true}},
-        {OutdataPrintKind(), "S9", TSheetLayout::PrePrinted, {8, 1}, {false, true}, {false, true},
+        {OutdataPrintKind(),
+         "S9",
+         TSheetLayout::Specification,
+         {8, 1},
+         {false, true},
+         {false, true},
+         {false, true}},
+        {OutdataPrintKind(),
+         "S9",
+         TSheetLayout::PrePrinted,
+         {8, 1},
+         {false, true},
+         {false, true},
          {true, true}},
-        {OrderaPrintKind(), "O12", TSheetLayout::Plain, {8, 4}, {false, false}, {true, true},
+        {OrderaPrintKind(),
+         "O12",
+         TSheetLayout::Plain,
+         {8, 4},
+         {false, false},
+         {true, true},
          {true, true}},
-        {OrderaPrintKind(), "O12", TSheetLayout::PrePrinted, {8, 4}, {false, false}, {true, true},
+        {OrderaPrintKind(),
+         "O12",
+         TSheetLayout::PrePrinted,
+         {8, 4},
+         {false, false},
+         {true, true},
          {true, true}},
-        {OutdatbPrintKind(), "B9", TSheetLayout::PrePrinted, {8, 1}, {false, true}, {false, true},
+        {OutdatbPrintKind(),
+         "B9",
+         TSheetLayout::PrePrinted,
+         {8, 1},
+         {false, true},
+         {false, true},
          {false, true}},
     };
     for (const auto& c : cases) {
@@ -404,7 +439,8 @@ TEST_F(SalesPrints, SheetsPageAndGateTheirTotalsByMember) {
     EXPECT_TRUE(ret[1].texts.contains("貨到幾日15日")) << ret[1].texts.join('|').toStdString();
     EXPECT_TRUE(ret[1].texts.contains("111"));
     // The customer's delivery address, which the return does not store.
-    EXPECT_TRUE(ret[1].texts.contains("交貨地址：台北松山")) << ret[1].texts.join('|').toStdString();
+    EXPECT_TRUE(ret[1].texts.contains("交貨地址：台北松山"))
+        << ret[1].texts.join('|').toStdString();
 
     // Pre-printed paper by member.
     const struct {
@@ -468,10 +504,12 @@ TEST_F(SalesPrints, ReturnSheetPrintsSelectedReturns) {
     document("OUTDATB", "B2", "114/11/03", 1);
     document("OUTDATB", "B3", "114/11/03", 0);  // no lines: no page
     exec("UPDATE OUTDATBS SET PRICE = 100.4 WHERE OUTBNO = 'B1'");
-    exec("INSERT INTO OUTDATB (OUTBNO, OUTBDATE, CUSFACID, CUSFACNO, SALESID, PAYWAY, TAX) "
-         "VALUES ('B4', '114/11/03', 202, 'C002', 1, 'M', 0)");
-    exec("INSERT INTO OUTDATBS (OUTBNO, GOODSID, SUBNO, GOODSNO, GOODSNAME, QTY, PRICE, DISCOUNT) "
-         "VALUES ('B4', 11, 'A', 'G11', '螺絲', 1, 5, 100)");
+    exec(
+        "INSERT INTO OUTDATB (OUTBNO, OUTBDATE, CUSFACID, CUSFACNO, SALESID, PAYWAY, TAX) "
+        "VALUES ('B4', '114/11/03', 202, 'C002', 1, 'M', 0)");
+    exec(
+        "INSERT INTO OUTDATBS (OUTBNO, GOODSID, SUBNO, GOODSNO, GOODSNAME, QTY, PRICE, DISCOUNT) "
+        "VALUES ('B4', 11, 'A', 'G11', '螺絲', 1, 5, 100)");
     RegisterSalesForms();
     auto* form = qobject_cast<TQPG5FORM*>(FormRegistry::Create("QPG5FORM"));
     ASSERT_NE(form, nullptr);
@@ -568,23 +606,31 @@ TEST_F(SalesPrints, ReturnSheetPrintsSelectedReturns) {
 
 // What one return's saved text reads; %1 is today.
 const char EXPECTED_TEXT[] =
-    "                                              製表日期：%1　　製表人員：王小明　　檔案名稱：PG5　　\n"
+    "                                              "
+    "製表日期：%1　　製表人員：王小明　　檔案名稱：PG5　　\n"
     "                                                 範例公司\n"
     "                                              【 銷 退 單 】\n"
     "客戶編號：C001           統一編號：12345678    電話：02-2222                  銷貨單號：S7\n"
     "客戶名稱：客戶甲                                                              銷退單號：B1\n"
-    "發票抬頭：甲公司                                                              銷退日期：114/11/01\n"
+    "發票抬頭：甲公司                                                              "
+    "銷退日期：114/11/01\n"
     "交貨地址：台北松山                                                            頁　　次：1\n"
     "發票地址：台北信義\n"
-    "產品編號       產品名稱                單位       數量      單價 折扣(%)        金額 備　　　　　註\n"
+    "產品編號       產品名稱                單位       數量      單價 折扣(%)        金額 "
+    "備　　　　　註\n"
     "               產品規格\n"
-    "＝＝＝＝＝＝＝ ＝＝＝＝＝＝＝＝＝＝＝＝＝ ＝＝＝ ＝＝＝＝ ＝＝＝＝＝ ＝＝＝＝ ＝＝＝＝＝＝ ＝＝＝＝＝＝＝＝＝＝＝\n"
+    "＝＝＝＝＝＝＝ ＝＝＝＝＝＝＝＝＝＝＝＝＝ ＝＝＝ ＝＝＝＝ ＝＝＝＝＝ ＝＝＝＝ ＝＝＝＝＝＝ "
+    "＝＝＝＝＝＝＝＝＝＝＝\n"
     "G11            螺絲                    個            2       100      95         190\n"
     "               M3x10\n"
-    "備註：第一行                                稅率：5%        折 扣：10         總 金 額：               190\n"
-    "聯絡人：陳小姐        發 票：AB12345678     傳票號碼：V001                    加 值 稅：                10\n"
-    "業務員：111                                                                   含稅總計：               200\n"
-    "                                                                              付款方式：貨到幾日\n"
+    "備註：第一行                                稅率：5%        折 扣：10         總 金 額：      "
+    "         190\n"
+    "聯絡人：陳小姐        發 票：AB12345678     傳票號碼：V001                    加 值 稅：      "
+    "          10\n"
+    "業務員：111                                                                   含稅總計：      "
+    "         200\n"
+    "                                                                              "
+    "付款方式：貨到幾日\n"
     "經理：　　倉管：\n";
 
 // The saved text of one return, byte for byte (Big5, CR LF).
@@ -640,8 +686,8 @@ TEST_F(SalesPrints, EachLayoutWritesAPdfWithItsTexts) {
         options.companyLine = "範例公司 台北市";
         options.printDate = "114/11/05";
         auto sheet = BuildDocSheet(c.kind, c.layout, options, rows);
-        const QString text = PdfText(*sheet->document,
-                                     (keep.isEmpty() ? dir.path() : keep) + "/" + c.name + ".pdf");
+        const QString text =
+            PdfText(*sheet->document, (keep.isEmpty() ? dir.path() : keep) + "/" + c.name + ".pdf");
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << text.toStdString();
         EXPECT_TRUE(text.contains(c.no));
     }
