@@ -245,16 +245,19 @@ std::unique_ptr<TDocSheet> BuildDocSheet(const TDocPrintKind& kind, TSheetLayout
             {46, 91.8, "稅　　率：", "TAX", 24, false, ""},
             {89, 91.8, "含稅總計：", "TMONEY", 42, true, "#,##0"},
         };
+        // With terms text the box's right part is theirs: values stop short of its rule.
+        const double valueEnd = kind.terms.isEmpty() ? 196.3 : 134.5;
         for (const auto& t : totals) {
             const QString name = QString::fromUtf8(t.name);
             const QString label =
                 name == QLatin1String("PERSON") ? kind.personCaption : QString::fromUtf8(t.label);
             frame.addLabel(t.x, t.y, 18, 5, label, kLabel);
             const double vx = t.x + 18;
+            const double vw = std::min(t.w, valueEnd - vx);
             if (name == QLatin1String("WAYTEXT")) {
                 frame
                     .addExpression(
-                        vx, t.y, t.w, 5,
+                        vx, t.y, vw, 5,
                         [](const ReportDataSource& s) {
                             return QVariant(s.value("WAYNAME").toString().trimmed() +
                                             s.value("DAYTEXT").toString());
@@ -262,12 +265,12 @@ std::unique_ptr<TDocSheet> BuildDocSheet(const TDocPrintKind& kind, TSheetLayout
                         {}, kValue, Qt::AlignLeft | Qt::AlignVCenter)
                     .name = name;
             } else if (name == QLatin1String("PERSON")) {
-                field(frame, vx, t.y, t.w, kind.personField);
+                field(frame, vx, t.y, vw, kind.personField);
             } else if (name == QLatin1String("VOUCHERNO") && !kind.voucherValue) {
                 // The order prints the caption without a value.
             } else {
                 const QString mask = *t.mask ? QString::fromUtf8(t.mask) : MaskOf(name, li, kind);
-                ReportItem& v = field(frame, vx, t.y, t.w, name, t.right, mask);
+                ReportItem& v = field(frame, vx, t.y, vw, name, t.right, mask);
                 if (name == QLatin1String("TAX")) v.suffix = QStringLiteral("%");
             }
         }
@@ -278,10 +281,12 @@ std::unique_ptr<TDocSheet> BuildDocSheet(const TDocPrintKind& kind, TSheetLayout
         };
         if (!kind.terms.isEmpty()) {
             frame.addLine(135.5, 79.6, 135.5, 103.7);
+            // Six lines of terms still fit inside the box.
+            const double step = std::min(4.5, 23.0 / double(kind.terms.size()));
             double y = 80.4;
             for (const QString& t : kind.terms) {
-                frame.addLabel(137.6, y, 56.6, 4.4, t, ReportFont(QStringLiteral("標楷體"), 9));
-                y += 4.5;
+                frame.addLabel(137.6, y, 56.6, step, t, ReportFont(QStringLiteral("標楷體"), 9));
+                y += step;
             }
         }
         frame.addLabel(0, 105.3, 196.3, 5, options.companyLine, kValue).name =

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -242,7 +243,19 @@ TDocQueryForm::TDocQueryForm(QWidget* parent, TDocQueryKind kind)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(DBGrid1, 3);
-    layout->addWidget(DBGridD, 2);
+    if (kind_.sideColumns.empty()) {
+        layout->addWidget(DBGridD, 2);
+    } else {
+        DBGridD2 = new TDBGRIDW(this);
+        DBGridD2->setObjectName(QStringLiteral("DBGridD2"));
+        DBGridD2->SetDataSource(&sourceD_);
+        DBGridD2->SetReadOnly(true);
+        DBGridD2->SetColumns(kind_.sideColumns);
+        auto* lines = new QHBoxLayout;
+        lines->addWidget(DBGridD, 1);
+        lines->addWidget(DBGridD2, 1);
+        layout->addLayout(lines, 2);
+    }
 
     Search->chainKeys(btnQuery);
     connect(
@@ -269,6 +282,7 @@ TDocQueryForm::TDocQueryForm(QWidget* parent, TDocQueryKind kind)
 TDocQueryForm::~TDocQueryForm() {
     DBGrid1->SetDataSource(nullptr);
     DBGridD->SetDataSource(nullptr);
+    if (DBGridD2) DBGridD2->SetDataSource(nullptr);
     sourceM_.OnDataChange = nullptr;
 }
 

@@ -118,6 +118,9 @@ struct TDocQueryKind {
     QStringList sortCaptions;
     QString linesSql;  // the lines of one document, number bound as :NO
     std::vector<DBGridColumn> docColumns, lineColumns;
+    // A second grid on the same lines beside the first (the quotation's supply side); none when
+    // empty.
+    std::vector<DBGridColumn> sideColumns;
 };
 
 // The "多功查詢" dialog: shown modally, ChosenNo holds the chosen number (empty when left).
@@ -133,6 +136,7 @@ class TDocQueryForm : public TForm {
     QPushButton* btnExit = nullptr;
     TDBGRIDW* DBGrid1 = nullptr;
     TDBGRIDW* DBGridD = nullptr;
+    TDBGRIDW* DBGridD2 = nullptr;  // the side grid, when the kind has one
     TQuery qryMData, qryDData;
 
     void FormShow();

@@ -22,6 +22,7 @@
 #include "sales/quotecopy.h"
 #include "sales/quoteform.h"
 #include "sales/saleslists.h"
+#include "sales/salesprints.h"
 
 namespace {
 
@@ -61,8 +62,7 @@ TORDERAFORM::TORDERAFORM(QWidget* parent)
     buildHeader(header);
     layout->addWidget(header);
     BitBtn7 = addButtonRow(layout, "BitBtn7", QStringLiteral("銷貨單"));
-    // Of the shared row the order has the query, the quotation copy-in and the print (its print
-    // screen is not there yet).
+    // Of the shared row the order has the simple query, the quotation copy-in and the print.
     for (QPushButton* b : {BitBtn1, BitBtn3, finishButton_, BitBtn6, bnQryGetM, bnCntOKM})
         b->setVisible(false);
     addLines(layout);
@@ -80,6 +80,9 @@ TORDERAFORM::TORDERAFORM(QWidget* parent)
     onClick(BitBtn4, [this] { BitBtn4Click(); });
     onClick(BitBtn7, [this] { BitBtn7Click(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
+    onClick(BitBtn5, [this] {
+        RunDocPrint(OrderaPrintKind(), Table1().FieldValue(QStringLiteral("ORDERNO")).toString());
+    });
     DBEditW17->OnExit = [this] {
         if (Rules().HeaderEditing()) DBEditW1->setFocus();
     };
@@ -206,6 +209,7 @@ void TORDERAFORM::FormCreate() {
     bindLineFields();
     applyRights();
     BitBtn4->setEnabled(true);
+    BitBtn5->setEnabled(true);
     BitBtn2->setEnabled(Rules().rights.insert);
     // The slip button is for those who may use the sales slip at all.
     const auto slipRight = OpenBound(

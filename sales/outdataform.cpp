@@ -30,6 +30,7 @@
 #include "sales/orderaform.h"
 #include "sales/qrygetmform.h"
 #include "sales/saleslists.h"
+#include "sales/salesprints.h"
 
 namespace {
 
@@ -107,6 +108,14 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent)
     onClick(BitBtn3, [this] { BitBtn3Click(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
     onClick(bnCopyOut, [this] { bnCopyOutClick(); });
+    onClick(BitBtn1, [this] {
+        const QString no = RunDocQuery(OutdataQueryKind());
+        if (!no.isEmpty()) Table1().Locate(QStringLiteral("OUTNO"), no);
+        DBEditW1->setFocus();
+    });
+    onClick(BitBtn5, [this] {
+        RunDocPrint(OutdataPrintKind(), Table1().FieldValue(QStringLiteral("OUTNO")).toString());
+    });
     onClick(bnQryGetM, [this] { bnQryGetMClick(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
     onClick(CKBNoTaxPrice, [this] { CKBNoTaxPriceClick(); });
@@ -216,6 +225,8 @@ void TOUTDATAFORM::FormCreate() {
             "SELECT POWERA FROM POWERA WHERE USERID = :U AND COMPID = :C AND FORMID = :F"),
         {{"U", LoginUserID}, {"C", LoginCompID}, {"F", QStringLiteral("銷貨單列印(&G)")}});
     BitBtn5->setVisible(!printRight->IsEmpty());
+    BitBtn5->setEnabled(true);
+    BitBtn1->setEnabled(true);
     BitBtn4->setEnabled(true);
     if (TField* f = Table1().FindField(QStringLiteral("MONEYA")))
         f->SetDisplayFormat(QStringLiteral("#,##0.####"));

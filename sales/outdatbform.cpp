@@ -21,6 +21,7 @@
 #include "platform/ui/messagebox.h"
 #include "sales/outdataform.h"
 #include "sales/saleslists.h"
+#include "sales/salesprints.h"
 
 namespace {
 
@@ -62,9 +63,11 @@ TOUTDATBFORM::TOUTDATBFORM(QWidget* parent)
     layout->addWidget(header);
     addButtonRow(layout);
     bbtnOutBFinish = finishButton_;
-    // No lend note is returned; the query and prints wait for their screens.
+    // No lend note is returned.
     BitBtn3->setVisible(false);
     BitBtn2->setEnabled(true);
+    BitBtn1->setEnabled(true);
+    BitBtn5->setEnabled(true);
     addLines(layout);
 
     auto* totals = new QHBoxLayout;
@@ -86,6 +89,14 @@ TOUTDATBFORM::TOUTDATBFORM(QWidget* parent)
     onClick(BitBtn2, [this] { BitBtn2Click(); });
     onClick(BitBtn4, [this] { BitBtn3Click(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
+    onClick(BitBtn1, [this] {
+        const QString no = RunDocQuery(OutdatbQueryKind());
+        if (!no.isEmpty()) Table1().Locate(QStringLiteral("OUTBNO"), no);
+        DBEditW1->setFocus();
+    });
+    onClick(BitBtn5, [this] {
+        RunDocPrint(OutdatbPrintKind(), Table1().FieldValue(QStringLiteral("OUTBNO")).toString());
+    });
     onClick(bnQryGetM, [this] {
         showSettlement(new TQryGetMForm, Table1().FieldValue(QStringLiteral("OUTBNO")).toString(), 1);
     });

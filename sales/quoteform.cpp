@@ -2,6 +2,7 @@
 #include "sales/quoteform.h"
 
 #include "documents/docprint.h"
+#include "sales/salesprints.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,6 +103,11 @@ TQUOTEFORM::TQUOTEFORM(QWidget* parent)
         [this](int slot) { PriceChosen(slot); });
     onClick(bbtnFinish, [this] { bbtnFinishClick(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
+    onClick(BitBtn1, [this] {
+        const QString no = RunDocQuery(QuoteQueryKind());
+        if (!no.isEmpty()) Table1().Locate(QStringLiteral("QUOTENO"), no);
+        DBEditW1->setFocus();
+    });
     // The sheet's dialog belongs to purchasing: reached by its registered name.
     onClick(BitBtn5, [this] {
         CallUpSheetDialog(QStringLiteral("QPG45FORM"), QStringLiteral("報價單列印報價條件"),
@@ -145,7 +151,7 @@ void TQUOTEFORM::FormCreate() {
                                    "AND COMPID = :C AND FORMID = :F"),
                     {{"U", LoginUserID}, {"C", LoginCompID}, {"F", QStringLiteral("訂購單(&O)")}}) >
         0);
-    BitBtn1->setEnabled(false);
+    BitBtn1->setEnabled(true);
     BitBtn5->setEnabled(true);
     BitBtn6->setEnabled(true);
     DBGRIDW2->SetReadOnly(true);

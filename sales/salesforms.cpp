@@ -6,6 +6,7 @@
 #include "sales/orderaform.h"
 #include "sales/outdataform.h"
 #include "sales/outdatbform.h"
+#include "sales/qpg5form.h"
 #include "sales/quoteform.h"
 
 void RegisterSalesForms() {
@@ -14,4 +15,6 @@ void RegisterSalesForms() {
     FormRegistry::Register(QStringLiteral("ORDERAFORM"), [] { return new TORDERAFORM; });
     FormRegistry::Register(QStringLiteral("QUOTEFORM"), [] { return new TQUOTEFORM; });
     FormRegistry::Register(QStringLiteral("APRForm"), [] { return new TAPRForm; });
+    // The sales return sheet's conditions: opened by name, no menu item leads there.
+    FormRegistry::Register(QStringLiteral("QPG5FORM"), [] { return new TQPG5FORM; });
 }

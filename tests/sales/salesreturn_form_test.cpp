@@ -49,9 +49,9 @@ class SalesReturnForm : public SalesReturnFixture {
 TEST_F(SalesReturnForm, AReturnEnteredFromItsSlipFinishesRestoresAndCancels) {
     EXPECT_EQ(form_->BitBtn2->text(), "代入銷貨單");
     EXPECT_TRUE(form_->BitBtn2->isEnabled());
-    // Screens still to come are not offered.
-    for (QPushButton* b : {form_->BitBtn1, form_->BitBtn5, form_->BitBtn6})
-        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(form_->BitBtn1->isEnabled());  // 多功查詢
+    EXPECT_TRUE(form_->BitBtn5->isEnabled());  // 列印
+    EXPECT_FALSE(form_->BitBtn6->isEnabled());
 
     key(Qt::Key_F8);
     ASSERT_EQ(form_->Table1().State(), dsInsert);

@@ -401,7 +401,7 @@ TEST_F(SalesSlipForm, ViewerHasNoButtonThatChangesASlip) {
     EXPECT_FALSE(form_->BitBtn5->isVisibleTo(form_));  // no "銷貨單列印(&G)" row
 }
 
-TEST_F(SalesSlipForm, MenuFormNameOpensTheSlipAndLaterWorkButtonsStayDisabled) {
+TEST_F(SalesSlipForm, MenuFormNameOpensTheSlipWithItsQueryAndPrintButtons) {
     RegisterSalesForms();
     form_->Free();
     form_ = nullptr;
@@ -409,8 +409,10 @@ TEST_F(SalesSlipForm, MenuFormNameOpensTheSlipAndLaterWorkButtonsStayDisabled) {
     form_ = qobject_cast<TOUTDATAFORM*>(created);
     ASSERT_NE(form_, nullptr);
     EXPECT_EQ(form_->Caption(), "銷貨單");
-    for (QPushButton* b : {form_->BitBtn1, form_->BitBtn3, form_->BitBtn5, form_->BitBtn6})
+    for (QPushButton* b : {form_->BitBtn3, form_->BitBtn6})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(form_->BitBtn1->isEnabled());         // 多功查詢
+    EXPECT_TRUE(form_->BitBtn5->isEnabled());         // 列印
     EXPECT_TRUE(form_->BitBtn2->isEnabled());         // 代入訂購單: the sales order exists
     EXPECT_TRUE(form_->bnCopyOut->isEnabled());       // 銷單複製 with drawn numbers
     EXPECT_TRUE(form_->BitBtn5->isVisibleTo(form_));  // ZELVAR holds the print right

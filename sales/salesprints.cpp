@@ -1,0 +1,567 @@
+// The sales kinds of the search and print family as data.
+#include "sales/salesprints.h"
+
+namespace {
+
+const QString kPayWays = QStringLiteral("SELECT WAYNO, WAYNAME FROM PAYWAYS ORDER BY WAYNO");
+// Names shown, ids kept: the search matches the id.
+const QString kSalesPeople = QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID");
+
+TSearchField Text(const char* caption, const char* column, TMatch match, bool onLines = false) {
+    return {QString::fromUtf8(caption), QString::fromUtf8(column), match, onLines, {}};
+}
+TSearchField Dates(const char* caption, const char* column) {
+    return {QString::fromUtf8(caption), QString::fromUtf8(column), TMatch::DateRange, false, {}};
+}
+TSearchField Ways(const char* caption, const char* column) {
+    return {QString::fromUtf8(caption), QString::fromUtf8(column), TMatch::Code, false, kPayWays};
+}
+TSearchField SalesPeople(const char* column) {
+    return {QStringLiteral("業務人員"), QString::fromUtf8(column), TMatch::Id, false, kSalesPeople};
+}
+
+std::vector<TSortChoice> Sorts(std::initializer_list<std::pair<const char*, const char*>> list,
+                               QStringList& captions) {
+    std::vector<TSortChoice> out;
+    captions.clear();
+    for (const auto& [caption, order] : list) {
+        out.push_back({QString::fromUtf8(caption), QString::fromUtf8(order)});
+        captions << QString::fromUtf8(caption);
+    }
+    return out;
+}
+
+std::vector<DBGridColumn> Columns(std::initializer_list<std::pair<const char*, const char*>> list) {
+    std::vector<DBGridColumn> out;
+    for (const auto& [field, title] : list)
+        out.emplace_back(QString::fromUtf8(field), QString::fromUtf8(title), 90);
+    return out;
+}
+
+// The plain layouts' header band: the number first, then the partner row (name, customer number,
+// uniform number, phone at the right end), the second row and the invoice row.
+std::vector<TSheetText> HeaderRows(
+    const char* noLabel, const char* noField,
+    std::initializer_list<std::pair<const char*, const char*>> rest) {
+    std::vector<TSheetText> rows{
+        {0, 3.2, 70, QString::fromUtf8(noLabel), QString::fromUtf8(noField)}};
+    const double ys[] = {8.7, 13.8, 18.8};
+    const double xs[] = {0, 70, 128}, ws[] = {68, 56, 68};
+    int i = 0;
+    for (const auto& [label, field] : rest) {
+        if (*label)
+            rows.push_back({xs[i % 3], ys[i / 3], ws[i % 3], QString::fromUtf8(label),
+                            QString::fromUtf8(field)});
+        ++i;
+    }
+    rows[3].w = 38;
+    rows.push_back({168, 8.7, 28, QStringLiteral("電話："), QStringLiteral("TELNUM1")});
+    return rows;
+}
+
+// The pre-printed form's places shared by the three members; each member renames its own.
+std::vector<TSheetPlace> SalesPlaces() {
+    return {
+        {0, 26.7, 60, "DOCNO"},
+        {0.3, 163.5, 25, "PRINTDATE"},
+        {0.3, 187.4, 7.9, "PAGE", true},
+        {6.9, 25.7, 46, "CORP"},
+        {6.9, 73.6, 48, "CUSFACNO"},
+        {6.6, 123.3, 42, "UNIFORM"},
+        {6.6, 166.7, 30, "TELNUM1"},
+        {11.6, 27.3, 45, "SECOND"},
+        {11.9, 73.8, 48, "DOCDATE"},
+        {11.9, 124.1, 72, "ADDRESS"},
+        {16.4, 27.3, 39, "BILLNO"},
+        {16.7, 67.7, 65, "BILLCORP"},
+        {16.7, 134.1, 62, "BIADDRESS"},
+        {99.5, 24.9, 50, "VOUCHERNO"},
+        {99.7, 76.5, 17, "WAYNAME"},
+        {99.7, 93.7, 20, "DAYTEXT"},
+        {99.7, 116.1, 14.6, "MONEYA", true},
+        {104.0, 26.2, 45, "NAME1"},
+        {104.2, 60.1, 16.4, "DISCOUNT", true, "#,##0"},
+        {104.0, 107.7, 18.8, "TAXMONEY", true, "#,##0"},
+        {108.5, 69.9, 6.6, "TAX", true, {}, "%"},
+        {108.5, 117.2, 14.0, "TMONEY", true, "#,##0"},
+        {108.7, 25.9, 40, "SALESNAME"},
+        {113.8, 25.4, 142.9, "NOTE"},
+    };
+}
+
+TSheetPlace* Place(std::vector<TSheetPlace>& places, const char* field) {
+    for (TSheetPlace& p : places)
+        if (p.field == QLatin1String(field)) return &p;
+    return nullptr;
+}
+void Rename(std::vector<TSheetPlace>& places, const char* field, const char* to) {
+    if (TSheetPlace* p = Place(places, field)) p->field = QString::fromUtf8(to);
+}
+void Drop(std::vector<TSheetPlace>& places, const char* field) {
+    std::erase_if(places, [&](const TSheetPlace& p) { return p.field == QLatin1String(field); });
+}
+
+// The lines statement of a print on the member's lines table.
+QString PrintLines(const char* table, const char* alias, const char* key) {
+    return QStringLiteral(
+               "SELECT %2.%3 AS %3, %2.STOREID AS STOREID, STORE.STORENAME AS STORENAME, "
+               "%2.GOODSID AS GOODSID, %2.SUBNO AS SUBNO, %2.GOODSNO AS GOODSNO, "
+               "%2.CFGOODSNO AS CFGOODSNO, %2.GOODSNAME AS GOODSNAME, %2.FORMATA AS FORMATA, "
+               "%2.QTY AS QTY, %2.PRICE AS PRICE, %2.DISCOUNT AS DISCOUNT, %2.NOTE AS NOTE, "
+               "%2.QTYU AS QTYU, %2.UNIT AS UNIT, %2.PRICEU AS PRICEU, "
+               "%2.PRICEU*%2.QTYU*%2.DISCOUNT/100 AS TPRICE, %2.GOODSCOST AS GOODSCOST "
+               "FROM %1 AS %2 INNER JOIN STORE AS STORE ON %2.STOREID=STORE.STOREID "
+               "WHERE %2.%3 = :NO ORDER BY %2.%3, %2.SUBNO")
+        .arg(QString::fromUtf8(table), QString::fromUtf8(alias), QString::fromUtf8(key));
+}
+
+const QStringList kAmountFields = {"MONEYA", "TAXMONEY", "TMONEY", "DISCOUNT"};
+
+}  // namespace
+
+// --- the "多功查詢" dialogs
+
+TDocQueryKind QuoteQueryKind() {
+    TDocQueryKind k;
+    k.formName = QStringLiteral("QryQuoteForm");
+    k.caption = QStringLiteral("報價單查詢畫面");
+    k.noField = QStringLiteral("QUOTENO");
+    TDocSearch& s = k.search;
+    s.selectFrom = QStringLiteral(
+        "SELECT DISTINCT QUOTE.QUOTENO QUOTENO, QUOTE.QUOTEDATE QUOTEDATE, "
+        "QUOTE.VALIDDATE VALIDDATE, QUOTE.CUSFACID CUSFACID, QUOTE.CUSFACNO CUSFACNO, "
+        "CUS.CORP CORP, QUOTE.GETWAY GETWAY, PAYWAYS.WAYNAME WAYNAME, QUOTE.NOTE NOTE, "
+        "QUOTE.NOTE NOTESTR "
+        "FROM QUOTE QUOTE "
+        "INNER JOIN CUSFAC CUS ON QUOTE.CUSFACID=CUS.CUSFACID "
+        "INNER JOIN PAYWAYS PAYWAYS ON QUOTE.GETWAY=PAYWAYS.WAYNO");
+    s.lineJoin = QStringLiteral("INNER JOIN QUOTES QUOTES ON QUOTE.QUOTENO=QUOTES.QUOTENO");
+    s.where = QStringLiteral("WHERE QUOTE.QUOTENO IS NOT NULL");
+    s.fields = {Text("報價單號", "QUOTE.QUOTENO", TMatch::Prefix),
+                Dates("報價日期", "QUOTE.QUOTEDATE"),
+                Dates("有效日期", "QUOTE.VALIDDATE"),
+                Text("客戶編號", "QUOTE.CUSFACNO", TMatch::Prefix),
+                Text("客戶名稱", "CUS.CORP", TMatch::Contains),
+                Ways("付款方式", "QUOTE.GETWAY"),
+                Text("備註", "QUOTE.NOTE", TMatch::Contains),
+                Text("(明細)產品編號", "QUOTES.GOODSNO", TMatch::Contains, true),
+                Text("(明細)產品名稱", "QUOTES.GOODSNAME", TMatch::Contains, true),
+                Text("(明細)備註", "QUOTES.NOTE", TMatch::Contains, true)};
+    s.sorts = Sorts({{"報價日期", "ORDER BY QUOTEDATE,QUOTENO"},
+                     {"報價單號", "ORDER BY QUOTENO"},
+                     {"客戶編號", "ORDER BY CUSFACNO,QUOTEDATE,QUOTENO"},
+                     {"付款方式", "ORDER BY GETWAY,QUOTEDATE,QUOTENO"}},
+                    k.sortCaptions);
+    s.defaultSort = QStringLiteral("ORDER BY QUOTEDATE,QUOTENO");
+    // The subtotals have no stored value and show empty.
+    k.linesSql = QStringLiteral(
+        "SELECT QUOTES.QUOTENO QUOTENO, QUOTES.SUBNO SUBNO, QUOTES.GOODSNO GOODSNO, "
+        "QUOTES.GOODSNAME GOODSNAME, QUOTES.UNIT UNIT, QUOTES.TMP_QTYU TMP_QTYU, "
+        "QUOTES.TMP_PRICEU TMP_PRICEU, QUOTES.PRICE PRICE, QUOTES.QTY QTY, QUOTES.NOTE NOTE, "
+        "NULL TMP_TPRICE, NULL TPRICE "
+        "FROM QUOTES QUOTES WHERE QUOTES.QUOTENO = :NO ORDER BY QUOTENO,SUBNO");
+    k.docColumns = Columns({{"QUOTENO", "報價單號"},
+                            {"QUOTEDATE", "報價日期"},
+                            {"VALIDDATE", "有效日期"},
+                            {"CUSFACNO", "客戶編號"},
+                            {"CORP", "客戶名稱"},
+                            {"WAYNAME", "付款方式"},
+                            {"NOTESTR", "備註"}});
+    k.lineColumns = Columns({{"GOODSNO", "產品編號"},
+                             {"GOODSNAME", "產品名稱"},
+                             {"TMP_QTYU", "報價數量"},
+                             {"UNIT", "單位"},
+                             {"TMP_PRICEU", "報價單價"},
+                             {"TMP_TPRICE", "報價小計"}});
+    k.sideColumns = Columns({{"QTY", "供貨量"},
+                             {"UNIT", "單位"},
+                             {"PRICE", "單價"},
+                             {"TPRICE", "小計"},
+                             {"NOTE", "備註"}});
+    return k;
+}
+
+TDocQueryKind OutdataQueryKind() {
+    TDocQueryKind k;
+    k.formName = QStringLiteral("QryOutdataForm");
+    k.caption = QStringLiteral("銷貨單查詢畫面");
+    k.noField = QStringLiteral("OUTNO");
+    TDocSearch& s = k.search;
+    s.selectFrom = QStringLiteral(
+        "SELECT DISTINCT OUT.OUTNO OUTNO, OUT.OUTDATE OUTDATE, OUT.CUSFACNO CUSFACNO, "
+        "CUS.CORP CORP, OUT.BILLNO BILLNO, OUT.NAME1 NAME1, SALES.SALESID SALESID, "
+        "SALES.NAMEA SALESNAME, OUT.GETWAY GETWAY, PAYWAYS.WAYNAME WAYNAME, OUT.NOTE NOTE "
+        "FROM OUTDATA OUT "
+        "INNER JOIN CUSFAC CUS ON OUT.CUSFACID=CUS.CUSFACID "
+        "INNER JOIN SALES SALES ON OUT.SALESID=SALES.SALESID "
+        "INNER JOIN PAYWAYS PAYWAYS ON OUT.GETWAY=PAYWAYS.WAYNO");
+    s.lineJoin = QStringLiteral("INNER JOIN OUTDATAS AS OUTS ON OUT.OUTNO=OUTS.OUTNO");
+    s.where = QStringLiteral("WHERE OUT.OUTNO IS NOT NULL");
+    s.fields = {Text("銷貨單號", "OUT.OUTNO", TMatch::Prefix),
+                Dates("銷貨日期", "OUT.OUTDATE"),
+                Text("客戶編號", "OUT.CUSFACNO", TMatch::Prefix),
+                Text("客戶名稱", "CUS.CORP", TMatch::Contains),
+                Text("發票號碼", "OUT.BILLNO", TMatch::Prefix),
+                SalesPeople("OUT.SALESID"),
+                Ways("付款方式", "OUT.GETWAY"),
+                Text("備註", "OUT.NOTE", TMatch::Contains),
+                Text("(明細)產品編號", "OUTS.GOODSNO", TMatch::Contains, true),
+                Text("(明細)產品名稱", "OUTS.GOODSNAME", TMatch::Contains, true),
+                Text("(明細)備註", "OUTS.NOTE", TMatch::Contains, true)};
+    s.sorts = Sorts({{"銷貨日期", "ORDER BY OUTDATE,OUTNO"},
+                     {"銷貨單號", "ORDER BY OUTNO"},
+                     {"客戶編號", "ORDER BY CUSFACNO,OUTDATE,OUTNO"},
+                     {"發票號碼", "ORDER BY BILLNO,OUTDATE,OUTNO"},
+                     {"業務人員", "ORDER BY SALESID,OUTDATE,OUTNO"},
+                     {"付款方式", "ORDER BY GETWAY,OUTDATE,OUTNO"}},
+                    k.sortCaptions);
+    s.defaultSort = QStringLiteral("ORDER BY OUTDATE,OUTNO");
+    k.linesSql = QStringLiteral(
+        "SELECT OUTS.OUTNO OUTNO, OUTS.SUBNO SUBNO, OUTS.GOODSNO GOODSNO, "
+        "OUTS.GOODSNAME GOODSNAME, OUTS.QTY QTY, OUTS.PRICE PRICE, OUTS.NOTE NOTE, "
+        "OUTS.DISCOUNT DISCOUNT FROM OUTDATAS OUTS WHERE OUTS.OUTNO = :NO ORDER BY OUTNO,SUBNO");
+    k.docColumns = Columns({{"OUTNO", "銷貨單號"},
+                            {"OUTDATE", "銷貨日期"},
+                            {"CUSFACNO", "客戶編號"},
+                            {"CORP", "客戶名稱"},
+                            {"NAME1", "聯絡人"},
+                            {"NOTE", "備註"},
+                            {"SALESNAME", "業務員"},
+                            {"BILLNO", "發票號碼"},
+                            {"WAYNAME", "付款方式"}});
+    k.lineColumns = Columns({{"GOODSNO", "產品編號"},
+                             {"GOODSNAME", "產品名稱"},
+                             {"QTY", "數量"},
+                             {"PRICE", "單價 "},
+                             {"DISCOUNT", "明細折扣(%)"},
+                             {"NOTE", "備註"}});
+    k.lineColumns[4].DisplayFormat = QStringLiteral("###%");
+    return k;
+}
+
+TDocQueryKind OutdatbQueryKind() {
+    TDocQueryKind k;
+    k.formName = QStringLiteral("QryOutDatbForm");
+    k.caption = QStringLiteral("銷退單查詢畫面");
+    k.noField = QStringLiteral("OUTBNO");
+    TDocSearch& s = k.search;
+    s.selectFrom = QStringLiteral(
+        "SELECT DISTINCT OUTB.OUTBNO OUTBNO, OUTB.OUTNO OUTNO, OUTB.OUTBDATE OUTBDATE, "
+        "OUTB.CUSFACNO CUSFACNO, CUS.CORP CORP, OUTB.BILLNO BILLNO, OUTB.NAME1 NAME1, "
+        "OUTB.SALESID SALESID, SALES.NAMEA SALESNAME, OUTB.PAYWAY PAYWAY, "
+        "PAYWAYS.WAYNAME WAYNAME, OUTB.NOTE NOTE "
+        "FROM OUTDATB OUTB "
+        "INNER JOIN CUSFAC CUS ON OUTB.CUSFACID=CUS.CUSFACID "
+        "INNER JOIN SALES SALES ON OUTB.SALESID=SALES.SALESID "
+        "INNER JOIN PAYWAYS PAYWAYS ON OUTB.PAYWAY=PAYWAYS.WAYNO");
+    s.lineJoin = QStringLiteral("INNER JOIN OUTDATBS AS OUTBS ON OUTB.OUTBNO=OUTBS.OUTBNO");
+    s.where = QStringLiteral("WHERE OUTB.OUTBNO IS NOT NULL");
+    s.fields = {Text("銷退單號", "OUTB.OUTBNO", TMatch::Prefix),
+                Dates("銷退日期", "OUTB.OUTBDATE"),
+                Text("客戶編號", "OUTB.CUSFACNO", TMatch::Prefix),
+                Text("客戶名稱", "CUS.CORP", TMatch::Contains),
+                Text("發票號碼", "OUTB.BILLNO", TMatch::Prefix),
+                Text("銷貨單號", "OUTB.OUTNO", TMatch::Prefix),
+                SalesPeople("OUTB.SALESID"),
+                Ways("付款方式", "OUTB.PAYWAY"),
+                Text("備註", "OUTB.NOTE", TMatch::Contains),
+                Text("(明細)產品編號", "OUTBS.GOODSNO", TMatch::Contains, true),
+                Text("(明細)產品名稱", "OUTBS.GOODSNAME", TMatch::Contains, true),
+                Text("(明細)備註", "OUTBS.NOTE", TMatch::Contains, true)};
+    s.sorts = Sorts({{"銷退日期", "ORDER BY OUTBDATE,OUTBNO"},
+                     {"銷退單號", "ORDER BY OUTBNO"},
+                     {"客戶編號", "ORDER BY CUSFACNO,OUTBDATE,OUTBNO"},
+                     {"發票號碼", "ORDER BY BILLNO,OUTBDATE,OUTBNO"},
+                     {"銷貨單號", "ORDER BY OUTNO"},
+                     {"業務人員", "ORDER BY SALESID,OUTBDATE,OUTBNO"},
+                     {"付款方式", "ORDER BY PAYWAY,OUTBDATE,OUTBNO"}},
+                    k.sortCaptions);
+    s.defaultSort = QStringLiteral("ORDER BY OUTBDATE,OUTBNO");
+    k.linesSql = QStringLiteral(
+        "SELECT OUTBS.OUTBNO OUTBNO, OUTBS.SUBNO SUBNO, OUTBS.GOODSNO GOODSNO, "
+        "OUTBS.GOODSNAME GOODSNAME, OUTBS.QTY QTY, OUTBS.PRICE PRICE, OUTBS.NOTE NOTE "
+        "FROM OUTDATBS OUTBS WHERE OUTBS.OUTBNO = :NO ORDER BY OUTBNO,SUBNO");
+    k.docColumns = Columns({{"OUTBNO", "銷退單號"},
+                            {"OUTBDATE", "銷退日期"},
+                            {"CUSFACNO", "客戶編號"},
+                            {"CORP", "客戶名稱"},
+                            {"NOTE", "備註"},
+                            {"NAME1", "聯絡人"},
+                            {"OUTNO", "銷貨單號"},
+                            {"SALESNAME", "業務人員"},
+                            {"BILLNO", "發票號碼"},
+                            {"WAYNAME", "付款方式"}});
+    k.lineColumns = Columns({{"GOODSNO", "產品編號"},
+                             {"GOODSNAME", "產品名稱"},
+                             {"QTY", "數量"},
+                             {"PRICE", "單價"},
+                             {"NOTE", "備註"}});
+    return k;
+}
+
+// --- the print screens
+
+TDocPrintKind OutdataPrintKind() {
+    TDocPrintKind k;
+    k.formName = QStringLiteral("PrintOutForm");
+    k.caption = QStringLiteral("銷貨單列印畫面");
+    k.titleWord = QStringLiteral("【銷貨單】");
+    k.noField = QStringLiteral("OUTNO");
+    k.wayField = QStringLiteral("GETWAY");
+    k.dayField = QStringLiteral("GETDAY");
+    TDocSearch& s = k.search;
+    s.selectFrom = QStringLiteral(
+        "SELECT OUT.OUTNO AS OUTNO, OUT.ORDERNO AS ORDERNO, OUT.OUTDATE AS OUTDATE, "
+        "OUT.CUSFACNO AS CUSFACNO, CUS.CORP AS CORP, OUT.UNIFORM AS UNIFORM, OUT.NAME1 AS NAME1, "
+        "CUS.TELNUM1 AS TELNUM1, OUT.BILLNO AS BILLNO, OUT.BILLCORP AS BILLCORP, "
+        "OUT.BIADDRESS AS BIADDRESS, OUT.TRADDRESS AS TRADDRESS, OUT.SALESID AS SALESID, "
+        "SALES.NAMEA AS SALESNAME, OUT.SALETYPE AS SALETYPE, PAYWAYS.WAYNAME AS WAYNAME, "
+        "OUT.VOUCHERNO AS VOUCHERNO, OUT.TAX AS TAX, OUT.MONEYA AS MONEYA, "
+        "OUT.OKMONEY AS OKMONEY, (OUT.MONEYA*OUT.TAX)/100 AS TAXMONEY, OUT.TMONEY AS TMONEY, "
+        "OUT.GETWAY AS GETWAY, OUT.GETDAY AS GETDAY, OUT.DISCOUNT AS DISCOUNT, OUT.NOTE AS NOTE "
+        "FROM OUTDATA AS OUT "
+        "INNER JOIN CUSFAC AS CUS ON OUT.CUSFACID=CUS.CUSFACID "
+        "INNER JOIN SALES AS SALES ON OUT.SALESID=SALES.SALESID "
+        "INNER JOIN PAYWAYS AS PAYWAYS ON OUT.GETWAY=PAYWAYS.WAYNO");
+    s.where = QStringLiteral("WHERE OUT.OUTNO IS NOT NULL");
+    s.fields = {Text("銷貨單號", "OUT.OUTNO", TMatch::Equal),
+                Dates("銷貨日期", "OUT.OUTDATE"),
+                Text("客戶編號", "OUT.CUSFACNO", TMatch::Prefix),
+                Text("客戶名稱", "CUS.CORP", TMatch::Contains),
+                Text("發票號碼", "OUT.BILLNO", TMatch::Prefix),
+                SalesPeople("OUT.SALESID"),
+                Ways("付款方式", "OUT.GETWAY"),
+                Text("備註", "OUT.NOTE", TMatch::Contains)};
+    s.sorts = Sorts({{"銷貨日期", "ORDER BY OUTDATE,OUTNO"},
+                     {"銷貨單號", "ORDER BY OUTNO"},
+                     {"客戶編號", "ORDER BY CUSFACNO,OUTDATE,OUTNO"},
+                     {"發票號碼", "ORDER BY BILLNO,OUTDATE,OUTNO"},
+                     {"業務人員", "ORDER BY SALESID,OUTDATE,OUTNO"},
+                     {"付款方式", "ORDER BY GETWAY,OUTDATE,OUTNO"}},
+                    k.sortCaptions);
+    s.defaultSort = QStringLiteral("ORDER BY OUTDATE,OUTNO");
+    k.linesSql = PrintLines("OUTDATAS", "OUTS", "OUTNO");
+    k.listColumns = Columns({{"OUTNO", "銷貨單號"},
+                             {"ORDERNO", "訂購單號"},
+                             {"OUTDATE", "銷貨日期"},
+                             {"CUSFACNO", "客戶編號"},
+                             {"CORP", "客戶名稱"},
+                             {"UNIFORM", "統一編號"},
+                             {"NAME1", "負責人"},
+                             {"TELNUM1", "電話"},
+                             {"BILLNO", "發票號碼"},
+                             {"BILLCORP", "發票抬頭"},
+                             {"BIADDRESS", "發票住址"},
+                             {"TRADDRESS", "交貨住址"},
+                             {"SALESNAME", "業務員"},
+                             {"TAX", "稅率"},
+                             {"MONEYA", "未稅金額"},
+                             {"OKMONEY", "已沖金額"},
+                             {"TMONEY", "單據金額"},
+                             {"DISCOUNT", "折讓金額"},
+                             {"WAYNAME", "付款方式"}});
+    k.headerRows = HeaderRows("銷貨單號：", "OUTNO",
+                              {{"貴寶號：", "CORP"},
+                               {"客戶編號：", "CUSFACNO"},
+                               {"統一編號：", "UNIFORM"},
+                               {"訂購單號：", "ORDERNO"},
+                               {"銷貨日期：", "OUTDATE"},
+                               {"交貨地址：", "TRADDRESS"},
+                               {"發票號碼：", "BILLNO"},
+                               {"發票抬頭：", "BILLCORP"},
+                               {"發票住址：", "BIADDRESS"}});
+    std::vector<TSheetPlace> places = SalesPlaces();
+    Rename(places, "DOCNO", "OUTNO");
+    Rename(places, "SECOND", "ORDERNO");
+    Rename(places, "DOCDATE", "OUTDATE");
+    Rename(places, "ADDRESS", "TRADDRESS");
+    k.places = places;
+    k.personCaption = QStringLiteral("業務人員：");
+    k.personField = QStringLiteral("SALESNAME");
+    k.terms = {"１‧上列貨品之貨品名稱、規格、", "　　數量經點收無誤。",
+               "２‧貨品退換貨方式，皆依本公司", "　　之貨品退換辦法處理。",
+               "３‧買方未付清貨款前，本單所列", "　　貨品為本公司所有。"};
+    k.noteGated[0] = k.noteGated[2] = false;
+    k.noteGated[1] = true;
+    for (auto& f : k.amountFields) f = kAmountFields;
+    k.prePrintedLength = 153;
+    return k;
+}
+
+TDocPrintKind OrderaPrintKind() {
+    TDocPrintKind k = OutdataPrintKind();
+    k.formName = QStringLiteral("PrintOrderaForm");
+    k.caption = QStringLiteral("訂購單列印畫面");
+    k.titleWord = QStringLiteral("【訂購單】");
+    k.noField = QStringLiteral("ORDERNO");
+    TDocSearch& s = k.search;
+    // The order stores no total: it is worked out here.
+    s.selectFrom = QStringLiteral(
+        "SELECT ORDERA.ORDERNO AS ORDERNO, ORDERA.ORDERDATE AS ORDERDATE, "
+        "ORDERA.GETDATE AS GETDATE, ORDERA.CUSFACNO AS CUSFACNO, CUS.CORP AS CORP, "
+        "ORDERA.UNIFORM AS UNIFORM, ORDERA.NAME1 AS NAME1, CUS.TELNUM1 AS TELNUM1, "
+        "ORDERA.BILLCORP AS BILLCORP, ORDERA.BIADDRESS AS BIADDRESS, "
+        "ORDERA.TRADDRESS AS TRADDRESS, ORDERA.SALESID AS SALESID, SALES.NAMEA AS SALESNAME, "
+        "PAYWAYS.WAYNAME AS WAYNAME, ORDERA.TAX AS TAX, ORDERA.MONEYA AS MONEYA, "
+        "(ORDERA.MONEYA*ORDERA.TAX)/100 AS TAXMONEY, "
+        "ORDERA.MONEYA+(ORDERA.MONEYA*ORDERA.TAX)/100-ORDERA.DISCOUNT AS TMONEY, "
+        "ORDERA.GETWAY AS GETWAY, ORDERA.GETDAY AS GETDAY, ORDERA.DISCOUNT AS DISCOUNT, "
+        "ORDERA.NOTE AS NOTE "
+        "FROM ORDERA AS ORDERA "
+        "INNER JOIN CUSFAC AS CUS ON ORDERA.CUSFACID=CUS.CUSFACID "
+        "INNER JOIN SALES AS SALES ON ORDERA.SALESID=SALES.SALESID "
+        "INNER JOIN PAYWAYS AS PAYWAYS ON ORDERA.GETWAY=PAYWAYS.WAYNO");
+    s.where = QStringLiteral("WHERE ORDERA.ORDERNO IS NOT NULL");
+    s.fields = {Text("訂購單號", "ORDERA.ORDERNO", TMatch::Prefix),
+                Dates("訂購日期", "ORDERA.ORDERDATE"),
+                Text("客戶編號", "ORDERA.CUSFACNO", TMatch::Prefix),
+                Text("客戶名稱", "CUS.CORP", TMatch::Contains),
+                SalesPeople("ORDERA.SALESID"),
+                Ways("付款方式", "ORDERA.GETWAY"),
+                Text("備註", "ORDERA.NOTE", TMatch::Contains)};
+    s.sorts = Sorts({{"訂購日期", "ORDER BY ORDERDATE,ORDERNO"},
+                     {"訂購單號", "ORDER BY ORDERNO"},
+                     {"客戶編號", "ORDER BY CUSFACNO,ORDERDATE,ORDERNO"},
+                     {"業務人員", "ORDER BY SALESID,ORDERDATE,ORDERNO"},
+                     {"付款方式", "ORDER BY GETWAY,ORDERDATE,ORDERNO"}},
+                    k.sortCaptions);
+    s.defaultSort = QStringLiteral("ORDER BY ORDERDATE,ORDERNO");
+    k.linesSql = PrintLines("ORDERS", "ORDERS", "ORDERNO");
+    k.listColumns = Columns({{"ORDERNO", "訂購單號"},
+                             {"ORDERDATE", "訂購日期"},
+                             {"CUSFACNO", "客戶編號"},
+                             {"CORP", "客戶名稱"},
+                             {"UNIFORM", "統一編號"},
+                             {"NAME1", "連絡人"},
+                             {"TELNUM1", "電話"},
+                             {"BILLCORP", "發票抬頭"},
+                             {"BIADDRESS", "發票住址"},
+                             {"TRADDRESS", "送貨地址"},
+                             {"SALESNAME", "業務人員"},
+                             {"WAYNAME", "付款方式"},
+                             {"TAX", "稅率"},
+                             {"MONEYA", "未稅金額"},
+                             {"TAXMONEY", "稅額"},
+                             {"TMONEY", "單據金額"}});
+    k.headerRows = HeaderRows("訂購單號：", "ORDERNO",
+                              {{"貴寶號：", "CORP"},
+                               {"客戶編號：", "CUSFACNO"},
+                               {"統一編號：", "UNIFORM"},
+                               {"交貨日期：", "GETDATE"},
+                               {"訂購日期：", "ORDERDATE"},
+                               {"交貨地址：", "TRADDRESS"}});
+    // No invoice number: the invoice title starts the row, its address at 84.7.
+    k.headerRows.push_back({0, 18.8, 82, QStringLiteral("發票抬頭："), QStringLiteral("BILLCORP")});
+    k.headerRows.push_back(
+        {84.7, 18.8, 111, QStringLiteral("發票住址："), QStringLiteral("BIADDRESS")});
+    std::vector<TSheetPlace> places = SalesPlaces();
+    Rename(places, "DOCNO", "ORDERNO");
+    Rename(places, "SECOND", "GETDATE");
+    Rename(places, "DOCDATE", "ORDERDATE");
+    Rename(places, "ADDRESS", "TRADDRESS");
+    Drop(places, "VOUCHERNO");
+    Drop(places, "BILLNO");
+    *Place(places, "BILLCORP") = {16.7, 27.0, 16.1, "BILLCORP"};
+    *Place(places, "BIADDRESS") = {16.7, 124.4, 62, "BIADDRESS"};
+    k.places = places;
+    k.voucherValue = false;
+    k.terms = {"１‧上述訂購物品， 請確定。", "２‧收到訂購單如有問題，請速", "　  確認。"};
+    k.pagingRule = false;
+    k.discountOffOnPrePrinted = false;
+    k.discountMask[0] = k.discountMask[1] = QStringLiteral("##0");
+    k.discountMask[2] = QString();
+    k.refusesSpecOnPrePrinted = false;
+    k.prePrintedLength = 152.33;
+    return k;
+}
+
+TDocPrintKind OutdatbPrintKind() {
+    TDocPrintKind k = OutdataPrintKind();
+    k.formName = QStringLiteral("PrintOutBForm");
+    k.caption = QStringLiteral("銷退單列印畫面");
+    k.titleWord = QStringLiteral("【銷退單】");
+    k.noField = QStringLiteral("OUTBNO");
+    k.wayField = QStringLiteral("PAYWAY");
+    k.dayField = QStringLiteral("PAYDAY");
+    TDocSearch& s = k.search;
+    // The return form never writes the delivery address, the uniform number or the invoice
+    // address: the customer's own values print, as the form shows them.
+    s.selectFrom = QStringLiteral(
+        "SELECT OUTB.OUTBNO AS OUTBNO, OUTB.OUTNO AS OUTNO, OUTB.OUTBDATE AS OUTBDATE, "
+        "OUTB.CUSFACNO AS CUSFACNO, CUS.CORP AS CORP, CUS.UNIFORM AS UNIFORM, "
+        "OUTB.NAME1 AS NAME1, CUS.TELNUM1 AS TELNUM1, OUTB.BILLNO AS BILLNO, "
+        "OUTB.BILLCORP AS BILLCORP, CUS.BIADDRESS AS BIADDRESS, CUS.TRADDRESS AS ADDRESS2, "
+        "OUTB.SALESID AS SALESID, SALES.NAMEA AS SALESNAME, OUTB.PAYWAY AS PAYWAY, "
+        "PAYWAYS.WAYNAME AS WAYNAME, OUTB.PAYDAY AS PAYDAY, OUTB.TAX AS TAX, "
+        "OUTB.MONEYA AS MONEYA, OUTB.OKMONEY AS OKMONEY, (OUTB.MONEYA*OUTB.TAX)/100 AS TAXMONEY, "
+        "OUTB.TMONEY AS TMONEY, OUTB.VOUCHERNO AS VOUCHERNO, OUTB.DISCOUNT AS DISCOUNT, "
+        "OUTB.NOTE AS NOTE "
+        "FROM OUTDATB AS OUTB "
+        "INNER JOIN CUSFAC AS CUS ON OUTB.CUSFACID=CUS.CUSFACID "
+        "INNER JOIN SALES AS SALES ON OUTB.SALESID=SALES.SALESID "
+        "INNER JOIN PAYWAYS AS PAYWAYS ON OUTB.PAYWAY=PAYWAYS.WAYNO");
+    s.where = QStringLiteral("WHERE OUTB.OUTBNO IS NOT NULL");
+    s.fields = {Text("銷退單號", "OUTB.OUTBNO", TMatch::Prefix),
+                Dates("銷退日期", "OUTB.OUTBDATE"),
+                Text("客戶編號", "OUTB.CUSFACNO", TMatch::Prefix),
+                Text("客戶名稱", "CUS.CORP", TMatch::Contains),
+                Text("發票號碼", "OUTB.BILLNO", TMatch::Prefix),
+                SalesPeople("OUTB.SALESID"),
+                Ways("付款方式", "OUTB.PAYWAY"),
+                Text("備註", "OUTB.NOTE", TMatch::Contains)};
+    s.sorts = Sorts({{"銷退日期", "ORDER BY OUTBDATE,OUTBNO"},
+                     {"銷退單號", "ORDER BY OUTBNO"},
+                     {"客戶編號", "ORDER BY CUSFACNO,OUTBDATE,OUTBNO"},
+                     {"發票號碼", "ORDER BY BILLNO,OUTBDATE,OUTBNO"},
+                     {"業務人員", "ORDER BY SALESID,OUTBDATE,OUTBNO"},
+                     {"付款方式", "ORDER BY PAYWAY,OUTBDATE,OUTBNO"}},
+                    k.sortCaptions);
+    s.defaultSort = QStringLiteral("ORDER BY OUTBDATE,OUTBNO");
+    k.linesSql = PrintLines("OUTDATBS", "OUTBS", "OUTBNO");
+    k.listColumns = Columns({{"OUTBNO", "銷退單號"},
+                             {"OUTNO", "銷貨單號"},
+                             {"OUTBDATE", "銷退日期"},
+                             {"CUSFACNO", "客戶編號"},
+                             {"CORP", "客戶名稱"},
+                             {"UNIFORM", "統一編號"},
+                             {"NAME1", "負責人"},
+                             {"TELNUM1", "電話"},
+                             {"BILLNO", "發票號碼"},
+                             {"BILLCORP", "發票名稱"},
+                             {"BIADDRESS", "發票住址"},
+                             {"ADDRESS2", "送貨地址"},
+                             {"SALESNAME", "業務人員"},
+                             {"WAYNAME", "付款方式"},
+                             {"TAX", "稅率"},
+                             {"MONEYA", "未稅金額"},
+                             {"OKMONEY", "已沖金額"},
+                             {"TAXMONEY", "稅額"},
+                             {"TMONEY", "單據金額"}});
+    k.headerRows = HeaderRows("銷退單號：", "OUTBNO",
+                              {{"貴寶號：", "CORP"},
+                               {"客戶編號：", "CUSFACNO"},
+                               {"統一編號：", "UNIFORM"},
+                               {"銷貨單號：", "OUTNO"},
+                               {"銷退日期：", "OUTBDATE"},
+                               {"交貨地址：", "ADDRESS2"},
+                               {"發票號碼：", "BILLNO"},
+                               {"發票抬頭：", "BILLCORP"},
+                               {"發票住址：", "BIADDRESS"}});
+    std::vector<TSheetPlace> places = SalesPlaces();
+    Rename(places, "DOCNO", "OUTBNO");
+    Rename(places, "SECOND", "OUTNO");
+    Rename(places, "DOCDATE", "OUTBDATE");
+    Rename(places, "ADDRESS", "ADDRESS2");
+    *Place(places, "WAYNAME") = {99.5, 76.5, 17, "WAYNAME"};
+    *Place(places, "DAYTEXT") = {99.5, 94.5, 20, "DAYTEXT"};
+    k.places = places;
+    k.terms = {"１‧上列貨品之貨品名稱、規格、", "　　數量經點收無誤。",
+               "２‧請於一星期內通知驗收結果，", "　　逾期概不退貨。",
+               "３‧買方未付清貨款前，本單所列", "　　貨品為本公司所有。"};
+    k.noteGated[0] = false;
+    k.noteGated[1] = k.noteGated[2] = true;
+    k.discountOffOnPrePrinted = false;
+    k.refusesSpecOnPrePrinted = false;
+    k.prePrintedLength = 152.33;
+    return k;
+}
