@@ -516,11 +516,11 @@ TEST_F(SalesPrints, ReturnSheetPrintsSelectedReturns) {
          },
          1},
         // The customer with the date left blank: that customer's returns of every date.
-        {form->rbCustomerDate, [&] { form->edtCustomer->setText("C001"); }, 2},
-        {form->rbCustomerDate,
+        {form->rbPartnerDate, [&] { form->edtPartner->setText("C001"); }, 2},
+        {form->rbPartnerDate,
          [&] {
-             form->edtCustomer->setText("C001");
-             form->edtCustomerDate->SetText("114/11/03");
+             form->edtPartner->setText("C001");
+             form->edtPartnerDate->SetText("114/11/03");
          },
          1},
     };
@@ -528,7 +528,7 @@ TEST_F(SalesPrints, ReturnSheetPrintsSelectedReturns) {
         form->edtNoFrom->clear();
         form->edtDateFrom->SetText(QString());
         form->edtDateTo->SetText(QString());
-        form->edtCustomerDate->SetText(QString());
+        form->edtPartnerDate->SetText(QString());
         r.choice->setChecked(true);
         r.fill();
         sent_.clear();
