@@ -522,3 +522,53 @@ void CallUpSheetDialog(const QString& formName, const QString& caption, const QS
     if (!dialog) return;
     dialog->ShowFor(caption, docNo);
 }
+
+void TSheetRunChoice::addRunChoice(QWidget* owner, QBoxLayout* layout, const QString& noWord,
+                                   const QString& dateWord, const QString& partnerWord) {
+    auto* kindRow = new QHBoxLayout;
+    rbSingle = new QRadioButton(QStringLiteral("單張列印"), owner);
+    rbContinuous = new QRadioButton(QStringLiteral("連續列印"), owner);
+    rbSingle->setChecked(true);
+    kindRow->addWidget(rbSingle);
+    kindRow->addWidget(rbContinuous);
+    kindRow->addStretch(1);
+    layout->addLayout(kindRow);
+
+    auto* singleGroup = new QGroupBox(owner);
+    singleGroup_ = singleGroup;
+    auto* single = new QHBoxLayout(singleGroup);
+    edtNo = new QLineEdit(singleGroup);
+    edtNo->setObjectName(QStringLiteral("edtNo"));
+    single->addWidget(new QLabel(noWord + QStringLiteral("："), singleGroup));
+    single->addWidget(edtNo);
+    layout->addWidget(singleGroup);
+
+    auto* continuousGroup = new QGroupBox(owner);
+    continuousGroup_ = continuousGroup;
+    auto* grid = new QGridLayout(continuousGroup);
+    rbNumbers = new QRadioButton(noWord + QStringLiteral("－") + noWord, continuousGroup);
+    rbDates = new QRadioButton(dateWord + QStringLiteral("－") + dateWord, continuousGroup);
+    rbPartnerDate =
+        new QRadioButton(partnerWord + QStringLiteral("＋") + dateWord, continuousGroup);
+    rbNumbers->setChecked(true);
+    edtNoFrom = new QLineEdit(continuousGroup);
+    edtNoTo = new QLineEdit(continuousGroup);
+    edtDateFrom = new TMaskEditW(continuousGroup);
+    edtDateTo = new TMaskEditW(continuousGroup);
+    edtPartner = new QLineEdit(continuousGroup);
+    edtPartnerDate = new TMaskEditW(continuousGroup);
+    for (TMaskEditW* e : {edtDateFrom, edtDateTo, edtPartnerDate}) {
+        e->SetEditMask(QStringLiteral("!999/99/99;1;_"));
+        e->setMaxLength(9);
+    }
+    grid->addWidget(rbNumbers, 0, 0);
+    grid->addWidget(edtNoFrom, 0, 1);
+    grid->addWidget(edtNoTo, 0, 2);
+    grid->addWidget(rbDates, 1, 0);
+    grid->addWidget(edtDateFrom, 1, 1);
+    grid->addWidget(edtDateTo, 1, 2);
+    grid->addWidget(rbPartnerDate, 2, 0);
+    grid->addWidget(edtPartner, 2, 1);
+    grid->addWidget(edtPartnerDate, 2, 2);
+    layout->addWidget(continuousGroup);
+}

@@ -18,12 +18,14 @@
 #include "platform/report/report.h"
 #include "platform/report/reportdocument.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TDBGRIDW;
 class TFloatEdit;
+class TMaskEditW;
 
 enum class TSheetLayout { Plain = 0, Specification = 1, PrePrinted = 2 };
 
@@ -154,3 +156,29 @@ class TSheetConditionForm : public TForm {
 // Finds or makes the dialog registered as formName and shows it for caption and docNo; nothing
 // when no such form is registered.
 void CallUpSheetDialog(const QString& formName, const QString& caption, const QString& docNo);
+
+// What a sheet dialog prints, chosen in boxes laid into the dialog: "單張列印" one number, or
+// "連續列印" a number range, a date range or a partner on one date. Sheet dialogs derive from it.
+class TSheetRunChoice {
+  public:
+    QRadioButton* rbSingle = nullptr;
+    QRadioButton* rbContinuous = nullptr;
+    QLineEdit* edtNo = nullptr;  // single printing
+    QRadioButton* rbNumbers = nullptr;
+    QRadioButton* rbDates = nullptr;
+    QRadioButton* rbPartnerDate = nullptr;
+    QLineEdit* edtNoFrom = nullptr;
+    QLineEdit* edtNoTo = nullptr;
+    TMaskEditW* edtDateFrom = nullptr;
+    TMaskEditW* edtDateTo = nullptr;
+    QLineEdit* edtPartner = nullptr;
+    TMaskEditW* edtPartnerDate = nullptr;
+
+  protected:
+    // Lays the boxes into layout of owner; the words name the number, the date and the partner
+    // ("銷退單號", "銷退日期", "客戶編號"). One number and the number range start chosen.
+    void addRunChoice(QWidget* owner, QBoxLayout* layout, const QString& noWord,
+                      const QString& dateWord, const QString& partnerWord);
+    QWidget* singleGroup_ = nullptr;
+    QWidget* continuousGroup_ = nullptr;
+};

@@ -1,93 +1,22 @@
 // The purchasing kinds of the search and print family as data.
 #include "purchasing/purchasingprints.h"
 
+#include "documents/kindbuilders.h"
+
+using namespace kindbuild;
+
 namespace {
 
-const QString kPayWays = QStringLiteral("SELECT WAYNO, WAYNAME FROM PAYWAYS ORDER BY WAYNO");
-
-TSearchField Text(const char* caption, const char* column, TMatch match, bool onLines = false) {
-    return {QString::fromUtf8(caption), QString::fromUtf8(column), match, onLines, {}};
-}
-TSearchField Dates(const char* caption, const char* column) {
-    return {QString::fromUtf8(caption), QString::fromUtf8(column), TMatch::DateRange, false, {}};
-}
-TSearchField Ways(const char* caption, const char* column) {
-    return {QString::fromUtf8(caption), QString::fromUtf8(column), TMatch::Code, false, kPayWays};
-}
-
-std::vector<TSortChoice> Sorts(std::initializer_list<std::pair<const char*, const char*>> list,
-                               QStringList& captions) {
-    std::vector<TSortChoice> out;
-    for (const auto& [caption, order] : list) {
-        out.push_back({QString::fromUtf8(caption), QString::fromUtf8(order)});
-        captions << QString::fromUtf8(caption);
-    }
-    return out;
-}
-
-std::vector<DBGridColumn> Columns(std::initializer_list<std::pair<const char*, const char*>> list) {
-    std::vector<DBGridColumn> out;
-    for (const auto& [field, title] : list)
-        out.emplace_back(QString::fromUtf8(field), QString::fromUtf8(title), 90);
-    return out;
-}
-
-// The header rows of the plain layouts: number at the start of the first row (date and page at
-// its right), then three rows of three.
-std::vector<TSheetText> HeaderRows(
-    const char* noLabel, const char* noField,
-    std::initializer_list<std::pair<const char*, const char*>> rest) {
-    std::vector<TSheetText> rows{
-        {0, 3.2, 70, QString::fromUtf8(noLabel), QString::fromUtf8(noField)}};
-    const double ys[] = {8.7, 13.8, 18.8};
-    const double xs[] = {0, 70, 128}, ws[] = {68, 56, 68};
-    int i = 0;
-    for (const auto& [label, field] : rest) {
-        if (*label)
-            rows.push_back({xs[i % 3], ys[i / 3], ws[i % 3], QString::fromUtf8(label),
-                            QString::fromUtf8(field)});
-        ++i;
-    }
-    return rows;
-}
-
-std::vector<TSheetPlace> ReceivingPlaces() {
-    return {
-        {0, 26.7, 60, "INNO"},
-        {0, 169.3, 25, "PRINTDATE"},
-        {0, 187.4, 7.9, "PAGE", true},
-        {6.9, 25.7, 46, "CORP"},
-        {6.9, 73.6, 48, "CUSFACNO"},
-        {6.6, 123.3, 42, "UNIFORM"},
-        {6.6, 166.7, 30, "TELNUM1"},
-        {11.6, 27.3, 45, "BUYNO"},
-        {11.9, 73.8, 48, "INDATE"},
-        {11.9, 124.1, 72, "ADDRESS2"},
-        {16.4, 27.3, 39, "BILLNO"},
-        {16.7, 67.7, 65, "BILLCORP"},
-        {16.7, 134.1, 62, "BIADDRESS"},
-        {99.5, 24.9, 50, "VOUCHERNO"},
-        {99.7, 76.5, 17, "WAYNAME"},
-        {99.7, 93.7, 20, "DAYTEXT"},
-        {99.7, 116.1, 14.6, "MONEYA", true},
-        {104.0, 26.2, 45, "NAME1"},
-        {104.2, 60.1, 16.4, "DISCOUNT", true, "#,##0"},
-        {104.0, 107.7, 18.8, "TAXMONEY", true, "#,##0"},
-        {108.5, 69.9, 6.6, "TAX", true, {}, "%"},
-        {108.5, 117.2, 14.0, "TMONEY", true, "#,##0"},
-        {108.7, 25.9, 40, "BUYNAME1"},
-        {113.8, 25.4, 142.9, "NOTE"},
-    };
-}
-
-void Replace(std::vector<TSheetPlace>& places, const char* field, double y, double x,
-             const char* with) {
-    for (TSheetPlace& p : places)
-        if (p.field == QLatin1String(field)) {
-            p.y = y;
-            p.x = x;
-            p.field = QString::fromUtf8(with);
-        }
+// The receiving's header fields, searched alike by its query dialog and its print screen.
+std::vector<TSearchField> ReceivingFields() {
+    return {Text("進貨單號", "INN.INNO", TMatch::Prefix),
+            Dates("進貨日期", "INN.INDATE"),
+            Text("廠商編號", "INN.CUSFACNO", TMatch::Prefix),
+            Text("廠商名稱", "CUS.CORP", TMatch::Contains),
+            Text("發票號碼", "INN.BILLNO", TMatch::Prefix),
+            Text("採購人員", "INN.BUYNAME1", TMatch::Contains),
+            Ways("付款方式", "INN.PAYWAY"),
+            Text("備註", "INN.NOTE", TMatch::Contains)};
 }
 
 }  // namespace
@@ -107,17 +36,8 @@ TDocQueryKind IndataQueryKind() {
         "INNER JOIN PAYWAYS PAYWAYS ON INN.PAYWAY=PAYWAYS.WAYNO");
     s.lineJoin = QStringLiteral("INNER JOIN INDATAS INS ON INN.INNO=INS.INNO");
     s.where = QStringLiteral("WHERE INN.INNO IS NOT NULL");
-    s.fields = {Text("進貨單號", "INN.INNO", TMatch::Prefix),
-                Dates("進貨日期", "INN.INDATE"),
-                Text("廠商編號", "INN.CUSFACNO", TMatch::Prefix),
-                Text("廠商名稱", "CUS.CORP", TMatch::Contains),
-                Text("發票號碼", "INN.BILLNO", TMatch::Prefix),
-                Text("採購人員", "INN.BUYNAME1", TMatch::Contains),
-                Ways("付款方式", "INN.PAYWAY"),
-                Text("備註", "INN.NOTE", TMatch::Contains),
-                Text("(明細)產品編號", "INS.GOODSNO", TMatch::Contains, true),
-                Text("(明細)產品名稱", "INS.GOODSNAME", TMatch::Contains, true),
-                Text("(明細)備註", "INS.NOTE", TMatch::Contains, true)};
+    s.fields = ReceivingFields();
+    AddLineFields(s.fields, "INS");
     s.sorts = Sorts({{"進貨日期", "ORDER BY INDATE,INNO"},
                      {"進貨單號", "ORDER BY INNO"},
                      {"廠商編號", "ORDER BY CUSFACNO,INDATE,INNO"},
@@ -126,10 +46,7 @@ TDocQueryKind IndataQueryKind() {
                      {"採購人員", "ORDER BY BUYNAME1,INDATE,INNO"}},
                     k.sortCaptions);
     s.defaultSort = QStringLiteral("ORDER BY INDATE,INNO");
-    k.linesSql = QStringLiteral(
-        "SELECT INS.INNO INNO, INS.SUBNO SUBNO, INS.GOODSNO GOODSNO, INS.GOODSNAME GOODSNAME, "
-        "INS.QTY QTY, INS.PRICE PRICE, INS.NOTE NOTE, INS.DISCOUNT DISCOUNT "
-        "FROM INDATAS INS WHERE INS.INNO = :NO ORDER BY INNO,SUBNO");
+    k.linesSql = QueryLines("INDATAS", "INS", "INNO", true);
     k.docColumns = Columns({{"INNO", "進貨單號"},
                             {"INDATE", "進貨日期"},
                             {"CUSFACNO", "客戶編號"},
@@ -139,13 +56,7 @@ TDocQueryKind IndataQueryKind() {
                             {"BILLNO", "發票號碼"},
                             {"NAME1", "負責人"},
                             {"WAYNAME", "付款方式"}});
-    k.lineColumns = Columns({{"GOODSNO", "產品編號"},
-                             {"GOODSNAME", "產品名稱"},
-                             {"QTY", "數量"},
-                             {"PRICE", "單價"},
-                             {"DISCOUNT", "明細折扣(%)"},
-                             {"NOTE", "備註"}});
-    k.lineColumns[4].DisplayFormat = QStringLiteral("###%");
+    k.lineColumns = QueryLineColumns(true);
     return k;
 }
 
@@ -173,10 +84,8 @@ TDocQueryKind IndatabQueryKind() {
                 Text("發票號碼", "INB.BILLNO", TMatch::Prefix),
                 Text("採購人員", "INB.BUYNAME1", TMatch::Contains),
                 Ways("退款方式", "INB.GETWAY"),
-                Text("備註", "INB.NOTE", TMatch::Contains),
-                Text("(明細)產品編號", "INBS.GOODSNO", TMatch::Contains, true),
-                Text("(明細)產品名稱", "INBS.GOODSNAME", TMatch::Contains, true),
-                Text("(明細)備註", "INBS.NOTE", TMatch::Contains, true)};
+                Text("備註", "INB.NOTE", TMatch::Contains)};
+    AddLineFields(s.fields, "INBS");
     s.sorts = Sorts({{"進退日期", "ORDER BY INBDATE,INBNO"},
                      {"進退單號", "ORDER BY INBNO"},
                      {"廠商編號", "ORDER BY CUSFACNO,INBDATE,INBNO"},
@@ -186,10 +95,7 @@ TDocQueryKind IndatabQueryKind() {
                      {"採購人員", "ORDER BY BUYNAME1,INBDATE,INBNO"}},
                     k.sortCaptions);
     s.defaultSort = QStringLiteral("ORDER BY INBDATE,INBNO");
-    k.linesSql = QStringLiteral(
-        "SELECT INBS.INBNO INBNO, INBS.SUBNO SUBNO, INBS.GOODSNO GOODSNO, "
-        "INBS.GOODSNAME GOODSNAME, INBS.QTY QTY, INBS.PRICE PRICE, INBS.NOTE NOTE "
-        "FROM INDATABS INBS WHERE INBS.INBNO = :NO ORDER BY INBNO,SUBNO");
+    k.linesSql = QueryLines("INDATABS", "INBS", "INBNO", false);
     k.docColumns = Columns({{"INBNO", "進退單號"},
                             {"INBDATE", "進退日期"},
                             {"CUSFACNO", "客戶編號"},
@@ -200,31 +106,9 @@ TDocQueryKind IndatabQueryKind() {
                             {"BILLNO", "發票號碼"},
                             {"BUYNAME1", "採購人員"},
                             {"WAYNAME", "退款方式"}});
-    k.lineColumns = Columns({{"GOODSNO", "產品編號"},
-                             {"GOODSNAME", "產品名稱"},
-                             {"QTY", "數量"},
-                             {"PRICE", "單價"},
-                             {"NOTE", "備註"}});
+    k.lineColumns = QueryLineColumns(false);
     return k;
 }
-
-namespace {
-
-// The lines statement of a print: the receiving's columns on the member's lines table.
-QString PrintLines(const char* table, const char* alias, const char* key) {
-    return QStringLiteral(
-               "SELECT %2.%3 AS %3, %2.STOREID AS STOREID, STORE.STORENAME AS STORENAME, "
-               "%2.GOODSID AS GOODSID, %2.SUBNO AS SUBNO, %2.GOODSNO AS GOODSNO, "
-               "%2.CFGOODSNO AS CFGOODSNO, %2.GOODSNAME AS GOODSNAME, %2.FORMATA AS FORMATA, "
-               "%2.QTY AS QTY, %2.PRICE AS PRICE, %2.DISCOUNT AS DISCOUNT, %2.NOTE AS NOTE, "
-               "%2.QTYU AS QTYU, %2.UNIT AS UNIT, %2.PRICEU AS PRICEU, "
-               "%2.PRICEU*%2.QTYU*%2.DISCOUNT/100 AS TPRICE "
-               "FROM %1 AS %2 INNER JOIN STORE AS STORE ON %2.STOREID=STORE.STOREID "
-               "WHERE %2.%3 = :NO ORDER BY %2.%3, %2.SUBNO")
-        .arg(QString::fromUtf8(table), QString::fromUtf8(alias), QString::fromUtf8(key));
-}
-
-}  // namespace
 
 TDocPrintKind IndataPrintKind() {
     TDocPrintKind k;
@@ -248,14 +132,7 @@ TDocPrintKind IndataPrintKind() {
         "INNER JOIN CUSFAC AS CUS ON INN.CUSFACID=CUS.CUSFACID "
         "INNER JOIN PAYWAYS AS PAYWAYS ON INN.PAYWAY=PAYWAYS.WAYNO");
     s.where = QStringLiteral("WHERE INN.INNO IS NOT NULL");
-    s.fields = {Text("進貨單號", "INN.INNO", TMatch::Prefix),
-                Dates("進貨日期", "INN.INDATE"),
-                Text("廠商編號", "INN.CUSFACNO", TMatch::Prefix),
-                Text("廠商名稱", "CUS.CORP", TMatch::Contains),
-                Text("發票號碼", "INN.BILLNO", TMatch::Prefix),
-                Text("採購人員", "INN.BUYNAME1", TMatch::Contains),
-                Ways("付款方式", "INN.PAYWAY"),
-                Text("備註", "INN.NOTE", TMatch::Contains)};
+    s.fields = ReceivingFields();
     s.sorts = Sorts({{"進貨日期", "ORDER BY INDATE,INNO"},
                      {"進貨單號", "ORDER BY INNO"},
                      {"廠商編號", "ORDER BY CUSFACNO,INDATE,INNO"},
@@ -283,14 +160,14 @@ TDocPrintKind IndataPrintKind() {
                                {"發票號碼：", "BILLNO"},
                                {"發票抬頭：", "BILLCORP"},
                                {"發票住址：", "BIADDRESS"}});
-    // The phone sits at the right end of the partner row.
-    k.headerRows.push_back({168, 8.7, 28, QStringLiteral("電話："), QStringLiteral("TELNUM1")});
-    k.headerRows[3].w = 38;
-    k.places = ReceivingPlaces();
+    k.places = FormPlaces(0, 169.3, "BUYNAME1");
+    Rename(
+        k.places,
+        {{"DOCNO", "INNO"}, {"SECOND", "BUYNO"}, {"DOCDATE", "INDATE"}, {"ADDRESS", "ADDRESS2"}});
     k.personCaption = QStringLiteral("採購人員：");
     k.personField = QStringLiteral("BUYNAME1");
     k.amountFields[0] = {"MONEYA", "TAXMONEY", "TMONEY", "TAX"};
-    k.amountFields[1] = k.amountFields[2] = {"MONEYA", "TAXMONEY", "TMONEY", "DISCOUNT"};
+    k.amountFields[1] = k.amountFields[2] = kAmountFields;
     return k;
 }
 
@@ -323,7 +200,6 @@ TDocPrintKind BuyPrintKind() {
                 Text("採購人員", "BUY.BUYNAME1", TMatch::Contains),
                 Ways("付款方式", "BUY.PAYWAY"),
                 Text("備註", "BUY.NOTE", TMatch::Contains)};
-    k.sortCaptions.clear();
     s.sorts = Sorts({{"採購日期", "ORDER BY BUYDATE,BUYNO"},
                      {"採購單號", "ORDER BY BUYNO"},
                      {"交貨日期", "ORDER BY GETDATE,BUYDATE,BUYNO"},
@@ -361,27 +237,18 @@ TDocPrintKind BuyPrintKind() {
                                {"收料人員：", "GETNAME1"},
                                {"發票抬頭：", "BILLCORP"},
                                {"發票住址：", "BIADDRESS"}});
-    k.headerRows.push_back({168, 8.7, 28, QStringLiteral("電話："), QStringLiteral("TELNUM1")});
-    k.headerRows[3].w = 38;
-    std::vector<TSheetPlace> places;
-    for (TSheetPlace p : ReceivingPlaces()) {
-        if (p.field == QLatin1String("VOUCHERNO")) continue;
-        if (p.field == QLatin1String("INNO"))
-            p.field = QStringLiteral("BUYNO");
-        else if (p.field == QLatin1String("BUYNO"))
-            p.field = QStringLiteral("GETDATE");
-        else if (p.field == QLatin1String("INDATE"))
-            p.field = QStringLiteral("BUYDATE");
-        else if (p.field == QLatin1String("BILLNO"))
-            p.field = QStringLiteral("GETNAME1");
-        places.push_back(p);
-    }
-    k.places = places;
+    k.places = FormPlaces(0, 169.3, "BUYNAME1");
+    Rename(k.places, {{"DOCNO", "BUYNO"},
+                      {"SECOND", "GETDATE"},
+                      {"DOCDATE", "BUYDATE"},
+                      {"ADDRESS", "ADDRESS2"},
+                      {"BILLNO", "GETNAME1"}});
+    Drop(k.places, "VOUCHERNO");
     k.voucherValue = false;
     k.terms = {"１‧請隨貨附上發票、出貨單及", "    回郵信封，否則拖延帳款，", "    恕不負責。",
                "２‧收到採購單如有問題，請速", "　  確認。"};
     k.pagingRule = false;
-    for (auto& f : k.amountFields) f = {"MONEYA", "TAXMONEY", "TMONEY", "DISCOUNT"};
+    for (auto& f : k.amountFields) f = kAmountFields;
     k.discountOffOnPrePrinted = false;
     k.discountMask[0] = k.discountMask[1] = QStringLiteral("##0");
     k.discountMask[2] = QString();
@@ -418,7 +285,6 @@ TDocPrintKind IndatabPrintKind() {
                 Text("採購人員", "INB.BUYNAME1", TMatch::Contains),
                 Ways("付款方式", "INB.GETWAY"),
                 Text("備註", "INB.NOTE", TMatch::Contains)};
-    k.sortCaptions.clear();
     s.sorts = Sorts({{"進退日期", "ORDER BY INBDATE,INBNO"},
                      {"進退單號", "ORDER BY INBNO"},
                      {"廠商編號", "ORDER BY CUSFACNO,INBDATE,INBNO"},
@@ -457,18 +323,12 @@ TDocPrintKind IndatabPrintKind() {
                                {"發票號碼：", "BILLNO"},
                                {"發票抬頭：", "BILLCORP"},
                                {"發票住址：", "BIADDRESS"}});
-    k.headerRows.push_back({168, 8.7, 28, QStringLiteral("電話："), QStringLiteral("TELNUM1")});
-    k.headerRows[3].w = 38;
-    std::vector<TSheetPlace> places = ReceivingPlaces();
-    Replace(places, "INNO", 0, 26.7, "INBNO");
-    Replace(places, "BUYNO", 11.6, 27.3, "INNO");
-    Replace(places, "INDATE", 11.9, 73.8, "INBDATE");
-    Replace(places, "ADDRESS2", 11.9, 124.1, "TRADDRESS");
-    k.places = places;
-    k.terms = {"１‧上列貨品之貨品名稱、規格、", "　　數量經點收無誤。",
-               "２‧請於一星期內通知驗收結果，", "　　逾期概不退貨。",
-               "３‧買方未付清貨款前，本單所列", "　　貨品為本公司所有。"};
-    for (auto& f : k.amountFields) f = {"MONEYA", "TAXMONEY", "TMONEY", "DISCOUNT"};
+    k.places = FormPlaces(0, 169.3, "BUYNAME1");
+    Rename(
+        k.places,
+        {{"DOCNO", "INBNO"}, {"SECOND", "INNO"}, {"DOCDATE", "INBDATE"}, {"ADDRESS", "TRADDRESS"}});
+    k.terms = kReturnTerms;
+    for (auto& f : k.amountFields) f = kAmountFields;
     k.discountOffOnPrePrinted = false;
     k.refusesSpecOnPrePrinted = false;
     return k;

@@ -27,8 +27,6 @@
 
 namespace {
 
-const QString kDateMask = QStringLiteral("!999/99/99;1;_");
-
 const std::vector<TQpgVariant>& Variants() {
     static const std::vector<TQpgVariant> variants = [] {
         TQpgVariant askQ{
@@ -236,49 +234,8 @@ TQPG45FORM::TQPG45FORM(QWidget* parent) : TSheetConditionForm(parent) {
     signRow->addWidget(edtSign, 1);
     layout->addLayout(signRow);
 
-    auto* kindRow = new QHBoxLayout;
-    rbSingle = new QRadioButton(QStringLiteral("單張列印"), this);
-    rbContinuous = new QRadioButton(QStringLiteral("連續列印"), this);
-    rbSingle->setChecked(true);
-    kindRow->addWidget(rbSingle);
-    kindRow->addWidget(rbContinuous);
-    kindRow->addStretch(1);
-    layout->addLayout(kindRow);
-
-    singleGroup_ = new QGroupBox(this);
-    auto* single = new QHBoxLayout(singleGroup_);
-    edtNo = new QLineEdit(singleGroup_);
-    edtNo->setObjectName(QStringLiteral("edtNo"));
-    single->addWidget(new QLabel(QStringLiteral("銷貨單號："), singleGroup_));
-    single->addWidget(edtNo);
-    layout->addWidget(singleGroup_);
-
-    continuousGroup_ = new QGroupBox(this);
-    auto* grid = new QGridLayout(continuousGroup_);
-    rbNumbers = new QRadioButton(QStringLiteral("銷貨單號－銷貨單號"), continuousGroup_);
-    rbDates = new QRadioButton(QStringLiteral("銷貨日期－銷貨日期"), continuousGroup_);
-    rbPartnerDate = new QRadioButton(QStringLiteral("客戶編號＋銷貨日期"), continuousGroup_);
-    rbNumbers->setChecked(true);
-    edtNoFrom = new QLineEdit(continuousGroup_);
-    edtNoTo = new QLineEdit(continuousGroup_);
-    edtDateFrom = new TMaskEditW(continuousGroup_);
-    edtDateTo = new TMaskEditW(continuousGroup_);
-    edtPartner = new QLineEdit(continuousGroup_);
-    edtPartnerDate = new TMaskEditW(continuousGroup_);
-    for (TMaskEditW* e : {edtDateFrom, edtDateTo, edtPartnerDate}) {
-        e->SetEditMask(kDateMask);
-        e->setMaxLength(9);
-    }
-    grid->addWidget(rbNumbers, 0, 0);
-    grid->addWidget(edtNoFrom, 0, 1);
-    grid->addWidget(edtNoTo, 0, 2);
-    grid->addWidget(rbDates, 1, 0);
-    grid->addWidget(edtDateFrom, 1, 1);
-    grid->addWidget(edtDateTo, 1, 2);
-    grid->addWidget(rbPartnerDate, 2, 0);
-    grid->addWidget(edtPartner, 2, 1);
-    grid->addWidget(edtPartnerDate, 2, 2);
-    layout->addWidget(continuousGroup_);
+    addRunChoice(this, layout, QStringLiteral("銷貨單號"), QStringLiteral("銷貨日期"),
+                 QStringLiteral("客戶編號"));
 
     auto* paper = new QGroupBox(QStringLiteral("列印設定"), this);
     auto* paperRow = new QHBoxLayout(paper);

@@ -59,24 +59,12 @@ std::unique_ptr<TQpgSheet> BuildQpgSheet(TDatabase& db, const TQpgVariant& varia
                                          const QString& no, const QString& signLine,
                                          const TQpgPaper& paper, const QDate& today);
 
-class TQPG45FORM : public TSheetConditionForm {
+class TQPG45FORM : public TSheetConditionForm, public TSheetRunChoice {
     Q_OBJECT
   public:
     explicit TQPG45FORM(QWidget* parent = nullptr);
 
     QLineEdit* edtSign = nullptr;
-    QRadioButton* rbSingle = nullptr;
-    QRadioButton* rbContinuous = nullptr;
-    QLineEdit* edtNo = nullptr;  // single printing
-    QRadioButton* rbNumbers = nullptr;
-    QRadioButton* rbDates = nullptr;
-    QRadioButton* rbPartnerDate = nullptr;
-    QLineEdit* edtNoFrom = nullptr;
-    QLineEdit* edtNoTo = nullptr;
-    TMaskEditW* edtDateFrom = nullptr;
-    TMaskEditW* edtDateTo = nullptr;
-    QLineEdit* edtPartner = nullptr;
-    TMaskEditW* edtPartnerDate = nullptr;
     TFloatEdit* feLength = nullptr;
     TFloatEdit* feTop = nullptr;
     TFloatEdit* feBottom = nullptr;
@@ -93,6 +81,4 @@ class TQPG45FORM : public TSheetConditionForm {
 
   private:
     void showGroups();
-    QWidget* singleGroup_ = nullptr;
-    QWidget* continuousGroup_ = nullptr;
 };

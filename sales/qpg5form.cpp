@@ -31,7 +31,6 @@
 
 namespace {
 
-const QString kDateMask = QStringLiteral("!999/99/99;1;_");
 const QString kSetCode = QStringLiteral("G5");
 constexpr double kRow = 5.0;
 
@@ -308,49 +307,8 @@ TQPG5FORM::TQPG5FORM(QWidget* parent) : TForm(parent) {
     signRow->addWidget(btnSaveSet);
     layout->addLayout(signRow);
 
-    auto* kindRow = new QHBoxLayout;
-    rbSingle = new QRadioButton(QStringLiteral("單張列印"), this);
-    rbContinuous = new QRadioButton(QStringLiteral("連續列印"), this);
-    rbSingle->setChecked(true);
-    kindRow->addWidget(rbSingle);
-    kindRow->addWidget(rbContinuous);
-    kindRow->addStretch(1);
-    layout->addLayout(kindRow);
-
-    singleGroup_ = new QGroupBox(this);
-    auto* single = new QHBoxLayout(singleGroup_);
-    edtNo = new QLineEdit(singleGroup_);
-    edtNo->setObjectName(QStringLiteral("edtNo"));
-    single->addWidget(new QLabel(QStringLiteral("銷退單號："), singleGroup_));
-    single->addWidget(edtNo);
-    layout->addWidget(singleGroup_);
-
-    continuousGroup_ = new QGroupBox(this);
-    auto* grid = new QGridLayout(continuousGroup_);
-    rbNumbers = new QRadioButton(QStringLiteral("銷退單號－銷退單號"), continuousGroup_);
-    rbDates = new QRadioButton(QStringLiteral("銷退日期－銷退日期"), continuousGroup_);
-    rbCustomerDate = new QRadioButton(QStringLiteral("客戶編號＋銷退日期"), continuousGroup_);
-    rbNumbers->setChecked(true);
-    edtNoFrom = new QLineEdit(continuousGroup_);
-    edtNoTo = new QLineEdit(continuousGroup_);
-    edtDateFrom = new TMaskEditW(continuousGroup_);
-    edtDateTo = new TMaskEditW(continuousGroup_);
-    edtCustomer = new QLineEdit(continuousGroup_);
-    edtCustomerDate = new TMaskEditW(continuousGroup_);
-    for (TMaskEditW* e : {edtDateFrom, edtDateTo, edtCustomerDate}) {
-        e->SetEditMask(kDateMask);
-        e->setMaxLength(9);
-    }
-    grid->addWidget(rbNumbers, 0, 0);
-    grid->addWidget(edtNoFrom, 0, 1);
-    grid->addWidget(edtNoTo, 0, 2);
-    grid->addWidget(rbDates, 1, 0);
-    grid->addWidget(edtDateFrom, 1, 1);
-    grid->addWidget(edtDateTo, 1, 2);
-    grid->addWidget(rbCustomerDate, 2, 0);
-    grid->addWidget(edtCustomer, 2, 1);
-    grid->addWidget(edtCustomerDate, 2, 2);
-    layout->addWidget(continuousGroup_);
+    addRunChoice(this, layout, QStringLiteral("銷退單號"), QStringLiteral("銷退日期"),
+                 QStringLiteral("客戶編號"));
 
     auto* checks = new QHBoxLayout;
     chkAmounts = new QCheckBox(QStringLiteral("列印金額"), this);
@@ -374,7 +332,7 @@ TQPG5FORM::TQPG5FORM(QWidget* parent) : TForm(parent) {
     layout->addLayout(buttons);
     layout->addStretch(1);
 
-    for (QRadioButton* b : {rbSingle, rbContinuous, rbNumbers, rbDates, rbCustomerDate})
+    for (QRadioButton* b : {rbSingle, rbContinuous, rbNumbers, rbDates, rbPartnerDate})
         connect(b, &QRadioButton::toggled, this, [this] { showGroups(); });
     connect(edtSign, &QLineEdit::textEdited, this, [this] { btnSaveSet->setEnabled(true); });
     connect(btnSaveSet, &QPushButton::clicked, this,
@@ -424,8 +382,8 @@ TPg5Selection TQPG5FORM::selection() const {
         s.to = edtDateTo->Text();
     } else {
         s.mode = TPg5Selection::CustomerDate;
-        s.customer = edtCustomer->text();
-        s.date = edtCustomerDate->Text();
+        s.customer = edtPartner->text();
+        s.date = edtPartnerDate->Text();
     }
     return s;
 }

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/boundstatement.h"
-#include "documents/docquery.h"
+#include "documents/docprint.h"
 #include "platform/report/memorydatasource.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdocument.h"
@@ -51,27 +51,15 @@ std::unique_ptr<TPg5Sheet> BuildPg5Sheet(TDatabase& db, const QString& outbNo,
 // "%10.0n": whole units with thousands separators, right-aligned in ten places.
 QString Pg5Amount(double value);
 
-class TQPG5FORM : public TForm {
+class TQPG5FORM : public TForm, public TSheetRunChoice {
     Q_OBJECT
   public:
     explicit TQPG5FORM(QWidget* parent = nullptr);
 
     QLineEdit* edtSign = nullptr;
     QPushButton* btnSaveSet = nullptr;  // 儲存設定
-    QRadioButton* rbSingle = nullptr;
-    QRadioButton* rbContinuous = nullptr;
-    QLineEdit* edtNo = nullptr;
-    QRadioButton* rbNumbers = nullptr;
-    QRadioButton* rbDates = nullptr;
-    QRadioButton* rbCustomerDate = nullptr;
-    QLineEdit* edtNoFrom = nullptr;
-    QLineEdit* edtNoTo = nullptr;
-    TMaskEditW* edtDateFrom = nullptr;
-    TMaskEditW* edtDateTo = nullptr;
-    QLineEdit* edtCustomer = nullptr;
-    TMaskEditW* edtCustomerDate = nullptr;
-    QCheckBox* chkAmounts = nullptr;  // 列印金額
-    QCheckBox* chkSpec = nullptr;     // 列印產品規格
+    QCheckBox* chkAmounts = nullptr;    // 列印金額
+    QCheckBox* chkSpec = nullptr;       // 列印產品規格
     QPushButton* btnPrint = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnExit = nullptr;
@@ -94,6 +82,4 @@ class TQPG5FORM : public TForm {
   private:
     void showGroups();
     TPg5Options options() const;
-    QWidget* singleGroup_ = nullptr;
-    QWidget* continuousGroup_ = nullptr;
 };

@@ -1,121 +1,46 @@
 // The sales kinds of the search and print family as data.
 #include "sales/salesprints.h"
 
+#include "documents/kindbuilders.h"
+
+using namespace kindbuild;
+
 namespace {
 
-const QString kPayWays = QStringLiteral("SELECT WAYNO, WAYNAME FROM PAYWAYS ORDER BY WAYNO");
 // Names shown, ids kept: the search matches the id.
 const QString kSalesPeople = QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID");
 
-TSearchField Text(const char* caption, const char* column, TMatch match, bool onLines = false) {
-    return {QString::fromUtf8(caption), QString::fromUtf8(column), match, onLines, {}};
-}
-TSearchField Dates(const char* caption, const char* column) {
-    return {QString::fromUtf8(caption), QString::fromUtf8(column), TMatch::DateRange, false, {}};
-}
-TSearchField Ways(const char* caption, const char* column) {
-    return {QString::fromUtf8(caption), QString::fromUtf8(column), TMatch::Code, false, kPayWays};
-}
 TSearchField SalesPeople(const char* column) {
     return {QStringLiteral("業務人員"), QString::fromUtf8(column), TMatch::Id, false, kSalesPeople};
 }
 
-std::vector<TSortChoice> Sorts(std::initializer_list<std::pair<const char*, const char*>> list,
-                               QStringList& captions) {
-    std::vector<TSortChoice> out;
-    captions.clear();
-    for (const auto& [caption, order] : list) {
-        out.push_back({QString::fromUtf8(caption), QString::fromUtf8(order)});
-        captions << QString::fromUtf8(caption);
-    }
-    return out;
+// The sales forms print the goods' cost with the lines.
+QString SalesPrintLines(const char* table, const char* alias, const char* key) {
+    return PrintLines(table, alias, key,
+                      QStringLiteral(", %1.GOODSCOST AS GOODSCOST").arg(QString::fromUtf8(alias)));
 }
 
-std::vector<DBGridColumn> Columns(std::initializer_list<std::pair<const char*, const char*>> list) {
-    std::vector<DBGridColumn> out;
-    for (const auto& [field, title] : list)
-        out.emplace_back(QString::fromUtf8(field), QString::fromUtf8(title), 90);
-    return out;
+// The sales slip's header fields and sorts, alike in its query dialog and its print screen but
+// for how the number matches.
+std::vector<TSearchField> SlipFields(TMatch numberMatch) {
+    return {Text("銷貨單號", "OUT.OUTNO", numberMatch),
+            Dates("銷貨日期", "OUT.OUTDATE"),
+            Text("客戶編號", "OUT.CUSFACNO", TMatch::Prefix),
+            Text("客戶名稱", "CUS.CORP", TMatch::Contains),
+            Text("發票號碼", "OUT.BILLNO", TMatch::Prefix),
+            SalesPeople("OUT.SALESID"),
+            Ways("付款方式", "OUT.GETWAY"),
+            Text("備註", "OUT.NOTE", TMatch::Contains)};
 }
-
-// The plain layouts' header band: the number first, then the partner row (name, customer number,
-// uniform number, phone at the right end), the second row and the invoice row.
-std::vector<TSheetText> HeaderRows(
-    const char* noLabel, const char* noField,
-    std::initializer_list<std::pair<const char*, const char*>> rest) {
-    std::vector<TSheetText> rows{
-        {0, 3.2, 70, QString::fromUtf8(noLabel), QString::fromUtf8(noField)}};
-    const double ys[] = {8.7, 13.8, 18.8};
-    const double xs[] = {0, 70, 128}, ws[] = {68, 56, 68};
-    int i = 0;
-    for (const auto& [label, field] : rest) {
-        if (*label)
-            rows.push_back({xs[i % 3], ys[i / 3], ws[i % 3], QString::fromUtf8(label),
-                            QString::fromUtf8(field)});
-        ++i;
-    }
-    rows[3].w = 38;
-    rows.push_back({168, 8.7, 28, QStringLiteral("電話："), QStringLiteral("TELNUM1")});
-    return rows;
+std::vector<TSortChoice> SlipSorts(QStringList& captions) {
+    return Sorts({{"銷貨日期", "ORDER BY OUTDATE,OUTNO"},
+                  {"銷貨單號", "ORDER BY OUTNO"},
+                  {"客戶編號", "ORDER BY CUSFACNO,OUTDATE,OUTNO"},
+                  {"發票號碼", "ORDER BY BILLNO,OUTDATE,OUTNO"},
+                  {"業務人員", "ORDER BY SALESID,OUTDATE,OUTNO"},
+                  {"付款方式", "ORDER BY GETWAY,OUTDATE,OUTNO"}},
+                 captions);
 }
-
-// The pre-printed form's places shared by the three members; each member renames its own.
-std::vector<TSheetPlace> SalesPlaces() {
-    return {
-        {0, 26.7, 60, "DOCNO"},
-        {0.3, 163.5, 25, "PRINTDATE"},
-        {0.3, 187.4, 7.9, "PAGE", true},
-        {6.9, 25.7, 46, "CORP"},
-        {6.9, 73.6, 48, "CUSFACNO"},
-        {6.6, 123.3, 42, "UNIFORM"},
-        {6.6, 166.7, 30, "TELNUM1"},
-        {11.6, 27.3, 45, "SECOND"},
-        {11.9, 73.8, 48, "DOCDATE"},
-        {11.9, 124.1, 72, "ADDRESS"},
-        {16.4, 27.3, 39, "BILLNO"},
-        {16.7, 67.7, 65, "BILLCORP"},
-        {16.7, 134.1, 62, "BIADDRESS"},
-        {99.5, 24.9, 50, "VOUCHERNO"},
-        {99.7, 76.5, 17, "WAYNAME"},
-        {99.7, 93.7, 20, "DAYTEXT"},
-        {99.7, 116.1, 14.6, "MONEYA", true},
-        {104.0, 26.2, 45, "NAME1"},
-        {104.2, 60.1, 16.4, "DISCOUNT", true, "#,##0"},
-        {104.0, 107.7, 18.8, "TAXMONEY", true, "#,##0"},
-        {108.5, 69.9, 6.6, "TAX", true, {}, "%"},
-        {108.5, 117.2, 14.0, "TMONEY", true, "#,##0"},
-        {108.7, 25.9, 40, "SALESNAME"},
-        {113.8, 25.4, 142.9, "NOTE"},
-    };
-}
-
-TSheetPlace* Place(std::vector<TSheetPlace>& places, const char* field) {
-    for (TSheetPlace& p : places)
-        if (p.field == QLatin1String(field)) return &p;
-    return nullptr;
-}
-void Rename(std::vector<TSheetPlace>& places, const char* field, const char* to) {
-    if (TSheetPlace* p = Place(places, field)) p->field = QString::fromUtf8(to);
-}
-void Drop(std::vector<TSheetPlace>& places, const char* field) {
-    std::erase_if(places, [&](const TSheetPlace& p) { return p.field == QLatin1String(field); });
-}
-
-// The lines statement of a print on the member's lines table.
-QString PrintLines(const char* table, const char* alias, const char* key) {
-    return QStringLiteral(
-               "SELECT %2.%3 AS %3, %2.STOREID AS STOREID, STORE.STORENAME AS STORENAME, "
-               "%2.GOODSID AS GOODSID, %2.SUBNO AS SUBNO, %2.GOODSNO AS GOODSNO, "
-               "%2.CFGOODSNO AS CFGOODSNO, %2.GOODSNAME AS GOODSNAME, %2.FORMATA AS FORMATA, "
-               "%2.QTY AS QTY, %2.PRICE AS PRICE, %2.DISCOUNT AS DISCOUNT, %2.NOTE AS NOTE, "
-               "%2.QTYU AS QTYU, %2.UNIT AS UNIT, %2.PRICEU AS PRICEU, "
-               "%2.PRICEU*%2.QTYU*%2.DISCOUNT/100 AS TPRICE, %2.GOODSCOST AS GOODSCOST "
-               "FROM %1 AS %2 INNER JOIN STORE AS STORE ON %2.STOREID=STORE.STOREID "
-               "WHERE %2.%3 = :NO ORDER BY %2.%3, %2.SUBNO")
-        .arg(QString::fromUtf8(table), QString::fromUtf8(alias), QString::fromUtf8(key));
-}
-
-const QStringList kAmountFields = {"MONEYA", "TAXMONEY", "TMONEY", "DISCOUNT"};
 
 }  // namespace
 
@@ -143,10 +68,8 @@ TDocQueryKind QuoteQueryKind() {
                 Text("客戶編號", "QUOTE.CUSFACNO", TMatch::Prefix),
                 Text("客戶名稱", "CUS.CORP", TMatch::Contains),
                 Ways("付款方式", "QUOTE.GETWAY"),
-                Text("備註", "QUOTE.NOTE", TMatch::Contains),
-                Text("(明細)產品編號", "QUOTES.GOODSNO", TMatch::Contains, true),
-                Text("(明細)產品名稱", "QUOTES.GOODSNAME", TMatch::Contains, true),
-                Text("(明細)備註", "QUOTES.NOTE", TMatch::Contains, true)};
+                Text("備註", "QUOTE.NOTE", TMatch::Contains)};
+    AddLineFields(s.fields, "QUOTES");
     s.sorts = Sorts({{"報價日期", "ORDER BY QUOTEDATE,QUOTENO"},
                      {"報價單號", "ORDER BY QUOTENO"},
                      {"客戶編號", "ORDER BY CUSFACNO,QUOTEDATE,QUOTENO"},
@@ -197,29 +120,11 @@ TDocQueryKind OutdataQueryKind() {
         "INNER JOIN PAYWAYS PAYWAYS ON OUT.GETWAY=PAYWAYS.WAYNO");
     s.lineJoin = QStringLiteral("INNER JOIN OUTDATAS AS OUTS ON OUT.OUTNO=OUTS.OUTNO");
     s.where = QStringLiteral("WHERE OUT.OUTNO IS NOT NULL");
-    s.fields = {Text("銷貨單號", "OUT.OUTNO", TMatch::Prefix),
-                Dates("銷貨日期", "OUT.OUTDATE"),
-                Text("客戶編號", "OUT.CUSFACNO", TMatch::Prefix),
-                Text("客戶名稱", "CUS.CORP", TMatch::Contains),
-                Text("發票號碼", "OUT.BILLNO", TMatch::Prefix),
-                SalesPeople("OUT.SALESID"),
-                Ways("付款方式", "OUT.GETWAY"),
-                Text("備註", "OUT.NOTE", TMatch::Contains),
-                Text("(明細)產品編號", "OUTS.GOODSNO", TMatch::Contains, true),
-                Text("(明細)產品名稱", "OUTS.GOODSNAME", TMatch::Contains, true),
-                Text("(明細)備註", "OUTS.NOTE", TMatch::Contains, true)};
-    s.sorts = Sorts({{"銷貨日期", "ORDER BY OUTDATE,OUTNO"},
-                     {"銷貨單號", "ORDER BY OUTNO"},
-                     {"客戶編號", "ORDER BY CUSFACNO,OUTDATE,OUTNO"},
-                     {"發票號碼", "ORDER BY BILLNO,OUTDATE,OUTNO"},
-                     {"業務人員", "ORDER BY SALESID,OUTDATE,OUTNO"},
-                     {"付款方式", "ORDER BY GETWAY,OUTDATE,OUTNO"}},
-                    k.sortCaptions);
+    s.fields = SlipFields(TMatch::Prefix);
+    AddLineFields(s.fields, "OUTS");
+    s.sorts = SlipSorts(k.sortCaptions);
     s.defaultSort = QStringLiteral("ORDER BY OUTDATE,OUTNO");
-    k.linesSql = QStringLiteral(
-        "SELECT OUTS.OUTNO OUTNO, OUTS.SUBNO SUBNO, OUTS.GOODSNO GOODSNO, "
-        "OUTS.GOODSNAME GOODSNAME, OUTS.QTY QTY, OUTS.PRICE PRICE, OUTS.NOTE NOTE, "
-        "OUTS.DISCOUNT DISCOUNT FROM OUTDATAS OUTS WHERE OUTS.OUTNO = :NO ORDER BY OUTNO,SUBNO");
+    k.linesSql = QueryLines("OUTDATAS", "OUTS", "OUTNO", true);
     k.docColumns = Columns({{"OUTNO", "銷貨單號"},
                             {"OUTDATE", "銷貨日期"},
                             {"CUSFACNO", "客戶編號"},
@@ -229,13 +134,8 @@ TDocQueryKind OutdataQueryKind() {
                             {"SALESNAME", "業務員"},
                             {"BILLNO", "發票號碼"},
                             {"WAYNAME", "付款方式"}});
-    k.lineColumns = Columns({{"GOODSNO", "產品編號"},
-                             {"GOODSNAME", "產品名稱"},
-                             {"QTY", "數量"},
-                             {"PRICE", "單價 "},
-                             {"DISCOUNT", "明細折扣(%)"},
-                             {"NOTE", "備註"}});
-    k.lineColumns[4].DisplayFormat = QStringLiteral("###%");
+    // The sales slip's price title keeps the trailing space its dialog shows.
+    k.lineColumns = QueryLineColumns(true, "單價 ");
     return k;
 }
 
@@ -264,10 +164,8 @@ TDocQueryKind OutdatbQueryKind() {
                 Text("銷貨單號", "OUTB.OUTNO", TMatch::Prefix),
                 SalesPeople("OUTB.SALESID"),
                 Ways("付款方式", "OUTB.PAYWAY"),
-                Text("備註", "OUTB.NOTE", TMatch::Contains),
-                Text("(明細)產品編號", "OUTBS.GOODSNO", TMatch::Contains, true),
-                Text("(明細)產品名稱", "OUTBS.GOODSNAME", TMatch::Contains, true),
-                Text("(明細)備註", "OUTBS.NOTE", TMatch::Contains, true)};
+                Text("備註", "OUTB.NOTE", TMatch::Contains)};
+    AddLineFields(s.fields, "OUTBS");
     s.sorts = Sorts({{"銷退日期", "ORDER BY OUTBDATE,OUTBNO"},
                      {"銷退單號", "ORDER BY OUTBNO"},
                      {"客戶編號", "ORDER BY CUSFACNO,OUTBDATE,OUTBNO"},
@@ -277,10 +175,7 @@ TDocQueryKind OutdatbQueryKind() {
                      {"付款方式", "ORDER BY PAYWAY,OUTBDATE,OUTBNO"}},
                     k.sortCaptions);
     s.defaultSort = QStringLiteral("ORDER BY OUTBDATE,OUTBNO");
-    k.linesSql = QStringLiteral(
-        "SELECT OUTBS.OUTBNO OUTBNO, OUTBS.SUBNO SUBNO, OUTBS.GOODSNO GOODSNO, "
-        "OUTBS.GOODSNAME GOODSNAME, OUTBS.QTY QTY, OUTBS.PRICE PRICE, OUTBS.NOTE NOTE "
-        "FROM OUTDATBS OUTBS WHERE OUTBS.OUTBNO = :NO ORDER BY OUTBNO,SUBNO");
+    k.linesSql = QueryLines("OUTDATBS", "OUTBS", "OUTBNO", false);
     k.docColumns = Columns({{"OUTBNO", "銷退單號"},
                             {"OUTBDATE", "銷退日期"},
                             {"CUSFACNO", "客戶編號"},
@@ -291,11 +186,7 @@ TDocQueryKind OutdatbQueryKind() {
                             {"SALESNAME", "業務人員"},
                             {"BILLNO", "發票號碼"},
                             {"WAYNAME", "付款方式"}});
-    k.lineColumns = Columns({{"GOODSNO", "產品編號"},
-                             {"GOODSNAME", "產品名稱"},
-                             {"QTY", "數量"},
-                             {"PRICE", "單價"},
-                             {"NOTE", "備註"}});
+    k.lineColumns = QueryLineColumns(false);
     return k;
 }
 
@@ -324,23 +215,10 @@ TDocPrintKind OutdataPrintKind() {
         "INNER JOIN SALES AS SALES ON OUT.SALESID=SALES.SALESID "
         "INNER JOIN PAYWAYS AS PAYWAYS ON OUT.GETWAY=PAYWAYS.WAYNO");
     s.where = QStringLiteral("WHERE OUT.OUTNO IS NOT NULL");
-    s.fields = {Text("銷貨單號", "OUT.OUTNO", TMatch::Equal),
-                Dates("銷貨日期", "OUT.OUTDATE"),
-                Text("客戶編號", "OUT.CUSFACNO", TMatch::Prefix),
-                Text("客戶名稱", "CUS.CORP", TMatch::Contains),
-                Text("發票號碼", "OUT.BILLNO", TMatch::Prefix),
-                SalesPeople("OUT.SALESID"),
-                Ways("付款方式", "OUT.GETWAY"),
-                Text("備註", "OUT.NOTE", TMatch::Contains)};
-    s.sorts = Sorts({{"銷貨日期", "ORDER BY OUTDATE,OUTNO"},
-                     {"銷貨單號", "ORDER BY OUTNO"},
-                     {"客戶編號", "ORDER BY CUSFACNO,OUTDATE,OUTNO"},
-                     {"發票號碼", "ORDER BY BILLNO,OUTDATE,OUTNO"},
-                     {"業務人員", "ORDER BY SALESID,OUTDATE,OUTNO"},
-                     {"付款方式", "ORDER BY GETWAY,OUTDATE,OUTNO"}},
-                    k.sortCaptions);
+    s.fields = SlipFields(TMatch::Equal);
+    s.sorts = SlipSorts(k.sortCaptions);
     s.defaultSort = QStringLiteral("ORDER BY OUTDATE,OUTNO");
-    k.linesSql = PrintLines("OUTDATAS", "OUTS", "OUTNO");
+    k.linesSql = SalesPrintLines("OUTDATAS", "OUTS", "OUTNO");
     k.listColumns = Columns({{"OUTNO", "銷貨單號"},
                              {"ORDERNO", "訂購單號"},
                              {"OUTDATE", "銷貨日期"},
@@ -370,11 +248,11 @@ TDocPrintKind OutdataPrintKind() {
                                {"發票號碼：", "BILLNO"},
                                {"發票抬頭：", "BILLCORP"},
                                {"發票住址：", "BIADDRESS"}});
-    std::vector<TSheetPlace> places = SalesPlaces();
-    Rename(places, "DOCNO", "OUTNO");
-    Rename(places, "SECOND", "ORDERNO");
-    Rename(places, "DOCDATE", "OUTDATE");
-    Rename(places, "ADDRESS", "TRADDRESS");
+    std::vector<TSheetPlace> places = FormPlaces(0.3, 163.5, "SALESNAME");
+    Rename(places, {{"DOCNO", "OUTNO"},
+                    {"SECOND", "ORDERNO"},
+                    {"DOCDATE", "OUTDATE"},
+                    {"ADDRESS", "TRADDRESS"}});
     k.places = places;
     k.personCaption = QStringLiteral("業務人員：");
     k.personField = QStringLiteral("SALESNAME");
@@ -426,7 +304,7 @@ TDocPrintKind OrderaPrintKind() {
                      {"付款方式", "ORDER BY GETWAY,ORDERDATE,ORDERNO"}},
                     k.sortCaptions);
     s.defaultSort = QStringLiteral("ORDER BY ORDERDATE,ORDERNO");
-    k.linesSql = PrintLines("ORDERS", "ORDERS", "ORDERNO");
+    k.linesSql = SalesPrintLines("ORDERS", "ORDERS", "ORDERNO");
     k.listColumns = Columns({{"ORDERNO", "訂購單號"},
                              {"ORDERDATE", "訂購日期"},
                              {"CUSFACNO", "客戶編號"},
@@ -454,11 +332,11 @@ TDocPrintKind OrderaPrintKind() {
     k.headerRows.push_back({0, 18.8, 82, QStringLiteral("發票抬頭："), QStringLiteral("BILLCORP")});
     k.headerRows.push_back(
         {84.7, 18.8, 111, QStringLiteral("發票住址："), QStringLiteral("BIADDRESS")});
-    std::vector<TSheetPlace> places = SalesPlaces();
-    Rename(places, "DOCNO", "ORDERNO");
-    Rename(places, "SECOND", "GETDATE");
-    Rename(places, "DOCDATE", "ORDERDATE");
-    Rename(places, "ADDRESS", "TRADDRESS");
+    std::vector<TSheetPlace> places = FormPlaces(0.3, 163.5, "SALESNAME");
+    Rename(places, {{"DOCNO", "ORDERNO"},
+                    {"SECOND", "GETDATE"},
+                    {"DOCDATE", "ORDERDATE"},
+                    {"ADDRESS", "TRADDRESS"}});
     Drop(places, "VOUCHERNO");
     Drop(places, "BILLNO");
     *Place(places, "BILLCORP") = {16.7, 27.0, 16.1, "BILLCORP"};
@@ -517,7 +395,7 @@ TDocPrintKind OutdatbPrintKind() {
                      {"付款方式", "ORDER BY PAYWAY,OUTBDATE,OUTBNO"}},
                     k.sortCaptions);
     s.defaultSort = QStringLiteral("ORDER BY OUTBDATE,OUTBNO");
-    k.linesSql = PrintLines("OUTDATBS", "OUTBS", "OUTBNO");
+    k.linesSql = SalesPrintLines("OUTDATBS", "OUTBS", "OUTBNO");
     k.listColumns = Columns({{"OUTBNO", "銷退單號"},
                              {"OUTNO", "銷貨單號"},
                              {"OUTBDATE", "銷退日期"},
@@ -547,17 +425,15 @@ TDocPrintKind OutdatbPrintKind() {
                                {"發票號碼：", "BILLNO"},
                                {"發票抬頭：", "BILLCORP"},
                                {"發票住址：", "BIADDRESS"}});
-    std::vector<TSheetPlace> places = SalesPlaces();
-    Rename(places, "DOCNO", "OUTBNO");
-    Rename(places, "SECOND", "OUTNO");
-    Rename(places, "DOCDATE", "OUTBDATE");
-    Rename(places, "ADDRESS", "ADDRESS2");
+    std::vector<TSheetPlace> places = FormPlaces(0.3, 163.5, "SALESNAME");
+    Rename(places, {{"DOCNO", "OUTBNO"},
+                    {"SECOND", "OUTNO"},
+                    {"DOCDATE", "OUTBDATE"},
+                    {"ADDRESS", "ADDRESS2"}});
     *Place(places, "WAYNAME") = {99.5, 76.5, 17, "WAYNAME"};
     *Place(places, "DAYTEXT") = {99.5, 94.5, 20, "DAYTEXT"};
     k.places = places;
-    k.terms = {"１‧上列貨品之貨品名稱、規格、", "　　數量經點收無誤。",
-               "２‧請於一星期內通知驗收結果，", "　　逾期概不退貨。",
-               "３‧買方未付清貨款前，本單所列", "　　貨品為本公司所有。"};
+    k.terms = kReturnTerms;
     k.noteGated[0] = false;
     k.noteGated[1] = k.noteGated[2] = true;
     k.discountOffOnPrePrinted = false;

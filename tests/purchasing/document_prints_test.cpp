@@ -21,9 +21,7 @@
 #include "core/sharedroutines.h"
 #include "platform/registry/registry.h"
 #include "platform/report/pdfexporter.h"
-#include "platform/report/reportcontext.h"
-#include "platform/report/reportsink.h"
-#include "platform/ui/messagebox.h"
+#include "printedpages.h"
 #include "purchasing/indataform.h"
 #include "purchasing/purchasingprints.h"
 #include "purchasing/qpg45form.h"
@@ -31,66 +29,19 @@
 
 namespace {
 
-// What each page of a sheet shows: lines, whether "以下空白" and the totals print, the page text.
-struct PrintedPage {
-    int lines = 0;
-    bool blankNote = false;
-    QString total;  // MONEYA as printed; empty when blank
-    QString page;   // "n/m" of the document
-    QStringList texts;
-};
-
-class PageSink : public ReportSink {
-  public:
-    std::vector<PrintedPage> pages;
-    void beginPage(const ReportContext&) override { pages.emplace_back(); }
-    void placeBand(const ReportBand& band, double, const ReportContext& c, Layer layer) override {
-        PrintedPage& p = pages.back();
-        if (band.kind() == ReportBand::Kind::SubDetail) ++p.lines;
-        if (band.kind() == ReportBand::Kind::SubDetailFooter) p.blankNote = true;
-        if (layer == Layer::Drawings) return;
-        for (const auto& item : band.items()) {
-            if (!item->isText() || !item->visible) continue;
-            const QString text = c.textOf(*item, band);
-            p.texts << text;
-            if (item->name == QLatin1String("MONEYA")) p.total = text;
-            if (item->kind == ReportItem::Kind::SystemValue &&
-                item->system == ReportItem::System::GroupPageOfCount)
-                p.page = text.mid(item->text.size());
-        }
-    }
-};
-
-std::vector<PrintedPage> Pages(ReportDocument& document) {
-    PageSink sink;
-    document.render(sink);
-    return sink.pages;
-}
-
-const char kLineLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-class DocumentPrints : public ReceivingFixture {
+class DocumentPrints : public ReceivingFixture, protected PrintScreenHooks {
   protected:
     void SetUp() override {
         ReceivingFixture::SetUp();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
-        LoginCompID = QStringLiteral("001");
-        previousHook_ = SetMessageBoxHook([this](const MessageBoxRequest& r) {
-            messages_ << r.text;
-            return answer_;
-        });
-        TDocPrintForm::PreviewHook = [this](ReportDocument& d) { printed_.push_back(Pages(d)); };
+        install(ctx_, LineBands::SubDetail);
         TQPG45FORM::OutputHook = [this](const std::vector<ReportDocument*>& docs) {
             sheets_.clear();
             for (ReportDocument* d : docs) sheets_.push_back(Pages(*d));
         };
     }
     void TearDown() override {
-        TDocPrintForm::PreviewHook = nullptr;
         TQPG45FORM::OutputHook = nullptr;
-        SetMessageBoxHook(previousHook_);
-        ProgramContext() = savedContext_;
+        remove();
         ReceivingFixture::TearDown();
     }
 
@@ -116,24 +67,14 @@ class DocumentPrints : public ReceivingFixture {
                  {"G", i < names.size() ? names[i] : QStringLiteral("螺絲")}});
     }
     QStringList numbers(const TBuiltQuery& q, const QString& field) {
-        QStringList out;
-        for (auto r = OpenBound(*db_, q.sql, q.params); !r->Eof(); r->Next())
-            out << r->FieldByName(field)->AsString();
-        return out;
+        return FoundValues(*db_, q, field);
     }
     std::vector<PrintedPage> printOne(const TDocPrintKind& kind, const QString& no,
                                       TSheetLayout layout = TSheetLayout::Plain,
                                       TSheetOptions options = {}) {
-        TSheetRows rows = LoadSheetRows(*db_, kind, BuildSearch(kind.search, 0, {no}, 0));
-        auto sheet = BuildDocSheet(kind, layout, options, rows);
-        return Pages(*sheet->document);
+        return PrintOne(*db_, kind, no, layout, options, LineBands::SubDetail);
     }
 
-    CoreContext savedContext_;
-    MessageBoxHook previousHook_;
-    int answer_ = IDOK;
-    QStringList messages_;
-    std::vector<std::vector<PrintedPage>> printed_;
     std::vector<std::vector<PrintedPage>> sheets_;
 };
 
@@ -476,10 +417,12 @@ TEST_F(DocumentPrints, EachLayoutWritesAPdfWithItsTexts) {
         EXPECT_TRUE(text.contains("R9"));
     }
     // The inquiry sheet.
-    exec("INSERT INTO QUERYA (QUERYNO, QUERYDATE, CUSFACID, CUSFACNO, VALIDDATE, NOTE) VALUES "
-         "('Q1', '114/11/01', 100, 'F001', '114/12/01', '請於月底前回覆')");
-    exec("INSERT INTO QUERYS (QUERYNO, GOODSID, SUBNO, UNIT, TMP_QTYU, TMP_PRICEU, NOTE) VALUES "
-         "('Q1', 11, 'A', '個', 2.5, 10, '急件')");
+    exec(
+        "INSERT INTO QUERYA (QUERYNO, QUERYDATE, CUSFACID, CUSFACNO, VALIDDATE, NOTE) VALUES "
+        "('Q1', '114/11/01', 100, 'F001', '114/12/01', '請於月底前回覆')");
+    exec(
+        "INSERT INTO QUERYS (QUERYNO, GOODSID, SUBNO, UNIT, TMP_QTYU, TMP_PRICEU, NOTE) VALUES "
+        "('Q1', 11, 'A', '個', 2.5, 10, '急件')");
     LoginCompName = "範例公司";
     auto sheet = BuildQpgSheet(*db_, *QpgVariantOf("詢價單列印詢價條件"), "Q1", "經理：　　倉管：",
                                {}, QDate(2010, 3, 4));

@@ -20,12 +20,10 @@
 #include "docfixture.h"
 #include "documents/docform.h"
 #include "platform/report/pdfexporter.h"
-#include "platform/report/reportcontext.h"
-#include "platform/report/reportsink.h"
 #include "platform/report/textexporter.h"
 #include "platform/text/big5.h"
 #include "platform/ui/formregistry.h"
-#include "platform/ui/messagebox.h"
+#include "printedpages.h"
 #include "sales/outdataform.h"
 #include "sales/outdatarules.h"
 #include "sales/qpg5form.h"
@@ -34,44 +32,6 @@
 #include "salesseed.h"
 
 namespace {
-
-struct PrintedPage {
-    int lines = 0;
-    bool blankNote = false;
-    QString total;  // MONEYA as printed; empty when blank
-    QString page;   // "n/m" of the document
-    QStringList texts;
-};
-
-class PageSink : public ReportSink {
-  public:
-    std::vector<PrintedPage> pages;
-    void beginPage(const ReportContext&) override { pages.emplace_back(); }
-    void placeBand(const ReportBand& band, double, const ReportContext& c, Layer layer) override {
-        PrintedPage& p = pages.back();
-        if (band.kind() == ReportBand::Kind::SubDetail || band.kind() == ReportBand::Kind::Detail)
-            ++p.lines;
-        if (band.kind() == ReportBand::Kind::SubDetailFooter) p.blankNote = true;
-        if (layer == Layer::Drawings) return;
-        for (const auto& item : band.items()) {
-            if (!item->isText() || !item->visible) continue;
-            const QString text = c.textOf(*item, band);
-            p.texts << text;
-            if (item->name == QLatin1String("MONEYA")) p.total = text;
-            if (item->kind == ReportItem::Kind::SystemValue &&
-                item->system == ReportItem::System::GroupPageOfCount)
-                p.page = text.mid(item->text.size());
-        }
-    }
-};
-
-std::vector<PrintedPage> Pages(ReportDocument& document) {
-    PageSink sink;
-    document.render(sink);
-    return sink.pages;
-}
-
-const char kLineLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 QString PdfText(ReportDocument& document, const QString& pdf) {
     if (!PdfExporter::write(document, pdf)) return {};
@@ -82,7 +42,7 @@ QString PdfText(ReportDocument& document, const QString& pdf) {
 }
 
 // Customer C001 (salesperson 1) and C002; salespeople 1 "111", 3 "張業務", 7 "李業務".
-class SalesPrints : public DocFixture<TOutdataRules> {
+class SalesPrints : public DocFixture<TOutdataRules>, protected PrintScreenHooks {
   protected:
     void SeedRows() override {
         SeedSalesCustomerAndGoods(*db_);
@@ -96,24 +56,19 @@ class SalesPrints : public DocFixture<TOutdataRules> {
     }
     void SetUp() override {
         DocFixture::SetUp();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
-        LoginCompID = QStringLiteral("001");
-        previousHook_ = SetMessageBoxHook([this](const MessageBoxRequest& r) {
-            messages_ << r.text;
-            return answer_;
-        });
-        TDocPrintForm::PreviewHook = [this](ReportDocument& d) { printed_.push_back(Pages(d)); };
-        TQPG5FORM::PreviewHook = [this](ReportDocument& d) { previewed_.push_back(Pages(d)); };
-        TQPG5FORM::PrintHook = [this](ReportDocument& d) { sent_.push_back(Pages(d)); };
+        install(ctx_, LineBands::AlsoDetail);
+        TQPG5FORM::PreviewHook = [this](ReportDocument& d) {
+            previewed_.push_back(Pages(d, LineBands::AlsoDetail));
+        };
+        TQPG5FORM::PrintHook = [this](ReportDocument& d) {
+            sent_.push_back(Pages(d, LineBands::AlsoDetail));
+        };
     }
     void TearDown() override {
-        TDocPrintForm::PreviewHook = nullptr;
         TQPG5FORM::PreviewHook = nullptr;
         TQPG5FORM::PrintHook = nullptr;
         TQPG5FORM::SaveNameHook = nullptr;
-        SetMessageBoxHook(previousHook_);
-        ProgramContext() = savedContext_;
+        remove();
         DocFixture::TearDown();
     }
 
@@ -142,10 +97,7 @@ class SalesPrints : public DocFixture<TOutdataRules> {
                   {"G", i < names.size() ? names[i] : QStringLiteral("螺絲")}});
     }
     QStringList numbers(const TBuiltQuery& q, const QString& field) {
-        QStringList out;
-        for (auto r = OpenBound(*db_, q.sql, q.params); !r->Eof(); r->Next())
-            out << r->FieldByName(field)->AsString();
-        return out;
+        return FoundValues(*db_, q, field);
     }
     static int fieldOf(const TDocSearch& s, const char* caption) {
         for (size_t i = 0; i < s.fields.size(); ++i)
@@ -155,15 +107,10 @@ class SalesPrints : public DocFixture<TOutdataRules> {
     std::vector<PrintedPage> printOne(const TDocPrintKind& kind, const QString& no,
                                       TSheetLayout layout = TSheetLayout::Plain,
                                       TSheetOptions options = {}) {
-        TSheetRows rows = LoadSheetRows(*db_, kind, BuildSearch(kind.search, 0, {no}, 0));
-        return Pages(*BuildDocSheet(kind, layout, options, rows)->document);
+        return PrintOne(*db_, kind, no, layout, options, LineBands::AlsoDetail);
     }
 
-    CoreContext savedContext_;
-    MessageBoxHook previousHook_;
-    int answer_ = IDOK;
-    QStringList messages_;
-    std::vector<std::vector<PrintedPage>> printed_, previewed_, sent_;
+    std::vector<std::vector<PrintedPage>> previewed_, sent_;
 };
 
 // "業務人員" lists the salespeople in id order by name and finds by the chosen id; a document
@@ -569,11 +516,11 @@ TEST_F(SalesPrints, ReturnSheetPrintsSelectedReturns) {
          },
          1},
         // The customer with the date left blank: that customer's returns of every date.
-        {form->rbCustomerDate, [&] { form->edtCustomer->setText("C001"); }, 2},
-        {form->rbCustomerDate,
+        {form->rbPartnerDate, [&] { form->edtPartner->setText("C001"); }, 2},
+        {form->rbPartnerDate,
          [&] {
-             form->edtCustomer->setText("C001");
-             form->edtCustomerDate->SetText("114/11/03");
+             form->edtPartner->setText("C001");
+             form->edtPartnerDate->SetText("114/11/03");
          },
          1},
     };
@@ -581,7 +528,7 @@ TEST_F(SalesPrints, ReturnSheetPrintsSelectedReturns) {
         form->edtNoFrom->clear();
         form->edtDateFrom->SetText(QString());
         form->edtDateTo->SetText(QString());
-        form->edtCustomerDate->SetText(QString());
+        form->edtPartnerDate->SetText(QString());
         r.choice->setChecked(true);
         r.fill();
         sent_.clear();
