@@ -76,6 +76,18 @@ struct AssemblySheetContent {
 std::unique_ptr<PrintSheet> BuildAssemblySheet(const AssemblySheetContent& content,
                                                std::unique_ptr<MemoryDataSource> lines);
 
+// The half-size slips (lend, transfer): column titles in a box, and lines boxed and ruled between
+// the columns. A column without field stays empty; width 0 takes what is left.
+struct BoxedColumn {
+    const char* caption;
+    const char* field;
+    double width;
+    bool number;
+};
+void AddBoxedColumns(Report& r, const std::vector<BoxedColumn>& columns,
+                     const ReportFont& titleFont, const ReportFont& lineFont,
+                     const QString& mask = {});
+
 // Where a sheet goes. Unset hooks use the preview window, the default printer and the save dialog.
 class SheetOutput {
   public:
