@@ -449,15 +449,7 @@ void BuildRecalcReport(Report& report, const QString& paperKind, const QString& 
 }
 
 void TRECALCFORM::btnPrintClick() {
-    QString paper;
-    if (choosePaper) {
-        paper = choosePaper();
-    } else {
-        auto* dialog = CreateForm<TPaperSelForm>();
-        dialog->ShowModal();
-        paper = dialog->PaperKind;
-        dialog->Free();
-    }
+    const QString paper = ChoosePaperKind(choosePaper);
     if (paper.isEmpty() || !Query1.Active()) return;
     Report report;
     DataSetReportSource source(Query1);

@@ -197,15 +197,7 @@ void TRECOUNTFORM::PrintClick() {
     TQuery lines;
     lines.SetDatabaseName(ProgramContext().database->DatabaseName());
     OpenRecountLines(lines, Rules().DocNo());
-    QString paper;
-    if (choosePaper) {
-        paper = choosePaper();
-    } else {
-        auto* dialog = CreateForm<TPaperSelForm>();
-        dialog->ShowModal();
-        paper = dialog->PaperKind;
-        dialog->Free();
-    }
+    const QString paper = ChoosePaperKind(choosePaper);
     QVariantMap header;
     for (const char* f : {"STORENAME", "RECOUNTNO", "FINISHDATE", "RECOUNTDATE"})
         header.insert(QString::fromLatin1(f), Table1().FieldValue(QString::fromLatin1(f)));

@@ -149,15 +149,7 @@ void TShowCalcCostForm::Build() {
 }
 
 void TShowCalcCostForm::btnPrintClick() {
-    QString paper;
-    if (choosePaper) {
-        paper = choosePaper();
-    } else {
-        auto* dialog = CreateForm<TPaperSelForm>();
-        dialog->ShowModal();
-        paper = dialog->PaperKind;
-        dialog->Free();
-    }
+    const QString paper = ChoosePaperKind(choosePaper);
     if (paper.isEmpty() || !Query1.Active()) return;
     // The paper chosen does not change this sheet: it follows the grid on A4.
     Report report;
