@@ -234,15 +234,8 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     Pages->setObjectName(QStringLiteral("Pages"));
     auto* materials = new QWidget(Pages);
     auto* mLayout = new QVBoxLayout(materials);
-    auto* mRow = new QHBoxLayout;
-    auto* mBar = new QVBoxLayout;
-    mBar->addWidget(OneButtonNavigator(materials, "MaterialPost", &DataSource2, nbPost));
-    mBar->addWidget(OneButtonNavigator(materials, "MaterialCancel", &DataSource2, nbCancel));
-    mBar->addStretch(1);
-    mRow->addLayout(mBar);
-    MaterialGrid = new TDBGRIDW(materials);
-    MaterialGrid->setObjectName(QStringLiteral("MaterialGrid"));
-    MaterialGrid->SetDataSource(&DataSource2);
+    MaterialGrid =
+        AddOrderLinesGrid(materials, mLayout, QStringLiteral("Material"), &DataSource2);
     MaterialGrid->AddColumn(QStringLiteral("GOODSNO"), QStringLiteral("原料之產品編號"), 110)
         .ReadOnly = true;
     MaterialGrid->AddColumn(QStringLiteral("GOODSNAMEL"), QStringLiteral("原料名稱"), 180)
@@ -254,8 +247,6 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
         true;
     MaterialGrid->AddColumn(QStringLiteral("NOTE"), QStringLiteral("備註"), 100);
     MaterialGrid->ApplyColumns();
-    mRow->addWidget(MaterialGrid, 1);
-    mLayout->addLayout(mRow, 1);
     auto* costRow = new QHBoxLayout;
     CostEdit = edit("CostEdit", "COST", &DataSource1);
     CostEdit->SetReadOnly(true);

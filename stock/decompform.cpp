@@ -195,15 +195,7 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     Pages->setObjectName(QStringLiteral("Pages"));
     auto* parts = new QWidget(Pages);
     auto* pLayout = new QVBoxLayout(parts);
-    auto* pRow = new QHBoxLayout;
-    auto* pBar = new QVBoxLayout;
-    pBar->addWidget(OneButtonNavigator(parts, "PartPost", &DataSource2, nbPost));
-    pBar->addWidget(OneButtonNavigator(parts, "PartCancel", &DataSource2, nbCancel));
-    pBar->addStretch(1);
-    pRow->addLayout(pBar);
-    PartGrid = new TDBGRIDW(parts);
-    PartGrid->setObjectName(QStringLiteral("PartGrid"));
-    PartGrid->SetDataSource(&DataSource2);
+    PartGrid = AddOrderLinesGrid(parts, pLayout, QStringLiteral("Part"), &DataSource2);
     PartGrid->AddColumn(QStringLiteral("GOODSNO"), QStringLiteral("原料之產品編號"), 110).ReadOnly =
         true;
     PartGrid->AddColumn(QStringLiteral("GOODSNAMEL"), QStringLiteral("原料名稱"), 180).ReadOnly =
@@ -212,8 +204,6 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     PartGrid->AddColumn(QStringLiteral("TRUEQTY"), QStringLiteral("實產量"), 70).ReadOnly = true;
     PartGrid->AddColumn(QStringLiteral("NOTE"), QStringLiteral("備註"), 100);
     PartGrid->ApplyColumns();
-    pRow->addWidget(PartGrid, 1);
-    pLayout->addLayout(pRow, 1);
     auto* costRow = new QHBoxLayout;
     TDBEditW* cost = edit("CostEdit", "COST");
     TDBEditW* lost = edit("LostEdit", "LOSTMONEY");

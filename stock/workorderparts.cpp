@@ -1,7 +1,11 @@
 #include "stock/workorderparts.h"
 
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
+#include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
 #include "core/systemsettings.h"
@@ -10,6 +14,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/tform.h"
+#include "documents/docform.h"
 #include "stock/workslipform.h"
 
 QPushButton* WorkButton(QWidget* parent, const char* name, const QString& caption) {
@@ -56,6 +61,24 @@ QList<TNavigateBtn> WorkOrderButtons(bool deletable) {
                                    nbEdit,  nbPost,  nbCancel, nbRefresh};
     if (deletable) visible.insert(5, nbDelete);
     return visible;
+}
+
+TDBGRIDW* AddOrderLinesGrid(QWidget* page, QVBoxLayout* pageLayout, const QString& prefix,
+                            TDataSource* source) {
+    auto* row = new QHBoxLayout;
+    auto* bar = new QVBoxLayout;
+    bar->addWidget(
+        OneButtonNavigator(page, (prefix + QStringLiteral("Post")).toLatin1().constData(), source, nbPost));
+    bar->addWidget(
+        OneButtonNavigator(page, (prefix + QStringLiteral("Cancel")).toLatin1().constData(), source, nbCancel));
+    bar->addStretch(1);
+    row->addLayout(bar);
+    auto* grid = new TDBGRIDW(page);
+    grid->setObjectName(prefix + QStringLiteral("Grid"));
+    grid->SetDataSource(source);
+    row->addWidget(grid, 1);
+    pageLayout->addLayout(row, 1);
+    return grid;
 }
 
 void AddGoodsNameField(TTable& rows) {

@@ -12,6 +12,8 @@
 #include "platform/ui/dbnavigator.h"
 
 class DBMemo;
+class QVBoxLayout;
+class TDBGRIDW;
 class TDBEditW;
 class TWorkSlipForm;
 
@@ -26,6 +28,11 @@ DBMemo* WorkNoteMemo(QWidget* parent, TDataSource* source);
 DBNavigator* WorkOrderNavigator(QWidget* parent, TDataSource* source);
 // Every button but delete, which only an order without rows may use.
 QList<TNavigateBtn> WorkOrderButtons(bool deletable);
+
+// The order's lines on their page: the grid, returned for its columns, with post and cancel on
+// its left; the controls are named after prefix ("MaterialGrid", "MaterialPost", ...).
+TDBGRIDW* AddOrderLinesGrid(QWidget* page, QVBoxLayout* pageLayout, const QString& prefix,
+                            TDataSource* source);
 
 // Row tables show the goods name beside GOODSID in the calculated field GOODSNAMEL.
 void AddGoodsNameField(TTable& rows);
