@@ -29,6 +29,7 @@
 #include "platform/ui/waitcursor.h"
 #include "stock/gridsheet.h"
 #include "stock/showcalccostform.h"
+#include "stock/stockprint.h"
 
 namespace {
 
@@ -451,14 +452,12 @@ void BuildRecalcReport(Report& report, const QString& paperKind, const QString& 
 void TRECALCFORM::btnPrintClick() {
     const QString paper = ChoosePaperKind(choosePaper);
     if (paper.isEmpty() || !Query1.Active()) return;
-    Report report;
-    DataSetReportSource source(Query1);
-    report.setSource(&source);
-    BuildRecalcReport(report, paper, DateStrToRoc(ProgramContext().today()));
-    ReportDocument document(report);
-    ReportPreview preview(document, this);
-    preview.setObjectName(QStringLiteral("RecalcPreview"));
-    preview.exec();
+    PreviewDataSetReport(
+        Query1,
+        [&](Report& report) {
+            BuildRecalcReport(report, paper, DateStrToRoc(ProgramContext().today()));
+        },
+        this, QStringLiteral("RecalcPreview"));
 }
 
 void TRECALCFORM::btnTextClick() {

@@ -19,6 +19,7 @@
 #include "platform/ui/application.h"
 #include "stock/gridsheet.h"
 #include "stock/recalcrules.h"
+#include "stock/stockprint.h"
 
 namespace {
 
@@ -152,14 +153,10 @@ void TShowCalcCostForm::btnPrintClick() {
     const QString paper = ChoosePaperKind(choosePaper);
     if (paper.isEmpty() || !Query1.Active()) return;
     // The paper chosen does not change this sheet: it follows the grid on A4.
-    Report report;
-    DataSetReportSource source(Query1);
-    report.setSource(&source);
-    BuildGridReport(report, GridColumnsOnScreen(DBGrid1), Caption());
-    ReportDocument document(report);
-    ReportPreview preview(document, this);
-    preview.setObjectName(QStringLiteral("ShowCalcCostPreview"));
-    preview.exec();
+    PreviewDataSetReport(
+        Query1,
+        [&](Report& report) { BuildGridReport(report, GridColumnsOnScreen(DBGrid1), Caption()); },
+        this, QStringLiteral("ShowCalcCostPreview"));
 }
 
 void TShowCalcCostForm::btnTextClick() {

@@ -8,6 +8,7 @@
 #include "core/sharedroutines.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/report/datasetreportsource.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportprinter.h"
 #include "platform/report/textexporter.h"
@@ -217,6 +218,18 @@ void AddBoxedColumns(Report& r, const std::vector<BoxedColumn>& columns,
     detail.addLine(0, 0, 0, detail.height);
     detail.addLine(width, 0, width, detail.height);
     detail.addLine(0, detail.height, width, detail.height);
+}
+
+void PreviewDataSetReport(TDataSet& data, const std::function<void(Report&)>& build,
+                          QWidget* parent, const QString& name) {
+    Report report;
+    DataSetReportSource source(data);
+    report.setSource(&source);
+    build(report);
+    ReportDocument document(report);
+    ReportPreview preview(document, parent);
+    preview.setObjectName(name);
+    preview.exec();
 }
 
 void SheetOutput::Preview(PrintSheet& sheet, QWidget* parent) {

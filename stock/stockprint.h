@@ -17,6 +17,7 @@
 
 class QWidget;
 class TDatabase;
+class TDataSet;
 
 // The rows of a statement, every column under its result name (a repeated name gets "_1").
 std::unique_ptr<MemoryDataSource> LoadPrintRows(TDatabase& db, const QString& sql,
@@ -87,6 +88,10 @@ struct BoxedColumn {
 void AddBoxedColumns(Report& r, const std::vector<BoxedColumn>& columns,
                      const ReportFont& titleFont, const ReportFont& lineFont,
                      const QString& mask = {});
+
+// The report that build lays out over the rows of data, in a modal preview named name.
+void PreviewDataSetReport(TDataSet& data, const std::function<void(Report&)>& build,
+                          QWidget* parent, const QString& name);
 
 // Where a sheet goes. Unset hooks use the preview window, the default printer and the save dialog.
 class SheetOutput {
