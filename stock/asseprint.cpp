@@ -220,19 +220,6 @@ std::unique_ptr<PrintSheet> DismantlingIssueSheet(TDatabase& db, const QString& 
     return BuildAssemblySheet(c, std::move(lines));
 }
 
-RangeCondition Between(const char* caption, const char* field, bool date) {
-    const QString f = QString::fromLatin1(field);
-    return {QString::fromUtf8(caption), date, date, QStringLiteral(" AND %1 >= :V").arg(f),
-            QStringLiteral(" AND %1 <= :V").arg(f)};
-}
-
-RangeCondition TextAndDate(const char* caption, const QString& textClause, const char* dateField) {
-    return {QString::fromUtf8(caption), false, true, textClause,
-            QStringLiteral(" AND %1 = :V").arg(QString::fromLatin1(dateField))};
-}
-
-const QString kNameLike = QStringLiteral(" AND GOODS.GOODSNAME LIKE :V || '%'");
-
 }  // namespace
 
 PrintMember AssemblyOrderMember() {

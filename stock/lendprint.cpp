@@ -215,12 +215,9 @@ PrintMember LendSlipMember() {
         "SELECT LEND.LENDNO FROM LEND, CUSFAC WHERE LEND.CUSFACID = CUSFAC.CUSFACID");
     m.rangeOrder = QStringLiteral("LEND.LENDNO");
     m.conditions = {
-        {QStringLiteral("借出單號－借出單號"), false, false,
-         QStringLiteral(" AND LEND.LENDNO >= :V"), QStringLiteral(" AND LEND.LENDNO <= :V")},
-        {QStringLiteral("借出日期－借出日期"), true, true,
-         QStringLiteral(" AND LEND.LENDDATE >= :V"), QStringLiteral(" AND LEND.LENDDATE <= :V")},
-        {QStringLiteral("客戶編號＋借出日期"), false, true,
-         QStringLiteral(" AND LEND.CUSFACNO = :V"), QStringLiteral(" AND LEND.LENDDATE = :V")},
+        Between("借出單號－借出單號", "LEND.LENDNO", false),
+        Between("借出日期－借出日期", "LEND.LENDDATE", true),
+        TextAndDate("客戶編號＋借出日期", QStringLiteral(" AND LEND.CUSFACNO = :V"), "LEND.LENDDATE"),
     };
     m.makeSheet = LendSheet;
     return m;

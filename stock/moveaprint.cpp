@@ -110,10 +110,8 @@ PrintMember TransferSlipMember() {
     // Both bounds always take part: an empty "to" selects nothing.
     m.everyBound = true;
     m.conditions = {
-        {QStringLiteral("調撥單號－調撥單號"), false, false,
-         QStringLiteral(" AND MOVEA.MOVENO >= :V"), QStringLiteral(" AND MOVEA.MOVENO <= :V")},
-        {QStringLiteral("調撥日期－調撥日期"), true, true,
-         QStringLiteral(" AND MOVEA.MOVEDATE >= :V"), QStringLiteral(" AND MOVEA.MOVEDATE <= :V")},
+        Between("調撥單號－調撥單號", "MOVEA.MOVENO", false),
+        Between("調撥日期－調撥日期", "MOVEA.MOVEDATE", true),
     };
     m.makeSheet = TransferSheet;
     return m;

@@ -26,6 +26,13 @@ struct RangeCondition {
     }
 };
 
+// field from the first value to the second (both dates or both text).
+RangeCondition Between(const char* caption, const char* field, bool date);
+// A text clause of its own, and the date equal to the second value.
+RangeCondition TextAndDate(const char* caption, const QString& textClause, const char* dateField);
+// The goods name starting with the typed text.
+inline const QString kNameLike = QStringLiteral(" AND GOODS.GOODSNAME LIKE :V || '%'");
+
 // What an output is drawn with.
 struct PrintOptions {
     QString fileCode;
