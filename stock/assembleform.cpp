@@ -85,14 +85,8 @@ TWorkSlipForm* NewAsseGetForm() { return NewAsseSlipForm(TAsseSlipKind::Issue(),
 TWorkSlipForm* NewAsseBakForm() { return NewAsseSlipForm(TAsseSlipKind::Return(), false); }
 
 TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) {
-    SetName(QStringLiteral("ASSEFORM"));
-    SetCaption(QStringLiteral("組合加工單"));
-    SetHelpContext(37);
-    SetDefaultCloseAction(caFree);
+    StartWorkForm(*this, QStringLiteral("ASSEFORM"), QStringLiteral("組合加工單"), stores_);
     const QString dbName = ProgramContext().database->DatabaseName();
-    stores_.SetDatabaseName(dbName);
-    stores_.SetTableName(QStringLiteral("STORE"));
-    stores_.Open();
     Table1.SetDatabaseName(dbName);
     Table1.SetTableName(QStringLiteral("ASSE"));
     Table1.SetIndexFieldNames(QStringLiteral("ASSENO"));

@@ -222,15 +222,20 @@ std::unique_ptr<PrintSheet> DismantlingIssueSheet(TDatabase& db, const QString& 
 
 }  // namespace
 
-PrintMember AssemblyOrderMember() {
+PrintMember AssemblyOrderRange(const QString& formName, const QString& reportCode) {
     PrintMember m;
-    m.formName = QStringLiteral("QPC2FORM");
+    m.formName = formName;
     m.caption = QStringLiteral("列印條件");
-    m.reportCode = QStringLiteral("C2");
+    m.reportCode = reportCode;
     m.singleLabel = QStringLiteral("生產單號：");
     m.rangeSql =
         QStringLiteral("SELECT ASSE.ASSENO FROM ASSE, GOODS WHERE ASSE.GOODSID = GOODS.GOODSID");
     m.rangeOrder = QStringLiteral("ASSE.ASSENO");
+    return m;
+}
+
+PrintMember AssemblyOrderMember() {
+    PrintMember m = AssemblyOrderRange(QStringLiteral("QPC2FORM"), QStringLiteral("C2"));
     m.conditions = {
         Between("生產單號－生產單號", "ASSE.ASSENO", false),
         Between("生產日期－生產日期", "ASSE.ASSEDATE", true),

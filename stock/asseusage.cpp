@@ -180,14 +180,7 @@ std::unique_ptr<PrintSheet> AssemblyUsageSheet(TDatabase& db, const QString& num
 }  // namespace
 
 PrintMember AssemblyUsageMember() {
-    PrintMember m;
-    m.formName = QStringLiteral("QPC6FORM");
-    m.caption = QStringLiteral("列印條件");
-    m.reportCode = QStringLiteral("C6");
-    m.singleLabel = QStringLiteral("生產單號：");
-    m.rangeSql =
-        QStringLiteral("SELECT ASSE.ASSENO FROM ASSE, GOODS WHERE ASSE.GOODSID = GOODS.GOODSID");
-    m.rangeOrder = QStringLiteral("ASSE.ASSENO");
+    PrintMember m = AssemblyOrderRange(QStringLiteral("QPC6FORM"), QStringLiteral("C6"));
     m.conditions = {
         Between("生產單號－生產單號", "ASSE.ASSENO", false),
         TextAndDate("產品編號＋生產日期", QStringLiteral(" AND ASSE.GOODSNO = :V"), "ASSE.ASSEDATE"),

@@ -65,14 +65,8 @@ TWorkSlipForm* NewDecinForm() {
 }
 
 TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) {
-    SetName(QStringLiteral("DECOMPFORM"));
-    SetCaption(QStringLiteral("拆解加工單"));
-    SetHelpContext(37);
-    SetDefaultCloseAction(caFree);
+    StartWorkForm(*this, QStringLiteral("DECOMPFORM"), QStringLiteral("拆解加工單"), stores_);
     const QString dbName = ProgramContext().database->DatabaseName();
-    stores_.SetDatabaseName(dbName);
-    stores_.SetTableName(QStringLiteral("STORE"));
-    stores_.Open();
     goodsB_.SetDatabaseName(dbName);
     goodsB_.SetTableName(QStringLiteral("GOODS"));
     goodsB_.OnFilterRecord = [this](TDataSet*, bool& accept) {

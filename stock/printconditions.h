@@ -70,6 +70,10 @@ bool EditIsEmpty(const QString& text, bool date);
 QStringList RangeNumbers(TDatabase& db, const PrintMember& member, int condition,
                          const QString& first, const QString& second);
 
+// The assembly orders chosen by number, as the order sheet and the usage detail choose them;
+// the caller adds the conditions and the sheet.
+PrintMember AssemblyOrderRange(const QString& formName, const QString& reportCode);
+
 // The assembly and dismantling members and the assembly usage detail.
 PrintMember AssemblyOrderMember();     // QPC2FORM
 PrintMember MaterialIssueMember();     // QPC3FORM

@@ -17,6 +17,16 @@
 #include "documents/docform.h"
 #include "stock/workslipform.h"
 
+void StartWorkForm(TForm& form, const QString& name, const QString& caption, TTable& stores) {
+    form.SetName(name);
+    form.SetCaption(caption);
+    form.SetHelpContext(37);
+    form.SetDefaultCloseAction(caFree);
+    stores.SetDatabaseName(ProgramContext().database->DatabaseName());
+    stores.SetTableName(QStringLiteral("STORE"));
+    stores.Open();
+}
+
 QPushButton* WorkButton(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));

@@ -12,10 +12,15 @@
 #include "platform/ui/dbnavigator.h"
 
 class DBMemo;
+class TForm;
 class QVBoxLayout;
 class TDBGRIDW;
 class TDBEditW;
 class TWorkSlipForm;
+
+// What every work order and slip form starts with: name, caption, help page, freed once closed;
+// and the warehouses open for its lookups and pick lists.
+void StartWorkForm(TForm& form, const QString& name, const QString& caption, TTable& stores);
 
 // A push button that Enter does not press.
 QPushButton* WorkButton(QWidget* parent, const char* name, const QString& caption);

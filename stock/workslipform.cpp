@@ -28,14 +28,8 @@
 
 TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipActions actions)
     : TForm(parent), names_(std::move(names)), actions_(std::move(actions)) {
-    SetName(names_.formName);
-    SetCaption(names_.caption);
-    SetHelpContext(37);
-    SetDefaultCloseAction(caFree);
+    StartWorkForm(*this, names_.formName, names_.caption, stores_);
     const QString dbName = ProgramContext().database->DatabaseName();
-    stores_.SetDatabaseName(dbName);
-    stores_.SetTableName(QStringLiteral("STORE"));
-    stores_.Open();
     Table1.SetDatabaseName(dbName);
     Table1.SetTableName(names_.headerTable);
     Table1.SetIndexFieldNames(names_.noField);
