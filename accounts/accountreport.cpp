@@ -109,6 +109,14 @@ void SqlConditions::addStartsWith(const QString& field, const QString& name,
 
 QString ReportToday() { return DateStrToRoc(ProgramContext().today()); }
 
+void AddMakerLine(ReportBand& band, double y, double width, const QString& fileCode) {
+    band.addLabel(0, y, width, 5,
+                  QStringLiteral("製表日期：") + ReportToday() + QStringLiteral("　　製表人員：") +
+                      LoginUserName + QStringLiteral("　　檔案名稱：") + fileCode +
+                      QStringLiteral("　　"),
+                  {}, Qt::AlignRight | Qt::AlignVCenter);
+}
+
 QString CompanyName(TDatabase& db) {
     auto q = OpenBound(db, QStringLiteral("SELECT COMPNAME FROM COMPANY WHERE COMPID = :ID"),
                        {{QStringLiteral("ID"), LoginCompID}});

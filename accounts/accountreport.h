@@ -75,6 +75,8 @@ class SqlConditions {
 // Today as the sheets print it (year without leading zeros) and the company's name.
 QString ReportToday();
 QString CompanyName(TDatabase& db);
+// The line atop a list, right aligned: when it was made, by whom, and the report's file code.
+void AddMakerLine(ReportBand& band, double y, double width, const QString& fileCode);
 
 // A column of a sheet: title over the field (or over nothing for a title only), in millimetres.
 struct SheetColumn {

@@ -110,6 +110,19 @@ bool TAccountReportForm::pickCustomer(QVariant& id, QString& no, QString& name) 
     return chosen;
 }
 
+QPushButton* TAccountReportForm::customerButton(const QString& caption, QLineEdit* const* noEdit,
+                                                QLineEdit* const* nameEdit) {
+    auto* pick = new QPushButton(caption, this);
+    connect(pick, &QPushButton::clicked, this, [this, noEdit, nameEdit] {
+        QVariant id;
+        QString no, name;
+        if (!pickCustomer(id, no, name)) return;
+        (*noEdit)->setText(no);
+        (*nameEdit)->setText(name);
+    });
+    return pick;
+}
+
 // ---- 應收帳款查詢 / 應付帳款查詢
 
 namespace {
@@ -392,15 +405,7 @@ TZ3FORM::TZ3FORM(QWidget* parent)
     c->addWidget(new QLabel(QStringLiteral("客戶編號"), this));
     CusNoEdit = new QLineEdit(this);
     c->addWidget(CusNoEdit);
-    auto* pick = new QPushButton(QStringLiteral("快速查詢"), this);
-    connect(pick, &QPushButton::clicked, this, [this] {
-        QVariant id;
-        QString no, name;
-        if (!pickCustomer(id, no, name)) return;
-        CusNoEdit->setText(no);
-        CusNameEdit->setText(name);
-    });
-    c->addWidget(pick);
+    c->addWidget(customerButton(QStringLiteral("快速查詢"), &CusNoEdit, &CusNameEdit));
     c->addWidget(new QLabel(QStringLiteral("客戶名稱"), this));
     CusNameEdit = new QLineEdit(this);
     CusNameEdit->setReadOnly(true);
@@ -598,15 +603,7 @@ TQPI4FORM::TQPI4FORM(QWidget* parent)
     d->addWidget(new QLabel(QStringLiteral("客戶名稱"), this));
     CusNameEdit = new QLineEdit(this);
     d->addWidget(CusNameEdit);
-    auto* pick = new QPushButton(QStringLiteral("..."), this);
-    connect(pick, &QPushButton::clicked, this, [this] {
-        QVariant id;
-        QString no, name;
-        if (!pickCustomer(id, no, name)) return;
-        CusNoEdit->setText(no);
-        CusNameEdit->setText(name);
-    });
-    d->addWidget(pick);
+    d->addWidget(customerButton(QStringLiteral("..."), &CusNoEdit, &CusNameEdit));
     Grid = newGrid(chequeColumns(QStringLiteral("支票金額")));
     layout_->addWidget(Grid, 1);
     Total = new QLabel(QStringLiteral("總計"), this);

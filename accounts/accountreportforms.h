@@ -41,6 +41,10 @@ class TAccountReportForm : public TForm {
     MaskEdit* newDate(const QString& mask = QStringLiteral("!999/99/99;1;"));
     // Opens the customer picker; true with id, number and name when one is chosen.
     bool pickCustomer(QVariant& id, QString& no, QString& name);
+    // A button that opens the picker and writes the chosen customer's number and name into the
+    // edits; they are read when it is clicked, so they may be made after the button.
+    QPushButton* customerButton(const QString& caption, QLineEdit* const* no,
+                                QLineEdit* const* name);
     static QString money(double v);
 
     QVBoxLayout* layout_;

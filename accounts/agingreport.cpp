@@ -125,19 +125,13 @@ ReportRows ReadAging(TDatabase& db) {
 std::unique_ptr<AccountSheet> BuildAgingSheet(TDatabase& db, const ReportRows& rows,
                                               const QStringList& titles,
                                               const QString& analysisDate) {
-    auto s = std::make_unique<AccountSheet>();
-    s->rows = rows;
-    s->bind();
+    auto s = NewAccountSheet(rows, QStringLiteral("應收帳款帳齡分析表"),
+                             PageSetup::a4().withMargins(10, 10, 10, 10));
     Report& r = s->report;
-    r.caption = QStringLiteral("應收帳款帳齡分析表");
-    r.page = PageSetup::a4().withMargins(10, 10, 10, 10);
     const double w = r.page.contentWidth();
     ReportBand& h = r.pageHeader();
     h.height = 30;
-    h.addLabel(0, 0, w, 5,
-               QStringLiteral("製表日期：") + ReportToday() + QStringLiteral("　　製表人員：") +
-                   LoginUserName + QStringLiteral("　　檔案名稱：I5　　"),
-               {}, Qt::AlignRight | Qt::AlignVCenter);
+    AddMakerLine(h, 0, w, QStringLiteral("I5"));
     h.addLabel(0, 5, 100, 5, CompanyName(db));
     h.addLabel(0, 10, w, 7, r.caption, ReportFont(QStringLiteral("新細明體"), 14, true),
                Qt::AlignCenter);
@@ -219,12 +213,9 @@ ReportRows UnsettledSavedRows(TDatabase& db) {
 }
 
 std::unique_ptr<AccountSheet> BuildUnsettledSheet(TDatabase&, const ReportRows& rows, bool saved) {
-    auto s = std::make_unique<AccountSheet>();
-    s->rows = rows;
-    s->bind();
+    auto s = NewAccountSheet(rows, QStringLiteral("未結帳款資料報表"),
+                             PageSetup::a4().withMargins(10, 10, 10, 10));
     Report& r = s->report;
-    r.caption = QStringLiteral("未結帳款資料報表");
-    r.page = PageSetup::a4().withMargins(10, 10, 10, 10);
     const double w = r.page.contentWidth();
     addBracketHead(r, QStringLiteral("【 未結帳款資料報表 】"), !saved);
     std::vector<SheetColumn> cols = {{QStringLiteral("月份"), "YM", 16, {}}};
@@ -277,12 +268,9 @@ QString CustomerAccountRows(TDatabase& db, const QString& cusfacNo, bool offsetR
 }
 
 std::unique_ptr<AccountSheet> BuildCustomerAccountSheet(TDatabase&, const ReportRows& rows) {
-    auto s = std::make_unique<AccountSheet>();
-    s->rows = rows;
-    s->bind();
+    auto s = NewAccountSheet(rows, QStringLiteral("客戶帳款資料報表"),
+                             PageSetup::custom(215.9, 279.4).withMargins(10, 10, 10, 10));
     Report& r = s->report;
-    r.caption = QStringLiteral("客戶帳款資料報表");
-    r.page = PageSetup::custom(215.9, 279.4).withMargins(10, 10, 10, 10);
     const double w = r.page.contentWidth();
     addBracketHead(r, QStringLiteral("【 客戶帳款資料報表 】"), false);
     ReportGroup& g = r.addGroup("CUSFACNO");
@@ -359,12 +347,9 @@ QString MonthlyAccountRows(TDatabase& db, const QString& from, const QString& to
 
 std::unique_ptr<AccountSheet> BuildMonthlyAccountSheet(TDatabase&, const ReportRows& rows,
                                                        const QString& from, const QString& to) {
-    auto s = std::make_unique<AccountSheet>();
-    s->rows = rows;
-    s->bind();
+    auto s = NewAccountSheet(rows, QStringLiteral("月份帳款資料報表"),
+                             PageSetup::a4().withMargins(10, 10, 10, 10));
     Report& r = s->report;
-    r.caption = QStringLiteral("月份帳款資料報表");
-    r.page = PageSetup::a4().withMargins(10, 10, 10, 10);
     const double w = r.page.contentWidth();
     addBracketHead(r, QStringLiteral("【 月份帳款資料報表 】"), true);
     r.pageHeader().addLabel(0, 8, w, 5,

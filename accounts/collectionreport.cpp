@@ -40,12 +40,9 @@ std::unique_ptr<AccountSheet> BuildSalesReceivableSheet(const ReportRows& rows,
                                                         const QString& salesName,
                                                         const QString& from, const QString& to,
                                                         bool hideCost) {
-    auto s = std::make_unique<AccountSheet>();
-    s->rows = rows;
-    s->bind();
+    auto s = NewAccountSheet(rows, QStringLiteral("業務應收款統計表"),
+                             PageSetup::custom(215.9, 279.4).withMargins(6.35, 6.35, 6.35, 6.35));
     Report& r = s->report;
-    r.caption = QStringLiteral("業務應收款統計表");
-    r.page = PageSetup::custom(215.9, 279.4).withMargins(6.35, 6.35, 6.35, 6.35);
     const double w = r.page.contentWidth();
     ReportBand& h = r.pageHeader();
     h.height = 25;
@@ -164,19 +161,13 @@ ReportRows QueryCheques(TDatabase& db, const ChequeQuery& q) {
 
 std::unique_ptr<AccountSheet> BuildChequeSheet(TDatabase&, const ChequeQuery& q,
                                                const ReportRows& rows) {
-    auto s = std::make_unique<AccountSheet>();
-    s->rows = rows;
-    s->bind();
+    auto s = NewAccountSheet(rows, QStringLiteral("到期支票資料報表"),
+                             PageSetup::a4().withMargins(10, 10, 10, 10));
     Report& r = s->report;
-    r.caption = QStringLiteral("到期支票資料報表");
-    r.page = PageSetup::a4().withMargins(10, 10, 10, 10);
     const double w = r.page.contentWidth();
     ReportBand& h = r.pageHeader();
     h.height = 31;
-    h.addLabel(0, 0, w, 5,
-               QStringLiteral("製表日期：") + ReportToday() + QStringLiteral("　　製表人員：") +
-                   LoginUserName + QStringLiteral("　　檔案名稱：I4　　"),
-               {}, Qt::AlignRight | Qt::AlignVCenter);
+    AddMakerLine(h, 0, w, QStringLiteral("I4"));
     h.addSystemValue(w - 40, 5, 40, 5, ReportItem::System::PageNumber,
                      QStringLiteral("頁　　次："), {}, Qt::AlignRight | Qt::AlignVCenter);
     h.addLabel(0, 10, w, 7,

@@ -130,6 +130,16 @@ TermTotals SumTermTab(const ReportRows& rows, TermTab tab, bool receivable) {
     return t;
 }
 
+std::unique_ptr<AccountSheet> NewAccountSheet(const ReportRows& rows, const QString& caption,
+                                              const PageSetup& page) {
+    auto s = std::make_unique<AccountSheet>();
+    s->rows = rows;
+    s->bind();
+    s->report.caption = caption;
+    s->report.page = page;
+    return s;
+}
+
 void AccountSheet::bind() {
     source = rows.source();
     report.setSource(source.get());

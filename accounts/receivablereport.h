@@ -63,6 +63,9 @@ struct AccountSheet {
     double unpaidTotal = 0;
     void bind();  // makes the sources from the rows and gives them to the report
 };
+// A sheet over rows, bound, with its caption and paper.
+std::unique_ptr<AccountSheet> NewAccountSheet(const ReportRows& rows, const QString& caption,
+                                              const PageSetup& page);
 
 // The statements of the detail reports with their values, in the order they run: documents,
 // their lines, the openings (only with a start date).

@@ -38,3 +38,12 @@ void TPaperSelForm::Button1Click() {
     SetModalResult(mrOk);
     if (!Modal()) Close();
 }
+
+QString ChoosePaperKind(const std::function<QString()>& hook) {
+    if (hook) return hook();
+    auto* dialog = CreateForm<TPaperSelForm>();
+    dialog->ShowModal();
+    const QString paper = dialog->PaperKind;
+    dialog->Free();
+    return paper;
+}

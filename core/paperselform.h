@@ -2,6 +2,8 @@
 // PaperKind is "A4" or "DOT" after "預覽", empty when the dialog was closed otherwise.
 #pragma once
 
+#include <functional>
+
 #include "platform/ui/tform.h"
 
 class QPushButton;
@@ -21,3 +23,6 @@ class TPaperSelForm : public TForm {
   private:
     void Button1Click();
 };
+
+// The paper kind the dialog gives; a set hook answers in its place (the tests' way in).
+QString ChoosePaperKind(const std::function<QString()>& hook);

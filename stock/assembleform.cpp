@@ -24,6 +24,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "stock/workorderparts.h"
 #include "stock/workslipform.h"
 #include "stock/printcondform.h"
 
@@ -84,14 +85,8 @@ TWorkSlipForm* NewAsseGetForm() { return NewAsseSlipForm(TAsseSlipKind::Issue(),
 TWorkSlipForm* NewAsseBakForm() { return NewAsseSlipForm(TAsseSlipKind::Return(), false); }
 
 TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) {
-    SetName(QStringLiteral("ASSEFORM"));
-    SetCaption(QStringLiteral("組合加工單"));
-    SetHelpContext(37);
-    SetDefaultCloseAction(caFree);
+    StartWorkForm(*this, QStringLiteral("ASSEFORM"), QStringLiteral("組合加工單"), stores_);
     const QString dbName = ProgramContext().database->DatabaseName();
-    stores_.SetDatabaseName(dbName);
-    stores_.SetTableName(QStringLiteral("STORE"));
-    stores_.Open();
     Table1.SetDatabaseName(dbName);
     Table1.SetTableName(QStringLiteral("ASSE"));
     Table1.SetIndexFieldNames(QStringLiteral("ASSENO"));
@@ -139,19 +134,11 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     // Material lines are made by "產生原料" only; the user edits their remark.
     Table2.BeforeInsert = [](TDataSet*) { Abort(); };
     Table2.BeforeDelete = [](TDataSet*) { Abort(); };
-    Table2.AddCalcField(QStringLiteral("GOODSNAMEL"), ftString, 30);
-    Table2.OnCalcFields = [this](TDataSet*) {
-        auto g = OpenBound(*ProgramContext().database,
-                           QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
-                           {{QStringLiteral("G"), Table2.FieldValue(QStringLiteral("GOODSID"))}});
-        if (!g->IsEmpty())
-            Table2.SetFieldValue(QStringLiteral("GOODSNAMEL"), g->Fields()[0]->AsVariant());
-    };
+    AddGoodsNameField(Table2);
+    Table2.OnCalcFields = [this](TDataSet*) { FillGoodsName(Table2); };
     Table3.OnNewRecord = [this](TDataSet*) {
         Table3.SetFieldValue(QStringLiteral("ASSENO"), CurrentOrderNo());
-        const QString store =
-            ReadSystemsText(*ProgramContext().database, QStringLiteral("STOREID"));
-        if (!store.isEmpty()) Table3.SetFieldValue(QStringLiteral("STOREID"), store.toInt());
+        SetDefaultStore(Table3);
         Table3.SetFieldValue(
             QStringLiteral("ASSEINNO"),
             rules_.NextNumber(QStringLiteral("ASSEIN"), QStringLiteral("ASSEINNO")));
@@ -171,42 +158,21 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
         if (Table3.State() != dsInsert) Abort();  // the delete button goes through the rules
     };
     Table3.AfterScroll = [this](TDataSet*) { UpdateState(); };
-    TField* store =
-        Table3.AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
-                              &stores_, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
-    store->OnChange = [this](TField* f) {
-        const QVariant id =
-            stores_.Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
-        if (id.isValid() && id != Table3.FieldValue(QStringLiteral("STOREID")))
-            Table3.SetFieldValue(QStringLiteral("STOREID"), id);
-    };
+    AddStoreNameField(Table3, stores_);
 
     auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return WorkButton(this, name, caption);
     };
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
-        connect(b, &QPushButton::clicked, this,
-                [handler = std::move(handler)] { Application::Guard(handler); });
+        OnWorkClick(this, b, std::move(handler));
     };
     auto edit = [this](const char* name, const char* field, TDataSource* source) {
-        auto* e = new TDBEditW(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->SetDataSource(source);
-        e->SetDataField(QString::fromLatin1(field));
-        return e;
+        return WorkEdit(this, name, QString::fromLatin1(field), source);
     };
 
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    DBNavigator1 = new DBNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->SetDataSource(&DataSource1);
-    DBNavigator1->SetConfirmDelete(false);
-    DBNavigator1->SetHints(
-        {"第一筆", "上一筆", "下一筆", "尾筆", "新增", "刪除", "編輯", "確定", "取消", "更新"});
+    DBNavigator1 = WorkOrderNavigator(this, &DataSource1);
     bar->addWidget(DBNavigator1);
     ExitButton = button("ExitButton", QStringLiteral("結束"));
     ExitButton->setToolTip(QStringLiteral("結束"));
@@ -225,11 +191,7 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     GoodsName->setObjectName(QStringLiteral("GoodsName"));
     QtyEdit = edit("QtyEdit", "QTY", &DataSource1);
     FinishQtyEdit = edit("FinishQtyEdit", "FINISHQTY", &DataSource1);
-    NoteMemo = new DBMemo(this);
-    NoteMemo->setObjectName(QStringLiteral("NoteMemo"));
-    NoteMemo->SetDataSource(&DataSource1);
-    NoteMemo->SetDataField(QStringLiteral("NOTE"));
-    NoteMemo->setMaximumHeight(50);
+    NoteMemo = WorkNoteMemo(this, &DataSource1);
     CloseDateEdit->SetReadOnly(true);
     FinishQtyEdit->SetReadOnly(true);
     auto place = [&](int row, int col, const QString& caption, QWidget* w, int span = 1) {
@@ -266,15 +228,8 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     Pages->setObjectName(QStringLiteral("Pages"));
     auto* materials = new QWidget(Pages);
     auto* mLayout = new QVBoxLayout(materials);
-    auto* mRow = new QHBoxLayout;
-    auto* mBar = new QVBoxLayout;
-    mBar->addWidget(OneButtonNavigator(materials, "MaterialPost", &DataSource2, nbPost));
-    mBar->addWidget(OneButtonNavigator(materials, "MaterialCancel", &DataSource2, nbCancel));
-    mBar->addStretch(1);
-    mRow->addLayout(mBar);
-    MaterialGrid = new TDBGRIDW(materials);
-    MaterialGrid->setObjectName(QStringLiteral("MaterialGrid"));
-    MaterialGrid->SetDataSource(&DataSource2);
+    MaterialGrid =
+        AddOrderLinesGrid(materials, mLayout, QStringLiteral("Material"), &DataSource2);
     MaterialGrid->AddColumn(QStringLiteral("GOODSNO"), QStringLiteral("原料之產品編號"), 110)
         .ReadOnly = true;
     MaterialGrid->AddColumn(QStringLiteral("GOODSNAMEL"), QStringLiteral("原料名稱"), 180)
@@ -286,8 +241,6 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
         true;
     MaterialGrid->AddColumn(QStringLiteral("NOTE"), QStringLiteral("備註"), 100);
     MaterialGrid->ApplyColumns();
-    mRow->addWidget(MaterialGrid, 1);
-    mLayout->addLayout(mRow, 1);
     auto* costRow = new QHBoxLayout;
     CostEdit = edit("CostEdit", "COST", &DataSource1);
     CostEdit->SetReadOnly(true);
@@ -322,9 +275,7 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     ReceiptGrid = new TDBGRIDW(receipts);
     ReceiptGrid->setObjectName(QStringLiteral("ReceiptGrid"));
     ReceiptGrid->SetDataSource(&DataSource3);
-    QStringList storeNames;
-    for (stores_.First(); !stores_.Eof(); stores_.Next())
-        storeNames << stores_.FieldValue(QStringLiteral("STORENAME")).toString();
+    const QStringList storeNames = StoreNames(stores_);
     ReceiptGrid->AddColumn(QStringLiteral("ASSEINNO"), QStringLiteral("入庫單號"), 100);
     ReceiptGrid->AddColumn(QStringLiteral("ASSEINDATE"), QStringLiteral("入庫日期"), 90).ReadOnly =
         true;
@@ -431,18 +382,10 @@ void TASSEFORM::DeleteReceipt() {
 
 void TASSEFORM::SlipClick(bool issue) {
     if (Table1.State() != dsBrowse) Table1.Post();
-    const QString name = issue ? QStringLiteral("ASSEGETFORM") : QStringLiteral("ASSEBAKFORM");
-    auto* slip = qobject_cast<TWorkSlipForm*>(TForm::FindForm(name));
-    if (!slip) {
-        slip = issue ? NewAsseGetForm() : NewAsseBakForm();
-    } else if (slip->SlipOpen()) {
-        ShowMsg(issue ? TAsseSlipKind::Issue().openText : TAsseSlipKind::Return().openText,
-                kProductName, 1);
-    } else {
-        slip->SetOrderNo(CurrentOrderNo());
-    }
-    slip->SetWindowState(wsMaximized);
-    slip->Show();
+    ShowWorkSlip(issue ? QStringLiteral("ASSEGETFORM") : QStringLiteral("ASSEBAKFORM"),
+                 issue ? NewAsseGetForm : NewAsseBakForm,
+                 issue ? TAsseSlipKind::Issue().openText : TAsseSlipKind::Return().openText,
+                 CurrentOrderNo());
 }
 
 void TASSEFORM::productTyped() {
@@ -506,10 +449,7 @@ void TASSEFORM::UpdateState() {
     for (TDBEditW* e : {NoEdit, DateEdit, GoodsNoEdit, QtyEdit}) e->SetReadOnly(!planFree);
     GoodsButton->setEnabled(planFree);
     PlanEdit->SetReadOnly(isClosed);
-    QList<TNavigateBtn> visible = {nbFirst, nbPrior, nbNext,   nbLast,   nbInsert,
-                                   nbEdit,  nbPost,  nbCancel, nbRefresh};
-    if (!isClosed && !hasRows) visible.insert(5, nbDelete);
-    DBNavigator1->SetVisibleButtons(visible);
+    DBNavigator1->SetVisibleButtons(WorkOrderButtons(!isClosed && !hasRows));
     MakeButton->setEnabled(!Table1.IsEmpty() && !isClosed && !hasRows);
     CloseButton->setEnabled(!Table1.IsEmpty() && !isClosed);
     ReceiptInsert->setEnabled(!Table1.IsEmpty() && !isClosed);

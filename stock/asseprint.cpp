@@ -220,30 +220,22 @@ std::unique_ptr<PrintSheet> DismantlingIssueSheet(TDatabase& db, const QString& 
     return BuildAssemblySheet(c, std::move(lines));
 }
 
-RangeCondition Between(const char* caption, const char* field, bool date) {
-    const QString f = QString::fromLatin1(field);
-    return {QString::fromUtf8(caption), date, date, QStringLiteral(" AND %1 >= :V").arg(f),
-            QStringLiteral(" AND %1 <= :V").arg(f)};
-}
-
-RangeCondition TextAndDate(const char* caption, const QString& textClause, const char* dateField) {
-    return {QString::fromUtf8(caption), false, true, textClause,
-            QStringLiteral(" AND %1 = :V").arg(QString::fromLatin1(dateField))};
-}
-
-const QString kNameLike = QStringLiteral(" AND GOODS.GOODSNAME LIKE :V || '%'");
-
 }  // namespace
 
-PrintMember AssemblyOrderMember() {
+PrintMember AssemblyOrderRange(const QString& formName, const QString& reportCode) {
     PrintMember m;
-    m.formName = QStringLiteral("QPC2FORM");
+    m.formName = formName;
     m.caption = QStringLiteral("列印條件");
-    m.reportCode = QStringLiteral("C2");
+    m.reportCode = reportCode;
     m.singleLabel = QStringLiteral("生產單號：");
     m.rangeSql =
         QStringLiteral("SELECT ASSE.ASSENO FROM ASSE, GOODS WHERE ASSE.GOODSID = GOODS.GOODSID");
     m.rangeOrder = QStringLiteral("ASSE.ASSENO");
+    return m;
+}
+
+PrintMember AssemblyOrderMember() {
+    PrintMember m = AssemblyOrderRange(QStringLiteral("QPC2FORM"), QStringLiteral("C2"));
     m.conditions = {
         Between("生產單號－生產單號", "ASSE.ASSENO", false),
         Between("生產日期－生產日期", "ASSE.ASSEDATE", true),

@@ -180,22 +180,11 @@ std::unique_ptr<PrintSheet> AssemblyUsageSheet(TDatabase& db, const QString& num
 }  // namespace
 
 PrintMember AssemblyUsageMember() {
-    PrintMember m;
-    m.formName = QStringLiteral("QPC6FORM");
-    m.caption = QStringLiteral("列印條件");
-    m.reportCode = QStringLiteral("C6");
-    m.singleLabel = QStringLiteral("生產單號：");
-    m.rangeSql =
-        QStringLiteral("SELECT ASSE.ASSENO FROM ASSE, GOODS WHERE ASSE.GOODSID = GOODS.GOODSID");
-    m.rangeOrder = QStringLiteral("ASSE.ASSENO");
+    PrintMember m = AssemblyOrderRange(QStringLiteral("QPC6FORM"), QStringLiteral("C6"));
     m.conditions = {
-        {QStringLiteral("生產單號－生產單號"), false, false,
-         QStringLiteral(" AND ASSE.ASSENO >= :V"), QStringLiteral(" AND ASSE.ASSENO <= :V")},
-        {QStringLiteral("產品編號＋生產日期"), false, true,
-         QStringLiteral(" AND ASSE.GOODSNO = :V"), QStringLiteral(" AND ASSE.ASSEDATE = :V")},
-        {QStringLiteral("產品名稱＋結案日期"), false, true,
-         QStringLiteral(" AND GOODS.GOODSNAME LIKE :V || '%'"),
-         QStringLiteral(" AND ASSE.FINISHDATE2 = :V")},
+        Between("生產單號－生產單號", "ASSE.ASSENO", false),
+        TextAndDate("產品編號＋生產日期", QStringLiteral(" AND ASSE.GOODSNO = :V"), "ASSE.ASSEDATE"),
+        TextAndDate("產品名稱＋結案日期", kNameLike, "ASSE.FINISHDATE2"),
     };
     m.makeSheet = AssemblyUsageSheet;
     return m;

@@ -23,6 +23,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "stock/assemblyrules.h"
+#include "stock/workorderparts.h"
 #include "stock/workslipform.h"
 
 TWorkSlipForm* NewDecinForm() {
@@ -64,14 +65,8 @@ TWorkSlipForm* NewDecinForm() {
 }
 
 TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) {
-    SetName(QStringLiteral("DECOMPFORM"));
-    SetCaption(QStringLiteral("拆解加工單"));
-    SetHelpContext(37);
-    SetDefaultCloseAction(caFree);
+    StartWorkForm(*this, QStringLiteral("DECOMPFORM"), QStringLiteral("拆解加工單"), stores_);
     const QString dbName = ProgramContext().database->DatabaseName();
-    stores_.SetDatabaseName(dbName);
-    stores_.SetTableName(QStringLiteral("STORE"));
-    stores_.Open();
     goodsB_.SetDatabaseName(dbName);
     goodsB_.SetTableName(QStringLiteral("GOODS"));
     goodsB_.OnFilterRecord = [this](TDataSet*, bool& accept) {
@@ -123,44 +118,23 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     Table1.AfterEdit = [this](TDataSet*) { UpdateState(); };
     Table2.BeforeInsert = [](TDataSet*) { Abort(); };
     Table2.BeforeDelete = [](TDataSet*) { Abort(); };
-    Table2.AddCalcField(QStringLiteral("GOODSNAMEL"), ftString, 30);
-    Table2.OnCalcFields = [this](TDataSet*) {
-        auto g = OpenBound(*ProgramContext().database,
-                           QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
-                           {{QStringLiteral("G"), Table2.FieldValue(QStringLiteral("GOODSID"))}});
-        if (!g->IsEmpty())
-            Table2.SetFieldValue(QStringLiteral("GOODSNAMEL"), g->Fields()[0]->AsVariant());
-    };
+    AddGoodsNameField(Table2);
+    Table2.OnCalcFields = [this](TDataSet*) { FillGoodsName(Table2); };
     setUpRows(Table3, QStringLiteral("DECGETNO"), QStringLiteral("DECGETDATE"),
               QStringLiteral("DECGET"));
     setUpRows(Table4, QStringLiteral("DECBACKNO"), QStringLiteral("DECBACKDATE"),
               QStringLiteral("DECBACK"));
 
-    auto button = [this](QWidget* parent, const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = &WorkButton;
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
-        connect(b, &QPushButton::clicked, this,
-                [handler = std::move(handler)] { Application::Guard(handler); });
+        OnWorkClick(this, b, std::move(handler));
     };
     auto edit = [this](const char* name, const char* field) {
-        auto* e = new TDBEditW(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->SetDataSource(&DataSource1);
-        e->SetDataField(QString::fromLatin1(field));
-        return e;
+        return WorkEdit(this, name, QString::fromLatin1(field), &DataSource1);
     };
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    DBNavigator1 = new DBNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->SetDataSource(&DataSource1);
-    DBNavigator1->SetConfirmDelete(false);
-    DBNavigator1->SetHints(
-        {"第一筆", "上一筆", "下一筆", "尾筆", "新增", "刪除", "編輯", "確定", "取消", "更新"});
+    DBNavigator1 = WorkOrderNavigator(this, &DataSource1);
     bar->addWidget(DBNavigator1);
     ExitButton = button(this, "ExitButton", QStringLiteral("結束"));
     ExitButton->setToolTip(QStringLiteral("結束"));
@@ -185,11 +159,7 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     QtyEdit = edit("QtyEdit", "QTY");
     TrueQtyEdit = edit("TrueQtyEdit", "TRUEQTY");
     TrueQtyEdit->SetReadOnly(true);
-    NoteMemo = new DBMemo(this);
-    NoteMemo->setObjectName(QStringLiteral("NoteMemo"));
-    NoteMemo->SetDataSource(&DataSource1);
-    NoteMemo->SetDataField(QStringLiteral("NOTE"));
-    NoteMemo->setMaximumHeight(50);
+    NoteMemo = WorkNoteMemo(this, &DataSource1);
     auto place = [&](int row, int col, const QString& caption, QWidget* w, int span = 1) {
         header->addWidget(new QLabel(caption, this), row, col);
         header->addWidget(w, row, col + 1, 1, span);
@@ -219,15 +189,7 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     Pages->setObjectName(QStringLiteral("Pages"));
     auto* parts = new QWidget(Pages);
     auto* pLayout = new QVBoxLayout(parts);
-    auto* pRow = new QHBoxLayout;
-    auto* pBar = new QVBoxLayout;
-    pBar->addWidget(OneButtonNavigator(parts, "PartPost", &DataSource2, nbPost));
-    pBar->addWidget(OneButtonNavigator(parts, "PartCancel", &DataSource2, nbCancel));
-    pBar->addStretch(1);
-    pRow->addLayout(pBar);
-    PartGrid = new TDBGRIDW(parts);
-    PartGrid->setObjectName(QStringLiteral("PartGrid"));
-    PartGrid->SetDataSource(&DataSource2);
+    PartGrid = AddOrderLinesGrid(parts, pLayout, QStringLiteral("Part"), &DataSource2);
     PartGrid->AddColumn(QStringLiteral("GOODSNO"), QStringLiteral("原料之產品編號"), 110).ReadOnly =
         true;
     PartGrid->AddColumn(QStringLiteral("GOODSNAMEL"), QStringLiteral("原料名稱"), 180).ReadOnly =
@@ -236,8 +198,6 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     PartGrid->AddColumn(QStringLiteral("TRUEQTY"), QStringLiteral("實產量"), 70).ReadOnly = true;
     PartGrid->AddColumn(QStringLiteral("NOTE"), QStringLiteral("備註"), 100);
     PartGrid->ApplyColumns();
-    pRow->addWidget(PartGrid, 1);
-    pLayout->addLayout(pRow, 1);
     auto* costRow = new QHBoxLayout;
     TDBEditW* cost = edit("CostEdit", "COST");
     TDBEditW* lost = edit("LostEdit", "LOSTMONEY");
@@ -250,9 +210,7 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     pLayout->addLayout(costRow);
     Pages->addTab(parts, QStringLiteral("成品"));
 
-    QStringList storeNames;
-    for (stores_.First(); !stores_.Eof(); stores_.Next())
-        storeNames << stores_.FieldValue(QStringLiteral("STORENAME")).toString();
+    const QStringList storeNames = StoreNames(stores_);
     auto rowsPage = [&](TTable& rows, TDataSource* source, bool issue) {
         auto* page = new QWidget(Pages);
         auto* row = new QHBoxLayout(page);
@@ -351,9 +309,7 @@ void TDECOMPFORM::setUpRows(TTable& rows, const QString& noField, const QString&
                             const QString& docKey) {
     rows.OnNewRecord = [this, &rows, noField, docKey](TDataSet*) {
         rows.SetFieldValue(QStringLiteral("DECOMPNO"), CurrentOrderNo());
-        const QString store =
-            ReadSystemsText(*ProgramContext().database, QStringLiteral("STOREID"));
-        if (!store.isEmpty()) rows.SetFieldValue(QStringLiteral("STOREID"), store.toInt());
+        SetDefaultStore(rows);
         rows.SetFieldValue(noField, rules_.NextNumber(docKey, noField));
     };
     // An applied row is final.
@@ -375,15 +331,7 @@ void TDECOMPFORM::setUpRows(TTable& rows, const QString& noField, const QString&
         if (cost.isValid()) rows.SetFieldValue(QStringLiteral("GOODSCOST"), cost);
     };
     rows.AfterScroll = [this](TDataSet*) { UpdateState(); };
-    TField* store =
-        rows.AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
-                            &stores_, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
-    store->OnChange = [this, &rows](TField* f) {
-        const QVariant id =
-            stores_.Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
-        if (id.isValid() && id != rows.FieldValue(QStringLiteral("STOREID")))
-            rows.SetFieldValue(QStringLiteral("STOREID"), id);
-    };
+    AddStoreNameField(rows, stores_);
 }
 
 bool TDECOMPFORM::postRow(TTable& rows) {
@@ -435,15 +383,8 @@ void TDECOMPFORM::ApplyRow(bool issue) {
 
 void TDECOMPFORM::ReceiptClick() {
     if (Table1.State() != dsBrowse) Table1.Post();
-    auto* slip = qobject_cast<TWorkSlipForm*>(TForm::FindForm(QStringLiteral("DECINFORM")));
-    if (!slip)
-        slip = NewDecinForm();
-    else if (slip->SlipOpen())
-        ShowMsg(QStringLiteral("請先確認入庫單"), kProductName, 1);
-    else
-        slip->SetOrderNo(CurrentOrderNo());
-    slip->SetWindowState(wsMaximized);
-    slip->Show();
+    ShowWorkSlip(QStringLiteral("DECINFORM"), NewDecinForm, QStringLiteral("請先確認入庫單"),
+                 CurrentOrderNo());
 }
 
 void TDECOMPFORM::UpdateState() {
@@ -456,10 +397,7 @@ void TDECOMPFORM::UpdateState() {
     for (TDBEditW* e : {NoEdit, DateEdit, GoodsNoEdit, QtyEdit}) e->SetReadOnly(!planFree);
     GoodsBox->SetReadOnly(!planFree);
     PlanEdit->SetReadOnly(isClosed);
-    QList<TNavigateBtn> visible = {nbFirst, nbPrior, nbNext,   nbLast,   nbInsert,
-                                   nbEdit,  nbPost,  nbCancel, nbRefresh};
-    if (!isClosed && !hasRows) visible.insert(5, nbDelete);
-    DBNavigator1->SetVisibleButtons(visible);
+    DBNavigator1->SetVisibleButtons(WorkOrderButtons(!isClosed && !hasRows));
     MakeButton->setEnabled(!empty && !isClosed && !hasRows);
     CloseButton->setEnabled(!empty && !isClosed);
     IssueInsert->setEnabled(!empty && !isClosed);

@@ -81,49 +81,19 @@ std::unique_ptr<PrintSheet> PlainLendSheet(const LendHeader& h,
     value(55, 26, 50, QStringLiteral("借出日期："), h.value("LENDDATE"), "LENDDATE");
     value(105, 26, width - 105, QStringLiteral("交貨地址："), h.value("TRADDRESS"), "TRADDRESS");
 
-    struct Column {
-        const char* caption;
-        const char* field;
-        double width;
-        bool number;
-    };
-    const Column columns[] = {
-        {"產  品  編  號", "GOODSNO", 30, false},
-        {"產      品      名      稱", "GOODSNAME", 44, false},
-        {"單位", "UNIT", 12, false},
-        {"數      量", "QTYU", 20, true},
-        {"成       本", nullptr, 18, true},
-        {"折扣%", nullptr, 11, true},
-        {"金              額", nullptr, 30, true},
-        {"《備註》", "NOTE_1", 0, false},
-    };
-    ReportBand& titles = r.columnHeader();
-    titles.height = 7;
-    titles.addFrame(0, 0, width, 7);
-    ReportBand& detail = r.detail();
-    detail.height = 6.5;
-    const ReportFont lineFont(QStringLiteral("新細明體"), 12);
-    double x = 0;
-    for (const Column& c : columns) {
-        const double w = c.width > 0 ? c.width : width - x;
-        titles.addLabel(x + 0.5, 0.5, w - 1, 6, QString::fromUtf8(c.caption),
-                        ReportFont(QStringLiteral("新細明體"), 8), Qt::AlignCenter);
-        if (c.field) {
-            detail
-                .addField(
-                    x + 0.5, 0.2, w - 1, 6, QString::fromLatin1(c.field), kQtyMask, lineFont,
-                    c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter)
-                .name = QString::fromLatin1(c.field);
-        }
-        if (x > 0) {
-            titles.addLine(x, 0, x, 7);
-            detail.addLine(x, 0, x, detail.height);
-        }
-        x += w;
-    }
-    detail.addLine(0, 0, 0, detail.height);
-    detail.addLine(width, 0, width, detail.height);
-    detail.addLine(0, detail.height, width, detail.height);
+    AddBoxedColumns(r,
+                    {
+                        {"產  品  編  號", "GOODSNO", 30, false},
+                        {"產      品      名      稱", "GOODSNAME", 44, false},
+                        {"單位", "UNIT", 12, false},
+                        {"數      量", "QTYU", 20, true},
+                        {"成       本", nullptr, 18, true},
+                        {"折扣%", nullptr, 11, true},
+                        {"金              額", nullptr, 30, true},
+                        {"《備註》", "NOTE_1", 0, false},
+                    },
+                    ReportFont(QStringLiteral("新細明體"), 8),
+                    ReportFont(QStringLiteral("新細明體"), 12), kQtyMask);
 
     ReportBand& summary = r.summary();
     summary.height = 31;
@@ -245,12 +215,9 @@ PrintMember LendSlipMember() {
         "SELECT LEND.LENDNO FROM LEND, CUSFAC WHERE LEND.CUSFACID = CUSFAC.CUSFACID");
     m.rangeOrder = QStringLiteral("LEND.LENDNO");
     m.conditions = {
-        {QStringLiteral("借出單號－借出單號"), false, false,
-         QStringLiteral(" AND LEND.LENDNO >= :V"), QStringLiteral(" AND LEND.LENDNO <= :V")},
-        {QStringLiteral("借出日期－借出日期"), true, true,
-         QStringLiteral(" AND LEND.LENDDATE >= :V"), QStringLiteral(" AND LEND.LENDDATE <= :V")},
-        {QStringLiteral("客戶編號＋借出日期"), false, true,
-         QStringLiteral(" AND LEND.CUSFACNO = :V"), QStringLiteral(" AND LEND.LENDDATE = :V")},
+        Between("借出單號－借出單號", "LEND.LENDNO", false),
+        Between("借出日期－借出日期", "LEND.LENDDATE", true),
+        TextAndDate("客戶編號＋借出日期", QStringLiteral(" AND LEND.CUSFACNO = :V"), "LEND.LENDDATE"),
     };
     m.makeSheet = LendSheet;
     return m;

@@ -72,43 +72,16 @@ std::unique_ptr<PrintSheet> TransferSheet(TDatabase& db, const QString& number,
                                            : QStringLiteral("儲存之倉庫：") + target,
           "lblDestStore");
 
-    struct Column {
-        const char* caption;
-        const char* field;
-        double width;
-        bool number;
-    };
-    const Column columns[] = {
-        {"產  品  編  號", "GOODSNO", 34, false},
-        {"產             品               名           稱", "GOODSNAME", 78, false},
-        {"單位", "UNIT3", 16, false},
-        {"數      量", "QTY", 26, true},
-        {"《備註》", "NOTE_1", 0, false},
-    };
-    ReportBand& titles = r.columnHeader();
-    titles.height = 7;
-    titles.addFrame(0, 0, width, 7);
-    ReportBand& detail = r.detail();
-    detail.height = 6.5;
-    double x = 0;
-    for (const Column& c : columns) {
-        const double w = c.width > 0 ? c.width : width - x;
-        titles.addLabel(x + 0.5, 0.5, w - 1, 6, QString::fromUtf8(c.caption), text,
-                        Qt::AlignCenter);
-        detail
-            .addField(
-                x + 0.5, 0.2, w - 1, 6, QString::fromLatin1(c.field), {}, lineFont,
-                c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter)
-            .name = QString::fromLatin1(c.field);
-        if (x > 0) {
-            titles.addLine(x, 0, x, 7);
-            detail.addLine(x, 0, x, detail.height);
-        }
-        x += w;
-    }
-    detail.addLine(0, 0, 0, detail.height);
-    detail.addLine(width, 0, width, detail.height);
-    detail.addLine(0, detail.height, width, detail.height);
+    AddBoxedColumns(r,
+                    {
+                        {"產  品  編  號", "GOODSNO", 34, false},
+                        {"產             品               名           稱", "GOODSNAME", 78,
+                         false},
+                        {"單位", "UNIT3", 16, false},
+                        {"數      量", "QTY", 26, true},
+                        {"《備註》", "NOTE_1", 0, false},
+                    },
+                    text, lineFont);
 
     // The whole note, however many lines it has.
     QString note = h.value("NOTE").toString();
@@ -137,10 +110,8 @@ PrintMember TransferSlipMember() {
     // Both bounds always take part: an empty "to" selects nothing.
     m.everyBound = true;
     m.conditions = {
-        {QStringLiteral("調撥單號－調撥單號"), false, false,
-         QStringLiteral(" AND MOVEA.MOVENO >= :V"), QStringLiteral(" AND MOVEA.MOVENO <= :V")},
-        {QStringLiteral("調撥日期－調撥日期"), true, true,
-         QStringLiteral(" AND MOVEA.MOVEDATE >= :V"), QStringLiteral(" AND MOVEA.MOVEDATE <= :V")},
+        Between("調撥單號－調撥單號", "MOVEA.MOVENO", false),
+        Between("調撥日期－調撥日期", "MOVEA.MOVEDATE", true),
     };
     m.makeSheet = TransferSheet;
     return m;

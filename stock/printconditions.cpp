@@ -4,6 +4,17 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 
+RangeCondition Between(const char* caption, const char* field, bool date) {
+    const QString f = QString::fromLatin1(field);
+    return {QString::fromUtf8(caption), date, date, QStringLiteral(" AND %1 >= :V").arg(f),
+            QStringLiteral(" AND %1 <= :V").arg(f)};
+}
+
+RangeCondition TextAndDate(const char* caption, const QString& textClause, const char* dateField) {
+    return {QString::fromUtf8(caption), false, true, textClause,
+            QStringLiteral(" AND %1 = :V").arg(QString::fromLatin1(dateField))};
+}
+
 bool EditIsEmpty(const QString& text, bool date) {
     if (!date) return text.isEmpty();
     return text.isEmpty() || text == kEmptyDateText;

@@ -26,6 +26,13 @@ struct RangeCondition {
     }
 };
 
+// field from the first value to the second (both dates or both text).
+RangeCondition Between(const char* caption, const char* field, bool date);
+// A text clause of its own, and the date equal to the second value.
+RangeCondition TextAndDate(const char* caption, const QString& textClause, const char* dateField);
+// The goods name starting with the typed text.
+inline const QString kNameLike = QStringLiteral(" AND GOODS.GOODSNAME LIKE :V || '%'");
+
 // What an output is drawn with.
 struct PrintOptions {
     QString fileCode;
@@ -62,6 +69,10 @@ bool EditIsEmpty(const QString& text, bool date);
 // The numbers of the documents condition selects with the two typed values, in number order.
 QStringList RangeNumbers(TDatabase& db, const PrintMember& member, int condition,
                          const QString& first, const QString& second);
+
+// The assembly orders chosen by number, as the order sheet and the usage detail choose them;
+// the caller adds the conditions and the sheet.
+PrintMember AssemblyOrderRange(const QString& formName, const QString& reportCode);
 
 // The assembly and dismantling members and the assembly usage detail.
 PrintMember AssemblyOrderMember();     // QPC2FORM

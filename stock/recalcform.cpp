@@ -29,6 +29,7 @@
 #include "platform/ui/waitcursor.h"
 #include "stock/gridsheet.h"
 #include "stock/showcalccostform.h"
+#include "stock/stockprint.h"
 
 namespace {
 
@@ -449,24 +450,14 @@ void BuildRecalcReport(Report& report, const QString& paperKind, const QString& 
 }
 
 void TRECALCFORM::btnPrintClick() {
-    QString paper;
-    if (choosePaper) {
-        paper = choosePaper();
-    } else {
-        auto* dialog = CreateForm<TPaperSelForm>();
-        dialog->ShowModal();
-        paper = dialog->PaperKind;
-        dialog->Free();
-    }
+    const QString paper = ChoosePaperKind(choosePaper);
     if (paper.isEmpty() || !Query1.Active()) return;
-    Report report;
-    DataSetReportSource source(Query1);
-    report.setSource(&source);
-    BuildRecalcReport(report, paper, DateStrToRoc(ProgramContext().today()));
-    ReportDocument document(report);
-    ReportPreview preview(document, this);
-    preview.setObjectName(QStringLiteral("RecalcPreview"));
-    preview.exec();
+    PreviewDataSetReport(
+        Query1,
+        [&](Report& report) {
+            BuildRecalcReport(report, paper, DateStrToRoc(ProgramContext().today()));
+        },
+        this, QStringLiteral("RecalcPreview"));
 }
 
 void TRECALCFORM::btnTextClick() {

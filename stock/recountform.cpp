@@ -27,6 +27,7 @@
 #include "platform/ui/formregistry.h"
 #include "stock/qpb3form.h"
 #include "stock/recountprint.h"
+#include "stock/stockprint.h"
 
 namespace {
 
@@ -197,24 +198,11 @@ void TRECOUNTFORM::PrintClick() {
     TQuery lines;
     lines.SetDatabaseName(ProgramContext().database->DatabaseName());
     OpenRecountLines(lines, Rules().DocNo());
-    QString paper;
-    if (choosePaper) {
-        paper = choosePaper();
-    } else {
-        auto* dialog = CreateForm<TPaperSelForm>();
-        dialog->ShowModal();
-        paper = dialog->PaperKind;
-        dialog->Free();
-    }
+    const QString paper = ChoosePaperKind(choosePaper);
     QVariantMap header;
     for (const char* f : {"STORENAME", "RECOUNTNO", "FINISHDATE", "RECOUNTDATE"})
         header.insert(QString::fromLatin1(f), Table1().FieldValue(QString::fromLatin1(f)));
-    Report report;
-    DataSetReportSource source(lines);
-    report.setSource(&source);
-    BuildRecountReport(report, paper, header, QtyFmt);
-    ReportDocument document(report);
-    ReportPreview preview(document, this);
-    preview.setObjectName(QStringLiteral("RecountPreview"));
-    preview.exec();
+    PreviewDataSetReport(
+        lines, [&](Report& report) { BuildRecountReport(report, paper, header, QtyFmt); }, this,
+        QStringLiteral("RecountPreview"));
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/application.h"
 #include "stock/gridsheet.h"
 #include "stock/recalcrules.h"
+#include "stock/stockprint.h"
 
 namespace {
 
@@ -149,25 +150,13 @@ void TShowCalcCostForm::Build() {
 }
 
 void TShowCalcCostForm::btnPrintClick() {
-    QString paper;
-    if (choosePaper) {
-        paper = choosePaper();
-    } else {
-        auto* dialog = CreateForm<TPaperSelForm>();
-        dialog->ShowModal();
-        paper = dialog->PaperKind;
-        dialog->Free();
-    }
+    const QString paper = ChoosePaperKind(choosePaper);
     if (paper.isEmpty() || !Query1.Active()) return;
     // The paper chosen does not change this sheet: it follows the grid on A4.
-    Report report;
-    DataSetReportSource source(Query1);
-    report.setSource(&source);
-    BuildGridReport(report, GridColumnsOnScreen(DBGrid1), Caption());
-    ReportDocument document(report);
-    ReportPreview preview(document, this);
-    preview.setObjectName(QStringLiteral("ShowCalcCostPreview"));
-    preview.exec();
+    PreviewDataSetReport(
+        Query1,
+        [&](Report& report) { BuildGridReport(report, GridColumnsOnScreen(DBGrid1), Caption()); },
+        this, QStringLiteral("ShowCalcCostPreview"));
 }
 
 void TShowCalcCostForm::btnTextClick() {

@@ -8,6 +8,7 @@
 #include "core/sharedroutines.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/report/datasetreportsource.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportprinter.h"
 #include "platform/report/textexporter.h"
@@ -185,6 +186,50 @@ std::unique_ptr<PrintSheet> BuildAssemblySheet(const AssemblySheetContent& c,
         QStringLiteral("SIGNTXT");
     foot.height = signTop + 1 + kRow + 1;
     return sheet;
+}
+
+void AddBoxedColumns(Report& r, const std::vector<BoxedColumn>& columns,
+                     const ReportFont& titleFont, const ReportFont& lineFont,
+                     const QString& mask) {
+    const double width = r.page.contentWidth();
+    ReportBand& titles = r.columnHeader();
+    titles.height = 7;
+    titles.addFrame(0, 0, width, 7);
+    ReportBand& detail = r.detail();
+    detail.height = 6.5;
+    double x = 0;
+    for (const BoxedColumn& c : columns) {
+        const double w = c.width > 0 ? c.width : width - x;
+        titles.addLabel(x + 0.5, 0.5, w - 1, 6, QString::fromUtf8(c.caption), titleFont,
+                        Qt::AlignCenter);
+        if (c.field) {
+            detail
+                .addField(
+                    x + 0.5, 0.2, w - 1, 6, QString::fromLatin1(c.field), mask, lineFont,
+                    c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter)
+                .name = QString::fromLatin1(c.field);
+        }
+        if (x > 0) {
+            titles.addLine(x, 0, x, 7);
+            detail.addLine(x, 0, x, detail.height);
+        }
+        x += w;
+    }
+    detail.addLine(0, 0, 0, detail.height);
+    detail.addLine(width, 0, width, detail.height);
+    detail.addLine(0, detail.height, width, detail.height);
+}
+
+void PreviewDataSetReport(TDataSet& data, const std::function<void(Report&)>& build,
+                          QWidget* parent, const QString& name) {
+    Report report;
+    DataSetReportSource source(data);
+    report.setSource(&source);
+    build(report);
+    ReportDocument document(report);
+    ReportPreview preview(document, parent);
+    preview.setObjectName(name);
+    preview.exec();
 }
 
 void SheetOutput::Preview(PrintSheet& sheet, QWidget* parent) {

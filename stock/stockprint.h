@@ -17,6 +17,7 @@
 
 class QWidget;
 class TDatabase;
+class TDataSet;
 
 // The rows of a statement, every column under its result name (a repeated name gets "_1").
 std::unique_ptr<MemoryDataSource> LoadPrintRows(TDatabase& db, const QString& sql,
@@ -75,6 +76,22 @@ struct AssemblySheetContent {
 };
 std::unique_ptr<PrintSheet> BuildAssemblySheet(const AssemblySheetContent& content,
                                                std::unique_ptr<MemoryDataSource> lines);
+
+// The half-size slips (lend, transfer): column titles in a box, and lines boxed and ruled between
+// the columns. A column without field stays empty; width 0 takes what is left.
+struct BoxedColumn {
+    const char* caption;
+    const char* field;
+    double width;
+    bool number;
+};
+void AddBoxedColumns(Report& r, const std::vector<BoxedColumn>& columns,
+                     const ReportFont& titleFont, const ReportFont& lineFont,
+                     const QString& mask = {});
+
+// The report that build lays out over the rows of data, in a modal preview named name.
+void PreviewDataSetReport(TDataSet& data, const std::function<void(Report&)>& build,
+                          QWidget* parent, const QString& name);
 
 // Where a sheet goes. Unset hooks use the preview window, the default printer and the save dialog.
 class SheetOutput {

@@ -24,17 +24,12 @@
 #include "platform/ui/formregistry.h"
 #include "stock/assemblyrules.h"
 #include "stock/printcondform.h"
+#include "stock/workorderparts.h"
 
 TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipActions actions)
     : TForm(parent), names_(std::move(names)), actions_(std::move(actions)) {
-    SetName(names_.formName);
-    SetCaption(names_.caption);
-    SetHelpContext(37);
-    SetDefaultCloseAction(caFree);
+    StartWorkForm(*this, names_.formName, names_.caption, stores_);
     const QString dbName = ProgramContext().database->DatabaseName();
-    stores_.SetDatabaseName(dbName);
-    stores_.SetTableName(QStringLiteral("STORE"));
-    stores_.Open();
     Table1.SetDatabaseName(dbName);
     Table1.SetTableName(names_.headerTable);
     Table1.SetIndexFieldNames(names_.noField);
@@ -68,38 +63,22 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
             actions_.lineCost(Table2.FieldValue(QStringLiteral("GOODSID")).toInt());
         if (cost.isValid()) Table2.SetFieldValue(QStringLiteral("GOODSCOST"), cost);
     };
-    Table2.AddCalcField(QStringLiteral("GOODSNAMEL"), ftString, 30);
+    AddGoodsNameField(Table2);
     if (names_.costColumns) Table2.AddCalcField(QStringLiteral("SumCost"), ftFloat);
     Table2.OnCalcFields = [this](TDataSet*) {
-        auto g = OpenBound(*ProgramContext().database,
-                           QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
-                           {{QStringLiteral("G"), Table2.FieldValue(QStringLiteral("GOODSID"))}});
-        if (!g->IsEmpty())
-            Table2.SetFieldValue(QStringLiteral("GOODSNAMEL"), g->Fields()[0]->AsVariant());
+        FillGoodsName(Table2);
         if (names_.costColumns)
             Table2.SetFieldValue(QStringLiteral("SumCost"),
                                  Table2.FieldValue(QStringLiteral("GOODSCOST")).toDouble() *
                                      Table2.FieldValue(QStringLiteral("QTY")).toDouble());
     };
-    TField* store =
-        Table2.AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
-                              &stores_, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
-    store->OnChange = [this](TField* f) {
-        const QVariant id =
-            stores_.Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
-        if (id.isValid() && id != Table2.FieldValue(QStringLiteral("STOREID")))
-            Table2.SetFieldValue(QStringLiteral("STOREID"), id);
-    };
+    AddStoreNameField(Table2, stores_);
 
     auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return WorkButton(this, name, caption);
     };
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
-        connect(b, &QPushButton::clicked, this,
-                [handler = std::move(handler)] { Application::Guard(handler); });
+        OnWorkClick(this, b, std::move(handler));
     };
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -128,19 +107,9 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     layout->addWidget(group);
 
     auto* header = new QGridLayout;
-    NoEdit = new TDBEditW(this);
-    NoEdit->setObjectName(QStringLiteral("NoEdit"));
-    NoEdit->SetDataSource(&DataSource1);
-    NoEdit->SetDataField(names_.noField);
-    DateEdit = new TDBEditW(this);
-    DateEdit->setObjectName(QStringLiteral("DateEdit"));
-    DateEdit->SetDataSource(&DataSource1);
-    DateEdit->SetDataField(names_.dateField);
-    NoteMemo = new DBMemo(this);
-    NoteMemo->setObjectName(QStringLiteral("NoteMemo"));
-    NoteMemo->SetDataSource(&DataSource1);
-    NoteMemo->SetDataField(QStringLiteral("NOTE"));
-    NoteMemo->setMaximumHeight(50);
+    NoEdit = WorkEdit(this, "NoEdit", names_.noField, &DataSource1);
+    DateEdit = WorkEdit(this, "DateEdit", names_.dateField, &DataSource1);
+    NoteMemo = WorkNoteMemo(this, &DataSource1);
     header->addWidget(new QLabel(names_.noCaption, this), 0, 0);
     header->addWidget(NoEdit, 0, 1);
     header->addWidget(new QLabel(names_.dateCaption, this), 0, 2);
@@ -170,10 +139,8 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     DBGrid1 = new TDBGRIDW(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSource(&DataSource2);
-    QStringList storeNames;
-    for (stores_.First(); !stores_.Eof(); stores_.Next())
-        storeNames << stores_.FieldValue(QStringLiteral("STORENAME")).toString();
-    DBGrid1->AddColumn(QStringLiteral("STORENM"), names_.storeCaption, 90).PickList = storeNames;
+    DBGrid1->AddColumn(QStringLiteral("STORENM"), names_.storeCaption, 90).PickList =
+        StoreNames(stores_);
     DBGrid1->AddColumn(QStringLiteral("GOODSNO"), names_.goodsCaption, 110).ReadOnly = true;
     DBGrid1->AddColumn(QStringLiteral("GOODSNAMEL"), names_.nameCaption, 180).ReadOnly = true;
     DBGrid1->AddColumn(QStringLiteral("QTY"), QStringLiteral("數量"), 70);

@@ -15,25 +15,13 @@
 #include "stock/decompform.h"
 #include "stock/moveaform.h"
 #include "stock/workslipform.h"
+#include "stockformfixture.h"
 #include "workorderfixture.h"
 
 namespace {
 
-class WorkOrderForms : public WorkOrderFixture {
+class WorkOrderForms : public StockFormFixture<WorkOrderFixture> {
   protected:
-    void SetUp() override {
-        WorkOrderFixture::SetUp();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
-        RegisterStockForms();
-    }
-    void TearDown() override {
-        for (TForm* f : TForm::Forms())
-            if (f->objectName().endsWith("FORM")) f->Free();
-        ProgramContext() = savedContext_;
-        WorkOrderFixture::TearDown();
-    }
-    static void press(DBNavigator* nav, TNavigateBtn b) { nav->Button(b)->click(); }
     // Every text the user was shown, by the form or by the rules, and the lists emptied.
     QStringList shown() {
         QStringList all = boxes_->Texts() + messages_;
@@ -41,8 +29,6 @@ class WorkOrderForms : public WorkOrderFixture {
         messages_.clear();
         return all;
     }
-
-    CoreContext savedContext_;
 };
 
 TEST_F(WorkOrderForms, AnAssemblyFromItsMaterialsToItsClosing) {

@@ -9,6 +9,7 @@
 #include "core/dbgridw.h"
 
 #include "borrowfixture.h"
+#include "stockformfixture.h"
 #include "core/mainglobals.h"
 #include "platform/ui/dbnavigator.h"
 #include "sales/outdataform.h"
@@ -20,30 +21,13 @@
 
 namespace {
 
-class BorrowLendForms : public BorrowFixture<TBorrowRules> {
+class BorrowLendForms : public StockFormFixture<BorrowFixture<TBorrowRules>> {
   protected:
     void SetUp() override {
-        BorrowFixture<TBorrowRules>::SetUp();
+        StockFormFixture::SetUp();
         rules_.reset();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
-        RegisterStockForms();
         RegisterSalesForms();
     }
-    void TearDown() override {
-        for (TForm* f : TForm::Forms())
-            if (f->objectName().endsWith("FORM")) f->Free();
-        ProgramContext() = savedContext_;
-        BorrowFixture<TBorrowRules>::TearDown();
-    }
-    template <class Form>
-    Form* open() {
-        auto* form = CreateForm<Form>();
-        form->resize(1000, 700);
-        form->Show();
-        return form;
-    }
-    static void press(DBNavigator* nav, TNavigateBtn b) { nav->Button(b)->click(); }
     template <class Form>
     static void typeLine(Form* form, const char* goodsNo, double qty, int store = 1) {
         form->NewLineButton->click();

@@ -22,35 +22,20 @@
 #include "stock/queryqtyform.h"
 #include "stock/recountform.h"
 #include "stockfixture.h"
+#include "stockformfixture.h"
 
 namespace {
 
 // The forms use the program's context; the fixture's own rules stay closed.
 template <class Form>
-class StockForm : public StockFixture<TRecountRules> {
+class StockForm : public StockFormFixture<StockFixture<TRecountRules>> {
   protected:
+    using Base = StockFormFixture<StockFixture<TRecountRules>>;
     void SetUp() override {
-        StockFixture<TRecountRules>::SetUp();
-        rules_.reset();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
-        RegisterStockForms();
+        Base::SetUp();
+        this->rules_.reset();
     }
-    void TearDown() override {
-        for (TForm* f : TForm::Forms())
-            if (f->objectName().endsWith("FORM")) f->Free();
-        ProgramContext() = savedContext_;
-        StockFixture<TRecountRules>::TearDown();
-    }
-    Form* open() {
-        auto* form = CreateForm<Form>();
-        form->resize(1000, 700);
-        form->Show();
-        return form;
-    }
-    static void press(DBNavigator* nav, TNavigateBtn b) { nav->Button(b)->click(); }
-
-    CoreContext savedContext_;
+    Form* open() { return Base::template open<Form>(); }
 };
 
 using TransferForm = StockForm<TMOVEAFORM>;

@@ -18,6 +18,7 @@
 #include "stock/printcondform.h"
 #include "stock/recountrules.h"
 #include "stockfixture.h"
+#include "stockformfixture.h"
 
 namespace {
 
@@ -65,14 +66,12 @@ PrintedSheet Read(ReportDocument& document) {
     return s;
 }
 
-class StockPrints : public StockFixture<TRecountRules> {
+class StockPrints : public StockFormFixture<StockFixture<TRecountRules>> {
   protected:
     void SetUp() override {
-        StockFixture<TRecountRules>::SetUp();
+        StockFormFixture::SetUp();
         rules_.reset();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
-        RegisterStockForms();
+        freeEveryForm_ = true;
         LoginCompName = QStringLiteral("測試公司");
         LoginUserName = QStringLiteral("王小明");
         SheetOutput::PreviewHook = [this](ReportDocument& d) { previews_.push_back(Read(d)); };
@@ -83,9 +82,7 @@ class StockPrints : public StockFixture<TRecountRules> {
         SheetOutput::PreviewHook = nullptr;
         SheetOutput::PrintHook = nullptr;
         SheetOutput::SaveNameHook = nullptr;
-        for (TForm* f : TForm::Forms()) f->Free();
-        ProgramContext() = savedContext_;
-        StockFixture<TRecountRules>::TearDown();
+        StockFormFixture::TearDown();
     }
     TStockPrintForm* openPrint(const char* name) {
         TForm* f = FormRegistry::Create(QString::fromLatin1(name));
@@ -115,7 +112,6 @@ class StockPrints : public StockFixture<TRecountRules> {
         form->OutputClick(layout);
     }
 
-    CoreContext savedContext_;
     std::vector<PrintedSheet> previews_;
     std::vector<PrintedSheet> printed_;
     QString saveName_;

@@ -3,8 +3,6 @@
 // take away buttons, and a slip never saved leaves nothing.
 #include <gtest/gtest.h>
 
-#include "platform/db/databaseerror.h"
-#include "platform/db/sqlitehandle.h"
 #include "stock/goodsiorules.h"
 #include "stock/movearules.h"
 #include "stockfixture.h"
@@ -73,23 +71,7 @@ TEST_F(TransferRules, AFailureInsideAFinishOrRestoreLeavesSlipAndStockAsBefore) 
     savedTransfer({{"G11", 5}, {"G10", 2}});
     for (const bool restoring : {false, true}) {
         SCOPED_TRACE(restoring ? "restore" : "finish");
-        const QString before = tables({"MOVEA", "MOVES", "STOCK"});
-        int at = 1;
-        for (;; ++at) {
-            int seen = 0;
-            zelvar::db::SetWriteFaultForTesting([&](const QString&) { return ++seen == at; });
-            bool failed = false;
-            try {
-                finishButton();
-            } catch (const EDatabaseError&) {
-                failed = true;
-            }
-            zelvar::db::SetWriteFaultForTesting({});
-            if (!failed) break;
-            EXPECT_FALSE(db_->InTransaction());
-            ASSERT_EQ(tables({"MOVEA", "MOVES", "STOCK"}), before) << at;
-        }
-        EXPECT_GT(at, 4);
+        EXPECT_GT(failEveryWrite({"MOVEA", "MOVES", "STOCK"}, [&] { finishButton(); }), 3);
     }
     EXPECT_DOUBLE_EQ(stockQty(1, 11), 10);
     EXPECT_DOUBLE_EQ(stockQty(2, 11), 0);

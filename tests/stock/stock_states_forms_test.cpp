@@ -16,6 +16,7 @@
 #include <QTableWidget>
 
 #include "borrowfixture.h"
+#include "stockformfixture.h"
 #include "core/dbgridw.h"
 #include "mainformfixture.h"
 #include "platform/report/pdfexporter.h"
@@ -37,35 +38,24 @@ void KeepPdf(ReportDocument& document, const char* name) {
     if (!folder.isEmpty()) PdfExporter::write(document, folder + "/" + name);
 }
 
-class StateForms : public BorrowFixture<TLendRules> {
+class StateForms : public StockFormFixture<BorrowFixture<TLendRules>> {
   protected:
     void SetUp() override {
-        BorrowFixture<TLendRules>::SetUp();
+        StockFormFixture::SetUp();
         rules_.reset();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
         FormLayoutStore::SetFileName(dir_.path() + "/Zelvar.INI");
-        RegisterStockForms();
         LoginCompName = "測試公司";
         LoginUserName = "王小明";
     }
     void TearDown() override {
+        // Freed forms store their layout: before the layout file goes.
         for (TForm* f : TForm::Forms()) f->Free();
         FormLayoutStore::SetFileName(QString());
-        ProgramContext() = savedContext_;
-        BorrowFixture<TLendRules>::TearDown();
-    }
-    template <class Form>
-    Form* open() {
-        auto* form = CreateForm<Form>();
-        form->resize(1000, 700);
-        form->Show();
-        return form;
+        StockFormFixture::TearDown();
     }
     static QString cell(QTableWidget* t, int r, int c) {
         return t->item(r, c) ? t->item(r, c)->text() : QString();
     }
-    CoreContext savedContext_;
 };
 
 TEST_F(StateForms, SettingsAreCheckedAndKeptAndRowsAreEvaluatedWrittenBackAndPrinted) {

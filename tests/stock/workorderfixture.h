@@ -9,8 +9,6 @@
 #include "core/systemsettings.h"
 #include "platform/db/query.h"
 #include "stock/recalcrules.h"
-#include "platform/db/databaseerror.h"
-#include "platform/db/sqlitehandle.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"
 
@@ -77,29 +75,6 @@ class WorkOrderFixture : public StartFixture {
         messages_.clear();
         return m;
     }
-    // Runs action with the at-th write failing, for at = 1, 2, ... until it runs through; each
-    // failure must leave the tables as they were. Returns the number of writes that failed.
-    template <class Action>
-    int failEveryWrite(std::initializer_list<const char*> watched, Action action) {
-        const QString before = tables(watched);
-        int at = 1;
-        for (;; ++at) {
-            int seen = 0;
-            zelvar::db::SetWriteFaultForTesting([&](const QString&) { return ++seen == at; });
-            bool failed = false;
-            try {
-                action();
-            } catch (const EDatabaseError&) {
-                failed = true;
-            }
-            zelvar::db::SetWriteFaultForTesting({});
-            if (!failed) break;
-            EXPECT_FALSE(db_->InTransaction());
-            EXPECT_EQ(tables(watched), before) << "write " << at;
-        }
-        return at - 1;
-    }
-
     CoreContext ctx_;
     QStringList messages_;
     std::unique_ptr<ScriptedMessageBoxes> boxes_;

@@ -20,8 +20,10 @@
 #include "core/zelvarprogram.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/db/schemaregistry.h"
+#include "platform/db/sqlitehandle.h"
 #include "platform/db/table.h"
 #include "platform/registry/registry.h"
 #include "purchasing/purchasingtables.h"
@@ -101,6 +103,29 @@ class StartFixture : public ::testing::Test {
                 rows(
                     QStringLiteral("SELECT * FROM %1 ORDER BY SQNO").arg(QString::fromUtf8(table)));
         return all;
+    }
+
+    // Runs action with the at-th write failing, for at = 1, 2, ... until it runs through; each
+    // failure must leave the tables as they were. Returns the number of writes that failed.
+    template <class Action>
+    int failEveryWrite(std::initializer_list<const char*> watched, Action action) {
+        const QString before = tables(watched);
+        int at = 1;
+        for (;; ++at) {
+            int seen = 0;
+            zelvar::db::SetWriteFaultForTesting([&](const QString&) { return ++seen == at; });
+            bool failed = false;
+            try {
+                action();
+            } catch (const EDatabaseError&) {
+                failed = true;
+            }
+            zelvar::db::SetWriteFaultForTesting({});
+            if (!failed) break;
+            EXPECT_FALSE(db_->InTransaction());
+            EXPECT_EQ(tables(watched), before) << "write " << at;
+        }
+        return at - 1;
     }
 
     QTemporaryDir dir_;
