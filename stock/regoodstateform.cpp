@@ -411,48 +411,37 @@ QStringList Items(const QComboBox* c) {
 
 }  // namespace
 
-void TReGoodStateForm::NamesChooserClick() {
-    if (MessageBox(QStringLiteral("目前有 %1 個產品名稱\r\n您確定要執行產品名稱選擇嗎?")
-                       .arg(goodsNames_.size()),
-                   kProductName, MB_YESNO | MB_ICONINFORMATION) != IDYES)
-        return;
+// Asks first, then lets the user split `all` into unwanted and chosen, the chosen ones into `box`;
+// false when the user declined to choose.
+bool TReGoodStateForm::chooseInto(QComboBox* box, const QStringList& all, const QString& what) {
+    if (MessageBox(
+            QStringLiteral("目前有 %1 個%2\r\n您確定要執行%2選擇嗎?").arg(all.size()).arg(what),
+            kProductName, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return false;
     auto* dlg = CreateForm<TDualListDlg>();
-    dlg->SrcLabel->setText(QStringLiteral("不需要的產品名稱"));
-    dlg->DstLabel->setText(QStringLiteral("選擇的產品名稱"));
-    const QStringList chosen = Items(ComboBox2);
+    dlg->SrcLabel->setText(QStringLiteral("不需要的") + what);
+    dlg->DstLabel->setText(QStringLiteral("選擇的") + what);
+    const QStringList chosen = Items(box);
     QStringList rest;
-    for (const QString& n : goodsNames_)
+    for (const QString& n : all)
         if (!chosen.contains(n)) rest << n;
     dlg->SetItems(rest, chosen);
     runChooser ? runChooser(dlg) : void(dlg->ShowModal());
     if (dlg->DualListAccepted) {
-        ComboBox2->clear();
-        ComboBox2->addItems(dlg->DstItems());
+        box->clear();
+        box->addItems(dlg->DstItems());
     }
     dlg->Free();
+    return true;
+}
+
+void TReGoodStateForm::NamesChooserClick() {
+    chooseInto(ComboBox2, goodsNames_, QStringLiteral("產品名稱"));
 }
 
 void TReGoodStateForm::NumbersChooserClick() {
-    if (MessageBox(QStringLiteral("目前有 %1 個產品編號\r\n您確定要執行產品編號選擇嗎?")
-                       .arg(goodsNos_.size()),
-                   kProductName, MB_YESNO | MB_ICONINFORMATION) != IDYES)
-        return;
-    auto* dlg = CreateForm<TDualListDlg>();
-    dlg->SrcLabel->setText(QStringLiteral("不需要的產品編號"));
-    dlg->DstLabel->setText(QStringLiteral("選擇的產品編號"));
-    const QStringList chosen = Items(cbGoodsNo);
-    QStringList rest;
-    for (const QString& n : goodsNos_)
-        if (!chosen.contains(n)) rest << n;
-    dlg->SetItems(rest, chosen);
-    runChooser ? runChooser(dlg) : void(dlg->ShowModal());
-    if (dlg->DualListAccepted) {
-        cbGoodsNo->clear();
-        cbGoodsNo->addItems(dlg->DstItems());
-    }
-    dlg->Free();
-    // The names follow the numbers; a number typed by hand keeps the name it was found with.
-    const QStringList oldNos = chosen, oldNames = Items(cbGoodsName);
+    const QStringList oldNos = Items(cbGoodsNo), oldNames = Items(cbGoodsName);
+    if (!chooseInto(cbGoodsNo, goodsNos_, QStringLiteral("產品編號"))) return;
     cbGoodsName->clear();
     for (const QString& no : Items(cbGoodsNo)) {
         const int at = goodsNos_.indexOf(no);

@@ -90,6 +90,7 @@ class TReGoodStateForm : public TForm {
 
   private:
     TStateConditions conditions(bool& refused);
+    bool chooseInto(QComboBox* box, const QStringList& all, const QString& what);
     std::vector<Row> readRows(const TStateConditions& c);
     void showRows();
     QVariantList storeIds_;
