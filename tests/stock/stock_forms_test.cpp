@@ -137,12 +137,7 @@ TEST_F(TransferForm, RightsHideTheFinishButtonAndLockTheLines) {
     exec(
         "INSERT INTO MOVEA (MOVENO, MOVEDATE, SOURCE, TARGET, FINISH) VALUES ('M1', '114/11/01', "
         "1, 2, 'N')");
-    exec("DELETE FROM POWERA WHERE USERID = 'ZELVAR' AND FORMID = '調撥單(&A)'");
-    for (const char* right : {"新增", "刪除", "修改"})
-        exec(
-            "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', 'ZELVAR', "
-            "'調撥單(&A)', :R)",
-            {{"R", right}});
+    grantOnly("調撥單(&A)", {"新增", "刪除", "修改"});
     TMOVEAFORM* form = open();
     EXPECT_TRUE(form->FinishButton->isHidden());
     EXPECT_FALSE(form->NewLineButton->isEnabled());

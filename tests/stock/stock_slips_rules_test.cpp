@@ -134,12 +134,7 @@ TEST_F(TransferRules, ATypedNumberIsUniqueWhenLeftAndWhenSaved) {
 TEST_F(TransferRules, RightsTakeAwayTheFinishAndTheLines) {
     savedTransfer({{"G11", 5}});
     const QString before = tables({"MOVEA", "STOCK"});
-    exec("DELETE FROM POWERA WHERE USERID = 'ZELVAR' AND FORMID = '調撥單(&A)'");
-    for (const char* right : {"新增", "刪除", "修改"})
-        exec(
-            "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', 'ZELVAR', "
-            "'調撥單(&A)', :R)",
-            {{"R", right}});
+    grantOnly("調撥單(&A)", {"新增", "刪除", "修改"});
     rules_ = std::make_unique<TMoveaRules>(ctx_);
     rules_->Open(LoginUserID, LoginCompID);
     EXPECT_FALSE(rules_->rights.finish);

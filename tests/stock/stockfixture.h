@@ -40,6 +40,15 @@ class StockFixture : public DocFixture<Rules> {
         this->lines().SetFieldValue(qtyField, qty);
         this->lines().Post();
     }
+    // The user ZELVAR keeps only `rights` on the form `formId`.
+    void grantOnly(const char* formId, std::initializer_list<const char*> rights) {
+        this->exec("DELETE FROM POWERA WHERE USERID = 'ZELVAR' AND FORMID = :F", {{"F", formId}});
+        for (const char* right : rights)
+            this->exec(
+                "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES ('001', 'ZELVAR', :F, "
+                ":R)",
+                {{"F", formId}, {"R", right}});
+    }
     // The finish button answered OK.
     void finishButton() {
         this->boxes_->Answer(IDOK);
