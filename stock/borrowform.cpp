@@ -3,7 +3,6 @@
 
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
-#include "platform/ui/dbmemo.h"
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
@@ -12,30 +11,8 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dblookupcombobox.h"
+#include "platform/ui/dbmemo.h"
 #include "platform/ui/messagebox.h"
-
-QString PartnerCorp(const QVariant& cusfacId) {
-    if (cusfacId.isNull()) return {};
-    const auto q = OpenBound(*ProgramContext().database,
-                             QStringLiteral("SELECT CORP FROM CUSFAC WHERE CUSFACID = :ID"),
-                             {{"ID", cusfacId}});
-    return q->IsEmpty() ? QString() : q->Fields()[0]->AsString();
-}
-
-DBLookupComboBox* SalesLookup(QWidget* parent, TDataSource* header, TTable& sales,
-                              TDataSource* salesSource) {
-    sales.SetDatabaseName(ProgramContext().database->DatabaseName());
-    sales.SetTableName(QStringLiteral("SALES"));
-    sales.Open();
-    auto* box = new DBLookupComboBox(parent);
-    box->setObjectName(QStringLiteral("SalesBox"));
-    box->SetDataSource(header);
-    box->SetDataField(QStringLiteral("SALESID"));
-    box->SetListSource(salesSource);
-    box->SetKeyField(QStringLiteral("SALESID"));
-    box->SetListField(QStringLiteral("NAMEA"));
-    return box;
-}
 
 namespace {
 
@@ -82,20 +59,10 @@ TBORROWFORM::TBORROWFORM(QWidget* parent)
     place(QStringLiteral("借入單號"), NoEdit);
     place(QStringLiteral("借入日期"), headerEdit("DateEdit", "BORROWDATE"));
     place(QStringLiteral("預計還貨日期"), headerEdit("ReturnDateEdit", "RETURNDATE"));
-    TDBEditW* partnerEdit = headerEdit("PartnerEdit", "CUSFACNO");
-    place(QStringLiteral("廠商/客戶編號"), partnerEdit);
-    place(QString(), partnerButtons(false));
-    connect(partnerEdit, &QLineEdit::editingFinished, this, [this, partnerEdit] {
-        Application::Guard([this, partnerEdit] { PartnerLeft(partnerEdit->text()); });
-    });
-    PartnerName = new QLabel(this);
-    PartnerName->setObjectName(QStringLiteral("PartnerName"));
-    place(QString(), PartnerName);
+    placePartner(false);
     place(QStringLiteral("交貨地點"), headerEdit("AddressEdit", "ADDRESS2"));
     place(QStringLiteral("連絡人"), headerEdit("NameEdit", "NAME1"));
-    auto* salesBox = SalesLookup(this, &Rules().DataSource1, sales_, &salesSource_);
-    headerEdits_.push_back(salesBox);
-    place(QStringLiteral("負責業務"), salesBox);
+    placeSales();
     place(QStringLiteral("備註"), headerMemo(), 3);
     InButton = newButton("InButton", QStringLiteral("進貨單"));
     ReturnButton = newButton("ReturnButton", QStringLiteral("還出單"));
@@ -147,13 +114,11 @@ void TBORROWFORM::UpdateState() {
         if (auto* e = qobject_cast<DBEdit*>(w); e && w != NoEdit) e->SetReadOnly(!editing);
     if (RestoreButton)
         RestoreButton->setEnabled(!editing && Rules().rights.finish && Rules().Finished());
-    if (PartnerName && Table1().Active())
-        PartnerName->setText(PartnerCorp(Table1().FieldValue(QStringLiteral("CUSFACID"))));
+    showPartnerName();
 }
 
 TBORROWRFORM::TBORROWRFORM(QWidget* parent)
-    : TBorrowLendForm(parent, std::make_unique<TBorrowrRules>(ProgramContext()),
-                      BorrowrNames()) {
+    : TBorrowLendForm(parent, std::make_unique<TBorrowrRules>(ProgramContext()), BorrowrNames()) {
     beginHeader();
     NoEdit = headerEdit("NoEdit", "BORROWRNO");
     place(QStringLiteral("還出單號"), NoEdit);
@@ -173,9 +138,8 @@ TBORROWRFORM::TBORROWRFORM(QWidget* parent)
         UpdateState();
         BorrowNoEdit->setFocus();
     });
-    BorrowNoEdit->OnDblClick = Application::Guarded([this] {
-        showForm(QStringLiteral("BORROWFORM"), BorrowNoEdit->text().trimmed());
-    });
+    BorrowNoEdit->OnDblClick = Application::Guarded(
+        [this] { showForm(QStringLiteral("BORROWFORM"), BorrowNoEdit->text().trimmed()); });
     connect(NoEdit, &QLineEdit::editingFinished, this,
             [this] { Application::Guard([this] { Rules().NumberLeft(); }); });
     resize(900, 560);

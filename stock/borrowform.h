@@ -1,11 +1,7 @@
 // The borrow-in form (BORROWFORM, "借入單") and the return-out form (BORROWRFORM, "還出單").
 #pragma once
 
-#include <QLabel>
-
 #include "stock/borrowlendform.h"
-
-class DBLookupComboBox;
 
 class TBORROWFORM : public TBorrowLendForm {
     Q_OBJECT
@@ -13,17 +9,14 @@ class TBORROWFORM : public TBorrowLendForm {
     explicit TBORROWFORM(QWidget* parent = nullptr);
     void UpdateState() override;
 
-    QPushButton* InButton = nullptr;       // 進貨單
-    QPushButton* ReturnButton = nullptr;   // 還出單
-    QPushButton* RestoreButton = nullptr;  // 還    原
+    QPushButton* InButton = nullptr;           // 進貨單
+    QPushButton* ReturnButton = nullptr;       // 還出單
+    QPushButton* RestoreButton = nullptr;      // 還    原
     QPushButton* QueryReturnButton = nullptr;  // 還貨查詢
-    QLabel* PartnerName = nullptr;
 
   private:
     // The buttons to the neighbour forms follow the user's rows for those forms.
     void applyNeighbourRights();
-    TTable sales_;
-    TDataSource salesSource_{&sales_};
 };
 
 class TBORROWRFORM : public TBorrowLendForm {
@@ -39,9 +32,3 @@ class TBORROWRFORM : public TBorrowLendForm {
     QPushButton* RestoreButton = nullptr;
     TDBEditW* BorrowNoEdit = nullptr;
 };
-
-// The partner's name of a header's CUSFACID, for the label beside its number.
-QString PartnerCorp(const QVariant& cusfacId);
-// A drop-down of the salespeople (SALES.NAMEA by SALESID) for a header field.
-DBLookupComboBox* SalesLookup(QWidget* parent, TDataSource* header, TTable& sales,
-                              TDataSource* salesSource);

@@ -7,14 +7,16 @@
 #include "basicdata/tchcusfac1form.h"
 #include "basicdata/tchcusfacform.h"
 #include "core/boundstatement.h"
+#include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/mainform.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
+#include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
-#include "platform/db/abort.h"
+#include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/formregistry.h"
 
 TBorrowLendForm::TBorrowLendForm(QWidget* parent, std::unique_ptr<TBorrowSlipBase> rules,
@@ -24,21 +26,7 @@ TBorrowLendForm::TBorrowLendForm(QWidget* parent, std::unique_ptr<TBorrowSlipBas
 void TBorrowLendForm::addSlipLines(const QString& returnedCaption, bool partnerCode,
                                    bool lendStore) {
     addLines(true);
-    TField* store = Table2().AddLookupField(QStringLiteral("STORENM"), ftString, 20,
-                                            QStringLiteral("STOREID"), storesSource()->DataSet(),
-                                            QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
-    store->OnChange = [this](TField* f) {
-        const QVariant id = storesSource()->DataSet()->Lookup(
-            QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
-        if (id.isValid() && id != Table2().FieldValue(QStringLiteral("STOREID")))
-            Table2().SetFieldValue(QStringLiteral("STOREID"), id);
-    };
-    QStringList storeNames;
-    TDataSet* stores = storesSource()->DataSet();
-    for (stores->First(); !stores->Eof(); stores->Next())
-        storeNames << stores->FieldValue(QStringLiteral("STORENAME")).toString();
-    DBGrid1->AddColumn(QStringLiteral("STORENM"), QStringLiteral("倉庫"), 90).PickList =
-        storeNames;
+    addStoreColumn(QStringLiteral("倉庫"), 90);
     DBGrid1->AddColumn(QStringLiteral("GOODSNO"), QStringLiteral("產品編號"), 110).ButtonStyle =
         cbsEllipsis;
     DBGrid1->AddColumn(QStringLiteral("GOODSNAME"), QStringLiteral("產品名稱"), 180).ReadOnly =
@@ -56,15 +44,7 @@ void TBorrowLendForm::addSlipLines(const QString& returnedCaption, bool partnerC
     auto pickStore = [this, lendStore] {
         return lendStore ? Table2().FieldValue(QStringLiteral("STOREID")).toInt() : -1;
     };
-    DBGrid1->OnEditButtonClick = [this, pickStore] {
-        if (!openForLines()) return;
-        if (!Rules().LineEditing()) Table2().Edit();
-        pickGoods(Table2().FieldValue(QStringLiteral("GOODSNO")).toString(), pickStore());
-    };
-    DBGrid1->OnColExit = [this, pickStore] {
-        TField* f = DBGrid1->SelectedField();
-        if (f && f->FieldName() == QStringLiteral("GOODSNO")) goodsNumberTyped(pickStore());
-    };
+    pickGoodsFrom(pickStore);
 }
 
 TForm* TBorrowLendForm::showForm(const QString& name, const QString& no) {
@@ -78,6 +58,46 @@ TForm* TBorrowLendForm::showForm(const QString& name, const QString& no) {
 }
 
 // --- partner picker and trading terms
+
+void TBorrowLendForm::placePartner(bool customers) {
+    TDBEditW* partnerEdit = headerEdit("PartnerEdit", "CUSFACNO");
+    place(QStringLiteral("廠商/客戶編號"), partnerEdit);
+    place(QString(), partnerButtons(customers));
+    connect(partnerEdit, &QLineEdit::editingFinished, this, [this, partnerEdit] {
+        Application::Guard([this, partnerEdit] { PartnerLeft(partnerEdit->text()); });
+    });
+    PartnerName = new QLabel(this);
+    PartnerName->setObjectName(QStringLiteral("PartnerName"));
+    place(QString(), PartnerName);
+}
+
+void TBorrowLendForm::placeSales() {
+    sales_.SetDatabaseName(ProgramContext().database->DatabaseName());
+    sales_.SetTableName(QStringLiteral("SALES"));
+    sales_.Open();
+    auto* box = new DBLookupComboBox(this);
+    box->setObjectName(QStringLiteral("SalesBox"));
+    box->SetDataSource(&Rules().DataSource1);
+    box->SetDataField(QStringLiteral("SALESID"));
+    box->SetListSource(&salesSource_);
+    box->SetKeyField(QStringLiteral("SALESID"));
+    box->SetListField(QStringLiteral("NAMEA"));
+    headerEdits_.push_back(box);
+    place(QStringLiteral("負責業務"), box);
+}
+
+void TBorrowLendForm::showPartnerName() {
+    if (!PartnerName || !Table1().Active()) return;
+    const QVariant id = Table1().FieldValue(QStringLiteral("CUSFACID"));
+    QString corp;
+    if (!id.isNull()) {
+        const auto q =
+            OpenBound(*ProgramContext().database,
+                      QStringLiteral("SELECT CORP FROM CUSFAC WHERE CUSFACID = :ID"), {{"ID", id}});
+        if (!q->IsEmpty()) corp = q->Fields()[0]->AsString();
+    }
+    PartnerName->setText(corp);
+}
 
 QWidget* TBorrowLendForm::partnerButtons(bool customers) {
     customers_ = customers;

@@ -61,23 +61,8 @@ TGOODSIOFORM::TGOODSIOFORM(QWidget* parent)
     addButtons({});
     onClick(ReasonButton, [this] { ReasonButtonClick(); });
     addLines(true);
-    // The line's warehouse is chosen by its name; the line keeps its id.
-    TField* store = Table2().AddLookupField(QStringLiteral("STORENM"), ftString, 20,
-                                            QStringLiteral("STOREID"), storesSource()->DataSet(),
-                                            QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
-    store->OnChange = [this](TField* f) {
-        const QVariant id = storesSource()->DataSet()->Lookup(
-            QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
-        if (id.isValid() && id != Table2().FieldValue(QStringLiteral("STOREID")))
-            Table2().SetFieldValue(QStringLiteral("STOREID"), id);
-    };
+    addStoreColumn(QStringLiteral("倉庫名稱"), 100);
     addGoodsLookups(false);
-    QStringList storeNames;
-    TDataSet* stores = storesSource()->DataSet();
-    for (stores->First(); !stores->Eof(); stores->Next())
-        storeNames << stores->FieldValue(QStringLiteral("STORENAME")).toString();
-    DBGrid1->AddColumn(QStringLiteral("STORENM"), QStringLiteral("倉庫名稱"), 100).PickList =
-        storeNames;
     DBGrid1->AddColumn(QStringLiteral("GOODSNO"), QStringLiteral("產品編號"), 120).ButtonStyle =
         cbsEllipsis;
     DBGrid1->AddColumn(QStringLiteral("GOODSNAME"), QStringLiteral("產品名稱"), 200).ReadOnly =
@@ -88,15 +73,7 @@ TGOODSIOFORM::TGOODSIOFORM(QWidget* parent)
     DBGrid1->AddColumn(QStringLiteral("NOTE"), QStringLiteral("備註"), 120);
     DBGrid1->ApplyColumns();
     auto lineStore = [this] { return Table2().FieldValue(QStringLiteral("STOREID")).toInt(); };
-    DBGrid1->OnEditButtonClick = [this, lineStore] {
-        if (!openForLines()) return;
-        if (!Rules().LineEditing()) Table2().Edit();
-        pickGoods(Table2().FieldValue(QStringLiteral("GOODSNO")).toString(), lineStore());
-    };
-    DBGrid1->OnColExit = [this, lineStore] {
-        TField* f = DBGrid1->SelectedField();
-        if (f && f->FieldName() == QStringLiteral("GOODSNO")) goodsNumberTyped(lineStore());
-    };
+    pickGoodsFrom(lineStore);
     connect(NoEdit, &QLineEdit::editingFinished, this,
             [this] { Application::Guard([this] { Rules().NumberLeft(); }); });
     resize(860, 560);

@@ -1,17 +1,15 @@
 // The lend-out and return-in forms: their headers, buttons and the return-in copy-in.
 #include "stock/lendform.h"
 
-#include "stock/printcondform.h"
-
 #include "core/dbeditw.h"
-#include "platform/ui/dbmemo.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dblookupcombobox.h"
+#include "platform/ui/dbmemo.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
-#include "stock/borrowform.h"
+#include "stock/printcondform.h"
 
 namespace {
 
@@ -57,20 +55,10 @@ TLENDFORM::TLENDFORM(QWidget* parent)
     place(QStringLiteral("借出單號"), NoEdit);
     place(QStringLiteral("借出日期"), headerEdit("DateEdit", "LENDDATE"));
     place(QStringLiteral("預計還貨日期"), headerEdit("ReturnDateEdit", "RETURNDATE"));
-    TDBEditW* partnerEdit = headerEdit("PartnerEdit", "CUSFACNO");
-    place(QStringLiteral("廠商/客戶編號"), partnerEdit);
-    place(QString(), partnerButtons(true));
-    connect(partnerEdit, &QLineEdit::editingFinished, this, [this, partnerEdit] {
-        Application::Guard([this, partnerEdit] { PartnerLeft(partnerEdit->text()); });
-    });
-    PartnerName = new QLabel(this);
-    PartnerName->setObjectName(QStringLiteral("PartnerName"));
-    place(QString(), PartnerName);
+    placePartner(true);
     place(QStringLiteral("交貨地點"), headerEdit("AddressEdit", "TRADDRESS"));
     place(QStringLiteral("連絡人"), headerEdit("NameEdit", "NAME1"));
-    auto* salesBox = SalesLookup(this, &Rules().DataSource1, sales_, &salesSource_);
-    headerEdits_.push_back(salesBox);
-    place(QStringLiteral("負責業務"), salesBox);
+    placeSales();
     place(QStringLiteral("備註"), headerMemo(), 3);
     SalesButton = newButton("SalesButton", QStringLiteral("銷貨單"));
     ReturnButton = newButton("ReturnButton", QStringLiteral("還入單"));
@@ -118,8 +106,7 @@ void TLENDFORM::UpdateState() {
     const bool editing = Rules().HeaderEditing();
     for (QWidget* w : headerEdits_)
         if (auto* e = qobject_cast<DBEdit*>(w); e && w != NoEdit) e->SetReadOnly(!editing);
-    if (PartnerName && Table1().Active())
-        PartnerName->setText(PartnerCorp(Table1().FieldValue(QStringLiteral("CUSFACID"))));
+    showPartnerName();
 }
 
 TLENDRFORM::TLENDRFORM(QWidget* parent)

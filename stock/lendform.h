@@ -1,8 +1,6 @@
 // The lend-out form (LENDFORM, "借出單") and the return-in form (LENDRFORM, "還入單").
 #pragma once
 
-#include <QLabel>
-
 #include "stock/borrowlendform.h"
 #include "stock/lendrules.h"
 
@@ -16,13 +14,10 @@ class TLENDFORM : public TBorrowLendForm {
     QPushButton* ReturnButton = nullptr;       // 還入單
     QPushButton* QueryReturnButton = nullptr;  // 還貨查詢
     QPushButton* PrintButton = nullptr;        // 列印
-    QLabel* PartnerName = nullptr;
 
   private:
     // The buttons to the neighbour forms follow the user's rows for those forms.
     void applyNeighbourRights();
-    TTable sales_;
-    TDataSource salesSource_{&sales_};
 };
 
 class TLENDRFORM : public TBorrowLendForm {

@@ -12,19 +12,19 @@
 #include "platform/ui/formregistry.h"
 #include "stock/adjustform.h"
 #include "stock/assembleform.h"
-#include "stock/decompform.h"
-#include "stock/workslipform.h"
 #include "stock/borrowform.h"
+#include "stock/decompform.h"
+#include "stock/goodsioform.h"
 #include "stock/lendform.h"
 #include "stock/printcondform.h"
+#include "stock/prisetf.h"
 #include "stock/qborrowform.h"
-#include "stock/goodsioform.h"
+#include "stock/qpb3form.h"
 #include "stock/queryqtyform.h"
 #include "stock/recalcform.h"
 #include "stock/recountform.h"
-#include "stock/prisetf.h"
-#include "stock/qpb3form.h"
 #include "stock/regoodstateform.h"
+#include "stock/workslipform.h"
 
 namespace {
 
@@ -80,15 +80,7 @@ TMOVEAFORM::TMOVEAFORM(QWidget* parent)
     DBGrid1->AddColumn(QStringLiteral("NOTE"), QStringLiteral("備註"), 120);
     DBGrid1->ApplyColumns();
     auto source = [this] { return Table1().FieldValue(QStringLiteral("SOURCE")).toInt(); };
-    DBGrid1->OnEditButtonClick = [this, source] {
-        if (!openForLines()) return;
-        if (!Rules().LineEditing()) Table2().Edit();
-        pickGoods(Table2().FieldValue(QStringLiteral("GOODSNO")).toString(), source());
-    };
-    DBGrid1->OnColExit = [this, source] {
-        TField* f = DBGrid1->SelectedField();
-        if (f && f->FieldName() == QStringLiteral("GOODSNO")) goodsNumberTyped(source());
-    };
+    pickGoodsFrom(source);
     connect(NoEdit, &QLineEdit::editingFinished, this,
             [this] { Application::Guard([this] { Rules().NumberLeft(); }); });
     resize(800, 560);

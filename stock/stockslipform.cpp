@@ -123,8 +123,6 @@ TDBEditW* TStockSlipForm::headerEdit(const char* name, const char* field) {
     return e;
 }
 
-TDataSource* TStockSlipForm::storesSource() { return &storesSource_; }
-
 DBLookupComboBox* TStockSlipForm::storeLookup(const char* name, const char* field) {
     auto* box = new DBLookupComboBox(headerPanel_);
     box->setObjectName(QString::fromUtf8(name));
@@ -292,5 +290,34 @@ void TStockSlipForm::addGoodsLookups(bool name) {
             Table2().SetFieldValue(QStringLiteral("GOODSNAMEL"),
                                    g->FieldByName("GOODSNAME")->AsVariant());
         Table2().SetFieldValue(QStringLiteral("UNIT3L"), g->FieldByName("UNIT3")->AsVariant());
+    };
+}
+
+void TStockSlipForm::addStoreColumn(const QString& caption, int width) {
+    TTable* stores = &stores_;
+    TField* store =
+        Table2().AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
+                                stores, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
+    store->OnChange = [this, stores](TField* f) {
+        const QVariant id =
+            stores->Lookup(QStringLiteral("STORENAME"), f->AsString(), QStringLiteral("STOREID"));
+        if (id.isValid() && id != Table2().FieldValue(QStringLiteral("STOREID")))
+            Table2().SetFieldValue(QStringLiteral("STOREID"), id);
+    };
+    QStringList storeNames;
+    for (stores->First(); !stores->Eof(); stores->Next())
+        storeNames << stores->FieldValue(QStringLiteral("STORENAME")).toString();
+    DBGrid1->AddColumn(QStringLiteral("STORENM"), caption, width).PickList = storeNames;
+}
+
+void TStockSlipForm::pickGoodsFrom(std::function<int()> storeOf) {
+    DBGrid1->OnEditButtonClick = [this, storeOf] {
+        if (!openForLines()) return;
+        if (!rules_->LineEditing()) Table2().Edit();
+        pickGoods(Table2().FieldValue(QStringLiteral("GOODSNO")).toString(), storeOf());
+    };
+    DBGrid1->OnColExit = [this, storeOf] {
+        TField* f = DBGrid1->SelectedField();
+        if (f && f->FieldName() == QStringLiteral("GOODSNO")) goodsNumberTyped(storeOf());
     };
 }

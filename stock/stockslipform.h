@@ -94,8 +94,11 @@ class TStockSlipForm : public TForm {
     void goodsNumberTyped(int storeId);
     // The lines show a name and the small unit looked up by GOODSID.
     void addGoodsLookups(bool name);
+    // The line's warehouse column: chosen by its name from a pick list, the line keeps its id.
+    void addStoreColumn(const QString& caption, int width);
+    // The goods-number cell's button and its leaving offer the goods of `storeOf()` (-1 all).
+    void pickGoodsFrom(std::function<int()> storeOf);
 
-    TDataSource* storesSource();
     std::vector<QWidget*> headerEdits_;
     TStockFormNames names_;
 
