@@ -161,14 +161,7 @@ void TORDERAFORM::buildHeader(QWidget* panel) {
 }
 
 void TORDERAFORM::setColumns() {
-    const QStringList storeNames = StoreNames(storeList_);
-    struct Column {
-        const char* field;
-        const char* caption;
-        int width;
-        bool editable;
-    };
-    static const Column order[] = {
+    std::vector<DBGridColumn> columns = LineColumns({
         {"STORENM", "倉庫", 70, true},
         {"GOODSNO", "產品編號", 110, true},
         {"GOODSNAME", "產品名稱", 160, false},
@@ -182,20 +175,11 @@ void TORDERAFORM::setColumns() {
         {"FORMATA", "產品規格", 120, false},
         {"QTYWAIT", "未交貨量", 80, false},
         {"MARKCANCEL", "未交貨取消", 80, true},
-    };
-    std::vector<DBGridColumn> columns;
-    for (const Column& k : order) {
-        const QString field = QString::fromUtf8(k.field);
-        DBGridColumn c(field, QString::fromUtf8(k.caption), k.width);
-        c.ReadOnly = !k.editable;
-        if (field == QStringLiteral("GOODSNO")) c.ButtonStyle = cbsEllipsis;
-        if (field == QStringLiteral("STORENM")) c.PickList = storeNames;
-        if (field == QStringLiteral("MARKCANCEL")) c.PickList = {QStringLiteral("*")};
-        if (field == QStringLiteral("PRICEU") || field == QStringLiteral("TPRICE"))
-            c.DisplayFormat = MoneyFmt;
-        if (field == QStringLiteral("QTYU") || field == QStringLiteral("QTYWAIT"))
-            c.DisplayFormat = QtyFmt;
-        columns.push_back(c);
+    });
+    for (DBGridColumn& c : columns) {
+        if (c.FieldName == QStringLiteral("STORENM")) c.PickList = StoreNames(storeList_);
+        if (c.FieldName == QStringLiteral("MARKCANCEL")) c.PickList = {QStringLiteral("*")};
+        if (c.FieldName == QStringLiteral("QTYWAIT")) c.DisplayFormat = QtyFmt;
     }
     DBGRIDW1->SetColumns(columns);
     DBGRIDW1->ApplyColumns();

@@ -11,15 +11,7 @@
 #include "sales/outdatarules.h"
 
 bool TOutdataRules::CopyInLend(const std::function<QString()>& source) {
-    const bool editing = HeaderEditing();
-    if (!askCopyIn(editing)) return false;
-    auto give_up = [&] {
-        if (!editing && HeaderEditing()) Table1.Cancel();
-        return false;
-    };
-    const QString no = source();
-    if (no.isEmpty() || !CopyLend(no)) return give_up();
-    return true;
+    return copyIn(source, [this](const QString& no) { return CopyLend(no); });
 }
 
 bool TOutdataRules::CopyLend(const QString& no) {

@@ -22,6 +22,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
+#include "sales/packagecontents.h"
 
 namespace {
 
@@ -62,9 +63,6 @@ TDocNames OutdataNames() {
     s.returnNoField = QStringLiteral("OUTBNO");
     return s;
 }
-
-const QString kSpecialContent = QStringLiteral("特賣內容");
-const QString kGiftContent = QStringLiteral("贈品內容");
 
 void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
 
@@ -284,7 +282,7 @@ int TOutdataRules::LineStoreId() const {
 bool TOutdataRules::IsContentLine() const {
     if (!Table2.Active()) return false;
     const QString cf = Table2.FieldValue(QStringLiteral("CFGOODSNO")).toString();
-    return cf == kSpecialContent || cf == kGiftContent;
+    return IsContentMarker(cf);
 }
 
 void TOutdataRules::FillGoodsLine(int goodsId, bool withContents) {
@@ -306,37 +304,9 @@ void TOutdataRules::FillGoodsLine(int goodsId, bool withContents) {
 }
 
 void TOutdataRules::appendContentLines(int packageId, const QString& type) {
-    TDatabase& db = *ctx_.database;
     // Content leaves the warehouse the package is sold from.
     const QVariant storeId = Table2.FieldValue(QStringLiteral("STOREID"));
-    struct Part {
-        QVariant goodsId, goodsNo, goodsName, formata, cost;
-        double qty;
-        QString marker, note;
-    };
-    std::vector<Part> parts;
-    auto read = [&](const QString& sql, const QString& costField, const QString& marker,
-                    const QString& note) {
-        auto q = OpenBound(db, sql, {{"ID", packageId}});
-        for (q->First(); !q->Eof(); q->Next())
-            parts.push_back(
-                {q->FieldByName("GOODSID")->AsVariant(), q->FieldByName("GOODSNO")->AsVariant(),
-                 q->FieldByName("GOODSNAME")->AsVariant(), q->FieldByName("FORMATA")->AsVariant(),
-                 q->FieldByName(costField)->AsVariant(), q->FieldByName("QTY")->AsFloat(), marker,
-                 note});
-    };
-    read(
-        QStringLiteral("SELECT GIFTBUY.GOODSID, GIFTBUY.GOODSNO, GIFTBUY.QTY, GIFTBUY.STOCKCOST, "
-                       "GOODS.GOODSNAME, GOODS.FORMATA FROM GIFTBUY, GOODS WHERE GIFTBUY.GOODSID = "
-                       "GOODS.GOODSID AND GIFTBUY.GIFTID = :ID ORDER BY GIFTBUY.SQNO"),
-        QStringLiteral("STOCKCOST"), kSpecialContent, QStringLiteral("特賣品"));
-    if (type == QStringLiteral("G"))
-        read(
-            QStringLiteral("SELECT GIFTS.GOODSID, GIFTS.GOODSNO, GIFTS.QTY, GIFTS.GOODSCOST, "
-                           "GOODS.GOODSNAME, GOODS.FORMATA FROM GIFTS, GOODS WHERE GIFTS.GOODSID = "
-                           "GOODS.GOODSID AND GIFTS.GIFTID = :ID ORDER BY GIFTS.SQNO"),
-            QStringLiteral("GOODSCOST"), kGiftContent, QStringLiteral("贈品"));
-    for (const Part& p : parts) {
+    for (const TPackagePart& p : PackageContents(*ctx_.database, packageId, type)) {
         Table2.Append();  // saves the package line first
         Table2.SetFieldValue(QStringLiteral("STOREID"), storeId);
         Table2.SetFieldValue(QStringLiteral("GOODSID"), p.goodsId);
@@ -450,7 +420,7 @@ void TOutdataRules::SavedLine(const QVariantMap& line) {
                           {"DI", line.value(QStringLiteral("DISCOUNT")).toDouble()}};
     QString set = QStringLiteral("OUTDATE = :D, QTYBASE = :Q, DISCOUNT = :DI");
     const QString cf = line.value(QStringLiteral("CFGOODSNO")).toString();
-    if (!cf.trimmed().isEmpty() && cf != kSpecialContent && cf != kGiftContent) {
+    if (!cf.trimmed().isEmpty() && !IsContentMarker(cf)) {
         set += QStringLiteral(", CFGOODSNO = :CF");
         params.emplace_back("CF", cf);
     }
@@ -475,7 +445,9 @@ void TOutdataRules::LineAfterDelete() {
 
 // --- copy-in of a sales order
 
-bool TOutdataRules::askCopyIn(bool editing) {
+bool TOutdataRules::copyIn(const std::function<QString()>& source,
+                           const std::function<bool(const QString&)>& copy) {
+    const bool editing = HeaderEditing();
     const bool hasLines =
         editing &&
         ScalarBound(*ctx_.database,
@@ -488,7 +460,10 @@ bool TOutdataRules::askCopyIn(bool editing) {
     if (MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return false;
     if (!editing) Table1.Append();
-    return true;
+    const QString no = source();
+    if (!no.isEmpty() && copy(no)) return true;
+    if (!editing && HeaderEditing()) Table1.Cancel();
+    return false;
 }
 
 void TOutdataRules::takeCopiedHeader(TQuery& source) {
@@ -505,15 +480,11 @@ void TOutdataRules::takeCopiedHeader(TQuery& source) {
 }
 
 bool TOutdataRules::CopyInOrder(const std::function<QString()>& source) {
+    return copyIn(source, [this](const QString& no) { return copyOrder(no); });
+}
+
+bool TOutdataRules::copyOrder(const QString& no) {
     TDatabase& db = *ctx_.database;
-    const bool editing = HeaderEditing();
-    if (!askCopyIn(editing)) return false;
-    auto give_up = [&] {
-        if (!editing && HeaderEditing()) Table1.Cancel();
-        return false;
-    };
-    const QString no = source();
-    if (no.isEmpty()) return give_up();
     const auto order = OpenBound(db,
                                  QStringLiteral("SELECT CUSFACID, CUSFACNO, TRADDRESS, UNIFORM, "
                                                 "BILLCORP, BIADDRESS, NAME1, SALESID, GETWAY, "
@@ -522,7 +493,7 @@ bool TOutdataRules::CopyInOrder(const std::function<QString()>& source) {
                                  {{"N", no}});
     if (order->IsEmpty()) {
         Msg(QStringLiteral("找不到你所輸入的訂購單號"));
-        return give_up();
+        return false;
     }
 
     const QScopedValueRollback<bool> copying(CopyingIn, true);

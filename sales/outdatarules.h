@@ -128,8 +128,11 @@ class TOutdataRules : public TDocRules {
     QString SourceNoField() const override { return QStringLiteral("ORDERNO"); }
 
   private:
-    // Asks before a copy-in and starts a new slip when none is edited; false when declined.
-    bool askCopyIn(bool editing);
+    // A copy-in's questions: asks, starts a new slip when none is edited, then copies the source
+    // named; a slip started here is cancelled when nothing was copied.
+    bool copyIn(const std::function<QString()>& source,
+                const std::function<bool(const QString&)>& copy);
+    bool copyOrder(const QString& no);
     // A copy-in replaces the slip's lines and takes the source header's columns as they are.
     void takeCopiedHeader(TQuery& source);
     void appendContentLines(int packageId, const QString& type);

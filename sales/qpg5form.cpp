@@ -211,9 +211,9 @@ std::unique_ptr<TPg5Sheet> BuildPg5Sheet(TDatabase& db, const QString& no, const
                 {"金額", "AMOUNT", 22, "#,##0", true},
                 {"備　　　　　註", "NOTE", 38, nullptr, false}};
     ReportBand& ch = r.columnHeader();
-    ch.height = 2 * kRow + 1 + (o.printSpec ? kRow : 0);
+    ch.height = 2 * kRow + 1 + (o.printFormat ? kRow : 0);
     ReportBand& d = r.detail();
-    d.height = kRow + 1 + (o.printSpec ? kRow : 0);
+    d.height = kRow + 1 + (o.printFormat ? kRow : 0);
     double x = 0;
     for (const auto& c : cols) {
         const bool number = c.mask != nullptr;
@@ -225,9 +225,10 @@ std::unique_ptr<TPg5Sheet> BuildPg5Sheet(TDatabase& db, const QString& no, const
                                        QString::fromUtf8(c.caption), Font(), align);
         head.name = QStringLiteral("HEAD_") + field;
         head.visible = shown;
-        if (field == QLatin1String("GOODSNAME") && o.printSpec)
+        if (field == QLatin1String("GOODSNAME") && o.printFormat)
             ch.addLabel(x + 0.5, 0.5 + kRow, c.width - 1, kRow, QStringLiteral("產品規格"), Font());
-        // Every column's rule of "＝" on one row, under the specification caption when it shows.
+        // Every column's rule of "＝" on one row, under the goods' format (規格) caption when it
+        // shows.
         const int marks = std::max(1, int((c.width - 1) / 3.2));
         ch.addLabel(x, ch.height - kRow - 0.5, c.width - 1, kRow, QString(marks, QChar(0xFF1D)),
                     Font())
@@ -236,7 +237,7 @@ std::unique_ptr<TPg5Sheet> BuildPg5Sheet(TDatabase& db, const QString& no, const
                                    number ? QString::fromUtf8(c.mask) : QString(), Font(), align);
         v.name = field;
         v.visible = shown;
-        if (field == QLatin1String("GOODSNAME") && o.printSpec)
+        if (field == QLatin1String("GOODSNAME") && o.printFormat)
             d.addField(x + 0.5, 0.5 + kRow, c.width - 1, kRow, QStringLiteral("FORMATA"), {},
                        Font())
                 .name = QStringLiteral("FORMATA");
@@ -312,11 +313,11 @@ TQPG5FORM::TQPG5FORM(QWidget* parent) : TForm(parent) {
 
     auto* checks = new QHBoxLayout;
     chkAmounts = new QCheckBox(QStringLiteral("列印金額"), this);
-    chkSpec = new QCheckBox(QStringLiteral("列印產品規格"), this);
+    chkFormat = new QCheckBox(QStringLiteral("列印產品規格"), this);
     chkAmounts->setChecked(true);
-    chkSpec->setChecked(true);
+    chkFormat->setChecked(true);
     checks->addWidget(chkAmounts);
-    checks->addWidget(chkSpec);
+    checks->addWidget(chkFormat);
     checks->addStretch(1);
     layout->addLayout(checks);
 
@@ -391,7 +392,7 @@ TPg5Selection TQPG5FORM::selection() const {
 TPg5Options TQPG5FORM::options() const {
     TPg5Options o;
     o.printAmounts = chkAmounts->isChecked();
-    o.printSpec = chkSpec->isChecked();
+    o.printFormat = chkFormat->isChecked();
     o.signLine = edtSign->text();
     o.fileCode = FileCode;
     o.today = QDate::currentDate();

@@ -34,7 +34,7 @@ TBuiltQuery Pg5HeaderQuery(const TPg5Selection& selection);
 
 struct TPg5Options {
     bool printAmounts = true;  // "列印金額"
-    bool printSpec = true;     // "列印產品規格"
+    bool printFormat = true;   // "列印產品規格"
     QString signLine, fileCode;
     QDate today;
 };
@@ -59,7 +59,7 @@ class TQPG5FORM : public TForm, public TSheetRunChoice {
     QLineEdit* edtSign = nullptr;
     QPushButton* btnSaveSet = nullptr;  // 儲存設定
     QCheckBox* chkAmounts = nullptr;    // 列印金額
-    QCheckBox* chkSpec = nullptr;       // 列印產品規格
+    QCheckBox* chkFormat = nullptr;     // 列印產品規格
     QPushButton* btnPrint = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnExit = nullptr;

@@ -15,11 +15,9 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
+#include "sales/packagecontents.h"
 
 namespace {
-
-const QString kSpecialContent = QStringLiteral("特賣內容");
-const QString kGiftContent = QStringLiteral("贈品內容");
 
 TDocNames QuoteNames() {
     TDocNames s;
@@ -115,7 +113,7 @@ int TQuoteRules::FindGoodsByCfNo(const QString& cfGoodsNo) {
 bool TQuoteRules::IsContentLine() const {
     if (!Table2.Active()) return false;
     const QString cf = Table2.FieldValue(QStringLiteral("CFGOODSNO")).toString();
-    return cf == kSpecialContent || cf == kGiftContent;
+    return IsContentMarker(cf);
 }
 
 void TQuoteRules::FillGoodsLine(int goodsId, bool withContents) {
@@ -146,30 +144,7 @@ void TQuoteRules::UnitChanged() {
 }
 
 void TQuoteRules::appendContentLines(int packageId, const QString& type) {
-    struct Part {
-        QVariant goodsId, goodsNo, goodsName, formata, cost;
-        double qty;
-        QString marker;
-    };
-    std::vector<Part> parts;
-    auto read = [&](const QString& sql, const char* costField, const QString& marker) {
-        auto q = OpenBound(*ctx_.database, sql, {{"ID", packageId}});
-        for (q->First(); !q->Eof(); q->Next())
-            parts.push_back(
-                {q->FieldByName("GOODSID")->AsVariant(), q->FieldByName("GOODSNO")->AsVariant(),
-                 q->FieldByName("GOODSNAME")->AsVariant(), q->FieldByName("FORMATA")->AsVariant(),
-                 q->FieldByName(costField)->AsVariant(), q->FieldByName("QTY")->AsFloat(), marker});
-    };
-    read(QStringLiteral("SELECT GIFTBUY.GOODSID, GIFTBUY.GOODSNO, GIFTBUY.QTY, GIFTBUY.STOCKCOST, "
-                        "GOODS.GOODSNAME, GOODS.FORMATA FROM GIFTBUY, GOODS WHERE GIFTBUY.GOODSID "
-                        "= GOODS.GOODSID AND GIFTBUY.GIFTID = :ID ORDER BY GIFTBUY.SQNO"),
-         "STOCKCOST", kSpecialContent);
-    if (type == QStringLiteral("G"))
-        read(QStringLiteral("SELECT GIFTS.GOODSID, GIFTS.GOODSNO, GIFTS.QTY, GIFTS.GOODSCOST, "
-                            "GOODS.GOODSNAME, GOODS.FORMATA FROM GIFTS, GOODS WHERE GIFTS.GOODSID "
-                            "= GOODS.GOODSID AND GIFTS.GIFTID = :ID ORDER BY GIFTS.SQNO"),
-             "GOODSCOST", kGiftContent);
-    for (const Part& p : parts) {
+    for (const TPackagePart& p : PackageContents(*ctx_.database, packageId, type)) {
         Table2.Append();  // saves the head line first
         Table2.SetFieldValue(QStringLiteral("GOODSID"), p.goodsId);
         Table2.SetFieldValue(QStringLiteral("GOODSNO"), p.goodsNo);

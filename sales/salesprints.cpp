@@ -42,6 +42,36 @@ std::vector<TSortChoice> SlipSorts(QStringList& captions) {
                  captions);
 }
 
+// The sales return's header fields and sorts; its query dialog alone searches and sorts by the
+// slip returned.
+std::vector<TSearchField> ReturnFields(bool bySlipNo) {
+    std::vector<TSearchField> fields = {Text("銷退單號", "OUTB.OUTBNO", TMatch::Prefix),
+                                        Dates("銷退日期", "OUTB.OUTBDATE"),
+                                        Text("客戶編號", "OUTB.CUSFACNO", TMatch::Prefix),
+                                        Text("客戶名稱", "CUS.CORP", TMatch::Contains),
+                                        Text("發票號碼", "OUTB.BILLNO", TMatch::Prefix),
+                                        SalesPeople("OUTB.SALESID"),
+                                        Ways("付款方式", "OUTB.PAYWAY"),
+                                        Text("備註", "OUTB.NOTE", TMatch::Contains)};
+    if (bySlipNo) fields.insert(fields.begin() + 5, Text("銷貨單號", "OUTB.OUTNO", TMatch::Prefix));
+    return fields;
+}
+std::vector<TSortChoice> ReturnSorts(bool bySlipNo, QStringList& captions) {
+    std::vector<TSortChoice> sorts = Sorts({{"銷退日期", "ORDER BY OUTBDATE,OUTBNO"},
+                                            {"銷退單號", "ORDER BY OUTBNO"},
+                                            {"客戶編號", "ORDER BY CUSFACNO,OUTBDATE,OUTBNO"},
+                                            {"發票號碼", "ORDER BY BILLNO,OUTBDATE,OUTBNO"},
+                                            {"業務人員", "ORDER BY SALESID,OUTBDATE,OUTBNO"},
+                                            {"付款方式", "ORDER BY PAYWAY,OUTBDATE,OUTBNO"}},
+                                           captions);
+    if (bySlipNo) {
+        const TSortChoice slip{QStringLiteral("銷貨單號"), QStringLiteral("ORDER BY OUTNO")};
+        sorts.insert(sorts.begin() + 4, slip);
+        captions.insert(4, slip.caption);
+    }
+    return sorts;
+}
+
 }  // namespace
 
 // --- the "多功查詢" dialogs
@@ -156,24 +186,9 @@ TDocQueryKind OutdatbQueryKind() {
         "INNER JOIN PAYWAYS PAYWAYS ON OUTB.PAYWAY=PAYWAYS.WAYNO");
     s.lineJoin = QStringLiteral("INNER JOIN OUTDATBS AS OUTBS ON OUTB.OUTBNO=OUTBS.OUTBNO");
     s.where = QStringLiteral("WHERE OUTB.OUTBNO IS NOT NULL");
-    s.fields = {Text("銷退單號", "OUTB.OUTBNO", TMatch::Prefix),
-                Dates("銷退日期", "OUTB.OUTBDATE"),
-                Text("客戶編號", "OUTB.CUSFACNO", TMatch::Prefix),
-                Text("客戶名稱", "CUS.CORP", TMatch::Contains),
-                Text("發票號碼", "OUTB.BILLNO", TMatch::Prefix),
-                Text("銷貨單號", "OUTB.OUTNO", TMatch::Prefix),
-                SalesPeople("OUTB.SALESID"),
-                Ways("付款方式", "OUTB.PAYWAY"),
-                Text("備註", "OUTB.NOTE", TMatch::Contains)};
+    s.fields = ReturnFields(true);
     AddLineFields(s.fields, "OUTBS");
-    s.sorts = Sorts({{"銷退日期", "ORDER BY OUTBDATE,OUTBNO"},
-                     {"銷退單號", "ORDER BY OUTBNO"},
-                     {"客戶編號", "ORDER BY CUSFACNO,OUTBDATE,OUTBNO"},
-                     {"發票號碼", "ORDER BY BILLNO,OUTBDATE,OUTBNO"},
-                     {"銷貨單號", "ORDER BY OUTNO"},
-                     {"業務人員", "ORDER BY SALESID,OUTBDATE,OUTBNO"},
-                     {"付款方式", "ORDER BY PAYWAY,OUTBDATE,OUTBNO"}},
-                    k.sortCaptions);
+    s.sorts = ReturnSorts(true, k.sortCaptions);
     s.defaultSort = QStringLiteral("ORDER BY OUTBDATE,OUTBNO");
     k.linesSql = QueryLines("OUTDATBS", "OUTBS", "OUTBNO", false);
     k.docColumns = Columns({{"OUTBNO", "銷退單號"},
@@ -379,21 +394,8 @@ TDocPrintKind OutdatbPrintKind() {
         "INNER JOIN SALES AS SALES ON OUTB.SALESID=SALES.SALESID "
         "INNER JOIN PAYWAYS AS PAYWAYS ON OUTB.PAYWAY=PAYWAYS.WAYNO");
     s.where = QStringLiteral("WHERE OUTB.OUTBNO IS NOT NULL");
-    s.fields = {Text("銷退單號", "OUTB.OUTBNO", TMatch::Prefix),
-                Dates("銷退日期", "OUTB.OUTBDATE"),
-                Text("客戶編號", "OUTB.CUSFACNO", TMatch::Prefix),
-                Text("客戶名稱", "CUS.CORP", TMatch::Contains),
-                Text("發票號碼", "OUTB.BILLNO", TMatch::Prefix),
-                SalesPeople("OUTB.SALESID"),
-                Ways("付款方式", "OUTB.PAYWAY"),
-                Text("備註", "OUTB.NOTE", TMatch::Contains)};
-    s.sorts = Sorts({{"銷退日期", "ORDER BY OUTBDATE,OUTBNO"},
-                     {"銷退單號", "ORDER BY OUTBNO"},
-                     {"客戶編號", "ORDER BY CUSFACNO,OUTBDATE,OUTBNO"},
-                     {"發票號碼", "ORDER BY BILLNO,OUTBDATE,OUTBNO"},
-                     {"業務人員", "ORDER BY SALESID,OUTBDATE,OUTBNO"},
-                     {"付款方式", "ORDER BY PAYWAY,OUTBDATE,OUTBNO"}},
-                    k.sortCaptions);
+    s.fields = ReturnFields(false);
+    s.sorts = ReturnSorts(false, k.sortCaptions);
     s.defaultSort = QStringLiteral("ORDER BY OUTBDATE,OUTBNO");
     k.linesSql = SalesPrintLines("OUTDATBS", "OUTBS", "OUTBNO");
     k.listColumns = Columns({{"OUTBNO", "銷退單號"},

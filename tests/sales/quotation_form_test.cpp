@@ -9,6 +9,7 @@
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
+#include "formdriving.h"
 #include "platform/ui/formregistry.h"
 #include "sales/copyoutform.h"
 #include "sales/orderaform.h"
@@ -40,22 +41,6 @@ class QuotationForm : public SalesSlipFixture {
         ProgramContext() = savedContext_;
         SalesSlipFixture::TearDown();
     }
-    void key(TDocForm* f, int k) {
-        int code = k;
-        f->FormKeyDown(code, Qt::NoModifier);
-    }
-    int column(const char* field) {
-        const auto& cols = form_->DBGRIDW1->Columns();
-        for (size_t i = 0; i < cols.size(); ++i)
-            if (cols[i].FieldName == QString::fromUtf8(field)) return static_cast<int>(i);
-        return -1;
-    }
-    void typeCell(const char* field, const QVariant& value) {
-        form_->DBGRIDW1->SetSelectedIndex(column(field));
-        form_->Table2().FieldByName(QString::fromUtf8(field))->SetText(value.toString());
-        form_->DBGRIDW1ColExit();
-        form_->DBGRIDW1->SetSelectedIndex(column("NOTE"));
-    }
     bool told(const QString& text) const { return boxes_->Texts().contains(text); }
 
     CoreContext savedContext_;
@@ -65,21 +50,21 @@ class QuotationForm : public SalesSlipFixture {
 TEST_F(QuotationForm, AQuotationIsTypedRefusedWithoutATermAndCopiedIntoAnOrder) {
     EXPECT_EQ(form_->Caption(), "報價單");
     EXPECT_TRUE(form_->BitBtn5->isEnabled());  // 列印報價: the inquiry and quotation sheet
-    key(form_, Qt::Key_F8);
+    PressKey(form_, Qt::Key_F8);
     ASSERT_EQ(form_->Table1().State(), dsInsert);
     exec("UPDATE CUSFAC SET GETWAY = NULL WHERE CUSFACNO = 'C002'");
     QTest::keyClicks(form_->DBEditW4, "C002");
     form_->DBEditW4Exit();
     ASSERT_EQ(form_->Table2().State(), dsInsert);
     EXPECT_EQ(form_->Table2().FieldValue("UNITID").toInt(), 3);
-    typeCell("GOODSNO", "P30");  // a gift package valid today brings its contents
+    TypeCell(form_, "GOODSNO", "P30");  // a gift package valid today brings its contents
     EXPECT_EQ(form_->Table2().RecordCount(), 3);
-    key(form_, Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     EXPECT_TRUE(told("付款方式尚未輸入,請輸入! "));
     EXPECT_EQ(count("QUOTE"), 0);
     form_->Table1().SetFieldValue("GETWAY", "C");
     boxes_->Answer(IDYES);  // 是否確定完成？
-    key(form_, Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     ASSERT_FALSE(form_->Rules().HeaderEditing());
     EXPECT_EQ(count("QUOTES"), 3);
 

@@ -307,8 +307,8 @@ TEST_F(SalesPrints, EachFormsQueryAndPrintButtonsOpenTheirDialogs) {
 }
 
 // A slip of 9 lines: two pages in every layout, totals on page 2 only and "以下空白" after its
-// last line; the note on every page but in the specification layout. An order of 12 lines: totals
-// and note on both pages, no footer, its total worked out.
+// last line; the note on every page but in the goods' format (規格) layout. An order of 12 lines:
+// totals and note on both pages, no footer, its total worked out.
 TEST_F(SalesPrints, SheetsPageAndGateTheirTotalsByMember) {
     document("OUTDATA", "S9", "114/11/01", 9);
     document("ORDERA", "O12", "114/11/01", 12);
@@ -413,9 +413,9 @@ TEST_F(SalesPrints, SheetsPageAndGateTheirTotalsByMember) {
     EXPECT_FALSE(hidden[1].texts.contains("1,985"));
 }
 
-// The screens' pre-printed choice with the specification: the slip refuses, the order and the
-// return print the pre-printed layout.
-TEST_F(SalesPrints, PrePrintedWithSpecificationRefusedOnlyOnTheSlip) {
+// The screens' pre-printed choice with the goods' format (規格): the slip refuses, the order and
+// the return print the pre-printed layout.
+TEST_F(SalesPrints, PrePrintedWithGoodsFormatRefusedOnlyOnTheSlip) {
     document("OUTDATA", "S1", "114/11/01", 1);
     document("ORDERA", "O1", "114/11/01", 1);
     document("OUTDATB", "B1", "114/11/01", 1);
@@ -478,7 +478,7 @@ TEST_F(SalesPrints, ReturnSheetPrintsSelectedReturns) {
     EXPECT_TRUE(texts.contains("統一編號：12345678"));
 
     form->chkAmounts->setChecked(false);
-    form->chkSpec->setChecked(false);
+    form->chkFormat->setChecked(false);
     form->btnPrintClick();
     const QStringList& bare = previewed_[1][0].texts;
     EXPECT_FALSE(bare.contains("單價"));

@@ -8,6 +8,7 @@
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
+#include "formdriving.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/scriptedmessageboxes.h"
@@ -45,32 +46,15 @@ class SalesOrderForm : public SalesOrderFixture {
         f->FormActivate();
         return f;
     }
-    void key(TDocForm* f, int k) {
-        int code = k;
-        f->FormKeyDown(code, Qt::NoModifier);
-    }
-    int column(const char* field) {
-        const auto& cols = form_->DBGRIDW1->Columns();
-        for (size_t i = 0; i < cols.size(); ++i)
-            if (cols[i].FieldName == QString::fromUtf8(field)) return static_cast<int>(i);
-        return -1;
-    }
-    // Types a value into a grid cell of the current line and leaves the cell.
-    void typeCell(const char* field, const QVariant& value) {
-        form_->DBGRIDW1->SetSelectedIndex(column(field));
-        form_->Table2().FieldByName(QString::fromUtf8(field))->SetText(value.toString());
-        form_->DBGRIDW1ColExit();
-        form_->DBGRIDW1->SetSelectedIndex(column("NOTE"));
-    }
     // F8, the customer number typed and left, a line of G11 typed in the grid.
     void newOrderWithLine(double qty) {
-        key(form_, Qt::Key_F8);
+        PressKey(form_, Qt::Key_F8);
         ASSERT_EQ(form_->Table1().State(), dsInsert);
         QTest::keyClicks(form_->DBEditW4, "C001");
         form_->DBEditW4Exit();
         ASSERT_EQ(form_->Table2().State(), dsInsert);
-        typeCell("GOODSNO", "G11");
-        typeCell("QTYU", qty);
+        TypeCell(form_, "GOODSNO", "G11");
+        TypeCell(form_, "QTYU", qty);
         form_->Table2().Post();
     }
 
@@ -97,31 +81,31 @@ TEST_F(SalesOrderForm, OrderEnteredWithBadInputRefusedAndSaved) {
     form_->ToolbarButton972->click();
     form_->Table2().SetFieldValue("GOODSNO", "NOPE");
     boxes_->Clear();
-    key(form_, Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     EXPECT_EQ(boxes_->Texts(), QStringList{"無此產品!"});
     EXPECT_EQ(form_->Table1().State(), dsInsert);
     form_->Table1().SetFieldValue("GETWAY", QString());
     boxes_->Clear();
-    key(form_, Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     EXPECT_EQ(boxes_->Texts(), QStringList{"付款條件尚未輸入,請輸入! "});
     EXPECT_EQ(form_->Table1().State(), dsInsert);
     EXPECT_EQ(count("ORDERA"), 0);
 
     form_->Table1().SetFieldValue("GETWAY", "C");
-    key(form_, Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     EXPECT_EQ(form_->Table1().State(), dsBrowse);
     EXPECT_EQ(count("ORDERA"), 1);
     EXPECT_EQ(count("ORDERS"), 1);
     EXPECT_EQ(scalar("SELECT MONEYA FROM ORDERA WHERE ORDERNO = :N", {{"N", no}}).toDouble(), 80);
 
     // The cancel mark toggled by a double click while the order is edited.
-    form_->DBGRIDW1->SetSelectedIndex(column("MARKCANCEL"));
+    form_->DBGRIDW1->SetSelectedIndex(GridColumn(form_, "MARKCANCEL"));
     form_->DBGRIDW1DblClick();
     EXPECT_EQ(form_->Table2().State(), dsBrowse);  // not while browsing
     form_->Table1().Edit();
-    form_->DBGRIDW1->SetSelectedIndex(column("MARKCANCEL"));
+    form_->DBGRIDW1->SetSelectedIndex(GridColumn(form_, "MARKCANCEL"));
     form_->DBGRIDW1DblClick();
-    key(form_, Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     EXPECT_EQ(scalar("SELECT MARKCANCEL FROM ORDERS").toString(), "*");
 }
 
@@ -142,10 +126,10 @@ TEST_F(SalesOrderForm, TypedNumberCheckedOnLeavingIt) {
     QTest::keyClicks(form_->DBEditW4, "C001");
     form_->DBEditW4Exit();
     form_->ToolbarButton972->click();
-    typeCell("GOODSNO", "G11");
+    TypeCell(form_, "GOODSNO", "G11");
     form_->Table2().Post();
     EXPECT_TRUE(form_->DBEditW18->isReadOnly());
-    key(form_, Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERS WHERE ORDERNO = 'A2'").toInt(), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERA WHERE ORDERNO = 'A2'").toInt(), 1);
 }
@@ -175,9 +159,9 @@ TEST_F(SalesOrderForm, ClosingWhileANewOrderIsEnteredDropsItsLines) {
 // the slip takes them off the order; the slip's order number jumps back to the order.
 TEST_F(SalesOrderForm, SlipCopiesTheShownOrderAndJumpsBackToIt) {
     newOrderWithLine(10);
-    key(form_, Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     const QString no = form_->Table1().FieldValue("ORDERNO").toString();
-    key(form_, Qt::Key_F8);  // another order entered meanwhile: not the one shown for the copy
+    PressKey(form_, Qt::Key_F8);  // another order entered meanwhile: not the one shown for the copy
     boxes_->Answer(IDYES);
     form_->Table1().Cancel();
     ASSERT_EQ(form_->Table1().FieldValue("ORDERNO").toString(), no);
@@ -198,7 +182,7 @@ TEST_F(SalesOrderForm, SlipCopiesTheShownOrderAndJumpsBackToIt) {
     slip_->Table2().SetFieldValue("QTYU", 4);
     slip_->Table2().Post();
     boxes_->Answer(IDYES);  // 是否確定完成？
-    key(slip_, Qt::Key_F12);
+    PressKey(slip_, Qt::Key_F12);
     ASSERT_EQ(slip_->Table1().State(), dsBrowse);
     EXPECT_EQ(wait("0", no), 6);
 
@@ -227,7 +211,7 @@ TEST_F(SalesOrderForm, SlipCopyRefusedWithoutAnOrder) {
     EXPECT_EQ(slip_->Table1().State(), dsBrowse);  // the slip started for it is cancelled
 
     // A number typed in the slip that no order has.
-    key(slip_, Qt::Key_F8);
+    PressKey(slip_, Qt::Key_F8);
     slip_->Table2().Cancel();
     slip_->Table1().SetFieldValue("ORDERNO", "NOSUCH");
     boxes_->Clear();

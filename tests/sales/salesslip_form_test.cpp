@@ -17,6 +17,7 @@
 #include "core/editw.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
+#include "formdriving.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbnavigator.h"
@@ -64,26 +65,16 @@ class SalesSlipForm : public SalesSlipFixture {
             pick(dialog);
         });
     }
-    void key(int k) {
-        int code = k;
-        form_->FormKeyDown(code, Qt::NoModifier);
-    }
-    int column(const char* field) {
-        const auto& cols = form_->DBGRIDW1->Columns();
-        for (size_t i = 0; i < cols.size(); ++i)
-            if (cols[i].FieldName == QString::fromUtf8(field)) return static_cast<int>(i);
-        return -1;
-    }
     // Types a value into a grid cell of the current line and leaves the cell, as the user does.
     void typeCell(const char* field, const QVariant& value) {
-        form_->DBGRIDW1->SetSelectedIndex(column(field));
+        const int column = GridColumn(form_, field), qty = GridColumn(form_, "QTYU");
+        form_->DBGRIDW1->SetSelectedIndex(column);
         form_->Table2().FieldByName(QString::fromUtf8(field))->SetText(value.toString());
-        form_->DBGRIDW1->SetSelectedIndex(column("QTYU") == column(field) ? column("NOTE")
-                                                                          : column("QTYU"));
+        form_->DBGRIDW1->SetSelectedIndex(qty == column ? GridColumn(form_, "NOTE") : qty);
     }
     // F8 and the customer C001 from the picker.
     void newSlipForC001() {
-        key(Qt::Key_F8);
+        PressKey(form_, Qt::Key_F8);
         ASSERT_EQ(form_->Table1().State(), dsInsert);
         whenShown<TCHCUSFAC1FORM>("CHCUSFAC1FORM", [](TCHCUSFAC1FORM* p) {
             p->EditW1->setText("C001");
@@ -147,7 +138,7 @@ TEST_F(SalesSlipForm, PackageSlipThroughThePickersFinishesRestoresAndCancels) {
 
     boxes_->Clear();
     boxes_->Answer(IDYES);
-    key(Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     EXPECT_TRUE(boxes_->Texts().contains("是否確定完成？"))
         << boxes_->Texts().join(" | ").toStdString();
     ASSERT_EQ(form_->Table1().State(), dsBrowse);
@@ -292,7 +283,7 @@ TEST_F(SalesSlipForm, PriceMenuOffersTheFourSuggestionsAndTheTaxBoxConvertsPrice
 
     // A new slip starts with the box clear.
     form_->CKBNoTaxPrice->setChecked(true);
-    key(Qt::Key_F8);
+    PressKey(form_, Qt::Key_F8);
     EXPECT_FALSE(form_->CKBNoTaxPrice->isChecked());
     form_->Table2().Cancel();
     form_->Table1().Cancel();
@@ -303,7 +294,7 @@ TEST_F(SalesSlipForm, SettlementDetailListsTheVouchersAndRecountSetsTheSettledAm
     typeCell("GOODSNO", "G11");
     form_->Table2().SetFieldValue("PRICEU", 100);
     boxes_->Answer(IDYES);
-    key(Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     ASSERT_EQ(form_->Table1().State(), dsBrowse);
     const QString no = form_->Table1().FieldValue("OUTNO").toString();
     exec("INSERT INTO GMONEYO (GETMONEYNO, OUTNO, MONEYA) VALUES ('R1', :N, 30)", {{"N", no}});
@@ -367,7 +358,7 @@ TEST_F(SalesSlipForm, TypedNumberIsCheckedAsItIsLeft) {
     exec("UPDATE PAPERKEY SET AKIND = '使用者自行輸入' WHERE KEYNO = 'OUTNO'");
     exec("INSERT INTO OUTDATA (OUTNO, FINISH) VALUES ('USED00001', 'Y')");
     boxes_->Clear();
-    EXPECT_ANY_THROW(key(Qt::Key_F8));
+    EXPECT_ANY_THROW(PressKey(form_, Qt::Key_F8));
     ASSERT_EQ(form_->Table1().State(), dsInsert);
     EXPECT_EQ(form_->Table1().FieldValue("OUTNO").toString(), "");
     EXPECT_EQ(boxes_->Texts(), QStringList{"錯誤!缺少單據編號!"});
