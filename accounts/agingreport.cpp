@@ -2,6 +2,7 @@
 #include "accounts/agingreport.h"
 
 #include "core/mainglobals.h"
+#include "core/reportset.h"
 #include "core/rocdate.h"
 #include "platform/db/database.h"
 #include "platform/report/memorydatasource.h"
@@ -27,7 +28,7 @@ void addBracketHead(Report& r, const QString& name, bool pageOfCount) {
     h.addLabel(0, 8, 80, 5, QStringLiteral("製表日期：") + ReportToday());
     h.addSystemValue(w - 50, 8, 50, 5,
                      pageOfCount ? ReportItem::System::PageOfCount : ReportItem::System::PageNumber,
-                     QStringLiteral("頁　　次："), {}, Qt::AlignRight | Qt::AlignVCenter);
+                     kReportPageCaption, {}, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void addRule(ReportBand& band, double y, double width) {
@@ -136,7 +137,7 @@ std::unique_ptr<AccountSheet> BuildAgingSheet(TDatabase& db, const ReportRows& r
     h.addLabel(0, 10, w, 7, r.caption, ReportFont(QStringLiteral("新細明體"), 14, true),
                Qt::AlignCenter);
     h.addSystemValue(w - 40, 12, 40, 5, ReportItem::System::PageNumber,
-                     QStringLiteral("頁　　次："));
+                     kReportPageCaption);
     h.addLabel(0, 17, 80, 5, QStringLiteral("分析日期：") + analysisDate);
     h.addLabel(w - 40, 17, 40, 5, QStringLiteral("單位:新台幣(元)"), {},
                Qt::AlignRight | Qt::AlignVCenter);

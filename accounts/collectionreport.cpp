@@ -2,6 +2,7 @@
 #include "accounts/collectionreport.h"
 
 #include "core/mainglobals.h"
+#include "core/reportset.h"
 #include "platform/report/memorydatasource.h"
 
 ReportRows SalesReceivableRows(TDatabase& db, const SalesReceivableInput& in) {
@@ -169,7 +170,7 @@ std::unique_ptr<AccountSheet> BuildChequeSheet(TDatabase&, const ChequeQuery& q,
     h.height = 31;
     AddMakerLine(h, 0, w, QStringLiteral("I4"));
     h.addSystemValue(w - 40, 5, 40, 5, ReportItem::System::PageNumber,
-                     QStringLiteral("頁　　次："), {}, Qt::AlignRight | Qt::AlignVCenter);
+                     kReportPageCaption, {}, Qt::AlignRight | Qt::AlignVCenter);
     h.addLabel(0, 10, w, 7,
                LoginCompName + QStringLiteral("【到期") + ChequeKindText(q.kind) +
                    QStringLiteral("資料報表】"),

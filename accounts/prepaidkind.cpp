@@ -43,12 +43,6 @@ TPrepaidKind advanceKind(bool receivable) {
     k.partnerWord = receivable ? QStringLiteral("客戶") : QStringLiteral("廠商");
     k.partnerPrefix = receivable ? QStringLiteral("C") : QStringLiteral("F");
     k.listOrder = receivable ? QStringLiteral("SQNO") : QStringLiteral("PREPAYNO");
-    k.balanceField = receivable ? QStringLiteral("GETMONEY") : QStringLiteral("PAYMONEY");
-    k.settleHeader = receivable ? QStringLiteral("GMONEY") : QStringLiteral("PMONEY");
-    k.settleNo = receivable ? QStringLiteral("GETMONEYNO") : QStringLiteral("PAYMONEYNO");
-    k.settleIn = receivable ? QStringLiteral("GMONEYG") : QStringLiteral("PMONEYG");
-    k.settleOut = receivable ? QStringLiteral("GMONEYP") : QStringLiteral("PMONEYP");
-    k.settleLineField = receivable ? QStringLiteral("PregetNO") : QStringLiteral("PrepayNO");
     k.nowMoneyOnZero = !receivable;
     return k;
 }

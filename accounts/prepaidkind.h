@@ -24,10 +24,6 @@ struct TPrepaidKind {
     QString partnerWord;     // "客戶"
     QString partnerPrefix;   // "C"
     QString listOrder;       // the header list's order
-    // The advance balance (CUSFAC.GETMONEY / PAYMONEY) and the settlement lines that take or give
-    // back advances: receipts and refunds joined to their voucher, with the advance's field.
-    QString balanceField;
-    QString settleHeader, settleNo, settleIn, settleOut, settleLineField;
     // The open amount moves on a line change of 0 too (the credit warning shows again).
     bool nowMoneyOnZero = true;
 

@@ -279,17 +279,16 @@ void TPrepaidRules::Save() {
     if (v_.no.trimmed().isEmpty()) refuse(kNoNumber);
     TDatabase& db = *ctx_.database;
     const bool inserting = state_ == State::Inserting;
-    if (inserting && NumberTyped() &&
-        ScalarBound(db,
-                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :N")
-                        .arg(kind_.header, kind_.noField),
-                    {{"N", v_.no}}) > 0)
-        refuse(kNumberTaken);
+    auto headerTaken = [&] {
+        return ScalarBound(db,
+                           QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :N")
+                               .arg(kind_.header, kind_.noField),
+                           {{"N", v_.no}}) > 0;
+    };
+    // A typed number is refused before the write begins, so no message waits inside it.
+    if (inserting && NumberTyped() && headerTaken()) refuse(kNumberTaken);
     WriteTransaction(db, [&] {
-        if (inserting && ScalarBound(db,
-                                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :N")
-                                         .arg(kind_.header, kind_.noField),
-                                     {{"N", v_.no}}) > 0) {
+        if (inserting && headerTaken()) {
             // Another workstation saved this number since it was drawn: draw again, and the
             // lines stored meanwhile follow.
             QString result;
@@ -397,10 +396,12 @@ void TPrepaidRules::Delete() {
 void TPrepaidRules::RecalcBalance(int cusfacId) {
     if (!kind_.advance) return;
     TDatabase& db = *ctx_.database;
-    const double balance =
-        PartnerAdvanceBalance(db, cusfacId, kind_.header, kind_.settleHeader, kind_.settleNo,
-                              kind_.settleLineField, kind_.settleIn, kind_.settleOut);
-    ExecBound(
-        db, QStringLiteral("UPDATE CUSFAC SET %1 = :B WHERE CUSFACID = :C").arg(kind_.balanceField),
-        {{"B", static_cast<qint64>(balance)}, {"C", cusfacId}});
+    // The settlement vouchers of the same side take and give back these advances.
+    const TSettleKind& settle =
+        kind_.receivable ? TSettleKind::Receivable() : TSettleKind::Payable();
+    const double balance = PartnerAdvanceBalance(db, cusfacId, settle);
+    ExecBound(db,
+              QStringLiteral("UPDATE CUSFAC SET %1 = :B WHERE CUSFACID = :C")
+                  .arg(settle.advanceBalanceField),
+              {{"B", static_cast<qint64>(balance)}, {"C", cusfacId}});
 }

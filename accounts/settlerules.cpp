@@ -730,31 +730,26 @@ void TSettleRules::recountSettled(const QStringList& docs, const QStringList& re
     }
 }
 
-double PartnerAdvanceBalance(TDatabase& db, int cusfacId, const QString& advanceTable,
-                             const QString& header, const QString& noField,
-                             const QString& lineField, const QString& inTable,
-                             const QString& outTable) {
+double PartnerAdvanceBalance(TDatabase& db, int cusfacId, const TSettleKind& kind) {
     const double advances = RoundHalfEven(ScalarBound(
-        db, QStringLiteral("SELECT SUM(MONEYA) FROM %1 WHERE CUSFACID = :C").arg(advanceTable),
+        db, QStringLiteral("SELECT SUM(MONEYA) FROM %1 WHERE CUSFACID = :C").arg(kind.advanceTable),
         {{"C", cusfacId}}));
     auto used = [&](const QString& table) {
         return RoundHalfEven(ScalarBound(
             db,
             QStringLiteral("SELECT SUM(L.MONEYA) FROM %1 L JOIN %2 H ON H.%3 = L.%3 WHERE "
                            "H.CUSFACID = :C AND COALESCE(L.%4, '') <> ''")
-                .arg(table, header, noField, lineField),
+                .arg(table, kind.header, kind.noField, kind.advanceLineField),
             {{"C", cusfacId}}));
     };
-    return advances - used(inTable) + used(outTable);
+    return advances - used(kind.inTable) + used(kind.outTable);
 }
 
 // The partner's remaining advances := advances - money-in lines naming one + refund lines naming
 // one, each sum in whole units; then its open balance from documents and money lines.
 void TSettleRules::recalcBalances(int cusfacId) {
     TDatabase& db = *ctx_.database;
-    const double balance =
-        PartnerAdvanceBalance(db, cusfacId, kind_.advanceTable, kind_.header, kind_.noField,
-                              kind_.advanceLineField, kind_.inTable, kind_.outTable);
+    const double balance = PartnerAdvanceBalance(db, cusfacId, kind_);
     ExecBound(db,
               QStringLiteral("UPDATE CUSFAC SET %1 = :B WHERE CUSFACID = :C")
                   .arg(kind_.advanceBalanceField),

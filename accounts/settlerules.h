@@ -64,13 +64,9 @@ double RoundHalfEven(double x);
 
 class TDatabase;
 
-// The partner's advance balance in whole units: what it paid ahead in `advanceTable`, less what
-// the `inTable` lines of settlements (`header`, joined on `noField`) took from an advance named in
-// `lineField`, plus what their `outTable` lines gave back.
-double PartnerAdvanceBalance(TDatabase& db, int cusfacId, const QString& advanceTable,
-                             const QString& header, const QString& noField,
-                             const QString& lineField, const QString& inTable,
-                             const QString& outTable);
+// The partner's advance balance in whole units: what it paid ahead, less what the money-in lines
+// of the kind's settlements took from an advance, plus what their refund lines gave back.
+double PartnerAdvanceBalance(TDatabase& db, int cusfacId, const TSettleKind& kind);
 
 class TSettleRules {
   public:

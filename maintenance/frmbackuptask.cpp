@@ -233,19 +233,18 @@ TfrmBackupTask::TfrmBackupTask(Variant variant, QWidget* parent)
         qvbBackupTaskProgress(f, p, c);
     };
 
-    dlgSaveFile = [this] {
-        QFileDialog d(this, QStringLiteral("存儲備份檔至"), QString(), qtFilter());
-        d.setAcceptMode(QFileDialog::AcceptSave);
+    auto archiveDialog = [this](const QString& caption, QFileDialog::AcceptMode mode) {
+        QFileDialog d(this, caption, QString(), qtFilter());
+        d.setAcceptMode(mode);
         d.setDefaultSuffix(QStringLiteral("bck"));
         d.selectFile(QStringLiteral("Backup"));
         return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
     };
-    dlgOpenFile = [this] {
-        QFileDialog d(this, QStringLiteral("開啟備份檔"), QString(), qtFilter());
-        d.setAcceptMode(QFileDialog::AcceptOpen);
-        d.setDefaultSuffix(QStringLiteral("bck"));
-        d.selectFile(QStringLiteral("Backup"));
-        return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+    dlgSaveFile = [archiveDialog] {
+        return archiveDialog(QStringLiteral("存儲備份檔至"), QFileDialog::AcceptSave);
+    };
+    dlgOpenFile = [archiveDialog] {
+        return archiveDialog(QStringLiteral("開啟備份檔"), QFileDialog::AcceptOpen);
     };
     dlgFolder = [this] { return QFileDialog::getExistingDirectory(this); };
     DriveSpace = driveSpace;
@@ -413,16 +412,10 @@ void TfrmBackupTask::btnCancelBackupClick(QPushButton* pressed) {
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     qvbBackupTask.Stop();
-    if (pressed == btnCancelBackup) {
-        setAnimation(aniBackup, QStringLiteral("none"));
-        btnCancelBackup->setEnabled(false);
-        btnOkBackup->setEnabled(true);
-    } else {
-        setAnimation(aniRestore, QStringLiteral("none"));
-        btnCancelRestore->setEnabled(false);
-        btnOKRestore->setEnabled(true);
-    }
-    pgbBackupProcess->setValue(0);
+    if (pressed == btnCancelBackup)
+        resetPage(btnOkBackup, btnCancelBackup, aniBackup);
+    else
+        resetPage(btnOKRestore, btnCancelRestore, aniRestore);
     lblBackupFilename->setText(QStringLiteral("作業終止"));
 }
 

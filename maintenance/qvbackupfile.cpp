@@ -660,58 +660,75 @@ bool TQvBackupFile::writeFile(Writer& w, const QString& storedName, const QStrin
     return writeBlock(w, src);
 }
 
-bool TQvBackupFile::writeBlock(Writer& w, Source& src) {
-    if (!w.put(kQkv)) {
-        fail(errWriteArchive);
-        return false;
-    }
-    const int threads = threadCount();
+// Two batches of chunks: the workers `work` on one while this thread `read`s the next and
+// hands the one before, chunk after chunk, to `take`. Ends when `read` has no more (false) or
+// continue_ drops; false when `take` gave up (false), after the workers are done.
+template <typename Read, typename Work, typename Take>
+bool TQvBackupFile::pipeline(int threads, Read read, Work work, Take take) {
     if (!pool_ || pool_->size() != threads) pool_ = std::make_unique<WorkerPool>(threads);
-    ZStreams z(threads, level());
     const int batch = threads == 1 ? 1 : threads * 4;
-    // Two batches: the workers compress one while this thread reads the next and writes the one
-    // before; the bytes written are those of one chunk after the other.
     std::vector<Chunk> bufs[2] = {std::vector<Chunk>(static_cast<size_t>(batch)),
                                   std::vector<Chunk>(static_cast<size_t>(batch))};
     struct Drain {
         WorkerPool& pool;
         ~Drain() { pool.wait(); }
     } drain{*pool_};
-    bool atEnd = false, readFailed = false;
+    bool atEnd = false;
     auto readBatch = [&](std::vector<Chunk>& v) {
         int count = 0;
-        while (count < batch) {
-            QByteArray& raw = v[size_t(count)].raw;
-            raw.resize(kChunkSize);
-            const qint64 got = src.dev->read(raw.data(), kChunkSize);
-            if (got <= 0) {
-                readFailed = got < 0;
+        for (; count < batch; ++count) {
+            v[size_t(count)].failed = false;
+            if (!read(v[size_t(count)])) {
                 atEnd = true;
                 break;
             }
-            raw.resize(qsizetype(got));
-            v[size_t(count)].failed = false;
-            ++count;
         }
         return count;
     };
-    auto compressAll = [&](std::vector<Chunk>& v) {
-        return [&z, &v](int i, int worker) { z.compress(v[size_t(i)], worker); };
+    auto workAll = [&work](std::vector<Chunk>& v) {
+        return [&work, &v](int i, int worker) { work(v[size_t(i)], worker); };
     };
-    bool chunkInVolume = false;  // the block has written a chunk into the current volume
     int counts[2] = {readBatch(bufs[0]), 0};
     int cur = 0;
-    pool_->start(counts[0], compressAll(bufs[0]));
+    pool_->start(counts[0], workAll(bufs[0]));
     while (counts[cur] > 0 && continue_) {
         const int nx = cur ^ 1;
         counts[nx] = atEnd ? 0 : readBatch(bufs[nx]);
         pool_->wait();
-        if (counts[nx] > 0) pool_->start(counts[nx], compressAll(bufs[nx]));
-        for (int i = 0; i < counts[cur] && continue_; ++i) {
-            Chunk& c = bufs[cur][size_t(i)];
+        if (counts[nx] > 0) pool_->start(counts[nx], workAll(bufs[nx]));
+        for (int i = 0; i < counts[cur] && continue_; ++i)
+            if (!take(bufs[cur][size_t(i)])) return false;
+        cur = nx;
+    }
+    return true;
+}
+
+bool TQvBackupFile::writeBlock(Writer& w, Source& src) {
+    if (!w.put(kQkv)) {
+        fail(errWriteArchive);
+        return false;
+    }
+    const int threads = threadCount();
+    ZStreams z(threads, level());
+    bool readFailed = false;
+    bool chunkInVolume = false;  // the block has written a chunk into the current volume
+    const bool written = pipeline(
+        threads,
+        [&](Chunk& c) {
+            c.raw.resize(kChunkSize);
+            const qint64 got = src.dev->read(c.raw.data(), kChunkSize);
+            if (got <= 0) {
+                readFailed = got < 0;
+                return false;
+            }
+            c.raw.resize(qsizetype(got));
+            return true;
+        },
+        [&z](Chunk& c, int worker) { z.compress(c, worker); },
+        [&](Chunk& c) {
             if (c.failed) {
                 fail(errCompress);
-                break;
+                return true;
             }
             // A fresh volume always takes a chunk, or a volume size below the reserve would
             // make volume after volume without ever writing one.
@@ -735,9 +752,9 @@ bool TQvBackupFile::writeBlock(Writer& w, Source& src) {
             processed_ += c.raw.size();
             pumpEvents();
             progress(src.name, processed_);
-        }
-        cur = nx;
-    }
+            return true;
+        });
+    if (!written) return false;
     if (readFailed) {
         fail(errWriteArchive);
         return false;
@@ -877,68 +894,37 @@ bool TQvBackupFile::restoreEntries(Reader& r, const QString& targetDir) {
             return;
         }
         const int threads = threadCount();
-        if (!pool_ || pool_->size() != threads) pool_ = std::make_unique<WorkerPool>(threads);
         ZStreams z(threads, 0);
-        const int batch = threads == 1 ? 1 : threads * 4;
-        // Two batches: the workers inflate one while this thread reads the next and writes the
-        // one before.
-        std::vector<Chunk> bufs[2] = {std::vector<Chunk>(static_cast<size_t>(batch)),
-                                      std::vector<Chunk>(static_cast<size_t>(batch))};
-        struct Drain {
-            WorkerPool& pool;
-            ~Drain() { pool.wait(); }
-        } drain{*pool_};
-        bool atEnd = false;
-        auto readBatch = [&](std::vector<Chunk>& v) {
-            int count = 0;
-            while (count < batch) {
+        pipeline(
+            threads,
+            [&](Chunk& c) {
                 const std::int32_t n = r.take32();
-                if (n == 0) {
-                    atEnd = true;
-                    break;
-                }
+                if (n == 0) return false;
                 if (n < -kMaxChunk || n > kMaxChunk) throw EBackupError(formatText());
-                Chunk& c = v[size_t(count++)];
                 c.length = n;
-                c.failed = false;
                 if (n > 0)
                     c.packed = r.take(n);
                 else
                     c.raw = r.take(-qint64(n));
-            }
-            return count;
-        };
-        auto inflateAll = [&](std::vector<Chunk>& v) {
-            return [&z, &v](int i, int worker) {
-                if (v[size_t(i)].length > 0) z.inflateChunk(v[size_t(i)], worker);
-            };
-        };
-        int counts[2] = {readBatch(bufs[0]), 0};
-        int cur = 0;
-        pool_->start(counts[0], inflateAll(bufs[0]));
-        while (counts[cur] > 0 && continue_) {
-            const int nx = cur ^ 1;
-            counts[nx] = atEnd ? 0 : readBatch(bufs[nx]);
-            pool_->wait();
-            if (counts[nx] > 0) pool_->start(counts[nx], inflateAll(bufs[nx]));
-            for (int i = 0; i < counts[cur] && continue_; ++i) {
-                Chunk& c = bufs[cur][size_t(i)];
+                return true;
+            },
+            [&z](Chunk& c, int worker) {
+                if (c.length > 0) z.inflateChunk(c, worker);
+            },
+            [&](Chunk& c) {
                 if (c.failed) {
                     out.failed = true;
                     fail(errCompress);
-                    break;
-                }
-                if (!out.failed && out.file->write(c.raw) != c.raw.size()) {
+                } else if (!out.failed && out.file->write(c.raw) != c.raw.size()) {
                     out.failed = true;
                     fail(errReadFile);
-                    break;
+                } else {
+                    processed_ += c.raw.size();
+                    pumpEvents();
+                    progress(current, processed_);
                 }
-                processed_ += c.raw.size();
-                pumpEvents();
-                progress(current, processed_);
-            }
-            cur = nx;
-        }
+                return true;
+            });
         // A stopped restore leaves the rest of the block unread: the entry loop ends with it.
     };
 

@@ -137,6 +137,8 @@ class TQvBackupFile {
     void progress(const QString& file, std::int64_t done, bool finished = false);
     bool gather(const QStringList& specs, const QString& archiveName, QStringList& files);
     bool writeFile(Writer& w, const QString& storedName, const QString& sourcePath);
+    template <typename Read, typename Work, typename Take>
+    bool pipeline(int threads, Read read, Work work, Take take);
     bool writeBlock(Writer& w, Source& src);
     bool restoreEntries(Reader& r, const QString& targetDir);
     QString outputPath(const QString& stored, const QString& targetDir, bool& refused) const;

@@ -157,12 +157,9 @@ bool StagedRestore::Run(const QString& archiveName, const QString& targetDir) {
     for (auto it = stages_.cbegin(); it != stages_.cend(); ++it) {
         const QByteArray live = QFile::encodeName(it.key());
         const QByteArray stage = QFile::encodeName(it.value());
-        const int rc = QFileInfo::exists(it.key())
-                           ? renameat2(AT_FDCWD, stage.constData(), AT_FDCWD, live.constData(),
-                                       RENAME_EXCHANGE)
-                           : renameat2(AT_FDCWD, stage.constData(), AT_FDCWD, live.constData(),
-                                       RENAME_NOREPLACE);
-        if (rc != 0) ok = false;
+        const unsigned flags = QFileInfo::exists(it.key()) ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+        if (renameat2(AT_FDCWD, stage.constData(), AT_FDCWD, live.constData(), flags) != 0)
+            ok = false;
     }
     removeStages();
     return ok;

@@ -69,7 +69,7 @@ TEST_F(AccountReportsTest, TermTabsListReturnsNegatedOnTheirOwnTermAndDropSettle
 }
 
 TEST_F(AccountReportsTest, CashAndMonthlyTabsRoundEachRowBeforeSumming) {
-    for (const QString& way : {"C", "M", "A", "L", "X"}) {
+    for (const QString way : {"C", "M", "A", "L", "X"}) {
         slip({.no = way + "1", .date = "095/01/02", .way = way, .moneyA = 10.5, .tMoney = 10.5});
         slip({.no = way + "2", .date = "095/01/03", .way = way, .moneyA = 10.5, .tMoney = 10.5});
     }

@@ -2,7 +2,6 @@
 // advance balance, the guards, cancel and activation, and their pick by the settlement vouchers.
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
 
 #include "core/boundstatement.h"
 #include "platform/db/abort.h"
@@ -259,20 +258,6 @@ QString everything(TDatabase& db) {
     return all;
 }
 
-// The action with a write failing at statement `at`; false when it wrote fewer and succeeded.
-bool failingAt(int at, const std::function<void()>& action) {
-    int seen = 0;
-    zelvar::db::SetWriteFaultForTesting([&](const QString&) { return ++seen == at; });
-    bool failed = false;
-    try {
-        action();
-    } catch (const EDatabaseError&) {
-        failed = true;
-    }
-    zelvar::db::SetWriteFaultForTesting({});
-    return failed;
-}
-
 TEST_F(Prepaid, AFailureAtAnyStatementLeavesNothingHalfWritten) {
     for (const TPrepaidKind* k :
          {&TPrepaidKind::CustomerDeposit(), &TPrepaidKind::VendorDeposit(),
@@ -323,19 +308,10 @@ TEST_F(Prepaid, NoStatementScansAGrownTable) {
     receivable_->Insert();
     receivable_->PickPrepaid(true, d);
     zelvar::db::SetStatementHookForTesting({});
-    static const QRegularExpression scan(QStringLiteral("^SCAN (\\S+)"));
     // The code tables may be read whole; "SCAN CONSTANT ROW" reads no table.
-    const QStringList small = {"SYSTEMS",       "PAPERKEY",      "PAYWAYS",
-                               "PAYWAYS1",      "PAYWAYS2",      "SQLITE_MASTER",
-                               "SQLITE_SCHEMA", "PRAGMA_TABLE_INFO", "CONSTANT"};
-    QStringList scans;
-    for (const auto& [sql, plan] : plans)
-        for (const QString& line : plan) {
-            const auto m = scan.match(line);
-            if (!m.hasMatch()) continue;
-            const QString table = m.captured(1).section(QLatin1Char('.'), -1).toUpper();
-            if (!small.contains(table)) scans << table + " scanned by: " + sql;
-        }
+    const QStringList scans =
+        grownScans(plans, {"SYSTEMS", "PAPERKEY", "PAYWAYS", "PAYWAYS1", "PAYWAYS2",
+                           "SQLITE_MASTER", "SQLITE_SCHEMA", "PRAGMA_TABLE_INFO", "CONSTANT"});
     EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();
     EXPECT_GT(plans.size(), 20u);
 }

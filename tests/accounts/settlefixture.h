@@ -5,11 +5,17 @@
 // return IB1 of 250.6 from I2. Nothing is settled yet.
 #pragma once
 
+#include <QRegularExpression>
+#include <QStringList>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "accounts/settlerules.h"
 #include "core/stockupdates.h"
 #include "platform/db/abort.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/sqlitehandle.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"
 
@@ -23,6 +29,36 @@ inline TMoneyLine CashLine(double amount) {
 
 class SettleFixture : public StartFixture {
   protected:
+    // The action with a write failing at statement `at`; false when it wrote fewer statements
+    // and so succeeded.
+    static bool failingAt(int at, const std::function<void()>& action) {
+        int seen = 0;
+        zelvar::db::SetWriteFaultForTesting([&](const QString&) { return ++seen == at; });
+        bool failed = false;
+        try {
+            action();
+        } catch (const EDatabaseError&) {
+            failed = true;
+        }
+        zelvar::db::SetWriteFaultForTesting({});
+        return failed;
+    }
+    // The tables outside `small` that the recorded plans (statement -> plan lines) read whole,
+    // one line each with the statement and its plan.
+    static QStringList grownScans(const std::map<QString, QStringList>& plans,
+                                  const QStringList& small) {
+        static const QRegularExpression scan(QStringLiteral("^SCAN (\\S+)"));
+        QStringList scans;
+        for (const auto& [sql, plan] : plans)
+            for (const QString& line : plan) {
+                const auto m = scan.match(line);
+                if (!m.hasMatch()) continue;
+                const QString table = m.captured(1).section(QLatin1Char('.'), -1).toUpper();
+                if (!small.contains(table))
+                    scans << table + " scanned by: " + sql + "\n    plan: " + plan.join(" / ");
+            }
+        return scans;
+    }
     void SetUp() override {
         StartFixture::SetUp();
         LoginUserID = QStringLiteral("ZELVAR");

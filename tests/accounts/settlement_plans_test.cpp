@@ -4,7 +4,6 @@
 // settings the prints rely on are shipped.
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
 #include <map>
 
 #include "platform/db/sqlitehandle.h"
@@ -45,19 +44,10 @@ TEST_F(SettlePlans, NoStatementOfAVoucherScansAGrownTable) {
         r->Delete();
     }
     zelvar::db::SetStatementHookForTesting({});
-    static const QRegularExpression scan(QStringLiteral("^SCAN (\\S+)"));
     // The one-row and code tables may be read whole.
-    const QStringList small = {"SYSTEMS",  "PAPERKEY",      "PAYWAYS",       "PAYWAYS1",
-                               "PAYWAYS2", "SQLITE_MASTER", "SQLITE_SCHEMA", "PRAGMA_TABLE_INFO"};
-    QStringList scans;
-    for (const auto& [sql, plan] : plans)
-        for (const QString& line : plan) {
-            const auto m = scan.match(line);
-            if (!m.hasMatch()) continue;
-            const QString table = m.captured(1).section(QLatin1Char('.'), -1).toUpper();
-            if (!small.contains(table))
-                scans << table + " scanned by: " + sql + "\n    plan: " + plan.join(" / ");
-        }
+    const QStringList scans =
+        grownScans(plans, {"SYSTEMS", "PAPERKEY", "PAYWAYS", "PAYWAYS1", "PAYWAYS2",
+                           "SQLITE_MASTER", "SQLITE_SCHEMA", "PRAGMA_TABLE_INFO"});
     EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();
     EXPECT_GT(plans.size(), 20u);
 }

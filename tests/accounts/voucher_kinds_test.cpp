@@ -89,20 +89,6 @@ class VoucherKinds : public SettleFixture {
         rules_->Insert();
         Voucher::Type(*rules_);
     }
-    // The action with a write failing at statement `at`; false when it wrote fewer statements
-    // and so succeeded.
-    bool failingAt(int at, const std::function<void()>& action) {
-        int seen = 0;
-        zelvar::db::SetWriteFaultForTesting([&](const QString&) { return ++seen == at; });
-        bool failed = false;
-        try {
-            action();
-        } catch (const EDatabaseError&) {
-            failed = true;
-        }
-        zelvar::db::SetWriteFaultForTesting({});
-        return failed;
-    }
     std::unique_ptr<TSettleRules> rules_;
 };
 
