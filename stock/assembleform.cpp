@@ -50,6 +50,7 @@ TWorkSlipForm* NewAsseSlipForm(const TAsseSlipKind& kind, bool issue) {
     n.noField = kind.noField;
     n.dateField = kind.dateField;
     n.orderField = QStringLiteral("ASSENO");
+    n.orderDateField = QStringLiteral("ASSEDATE");
     n.orderGroup = QStringLiteral("組合加工單號");
     n.orderButton = QStringLiteral("查詢組合單");
     n.noCaption = issue ? QStringLiteral("領料單號") : QStringLiteral("退料單號");
@@ -124,13 +125,11 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
         const QString no = CurrentOrderNo();
         if (closed() || rules_.MaterialCount(no) > 0 || rules_.ReceiptCount(no) > 0) Abort();
     };
-    for (TTable* t : {&Table1}) {
-        t->AfterScroll = [this](TDataSet*) { UpdateState(); };
-        t->AfterPost = [this](TDataSet*) { UpdateState(); };
-        t->AfterCancel = [this](TDataSet*) { UpdateState(); };
-        t->AfterInsert = [this](TDataSet*) { UpdateState(); };
-        t->AfterEdit = [this](TDataSet*) { UpdateState(); };
-    }
+    Table1.AfterScroll = [this](TDataSet*) { UpdateState(); };
+    Table1.AfterPost = [this](TDataSet*) { UpdateState(); };
+    Table1.AfterCancel = [this](TDataSet*) { UpdateState(); };
+    Table1.AfterInsert = [this](TDataSet*) { UpdateState(); };
+    Table1.AfterEdit = [this](TDataSet*) { UpdateState(); };
     // Material lines are made by "產生原料" only; the user edits their remark.
     Table2.BeforeInsert = [](TDataSet*) { Abort(); };
     Table2.BeforeDelete = [](TDataSet*) { Abort(); };
@@ -320,12 +319,11 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
 }
 
 TASSEFORM::~TASSEFORM() {
-    for (TTable* t : {&Table1, &Table3}) {
-        t->AfterScroll = nullptr;
-        t->AfterPost = nullptr;
-        t->AfterCancel = nullptr;
-    }
+    Table1.AfterScroll = nullptr;
+    Table1.AfterPost = nullptr;
+    Table1.AfterCancel = nullptr;
     Table2.OnCalcFields = nullptr;
+    Table3.AfterScroll = nullptr;
 }
 
 bool TASSEFORM::closed() const { return rules_.Closed(CurrentOrderNo()); }
@@ -441,9 +439,8 @@ void TASSEFORM::UpdateState() {
     const QString no = CurrentOrderNo();
     const bool editing = Table1.State() != dsBrowse;
     const bool isClosed = !Table1.IsEmpty() && closed();
-    const bool hasRows =
-        !no.isEmpty() && (rules_.MaterialCount(no) > 0 || rules_.ReceiptCount(no) > 0);
     const bool hasMaterials = !no.isEmpty() && rules_.MaterialCount(no) > 0;
+    const bool hasRows = hasMaterials || (!no.isEmpty() && rules_.ReceiptCount(no) > 0);
     // Number, date, product and quantity are fixed once the materials follow them.
     const bool planFree = editing && !hasMaterials && !isClosed;
     for (TDBEditW* e : {NoEdit, DateEdit, GoodsNoEdit, QtyEdit}) e->SetReadOnly(!planFree);

@@ -45,20 +45,20 @@ const TAsseSlipKind& TAsseSlipKind::Return() {
     return k;
 }
 
-TAssemblyRules::TAssemblyRules(const CoreContext& ctx) : ctx_(ctx) {
+TWorkOrderRules::TWorkOrderRules(const CoreContext& ctx) : ctx_(ctx) {
     ask = [](const QString& question, const QString& caption) {
         return MessageBox(question, caption, MB_YESNO | MB_DEFBUTTON2 | MB_ICONINFORMATION) ==
                IDYES;
     };
 }
 
-QString TAssemblyRules::NextNumber(const QString& table, const QString& field) const {
+QString TWorkOrderRules::NextNumber(const QString& table, const QString& field) const {
     QString no;
     GetDocNo(ctx_, table, field, no);
     return no.size() > 1 ? no.mid(1) : no;
 }
 
-QString TAssemblyRules::Today() const { return RocToday(ctx_.today()); }
+QString TWorkOrderRules::Today() const { return RocToday(ctx_.today()); }
 
 bool TAssemblyRules::Exists(const QString& asseNo) const {
     return ScalarBound(*ctx_.database,

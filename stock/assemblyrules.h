@@ -41,17 +41,27 @@ struct TAsseSlipKind {
     static const TAsseSlipKind& Return();
 };
 
-class TAssemblyRules {
+// What the rules of both work orders share: the question box, numbering and today's date.
+class TWorkOrderRules {
   public:
-    explicit TAssemblyRules(const CoreContext& ctx);
+    explicit TWorkOrderRules(const CoreContext& ctx);
 
     // Yes/No box with No preselected; the default asks through MessageBox.
     std::function<bool(const QString& question, const QString& caption)> ask;
 
-    // --- the order
-    // The order's number without its kind character, or "4" when the user types numbers.
+    // The number without its kind character, or "4" when the user types numbers.
     QString NextNumber(const QString& table, const QString& field) const;
     QString Today() const;
+
+  protected:
+    const CoreContext& ctx_;
+};
+
+class TAssemblyRules : public TWorkOrderRules {
+  public:
+    using TWorkOrderRules::TWorkOrderRules;
+
+    // --- the order
     bool Exists(const QString& asseNo) const;
     bool Closed(const QString& asseNo) const;
     int MaterialCount(const QString& asseNo) const;
@@ -80,7 +90,4 @@ class TAssemblyRules {
     // Drops an open slip with its lines; a confirmed one stays.
     void CancelSlip(const TAsseSlipKind& kind, const QString& slipNo);
     bool SlipConfirmed(const TAsseSlipKind& kind, const QString& slipNo) const;
-
-  private:
-    const CoreContext& ctx_;
 };

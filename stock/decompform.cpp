@@ -26,6 +26,12 @@
 #include "stock/workorderparts.h"
 #include "stock/workslipform.h"
 
+namespace {
+const QString kDecompOrderSql = QStringLiteral(
+    "SELECT DECOMPNO,DECOMPDATE,GOODSNAME,DECOMP.NOTE FROM DECOMP,GOODS WHERE "
+    "DECOMP.GOODSID=GOODS.GOODSID");
+}  // namespace
+
 TWorkSlipForm* NewDecinForm() {
     auto rules = std::make_shared<TDecompRules>(ProgramContext());
     TWorkSlipNames n;
@@ -36,6 +42,7 @@ TWorkSlipForm* NewDecinForm() {
     n.noField = QStringLiteral("DECINNO");
     n.dateField = QStringLiteral("DECINDATE");
     n.orderField = QStringLiteral("DECOMPNO");
+    n.orderDateField = QStringLiteral("DECOMPDATE");
     n.orderGroup = QStringLiteral("拆解加工單號");
     n.orderButton = QStringLiteral("查詢拆解單");
     n.noCaption = QStringLiteral("入庫單號");
@@ -52,9 +59,7 @@ TWorkSlipForm* NewDecinForm() {
     n.orderNoCaption = QStringLiteral("加工單號");
     n.orderDateCaption = QStringLiteral("拆解日期");
     n.orderNameCaption = QStringLiteral("成品之產品");
-    n.orderSql = QStringLiteral(
-        "SELECT DECOMPNO,DECOMPDATE,GOODSNAME,DECOMP.NOTE FROM DECOMP,GOODS WHERE "
-        "DECOMP.GOODSID=GOODS.GOODSID");
+    n.orderSql = kDecompOrderSql;
     n.slipOrderCaption = QStringLiteral("拆解單號");
     TWorkSlipActions a;
     a.start = [rules](const QString& order) { return rules->StartReceipt(order); };
@@ -120,10 +125,8 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     Table2.BeforeDelete = [](TDataSet*) { Abort(); };
     AddGoodsNameField(Table2);
     Table2.OnCalcFields = [this](TDataSet*) { FillGoodsName(Table2); };
-    setUpRows(Table3, QStringLiteral("DECGETNO"), QStringLiteral("DECGETDATE"),
-              QStringLiteral("DECGET"));
-    setUpRows(Table4, QStringLiteral("DECBACKNO"), QStringLiteral("DECBACKDATE"),
-              QStringLiteral("DECBACK"));
+    setUpRows(Table3, QStringLiteral("DECGETNO"), QStringLiteral("DECGET"));
+    setUpRows(Table4, QStringLiteral("DECBACKNO"), QStringLiteral("DECBACK"));
 
     auto button = &WorkButton;
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
@@ -270,9 +273,7 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
         if (RunQuickQuery({QStringLiteral("拆解單號"), QStringLiteral("拆解日期"),
                            QStringLiteral("拆解之產品"), QStringLiteral("DECOMPNO"),
                            QStringLiteral("DECOMPDATE"), QStringLiteral("GOODSNAME"),
-                           QStringLiteral(
-                               "SELECT DECOMPNO,DECOMPDATE,GOODSNAME,DECOMP.NOTE FROM DECOMP,GOODS "
-                               "WHERE DECOMP.GOODSID=GOODS.GOODSID")},
+                           kDecompOrderSql},
                           key))
             Table1.Locate(QStringLiteral("DECOMPNO"), key);
     });
@@ -305,8 +306,7 @@ TDECOMPFORM::~TDECOMPFORM() {
     Table4.AfterScroll = nullptr;
 }
 
-void TDECOMPFORM::setUpRows(TTable& rows, const QString& noField, const QString&,
-                            const QString& docKey) {
+void TDECOMPFORM::setUpRows(TTable& rows, const QString& noField, const QString& docKey) {
     rows.OnNewRecord = [this, &rows, noField, docKey](TDataSet*) {
         rows.SetFieldValue(QStringLiteral("DECOMPNO"), CurrentOrderNo());
         SetDefaultStore(rows);

@@ -71,8 +71,7 @@ class TDECOMPFORM : public TForm {
 
   private:
     void UpdateState();
-    void setUpRows(TTable& rows, const QString& noField, const QString& dateField,
-                   const QString& docKey);
+    void setUpRows(TTable& rows, const QString& noField, const QString& docKey);
     // The row grid's post: a row without quantity or warehouse is dropped.
     bool postRow(TTable& rows);
 

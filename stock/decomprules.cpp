@@ -2,35 +2,16 @@
 #include "stock/decomprules.h"
 
 #include "core/boundstatement.h"
-#include "core/docno.h"
-#include "core/rocdate.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
-#include "stock/assemblyrules.h"
 
 namespace {
 
 BoundParams no(const QString& decompNo) { return {{QStringLiteral("NO"), decompNo}}; }
 
 }  // namespace
-
-TDecompRules::TDecompRules(const CoreContext& ctx) : ctx_(ctx) {
-    ask = [](const QString& question, const QString& caption) {
-        return MessageBox(question, caption, MB_YESNO | MB_DEFBUTTON2 | MB_ICONINFORMATION) ==
-               IDYES;
-    };
-}
-
-QString TDecompRules::NextNumber(const QString& table, const QString& field) const {
-    QString n;
-    GetDocNo(ctx_, table, field, n);
-    return n.size() > 1 ? n.mid(1) : n;
-}
-
-QString TDecompRules::Today() const { return RocToday(ctx_.today()); }
 
 bool TDecompRules::Exists(const QString& decompNo) const {
     return ScalarBound(*ctx_.database,

@@ -12,19 +12,13 @@
 
 #include <QString>
 #include <QVariant>
-#include <functional>
 
-#include "core/corecontext.h"
+#include "stock/assemblyrules.h"
 
-class TDecompRules {
+class TDecompRules : public TWorkOrderRules {
   public:
-    explicit TDecompRules(const CoreContext& ctx);
+    using TWorkOrderRules::TWorkOrderRules;
 
-    // Yes/No box with No preselected; the default asks through MessageBox.
-    std::function<bool(const QString& question, const QString& caption)> ask;
-
-    QString NextNumber(const QString& table, const QString& field) const;
-    QString Today() const;
     bool Exists(const QString& decompNo) const;
     bool Closed(const QString& decompNo) const;
     // Part lines, issues and returns together: an order with any of them keeps its goods.
@@ -52,5 +46,4 @@ class TDecompRules {
     // Issued − returned, applied rows only.
     double NetIssued(const QString& decompNo) const;
     bool Apply(int sqno, bool issue);
-    const CoreContext& ctx_;
 };

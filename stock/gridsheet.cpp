@@ -1,14 +1,18 @@
 // Grid columns as the user arranged them, for the text export and the print of the views.
 #include "stock/gridsheet.h"
 
+#include <QFileDialog>
 #include <QHeaderView>
 
+#include "core/mainglobals.h"
+#include "core/sharedroutines.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/report/report.h"
 #include "platform/report/reportitem.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/dbgrid.h"
+#include "stock/recalcrules.h"
 
 namespace {
 constexpr double kMmPerPixel = 25.4 / 96;
@@ -79,4 +83,19 @@ void BuildGridReport(Report& report, const std::vector<GridColumnView>& columns,
         x += w + 5 * kMmPerPixel;
     }
     head.addLine(0, 7.5, x, 7.5);
+}
+
+void ExportGridText(QWidget* parent, DBGrid* grid, TDataSet& rows, const QString& proposed,
+                    const std::function<QString(const QString& proposed)>& chooseFile) {
+    const QString file = chooseFile ? chooseFile(proposed)
+                                    : QFileDialog::getSaveFileName(
+                                          parent, QString(), proposed,
+                                          QStringLiteral("EXCEL檔 (*.XLS);;文字檔 (*.TXT)"));
+    if (file.isEmpty()) return;
+    if (!WriteGridText(file, GridTitles(grid), GridTexts(grid, rows))) {
+        ShowMsg(QStringLiteral("無法寫入檔案") + file, kProductName, 1);
+        return;
+    }
+    AfterExport(file);
+    ShowMsg(QStringLiteral("已經將資料轉到") + file + QStringLiteral("了"), kProductName, 1);
 }

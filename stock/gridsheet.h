@@ -4,9 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class DBGrid;
+class QWidget;
 class Report;
 class TDataSet;
 
@@ -25,3 +27,7 @@ std::vector<QStringList> GridTexts(DBGrid* grid, TDataSet& rows);
 // headings; A4 portrait with 6.35 mm margins.
 void BuildGridReport(Report& report, const std::vector<GridColumnView>& columns,
                      const QString& title);
+// The text export of a view: the file from chooseFile when set, else from the save dialog; the
+// grid's titles and texts written to it, and the user told where they went.
+void ExportGridText(QWidget* parent, DBGrid* grid, TDataSet& rows, const QString& proposed,
+                    const std::function<QString(const QString& proposed)>& chooseFile);

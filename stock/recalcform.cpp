@@ -1,7 +1,6 @@
 // The verification form.
 #include "stock/recalcform.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -461,18 +460,7 @@ void TRECALCFORM::btnPrintClick() {
 }
 
 void TRECALCFORM::btnTextClick() {
-    const QString proposed = QStringLiteral("產品庫存及成本明細表.txt");
-    const QString file = chooseFile ? chooseFile(proposed)
-                                    : QFileDialog::getSaveFileName(
-                                          this, QString(), proposed,
-                                          QStringLiteral("EXCEL檔 (*.XLS);;文字檔 (*.TXT)"));
-    if (file.isEmpty()) return;
-    if (!WriteGridText(file, GridTitles(DBGrid1), GridTexts(DBGrid1, Query1))) {
-        Msg(QStringLiteral("無法寫入檔案") + file);
-        return;
-    }
-    AfterExport(file);
-    Msg(QStringLiteral("已經將資料轉到") + file + QStringLiteral("了"));
+    ExportGridText(this, DBGrid1, Query1, QStringLiteral("產品庫存及成本明細表.txt"), chooseFile);
 }
 
 void TRECALCFORM::ShowCostTrace() {

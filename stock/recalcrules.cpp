@@ -40,9 +40,10 @@ using Key = std::pair<int, int>;  // warehouse, goods
 // The movement sums of every available source for the goods, by warehouse and goods.
 std::vector<std::map<Key, double>> MovementSums(TDatabase& db, const std::vector<int>& goods) {
     std::vector<std::map<Key, double>> sums(QtySources().size());
+    const QStringList present = db.TableNames();
     for (size_t i = 0; i < QtySources().size(); ++i) {
         const TQtySource& s = QtySources()[i];
-        if (!TablesPresent(db, s.tables)) continue;
+        if (!TablesPresent(present, s.tables)) continue;
         BoundParams params;
         const QString filter = GoodsFilter(s.goodsCol, goods, params);
         auto q = OpenBound(db,
@@ -138,9 +139,10 @@ std::map<int, std::vector<CostMove>> CostMoves(TDatabase& db, const std::vector<
                                                bool weighted) {
     std::map<int, std::vector<CostMove>> moves;
     const std::set<int> wanted(goods.begin(), goods.end());
+    const QStringList present = db.TableNames();
     for (const TCostSource& s : CostSources()) {
         if (!weighted && s.type.toInt() > 4) continue;  // the latest cost reads types 1 to 4
-        if (!TablesPresent(db, s.tables)) continue;
+        if (!TablesPresent(present, s.tables)) continue;
         BoundParams params;
         const QString filter = GoodsFilter(s.goodsCol, goods, params);
         auto q = OpenBound(db, s.select + filter, params);
@@ -169,15 +171,22 @@ std::map<int, std::vector<CostMove>> CostMoves(TDatabase& db, const std::vector<
     return moves;
 }
 
-void FixedCost(TDatabase& db, CostRun& run, int goodsId) {
+// The sales line tables a fixed cost rewrites, of those in the database.
+QStringList FixedCostTables(TDatabase& db) {
+    const QStringList present = db.TableNames();
+    QStringList tables;
+    for (const char* table : {"OUTDATAS", "OUTDATBS", "RETAILSS"})
+        if (TablesPresent(present, {QString::fromLatin1(table)}))
+            tables << QString::fromLatin1(table);
+    return tables;
+}
+
+void FixedCost(TDatabase& db, CostRun& run, int goodsId, const QStringList& tables) {
     const double c = RoundDec(4, run.newCost(goodsId));
     run.trace(goodsId, QStringLiteral("期初成本"), {}, {}, {}, c, {});
-    for (const char* table : {"OUTDATAS", "OUTDATBS", "RETAILSS"})
-        if (TablesPresent(db, {QString::fromLatin1(table)}))
-            ExecBound(db,
-                      QStringLiteral("UPDATE %1 SET GOODSCOST = :C WHERE GOODSID = :G")
-                          .arg(QString::fromLatin1(table)),
-                      {{"C", c}, {"G", goodsId}});
+    for (const QString& table : tables)
+        ExecBound(db, QStringLiteral("UPDATE %1 SET GOODSCOST = :C WHERE GOODSID = :G").arg(table),
+                  {{"C", c}, {"G", goodsId}});
     run.setGoodsCost(goodsId, c);
 }
 
@@ -398,7 +407,10 @@ int RecalcGoodsCost(TDatabase& db, TCostMethod method, const std::vector<int>& g
     ExecBound(db, QStringLiteral("DELETE FROM CALCCOST"));
     CostRun run(db);
     std::map<int, std::vector<CostMove>> moves;
-    if (method != TCostMethod::Fixed)
+    QStringList fixedTables;
+    if (method == TCostMethod::Fixed)
+        fixedTables = FixedCostTables(db);
+    else
         moves = CostMoves(db, Distinct(goods), method == TCostMethod::Weighted);
     const int total = static_cast<int>(goods.size());
     int done = 0;
@@ -408,7 +420,7 @@ int RecalcGoodsCost(TDatabase& db, TCostMethod method, const std::vector<int>& g
             WithTransaction(db, [&] {
                 const std::vector<CostMove>& list = moves[goodsId];
                 if (method == TCostMethod::Fixed)
-                    FixedCost(db, run, goodsId);
+                    FixedCost(db, run, goodsId, fixedTables);
                 else if (method == TCostMethod::Latest)
                     LatestCost(run, goodsId, list);
                 else
@@ -445,8 +457,9 @@ double BuildMovementList(TDatabase& db, int storeId, int goodsId) {
             db, QStringLiteral("SELECT STARTQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G"),
             {{"S", storeId}, {"G", goodsId}});
         rows.push_back(opening);
+        const QStringList present = db.TableNames();
         for (const TQtySource& s : QtySources()) {
-            if (!TablesPresent(db, s.tables)) continue;
+            if (!TablesPresent(present, s.tables)) continue;
             auto q =
                 OpenBound(db,
                           QStringLiteral("SELECT %1, %2, %3 %4 AND %5 = :S AND %6 = :G")

@@ -1,7 +1,6 @@
 // The cost trace and movement list view.
 #include "stock/showcalccostform.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -160,16 +159,5 @@ void TShowCalcCostForm::btnPrintClick() {
 }
 
 void TShowCalcCostForm::btnTextClick() {
-    const QString proposed = QStringLiteral("成本計算方式.txt");
-    const QString file = chooseFile ? chooseFile(proposed)
-                                    : QFileDialog::getSaveFileName(
-                                          this, QString(), proposed,
-                                          QStringLiteral("EXCEL檔 (*.XLS);;文字檔 (*.TXT)"));
-    if (file.isEmpty()) return;
-    if (!WriteGridText(file, GridTitles(DBGrid1), GridTexts(DBGrid1, Query1))) {
-        ShowMsg(QStringLiteral("無法寫入檔案") + file, kProductName, 1);
-        return;
-    }
-    AfterExport(file);
-    ShowMsg(QStringLiteral("已經將資料轉到") + file + QStringLiteral("了"), kProductName, 1);
+    ExportGridText(this, DBGrid1, Query1, QStringLiteral("成本計算方式.txt"), chooseFile);
 }

@@ -3,8 +3,6 @@
 // once "領" or "退" has dated them.
 #include "stock/stockmovements.h"
 
-#include "platform/db/database.h"
-
 namespace {
 
 std::vector<TQtySource> MakeQtySources() {
@@ -147,8 +145,7 @@ const std::vector<TCostSource>& CostSources() {
     return sources;
 }
 
-bool TablesPresent(TDatabase& db, const QStringList& tables) {
-    const QStringList names = db.TableNames();
+bool TablesPresent(const QStringList& names, const QStringList& tables) {
     for (const QString& t : tables)
         if (!names.contains(t, Qt::CaseInsensitive)) return false;
     return true;

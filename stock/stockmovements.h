@@ -9,8 +9,6 @@
 #include <QStringList>
 #include <vector>
 
-class TDatabase;
-
 // A kind of line that moves the stock of a warehouse.
 struct TQtySource {
     QString title;          // its text in the movement list
@@ -39,5 +37,6 @@ const std::vector<TQtySource>& QtySources();
 // In the order of their types.
 const std::vector<TCostSource>& CostSources();
 
-// Whether every table of a kind is in the database (names compared without case).
-bool TablesPresent(TDatabase& db, const QStringList& tables);
+// Whether every table of a kind is among the database's table names (compared without case);
+// a run reads the names once and asks for each kind.
+bool TablesPresent(const QStringList& names, const QStringList& tables);

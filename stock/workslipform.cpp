@@ -206,10 +206,8 @@ bool TWorkSlipForm::ChooseOrder() {
     QString key = orderNo_;
     if (!RunQuickQuery(
             {names_.orderNoCaption, names_.orderDateCaption, names_.orderNameCaption,
-             names_.orderField,
-             names_.orderField == QStringLiteral("ASSENO") ? QStringLiteral("ASSEDATE")
-                                                           : QStringLiteral("DECOMPDATE"),
-             QStringLiteral("GOODSNAME"), names_.orderSql},
+             names_.orderField, names_.orderDateField, QStringLiteral("GOODSNAME"),
+             names_.orderSql},
             key))
         return false;
     SetOrderNo(key);

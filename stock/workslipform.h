@@ -22,7 +22,7 @@ struct TWorkSlipNames {
     QString formName, caption;                          // "ASSEGETFORM", "組合領料單"
     QString headerTable, linesTable;                    // "ASSEGET", "ASSEGETS"
     QString noField, dateField;                         // "ASSEGETNO", "ASSEGETDATE"
-    QString orderField;                                 // "ASSENO"
+    QString orderField, orderDateField;                 // "ASSENO", "ASSEDATE"
     QString orderGroup, orderButton;                    // "組合加工單號", "查詢組合單"
     QString noCaption, dateCaption;                     // "領料單號", "領料日期"
     QString newCaption, confirmCaption, cancelCaption;  // "新增領料單" ...
