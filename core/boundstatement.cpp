@@ -45,6 +45,13 @@ double ScalarBound(TDatabase& db, const QString& sql, const BoundParams& params)
     return q->Fields()[0]->AsFloat();
 }
 
+QVariantMap RowByName(TQuery& q) {
+    QVariantMap row;
+    for (int i = 0; i < q.Fields().Count(); ++i)
+        row.insert(q.Fields()[i]->FieldName().toUpper(), q.Fields()[i]->AsVariant());
+    return row;
+}
+
 void WithTransaction(TDatabase& db, const std::function<void()>& work) {
     if (db.InTransaction()) {
         work();

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -27,6 +28,9 @@ std::unique_ptr<TQuery> OpenBound(TDatabase& db, const QString& sql,
 
 // The first field of the first row as a number; 0 for no row or NULL (an empty sum).
 double ScalarBound(TDatabase& db, const QString& sql, const BoundParams& params = {});
+
+// The current row of an open query, each value under its field's upper-case name.
+QVariantMap RowByName(TQuery& q);
 
 // Runs work inside the connection's open transaction, or inside one of its own that commits when
 // work returns and rolls back when it throws, so that a read and the write that follows from it

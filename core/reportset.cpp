@@ -1,6 +1,7 @@
 #include "core/reportset.h"
 
 #include <QDate>
+#include <QMap>
 #include <QStringList>
 
 #include "core/boundstatement.h"
@@ -26,6 +27,21 @@ QString ReportSetText(TDatabase& db, const QString& rptno, int sq) {
     return q->FieldByName("SETNM")->AsString();
 }
 
+QMap<int, QString> ReportSetTexts(TDatabase& db, const QString& rptno, int firstSq, int count) {
+    auto q = OpenBound(db,
+                       QStringLiteral("SELECT CAST(SQ AS INTEGER) AS N, SETNM FROM REPORTSET WHERE "
+                                      "RPTNO = :RPTNO AND CAST(SQ AS INTEGER) BETWEEN :FIRST AND "
+                                      ":LAST ORDER BY ROWID"),
+                       {{"RPTNO", rptno}, {"FIRST", firstSq}, {"LAST", firstSq + count - 1}});
+    QMap<int, QString> texts;
+    // The first of any duplicate rows wins, as ReportSetText reads it.
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int sq = q->FieldByName("N")->AsInteger();
+        if (!texts.contains(sq)) texts.insert(sq, q->FieldByName("SETNM")->AsString());
+    }
+    return texts;
+}
+
 void SaveReportSetText(TDatabase& db, const QString& rptno, int sq, const QString& text) {
     const QString value = text.left(100);
     WithTransaction(db, [&] {
@@ -44,14 +60,11 @@ void SaveReportSetText(TDatabase& db, const QString& rptno, int sq, const QStrin
 void EnsureReportSetRows(TDatabase& db, const QString& rptno, int firstSq,
                          const QStringList& texts) {
     WithTransaction(db, [&] {
+        // One read of the rows present, not one per row: a list form calls this as it opens.
+        const QMap<int, QString> present = ReportSetTexts(db, rptno, firstSq, texts.size());
         for (int i = 0; i < texts.size(); ++i) {
             const int sq = firstSq + i;
-            const double present = ScalarBound(
-                db,
-                QStringLiteral("SELECT COUNT(*) FROM REPORTSET WHERE RPTNO = :RPTNO AND "
-                               "CAST(SQ AS INTEGER) = :SQ"),
-                {{"RPTNO", rptno}, {"SQ", sq}});
-            if (present == 0)
+            if (!present.contains(sq))
                 ExecBound(db,
                           QStringLiteral("INSERT INTO REPORTSET (RPTNO, SQ, SETNM) VALUES "
                                          "(:RPTNO, :SQ, :SETNM)"),
@@ -76,16 +89,17 @@ void ReportFontGroup::applyTo(QFont& font) const {
 }
 
 ReportFontGroup ReadReportFontGroup(TDatabase& db, const QString& rptno, int group) {
+    const QMap<int, QString> rows = ReportSetTexts(db, rptno, fontRow(group, 0), 4);
+    auto text = [&](int offset) { return rows.value(fontRow(group, offset)).trimmed(); };
     ReportFontGroup g;
-    g.name = ReportSetText(db, rptno, fontRow(group, 0)).trimmed();
+    g.name = text(0);
     bool ok = false;
-    const int size = ReportSetText(db, rptno, fontRow(group, 1)).trimmed().toInt(&ok);
+    const int size = text(1).toInt(&ok);
     g.size = ok && size > 0 ? size : 0;
-    const QString colorText = ReportSetText(db, rptno, fontRow(group, 2)).trimmed();
-    const int colorValue = colorText.toInt(&ok);
+    const int colorValue = text(2).toInt(&ok);
     g.hasColor = ok;
     g.color = ok ? ColorFromWindowsValue(colorValue) : QColor(Qt::black);
-    g.flags = ReportSetText(db, rptno, fontRow(group, 3)).trimmed();
+    g.flags = text(3);
     return g;
 }
 

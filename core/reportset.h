@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMap>
 #include <QString>
 
 class TDatabase;
@@ -19,6 +20,8 @@ inline constexpr int kReportSetCompanyLine = 3;  // G4
 
 // SETNM of (rptno, sq), as stored (untrimmed); empty when the row is missing.
 QString ReportSetText(TDatabase& db, const QString& rptno, int sq);
+// SETNM of the rows of rptno numbered firstSq to firstSq + count - 1 that exist, by number.
+QMap<int, QString> ReportSetTexts(TDatabase& db, const QString& rptno, int firstSq, int count);
 // Writes text into (rptno, sq), creating the row when missing. Over 100 characters are cut.
 void SaveReportSetText(TDatabase& db, const QString& rptno, int sq, const QString& text);
 // Creates, with the given texts, the rows of rptno that are missing from firstSq on; existing

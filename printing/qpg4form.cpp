@@ -270,7 +270,6 @@ void TQPG4FORM::FormShow() {
 }
 
 void TQPG4FORM::ShowSlip(const QString& no) {
-    EditW6->setText(no);
     FormShow();
     EditW6->setText(no);
 }
@@ -328,14 +327,19 @@ void TQPG4FORM::nothingToPrint() const {
     ShowMsg(TDocPrintForm::kNothingToPrint, kProductName, 1);
 }
 
+// The discount and format columns and the plain sheet's page, as the dialog's options give them.
+void TQPG4FORM::setUp(TPG4FORM& sheet) const {
+    sheet.PG4FormSetup(CheckBox2->isChecked(), CheckBox3->isChecked(), FloatEdit1->Value(),
+                       FloatEdit2->Value(), FloatEdit3->Value(), FloatEdit4->Value(),
+                       FloatEdit5->Value());
+}
+
 void TQPG4FORM::BitBtn1Click() {
     if (RadioButton1->isChecked()) {
         TPG4FORM sheet;
         sheet.PG4FormCreate(CheckBox1->isChecked());
         sheet.Fill(fillFor(EditW6->text()), SlipFillWay::SinglePreview);
-        sheet.PG4FormSetup(CheckBox2->isChecked(), CheckBox3->isChecked(), FloatEdit1->Value(),
-                           FloatEdit2->Value(), FloatEdit3->Value(), FloatEdit4->Value(),
-                           FloatEdit5->Value());
+        setUp(sheet);
         if (sheet.LineCount() == 0) return nothingToPrint();
         ReportDocument& document = sheet.Prepare();
         if (document.pageCount() > 0) ShowPreview(document);
@@ -349,9 +353,7 @@ void TQPG4FORM::BitBtn1Click() {
     sheet.PG4FormCreate(CheckBox1->isChecked());
     for (const QString& no : numbers) {
         sheet.Fill(fillFor(no), SlipFillWay::ContinuousPreview);
-        sheet.PG4FormSetup(CheckBox2->isChecked(), CheckBox3->isChecked(), FloatEdit1->Value(),
-                           FloatEdit2->Value(), FloatEdit3->Value(), FloatEdit4->Value(),
-                           FloatEdit5->Value());
+        setUp(sheet);
         ReportDocument& document = sheet.Prepare();
         if (document.pageCount() > 0) PrintSheet(document);
     }

@@ -85,6 +85,7 @@ class TQPG4FORM : public TForm {
     void updateGroups();
     const SlipKind& kind() const;
     SlipFill fillFor(const QString& no) const;
+    void setUp(TPG4FORM& sheet) const;
     SlipRunSelection selection() const;
     bool confirmRun() const;
     void nothingToPrint() const;

@@ -33,13 +33,6 @@ SlipKind MakeKind(SlipKind::Id id, const char* word, const char* header, const c
     return k;
 }
 
-QVariantMap RowOf(TQuery& q) {
-    QVariantMap row;
-    for (int i = 0; i < q.Fields().Count(); ++i)
-        row.insert(q.Fields()[i]->FieldName().toUpper(), q.Fields()[i]->AsVariant());
-    return row;
-}
-
 }  // namespace
 
 const std::vector<SlipKind>& SlipKinds() {
@@ -87,11 +80,11 @@ std::optional<SlipHeader> ReadSlipHeader(TDatabase& db, const SlipKind& kind, co
         {{QStringLiteral("NO"), no}});
     if (head->IsEmpty()) return std::nullopt;
     SlipHeader h;
-    h.head = RowOf(*head);
+    h.head = RowByName(*head);
     const auto partner = OpenBound(db, QStringLiteral("SELECT * FROM CUSFAC WHERE CUSFACID = :ID"),
                                    {{QStringLiteral("ID"), h.head.value("CUSFACID")}});
     if (partner->IsEmpty()) return std::nullopt;
-    h.partnerRow = RowOf(*partner);
+    h.partnerRow = RowByName(*partner);
     return h;
 }
 

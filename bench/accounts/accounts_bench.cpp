@@ -4,15 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
 
 #include "accounts/agingreport.h"
 #include "accounts/receivablereport.h"
+#include "bench/benchfolder.h"
 #include "bench/documents/shopinstallation.h"
 #include "core/rocdate.h"
 #include "platform/db/database.h"
@@ -56,17 +54,8 @@ QString literal(const ReportStatement& s) {
 }
 
 void runShell(const QString& script) {
-    QTemporaryDir dir;
-    QFile f(dir.filePath("script.sql"));
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("no script file");
-    f.write(script.toUtf8());
-    f.close();
-    QProcess p;
-    p.setStandardInputFile(f.fileName());
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start("sqlite3", {"-batch", databaseFile()});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        throw std::runtime_error("sqlite3 shell failed: " + p.readAllStandardError().toStdString());
+    const QString error = RunSqliteShell(databaseFile(), script.toUtf8());
+    if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
 }
 
 DetailReportInput detailInput() {

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <stdexcept>
 
 #include "app/alltables.h"
@@ -144,12 +143,9 @@ void Raw(benchmark::State& state) {
     StockShop& shop = Shop();
     const QString file = shop.folder.folder + "/" + TDatabase::DatabaseFileName();
     for (auto _ : state) {
-        QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"), {file});
-        sqlite.write(kRawSql);
-        sqlite.closeWriteChannel();
-        if (!sqlite.waitForFinished(600000) || sqlite.exitCode() != 0) {
-            state.SkipWithError(sqlite.readAllStandardError().toStdString().c_str());
+        const QString error = RunSqliteShell(file, kRawSql);
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
             break;
         }
     }

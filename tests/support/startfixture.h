@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -105,6 +106,20 @@ class StartFixture : public ::testing::Test {
         return all;
     }
 
+    // Runs action with its at-th write failing; false when it wrote fewer and so succeeded.
+    bool failingAt(int at, const std::function<void()>& action) {
+        int seen = 0;
+        zelvar::db::SetWriteFaultForTesting([&](const QString&) { return ++seen == at; });
+        bool failed = false;
+        try {
+            action();
+        } catch (const EDatabaseError&) {
+            failed = true;
+        }
+        zelvar::db::SetWriteFaultForTesting({});
+        return failed;
+    }
+
     // Runs action with the at-th write failing, for at = 1, 2, ... until it runs through; each
     // failure must leave the tables as they were. Returns the number of writes that failed.
     template <class Action>
@@ -112,16 +127,7 @@ class StartFixture : public ::testing::Test {
         const QString before = tables(watched);
         int at = 1;
         for (;; ++at) {
-            int seen = 0;
-            zelvar::db::SetWriteFaultForTesting([&](const QString&) { return ++seen == at; });
-            bool failed = false;
-            try {
-                action();
-            } catch (const EDatabaseError&) {
-                failed = true;
-            }
-            zelvar::db::SetWriteFaultForTesting({});
-            if (!failed) break;
+            if (!failingAt(at, action)) break;
             EXPECT_FALSE(db_->InTransaction());
             EXPECT_EQ(tables(watched), before) << "write " << at;
         }
