@@ -222,8 +222,6 @@ int TBUYFORM::FindLineGoods(const QString& column, const QString& code) {
 
 void TBUYFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
-double TBUYFORM::PriceSlot(int slot) { return Rules().PriceSlots[static_cast<size_t>(slot)]; }
-
 void TBUYFORM::bbtnFinishClick() {
     if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;
     Rules().bbtnFinishClick();
@@ -275,14 +273,4 @@ void TBUYFORM::DBGRIDW1DblClick() {
     TField* f = DBGRIDW1->SelectedField();
     if (!f || f->FieldName() != QStringLiteral("MARKCANCEL") || !Rules().HeaderEditing()) return;
     Rules().ToggleCancelMark();
-}
-
-void TBUYFORM::Table2UNITIDChange() {
-    if (!lineHasGoods()) return;
-    const int id = Rules().FindGoodsNo(Table2().FieldValue(QStringLiteral("GOODSNO")).toString());
-    if (id < 0) {
-        ShowMessage(QStringLiteral("找不到此產品編號或者已經停用!!"));
-        throw EAbort();
-    }
-    Rules().FillGoodsLine(id);
 }
