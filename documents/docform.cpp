@@ -20,7 +20,9 @@
 #include "core/mainglobals.h"
 #include "core/nonsharedata.h"
 #include "core/querypform.h"
+#include "core/rounding.h"
 #include "core/sharedroutines.h"
+#include "core/systemsettings.h"
 #include "documents/qrypaymform.h"
 #include "documents/typeddocno.h"
 #include "platform/db/abort.h"
@@ -377,6 +379,9 @@ TDBGRIDW* TDocForm::addReplySide(QVBoxLayout* layout, std::vector<DBGridColumn> 
 void TDocForm::connectTwoGrids(TDBGRIDW* reply, std::function<void(TDBGRIDW*)> menuKey,
                                std::function<void(TDBGRIDW*, const QPoint&)> menuMouse,
                                std::function<void(int)> priceChosen) {
+    if (!menuKey) menuKey = [this](TDBGRIDW* grid) { LineMenuKey(grid); };
+    if (!menuMouse) menuMouse = [this](TDBGRIDW* grid, const QPoint& at) { LineMenuMouse(grid, at); };
+    if (!priceChosen) priceChosen = [this](int slot) { PriceChosen(slot); };
     connectCommon();
     OnKeyDown = nullptr;
     // Both grids have their own menus: the asked side above, the reply below.
@@ -495,13 +500,9 @@ void TDocForm::applyRights() {
 
 void TDocForm::FormActivate() {
     // SYSTEMS.CHANGUNIT switches the unit menu; any other value leaves it as it was.
-    const auto changUnit =
-        OpenBound(*ProgramContext().database, QStringLiteral("SELECT CHANGUNIT FROM SYSTEMS"));
-    if (!changUnit->IsEmpty()) {
-        const QString v = changUnit->Fields()[0]->AsString();
-        if (v == QStringLiteral("N")) unitMenuOn_ = false;
-        if (v == QStringLiteral("Y")) unitMenuOn_ = true;
-    }
+    const QString v = ReadSystemsText(*ProgramContext().database, QStringLiteral("CHANGUNIT"));
+    if (v == QStringLiteral("N")) unitMenuOn_ = false;
+    if (v == QStringLiteral("Y")) unitMenuOn_ = true;
     if (!Table1().Active()) Table1().Open();
     if (!Table2().Active()) Table2().Open();
     if (SlipPrintOpenerOf(names_.noField))
@@ -702,6 +703,53 @@ void TDocForm::DBGRIDW1KeyUp(int key) {
         openLineMenu(QStringLiteral("UNIT"), QPoint(402, 290));
     else if (column == QStringLiteral("PRICEU"))
         openLineMenu(column, QPoint(467, 290));
+}
+
+void TDocForm::openTwoGridMenu(TDBGRIDW* grid, const QString& column, const QPoint& at,
+                               bool unitMenu) {
+    const bool upper = grid == DBGRIDW1;
+    const QString qty = upper ? QStringLiteral("TMP_QTYU") : QStringLiteral("QTYU");
+    const QString price = upper ? QStringLiteral("TMP_PRICEU") : QStringLiteral("PRICEU");
+    if (unitMenu && (column == QStringLiteral("UNIT") || column == qty) && MainForm) {
+        if (!rules_->LineEditing()) Table2().Edit();
+        popupUnitMenu(at);
+    } else if (column == price) {
+        if (!rules_->LineEditing()) Table2().Edit();
+        twoGridPriceTarget_ = price;
+        priceMenu_->popup(at);
+    }
+}
+
+void TDocForm::LineMenuKey(TDBGRIDW* grid) {
+    if (!rules_->HeaderEditing() || !lineHasGoods() || !grid->SelectedField()) return;
+    // The price menu answers the space key whatever the settings say.
+    openTwoGridMenu(grid, grid->SelectedField()->FieldName().toUpper(), QPoint(467, 290),
+                    unitMenuOn_);
+}
+
+void TDocForm::LineMenuMouse(TDBGRIDW* grid, const QPoint& at) {
+    if (!rules_->HeaderEditing() || !unitMenuOn_ || !lineHasGoods() || !grid->SelectedField())
+        return;
+    openTwoGridMenu(grid, grid->SelectedField()->FieldName().toUpper(), at, true);
+}
+
+void TDocForm::PriceChosen(int slot) {
+    if (!rules_->LineEditing()) Table2().Edit();
+    Table2().SetFieldValue(
+        twoGridPriceTarget_,
+        RoundDec(ReadSystemsText(*ProgramContext().database, QStringLiteral("MFRAC")).toInt(),
+                 PriceSlot(slot)));
+}
+
+void TDocForm::refillLineGoods(const QString& notFound) {
+    if (!lineHasGoods()) return;
+    const int id =
+        FindLineGoods(QStringLiteral("GOODSNO"), Table2().FieldValue(QStringLiteral("GOODSNO")).toString());
+    if (id < 0) {
+        ShowMessage(notFound);
+        throw EAbort();
+    }
+    FillLine(id);
 }
 
 void TDocForm::pricePopup() {

@@ -130,12 +130,21 @@ class TDocForm : public TForm {
     // "舊式列印格式": the slip print dialog of this kind, standing on the document shown.
     void BitBtn6Click();
     void ToolbarButton972Click();
-    virtual void Table2UNITIDChange() = 0;
+    // A new unit on a line refills the line from its goods; goods no longer found refuse it.
+    virtual void Table2UNITIDChange() { refillLineGoods(kGoodsGone); }
+    // Two-grid forms: the space key or a mouse click on a line of either grid opens the unit menu
+    // on the unit and the quantity of that side, the price menu on its price; a price chosen goes
+    // to that side.
+    void LineMenuKey(TDBGRIDW* grid);
+    void LineMenuMouse(TDBGRIDW* grid, const QPoint& at);
+    void PriceChosen(int slot);
+
+    static inline const QString kGoodsGone = QStringLiteral("找不到此產品編號或者已經停用!!");
 
   protected:
     // --- hooks of the members
     // The price behind a slot of the price menu.
-    virtual double PriceSlot(int slot) = 0;
+    virtual double PriceSlot(int slot) { return rules_->PriceSlots[static_cast<size_t>(slot)]; }
     // The goods id a code typed in the GOODSNO or CFGOODSNO column names, or -1.
     virtual int FindLineGoods(const QString& column, const QString& code) = 0;
     // The warehouse the goods picker offers goods of; -1 offers all.
@@ -187,10 +196,11 @@ class TDocForm : public TForm {
                            const char* wayField, const char* dayField, const QString& dayCaption,
                            const std::function<void(QWidget* terms)>& moreTerms = {});
     // connectCommon for a two-grid form: each grid opens its own line menus, a price chosen
-    // goes to `priceChosen`, and the reply is editable only while the header is.
-    void connectTwoGrids(TDBGRIDW* reply, std::function<void(TDBGRIDW*)> menuKey,
-                         std::function<void(TDBGRIDW*, const QPoint&)> menuMouse,
-                         std::function<void(int)> priceChosen);
+    // goes to `priceChosen`, and the reply is editable only while the header is. Without the
+    // handlers the shared LineMenuKey, LineMenuMouse and PriceChosen answer.
+    void connectTwoGrids(TDBGRIDW* reply, std::function<void(TDBGRIDW*)> menuKey = {},
+                         std::function<void(TDBGRIDW*, const QPoint&)> menuMouse = {},
+                         std::function<void(int)> priceChosen = {});
     // A refusal inside a handler ends the click, as it ends any event.
     void onClick(QAbstractButton* button, std::function<void()> handler);
 
@@ -211,6 +221,9 @@ class TDocForm : public TForm {
     // Enter in the payment term goes on to its days; leaving the days goes back to DBEditW1.
     void chainPayTermFocus();
     bool lineHasGoods();
+    // The current line's goods found again by its number and the line refilled from them;
+    // `notFound` shown and the change refused when the goods are gone.
+    void refillLineGoods(const QString& notFound);
     void bindLineFields();
     void pricePopup();
     // "簡易查詢": true with the chosen number in `key`.
@@ -234,6 +247,7 @@ class TDocForm : public TForm {
 
     void pickGoods();
     void openLineMenu(const QString& column, const QPoint& at);
+    void openTwoGridMenu(TDBGRIDW* grid, const QString& column, const QPoint& at, bool unitMenu);
 
     std::unique_ptr<TDocRules> rules_;
     TDocFormNames names_;
@@ -244,5 +258,6 @@ class TDocForm : public TForm {
     bool pickingPartner_ = false;
     bool partnerNameShown_ = false;
     QVariant shownPartnerId_;
-    bool unitMenuOn_ = true;
+    bool unitMenuOn_ = true;  // SYSTEMS.CHANGUNIT
+    QString twoGridPriceTarget_ = QStringLiteral("TMP_PRICEU");
 };

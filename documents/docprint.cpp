@@ -105,7 +105,7 @@ std::unique_ptr<TDocSheet> BuildDocSheet(const TDocPrintKind& kind, TSheetLayout
     Report& report = sheet->report;
     const int li = int(layout);
     const bool pre = layout == TSheetLayout::PrePrinted;
-    const bool spec = layout == TSheetLayout::Specification;
+    const bool withFormat = layout == TSheetLayout::Format;
     report.caption = kind.caption;
     report.printDate = options.printDate;
     // Top and left come from the screen's margins.
@@ -179,7 +179,7 @@ std::unique_ptr<TDocSheet> BuildDocSheet(const TDocPrintKind& kind, TSheetLayout
         std::vector<TColumn> cols;
         std::vector<double> rules;
         double discountRule = 0;
-        if (spec) {
+        if (withFormat) {
             cols = {{"產品編號", 1, 24.7, "GOODSNO", 1.9, 24.5, false},
                     {"產品名稱", 27.7, 37.4, "GOODSNAME", 28.3, 37.5, false},
                     {"單位", 67.1, 9.0, "UNIT", 68.0, 8.5, false},
@@ -222,7 +222,7 @@ std::unique_ptr<TDocSheet> BuildDocSheet(const TDocPrintKind& kind, TSheetLayout
             line.item("LINE_DISCOUNT")->visible = false;
             frame.item("HEAD_DISCOUNT")->visible = false;
             frame.item("DISCOUNTRULE")->visible = false;
-            frame.item("HEAD_TPRICE")->rect.moveLeft(spec ? 121.179 : 139.965);
+            frame.item("HEAD_TPRICE")->rect.moveLeft(withFormat ? 121.179 : 139.965);
         }
 
         // The totals box.
@@ -461,10 +461,10 @@ void TDocPrintForm::btnPrintClick() {
         return;
     }
     TSheetLayout layout =
-        chkFormata->isChecked() ? TSheetLayout::Specification : TSheetLayout::Plain;
+        chkFormata->isChecked() ? TSheetLayout::Format : TSheetLayout::Plain;
     if (rbPrePrinted->isChecked()) {
-        if (chkFormata->isChecked() && kind_.refusesSpecOnPrePrinted) {
-            MessageBox(kNoSpecOnPrePrinted, QString(), MB_OK);
+        if (chkFormata->isChecked() && kind_.refusesFormatOnPrePrinted) {
+            MessageBox(kNoFormatOnPrePrinted, QString(), MB_OK);
             return;
         }
         layout = TSheetLayout::PrePrinted;

@@ -1,6 +1,6 @@
 // The print screens of the trading documents: a kind describes its search, its statements and
 // where its values print as data; one builder lays the three sheets out (plain paper with the
-// printed frame, the same with a specification column, and overprint on pre-printed forms) and
+// printed frame, the same with the goods' format column, and overprint on pre-printed forms) and
 // one dialog searches, prints and keeps the margins, the company line and the signature line.
 //
 // Paging: a document starts a new page and numbers its pages from 1; eight lines a page, as the
@@ -27,7 +27,7 @@ class TDBGRIDW;
 class TFloatEdit;
 class TMaskEditW;
 
-enum class TSheetLayout { Plain = 0, Specification = 1, PrePrinted = 2 };
+enum class TSheetLayout { Plain = 0, Format = 1, PrePrinted = 2 };
 
 // A caption and its value in a header row of the plain layouts.
 struct TSheetText {
@@ -67,7 +67,7 @@ struct TDocPrintKind {
     QStringList amountFields[3];
     bool discountOffOnPrePrinted = true;  // "不要印折扣" hides the pre-printed discounts
     QString discountMask[3] = {QStringLiteral("0%"), QStringLiteral("0%"), QStringLiteral("0%")};
-    bool refusesSpecOnPrePrinted = true;
+    bool refusesFormatOnPrePrinted = true;
     double prePrintedLength = 152.33;
 };
 
@@ -131,7 +131,7 @@ class TDocPrintForm : public TForm {
     static inline std::function<void(ReportDocument&)> PreviewHook;
 
     static inline const QString kNothingToPrint = QStringLiteral("沒有可列印的單據");
-    static inline const QString kNoSpecOnPrePrinted = QStringLiteral("套印格式不可印產品規格");
+    static inline const QString kNoFormatOnPrePrinted = QStringLiteral("套印格式不可印產品規格");
 
   private:
     void saveMargins();

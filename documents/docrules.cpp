@@ -802,6 +802,11 @@ void TDocRules::fillBuyGoodsLine(int goodsId) {
         Table2.SetFieldValue(QStringLiteral("PRICEU"), static_cast<double>(PriceSlots[kind]));
 }
 
+void TDocRules::dropAllLines() {
+    if (LineEditing()) Table2.Cancel();
+    for (Table2.First(); !Table2.IsEmpty();) Table2.Delete();
+}
+
 // The goods line of a sales document (a slip, a sales return) up to its price.
 bool TDocRules::fillSaleGoodsLine(int goodsId, std::array<float, 4>& suggestions, QString& type) {
     TDatabase& db = *ctx_.database;

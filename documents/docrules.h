@@ -212,6 +212,8 @@ class TDocRules {
     // Opens the session of the document on screen (none stored for a new one) or refuses:
     // another form of this program has one open.
     void beginSession(const QString& storedNo);
+    // A copy-in starts from no lines: the line being typed is dropped, then every line.
+    void dropAllLines();
     // Closes the session; the lines show the stored table again.
     void endSession();
     void reopenLines();
@@ -347,8 +349,7 @@ class TDocRules {
     bool inFailedWrite_ = false;
     bool storedFinished_ = false;  // the stored document of the session is finished
     QVariant storedPartner_;
-    QString finishBefore_;
-    QString typedFinish_;  // the finished flag of a typed header of a kind that stores none  //
-                           // FINISH in the buffer before the save finished it
+    QString finishBefore_;  // FINISH in the buffer before the save finished it
+    QString typedFinish_;   // the finished flag of a typed header of a kind that stores none
     enum class Writing { None, Save, Delete } writing_ = Writing::None;
 };

@@ -99,13 +99,7 @@ TBUYFORM::TBUYFORM(QWidget* parent)
     QStringList storeNames;
     for (stores_->First(); !stores_->Eof(); stores_->Next())
         storeNames << stores_->FieldValue(QStringLiteral("STORENAME")).toString();
-    struct Column {
-        const char* field;
-        const char* title;
-        int width;
-        bool editable;
-    };
-    static const Column columns[] = {
+    std::vector<DBGridColumn> grid = LineColumns({
         {"STORENM", "倉庫", 80, true},
         {"GOODSNO", "產品編號", 110, true},
         {"CFGOODSNO", "廠商產品編號", 110, true},
@@ -119,19 +113,11 @@ TBUYFORM::TBUYFORM(QWidget* parent)
         {"DISCOUNT", "明細折扣(%)", 90, true},
         {"FORMATA", "產品規格", 120, false},
         {"MARKCANCEL", "未進貨取消", 80, true},
-    };
-    std::vector<DBGridColumn> grid;
-    for (const Column& k : columns) {
-        DBGridColumn c(QString::fromUtf8(k.field), QString::fromUtf8(k.title), k.width);
-        c.ReadOnly = !k.editable;
-        const QString f = c.FieldName;
-        if (f == QStringLiteral("GOODSNO")) c.ButtonStyle = cbsEllipsis;
-        if (f == QStringLiteral("STORENM")) c.PickList = storeNames;
-        if (f == QStringLiteral("MARKCANCEL")) c.PickList = {QStringLiteral("*")};
-        if (f == QStringLiteral("PRICEU") || f == QStringLiteral("TPRICE"))
-            c.DisplayFormat = MoneyFmt;
-        if (f == QStringLiteral("QTYU") || f == QStringLiteral("QTYWAIT")) c.DisplayFormat = QtyFmt;
-        grid.push_back(c);
+    });
+    for (DBGridColumn& c : grid) {
+        if (c.FieldName == QStringLiteral("STORENM")) c.PickList = storeNames;
+        if (c.FieldName == QStringLiteral("MARKCANCEL")) c.PickList = {QStringLiteral("*")};
+        if (c.FieldName == QStringLiteral("QTYWAIT")) c.DisplayFormat = QtyFmt;
     }
     DBGRIDW1->SetColumns(grid);
     DBGRIDW1->ApplyColumns();
@@ -222,8 +208,6 @@ int TBUYFORM::FindLineGoods(const QString& column, const QString& code) {
 
 void TBUYFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
-double TBUYFORM::PriceSlot(int slot) { return Rules().PriceSlots[static_cast<size_t>(slot)]; }
-
 void TBUYFORM::bbtnFinishClick() {
     if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;
     Rules().bbtnFinishClick();
@@ -275,14 +259,4 @@ void TBUYFORM::DBGRIDW1DblClick() {
     TField* f = DBGRIDW1->SelectedField();
     if (!f || f->FieldName() != QStringLiteral("MARKCANCEL") || !Rules().HeaderEditing()) return;
     Rules().ToggleCancelMark();
-}
-
-void TBUYFORM::Table2UNITIDChange() {
-    if (!lineHasGoods()) return;
-    const int id = Rules().FindGoodsNo(Table2().FieldValue(QStringLiteral("GOODSNO")).toString());
-    if (id < 0) {
-        ShowMessage(QStringLiteral("找不到此產品編號或者已經停用!!"));
-        throw EAbort();
-    }
-    Rules().FillGoodsLine(id);
 }

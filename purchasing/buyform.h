@@ -29,10 +29,8 @@ class TBUYFORM : public TDocForm {
     void BitBtn4Click();  // 執行查詢
     void BitBtn7Click();  // 進貨單
     void DBGRIDW1DblClick();
-    void Table2UNITIDChange() override;
 
   protected:
-    double PriceSlot(int slot) override;
     int FindLineGoods(const QString& column, const QString& code) override;
     void FillLine(int goodsId) override;
     bool PartnerEntered(const QString& cusfacNo) override;

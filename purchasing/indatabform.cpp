@@ -190,8 +190,6 @@ int TINDATABFORM::FindLineGoods(const QString& column, const QString& code) {
 
 void TINDATABFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
-double TINDATABFORM::PriceSlot(int slot) { return Rules().PriceSlots[static_cast<size_t>(slot)]; }
-
 void TINDATABFORM::bbtnInBFinishClick() {
     if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;
     // An unfinished return met while browsing is edited and saved, so it is finished the normal
@@ -254,12 +252,5 @@ void TINDATABFORM::DBEditW1DblClick() {
 }
 
 void TINDATABFORM::Table2UNITIDChange() {
-    if (!lineHasGoods()) return;
-    const int id =
-        Rules().FindGoodsNo(Table2().FieldValue(QStringLiteral("GOODSNO")).toString(), lineStore());
-    if (id < 0) {
-        ShowMessage(QStringLiteral("找不到此產品編號或者已經沒有庫存!!"));
-        throw EAbort();
-    }
-    Rules().FillGoodsLine(id);
+    refillLineGoods(QStringLiteral("找不到此產品編號或者已經沒有庫存!!"));
 }

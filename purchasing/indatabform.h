@@ -30,7 +30,6 @@ class TINDATABFORM : public TDocForm {
     void Table2UNITIDChange() override;
 
   protected:
-    double PriceSlot(int slot) override;
     int FindLineGoods(const QString& column, const QString& code) override;
     int LineStore() const override;
     void FillLine(int goodsId) override;

@@ -23,8 +23,7 @@ void TIndataRules::CopyInBorrow(const QString& borrowNo) {
         Abort();
     }
     const QScopedValueRollback<bool> copying(CopyingIn, true);
-    if (LineEditing()) Table2.Cancel();
-    for (Table2.First(); !Table2.IsEmpty();) Table2.Delete();
+    dropAllLines();
     for (int i = 0; i < borrow->FieldCount(); ++i)
         Table1.SetFieldValue(borrow->Fields()[i]->FieldName(), borrow->Fields()[i]->AsVariant());
     Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("L"));

@@ -239,9 +239,7 @@ void TIndatabRules::CopyIn(const QString& receivingNo) {
         Abort();
     }
     const QScopedValueRollback<bool> copying(CopyingIn, true);
-    if (LineEditing()) Table2.Cancel();
-    // An edited return is copied anew.
-    for (Table2.First(); !Table2.IsEmpty();) Table2.Delete();
+    dropAllLines();  // an edited return is copied anew
     const std::pair<const char*, const char*> header[] = {
         {"CUSFACID", "CUSFACID"},   {"CUSFACNO", "CUSFACNO"}, {"INNO", "INNO"},
         {"TRADDRESS", "ADDRESS2"},  {"UNIFORM", "UNIFORM"},   {"BILLCORP", "BILLCORP"},

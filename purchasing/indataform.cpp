@@ -198,8 +198,6 @@ int TINDATAFORM::FindLineGoods(const QString& column, const QString& code) {
 
 void TINDATAFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
-double TINDATAFORM::PriceSlot(int slot) { return Rules().PriceSlots[static_cast<size_t>(slot)]; }
-
 void TINDATAFORM::bbtnInFinishClick() {
     if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;  // no document to finish
     Rules().bbtnFinishClick();
@@ -227,17 +225,6 @@ void TINDATAFORM::bnCntOKMClick() {
 }
 
 void TINDATAFORM::pmPrice1Popup() { pricePopup(); }
-
-void TINDATAFORM::Table2UNITIDChange() {
-    if (!lineHasGoods()) return;
-    const int id = Rules().FindGoodsNo(Table2().FieldValue(QStringLiteral("GOODSNO")).toString());
-    if (id < 0) {
-        ShowMessage(QStringLiteral("找不到此產品編號或者已經停用!!"));
-        throw EAbort();
-    }
-    // The unit name and the price suggestions follow the new unit.
-    Rules().FillGoodsLine(id);
-}
 
 std::optional<QString> TINDATAFORM::copyInNo(bool editing,
                                              const std::function<std::optional<QString>()>& shown,

@@ -35,10 +35,8 @@ class TINDATAFORM : public TDocForm {
     void BitBtn3Click();      // 代入借入單
     void DBEditW1DblClick();  // to the order
     void pmPrice1Popup();
-    void Table2UNITIDChange() override;
 
   protected:
-    double PriceSlot(int slot) override;
     int FindLineGoods(const QString& column, const QString& code) override;
     void FillLine(int goodsId) override;
     bool PartnerEntered(const QString& cusfacNo) override;

@@ -145,8 +145,7 @@ void TIndataRules::CopyInOrder(const QString& buyNo) {
         Abort();
     }
     const QScopedValueRollback<bool> copying(CopyingIn, true);
-    if (LineEditing()) Table2.Cancel();
-    for (Table2.First(); !Table2.IsEmpty();) Table2.Delete();
+    dropAllLines();
     for (int i = 0; i < order->FieldCount(); ++i)
         Table1.SetFieldValue(order->Fields()[i]->FieldName(), order->Fields()[i]->AsVariant());
     Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("O"));

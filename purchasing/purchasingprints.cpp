@@ -330,6 +330,6 @@ TDocPrintKind IndatabPrintKind() {
     k.terms = kReturnTerms;
     for (auto& f : k.amountFields) f = kAmountFields;
     k.discountOffOnPrePrinted = false;
-    k.refusesSpecOnPrePrinted = false;
+    k.refusesFormatOnPrePrinted = false;
     return k;
 }

@@ -5,7 +5,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QVBoxLayout>
 
 #include "basicdata/tchcusfacform.h"
@@ -15,24 +14,16 @@
 #include "core/displayformats.h"
 #include "core/mainform.h"
 #include "core/mainglobals.h"
-#include "core/rounding.h"
 #include "core/sharedroutines.h"
-#include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbcombobox.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
-#include "platform/ui/messagebox.h"
 #include "purchasing/buyform.h"
 
 namespace {
-
-QString ScalarText(const QString& sql) {
-    const auto q = OpenBound(*ProgramContext().database, sql);
-    return q->IsEmpty() ? QString() : q->Fields()[0]->AsString();
-}
 
 TDocFormNames InquiryNames() {
     TDocFormNames n;
@@ -104,10 +95,7 @@ TQUERYAFORM::TQUERYAFORM(QWidget* parent)
                                 headerEdits_.push_back(bill);
                                 place(QStringLiteral("是否開發票"), bill);
                             });
-    connectTwoGrids(
-        DBGRIDW2, [this](TDBGRIDW* grid) { LineMenuKey(grid); },
-        [this](TDBGRIDW* grid, const QPoint& at) { LineMenuMouse(grid, at); },
-        [this](int slot) { PriceChosen(slot); });
+    connectTwoGrids(DBGRIDW2);
     onClick(bbtnFinish, [this] { bbtnFinishClick(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
     // The sheet's dialog, by its registered name: one open dialog switches to this variant.
@@ -175,8 +163,6 @@ int TQUERYAFORM::FindLineGoods(const QString& column, const QString& code) {
 
 void TQUERYAFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
-double TQUERYAFORM::PriceSlot(int slot) { return Rules().PriceSlots[static_cast<size_t>(slot)]; }
-
 void TQUERYAFORM::bbtnFinishClick() {
     if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;
     Rules().bbtnFinishClick();
@@ -195,54 +181,4 @@ void TQUERYAFORM::BitBtn7Click() {
     if (!order) order = CreateForm<TBUYFORM>();
     order->SetWindowState(wsMaximized);
     order->Show();
-}
-
-void TQUERYAFORM::FormActivate() {
-    TDocForm::FormActivate();
-    const QString v = ScalarText(QStringLiteral("SELECT CHANGUNIT FROM SYSTEMS"));
-    if (v == QStringLiteral("N")) changeUnit_ = false;
-    if (v == QStringLiteral("Y")) changeUnit_ = true;
-}
-
-void TQUERYAFORM::openMenu(TDBGRIDW* grid, const QString& column, const QPoint& at, bool unitMenu) {
-    const bool upper = grid == DBGRIDW1;
-    const QString qty = upper ? QStringLiteral("TMP_QTYU") : QStringLiteral("QTYU");
-    const QString price = upper ? QStringLiteral("TMP_PRICEU") : QStringLiteral("PRICEU");
-    if (unitMenu && (column == QStringLiteral("UNIT") || column == qty) && MainForm) {
-        if (!Rules().LineEditing()) Table2().Edit();
-        popupUnitMenu(at);
-    } else if (column == price) {
-        if (!Rules().LineEditing()) Table2().Edit();
-        priceTarget_ = price;
-        priceMenu_->popup(at);
-    }
-}
-
-void TQUERYAFORM::LineMenuKey(TDBGRIDW* grid) {
-    if (!Rules().HeaderEditing() || !lineHasGoods() || !grid->SelectedField()) return;
-    // The price menu answers the space key whatever the settings say.
-    openMenu(grid, grid->SelectedField()->FieldName().toUpper(), QPoint(467, 290), changeUnit_);
-}
-
-void TQUERYAFORM::LineMenuMouse(TDBGRIDW* grid, const QPoint& at) {
-    if (!Rules().HeaderEditing() || !changeUnit_ || !lineHasGoods() || !grid->SelectedField())
-        return;
-    openMenu(grid, grid->SelectedField()->FieldName().toUpper(), at, true);
-}
-
-void TQUERYAFORM::PriceChosen(int slot) {
-    if (!Rules().LineEditing()) Table2().Edit();
-    Table2().SetFieldValue(
-        priceTarget_,
-        RoundDec(ScalarText(QStringLiteral("SELECT MFRAC FROM SYSTEMS")).toInt(), PriceSlot(slot)));
-}
-
-void TQUERYAFORM::Table2UNITIDChange() {
-    if (!lineHasGoods()) return;
-    const int id = Rules().FindGoodsNo(Table2().FieldValue(QStringLiteral("GOODSNO")).toString());
-    if (id < 0) {
-        ShowMessage(QStringLiteral("找不到此產品編號或者已經停用!!"));
-        throw EAbort();
-    }
-    Rules().FillGoodsLine(id);
 }

@@ -25,16 +25,8 @@ class TQUERYAFORM : public TDocForm {
     void bbtnFinishClick();
     void BitBtn4Click();  // 執行查詢
     void BitBtn7Click();  // 採購單
-    void Table2UNITIDChange() override;
-    void FormActivate() override;
-    // The space key or a mouse click on a line of either grid: the unit menu on the unit and the
-    // quantity of that side, the price menu on its price; a price chosen goes to that side.
-    void LineMenuKey(TDBGRIDW* grid);
-    void LineMenuMouse(TDBGRIDW* grid, const QPoint& at);
-    void PriceChosen(int slot);
 
   protected:
-    double PriceSlot(int slot) override;
     int FindLineGoods(const QString& column, const QString& code) override;
     void FillLine(int goodsId) override;
     bool PartnerEntered(const QString& cusfacNo) override;
@@ -43,8 +35,4 @@ class TQUERYAFORM : public TDocForm {
 
   private:
     void buildHeader(QWidget* panel);
-    void openMenu(TDBGRIDW* grid, const QString& column, const QPoint& at, bool unitMenu);
-
-    QString priceTarget_ = QStringLiteral("TMP_PRICEU");
-    bool changeUnit_ = true;  // SYSTEMS.CHANGUNIT
 };

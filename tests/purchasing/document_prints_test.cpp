@@ -222,7 +222,7 @@ TEST_F(DocumentPrints, SheetsPageEightLinesWithTotalsOnTheLastPage) {
         std::vector<bool> blank, totals;
     } cases[] = {
         {"R9", false, TSheetLayout::Plain, {8, 1}, {false, true}, {false, true}},
-        {"R9", false, TSheetLayout::Specification, {8, 1}, {false, true}, {false, true}},
+        {"R9", false, TSheetLayout::Format, {8, 1}, {false, true}, {false, true}},
         {"R9", false, TSheetLayout::PrePrinted, {8, 1}, {false, true}, {false, true}},
         {"R8", false, TSheetLayout::Plain, {8}, {true}, {true}},
         {"R0", false, TSheetLayout::Plain, {0}, {true}, {true}},
@@ -271,9 +271,9 @@ TEST_F(DocumentPrints, HidingAmountsAndDiscountsFollowsTheLayout) {
     EXPECT_FALSE(has(plain, "5%"));   // the tax rate goes in the plain layout
     EXPECT_TRUE(has(plain, "12"));    // the discount amount stays
     EXPECT_FALSE(has(plain, "190"));  // the line amount 2 × 100 × 95%
-    const auto spec = printOne(kind, "R1", TSheetLayout::Specification, options)[0];
-    EXPECT_TRUE(has(spec, "5%"));
-    EXPECT_FALSE(has(spec, "12"));
+    const auto withFormat = printOne(kind, "R1", TSheetLayout::Format, options)[0];
+    EXPECT_TRUE(has(withFormat, "5%"));
+    EXPECT_FALSE(has(withFormat, "12"));
 
     TSheetOptions noDiscount;
     noDiscount.noDiscount = true;
@@ -303,7 +303,7 @@ TEST_F(DocumentPrints, PrintScreenListsTheDocumentAndKeepsItsSettings) {
     screen->rbPrePrinted->setChecked(true);
     screen->chkFormata->setChecked(true);
     screen->btnPrintClick();
-    EXPECT_EQ(messages_, QStringList{TDocPrintForm::kNoSpecOnPrePrinted});
+    EXPECT_EQ(messages_, QStringList{TDocPrintForm::kNoFormatOnPrePrinted});
     EXPECT_EQ(printed_.size(), 1u);
 
     screen->Search->edtText1->SetText("NONE");
@@ -395,7 +395,7 @@ TEST_F(DocumentPrints, EachLayoutWritesAPdfWithItsTexts) {
         TSheetLayout layout;
         const char* expected;
     } cases[] = {{"plain", TSheetLayout::Plain, "進貨單號："},
-                 {"spec", TSheetLayout::Specification, "產品規格"},
+                 {"format", TSheetLayout::Format, "產品規格"},
                  {"preprinted", TSheetLayout::PrePrinted, "以下空白"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
