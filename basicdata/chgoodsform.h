@@ -24,7 +24,7 @@ class TCHGOODSFORM : public TForm {
     TEditW* Edit2;           // "產品名稱": part of the name
     TEditW* EditW3;          // "產品型態": first type filter
     TEditW* EditW5;          // "型態": second type filter
-    TEditW* EditW4;          // "規格": part of the specification
+    TEditW* EditW4;          // "規格": part of the goods format
     TMaskEditW* MaskEditW1;  // "日期": valid on
     QCheckBox* CheckBox1;    // "  停用": include stopped goods
     QPushButton* BitBtn1;    // "執行查詢"

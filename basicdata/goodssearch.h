@@ -1,5 +1,5 @@
 // GoodsSearch: the conditions of the goods picker and the statement they make on the caller's
-// query. Every typed value is a bound parameter; the number prefix, name and specification match
+// query. Every typed value is a bound parameter; the number prefix, name and format (規格) match
 // their own "%" and "_" literally.
 #pragma once
 

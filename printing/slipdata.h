@@ -67,7 +67,7 @@ struct SlipRunSelection {
 // The slips of a run that have a customer or vendor row, in number order.
 QStringList SlipRunNumbers(TDatabase& db, const SlipKind& kind, const SlipRunSelection& selection);
 
-// One printed line: the line's own copies of goods number, name and specification, and its
+// One printed line: the line's own copies of goods number, name and format (規格), and its
 // amount price × quantity × discount / 100, unrounded.
 struct SlipLine {
     QString goodsNo, goodsName, format, unit, note;

@@ -62,7 +62,7 @@ class TPG4FORM : public TSlipSheet {
     // terms labels never print.
     void PG4FormCreate(bool printMoney);
     void Fill(const SlipFill& fill, SlipFillWay way);
-    // The discount and specification columns, and the page as the dialog's margins give it.
+    // The discount and goods format (規格) columns, and the page as the dialog's margins give it.
     void PG4FormSetup(bool discount, bool format, double length, double top, double bottom,
                       double left, double right);
 };

@@ -363,7 +363,7 @@ TDocPrintKind OrderaPrintKind() {
     k.discountOffOnPrePrinted = false;
     k.discountMask[0] = k.discountMask[1] = QStringLiteral("##0");
     k.discountMask[2] = QString();
-    k.refusesSpecOnPrePrinted = false;
+    k.refusesFormatOnPrePrinted = false;
     k.prePrintedLength = 152.33;
     return k;
 }
@@ -439,7 +439,7 @@ TDocPrintKind OutdatbPrintKind() {
     k.noteGated[0] = false;
     k.noteGated[1] = k.noteGated[2] = true;
     k.discountOffOnPrePrinted = false;
-    k.refusesSpecOnPrePrinted = false;
+    k.refusesFormatOnPrePrinted = false;
     k.prePrintedLength = 152.33;
     return k;
 }

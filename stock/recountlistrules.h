@@ -25,7 +25,7 @@ struct TCountListRow {
     QVariant diffQty;     // RECOUNTQTY - STOCKQTY, null when never counted
     QVariant diffAmount;  // diffQty x GOODSCOST, null when never counted
 
-    // 產品名稱 of the grid: the name followed directly by the goods' specification.
+    // 產品名稱 of the grid: the name followed directly by the goods' format (規格).
     QString nameWithFormat() const { return goodsName + formata; }
 };
 

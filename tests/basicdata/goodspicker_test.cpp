@@ -100,7 +100,7 @@ TEST_F(GoodsPickerTest, EachBoxNarrowsTheSearch) {
              p->EditW5->setText("B");
          },
          {"A001", "B1%0", "B100"}},
-        {"specification", [](TCHGOODSFORM* p) { p->EditW4->setText("大"); }, {"B100"}},
+        {"format", [](TCHGOODSFORM* p) { p->EditW4->setText("大"); }, {"B100"}},
         {"warehouse 2: its stock and packages valid today",
          [](TCHGOODSFORM* p) { p->StoreFilter = 2; },
          {"B100", "S001"}},

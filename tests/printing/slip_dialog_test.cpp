@@ -254,7 +254,7 @@ TEST_F(SlipDialog, SavingASlipAsText) {
     EXPECT_EQ(bytes[0], bytes[1]);
     EXPECT_FALSE(bytes[0].replace("\r\n", "").contains('\n'));
     const QStringList lines = big5::decode(bytes[1]).split("\r\n");
-    // The line: number at 1.6 mm, name at 29.4, specification at 75.4 (kept on a saved slip),
+    // The line: number at 1.6 mm, name at 29.4, format at 75.4 (kept on a saved slip),
     // unit centred in 103.2-111.1, quantity, price, discount and amount right or centred in their
     // columns, note at 184.9; 1.8 mm a column, two columns a Chinese character.
     auto at = [](QString line, int column, const QString& text) {

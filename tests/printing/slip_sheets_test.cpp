@@ -1,5 +1,5 @@
 // The two slip sheets filled for one slip: the labels of each kind in each way, the money,
-// discount and specification options, the pages and the last page's footer on the pre-printed
+// discount and goods format (規格) options, the pages and the last page's footer on the pre-printed
 // paper.
 #include <gtest/gtest.h>
 
@@ -186,7 +186,7 @@ TEST_F(SlipSheets, WithoutMoneyNoPriceAmountOrTotalPrints) {
 
 // "折扣" and "產品規格" off drop their columns, centre the amount and name headers and widen the
 // name; the page takes the dialog's length and margins.
-TEST_F(SlipSheets, DiscountAndSpecificationOptionsAndMargins) {
+TEST_F(SlipSheets, DiscountAndGoodsFormatOptionsAndMargins) {
     TPG4FORM sheet;
     sheet.PG4FormSetup(true, true, 150, 1, 2, 3, 4);
     EXPECT_TRUE(sheet.Prints("QRDBText6"));

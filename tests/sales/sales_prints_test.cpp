@@ -329,7 +329,7 @@ TEST_F(SalesPrints, SheetsPageAndGateTheirTotalsByMember) {
          {true, true}},
         {OutdataPrintKind(),
          "S9",
-         TSheetLayout::Specification,
+         TSheetLayout::Format,
          {8, 1},
          {false, true},
          {false, true},
@@ -438,7 +438,7 @@ TEST_F(SalesPrints, PrePrintedWithGoodsFormatRefusedOnlyOnTheSlip) {
         screen->rbPrePrinted->setChecked(true);
         screen->chkFormata->setChecked(true);
         screen->btnPrintClick();
-        EXPECT_EQ(messages_.contains(TDocPrintForm::kNoSpecOnPrePrinted), c.refused);
+        EXPECT_EQ(messages_.contains(TDocPrintForm::kNoFormatOnPrePrinted), c.refused);
         EXPECT_EQ(printed_.size(), c.refused ? 0u : 1u);
         screen->Free();
     }
@@ -620,7 +620,7 @@ TEST_F(SalesPrints, EachLayoutWritesAPdfWithItsTexts) {
         TSheetLayout layout;
         const char* expected;
     } cases[] = {{"slip-plain", OutdataPrintKind(), "S9", TSheetLayout::Plain, "銷貨單號："},
-                 {"slip-spec", OutdataPrintKind(), "S9", TSheetLayout::Specification, "產品規格"},
+                 {"slip-format", OutdataPrintKind(), "S9", TSheetLayout::Format, "產品規格"},
                  {"slip-pre", OutdataPrintKind(), "S9", TSheetLayout::PrePrinted, "以下空白"},
                  {"order-plain", OrderaPrintKind(), "O12", TSheetLayout::Plain, "上述訂購物品"},
                  {"return-plain", OutdatbPrintKind(), "B9", TSheetLayout::Plain, "逾期概不退貨"}};
