@@ -29,20 +29,6 @@ inline TMoneyLine CashLine(double amount) {
 
 class SettleFixture : public StartFixture {
   protected:
-    // The action with a write failing at statement `at`; false when it wrote fewer statements
-    // and so succeeded.
-    static bool failingAt(int at, const std::function<void()>& action) {
-        int seen = 0;
-        zelvar::db::SetWriteFaultForTesting([&](const QString&) { return ++seen == at; });
-        bool failed = false;
-        try {
-            action();
-        } catch (const EDatabaseError&) {
-            failed = true;
-        }
-        zelvar::db::SetWriteFaultForTesting({});
-        return failed;
-    }
     // The tables outside `small` that the recorded plans (statement -> plan lines) read whole,
     // one line each with the statement and its plan.
     static QStringList grownScans(const std::map<QString, QStringList>& plans,

@@ -107,7 +107,7 @@ class StartFixture : public ::testing::Test {
     }
 
     // Runs action with its at-th write failing; false when it wrote fewer and so succeeded.
-    bool failingAt(int at, const std::function<void()>& action) {
+    static bool failingAt(int at, const std::function<void()>& action) {
         int seen = 0;
         zelvar::db::SetWriteFaultForTesting([&](const QString&) { return ++seen == at; });
         bool failed = false;
