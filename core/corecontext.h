@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/userprompts.h"
+
 class TDatabase;
 
 // The caption of the program's message boxes.
@@ -19,7 +21,23 @@ struct CoreContext {
     // the message is dropped.
     std::function<void(const QString& text, const QString& caption, int kind)> showMsg;
 
+    // How rules tell and ask the user. Unset: tells are dropped and questions get their default.
+    UserPrompts* prompts = nullptr;
+
     void message(const QString& text) const {
         if (showMsg) showMsg(text, kProductName, 1);
+    }
+    void tell(const QString& text, const QString& caption = kProductName) const {
+        if (prompts) prompts->Tell(text, caption);
+    }
+    void refuse(const QString& text, const QString& caption = kProductName) const {
+        if (prompts) prompts->Refuse(text, caption);
+    }
+    bool askYesNo(const QString& text, const QString& caption = kProductName,
+                  bool defaultYes = true) const {
+        return prompts ? prompts->AskYesNo(text, caption, defaultYes) : defaultYes;
+    }
+    bool askOkCancel(const QString& text, const QString& caption = kProductName) const {
+        return prompts ? prompts->AskOkCancel(text, caption) : true;
     }
 };

@@ -2,6 +2,7 @@
 #include "core/nonsharedata.h"
 
 #include "core/mainglobals.h"
+#include "core/messageboxprompts.h"
 #include "core/sharedroutines.h"
 #include "platform/db/abort.h"
 #include "platform/db/aliasconfig.h"
@@ -77,6 +78,7 @@ TNonShareData::TNonShareData(TDatabase* company) : company_(company) {
     ctx.showMsg = [](const QString& text, const QString& caption, int kind) {
         ShowMsg(text, caption, kind);
     };
+    ctx.prompts = MessageBoxPrompts::Instance();
 
     OpenAll();
     NonShareData = this;
