@@ -101,7 +101,7 @@ TzfMain::TzfMain(const SetupResources& resources, QWidget* parent)
     connect(edDirectory->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) { edDirectoryChange(folders_->filePath(index)); });
     connect(edDisk, &QComboBox::currentTextChanged, this, [this](const QString& root) {
-        edDirectory->setCurrentIndex(folders_->index(root));
+        edDirectory->setRootIndex(folders_->index(root));
     });
     connect(bnStart, &QPushButton::clicked, this, [this] { bnStartClick(); });
     OnCreate = [this] { FormCreate(); };
@@ -122,8 +122,7 @@ void TzfMain::FormCreate() {
     const QString folder = LocalPath(info_.defaultFolder);
     QDir parent = QFileInfo(folder).dir();
     while (!parent.exists() && !parent.isRoot()) parent.setPath(QFileInfo(parent.path()).path());
-    edDirectory->setCurrentIndex(folders_->index(parent.absolutePath()));
-    edDirectory->scrollTo(edDirectory->currentIndex());
+    edDirectory->setRootIndex(folders_->index(parent.absolutePath()));
     edPath->setText(folder);
 }
 
