@@ -17,7 +17,7 @@
 #include "retail/retailtables.h"
 #include "sales/salesforms.h"
 #include "sales/salestables.h"
-#include "stock/moveaform.h"
+#include "stock/slips/moveaform.h"
 #include "stock/stocktables.h"
 
 int main(int argc, char** argv) {

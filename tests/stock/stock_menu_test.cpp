@@ -3,7 +3,7 @@
 
 #include "core/menumap.h"
 #include "mainformfixture.h"
-#include "stock/moveaform.h"
+#include "stock/slips/moveaform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/mainglobals.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/tform.h"
-#include "stock/moveaform.h"
+#include "stock/slips/moveaform.h"
 
 template <class Base>
 class StockFormFixture : public Base {
