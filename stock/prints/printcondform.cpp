@@ -258,31 +258,6 @@ void TStockPrintForm::SaveSettingsClick() {
                       SignEdit->text());
     SaveSettingsButton->setEnabled(false);
 }
-
-void RegisterStockPrintForms() {
-    using Out = std::vector<TStockPrintForm::Output>;
-    const Out print = {{QStringLiteral("列　　印"), 0}};
-    auto child = [print](PrintMember (*member)()) {
-        return [member, print] {
-            return new TStockPrintForm(member(), print, true, TStockPrintForm::Window::Child);
-        };
-    };
-    FormRegistry::Register(QStringLiteral("QPC2FORM"), child(AssemblyOrderMember));
-    FormRegistry::Register(QStringLiteral("QPC3FORM"), child(MaterialIssueMember));
-    FormRegistry::Register(QStringLiteral("QPC6FORM"), child(AssemblyUsageMember));
-    FormRegistry::Register(QStringLiteral("QPC7FORM"), child(DismantlingOrderMember));
-    FormRegistry::Register(QStringLiteral("QPC8FORM"), child(DismantlingIssueMember));
-    FormRegistry::Register(QStringLiteral("QPG9FORM"), [] {
-        return new TStockPrintForm(
-            LendSlipMember(), {{QStringLiteral("預覽列印"), 0}, {QStringLiteral("直接套印"), 1}},
-            true, TStockPrintForm::Window::OwnFreed);
-    });
-    FormRegistry::Register(QStringLiteral("MovePrint"), [] {
-        return new TStockPrintForm(TransferSlipMember(), {{QStringLiteral("預覽列印"), 0}}, false,
-                                   TStockPrintForm::Window::OwnHidden);
-    });
-}
-
 bool OpenStockPrintForm(const QString& name, const QString& number, const QString& caption) {
     TForm* print = TForm::FindForm(name);
     if (!print) print = FormRegistry::Create(name);

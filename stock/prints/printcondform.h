@@ -67,10 +67,6 @@ class TStockPrintForm : public TForm {
     QString fileCode_;
 };
 
-// The print conditions of the stock folder under their component names: MovePrint, QPG9FORM,
-// QPC2FORM, QPC3FORM, QPC6FORM, QPC7FORM, QPC8FORM.
-void RegisterStockPrintForms();
-
 // Brings up the print conditions named name (one instance, maximised) with number in its
 // single-number box; a caption, when given, names the slip kind. False when the program has no
 // such form.

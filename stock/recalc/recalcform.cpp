@@ -492,7 +492,3 @@ void TRECALCFORM::ShowMovements() {
     view->ShowModal();
     view->Free();
 }
-
-void RegisterRecalcForms() {
-    FormRegistry::Register(QStringLiteral("RECALCFORM"), [] { return new TRECALCFORM; });
-}

@@ -85,5 +85,3 @@ class TRECALCFORM : public TForm {
 
 // The list's sheet "產品庫存成本明細表" over the list's fields, on "A4" or "DOT" paper.
 void BuildRecalcReport(Report& report, const QString& paperKind, const QString& printDate);
-
-void RegisterRecalcForms();

@@ -10,21 +10,7 @@
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/formregistry.h"
-#include "stock/slips/adjustform.h"
-#include "stock/workorders/assembleform.h"
-#include "stock/borrowlend/borrowform.h"
-#include "stock/workorders/decompform.h"
-#include "stock/slips/goodsioform.h"
-#include "stock/borrowlend/lendform.h"
 #include "stock/prints/printcondform.h"
-#include "stock/borrowlend/prisetf.h"
-#include "stock/borrowlend/qborrowform.h"
-#include "stock/count/qpb3form.h"
-#include "stock/lists/queryqtyform.h"
-#include "stock/recalc/recalcform.h"
-#include "stock/count/recountform.h"
-#include "stock/goodsstate/regoodstateform.h"
-#include "stock/workorders/workslipform.h"
 
 namespace {
 
@@ -85,28 +71,4 @@ TMOVEAFORM::TMOVEAFORM(QWidget* parent)
             [this] { Application::Guard([this] { Rules().NumberLeft(); }); });
     resize(800, 560);
     openRules();
-}
-
-void RegisterStockForms() {
-    FormRegistry::Register(QStringLiteral("MOVEAFORM"), [] { return new TMOVEAFORM; });
-    FormRegistry::Register(QStringLiteral("GOODSIOFORM"), [] { return new TGOODSIOFORM; });
-    FormRegistry::Register(QStringLiteral("RECOUNTFORM"), [] { return new TRECOUNTFORM; });
-    FormRegistry::Register(QStringLiteral("ADJUSTFORM"), [] { return new TADJUSTFORM; });
-    FormRegistry::Register(QStringLiteral("QUERYQTYFORM"), [] { return new TQUERYQTYFORM; });
-    FormRegistry::Register(QStringLiteral("BORROWFORM"), [] { return new TBORROWFORM; });
-    FormRegistry::Register(QStringLiteral("BORROWRFORM"), [] { return new TBORROWRFORM; });
-    FormRegistry::Register(QStringLiteral("LENDFORM"), [] { return new TLENDFORM; });
-    FormRegistry::Register(QStringLiteral("LENDRFORM"), [] { return new TLENDRFORM; });
-    FormRegistry::Register(QStringLiteral("QBORROWFORM"), [] { return new TQBORROWFORM(false); });
-    FormRegistry::Register(QStringLiteral("QLENDFORM"), [] { return new TQBORROWFORM(true); });
-    FormRegistry::Register(QStringLiteral("ReGoodStateForm"), [] { return new TReGoodStateForm; });
-    FormRegistry::Register(QStringLiteral("QPB3FORM"), [] { return new TQPB3FORM; });
-    FormRegistry::Register(QStringLiteral("PriSetF"), [] { return new TPriSetF; });
-    FormRegistry::Register(QStringLiteral("ASSEFORM"), [] { return new TASSEFORM; });
-    FormRegistry::Register(QStringLiteral("ASSEGETFORM"), [] { return NewAsseGetForm(); });
-    FormRegistry::Register(QStringLiteral("ASSEBAKFORM"), [] { return NewAsseBakForm(); });
-    FormRegistry::Register(QStringLiteral("DECOMPFORM"), [] { return new TDECOMPFORM; });
-    FormRegistry::Register(QStringLiteral("DECINFORM"), [] { return NewDecinForm(); });
-    RegisterStockPrintForms();
-    RegisterRecalcForms();
 }

@@ -13,6 +13,3 @@ class TMOVEAFORM : public TStockSlipForm {
     DBLookupComboBox* TargetBox = nullptr;  // 儲存之倉庫
     QPushButton* PrintButton = nullptr;     // 列　　印
 };
-
-// The forms of the stock slips, the count and the stock query, under their component names.
-void RegisterStockForms();

@@ -4,6 +4,7 @@
 #include "core/menumap.h"
 #include "mainformfixture.h"
 #include "stock/slips/moveaform.h"
+#include "stock/stockforms.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 
 #include "borrowfixture.h"
+#include "stock/stockforms.h"
 #include "stockformfixture.h"
 #include "core/dbgridw.h"
 #include "mainformfixture.h"

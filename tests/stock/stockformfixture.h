@@ -6,6 +6,7 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/tform.h"
 #include "stock/slips/moveaform.h"
+#include "stock/stockforms.h"
 
 template <class Base>
 class StockFormFixture : public Base {
