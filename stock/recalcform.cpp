@@ -26,7 +26,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/standardactions.h"
 #include "platform/ui/waitcursor.h"
-#include "stock/gridsheet.h"
+#include "reports/gridsheet.h"
 #include "stock/showcalccostform.h"
 #include "stock/stockprint.h"
 

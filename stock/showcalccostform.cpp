@@ -16,7 +16,7 @@
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportpreview.h"
 #include "platform/ui/application.h"
-#include "stock/gridsheet.h"
+#include "reports/gridsheet.h"
 #include "stock/recalcrules.h"
 #include "stock/stockprint.h"
 
