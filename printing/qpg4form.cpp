@@ -31,6 +31,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "printing/lists/listsforms.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -412,5 +413,6 @@ void TQPG4FORM::BitBtn3Click() {
 }
 
 void RegisterPrintingForms() {
+    RegisterListForms();
     FormRegistry::Register(QStringLiteral("QPG4FORM"), [] { return new TQPG4FORM; });
 }
