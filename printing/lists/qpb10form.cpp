@@ -153,7 +153,7 @@ bool TQPB10FORM::build() {
         return false;
     }
     SaveWorkRows(db(), tableOf(in.kind), rows);
-    built_ = true;
+    built_[int(in.kind)] = true;
     return true;
 }
 
@@ -172,7 +172,7 @@ void TQPB10FORM::RunClick() {
 }
 
 void TQPB10FORM::SaveClick() {
-    if (!built_ && !build()) return;
+    if (!built_[int(Kind())] && !build()) return;
     const QString file = SheetOutput::AskSaveName(this);
     if (file.isEmpty()) return;
     auto s = sheetOfWorkTable();

@@ -40,6 +40,6 @@ class TQPB10FORM : public TForm {
     // Checks and builds; false after a refusal (told to the user).
     bool build();
     std::unique_ptr<ReportSheet> sheetOfWorkTable();
-    bool built_ = false;
+    bool built_[2] = {false, false};  // by report kind, in this form
     StockReportGoods goods_;
 };
