@@ -2,8 +2,10 @@
 #include "printing/printingforms.h"
 
 #include "platform/ui/formregistry.h"
+#include "printing/lists/listsforms.h"
 #include "printing/qpg4form.h"
 
 void RegisterPrintingForms() {
+    RegisterListForms();
     FormRegistry::Register(QStringLiteral("QPG4FORM"), [] { return new TQPG4FORM; });
 }

@@ -93,12 +93,24 @@ class PeriodReportForm : public TForm {
     virtual std::unique_ptr<ReportSheet> sheet(int tab) = 0;
     // Steps of the progress (its maximum), known before the query runs.
     virtual int querySteps() { return 0; }
+    // What 轉文字檔 writes once the query ran: by default the sheet's text, to the file the
+    // save dialog gives.
+    virtual void saveText(int tab);
+    // After the grids were filled (a member styles its columns here).
+    virtual void gridsFilled() {}
+    // A button of the member's own, below the frame's.
+    QPushButton* addButton(const QString& caption);
+    // Fills the grids again from the last rows (after a member changed tabs_).
+    void showRows();
     // The tab's grid columns, changed by a member that switches columns.
     std::vector<ReportTab> tabs_;
     QVBoxLayout* layout_;
 
-  private:
+    // The query first when none has run; false when it was refused or cancelled.
     bool ensureQueried();
+
+  private:
+    QVBoxLayout* buttons_;
     std::vector<ReportRows> rows_;
     bool queried_ = false;
 };

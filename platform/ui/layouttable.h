@@ -36,6 +36,7 @@ enum class LayoutControl {
     Radio,        // one radio button per look-up item, the first one chosen
     TextRange,    // two line edits joined by "～"
     DateRange,    // two date edits joined by "～"
+    MonthRange,   // two month edits joined by "～"
     PickerRange,  // two read-only boxes, each with a "..." button and a hidden value
 };
 
