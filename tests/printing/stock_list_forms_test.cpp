@@ -21,7 +21,7 @@
 #include "printing/lists/qpb10form.h"
 #include "printing/lists/qpb1form.h"
 #include "printing/lists/qpb4form.h"
-#include "printing/qpg4form.h"
+#include "printing/printingforms.h"
 #include "reports/sheetoutput.h"
 
 namespace {

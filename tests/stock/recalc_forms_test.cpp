@@ -15,8 +15,8 @@
 #include "platform/text/big5.h"
 #include "recalcfixture.h"
 #include "reports/gridsheet.h"
-#include "stock/recalcform.h"
-#include "stock/showcalccostform.h"
+#include "stock/recalc/recalcform.h"
+#include "stock/recalc/showcalccostform.h"
 
 namespace {
 
