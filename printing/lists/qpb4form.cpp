@@ -44,10 +44,6 @@ TQPB4FORM::TQPB4FORM(QWidget* parent)
     : StockListForm("QPB4FORM", QStringLiteral("未銷貨記錄"), conditionRows(),
                     {{QStringLiteral("滯銷產品分析"), gridColumns()}}, {"B4", 2, 35, 8, false},
                     parent) {
-    QueryButton->setText(QStringLiteral("執行查詢"));
-    PrintButton->setText(QStringLiteral("列　　印"));
-    TextButton->setText(QStringLiteral("存　　檔"));
-    ExitButton->setText(QStringLiteral("離　　開"));
     ClearButton = addButton(QStringLiteral("清除條件"));
     connect(ClearButton, &QPushButton::clicked, this, [this] { ClearClick(); });
     Conditions->setItems("STORE", warehouses());

@@ -21,6 +21,10 @@ StockListForm::StockListForm(const QString& name, const QString& caption,
                              const std::vector<LayoutRow>& conditions, std::vector<ReportTab> tabs,
                              ListSettingsCode code, QWidget* parent)
     : PeriodReportForm(name, caption, conditions, 3, std::move(tabs), parent), code_(code) {
+    QueryButton->setText(QStringLiteral("執行查詢"));
+    PrintButton->setText(QStringLiteral("列　　印"));
+    TextButton->setText(QStringLiteral("存　　檔"));
+    ExitButton->setText(QStringLiteral("離　　開"));
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(new QLabel(QStringLiteral("報表名稱"), this));
     TitleEdit = new QLineEdit(this);
