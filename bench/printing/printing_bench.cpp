@@ -48,9 +48,11 @@ void seed(sqlite3* db, const std::string& header, const std::string& lines, cons
 
 struct ListsShop {
     BenchFolder folder;
+    QString alias;  // each shop's own: every folder takes the alias ZELVAR when it is made
 
     // lines: movement lines in all, spread over seven kinds.
-    explicit ListsShop(int lines) {
+    explicit ListsShop(int lines) : alias(QStringLiteral("LISTS%1").arg(lines)) {
+        AliasConfig::Add(alias, folder.folder);
         SchemaRegistry::Clear();
         RegisterEveryTable();
         SchemaRegistry::CreateMissing(folder.folder, false);
@@ -87,8 +89,10 @@ struct ListsShop {
     }
 };
 
+// Freed by main while the application object stands.
+std::map<int, std::unique_ptr<ListsShop>> shops;
+
 ListsShop& Shop(int lines) {
-    static std::map<int, std::unique_ptr<ListsShop>> shops;
     auto& shop = shops[lines];
     if (!shop) shop = std::make_unique<ListsShop>(lines);
     return *shop;
@@ -142,7 +146,9 @@ QByteArray monthlySql(sqlite3* db) {
 template <class Build>
 void layer(benchmark::State& state, int lines, Build build) {
     ListsShop& shop = Shop(lines);
-    TDatabase db(QStringLiteral("BENCHDB"), QStringLiteral("ZELVAR"));
+    // A later shop's folder set an alias file of its own; this shop's alias goes into it.
+    AliasConfig::Add(shop.alias, shop.folder.folder);
+    TDatabase db(QStringLiteral("BENCHDB") + shop.alias, shop.alias);
     db.Open();
     int rows = 0;
     for (auto _ : state) rows = build(db).size();
@@ -199,5 +205,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    shops.clear();
     return 0;
 }
