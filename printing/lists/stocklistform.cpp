@@ -39,14 +39,20 @@ StockListForm::StockListForm(const QString& name, const QString& caption,
     const int columns = int(tabs_[0].columns.size());
     QFont base = Grids[0]->font();
     ColumnFonts.assign(size_t(columns), base);
+    CellFonts.assign(size_t(columns), base);
     ColumnColours.assign(size_t(columns), QColor(Qt::black));
     for (int k = 0; k < code_.fontGroups && k < columns; ++k) {
         const ReportFontGroup g = ReadReportFontGroup(d, code_.rptno, k);
         QFont f = base;
         g.applyTo(f);
-        // An empty size row gives the titles 10 points (the cells keep their 8 below).
-        if (g.size == 0 && code_.colours) f.setPointSize(10);
+        QFont cell = f;
+        // An empty size row gives the titles 10 points and the cells 8.
+        if (g.size == 0 && code_.colours) {
+            f.setPointSize(10);
+            cell.setPointSize(8);
+        }
         ColumnFonts[size_t(k)] = f;
+        CellFonts[size_t(k)] = cell;
         if (code_.colours && g.hasColor) ColumnColours[size_t(k)] = g.color;
     }
     SaveSettingsButton->setEnabled(false);
@@ -71,9 +77,9 @@ QStringList StockListForm::warehouses() const {
 void StockListForm::gridsFilled() {
     QTableWidget* grid = Grids[0];
     for (int c = 0; c < grid->columnCount() && c < int(ColumnFonts.size()); ++c) {
-        QFont cell = ColumnFonts[size_t(c)];
+        const QFont& cell = CellFonts[size_t(c)];
         if (QTableWidgetItem* h = grid->horizontalHeaderItem(c)) {
-            h->setFont(cell);
+            h->setFont(ColumnFonts[size_t(c)]);
             h->setForeground(ColumnColours[size_t(c)]);
         }
         for (int r = 0; r < grid->rowCount(); ++r)
@@ -93,7 +99,7 @@ void StockListForm::ChooseColumnFont(int column) {
     else
         font = QFontDialog::getFont(&ok, font, this);
     if (!ok) return;
-    ColumnFonts[size_t(column)] = font;
+    ColumnFonts[size_t(column)] = CellFonts[size_t(column)] = font;
     gridsFilled();
     SaveSettingsButton->setEnabled(true);
 }

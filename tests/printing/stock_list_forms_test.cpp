@@ -115,6 +115,14 @@ TEST_F(ListForms, GoodsListQueriesTotalsSwitchesAColumnAndExportsTheGrid) {
 }
 
 TEST_F(ListForms, AColumnsFontIsKeptByTheSaveButton) {
+    // A group without a size gives its title 10 points and its cells 8.
+    SaveReportSetText(*db_, "B1", 4, QString());
+    {
+        TQPB1FORM form;
+        EXPECT_EQ(form.ColumnFonts[0].pointSize(), 10);
+        EXPECT_EQ(form.CellFonts[0].pointSize(), 8);
+        EXPECT_EQ(form.ColumnFonts[1].pointSize(), 9);
+    }
     TQPB1FORM form;
     StockListForm::FontChooser = [](QFont& f) {
         f.setFamily(QStringLiteral("標楷體"));
