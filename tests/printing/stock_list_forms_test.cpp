@@ -155,6 +155,17 @@ TEST_F(ListForms, UnsoldGoodsPrintTheirDelayAndClearTheirConditions) {
     EXPECT_EQ(form.Conditions->text("GOODSNO", 0), "G2");
     form.ClearClick();
     EXPECT_EQ(form.Conditions->text("GOODSNO", 0), QString());
+    {
+        ScriptedMessageBoxes boxes;
+        for (const char* bad : {"  /01/  ", "089/13/01", "089/02/30"}) {
+            form.Conditions->setText("SINCE", bad);
+            form.QueryButton->click();
+        }
+        EXPECT_EQ(boxes.Count(), 3);
+        EXPECT_TRUE(boxes.Texts().value(1).endsWith(QStringLiteral("是無效的民國日期")));
+        EXPECT_FALSE(form.Queried());
+        form.Conditions->setText("SINCE", QString());
+    }
     form.QueryButton->click();
     ASSERT_EQ(form.Grids[0]->rowCount(), 2);
     EXPECT_EQ(form.Grids[0]->item(0, 4)->text(), "55");
