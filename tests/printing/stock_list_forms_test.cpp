@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "core/reportset.h"
 #include "listsfixture.h"
@@ -180,7 +181,15 @@ TEST_F(ListForms, LedgerFormRefusesThenBuildsPrintsAndExports) {
     ScriptedMessageBoxes boxes;
     movement(1, "I1", "089/02/01", 5);
     TQPB10FORM form;
-    form.Conditions->setText("GOODS", "G1", 0);
+    ListPickerHook = [&](ListPicker kind, Picked& p) {
+        EXPECT_EQ(kind, ListPicker::Goods);
+        p.shown = "G1";
+        p.name = QStringLiteral("綠茶,大");
+        return true;
+    };
+    QTest::mouseDClick(form.Conditions->control("GOODS", 0), Qt::LeftButton);
+    EXPECT_EQ(form.Conditions->text("GOODS", 0), "G1");
+    EXPECT_EQ(form.FromName->text(), QStringLiteral("綠茶,大"));
     form.RunButton->click();
     EXPECT_EQ(boxes.Texts(), QStringList{"請輸入月份!"});
     EXPECT_TRUE(previews_.isEmpty());
