@@ -81,12 +81,9 @@ TQPB1FORM::TQPB1FORM(QWidget* parent)
                     parent) {
     Conditions->control("GOODSNO")->setToolTip(QStringLiteral("請注意產品編號的順序"));
     Conditions->control("GOODSNO", 1)->setToolTip(QStringLiteral("請注意產品編號的順序"));
-    QStringList buyers = {kAllBuyers};
-    {
-        auto q = OpenBound(db(), QStringLiteral("SELECT NAMEA FROM BUYER ORDER BY BUYERID"));
-        for (; !q->Eof(); q->Next()) buyers << q->Fields()[0]->AsString();
-    }
-    Conditions->setItems("BUYER", buyers);
+    Conditions->setItems("BUYER", QStringList{kAllBuyers} +
+                                      LookupList(db(), QStringLiteral("SELECT NAMEA FROM BUYER "
+                                                                      "ORDER BY BUYERID")));
     Conditions->setItems("STORE", warehouses());
     Conditions->onPick = [this](const QString& field, int side) {
         Picked p;

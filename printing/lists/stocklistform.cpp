@@ -68,10 +68,7 @@ StockListForm::StockListForm(const QString& name, const QString& caption,
 TDatabase& StockListForm::db() const { return *ProgramContext().database; }
 
 QStringList StockListForm::warehouses() const {
-    QStringList names;
-    auto q = OpenBound(db(), QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID"));
-    for (; !q->Eof(); q->Next()) names << q->Fields()[0]->AsString();
-    return names;
+    return LookupList(db(), QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID"));
 }
 
 void StockListForm::gridsFilled() {
