@@ -14,6 +14,7 @@
 #include "printing/qpg4form.h"
 #include "purchasing/indataform.h"
 #include "purchasing/purchasingtables.h"
+#include "retail/retailforms.h"
 #include "retail/retailtables.h"
 #include "sales/salesforms.h"
 #include "sales/salestables.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     RegisterAccountsForms();
     RegisterStockForms();
     RegisterPrintingForms();
+    RegisterRetailForms();
 
     RegisterBasicDataForms();
     RegisterPartnerForms();

@@ -304,6 +304,18 @@ int TSaleRules::FindGoodsInStore(const QString& typed) const {
     return q->IsEmpty() ? 0 : q->Fields()[0]->AsInteger();
 }
 
+// The first number at or after the text in number order is the first that begins with it, if
+// any does (no pattern: the text may hold "%" or "_").
+int TSaleRules::FindGoodsByPrefix(const QString& typed) const {
+    const QString text = typed.trimmed();
+    auto q = OpenBound(*ctx_.database,
+                       QStringLiteral("SELECT GOODSID, GOODSNO FROM GOODS WHERE GOODSNO >= :N "
+                                      "ORDER BY GOODSNO LIMIT 1"),
+                       {{"N", text}});
+    if (q->IsEmpty() || !q->Fields()[1]->AsString().startsWith(text)) return 0;
+    return q->Fields()[0]->AsInteger();
+}
+
 int TSaleRules::nextSubNo() const {
     int most = 0;
     for (const TSaleLine& l : s_.lines) most = std::max(most, l.subNo);
@@ -429,6 +441,29 @@ bool TSaleRules::SetLineNote(int index, const QString& note) {
         s_.lines[index].content())
         return false;
     s_.lines[index].note = note;
+    return true;
+}
+
+bool TSaleRules::SetLineGoods(int index, int goodsId) {
+    if (!Editing() || index < 0 || index >= static_cast<int>(s_.lines.size()) ||
+        s_.lines[index].content())
+        return false;
+    auto g = OpenBound(*ctx_.database,
+                       QStringLiteral("SELECT GOODSNO, GOODSNAME, UNIT3, GOODSCOST, GOODSTYPE FROM "
+                                      "GOODS WHERE GOODSID = :G"),
+                       {{"G", goodsId}});
+    if (g->IsEmpty()) return false;
+    const QVariantMap r = RowByName(*g);
+    TSaleLine& line = s_.lines[index];
+    line.goodsId = goodsId;
+    line.goodsNo = r.value("GOODSNO").toString();
+    line.goodsName = r.value("GOODSNAME").toString();
+    line.unit = r.value("UNIT3").toString();
+    line.goodsCost = r.value("GOODSCOST").toDouble();
+    line.goodsType = r.value("GOODSTYPE").toString();
+    s_.lines.erase(s_.lines.begin() + index + 1, s_.lines.begin() + blockEnd(index));
+    expand(index, 0);
+    recalc();
     return true;
 }
 

@@ -109,6 +109,8 @@ class TSaleRules {
     // The goods of that number among those the warehouse stocks and the packages valid today
     // (stopped goods only when the settings offer them); 0 for none.
     int FindGoodsInStore(const QString& typed) const;
+    // The first goods whose number begins with the text; 0 for none.
+    int FindGoodsByPrefix(const QString& typed) const;
     // A line of the goods at its retail (member) price and quantity 1, followed by its content
     // lines; returns its index.
     int AddGoods(int goodsId);
@@ -118,6 +120,8 @@ class TSaleRules {
     bool SetLinePrice(int index, double price);
     bool SetLinePercent(int index, double percent);
     bool SetLineNote(int index, const QString& note);
+    // Another goods on a typed line; its price stays.
+    bool SetLineGoods(int index, int goodsId);
     // Deletes a typed line with its content lines; a content line is refused (false).
     bool DeleteLine(int index);
     double LineSum() const;
