@@ -107,7 +107,9 @@ RetailSlipPanel::RetailSlipPanel(QWidget* parent) : QWidget(parent) {
     auto* head = new QGridLayout;
     int at = 0;
     auto place = [&](const QString& caption, QWidget* w, int span = 1) {
-        head->addWidget(new QLabel(caption, this), at / 4, (at % 4) * 2);
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(w);  // "(&U)": Alt+U goes to the box
+        head->addWidget(label, at / 4, (at % 4) * 2);
         head->addWidget(w, at / 4, (at % 4) * 2 + 1, 1, span);
         at += span;
     };
@@ -709,6 +711,7 @@ void RetailSlipPanel::showLines() {
                 (real || c == cGoodsNo);
             item->setFlags(editable ? item->flags() | Qt::ItemIsEditable
                                     : item->flags() & ~Qt::ItemIsEditable);
+            if (!editable) item->setBackground(palette().alternateBase());
             if (c == cPrice || c == cQty || c == cPercent || c == cAmount || c == cCost)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             LinesGrid->setItem(r, c, item);
