@@ -241,6 +241,36 @@ TEST_F(RetailForm, BadInputOnTheSlipTabIsRefusedAndLosesNothing) {
     EXPECT_EQ(count("RETAILS") + count("RETAILSS"), 0);
 }
 
+// F10 shows the cost column to a cashier who may see costs, and to no one else; the grid's
+// column layout comes back the next time the window opens.
+TEST_F(RetailForm, TheCostColumnAndTheGridLayout) {
+    signInAtTheCounter();
+    RetailSlipPanel* s = form_->SlipPanel;
+    s->LinesGrid->setFocus();
+    EXPECT_TRUE(s->LinesGrid->isColumnHidden(RetailSlipPanel::cCost));
+    key(Qt::Key_F10);
+    EXPECT_FALSE(s->LinesGrid->isColumnHidden(RetailSlipPanel::cCost));
+    key(Qt::Key_F10);
+    EXPECT_TRUE(s->LinesGrid->isColumnHidden(RetailSlipPanel::cCost));
+    s->LinesGrid->setColumnWidth(RetailSlipPanel::cName, 333);
+    form_->HandOverCounted = true;
+    QPointer<TForm> closing = form_;
+    form_->Close();
+    QApplication::processEvents();
+    ASSERT_FALSE(closing);
+    form_ = nullptr;
+
+    exec("UPDATE USERA SET CANAGREE = 'False'");
+    form_ = qobject_cast<TRETAILFORM*>(FormRegistry::Create("RETAILFORM"));
+    form_->Show();
+    QApplication::setActiveWindow(form_);
+    EXPECT_EQ(form_->SlipPanel->LinesGrid->columnWidth(RetailSlipPanel::cName), 333);
+    signInAtTheCounter();
+    form_->SlipPanel->LinesGrid->setFocus();
+    key(Qt::Key_F10);
+    EXPECT_TRUE(form_->SlipPanel->LinesGrid->isColumnHidden(RetailSlipPanel::cCost));
+}
+
 // The simple point of sale signs in with both ports and closes.
 TEST_F(RetailForm, TheSimpleSignInWritesTheShiftAndCloses) {
     QPointer<TForm> simple = FormRegistry::Create("SRETAIL");
