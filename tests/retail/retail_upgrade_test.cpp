@@ -18,8 +18,8 @@ TEST_F(RetailUpgrade, AnOlderDatabaseGainsTheStoreTablesWithTheirShippedRows) {
     ASSERT_EQ(
         sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(), &older),
         SQLITE_OK);
-    for (const char* table : {"RETAILU", "CHANGEA", "RETAILS", "RETAILSS", "TURNOVER", "PHRASE08",
-                              "PHRASE09"}) {
+    for (const char* table :
+         {"RETAILU", "CHANGEA", "RETAILS", "RETAILSS", "TURNOVER", "PHRASE08", "PHRASE09"}) {
         for (const QString& sql :
              {QStringLiteral("DROP TABLE %1").arg(table),
               QStringLiteral("DELETE FROM zelvar_fields WHERE tbl = '%1'").arg(table),
@@ -44,8 +44,9 @@ TEST_F(RetailUpgrade, AnOlderDatabaseGainsTheStoreTablesWithTheirShippedRows) {
         EXPECT_EQ(count(table), 0) << table;
 
     // Two counters whose shifts carry one number each keep their hand-over.
-    exec("INSERT INTO TURNOVER (CounterId, RETAILID, TurnId, RealMoney) VALUES (0, 5, 1, 100), "
-         "(1, 5, 1, 200)");
+    exec(
+        "INSERT INTO TURNOVER (CounterId, RETAILID, TurnId, RealMoney) VALUES (0, 5, 1, 100), "
+        "(1, 5, 1, 200)");
     EXPECT_EQ(count("TURNOVER"), 2);
     EXPECT_THROW(exec("INSERT INTO TURNOVER (CounterId, RETAILID, TurnId) VALUES (1, 5, 1)"),
                  EDatabaseError);
