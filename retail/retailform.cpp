@@ -114,6 +114,7 @@ void TRETAILFORM::SignedIn() {
 
 void TRETAILFORM::SignOutClick() {
     if (sale_ && sale_->Editing()) SlipPanel->SaveClick();
+    if (sale_ && sale_->Editing()) return;  // refused: the slip stays on the screen
     if (!shift_->SignOut(HandOverCounted)) return;
     SlipPanel->SetRules(nullptr);
     sale_.reset();

@@ -425,8 +425,9 @@ bool RetailSlipPanel::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
 
 void RetailSlipPanel::NewSlipClick() {
     if (!rules_ || rules_->state() == TSaleRules::State::Adding) return;
-    if (rules_->Editing()) rules_->Cancel();
-    if (!rules_->NewSale()) return;
+    // A slip being edited is saved first, as leaving it would.
+    if (rules_->Editing()) SaveClick();
+    if (rules_->Editing() || !rules_->NewSale()) return;
     TaxIncludedBox->setChecked(false);
     pending_ = true;
     ShowSale();

@@ -398,11 +398,17 @@ void TSaleRules::expand(int at, int depth) {
     }
 }
 
-bool TSaleRules::SetLineQty(int index, double qty) {
+TSaleLine* TSaleRules::typedLine(int index) {
     if (!Editing() || index < 0 || index >= static_cast<int>(s_.lines.size()) ||
         s_.lines[index].content())
-        return false;
-    TSaleLine& line = s_.lines[index];
+        return nullptr;
+    return &s_.lines[index];
+}
+
+bool TSaleRules::SetLineQty(int index, double qty) {
+    TSaleLine* typed = typedLine(index);
+    if (!typed) return false;
+    TSaleLine& line = *typed;
     line.qty = qty;
     line.moneyA = RetailLineAmount(line.qty, line.price, line.percent);
     // A package's content follows its quantity: the old content goes, the new one comes.
@@ -415,39 +421,32 @@ bool TSaleRules::SetLineQty(int index, double qty) {
 }
 
 bool TSaleRules::SetLinePrice(int index, double price) {
-    if (!Editing() || index < 0 || index >= static_cast<int>(s_.lines.size()) ||
-        s_.lines[index].content())
-        return false;
-    TSaleLine& line = s_.lines[index];
-    line.price = price;
-    line.moneyA = RetailLineAmount(line.qty, line.price, line.percent);
+    TSaleLine* line = typedLine(index);
+    if (!line) return false;
+    line->price = price;
+    line->moneyA = RetailLineAmount(line->qty, line->price, line->percent);
     recalc();
     return true;
 }
 
 bool TSaleRules::SetLinePercent(int index, double percent) {
-    if (!Editing() || index < 0 || index >= static_cast<int>(s_.lines.size()) ||
-        s_.lines[index].content())
-        return false;
-    TSaleLine& line = s_.lines[index];
-    line.percent = percent;
-    line.moneyA = RetailLineAmount(line.qty, line.price, line.percent);
+    TSaleLine* line = typedLine(index);
+    if (!line) return false;
+    line->percent = percent;
+    line->moneyA = RetailLineAmount(line->qty, line->price, line->percent);
     recalc();
     return true;
 }
 
 bool TSaleRules::SetLineNote(int index, const QString& note) {
-    if (!Editing() || index < 0 || index >= static_cast<int>(s_.lines.size()) ||
-        s_.lines[index].content())
-        return false;
-    s_.lines[index].note = note;
+    TSaleLine* line = typedLine(index);
+    if (!line) return false;
+    line->note = note;
     return true;
 }
 
 bool TSaleRules::SetLineGoods(int index, int goodsId) {
-    if (!Editing() || index < 0 || index >= static_cast<int>(s_.lines.size()) ||
-        s_.lines[index].content())
-        return false;
+    if (!typedLine(index)) return false;
     auto g = OpenBound(*ctx_.database,
                        QStringLiteral("SELECT GOODSNO, GOODSNAME, UNIT3, GOODSCOST, GOODSTYPE FROM "
                                       "GOODS WHERE GOODSID = :G"),
@@ -468,9 +467,7 @@ bool TSaleRules::SetLineGoods(int index, int goodsId) {
 }
 
 bool TSaleRules::DeleteLine(int index) {
-    if (!Editing() || index < 0 || index >= static_cast<int>(s_.lines.size()) ||
-        s_.lines[index].content())
-        return false;
+    if (!typedLine(index)) return false;
     s_.lines.erase(s_.lines.begin() + index, s_.lines.begin() + blockEnd(index));
     recalc();
     return true;

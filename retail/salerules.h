@@ -143,8 +143,9 @@ class TSaleRules {
 
   private:
     void recalc();
-    void expand(int at, int depth);  // content lines of the package line at `at`
-    int blockEnd(int index) const;   // one past the package's last content line
+    void expand(int at, int depth);   // content lines of the package line at `at`
+    int blockEnd(int index) const;    // one past the package's last content line
+    TSaleLine* typedLine(int index);  // a line the cashier typed, while editing; else none
     int nextSubNo() const;
     TSale readStored(const QString& no) const;
     void write(const TSale& next);
