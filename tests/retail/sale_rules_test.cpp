@@ -7,6 +7,7 @@
 #include "platform/devices/devices.h"
 #include "retail/receipt.h"
 #include "retailfixture.h"
+#include "stock/recalc/recalcrules.h"
 
 namespace {
 
@@ -273,6 +274,30 @@ TEST_F(SaleRules, AFailureAtAnyWriteLeavesTheDatabaseAsBefore) {
     }
     EXPECT_EQ(stock(11), 10);
     EXPECT_EQ(count("RETAILS"), 0);
+}
+
+// The stock recalculation counts what the slips moved: completed ones, edits once, and nothing
+// of an unconfirmed slip; so recalculating changes no quantity.
+TEST_F(SaleRules, RecalculatingTheStockAfterSlipsChangesNoQuantity) {
+    signIn();
+    ringUp({"G1", "B1", "P1"});
+    ASSERT_TRUE(sale_->Complete());
+    ASSERT_TRUE(sale_->Edit());
+    sale_->SetLineQty(0, 3);
+    sale_->SetTender(1, 1000);
+    ASSERT_TRUE(sale_->Complete());
+    ringUp({"G2", "F1"});
+    prompts_.Answer(false);
+    ASSERT_TRUE(sale_->Complete());  // unconfirmed
+    const QString before = rows("SELECT STOREID, GOODSID, STOCKQTY FROM STOCK ORDER BY 1, 2");
+    EXPECT_EQ(stock(11), 10 - 3 - 2);
+    std::vector<TStockRow> all;
+    auto q = OpenBound(*db_, "SELECT STOREID, GOODSID, STARTQTY FROM STOCK");
+    for (q->First(); !q->Eof(); q->Next())
+        all.push_back(
+            {q->Fields()[0]->AsInteger(), q->Fields()[1]->AsInteger(), q->Fields()[2]->AsFloat()});
+    RecalcStockQty(*db_, all);
+    EXPECT_EQ(rows("SELECT STOREID, GOODSID, STOCKQTY FROM STOCK ORDER BY 1, 2"), before);
 }
 
 TEST_F(SaleRules, ADrawerThatCannotBeOpenedIsRecordedNotShown) {
