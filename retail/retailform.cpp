@@ -75,6 +75,7 @@ TRETAILFORM::TRETAILFORM(QWidget* parent)
             canClose = false;
         }
     };
+    OnClose = [](TCloseAction& action) { action = caFree; };
     FormLayoutStore(this, {QStringLiteral("LinesGrid.Columns")}).Attach();
 }
 

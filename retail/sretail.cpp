@@ -19,6 +19,7 @@ TSRETAIL::TSRETAIL(QWidget* parent)
     layout->addWidget(SignInPanel);
     SignInPanel->OnSignedIn = [this] { SignedIn(); };
     OnCreate = [this] { FormCreate(); };
+    OnClose = [](TCloseAction& action) { action = caFree; };
 }
 
 TSRETAIL::~TSRETAIL() = default;

@@ -2,9 +2,14 @@
 // member and tax-inclusive prices, tenders and change, completion with its stock, same-day
 // edits, deletion, and a failure at any write of a save or delete.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "core/dravdberrreg.h"
 #include "platform/devices/devices.h"
+#include "platform/text/big5.h"
 #include "retail/receipt.h"
 #include "retailfixture.h"
 #include "stock/recalc/recalcrules.h"
@@ -300,18 +305,25 @@ TEST_F(SaleRules, RecalculatingTheStockAfterSlipsChangesNoQuantity) {
     EXPECT_EQ(rows("SELECT STOREID, GOODSID, STOCKQTY FROM STOCK ORDER BY 1, 2"), before);
 }
 
+// A drawer port that cannot be opened sends nothing and says nothing: the sale stays saved, and
+// the error record tells the shop why the drawer stayed shut.
 TEST_F(SaleRules, ADrawerThatCannotBeOpenedIsRecordedNotShown) {
-    Registry::setStorageFolder(dir_.path() + "/registry");
     signIn();
-    FakeCashDrawer drawer;
-    sale_->OpenDrawer(drawer, "RETAILFORM");
-    EXPECT_EQ(drawer.opened, 1);
-    drawer.working = false;
+    ringUp({"G1"});
+    ASSERT_TRUE(sale_->Complete());
+    prompts_.texts.clear();
+    FakeCashDrawer fake;
+    sale_->OpenDrawer(fake, "RETAILFORM");
+    EXPECT_EQ(fake.opened, 1);
+    QtSerialLine line;
+    SerialCashDrawer drawer(line, "/dev/no-such-tty");
     sale_->OpenDrawer(drawer, "RETAILFORM");
     EXPECT_TRUE(prompts_.texts.isEmpty());
+    EXPECT_EQ(scalar("SELECT SALEDATE FROM RETAILS").toString(), "114/11/05");
     TDravDBErrReg ring;
     EXPECT_EQ(ring.CurrentRecord.FormName, "RETAILFORM");
-    EXPECT_TRUE(ring.CurrentRecord.ErrorMsg.startsWith("錢櫃機無法開啟"));
+    EXPECT_TRUE(ring.CurrentRecord.ErrorMsg.startsWith("錢櫃機無法開啟"))
+        << ring.CurrentRecord.ErrorMsg.toStdString();
 }
 
 // Nine lines print on two pages: seven items, then two and ten empty lines, each page with its
@@ -351,6 +363,42 @@ TEST(Receipt, NineLinesPrintTwoPagesEachWithItsOwnFooter) {
     printer.lines.clear();
     EXPECT_FALSE(PrintReceipt(printer, r));
     EXPECT_EQ(printer.lines.size(), 1);  // nothing after the first line that could not go
+}
+
+// The nine-line receipt through the real serial line on a pseudo-terminal: each printed line a
+// transmission of its own, two page ends.
+TEST(Receipt, NineLinesReachTheSerialPrinterAsTwoPages) {
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    termios t{};
+    tcgetattr(slave, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave, TCSANOW, &t);
+    TReceipt r;
+    r.stamp = "2025/11/05:14:30:05";
+    r.storeName = "主倉庫";
+    r.saleNo = "114110001";
+    for (int i = 1; i <= 9; ++i) r.lines.push_back({"筆", "10", "1", "10"});
+    QtSerialLine line;
+    SerialReceiptPrinter printer(line, QString::fromLocal8Bit(name));
+    ASSERT_TRUE(PrintReceipt(printer, r));
+    QByteArray got;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) break;
+        char buf[4096];
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, n);
+    }
+    close(master);
+    close(slave);
+    EXPECT_EQ(got.count("\x1b\x1bVB\r"), 2);
+    EXPECT_EQ(got.count("\x1b\x1bPB1"), 2 * (4 + 14 + 2));
+    EXPECT_EQ(got.count(big5::encode("  7 項合計: $70")), 1);
+    EXPECT_EQ(got.count(big5::encode("  2 項合計: $20")), 1);
+    EXPECT_FALSE(got.contains(big5::encode("統一編號")));
 }
 
 }  // namespace
