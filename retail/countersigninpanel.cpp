@@ -17,6 +17,7 @@
 #include "platform/db/query.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
+#include "platform/ui/big5limit.h"
 #include "retail/shiftrules.h"
 
 namespace {
@@ -98,7 +99,7 @@ CounterSignInPanel::CounterSignInPanel(TShiftRules& rules, bool printerPort, QWi
     ShiftEdit = shown(this, "ShiftEdit");
     CashierEdit = new QLineEdit(this);
     CashierEdit->setObjectName(QStringLiteral("CashierEdit"));
-    CashierEdit->setMaxLength(10);
+    LimitBig5(CashierEdit, 10);
     NoteEdit = new QLineEdit(this);
     NoteEdit->setObjectName(QStringLiteral("NoteEdit"));
     OpeningEdit = shown(this, "OpeningEdit");

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -28,8 +29,10 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/devices/devices.h"
+#include "platform/text/big5.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
+#include "platform/ui/big5limit.h"
 #include "platform/ui/tform.h"
 #include "platform/ui/waitcursor.h"
 
@@ -65,6 +68,18 @@ class GridKeys : public QObject {
 
   private:
     std::function<bool(QKeyEvent*)> handler_;
+};
+
+// The note cell takes no more than its stored width (12 Big5 bytes), so nothing typed is cut.
+class NoteDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) LimitBig5(line, 12);
+        return editor;
+    }
 };
 
 }  // namespace
@@ -134,7 +149,7 @@ RetailSlipPanel::RetailSlipPanel(QWidget* parent) : QWidget(parent) {
     SalesCombo = new QComboBox(this);
     SalesCombo->setObjectName(QStringLiteral("SalesCombo"));
     UniformEdit = box(this, "UniformEdit", false);
-    UniformEdit->setMaxLength(8);
+    LimitBig5(UniformEdit, 8);
     DiscountEdit = box(this, "DiscountEdit", false);
     TaxEdit = box(this, "TaxEdit", false);
     TotalEdit = box(this, "TotalEdit", true);
@@ -202,6 +217,7 @@ RetailSlipPanel::RetailSlipPanel(QWidget* parent) : QWidget(parent) {
     LinesGrid->setHorizontalHeaderLabels(
         {"產品編號", "產品名稱", "單價", "數量", "單位", "折扣數", "金額", "成本", "備註"});
     LinesGrid->setColumnHidden(cCost, true);
+    LinesGrid->setItemDelegateForColumn(cNote, new NoteDelegate(LinesGrid));
     LinesGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     LinesGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                                QAbstractItemView::EditKeyPressed);
@@ -593,7 +609,7 @@ void RetailSlipPanel::cellChanged(int row, int column, const QString& text) {
             rules_->SetLinePercent(row, typedNumber(text));
             break;
         case cNote:
-            rules_->SetLineNote(row, text.left(12));
+            rules_->SetLineNote(row, big5::cut(text, 12));
             break;
         default:
             break;
