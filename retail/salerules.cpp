@@ -420,22 +420,21 @@ bool TSaleRules::SetLineQty(int index, double qty) {
     return true;
 }
 
-bool TSaleRules::SetLinePrice(int index, double price) {
+bool TSaleRules::changeLine(int index, const std::function<void(TSaleLine&)>& change) {
     TSaleLine* line = typedLine(index);
     if (!line) return false;
-    line->price = price;
+    change(*line);
     line->moneyA = RetailLineAmount(line->qty, line->price, line->percent);
     recalc();
     return true;
 }
 
+bool TSaleRules::SetLinePrice(int index, double price) {
+    return changeLine(index, [price](TSaleLine& l) { l.price = price; });
+}
+
 bool TSaleRules::SetLinePercent(int index, double percent) {
-    TSaleLine* line = typedLine(index);
-    if (!line) return false;
-    line->percent = percent;
-    line->moneyA = RetailLineAmount(line->qty, line->price, line->percent);
-    recalc();
-    return true;
+    return changeLine(index, [percent](TSaleLine& l) { l.percent = percent; });
 }
 
 bool TSaleRules::SetLineNote(int index, const QString& note) {

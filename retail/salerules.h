@@ -146,6 +146,8 @@ class TSaleRules {
     void expand(int at, int depth);   // content lines of the package line at `at`
     int blockEnd(int index) const;    // one past the package's last content line
     TSaleLine* typedLine(int index);  // a line the cashier typed, while editing; else none
+    // A typed line changed, its amount and the slip's totals following; false for none.
+    bool changeLine(int index, const std::function<void(TSaleLine&)>& change);
     int nextSubNo() const;
     TSale readStored(const QString& no) const;
     void write(const TSale& next);
