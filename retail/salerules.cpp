@@ -518,7 +518,7 @@ bool TSaleRules::Complete() {
     } catch (const EAbort&) {
         return false;
     }
-    Load(next.no);
+    Load(s_.no);  // the number it was stored under, drawn again when another till took it
     return true;
 }
 

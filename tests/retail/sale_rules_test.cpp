@@ -243,6 +243,26 @@ TEST_F(SaleRules, ASameDayEditMovesStockOnceInTotal) {
     EXPECT_EQ(stock(11), 10);
 }
 
+// Two tills draw the same number: the second to complete takes the next one, and each shows
+// its own slip.
+TEST_F(SaleRules, ANumberTakenMeanwhileIsDrawnAgain) {
+    signIn();
+    TSaleRules other(ctx_, TTillShift{shift_->CounterId(), shift_->RetailId(), 1});
+    ringUp({"G1"});
+    ASSERT_TRUE(other.NewSale());
+    EXPECT_EQ(other.sale().no, sale_->sale().no);
+    other.AddGoods(12);
+    other.SetSalesperson(7, "王小明");
+    other.SetTender(1, 50);
+    ASSERT_TRUE(sale_->Complete());
+    ASSERT_TRUE(other.Complete());
+    EXPECT_NE(other.sale().no, sale_->sale().no);
+    EXPECT_EQ(other.sale().lines.at(0).goodsNo, "G2");
+    EXPECT_EQ(rows("SELECT L.GOODSNO FROM RETAILS H JOIN RETAILSS L ON L.SALENO = H.SALENO "
+                   "ORDER BY H.SQNO"),
+              "G1|\nG2|\n");
+}
+
 // A write failing at each statement of a completion, an edit's save and a delete: the database
 // stays as it was and the slip as typed; then the action succeeds.
 TEST_F(SaleRules, AFailureAtAnyWriteLeavesTheDatabaseAsBefore) {
