@@ -65,7 +65,6 @@ TRETAILFORM::TRETAILFORM(QWidget* parent)
             shift_->Reset();  // the prepared shift row was never written
             return;
         }
-        if (sale_ && sale_->Editing()) sale_->Cancel();
         if (!ProgramContext().askOkCancel(kLeaveQuestion)) {
             canClose = false;
             return;
@@ -73,7 +72,9 @@ TRETAILFORM::TRETAILFORM(QWidget* parent)
         if (!HandOverCounted) {
             ProgramContext().refuse(kNotHandedOver);
             canClose = false;
+            return;
         }
+        if (sale_ && sale_->Editing()) sale_->Cancel();
     };
     OnClose = [](TCloseAction& action) { action = caFree; };
     FormLayoutStore(this, {QStringLiteral("LinesGrid.Columns")}).Attach();

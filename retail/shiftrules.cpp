@@ -148,7 +148,7 @@ bool TShiftRules::QueryCounter(const QString& counterName) {
 }
 
 bool TShiftRules::SignIn() {
-    if (!prepared_) return false;
+    if (!prepared_ || signedIn_) return false;
     if (new_.storeId <= 0) {
         ctx_.refuse(kNoStore);
         return false;
