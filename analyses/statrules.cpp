@@ -1,8 +1,6 @@
 // Period bounds, shares and scratch tables of the statistics.
 #include "analyses/statrules.h"
 
-#include <cmath>
-
 #include "core/boundstatement.h"
 #include "core/rounding.h"
 #include "reports/conditions.h"
@@ -17,11 +15,6 @@ StatPeriod BindPeriod(const QString& typedStart, const QString& typedEnd, const 
 QVariant Share(double part, double whole, int decimals) {
     if (whole == 0) return {};
     return RoundEven(part / whole * 100, decimals);
-}
-
-double RoundHalfUpCut(double x) {
-    const double whole = std::trunc(x);
-    return (x - whole >= 0.5 ? whole + 1 : whole) + 0.0;
 }
 
 QString ScratchName(ScratchTable t) {
