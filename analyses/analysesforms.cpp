@@ -2,9 +2,11 @@
 #include "analyses/analysesforms.h"
 
 #include "analyses/goods/goodsforms.h"
+#include "analyses/goods/goodsprofitform.h"
 #include "analyses/party/partyforms.h"
 
 void RegisterAnalysesForms() {
     RegisterPartyReportForms();
     RegisterGoodsReportForms();
+    RegisterGoodsProfitForms();
 }
