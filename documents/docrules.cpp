@@ -537,7 +537,11 @@ void ShowLinesFrom(TTable& lines, const QString& storage) {
 void NormalizeHeaderDate(TTable& header, const QString& field) {
     if (!header.Active() || !header.FindField(field)) return;
     const QString date = header.FieldValue(field).toString();
-    if (date.trimmed().isEmpty()) return;
+    // A document without a date falls out of every period report and date range.
+    if (date.trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("日期碼數不夠 ,請檢查輸入資料!"));
+        Abort();
+    }
     const QString norm = NormRocDate(date);
     if (!IsValidLongRocDate(norm)) {
         ShowMessage(norm + QStringLiteral("是無效的民國日期"));
@@ -857,7 +861,7 @@ void TDocRules::finish() {
         if (view.focusSourceNo) view.focusSourceNo();
         return;
     }
-    if (MessageBox(QStringLiteral("是否確定完成？"), kProductName,
+    if (MessageBox(names_.texts.finishQuestion, kProductName,
                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         Abort();
     const QString refusal = guardRefusal(headerString(QStringLiteral("VOUCHERNO")).trimmed(),

@@ -34,6 +34,7 @@ struct TDocTexts {
     QString finishedEditRefusal;
     QString payWayRefusal = QStringLiteral("收款條件尚未輸入,請輸入! ");
     QString restoreQuestion = QStringLiteral("確定還原？");
+    QString finishQuestion = QStringLiteral("是否確定完成？");
     QString failedWriteText = QStringLiteral("資料寫入失敗，系統將自動還原！");
     QString noGoodsRefusal = QStringLiteral("無此產品或己經停用!");
     // Told once the trading terms are written back to the partner (empty: nothing is told).
@@ -121,8 +122,9 @@ bool DocNoInTable(TDatabase& db, const QString& table, const QString& noField, c
 // The lines grid reads `storage` (a session's work copy), or its own stored table when empty.
 void ShowLinesFrom(TTable& lines, const QString& storage);
 
-// At save, the header's date in the long ROC form; an invalid one is refused ("...是無效的民國日期"),
-// an empty one or a header without the field left alone.
+// At save, the header's date in the long ROC form; an invalid one (year 000 too) is refused
+// ("...是無效的民國日期"), an empty one too ("日期碼數不夠..."); a header without the field is left
+// alone.
 void NormalizeHeaderDate(TTable& header, const QString& field);
 
 class TDocRules {
