@@ -13,6 +13,7 @@
 // leaves it as it was.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -59,6 +60,7 @@ struct TDocNames {
     bool failedWriteShowsError = false;  // the engine's text in a box before failedWriteText
     bool lineGoodsHonoursStop = true;    // stopped goods refused on a line save (SYSTEMS.STOPP "N")
     bool finishChecksPayWay = true;      // finish and restore want a payment term first
+    bool roundsLineValues = true;        // a line's quantities and prices kept to six decimals
     // The first letter every partner number of this document has (empty: any).
     QString partnerLetter;
     // Header fields the partner's row fills where empty and the trading terms write back.
@@ -207,6 +209,7 @@ class TDocRules {
     TDocNames names_;
 
     TDocSession session_;
+    QSet<qint64> linesSavedThisEdit_;  // work-copy SQNO of the lines posted since the session began
 
     QString docNo() const;
     QString partnerNo() const;
