@@ -269,19 +269,21 @@ TEST_F(ReturnInRules, TheReturnQueryListsWhatIsStillOutOfFinishedSlips) {
     storedSlip("BORROW", "B1", {{11, 5, 2}, {10, 3, 0}});
     storedSlip("BORROW", "B2", {{11, 1, 1}});
     exec("UPDATE BORROW SET FINISH = 'N' WHERE BORROWNO = 'B2'");
+    exec("UPDATE CUSFAC SET NAMEA = '大同' WHERE CUSFACID = 100");  // the name shown, not CORP
     auto rowsOf = [&](bool onlyOpen, const QString& no) {
         BoundParams p;
         auto q = OpenBound(*db_, ReturnQuerySql(false, no, "   /  /  ", "", onlyOpen, p), p);
         QStringList out;
         for (q->First(); !q->Eof(); q->Next())
-            out << q->FieldByName("GOODSNO")->AsString() + ":" +
+            out << q->FieldByName("NAMEA")->AsString() + " " +
+                       q->FieldByName("GOODSNO")->AsString() + ":" +
                        q->FieldByName("RETURNED")->AsString() + "/" +
                        q->FieldByName("RETURNQTY")->AsString();
         return out;
     };
-    EXPECT_EQ(rowsOf(true, "B1"), QStringList{"G11:3/2"});
-    EXPECT_EQ(rowsOf(false, "B1"), (QStringList{"G11:3/2", "G10:3/0"}));
-    EXPECT_EQ(rowsOf(true, ""), QStringList{"G11:3/2"});  // B2 is not finished
+    EXPECT_EQ(rowsOf(true, "B1"), QStringList{"大同 G11:3/2"});
+    EXPECT_EQ(rowsOf(false, "B1"), (QStringList{"大同 G11:3/2", "大同 G10:3/0"}));
+    EXPECT_EQ(rowsOf(true, ""), QStringList{"大同 G11:3/2"});  // B2 is not finished
 }
 
 }  // namespace
