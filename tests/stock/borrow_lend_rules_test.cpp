@@ -3,6 +3,8 @@
 // lines already handed over, and the return queries.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "borrowfixture.h"
 #include "core/stockupdates.h"
 #include "platform/db/abort.h"
@@ -163,6 +165,47 @@ TEST_F(ReturnOutRules, AnUnknownBorrowNumberCopiesNothing) {
     EXPECT_THROW(rules_->CopyInBorrow("NOPE'1"), EAbort);
     EXPECT_EQ(boxes_->Texts().last(), "找不到你所輸入的借入單單號");
     EXPECT_FALSE(rules_->HeaderEditing());
+}
+
+// A refused header write of a borrow-in or return-out slip tells the slip's own text, not the
+// database's error; nothing is stored and the slip stays as typed for another save.
+template <class Rules>
+class SlipWriteFailure : public BorrowFixture<Rules> {
+  protected:
+    void expectFailedWriteIsTold(const char* table, const std::function<void()>& type) {
+        const QString t = QString::fromUtf8(table);
+        this->exec(QStringLiteral("CREATE TRIGGER REFUSES BEFORE INSERT ON %1 BEGIN SELECT "
+                                  "RAISE(ABORT, 'disk full'); END")
+                       .arg(t));
+        this->header().Append();
+        type();
+        this->boxes_->Clear();
+        this->boxes_->Answer(IDYES);
+        EXPECT_THROW(this->header().Post(), EAbort);
+        EXPECT_EQ(this->boxes_->Texts().last(), "資料寫入失敗，系統將自動還原！");
+        EXPECT_FALSE(this->boxes_->Texts().join('|').contains("disk full"));
+        EXPECT_EQ(this->header().State(), dsInsert);
+        EXPECT_FALSE(this->db_->InTransaction());
+        EXPECT_EQ(this->count(t), 0);
+        this->exec("DROP TRIGGER REFUSES");
+        this->boxes_->Answer(IDYES);
+        this->header().Post();
+        EXPECT_EQ(this->count(t), 1);
+    }
+};
+
+using BorrowWriteFailure = SlipWriteFailure<TBorrowRules>;
+TEST_F(BorrowWriteFailure, IsToldInTheSlipsWords) {
+    expectFailedWriteIsTold("BORROW", [this] {
+        header().SetFieldValue("CUSFACNO", "F001");
+        addTyped("G11", 2);
+    });
+}
+
+using ReturnOutWriteFailure = SlipWriteFailure<TBorrowrRules>;
+TEST_F(ReturnOutWriteFailure, IsToldInTheSlipsWords) {
+    storedSlip("BORROW", "B1", {{11, 5, 5}});
+    expectFailedWriteIsTold("BORROWR", [this] { rules_->CopyInBorrow("B1"); });
 }
 
 using LendRules = BorrowFixture<TLendRules>;
