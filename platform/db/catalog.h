@@ -38,8 +38,10 @@ void addField(Handle& h, const QString& table, const FieldDef& field);
 // keeping the rows.
 void changeField(Handle& h, const QString& table, const QString& oldName, const FieldDef& newDef);
 void rename(Handle& h, const QString& table, const QString& newName);
-// Makes the table anew from its catalog, keeping rows, row ids and the autoincrement counter.
-void rebuild(Handle& h, const QString& table);
+// Makes the table anew from its catalog, keeping rows, row ids and the autoincrement counter;
+// with big5Order, exactly those text fields are ordered in Big5.
+void rebuild(Handle& h, const QString& table,
+             const std::optional<QStringList>& big5Order = std::nullopt);
 // Tables whose length checks call a function of ours, as files before schema version 1 made them.
 QStringList tablesCheckedByFunction(Handle& h);
 // The column declaration of a field type, and a type from a declaration (tables without catalog

@@ -174,9 +174,9 @@ class SlipWriteFailure : public BorrowFixture<Rules> {
   protected:
     void expectFailedWriteIsTold(const char* table, const std::function<void()>& type) {
         const QString t = QString::fromUtf8(table);
-        this->exec(QStringLiteral("CREATE TRIGGER REFUSES BEFORE INSERT ON %1 BEGIN SELECT "
-                                  "RAISE(ABORT, 'disk full'); END")
-                       .arg(t));
+        this->db_->Execute(QStringLiteral("CREATE TRIGGER REFUSES BEFORE INSERT ON %1 BEGIN "
+                                          "SELECT RAISE(ABORT, 'disk full'); END")
+                               .arg(t));
         this->header().Append();
         type();
         this->boxes_->Clear();
@@ -187,7 +187,7 @@ class SlipWriteFailure : public BorrowFixture<Rules> {
         EXPECT_EQ(this->header().State(), dsInsert);
         EXPECT_FALSE(this->db_->InTransaction());
         EXPECT_EQ(this->count(t), 0);
-        this->exec("DROP TRIGGER REFUSES");
+        this->db_->Execute("DROP TRIGGER REFUSES");
         this->boxes_->Answer(IDYES);
         this->header().Post();
         EXPECT_EQ(this->count(t), 1);
