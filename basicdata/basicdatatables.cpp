@@ -145,7 +145,8 @@ TableDef CusfacTableDef() {
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_CUSFAC"), QStringLiteral("CUSFACID"), ixUnique),
                  IndexDef(QStringLiteral("PM_CUSFACNO"), QStringLiteral("CUSFACNO"), ixUnique)};
-    t.orderInBig5({"CORP", "NAMEA", "NAME1", "ADDRESS", "TRADDRESS", "BILLCORP", "BIADDRESS", "NOTE"});
+    t.orderInBig5(
+        {"CORP", "NAMEA", "NAME1", "ADDRESS", "TRADDRESS", "BILLCORP", "BIADDRESS", "NOTE"});
     return t;
 }
 

@@ -401,7 +401,8 @@ void TAPRForm::btnPrintClick() {
     report.page = PageSetup::custom(210, 297).withMargins(6.35, 6.35, 6.35, 6.35);
     report.printDate = DateStrToRoc(ProgramContext().today());
     report.setSource(&rows);
-    ReportBand& title = report.title();
+    // On the page header, so the column heads follow it (a title band would come after them).
+    ReportBand& title = report.pageHeader();
     title.height = 36;
     title.addLabel(0, 0, width, 8, LoginCompName, ReportFont(QStringLiteral("標楷體"), 16, true),
                    Qt::AlignHCenter | Qt::AlignVCenter);
@@ -419,14 +420,14 @@ void TAPRForm::btnPrintClick() {
     } cols[] = {{0, 40, QStringLiteral("產品編號"), QStringLiteral("NO"), false},
                 {40, 87, QStringLiteral("產品名稱"), QStringLiteral("NAME"), false},
                 {127, 25, QStringLiteral("數量"), QStringLiteral("QTY"), true},
-                {152, 45, TEstimateSheet::KindNames()[sheet_->Kind], QStringLiteral("PRICE"), true}};
+                {152, 45, TEstimateSheet::KindNames()[sheet_->Kind], QStringLiteral("PRICE"),
+                 true}};
     ReportBand& heads = report.columnHeader();
     heads.height = 7;
     ReportBand& detail = report.detail();
     detail.height = 6;
     for (const auto& c : cols) {
-        const Qt::Alignment align =
-            (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const Qt::Alignment align = (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         heads.addLabel(c.x, 0.5, c.w - 1, 5, c.head, text, align);
         detail.addField(c.x, 0.5, c.w - 1, 5, c.field, {}, text, align);
     }

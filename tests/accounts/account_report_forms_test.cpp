@@ -72,7 +72,8 @@ TEST_F(AccountReportFormsTest, ReceivableQueryFillsEachTabAndPreviewsTheChosenRe
         ASSERT_EQ(boxes.size(), 1) << i;
         EXPECT_EQ(boxes[0]->text(), "全選");
         EXPECT_FALSE(boxes[0]->isEnabled());
-        EXPECT_LT(page->layout()->indexOf(boxes[0]), page->layout()->indexOf(form.Grids[size_t(i)]));
+        EXPECT_LT(page->layout()->indexOf(boxes[0]),
+                  page->layout()->indexOf(form.Grids[size_t(i)]));
     }
     EXPECT_EQ(form.Grids[0]->rowCount(), 3);  // R1, S2 and the partly open S1 on 現金
     EXPECT_EQ(form.Grids[0]->item(0, 1)->text(), "R1");
