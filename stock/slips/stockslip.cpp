@@ -272,7 +272,7 @@ void TStockSlipRules::failedWrite() {
 void TStockSlipRules::tellFailedWrite(const EDatabaseError& error) {
     // Another workstation's write is told as such: waiting is the remedy, not a retyping.
     if (names_.failedWriteText.isEmpty() || error.Code() == dbeLocked) return;
-    ShowMsg(names_.failedWriteText, kProductName, 1);
+    ctx_.refuse(names_.failedWriteText);
     Abort();
 }
 
