@@ -2,7 +2,6 @@
 // company name in a grid, in a statement's order and range, on a report sheet and in its text
 // export; and a database of the program that sorted by code point is brought to that order.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "platform/db/schemaregistry.h"
 #include "platform/db/sqlitehandle.h"
@@ -78,19 +77,9 @@ TEST_F(TextOrder, CustomersSortAndRangeByTheirBig5Bytes) {
 
 TEST_F(TextOrder, TheUpgradeBringsAnOlderDatabaseToTheBig5Order) {
     // The older program declared the columns without the order.
-    db_.reset();
-    TDatabase::ReleaseAll();
-    sqlite3* older = nullptr;
-    ASSERT_EQ(
-        sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(), &older),
-        SQLITE_OK);
-    for (const char* sql : {"PRAGMA writable_schema = ON",
-                            "UPDATE sqlite_master SET sql = replace(sql, ' COLLATE BIG5', '')",
-                            "PRAGMA writable_schema = OFF"})
-        ASSERT_EQ(sqlite3_exec(older, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-    sqlite3_close(older);
-    db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
-    db_->Open();
+    runAsAnotherProgram({"PRAGMA writable_schema = ON",
+                         "UPDATE sqlite_master SET sql = replace(sql, ' COLLATE BIG5', '')",
+                         "PRAGMA writable_schema = OFF"});
     const QStringList before = names("SELECT CORP FROM CUSFAC ORDER BY CORP");
     ASSERT_NE(before, kInBig5Order);
     const QStringList changed = SchemaRegistry::Upgrade(*db_);
