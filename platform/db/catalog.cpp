@@ -24,9 +24,9 @@ bool isRowidAlias(const TableDef& def, const FieldDef& f) {
 QString columnSql(const TableDef& def, const FieldDef& f) {
     QString s = ident(f.name.toUpper()) + ' ';
     if (isRowidAlias(def, f)) return s + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    // On the column, so that every comparison, ORDER BY and index of it follows the Big5 order
-    // without a word in the statements. Another SQLite reads and writes such a table; only a
-    // comparison of the column itself needs the collation of ours.
+    // On the column, so that every comparison and ORDER BY of it follows the Big5 order without
+    // a word in the statements. Another SQLite still reads, writes and checks such a table (no
+    // index holds the column); only a comparison of the column itself needs our collation.
     if (f.big5Order && (f.type == ftString || f.type == ftMemo))
         return s + declType(f) + QStringLiteral(" COLLATE BIG5");
     return s + declType(f);

@@ -10,7 +10,8 @@
 // INTEGER; autoincrement INTEGER PRIMARY KEY AUTOINCREMENT when it is the whole primary key, else
 // AUTOINC_INTEGER filled by a trigger; logical LOGICAL_INT (0/1); date, time, timestamp ISO text;
 // memo MEMO_TEXT; blob / graphic BLOB. An index "NAME" of table T is the SQLite index "T$NAME"
-// ("T$PRIMARY" for the primary index); case-insensitive keys use COLLATE NOCASE.
+// ("T$PRIMARY" for the primary index); case-insensitive keys use COLLATE NOCASE. Text ordered in
+// Big5 (FieldDef::big5Order) is declared COLLATE BIG5 on its column and read back from it.
 #pragma once
 
 #include <QString>
