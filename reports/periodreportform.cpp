@@ -36,6 +36,14 @@ void FillGrid(QTableWidget* grid, const std::vector<GridColumn>& columns, const 
     }
 }
 
+QTableWidget* NewReportGrid(QWidget* parent, const std::vector<GridColumn>& columns) {
+    auto* grid = new QTableWidget(0, int(columns.size()), parent);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FillGrid(grid, columns, {});
+    return grid;
+}
+
 ReportProgress::ReportProgress(QWidget* parent, const QString& text, int steps) {
     if (steps <= 0 || CancelHook) return;
     dialog_ = new QProgressDialog(text, QStringLiteral("取消"), 0, steps, parent);
@@ -67,7 +75,7 @@ PeriodReportForm::PeriodReportForm(const QString& name, const QString& caption,
     layout_->addLayout(top);
     Conditions = new LayoutPanel(conditions, conditionColumns, this);
     top->addWidget(Conditions, 1);
-    auto* buttons = new QVBoxLayout;
+    auto* buttons = buttons_ = new QVBoxLayout;
     top->addLayout(buttons);
     QueryButton = new QPushButton(QStringLiteral("查詢"), this);
     PrintButton = new QPushButton(QStringLiteral("列印"), this);
@@ -81,10 +89,7 @@ PeriodReportForm::PeriodReportForm(const QString& name, const QString& caption,
     connect(ExitButton, &QPushButton::clicked, this, [this] { Close(); });
     Tabs = new QTabWidget(this);
     for (const ReportTab& t : tabs_) {
-        auto* grid = new QTableWidget(0, int(t.columns.size()), this);
-        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        FillGrid(grid, t.columns, {});
+        QTableWidget* grid = NewReportGrid(this, t.columns);
         Grids.push_back(grid);
         Tabs->addTab(grid, t.title);
     }
@@ -118,8 +123,19 @@ void PeriodReportForm::QueryClick() {
     result.resize(tabs_.size());
     rows_ = std::move(result);
     queried_ = true;
-    for (size_t i = 0; i < Grids.size(); ++i) FillGrid(Grids[i], tabs_[i].columns, rows_[i]);
+    showRows();
     Totals->setText(totals(rows_));
+}
+
+void PeriodReportForm::showRows() {
+    for (size_t i = 0; i < Grids.size(); ++i) FillGrid(Grids[i], tabs_[i].columns, rows_[i]);
+    gridsFilled();
+}
+
+QPushButton* PeriodReportForm::addButton(const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    buttons_->insertWidget(buttons_->count() - 1, b);
+    return b;
 }
 
 bool PeriodReportForm::ensureQueried() {
@@ -133,6 +149,9 @@ void PeriodReportForm::PrintClick() {
 }
 
 void PeriodReportForm::TextClick() {
-    if (!ensureQueried()) return;
-    if (auto s = sheet(Tabs->currentIndex())) SaveSheetText(s->report, this);
+    if (ensureQueried()) saveText(Tabs->currentIndex());
+}
+
+void PeriodReportForm::saveText(int tab) {
+    if (auto s = sheet(tab)) SaveSheetText(s->report, this);
 }

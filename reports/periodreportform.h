@@ -39,6 +39,8 @@ struct ReportTab {
     std::vector<GridColumn> columns;
 };
 
+// A read-only grid of whole-row selection with the columns' titles.
+QTableWidget* NewReportGrid(QWidget* parent, const std::vector<GridColumn>& columns);
 // The rows shown in grid, one line per row, each column's field under its mask.
 void FillGrid(QTableWidget* grid, const std::vector<GridColumn>& columns, const ReportRows& rows);
 
@@ -93,12 +95,24 @@ class PeriodReportForm : public TForm {
     virtual std::unique_ptr<ReportSheet> sheet(int tab) = 0;
     // Steps of the progress (its maximum), known before the query runs.
     virtual int querySteps() { return 0; }
+    // What 轉文字檔 writes once the query ran: by default the sheet's text, to the file the
+    // save dialog gives.
+    virtual void saveText(int tab);
+    // After the grids were filled (a member styles its columns here).
+    virtual void gridsFilled() {}
+    // A button of the member's own, below the frame's.
+    QPushButton* addButton(const QString& caption);
+    // Fills the grids again from the last rows (after a member changed tabs_).
+    void showRows();
     // The tab's grid columns, changed by a member that switches columns.
     std::vector<ReportTab> tabs_;
     QVBoxLayout* layout_;
 
-  private:
+    // The query first when none has run; false when it was refused or cancelled.
     bool ensureQueried();
+
+  private:
+    QVBoxLayout* buttons_;
     std::vector<ReportRows> rows_;
     bool queried_ = false;
 };

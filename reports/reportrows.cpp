@@ -1,7 +1,10 @@
 // Rows of a statement in memory, and their sums.
 #include "reports/reportrows.h"
 
+#include <QFile>
+
 #include "platform/report/memorydatasource.h"
+#include "platform/text/big5.h"
 
 int ReportRows::column(const QString& field) const {
     for (int i = 0; i < fields.size(); ++i)
@@ -65,4 +68,10 @@ ReportRows ReadRows(TDatabase& db, const QString& sql, const BoundParams& params
             result.rows.push_back(std::move(row));
         });
     return result;
+}
+
+void EchoStatement(const QString& sql, const QString& fileName) {
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(big5::encodeCrLf(sql + "\n"));
 }

@@ -41,6 +41,10 @@ struct ReportStatement {
     BoundParams params;
 };
 
+// Writes a statement's text to fileName in the work folder, as the lists leave their last
+// statement for a diagnosis; a failed write is ignored.
+void EchoStatement(const QString& sql, const QString& fileName);
+
 // spare: room kept in each row for the fields the caller adds afterwards.
 ReportRows ReadRows(TDatabase& db, const QString& sql, const BoundParams& params = {},
                     int spare = 0);

@@ -12,6 +12,9 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "platform/db/database.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
 #include "platform/ui/maskedit.h"
 
 namespace {
@@ -24,6 +27,16 @@ MaskEdit* dateEdit(QWidget* parent, const QString& mask) {
 }
 
 }  // namespace
+
+QStringList LookupList(TDatabase& db, const QString& sql) {
+    TQuery q;
+    q.SetDatabaseName(db.DatabaseName());
+    q.SQL().Add(sql);
+    q.Open();
+    QStringList items;
+    for (; !q.Eof(); q.Next()) items << q.Fields()[0]->AsString();
+    return items;
+}
 
 LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidget* parent)
     : QWidget(parent) {
@@ -83,11 +96,18 @@ LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidge
             }
             case LayoutControl::TextRange:
             case LayoutControl::DateRange:
+            case LayoutControl::MonthRange:
             case LayoutControl::PickerRange:
                 for (int side = 0; side < 2; ++side) {
-                    if (side == 1) h->addWidget(new QLabel(QStringLiteral("～"), box));
+                    if (side == 1) {
+                        auto* joiner = new QLabel(QStringLiteral("～"), box);
+                        joiner->setObjectName(row.field + "Joiner");
+                        h->addWidget(joiner);
+                    }
                     QLineEdit* edit = row.control == LayoutControl::DateRange
                                           ? dateEdit(box, QStringLiteral("!999/99/99;1;_"))
+                                      : row.control == LayoutControl::MonthRange
+                                          ? dateEdit(box, QStringLiteral("!999/99;1;"))
                                           : new QLineEdit(box);
                     e.widgets.push_back(edit);
                     e.values.emplace_back();
@@ -105,7 +125,7 @@ LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidge
                 break;
         }
         if (row.control != LayoutControl::TextRange && row.control != LayoutControl::DateRange &&
-            row.control != LayoutControl::PickerRange)
+            row.control != LayoutControl::MonthRange && row.control != LayoutControl::PickerRange)
             for (QWidget* w : e.widgets) h->addWidget(w);
         for (size_t i = 0; i < e.widgets.size(); ++i)
             e.widgets[i]->setObjectName(row.field + (i ? QString::number(i) : QString()));

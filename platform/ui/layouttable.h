@@ -26,6 +26,11 @@
 class QLineEdit;
 class QComboBox;
 class QCheckBox;
+class TDatabase;
+
+// The first column of every row of a statement without values, as the items of a look-up list
+// ("SELECT STORENAME FROM STORE ORDER BY STOREID").
+QStringList LookupList(TDatabase& db, const QString& sql);
 
 enum class LayoutControl {
     Edit,         // a line edit
@@ -36,6 +41,7 @@ enum class LayoutControl {
     Radio,        // one radio button per look-up item, the first one chosen
     TextRange,    // two line edits joined by "～"
     DateRange,    // two date edits joined by "～"
+    MonthRange,   // two month edits joined by "～"
     PickerRange,  // two read-only boxes, each with a "..." button and a hidden value
 };
 
