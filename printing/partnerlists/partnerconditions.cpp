@@ -111,6 +111,11 @@ QStringList GradeEntries(TDatabase& db) {
         db, QStringLiteral("SELECT CLASSNO, CLASSNAME FROM CFCLASS ORDER BY CLASSNAME"));
 }
 
-QString NumberOfEntry(const QString& entry) { return entry.left(10).trimmed(); }
+// The entry's first ten characters hold the company name's start too when the number is shorter
+// than nine: the number ends where the four blanks begin.
+QString NumberOfEntry(const QString& entry) {
+    const int blanks = entry.indexOf(QStringLiteral("    "));
+    return (blanks >= 0 ? entry.left(blanks) : entry.left(10)).trimmed();
+}
 QString WayOfEntry(const QString& entry) { return entry.left(1); }
 QString GradeOfEntry(const QString& entry) { return entry.left(3).trimmed(); }

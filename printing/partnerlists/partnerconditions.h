@@ -40,6 +40,6 @@ QStringList WayEntries(TDatabase& db);    // "C   -> 現金"
 QStringList GradeEntries(TDatabase& db);  // "A+   -> 協力  優"
 
 // What a chosen entry stands for.
-QString NumberOfEntry(const QString& entry);  // its first ten characters, trimmed
+QString NumberOfEntry(const QString& entry);  // the number before the four blanks
 QString WayOfEntry(const QString& entry);     // its first character
 QString GradeOfEntry(const QString& entry);   // its first three characters, trimmed
