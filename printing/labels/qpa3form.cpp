@@ -140,6 +140,8 @@ TQPA3FORM::TQPA3FORM(QWidget* parent)
 
     QTableWidget* grid = Grids[0];
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (auto [column, width] : {std::pair{0, 200}, {1, 100}, {2, 360}})
+        grid->setColumnWidth(column, width);
     ColumnFonts.assign(tabs_[0].columns.size(), grid->horizontalHeader()->font());
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
