@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -143,16 +142,8 @@ TQPA3FORM::TQPA3FORM(QWidget* parent)
     for (auto [column, width] : {std::pair{0, 200}, {1, 100}, {2, 360}})
         grid->setColumnWidth(column, width);
     ColumnFonts.assign(tabs_[0].columns.size(), grid->horizontalHeader()->font());
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
-        const int column = grid->columnAt(at.x());
-        if (column < 0) return;
-        QMenu menu(this);
-        for (size_t i = 0; i < ColumnChoices().size(); ++i)
-            menu.addAction(ColumnChoices()[i].title, this,
-                           [this, column, i] { SwitchColumn(column, int(i)); });
-        menu.exec(grid->viewport()->mapToGlobal(at));
-    });
+    offerColumnChoices(0, ColumnChoices(),
+                       [this](int column, int entry) { SwitchColumn(column, entry); });
     connect(grid, &QTableWidget::cellDoubleClicked, this,
             [this](int, int column) { ChooseColumnFont(column); });
     connect(grid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
@@ -160,12 +151,9 @@ TQPA3FORM::TQPA3FORM(QWidget* parent)
 }
 
 void TQPA3FORM::SwitchColumn(int column, int entry) {
-    if (column < 0 || column >= int(tabs_[0].columns.size())) return;
-    if (entry < 0 || entry >= int(ColumnChoices().size())) return;
-    tabs_[0].columns[size_t(column)] = ColumnChoices()[size_t(entry)];
     // The same rows under the new field; the picked rows stay picked.
     const std::vector<int> chosen = ChosenGridRows();
-    showRows();
+    if (!replaceColumn(0, column, ColumnChoices(), entry)) return;
     for (int r : chosen)
         Grids[0]->selectionModel()->select(Grids[0]->model()->index(r, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);

@@ -26,29 +26,21 @@ namespace {
 
 using PartnerMenu = MainFormFixture;
 
-TEST_F(PartnerMenu, TheLabelAndListItemsOpenTheirForms) {
+// The menu items open them as every list form (the stock lists' menu test); closing frees them.
+TEST_F(PartnerMenu, ClosingTheLabelAndListFormsFreesThem) {
     RegisterPrintingForms();
     ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
     openData();
-    const struct {
-        const char *item, *form;
-    } items[] = {{"miFacCusLabel", "QPA3FORM"}, {"PrintShare", "CustPrint"}};
-    for (const auto& c : items) {
-        SCOPED_TRACE(c.item);
-        EXPECT_TRUE(enabled(c.item));
-        main_->ItemClick(c.item);
-        main_->ItemClick(c.item);  // found again, not made twice
-        int open = 0;
-        for (TForm* f : TForm::Forms()) open += f->objectName() == c.form;
-        EXPECT_EQ(open, 1);
-        TForm* form = main_->FindChildForm(c.form);
+    for (const auto& [item, name] :
+         {std::pair{"miFacCusLabel", "QPA3FORM"}, {"PrintShare", "CustPrint"}}) {
+        SCOPED_TRACE(item);
+        main_->ItemClick(item);
+        TForm* form = main_->FindChildForm(name);
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->WindowState(), wsMaximized);
-        // Closing frees it.
         form->Close();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(TForm::FindForm(c.form), nullptr);
+        EXPECT_EQ(TForm::FindForm(name), nullptr);
     }
 }
 
