@@ -1,6 +1,7 @@
 // The program Zelvar: application object, the tables of every subsystem, the default database on
 // the first run, then the program block of the application core.
 #include "accounts/accountsforms.h"
+#include "analyses/analysesforms.h"
 #include "app/alltables.h"
 #include "basicdata/basicdataforms.h"
 #include "basicdata/basicdatatables.h"
@@ -17,6 +18,7 @@
 #include "purchasing/indataform.h"
 #include "purchasing/purchasingforms.h"
 #include "purchasing/purchasingtables.h"
+#include "retail/retailforms.h"
 #include "retail/retailtables.h"
 #include "sales/salesforms.h"
 #include "sales/salestables.h"
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
     RegisterAccountsForms();
     RegisterStockForms();
     RegisterPrintingForms();
+    RegisterRetailForms();
+    RegisterAnalysesForms();
 
     RegisterBasicDataForms();
     RegisterPartnerForms();

@@ -1,0 +1,10 @@
+// Registration of every statistics form.
+#include "analyses/analysesforms.h"
+
+#include "analyses/goods/goodsforms.h"
+#include "analyses/party/partyforms.h"
+
+void RegisterAnalysesForms() {
+    RegisterPartyReportForms();
+    RegisterGoodsReportForms();
+}
