@@ -3,6 +3,7 @@
 // a switched column, a bad option, a new activation).
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportsink.h"
 #include "platform/report/textexporter.h"
+#include "platform/text/big5.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "printing/labels/addresslabels.h"
 #include "printing/labels/qpa3form.h"
@@ -263,7 +265,12 @@ TEST_F(LabelForm, ABadOptionPrintsNothingAndANewActivationDropsThePick) {
     SheetOutput::SaveNameHook = [&] { return file; };
     form.LabelHeightEdit->setText("x");
     form.TextButton->click();
-    EXPECT_TRUE(QFile::exists(file));
+    QFile exported(file);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QString text = big5::decode(exported.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("大華公司")));
+    EXPECT_TRUE(text.contains(QStringLiteral("永興")));
+    EXPECT_FALSE(text.contains(QStringLiteral("遠東")));
     EXPECT_EQ(boxes.Count(), 1);
 }
 
