@@ -27,6 +27,11 @@ QString ScratchName(ScratchTable t) {
 }
 
 void ResetScratch(TDatabase& db, ScratchTable t) {
+    EnsureScratch(db, t);
+    ExecBound(db, QStringLiteral("DELETE FROM temp.") + ScratchName(t));
+}
+
+void EnsureScratch(TDatabase& db, ScratchTable t) {
     switch (t) {
         case ScratchTable::GoodsSumValue:
             ExecBound(db, QStringLiteral(
@@ -48,5 +53,4 @@ void ResetScratch(TDatabase& db, ScratchTable t) {
                               "Stotal FLOAT, NQTY FLOAT, NStotal FLOAT, DISCOUNT FLOAT)"));
             break;
     }
-    ExecBound(db, QStringLiteral("DELETE FROM temp.") + ScratchName(t));
 }

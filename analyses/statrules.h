@@ -27,5 +27,7 @@ QVariant Share(double part, double whole, int decimals = 0);
 
 enum class ScratchTable { GoodsSumValue, TrueAmt, TempGoods };
 QString ScratchName(ScratchTable t);
+// Creates the connection's scratch table when missing.
+void EnsureScratch(TDatabase& db, ScratchTable t);
 // Creates the connection's scratch table when missing and empties it.
 void ResetScratch(TDatabase& db, ScratchTable t);
