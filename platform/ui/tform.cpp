@@ -191,8 +191,9 @@ void TForm::BringToFront() {
 
 bool TForm::IsOpenWindow() const {
     if (Destroying()) return false;
-    const QWidget* w = SubWindow() ? static_cast<const QWidget*>(SubWindow()) : this;
-    return w->isVisible() || w->isMinimized();
+    // Shown, whether or not the main window around it is on screen yet.
+    const QWidget* frame = SubWindow() ? static_cast<const QWidget*>(SubWindow()) : this;
+    return frame->isMinimized() || (!frame->isHidden() && !isHidden());
 }
 
 TWindowState TForm::WindowState() const {

@@ -49,8 +49,8 @@ class PurchaseReturnForm : public PurchaseReturnFixture {
 // last charged for the goods is suggested.
 TEST_F(PurchaseReturnForm, ATypedLineIsOfferedTheVendorsPrice) {
     exec(
-        "INSERT INTO HISTORY (CUSFACID, GOODSID, INPRICE, INPRICEL, INPRICEM, INUPDDATE) VALUES "
-        "(100, 11, 12, 12, 12, '114/10/01')");
+        "INSERT INTO HISTORY (CUSFACID, GOODSID, INPRICE, INUPDDATE) VALUES "
+        "(100, 11, 12, '114/10/01')");
     open();
     key(Qt::Key_F8);
     ASSERT_EQ(form_->Table1().State(), dsInsert);

@@ -199,6 +199,7 @@ TEST_F(GridTest, TwoLinesTypedThroughTheGridLandOnTheirOwnRecords) {
         grid->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, 2));
         pressKey(Qt::Key_Down);
         ASSERT_EQ(table->State(), dsInsert);
+        grid->SetSelectedIndex(2);  // the new line starts at the name: on to the price
         typeKeys(price);
         table->Post();
         QCoreApplication::processEvents();
