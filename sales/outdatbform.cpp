@@ -149,7 +149,7 @@ void TOUTDATBFORM::buildHeader(QWidget* panel) {
         auto* box = new QLineEdit(panel);
         box->setObjectName(QString::fromUtf8(name));
         box->setReadOnly(true);
-        box->setFocusPolicy(Qt::ClickFocus);
+        box->setEnabled(false);  // greyed as the other boxes the user does not type in
         return box;
     };
     Uniform = lookupBox("UNIFORM");
