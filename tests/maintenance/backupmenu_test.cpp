@@ -6,6 +6,7 @@
 
 #include "core/mainformfixture.h"
 #include "maintenance/frmbackuptask.h"
+#include "maintenance/maintenanceforms.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/scriptedmessageboxes.h"
 

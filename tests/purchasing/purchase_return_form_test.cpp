@@ -11,6 +11,7 @@
 #include "platform/ui/formregistry.h"
 #include "purchasing/indatabform.h"
 #include "purchasing/indataform.h"
+#include "purchasing/purchasingforms.h"
 #include "returnfixture.h"
 
 namespace {
