@@ -195,6 +195,23 @@ TEST_F(SalesSlipForm, ASlipWalkedWithTheKeyboardAloneFromF8ToF12) {
     EXPECT_EQ(stockQty(1, 11), 10);
 }
 
+// Down on the last line saves it and starts the next one in the goods number, not in the note
+// the last line was left in.
+TEST_F(SalesSlipForm, DownStartsTheNextLineInTheGoodsNumber) {
+    newSlipForC001();
+    typeCell("GOODSNO", "G11");
+    ASSERT_EQ(form_->Table2().FieldValue("GOODSNAME").toString(), "螺絲");
+    form_->DBGRIDW1->SetSelectedIndex(GridColumn(form_, "NOTE"));
+    form_->DBGRIDW1->setFocus();
+    QTest::keyClick(form_->DBGRIDW1, Qt::Key_Down);
+    ASSERT_EQ(form_->Table2().State(), dsInsert);
+    EXPECT_TRUE(form_->Table2().FieldValue("GOODSNO").toString().isEmpty());
+    EXPECT_EQ(form_->Table2().RecordCount(), 1);  // G11 saved; the new line is being typed
+    EXPECT_EQ(form_->DBGRIDW1->SelectedField()->FieldName(), "GOODSNO");
+    form_->Table2().Cancel();
+    form_->Table1().Cancel();
+}
+
 // The goods picker called from a line opens on the number typed there, its list showing the
 // matches; Escape leaves the line as it was.
 TEST_F(SalesSlipForm, TheGoodsPickerOpensOnTheTypedNumberAndEscapeKeepsTheLine) {
