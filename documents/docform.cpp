@@ -391,7 +391,6 @@ void TDocForm::connectTwoGrids(TDBGRIDW* reply, std::function<void(TDBGRIDW*)> m
     if (!menuMouse) menuMouse = [this](TDBGRIDW* grid, const QPoint& at) { LineMenuMouse(grid, at); };
     if (!priceChosen) priceChosen = [this](int slot) { PriceChosen(slot); };
     connectCommon();
-    OnKeyDown = nullptr;
     // Both grids have their own menus: the asked side above, the reply below.
     for (TDBGRIDW* grid : {DBGRIDW1, reply}) {
         grid->OnKeyUp = [grid, menuKey](int& key, Qt::KeyboardModifiers) {

@@ -203,6 +203,15 @@ TEST_F(PurchaseOrderForm, F8StartsAnOrderAndF12SavesIt) {
     QTest::keyClick(order_, Qt::Key_F12);
     EXPECT_EQ(order_->Table1().State(), dsBrowse);
     EXPECT_EQ(count("BUY"), 1);
+
+    // The inquiry, the other purchase form with two grids, answers them too.
+    inquiry_ = open<TQUERYAFORM>();
+    QApplication::setActiveWindow(inquiry_);
+    QTest::keyClick(inquiry_, Qt::Key_F8);
+    ASSERT_EQ(inquiry_->Table1().State(), dsInsert);
+    EXPECT_EQ(inquiry_->Table2().State(), dsInsert);
+    inquiry_->Table2().Cancel();
+    inquiry_->Table1().Cancel();
 }
 
 // "警告!已有進貨單明細" only once a line names goods: the empty line a new receiving starts with
