@@ -25,6 +25,8 @@
 #include "core/corecontext.h"
 #include "core/sharedroutines.h"
 #include "maintenance/databasesnapshot.h"
+#include "maintenance/delform.h"
+#include "maintenance/n69update.h"
 #include "maintenance/stagedrestore.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
@@ -501,4 +503,6 @@ void RegisterMaintenanceForms() {
         [](const QString& text) { MessageBox(text, kProductName, MB_OK | MB_ICONERROR); });
     FormRegistry::Register(QStringLiteral("frmBackupTask"),
                            [] { return new TfrmBackupTask(TfrmBackupTask::MainProgram); });
+    RegisterDelForm();
+    RegisterN69Update();
 }

@@ -13,7 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/text/big5.h"
 #include "platform/text/formatfloat.h"
-#include "stock/stockmovements.h"
+#include "documents/stockmovements.h"
 
 namespace {
 
