@@ -96,17 +96,20 @@ TN69UPDATE::TN69UPDATE(QWidget* parent) : TForm(parent) {
             if (f != this && f->IsMdiChild()) return true;
         return false;
     };
-    // The shared tables stay closed for as long as the dialog is open.
-    bool closed = false;
-    OnActivate = [closed]() mutable {
-        if (closed || !NonShareData) return;
+    // The shared tables stay closed for as long as the dialog is shown.
+    OnShow = [this] {
+        if (sharedClosed_ || !NonShareData) return;
         NonShareData->CloseAll();
-        closed = true;
+        sharedClosed_ = true;
     };
-    OnClose = [](TCloseAction&) {
-        if (NonShareData) NonShareData->OpenAll();
+    OnClose = [this](TCloseAction&) {
+        if (!sharedClosed_ || !NonShareData) return;
+        NonShareData->OpenAll();
+        sharedClosed_ = false;
     };
     connect(CheckBox6, &QCheckBox::clicked, this, [this] { CheckBox6Click(); });
+    // The dialog stays open after a run: 確定 packs and does not end the dialog.
+    disconnect(YesBtn1, &QPushButton::clicked, YesBtn1, nullptr);
     connect(YesBtn1, &QPushButton::clicked, this, Application::Guarded([this] { YesBtn1Click(); }));
 }
 

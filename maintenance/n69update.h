@@ -44,6 +44,7 @@ class TN69UPDATE : public TForm {
 
   private:
     std::vector<QCheckBox*> boxes() const;
+    bool sharedClosed_ = false;
 };
 
 void RegisterN69Update();
