@@ -79,6 +79,14 @@ class StructureUpdateTest : public StartFixture {
                 def.seedSql = {"INSERT INTO SYSTEMS (MFRAC) VALUES (0)"};
             SchemaRegistry::Register(def);
         }
+        TableDef cusfac = *SchemaRegistry::Find("CUSFAC");
+        cusfac.indexes.push_back(IndexDef("PM_CORP", "CORP", ixUnique));
+        SchemaRegistry::Register(cusfac);
+        TableDef scratch;
+        scratch.name = "GOODSSUMVALUE";
+        scratch.fields = {{"GOODSNO", ftString, 13}, {"SUMVALUE", ftFloat}};
+        scratch.indexes = {IndexDef(QString(), "GOODSNO", ixPrimary)};
+        SchemaRegistry::Register(scratch);
         SchemaRegistry::CreateMissing(where, false);
         AliasConfig::Add("OLDDB", where);
         db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), QStringLiteral("OLDDB"));
@@ -215,6 +223,11 @@ TEST_F(StructureUpdateTest, OneRunBringsTheOldDatabaseForwardAndASecondChangesNo
     EXPECT_EQ(rows("SELECT CUSFACID, AMOUNT, NOWMONEY FROM CUSFAC ORDER BY CUSFACID"),
               "1|1200|350|\n2|0|0|\n");
     EXPECT_EQ(rows("SELECT WAYNO FROM PAYWAYS1"), "M|\nC|\nP|\nR|\nO|\nB|\nL|\n");
+    // Stale indexes go: two customers may share a name; the scratch table has no primary index.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'CUSFAC$PM_CORP'").toInt(),
+              0);
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'GOODSSUMVALUE$%'").toInt(), 0);
     // The main program finds nothing left to upgrade.
     EXPECT_TRUE(SchemaRegistry::Upgrade(*db_).isEmpty());
     db_.reset();
@@ -224,7 +237,7 @@ TEST_F(StructureUpdateTest, OneRunBringsTheOldDatabaseForwardAndASecondChangesNo
     const Outcome second = run();
     EXPECT_TRUE(second.ok);
     EXPECT_EQ(second.texts.size(), 1);
-    EXPECT_EQ(dump(mainFile()), before);
+    EXPECT_TRUE(dump(mainFile()) == before);
 
     sqlite3* check = nullptr;
     sqlite3_open(mainFile().toUtf8().constData(), &check);
@@ -262,14 +275,14 @@ TEST_F(StructureUpdateTest, AFailingGroupIsRolledBackAndNamed) {
     EXPECT_TRUE(o.texts.contains(StructureUpdate::IndexFailureText("客戶")))
         << o.texts.join("\n").toStdString();
     EXPECT_TRUE(o.texts.last().contains("資料表結構"));
-    EXPECT_EQ(dump(mainFile()), withDuplicate);
+    EXPECT_TRUE(dump(mainFile()) == withDuplicate);
 }
 
 TEST_F(StructureUpdateTest, AnUnknownAliasChangesNothing) {
     const QString before = dump(mainFile());
     const Outcome o = run(false, "NOSUCH");
     EXPECT_FALSE(o.ok);
-    EXPECT_EQ(dump(mainFile()), before);
+    EXPECT_TRUE(dump(mainFile()) == before);
 }
 
 // A run killed (SIGKILL) at its n-th write, then run again, ends as one clean run does.
@@ -309,7 +322,7 @@ TEST_F(StructureUpdateTest, AKilledRunRunAgainEndsAsOneCleanRun) {
         const Outcome again = run();
         EXPECT_TRUE(again.ok) << again.texts.join("\n").toStdString();
         TDatabase::ReleaseAll();
-        EXPECT_EQ(dump(mainFile()), clean);
+        EXPECT_TRUE(dump(mainFile()) == clean);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -21,6 +22,7 @@
 #include "platform/db/query.h"
 #include "platform/db/schemaregistry.h"
 #include "platform/db/store.h"
+#include "platform/db/table.h"
 
 namespace {
 
@@ -243,6 +245,36 @@ void StructureUpdate::seeds(TDatabase& db) {
             ExecBound(db,
                       QStringLiteral("INSERT INTO %1 (WAYNO, WAYNAME) VALUES (:N, :W)").arg(table),
                       {{"N", row.value(0)}, {"W", row.value(1)}});
+    }
+
+    // Indexes the older program kept that the program no longer has: a unique PM_CORP would
+    // refuse two customers of one name.
+    const std::pair<const char*, const char*> stale[] = {{"CUSFAC", "PM_CORP"},
+                                                         {"ASSEIN", "Assein_Idx1"},
+                                                         {"ASSEIN", "ASSEIN_IDX1"},
+                                                         {"RETAILSS", "SALENO"},
+                                                         {"PREPAYS", "PREPAYNO"}};
+    for (const auto& [name, index] : stale) {
+        const QString table = QString::fromLatin1(name);
+        if (!t.has(table)) continue;
+        const TableDef* registered = SchemaRegistry::Find(table);
+        if (registered && std::any_of(registered->indexes.begin(), registered->indexes.end(),
+                                      [&](const IndexDef& i) { return i.name == index; }))
+            continue;
+        TTable tbl;
+        tbl.SetDatabaseName(db.DatabaseName());
+        tbl.SetTableName(table);
+        const TableDef stored = tbl.ReadDefinition();
+        if (std::any_of(stored.indexes.begin(), stored.indexes.end(),
+                        [&](const IndexDef& i) { return i.name == index; }))
+            tbl.DeleteIndex(QString::fromLatin1(index));
+    }
+    // The statistics' scratch table is refilled in any order: it keeps no primary index.
+    if (t.has(QStringLiteral("GOODSSUMVALUE"))) {
+        TTable tbl;
+        tbl.SetDatabaseName(db.DatabaseName());
+        tbl.SetTableName(QStringLiteral("GOODSSUMVALUE"));
+        if (tbl.ReadDefinition().primaryIndex()) tbl.DeleteIndex(QString());
     }
 
     if (t.has(QStringLiteral("RECEIVECOUNTER")) &&
