@@ -7,15 +7,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <functional>
 
+#include "core/exitbtn.h"
 #include "core/userprompts.h"
+#include "core/yesbtn.h"
 #include "platform/db/sqlitehandle.h"
+#include "platform/ui/formlayoutstore.h"
+#include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"
 #include "utilities/strelm/structureupdate.h"
+#include "utilities/strelm/tfrmupdate.h"
 
 namespace {
 
@@ -324,6 +336,45 @@ TEST_F(StructureUpdateTest, AKilledRunRunAgainEndsAsOneCleanRun) {
         TDatabase::ReleaseAll();
         EXPECT_TRUE(dump(mainFile()) == clean);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The window as a user drives it: the base alias chosen at start, a name that is no alias
+// refused with the window left open, a run that closes the window with the success text.
+TEST_F(StructureUpdateTest, TheWindowRunsTheUpdateOnTheChosenAlias) {
+    // The older program's form layouts are of no use to the new one: the run deletes the file.
+    const QString layouts = dir_.filePath("Zelvar.INI");
+    FormLayoutStore::SetFileName(layouts);
+    QFile f(layouts);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    auto* form = CreateForm<TfrmUpdate>();
+    form->Show();
+    EXPECT_EQ(form->cbAlias->currentText(), "ZELVAR");
+    EXPECT_FALSE(form->chkJump->toolTip().isEmpty());
+    {
+        ScriptedMessageBoxes boxes;
+        form->cbAlias->setEditText("NOSUCH");
+        form->YesBtn1->click();
+        EXPECT_EQ(boxes.Texts(), QStringList{"找不到資料庫別名 NOSUCH 的資料庫。"});
+        EXPECT_TRUE(form->isVisible());
+    }
+    QPointer<TfrmUpdate> alive(form);
+    ScriptedMessageBoxes boxes;
+    form->cbAlias->setCurrentIndex(form->cbAlias->findText("ZELVAR"));
+    form->YesBtn1->click();
+    ASSERT_FALSE(boxes.Texts().isEmpty());
+    EXPECT_TRUE(boxes.Texts().last().startsWith(StructureUpdate::SuccessText()));
+    EXPECT_EQ(form->ProgressBar2->value(), StructureUpdate::kOverall);
+    EXPECT_TRUE(form->lblStart->text().startsWith("開始 "));
+    EXPECT_TRUE(form->lblEnd->text().startsWith("結束 "));
+    QTest::qWait(0);
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    EXPECT_FALSE(QFile::exists(layouts));
+    FormLayoutStore::SetFileName(QString());
 }
 
 }  // namespace
