@@ -46,6 +46,10 @@ TDELFORM::TDELFORM(QWidget* parent) : TForm(parent) {
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(MaskEditW1, 1, 1);
     grid->addWidget(Label3, 1, 2);
+    // A small dialog's fields keep their size in the maximised child window.
+    ComboBox1->setFixedWidth(200);
+    MaskEditW1->setFixedWidth(80);
+    grid->setColumnStretch(3, 1);
     layout->addLayout(grid);
     Label4 = new QLabel(QStringLiteral("@刪除單據前請先備份資料@"), this);
     Label4->setStyleSheet(QStringLiteral("color: red"));
@@ -54,6 +58,7 @@ TDELFORM::TDELFORM(QWidget* parent) : TForm(parent) {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* panel = new QVBoxLayout(Panel1);
     ProgressBar1 = new QProgressBar(Panel1);
+    ProgressBar1->setFixedWidth(360);
     ProgressBar1->setRange(0, static_cast<int>(ExpiredKinds().size()));
     panel->addWidget(ProgressBar1);
     Panel1->hide();
@@ -64,9 +69,9 @@ TDELFORM::TDELFORM(QWidget* parent) : TForm(parent) {
     BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addStretch(1);
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
+    buttons->addStretch(1);
     layout->addLayout(buttons);
     layout->addStretch(1);
 
@@ -78,6 +83,7 @@ TDELFORM::TDELFORM(QWidget* parent) : TForm(parent) {
     };
     connect(BitBtn1, &QPushButton::clicked, this, Application::Guarded([this] { BitBtn1Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, [this] { Close(); });
+    OnClose = [](TCloseAction& action) { action = caFree; };
     LogFormUse(Caption());
 }
 

@@ -77,7 +77,7 @@ TEST_F(MaintenanceForms, CancelChangesNothingAndAManyLinesRunWarnsFirst) {
     EXPECT_EQ(count("INDATA"), 1);
     EXPECT_EQ(opening(), 100);
     QTest::qWait(0);
-    EXPECT_TRUE(f.isNull() || !f->isVisible());
+    EXPECT_TRUE(f.isNull());  // the form frees itself
 }
 
 TEST_F(MaintenanceForms, OkDeletesAfterTheBackupOfferedAndCloses) {

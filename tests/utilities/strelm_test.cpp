@@ -357,6 +357,12 @@ TEST_F(StructureUpdateTest, TheWindowRunsTheUpdateOnTheChosenAlias) {
     EXPECT_FALSE(form->chkJump->toolTip().isEmpty());
     {
         ScriptedMessageBoxes boxes;
+        form->cbAlias->setEditText("  ");
+        form->YesBtn1->click();
+        EXPECT_EQ(boxes.Texts(), QStringList{"請選擇欲更新之資料庫名稱"});
+    }
+    {
+        ScriptedMessageBoxes boxes;
         form->cbAlias->setEditText("NOSUCH");
         form->YesBtn1->click();
         EXPECT_EQ(boxes.Texts(), QStringList{"找不到資料庫別名 NOSUCH 的資料庫。"});

@@ -471,6 +471,11 @@ void StructureUpdate::repairs(TDatabase& db) {
 bool StructureUpdate::Run(bool skipTotals) {
     failedGroup_.clear();
     if (overall) overall(0);
+    if (alias_.isEmpty()) {
+        failedGroup_ = QStringLiteral("開啟資料庫");
+        tell(QStringLiteral("請選擇欲更新之資料庫名稱"));
+        return false;
+    }
     folder_ = AliasConfig::AliasPath(alias_);
     if (folder_.isEmpty() || !TDatabase::DatabaseExists(folder_)) {
         failedGroup_ = QStringLiteral("開啟資料庫");
