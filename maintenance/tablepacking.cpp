@@ -110,6 +110,9 @@ TPackOutcome PackDatabase(const QString& folder, const std::vector<int>& groups,
         zelvar::db::registerSqlFunctions(c->db);
         files.push_back(std::move(c));
     }
+    if (files.empty())
+        throw EDatabaseError(dbeDatabaseNotFound,
+                             QStringLiteral("找不到資料庫：") + QDir::toNativeSeparators(folder));
     // Leaving the write-ahead journal needs the database file to itself: any other connection,
     // idle or not, keeps it from happening, without waiting.
     for (size_t i = 0; i < files.size(); ++i) {

@@ -140,6 +140,15 @@ class StructureUpdateTest : public StartFixture {
         exec(
             "INSERT INTO QUOTES (QUOTENO, GOODSID, QTYU, QTYSUPORT, PRICE) VALUES "
             "('Q1', 1, 5, 4, 9)");
+        // A counter list whose cash register is named otherwise is reseeded; the counter rows
+        // of the store then belong to the register, where a table has its counter field yet.
+        exec("UPDATE RECEIVECOUNTER SET Name = '櫃台' WHERE Id = 0");
+        if (!SchemaRegistry::Find("CHANGEA")) {
+            db_->ExecuteNative(
+                "CREATE TABLE CHANGEA (SQNO INTEGER PRIMARY KEY, CounterID INTEGER)");
+            db_->ExecuteNative("CREATE TABLE RETAILU (SQNO INTEGER PRIMARY KEY, RETAILID INTEGER)");
+            db_->ExecuteNative("INSERT INTO CHANGEA (CounterID) VALUES (3)");
+        }
         exec("INSERT INTO PREPAY (PREPAYNO, PREPAYDATE, MONEYA) VALUES (:N, :D, 10), (:M, :E, 20)",
              {{"N", "PP1"}, {"D", QDate(2003, 5, 1)}, {"M", "PP2"}, {"E", QDate(2011, 5, 1)}});
     }
@@ -234,6 +243,8 @@ TEST_F(StructureUpdateTest, OneRunBringsTheOldDatabaseForwardAndASecondChangesNo
     EXPECT_EQ(rows("SELECT BUYNO, PAYWAY FROM BUY ORDER BY BUYNO"), "P1|O|\nP2||\nP3|C|\n");
     EXPECT_EQ(rows("SELECT CUSFACID, AMOUNT, NOWMONEY FROM CUSFAC ORDER BY CUSFACID"),
               "1|1200|350|\n2|0|0|\n");
+    EXPECT_EQ(rows("SELECT Id, Name FROM RECEIVECOUNTER ORDER BY Id"), "0|收銀台|\n1|補單台|\n");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CHANGEA WHERE CounterID <> 0").toInt(), 0);
     EXPECT_EQ(rows("SELECT WAYNO FROM PAYWAYS1"), "M|\nC|\nP|\nR|\nO|\nB|\nL|\n");
     // Stale indexes go: two customers may share a name; the scratch table has no primary index.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'CUSFAC$PM_CORP'").toInt(),

@@ -90,7 +90,7 @@ StructureUpdate::StructureUpdate(QString alias, UserPrompts* prompts)
 
 QString StructureUpdate::MissingTableText(const QString& file) {
     return QStringLiteral("找不到 ") + file +
-           QStringLiteral(" 資料檔，請與軟體服務部聯繫。\r\n\r\n電話專線：(02) 2700-0000");
+           QStringLiteral(" 資料檔，請與軟體服務部聯繫。\r\n\r\n電話專線：請洽原購買廠商");
 }
 
 QString StructureUpdate::IndexFailureText(const QString& name) {
