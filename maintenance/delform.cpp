@@ -18,7 +18,6 @@
 #include "maintenance/frmbackuptask.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
-#include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
 
@@ -119,8 +118,4 @@ void TDELFORM::BitBtn1Click() {
         DeleteExpiredDocuments(db, kind, cutoff, [this](int k) { ProgressBar1->setValue(k); });
     }
     Close();
-}
-
-void RegisterDelForm() {
-    FormRegistry::Register(QStringLiteral("DELFORM"), [] { return new TDELFORM; });
 }

@@ -34,5 +34,3 @@ class TDELFORM : public TForm {
 
     void BitBtn1Click();
 };
-
-void RegisterDelForm();

@@ -25,8 +25,6 @@
 #include "core/corecontext.h"
 #include "core/sharedroutines.h"
 #include "maintenance/databasesnapshot.h"
-#include "maintenance/delform.h"
-#include "maintenance/n69update.h"
 #include "maintenance/stagedrestore.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
@@ -496,13 +494,4 @@ void TfrmBackupTask::btnSelectFileClick() {
         item->setText(
             2, dt.isValid() ? QLocale().toString(dt.date(), QLocale::ShortFormat) : QString());
     }
-}
-
-void RegisterMaintenanceForms() {
-    TQvBackupFile::SetDefaultErrorBox(
-        [](const QString& text) { MessageBox(text, kProductName, MB_OK | MB_ICONERROR); });
-    FormRegistry::Register(QStringLiteral("frmBackupTask"),
-                           [] { return new TfrmBackupTask(TfrmBackupTask::MainProgram); });
-    RegisterDelForm();
-    RegisterN69Update();
 }

@@ -19,7 +19,6 @@
 #include "maintenance/tablepacking.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
-#include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
 
 namespace {
@@ -163,8 +162,4 @@ void TN69UPDATE::YesBtn1Click() {
         return;
     }
     ShowMessage(QStringLiteral("資料已重整完畢!"));
-}
-
-void RegisterN69Update() {
-    FormRegistry::Register(QStringLiteral("N69UPDATE"), [] { return new TN69UPDATE; });
 }

@@ -46,5 +46,3 @@ class TN69UPDATE : public TForm {
     std::vector<QCheckBox*> boxes() const;
     bool sharedClosed_ = false;
 };
-
-void RegisterN69Update();

@@ -31,6 +31,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "printing/lists/listsforms.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -409,8 +410,4 @@ void TQPG4FORM::BitBtn3Click() {
     SaveReportSetText(db, kReportCode, kReportSetSignature, EditW1->text());
     SaveReportSetText(db, kReportCode, kReportSetCompanyLine, EditW5->text());
     BitBtn3->setEnabled(false);
-}
-
-void RegisterPrintingForms() {
-    FormRegistry::Register(QStringLiteral("QPG4FORM"), [] { return new TQPG4FORM; });
 }

@@ -6,7 +6,7 @@
 #include "maintenance/expireddeletion.h"
 #include "platform/db/sqlitehandle.h"
 #include "startfixture.h"
-#include "stock/recalcrules.h"
+#include "stock/recalc/recalcrules.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/mainformfixture.h"
 #include "core/yesbtn.h"
 #include "maintenance/delform.h"
-#include "maintenance/frmbackuptask.h"
+#include "maintenance/maintenanceforms.h"
 #include "maintenance/n69update.h"
 #include "platform/ui/scriptedmessageboxes.h"
 

@@ -1,0 +1,4 @@
+// The forms of document printing, registered by component name.
+#pragma once
+
+void RegisterPrintingForms();
