@@ -143,18 +143,10 @@ void StructureUpdate::snapshot() {
 bool StructureUpdate::group(TDatabase& db, const QString& name, int position,
                             const std::function<void()>& work, bool ownTransaction) {
     try {
-        if (ownTransaction) {
-            db.StartTransaction();
-            try {
-                work();
-                db.Commit();
-            } catch (...) {
-                if (db.InTransaction()) db.Rollback();
-                throw;
-            }
-        } else {
+        if (ownTransaction)
+            WithTransaction(db, work);
+        else
             work();
-        }
     } catch (const EDatabaseError& e) {
         failedGroup_ = name;
         tell(QStringLiteral("「%1」更新失敗，資料庫已回復到這一步之前。\r\n\r\n%2\r\n\r\n"
