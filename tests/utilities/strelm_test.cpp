@@ -48,6 +48,7 @@ const std::vector<OldShape>& oldShapes() {
         {"SYSTEMS", {"InPiKind", "OutPiKind", "GoodsNo_Is_BarCode", "Clear_GoodsCost"}, {}},
         {"QUOTES", {"SGID", "TMP_QTYU", "TMP_PRICEU"}, {}},
         {"INDATA", {}, {{"BILLNO", ftString, 8}}},
+        {"OUTDATB", {}, {{"BILLNO", ftString, 12}}},
         {"CUSFAC", {}, {{"GETACCNO1", ftString, 8}}},
         {"PREPAY", {}, {{"PREPAYDATE", ftDate}}},
     };
@@ -130,7 +131,9 @@ class StructureUpdateTest : public StartFixture {
         exec(
             "INSERT INTO OUTDATAS (OUTNO, GOODSID, QTY, PRICE, GOODSCOST) VALUES "
             "('S1', 1, 3, 0.123456, 7.000091), ('S2', 2, 4, 5, 1)");
-        exec("INSERT INTO OUTDATB (OUTBNO, OUTNO, CUSFACID, TMONEY) VALUES ('B1', 'S1', 1, 100)");
+        exec(
+            "INSERT INTO OUTDATB (OUTBNO, OUTNO, CUSFACID, TMONEY, BILLNO) VALUES ('B1', 'S1', 1, "
+            "100, 'AB1234567890')");
         exec("INSERT INTO GMONEY (GETMONEYNO, CusfacID) VALUES ('G1', 1)");
         exec("INSERT INTO GMONEYG (GETMONEYNO, MoneyA) VALUES ('G1', 800)");
         exec("INSERT INTO GMONEYP (GETMONEYNO, MoneyA) VALUES ('G1', 50)");
@@ -224,6 +227,7 @@ TEST_F(StructureUpdateTest, OneRunBringsTheOldDatabaseForwardAndASecondChangesNo
     exec("UPDATE CUSFAC SET GETACCNO1 = '1234567890123456' WHERE CUSFACID = 1");
     EXPECT_EQ(scalar("SELECT GETACCNO1 FROM CUSFAC WHERE CUSFACID = 1").toString(),
               "1234567890123456");
+    EXPECT_EQ(scalar("SELECT BILLNO FROM OUTDATB").toString(), "AB12345678");  // cut to 10
     // First values of the added fields.
     EXPECT_EQ(rows("SELECT InPiKind, OutPiKind, GoodsNo_Is_BarCode, Clear_GoodsCost FROM SYSTEMS"),
               "0|0|Y|Y|\n");
