@@ -21,7 +21,6 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/db/schemaregistry.h"
-#include "platform/db/store.h"
 #include "platform/db/table.h"
 
 namespace {
@@ -69,8 +68,10 @@ class Tables {
     bool has(const QString& table) const { return names_.contains(table, Qt::CaseInsensitive); }
     bool has(const QString& table, const QString& field) const {
         if (!has(table)) return false;
-        const auto def = db_.ensureStore()->table(table.toUpper());
-        return def && def->findField(field);
+        TTable t;
+        t.SetDatabaseName(db_.DatabaseName());
+        t.SetTableName(table);
+        return t.ReadDefinition().findField(field) != nullptr;
     }
 
   private:
