@@ -57,9 +57,10 @@ std::vector<TQtySource> MakeQtySources() {
         src("拆解入庫單(＋庫存)", 1, false, {"DECIN", "DECINS"},
             "FROM DECIN H JOIN DECINS L ON H.DECINNO = L.DECINNO WHERE H.FINISH = 'Y'", "L.STOREID",
             "L.GOODSID", "L.QTY", "H.DECINNO", "H.DECINDATE", "DECIN"),
+        // Only a completed slip (its sale date stamped) has taken its stock.
         src("門市零售(－庫存)", -1, false, {"RETAILS", "RETAILSS"},
-            "FROM RETAILS H JOIN RETAILSS L ON H.SALENO = L.SALENO WHERE 1 = 1", "H.STOREID",
-            "L.GOODSID", "L.QTY", "H.SALENO", "H.SALEDATE", "RETAILS"),
+            "FROM RETAILS H JOIN RETAILSS L ON H.SALENO = L.SALENO WHERE H.SALEDATE <> ''",
+            "H.STOREID", "L.GOODSID", "L.QTY", "H.SALENO", "H.SALEDATE", "RETAILS"),
         src("調撥單【目的倉】(＋庫存)", 1, false, {"MOVEA", "MOVES"},
             "FROM MOVEA H JOIN MOVES L ON H.MOVENO = L.MOVENO WHERE H.FINISH = 'Y'", "H.TARGET",
             "L.GOODSID", "L.QTY", "H.MOVENO", "H.MOVEDATE", "MOVEA"),

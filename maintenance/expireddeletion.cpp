@@ -71,7 +71,9 @@ std::vector<TExpiredKind> makeKinds() {
 
 // The condition on the header table (named bare) that selects the rows to delete.
 QString headerCondition(const TExpiredKind& k, const QStringList& present) {
-    QString where = k.header + QLatin1Char('.') + k.dateField + QStringLiteral(" <= :CUT");
+    // A document without a date (a retail slip not yet completed) is not expired.
+    const QString date = k.header + QLatin1Char('.') + k.dateField;
+    QString where = date + QStringLiteral(" <= :CUT AND ") + date + QStringLiteral(" <> ''");
     for (const QString& t : k.keptWhileNamedBy)
         if (present.contains(t, Qt::CaseInsensitive))
             where += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 X WHERE X.%2 = %3.%2)")

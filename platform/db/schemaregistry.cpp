@@ -38,6 +38,15 @@ bool reshaped(const FieldDef& stored, const FieldDef& wanted) {
     return stored.type == ftDate || stored.type == ftDateTime;
 }
 
+// A stored text field whose order differs from the registered one (a table of a program that
+// sorted in code-point order).
+bool orderDiffers(const TableDef& stored, const TableDef& wanted) {
+    for (const FieldDef& f : wanted.fields)
+        if (const FieldDef* s = stored.findField(f.name); s && s->big5Order != f.big5Order)
+            return true;
+    return false;
+}
+
 // The registered fields and indexes a table of an older program lacks, and the fields it keeps
 // in an older shape. New fields are NULL in the rows already there, as the program reads a field
 // it never wrote.
@@ -45,6 +54,14 @@ bool addMissingParts(Handle& h, const TableDef& wanted, QStringList* added) {
     const auto stored = zelvar::db::catalog::read(h, wanted.name);
     if (!stored) return false;
     bool changed = false;
+    if (orderDiffers(*stored, wanted)) {
+        // The column's order is part of its declaration: the table and its indexes are made anew.
+        QStringList big5;
+        for (const FieldDef& f : wanted.fields)
+            if (f.big5Order) big5 << f.name;
+        zelvar::db::catalog::rebuild(h, wanted.name, big5);
+        changed = true;
+    }
     for (const FieldDef& f : wanted.fields) {
         const FieldDef* old = stored->findField(f.name);
         if (!old) {
@@ -87,6 +104,7 @@ bool upToDate(Store* store, const std::vector<Handle*>& files) {
             const FieldDef* old = stored->findField(f.name);
             if (!old || reshaped(*old, f)) return false;
         }
+        if (orderDiffers(*stored, def)) return false;
         for (const IndexDef& i : def.indexes)
             if (!hasIndex(*stored, i)) return false;
     }
