@@ -277,7 +277,8 @@ TEST_F(StructureUpdateTest, OneRunBringsTheOldDatabaseForwardAndASecondChangesNo
 }
 
 TEST_F(StructureUpdateTest, SkippingTheTotalsKeepsThemAndDoesEverythingElse) {
-    ASSERT_TRUE(run(true).ok);
+    const Outcome o = run(true);
+    ASSERT_TRUE(o.ok) << o.texts.join("\n").toStdString();
     reopen();
     EXPECT_EQ(rows("SELECT AMOUNT, NOWMONEY FROM CUSFAC ORDER BY CUSFACID"), "5|5|\n5|5|\n");
     EXPECT_EQ(scalar("SELECT PREPAYDATE FROM PREPAY WHERE PREPAYNO = 'PP1'").toString(),

@@ -21,6 +21,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/db/schemaregistry.h"
+#include "platform/db/sqlitehandle.h"
 #include "platform/db/table.h"
 
 namespace {
@@ -123,6 +124,9 @@ void StructureUpdate::snapshot() {
         int rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &db, SQLITE_OPEN_READONLY,
                                  nullptr);
         if (rc == SQLITE_OK) {
+            // The copy rebuilds every index: the program's collations and functions must be
+            // there.
+            zelvar::db::registerSqlFunctions(db);
             sqlite3_busy_timeout(db, TDatabase::BusyTimeout());
             sqlite3_stmt* s = nullptr;
             rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &s, nullptr);
