@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <functional>
 
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
@@ -45,13 +47,34 @@ bool matches(const QVariant& stored, const QVariant& wanted, TFieldType type, in
     return stored == wanted;
 }
 
-// The rows of a query result, held in memory.
+// The rows of a query result, held in memory; a result read lazily holds its statement stepping
+// too, and reads on as rows are asked for (the first screen first).
 class MemorySource : public RowSource {
   public:
-    Rows rows;
+    std::vector<Row> rows;
     std::vector<TFieldType> types;
+    // The statement still stepping (left live on its handle), and how a stepped row becomes a
+    // record. Displaced by any other statement on the handle, it reads its rest at once first:
+    // the result stays the one of the moment the query opened, across later writes.
+    std::unique_ptr<Stmt> pending;
+    std::function<Row(Stmt&)> convert;
+
+    ~MemorySource() override { pending.reset(); }
+    // Reads on until n rows are held (n < 0: every row) or the result ends.
+    void need(long n) {
+        while (pending && (n < 0 || static_cast<long>(rows.size()) < n)) {
+            if (!pending->step()) {
+                pending.reset();
+                break;
+            }
+            Row r = convert(*pending);
+            r.id = static_cast<std::int64_t>(rows.size());
+            rows.push_back(std::move(r));
+        }
+    }
 
     Rows slice(long from, long to) {
+        need(to);
         from = std::max(0L, from);
         to = std::min(static_cast<long>(rows.size()), to);
         Rows out;
@@ -60,11 +83,15 @@ class MemorySource : public RowSource {
     }
     Rows first(int n) override { return slice(0, n); }
     Rows last(int n) override {
+        need(-1);
         return slice(static_cast<long>(rows.size()) - n, static_cast<long>(rows.size()));
     }
     Rows after(const Row& r, int n) override { return slice(r.id + 1, r.id + 1 + n); }
     Rows before(const Row& r, int n) override { return slice(r.id - n, r.id); }
-    int count() override { return static_cast<int>(rows.size()); }
+    int count() override {
+        need(-1);
+        return static_cast<int>(rows.size());
+    }
     int indexOf(const Row& r) override {
         return r.id >= 0 && r.id < static_cast<long>(rows.size()) ? static_cast<int>(r.id) : -1;
     }
@@ -79,6 +106,7 @@ class MemorySource : public RowSource {
     bool random() const override { return true; }
     bool locate(const std::vector<int>& fields, const std::vector<QVariant>& values, int options,
                 const Row* after, Row& found) override {
+        need(-1);
         for (size_t i = after ? static_cast<size_t>(after->id + 1) : 0; i < rows.size(); ++i) {
             bool ok = true;
             for (size_t k = 0; k < fields.size() && ok; ++k) {
@@ -317,7 +345,33 @@ std::unique_ptr<RowSource> TQuery::openSource() {
         d.originColumns.push_back(
             d.live && table.compare(d.liveTable, Qt::CaseInsensitive) == 0 ? origin : QString());
     }
-    // Read the rows (raw), then settle the types of computed columns from their values.
+    // Every column of a known type (a stored column, a declared one): the rows are read as they
+    // are asked for. A live result writes back by its row ids and is read whole.
+    const bool lazy = !d.live && std::all_of(defs.begin(), defs.end(),
+                                             [](const FieldDef& f) { return f.type != ftUnknown; });
+    if (lazy) {
+        defineDataFields(defs);
+        auto src = std::make_unique<MemorySource>();
+        for (const FieldDef& def : defs) src->types.push_back(def.type);
+        std::vector<TFieldType> types = src->types;
+        src->convert = [types](Stmt& st) {
+            Row r;
+            r.v.reserve(types.size());
+            for (size_t c = 0; c < types.size(); ++c)
+                r.v.emplace_back(st.value(static_cast<int>(c), types[c]));
+            return r;
+        };
+        src->pending = std::make_unique<Stmt>(std::move(s));
+        MemorySource* raw = src.get();
+        h.setLiveStatement(raw->pending.get(), [raw] { raw->need(-1); });
+        d.rowIds.clear();
+        d.liveHandle = nullptr;
+        d.source = raw;
+        prepared_ = true;
+        return src;
+    }
+    // Read the rows (raw), then settle the types of computed columns from their values: a type
+    // read from some rows only could cut the values of later ones.
     std::vector<std::vector<QVariant>> raw;
     d.rowIds.clear();
     while (s.step()) {

@@ -538,6 +538,10 @@ Handle::Handle(const QString& file, bool create) : file_(file) {
 }
 
 Handle::~Handle() {
+    try {
+        quiesce();
+    } catch (...) {
+    }
     for (auto& list : cache_)
         for (sqlite3_stmt* s : list) sqlite3_finalize(s);
     cache_.clear();
@@ -547,10 +551,22 @@ Handle::~Handle() {
     }
 }
 
+void Handle::setLiveStatement(Stmt* s, std::function<void()> drain) {
+    if (s && live_ && live_ != s) quiesce();
+    live_ = s;
+    drain_ = s ? std::move(drain) : std::function<void()>();
+}
+
 void Handle::quiesce() {
     if (!live_) return;
-    sqlite3_reset(live_->raw());
+    Stmt* s = live_;
     live_ = nullptr;
+    const std::function<void()> drain = std::move(drain_);
+    drain_ = nullptr;
+    if (drain)
+        drain();  // reads on to the end and gives the statement back
+    else
+        sqlite3_reset(s->raw());
 }
 
 sqlite3_stmt* Handle::checkout(const QString& sql) {
