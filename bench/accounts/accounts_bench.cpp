@@ -1,12 +1,17 @@
 // The receivable reports over a shop of 100,000 sales slips (and as many receivings): the rows
 // the detail report and the aging read through the report rules, against the same statements
-// with the same values run by the sqlite3 shell on the same database file.
+// with the same values prepared and stepped in this process, every column read into a C++ value.
+//   ledger_small_partner_100k: the detail of one customer (about 50 slips among 100,000) against
+//     its own rows' SQL (the customer's slips, returns, their lines and its opening by the
+//     partner index); scale10k/ and scale100k/ of it tell that it stays flat with the shop.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "accounts/agingreport.h"
 #include "accounts/receivablereport.h"
@@ -20,42 +25,91 @@ namespace {
 
 constexpr ShopSize kShop{"100k", 100000, 2000, 400, 100};
 
+// One installation at a time, in registration order: the 10,000-document one goes when the
+// 100,000-document one is asked for.
+std::unique_ptr<ShopInstallation> small;
 std::unique_ptr<ShopInstallation> current;
+ShopInstallation& smallShop() {
+    if (!small) small = std::make_unique<ShopInstallation>(ShopSize{"10k", 10000, 1000, 400, 100});
+    return *small;
+}
 ShopInstallation& shop() {
-    if (!current) current = std::make_unique<ShopInstallation>(kShop);
+    if (!current) {
+        small.reset();
+        current = std::make_unique<ShopInstallation>(kShop);
+    }
     return *current;
 }
 
-QString databaseFile() {
-    return QDir::current().filePath("data/" + TDatabase::DatabaseFileName());
-}
-
-// The analysis and the detail start one day after the first slip, so that the opening balances
-// are read too and the period holds nearly every document.
-QString secondDay() {
-    const ReportRows r = ReadRows(shop().database(), "SELECT MIN(OUTDATE) AS D FROM OUTDATA");
-    const QDate d = RocStrToDate(r.text(0, "D")).addDays(1);
-    return RocToday(d);
-}
-
-// A statement with its values written in, for the shell.
-QString literal(const ReportStatement& s) {
-    QString sql = s.sql;
-    BoundParams params = s.params;
-    std::sort(params.begin(), params.end(),
-              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    for (const auto& [name, value] : params) {
-        const QString v = value.typeId() == QMetaType::QString
-                              ? "'" + value.toString().replace("'", "''") + "'"
-                              : value.toString();
-        sql.replace(":" + name, v);
+// Binds a statement's values by name and steps it, reading every column into a C++ value.
+class RawStatement {
+  public:
+    RawStatement(sqlite3* db, const QString& sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
     }
-    return sql + ";\n";
+    ~RawStatement() { sqlite3_finalize(s_); }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+    void bind(const BoundParams& params) {
+        for (const auto& [name, value] : params) {
+            const int i = sqlite3_bind_parameter_index(s_, (":" + name).toUtf8().constData());
+            if (i == 0) continue;
+            if (value.typeId() == QMetaType::QString) {
+                const QByteArray u = value.toString().toUtf8();
+                sqlite3_bind_text(s_, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            } else if (value.typeId() == QMetaType::Double) {
+                sqlite3_bind_double(s_, i, value.toDouble());
+            } else if (value.isValid() && !value.isNull()) {
+                sqlite3_bind_int64(s_, i, value.toLongLong());
+            }
+        }
+    }
+    // Every row, every column; the rows read.
+    long run() {
+        long rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(s_)) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(s_); ++c) {
+                switch (sqlite3_column_type(s_, c)) {
+                    case SQLITE_INTEGER:
+                        benchmark::DoNotOptimize(sqlite3_column_int64(s_, c));
+                        break;
+                    case SQLITE_FLOAT:
+                        benchmark::DoNotOptimize(sqlite3_column_double(s_, c));
+                        break;
+                    case SQLITE_TEXT: {
+                        const auto* t = sqlite3_column_text(s_, c);
+                        std::string v(reinterpret_cast<const char*>(t),
+                                      size_t(sqlite3_column_bytes(s_, c)));
+                        benchmark::DoNotOptimize(v);
+                        break;
+                    }
+                    default:
+                        break;
+                }
+            }
+            ++rows;
+        }
+        sqlite3_reset(s_);
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+        return rows;
+    }
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+long runRaw(sqlite3* db, const ReportStatement& st) {
+    RawStatement s(db, st.sql);
+    s.bind(st.params);
+    return s.run();
 }
 
-void runShell(const QString& script) {
-    const QString error = RunSqliteShell(databaseFile(), script.toUtf8());
-    if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
+void exec(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 DetailReportInput detailInput() {
@@ -76,9 +130,9 @@ void layerDetail(benchmark::State& state) {
 }
 
 void rawDetail(benchmark::State& state) {
-    QString script;
-    for (const ReportStatement& s : DetailReportStatements(detailInput())) script += literal(s);
-    for (auto _ : state) runShell(script);
+    const std::vector<ReportStatement> st = DetailReportStatements(detailInput());
+    for (auto _ : state)
+        for (const ReportStatement& s : st) runRaw(shop().raw(), s);
 }
 
 AgingMonths agingMonths() { return AgingMonthsOf(RocToday(shop().Today())); }
@@ -95,10 +149,58 @@ void layerAging(benchmark::State& state) {
 
 void rawAging(benchmark::State& state) {
     const std::vector<ReportStatement> st = AgingStatements(agingMonths());
-    QString script = literal(st.front()) + "BEGIN;\n";
-    for (size_t i = 1; i + 1 < st.size(); ++i) script += literal(st[i]);
-    script += "COMMIT;\n" + literal(st.back());
-    for (auto _ : state) runShell(script);
+    sqlite3* db = shop().raw();
+    for (auto _ : state) {
+        runRaw(db, st.front());
+        exec(db, "BEGIN");
+        for (size_t i = 1; i + 1 < st.size(); ++i) runRaw(db, st[i]);
+        exec(db, "COMMIT");
+        runRaw(db, st.back());
+    }
+}
+
+// --- one small customer
+
+// A customer of the shop and the day after the first slip: about 50 slips of the period.
+DetailReportInput partnerInput(ShopInstallation& s) {
+    DetailReportInput in;
+    in.cusfacId = s.CustomerId(7);
+    const ReportRows r = ReadRows(s.database(), "SELECT MIN(OUTDATE) AS D FROM OUTDATA");
+    in.dateFrom = RocToday(RocStrToDate(r.text(0, "D")).addDays(1));
+    return in;
+}
+
+void layerLedger(benchmark::State& state, ShopInstallation& s) {
+    const DetailReportInput in = partnerInput(s);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        AccountSheet sheet;
+        ReadDetailReport(s.database(), in, sheet);
+        rows = sheet.rows.size() + sheet.lines.size();
+    }
+    state.SetLabel(std::to_string(rows) + " rows");
+}
+
+// The customer's own rows by its partner index: slips and returns of the period, their priced
+// lines, and what was open before it.
+void rawLedger(benchmark::State& state) {
+    const DetailReportInput in = partnerInput(shop());
+    const BoundParams p = {{"C", in.cusfacId}, {"D", in.dateFrom}};
+    const std::vector<ReportStatement> st = {
+        {"SELECT d.*, c.CUSFACNO, c.CORP FROM OUTDATA d JOIN CUSFAC c ON c.CUSFACID = d.CUSFACID "
+         "WHERE d.CUSFACID = :C AND d.OUTDATE >= :D UNION ALL SELECT d.*, c.CUSFACNO, c.CORP FROM "
+         "OUTDATB d JOIN CUSFAC c ON c.CUSFACID = d.CUSFACID WHERE d.CUSFACID = :C AND "
+         "d.OUTBDATE >= :D",
+         p},
+        {"SELECT l.* FROM OUTDATA d JOIN OUTDATAS l ON l.OUTNO = d.OUTNO WHERE d.CUSFACID = :C "
+         "AND d.OUTDATE >= :D AND l.PRICE <> 0 UNION ALL SELECT l.* FROM OUTDATB d JOIN OUTDATBS "
+         "l ON l.OUTBNO = d.OUTBNO WHERE d.CUSFACID = :C AND d.OUTBDATE >= :D AND l.PRICE <> 0",
+         p},
+        {"SELECT SUM(TMONEY - OKMONEY) FROM OUTDATA WHERE CUSFACID = :C AND OUTDATE < :D UNION "
+         "ALL SELECT SUM(TMONEY - OKMONEY) FROM OUTDATB WHERE CUSFACID = :C AND OUTBDATE < :D",
+         p}};
+    for (auto _ : state)
+        for (const ReportStatement& s : st) runRaw(shop().raw(), s);
 }
 
 }  // namespace
@@ -107,6 +209,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Application app(argc, argv);
+    // The 10,000-document shop first: benchmarks run in registration order, one shop at a time.
+    benchmark::RegisterBenchmark("scale10k/ledger_small_partner", [](benchmark::State& st) {
+        layerLedger(st, smallShop());
+    })->Unit(benchmark::kMillisecond);
     for (const auto& [name, f] :
          std::vector<std::pair<const char*, void (*)(benchmark::State&)>>{
              {"layer/receivable_detail_100k", layerDetail},
@@ -114,6 +220,14 @@ int main(int argc, char** argv) {
              {"layer/aging_100k", layerAging},
              {"raw/aging_100k", rawAging}})
         benchmark::RegisterBenchmark(name, f)->Unit(benchmark::kMillisecond)->Iterations(2);
+    benchmark::RegisterBenchmark("layer/ledger_small_partner_100k", [](benchmark::State& st) {
+        layerLedger(st, shop());
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("raw/ledger_small_partner_100k", rawLedger)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("scale100k/ledger_small_partner", [](benchmark::State& st) {
+        layerLedger(st, shop());
+    })->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     current.reset();
     benchmark::Shutdown();
