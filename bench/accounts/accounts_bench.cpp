@@ -4,6 +4,8 @@
 //   ledger_small_partner_100k: the detail of one customer (about 50 slips among 100,000) against
 //     its own rows' SQL (the customer's slips, returns, their lines and its opening by the
 //     partner index); scale10k/ and scale100k/ of it tell that it stays flat with the shop.
+//   settlement_open_docs_5k: a receipt voucher's open slips of a customer with 5,000 of them
+//     (the list the voucher offsets), against the same statement stepped in process.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -15,6 +17,8 @@
 
 #include "accounts/agingreport.h"
 #include "accounts/receivablereport.h"
+#include "accounts/settlekind.h"
+#include "accounts/settlerules.h"
 #include "bench/benchfolder.h"
 #include "bench/documents/shopinstallation.h"
 #include "core/rocdate.h"
@@ -203,6 +207,49 @@ void rawLedger(benchmark::State& state) {
         for (const ReportStatement& s : st) runRaw(shop().raw(), s);
 }
 
+// --- a customer with 5,000 open slips
+
+constexpr int kBusyCustomer = 99001;
+
+void seedBusyCustomer() {
+    static bool seeded = false;
+    if (seeded) return;
+    seeded = true;
+    sqlite3* db = shop().raw();
+    exec(db, "BEGIN");
+    exec(db,
+         "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, MARKSTOP) VALUES (99001, 'C99001', "
+         "'大客戶', 'False')");
+    exec(db,
+         "WITH RECURSIVE N(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM N WHERE n < 5000) "
+         "INSERT INTO OUTDATA (OUTNO, OUTDATE, CUSFACID, CUSFACNO, GETWAY, GETDAY, TAX, MONEYA, "
+         "DISCOUNT, TMONEY, OKMONEY, FINISH) SELECT 'B' || printf('%08d', n), '113/' || "
+         "printf('%02d/%02d', 1 + n % 12, 1 + n % 28), 99001, 'C99001', 'M', 30, 0, 100, 0, 100, "
+         "0, 'Y' FROM N");
+    exec(db, "COMMIT");
+}
+
+void layerSettlement(benchmark::State& state) {
+    seedBusyCustomer();
+    TSettleRules rules(shop().context(), TSettleKind::Receivable());
+    rules.SetPartner(kBusyCustomer);
+    size_t docs = 0;
+    for (auto _ : state) docs = rules.OpenDocs(false).size();
+    state.SetLabel(std::to_string(docs) + " slips");
+}
+
+void rawSettlement(benchmark::State& state) {
+    seedBusyCustomer();
+    const ReportStatement st{
+        "SELECT D.OUTNO, D.OUTDATE, D.GETWAY, PAYWAYS.WAYNAME, D.GETDAY, D.TMONEY, (SELECT "
+        "SUM(A.MONEYA) FROM GMONEYO A WHERE A.OUTNO = D.OUTNO AND A.GETMONEYNO <> :V) FROM OUTDATA "
+        "D LEFT JOIN PAYWAYS ON PAYWAYS.WAYNO = D.GETWAY WHERE D.CUSFACID = :C AND D.FINISH = 'Y' "
+        "AND ((D.TMONEY - COALESCE(D.OKMONEY, 0)) <> 0 OR D.OUTNO IN (SELECT OUTNO FROM GMONEYO "
+        "WHERE GETMONEYNO = :V)) ORDER BY +D.OUTDATE, D.OUTNO",
+        {{"C", kBusyCustomer}, {"V", QString()}}};
+    for (auto _ : state) runRaw(shop().raw(), st);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,6 +271,10 @@ int main(int argc, char** argv) {
         layerLedger(st, shop());
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("raw/ledger_small_partner_100k", rawLedger)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("layer/settlement_open_docs_5k", layerSettlement)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("raw/settlement_open_docs_5k", rawSettlement)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("scale100k/ledger_small_partner", [](benchmark::State& st) {
         layerLedger(st, shop());

@@ -345,36 +345,20 @@ std::unique_ptr<RowSource> TQuery::openSource() {
         d.originColumns.push_back(
             d.live && table.compare(d.liveTable, Qt::CaseInsensitive) == 0 ? origin : QString());
     }
-    // Every column of a known type (a stored column, a declared one): the rows are read as they
-    // are asked for. A live result writes back by its row ids and is read whole.
-    const bool lazy = !d.live && std::all_of(defs.begin(), defs.end(),
-                                             [](const FieldDef& f) { return f.type != ftUnknown; });
-    if (lazy) {
-        defineDataFields(defs);
-        auto src = std::make_unique<MemorySource>();
-        for (const FieldDef& def : defs) src->types.push_back(def.type);
-        std::vector<TFieldType> types = src->types;
-        src->convert = [types](Stmt& st) {
-            Row r;
-            r.v.reserve(types.size());
-            for (size_t c = 0; c < types.size(); ++c)
-                r.v.emplace_back(st.value(static_cast<int>(c), types[c]));
-            return r;
-        };
-        src->pending = std::make_unique<Stmt>(std::move(s));
-        MemorySource* raw = src.get();
-        h.setLiveStatement(raw->pending.get(), [raw] { raw->need(-1); });
-        d.rowIds.clear();
-        d.liveHandle = nullptr;
-        d.source = raw;
-        prepared_ = true;
-        return src;
-    }
-    // Read the rows (raw), then settle the types of computed columns from their values: a type
-    // read from some rows only could cut the values of later ones.
+    // A live result is read whole (it writes back by its row ids). Any other reads a first batch
+    // at open, which settles the types of its computed columns, and the rest as it is asked for.
+    constexpr size_t kFirstBatch = 100;
     std::vector<std::vector<QVariant>> raw;
+    std::vector<bool> computed;
+    for (const FieldDef& def : defs) computed.push_back(def.type == ftUnknown);
     d.rowIds.clear();
-    while (s.step()) {
+    bool more = false;
+    for (;;) {
+        if (!d.live && raw.size() >= kFirstBatch) {
+            more = true;
+            break;
+        }
+        if (!s.step()) break;
         std::vector<QVariant> r;
         r.reserve(static_cast<size_t>(columns - first));
         if (d.live) d.rowIds.push_back(s.int64(0));
@@ -447,6 +431,36 @@ std::unique_ptr<RowSource> TQuery::openSource() {
     if (d.live) d.liveHandle = &d.store->handleFor(d.liveTable);
     d.source = src.get();
     prepared_ = true;
+    if (!more) return src;
+    // The rest of the rows as they are asked for. A computed column's later value that does not
+    // fit the type its first rows settled (a fraction in a whole-number column) is kept as read,
+    // never cut.
+    src->convert = [types = src->types, computed](Stmt& st) {
+        Row r;
+        r.v.reserve(types.size());
+        for (size_t c = 0; c < types.size(); ++c) {
+            const int i = static_cast<int>(c);
+            if (!computed[c]) {
+                r.v.emplace_back(st.value(i, types[c]));
+                continue;
+            }
+            QVariant v = st.rawValue(i);
+            const int stored = v.typeId();
+            if (isNull(v)) {
+            } else if (types[c] == ftInteger && stored == QMetaType::LongLong)
+                v = static_cast<int>(v.toLongLong());
+            else if (types[c] == ftFloat && stored == QMetaType::LongLong)
+                v = v.toDouble();
+            else if ((types[c] == ftString || types[c] == ftMemo) &&
+                     (stored == QMetaType::LongLong || stored == QMetaType::Double))
+                v = v.toString();
+            r.v.emplace_back(v);
+        }
+        return r;
+    };
+    src->pending = std::make_unique<Stmt>(std::move(s));
+    MemorySource* lazy = src.get();
+    h.setLiveStatement(lazy->pending.get(), [lazy] { lazy->need(-1); });
     return src;
 }
 

@@ -3,8 +3,9 @@
 //
 // A result is read as the grid or the report asks for its rows (the first screen first), and
 // stays the result of the moment it opened: any other statement on its connection (a write, a
-// rollback, another query) makes it read its rest first. A result with a computed column, whose
-// type is settled from every value, and a live one are read whole at open. A live query
+// rollback, another query) makes it read its rest first. The types of computed columns are
+// settled from the first rows (a later value that does not fit is kept as read). A live result is
+// read whole at open. A live query
 // (RequestLive) over one table writes edited rows back to that table by row id. ExecSQL runs
 // statements that return no rows; RowsAffected tells how many rows they changed.
 #pragma once
