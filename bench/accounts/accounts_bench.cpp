@@ -116,6 +116,14 @@ void exec(sqlite3* db, const char* sql) {
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
+// The analysis and the detail start one day after the first slip, so that the opening balances
+// are read too and the period holds nearly every document.
+QString secondDay() {
+    const ReportRows r = ReadRows(shop().database(), "SELECT MIN(OUTDATE) AS D FROM OUTDATA");
+    const QDate d = RocStrToDate(r.text(0, "D")).addDays(1);
+    return RocToday(d);
+}
+
 DetailReportInput detailInput() {
     DetailReportInput in;
     in.dateFrom = secondDay();
