@@ -16,8 +16,8 @@
 #include "core/boundstatement.h"
 #include "platform/db/query.h"
 #include "platform/db/schemaregistry.h"
-#include "stock/lendrules.h"
-#include "stock/recalcrules.h"
+#include "stock/borrowlend/lendrules.h"
+#include "stock/recalc/recalcrules.h"
 
 namespace {
 
