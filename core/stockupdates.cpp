@@ -187,18 +187,18 @@ void AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves) 
         QString name;
     };
     std::vector<Held> held;
+    const auto runMoves = [&](const QString& sql) {
+        LightStatement s(db, sql.arg(kStockMoves), LightStatement::Native{QStringLiteral("STOCK")});
+        s.bind(QStringLiteral("MOVES"), json);
+        s.exec();
+    };
     WithTransaction(db, [&] {
         // The UPDATE takes the write lock first, so the append below cannot race another
         // workstation's append of the same row.
-        LightStatement add(
-            db,
-            QStringLiteral("UPDATE STOCK SET STOCKQTY = COALESCE(STOCKQTY, 0) + m.QTY "
-                           "FROM (%1) AS m WHERE STOCK.STOREID = m.STOREID AND "
-                           "STOCK.GOODSID = m.GOODSID")
-                .arg(kStockMoves),
-            LightStatement::Native{QStringLiteral("STOCK")});
-        add.bind(QStringLiteral("MOVES"), json);
-        add.exec();
+        runMoves(
+            QStringLiteral("UPDATE STOCK SET STOCKQTY = COALESCE(STOCKQTY, 0) + m.QTY FROM "
+                           "(%1) AS m WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = "
+                           "m.GOODSID"));
         // The rows that were there before (appended ones are neither rounded nor checked).
         LightStatement read(db,
                             QStringLiteral("SELECT s.STOREID, s.GOODSID, s.STOCKQTY, s.STOCKSAFE, "
@@ -211,15 +211,10 @@ void AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves) 
         while (read.next())
             held.push_back({static_cast<int>(read.int64(0)), static_cast<int>(read.int64(1)),
                             read.real(2), read.real(3), read.real(4), read.text(5)});
-        LightStatement append(
-            db,
+        runMoves(
             QStringLiteral("INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY) SELECT m.STOREID, "
-                           "m.GOODSID, m.QTY FROM (%1) AS m WHERE NOT EXISTS (SELECT 1 FROM STOCK "
-                           "s WHERE s.STOREID = m.STOREID AND s.GOODSID = m.GOODSID)")
-                .arg(kStockMoves),
-            LightStatement::Native{QStringLiteral("STOCK")});
-        append.bind(QStringLiteral("MOVES"), json);
-        append.exec();
+                           "m.GOODSID, m.QTY FROM (%1) AS m WHERE NOT EXISTS (SELECT 1 FROM "
+                           "STOCK s WHERE s.STOREID = m.STOREID AND s.GOODSID = m.GOODSID)"));
         for (Held& h : held) {
             const double rounded = RoundQty(ctx, h.qty);
             if (rounded == h.qty) continue;

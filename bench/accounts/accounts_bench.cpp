@@ -12,6 +12,7 @@
 #include <QDir>
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -173,10 +174,39 @@ void rawAging(benchmark::State& state) {
 
 // --- one small customer
 
-// A customer of the shop and the day after the first slip: about 50 slips of the period.
+// A customer of 50 slips of five lines each (and two returns), the same in every shop, and the
+// day after the shop's first slip.
+constexpr int kSmallCustomer = 99002;
+
 DetailReportInput partnerInput(ShopInstallation& s) {
+    static std::set<const ShopInstallation*> seeded;
+    if (seeded.insert(&s).second) {
+        sqlite3* db = s.raw();
+        exec(db, "BEGIN");
+        exec(db,
+             "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, MARKSTOP) VALUES (99002, 'C99002', "
+             "'小客戶', 'False')");
+        exec(
+            db,
+            "WITH RECURSIVE N(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM N WHERE n < 50) "
+            "INSERT INTO OUTDATA (OUTNO, OUTDATE, CUSFACID, CUSFACNO, GETWAY, GETDAY, TAX, MONEYA, "
+            "DISCOUNT, TMONEY, OKMONEY, FINISH) SELECT 'P' || printf('%08d', n), '115/' || "
+            "printf('%02d/%02d', 1 + n % 12, 1 + n % 28), 99002, 'C99002', 'M', 30, 5, 100, 0, "
+            "105, 0, 'Y' FROM N");
+        exec(db,
+             "WITH RECURSIVE N(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM N WHERE n < 249) "
+             "INSERT INTO OUTDATAS (OUTNO, GOODSNO, GOODSNAME, QTY, PRICE, DISCOUNT, QTYU, PRICEU, "
+             "UNIT) SELECT 'P' || printf('%08d', 1 + n / 5), 'G1', '商品', 2, 10, 100, 2, 10, '個' "
+             "FROM N");
+        exec(db,
+             "INSERT INTO OUTDATB (OUTBNO, OUTBDATE, CUSFACID, CUSFACNO, PAYWAY, TAX, MONEYA, "
+             "DISCOUNT, TMONEY, OKMONEY, FINISH) VALUES ('Q1', '115/03/01', 99002, 'C99002', 'M', "
+             "5, 20, 0, 21, 0, 'Y'), ('Q2', '115/04/01', 99002, 'C99002', 'M', 5, 20, 0, 21, 0, "
+             "'Y')");
+        exec(db, "COMMIT");
+    }
     DetailReportInput in;
-    in.cusfacId = s.CustomerId(7);
+    in.cusfacId = kSmallCustomer;
     const ReportRows r = ReadRows(s.database(), "SELECT MIN(OUTDATE) AS D FROM OUTDATA");
     in.dateFrom = RocToday(RocStrToDate(r.text(0, "D")).addDays(1));
     return in;
@@ -198,19 +228,25 @@ void layerLedger(benchmark::State& state, ShopInstallation& s) {
 void rawLedger(benchmark::State& state) {
     const DetailReportInput in = partnerInput(shop());
     const BoundParams p = {{"C", in.cusfacId}, {"D", in.dateFrom}};
-    const std::vector<ReportStatement> st = {
-        {"SELECT d.*, c.CUSFACNO, c.CORP FROM OUTDATA d JOIN CUSFAC c ON c.CUSFACID = d.CUSFACID "
-         "WHERE d.CUSFACID = :C AND d.OUTDATE >= :D UNION ALL SELECT d.*, c.CUSFACNO, c.CORP FROM "
-         "OUTDATB d JOIN CUSFAC c ON c.CUSFACID = d.CUSFACID WHERE d.CUSFACID = :C AND "
-         "d.OUTBDATE >= :D",
-         p},
-        {"SELECT l.* FROM OUTDATA d JOIN OUTDATAS l ON l.OUTNO = d.OUTNO WHERE d.CUSFACID = :C "
-         "AND d.OUTDATE >= :D AND l.PRICE <> 0 UNION ALL SELECT l.* FROM OUTDATB d JOIN OUTDATBS "
-         "l ON l.OUTBNO = d.OUTBNO WHERE d.CUSFACID = :C AND d.OUTBDATE >= :D AND l.PRICE <> 0",
-         p},
-        {"SELECT SUM(TMONEY - OKMONEY) FROM OUTDATA WHERE CUSFACID = :C AND OUTDATE < :D UNION "
-         "ALL SELECT SUM(TMONEY - OKMONEY) FROM OUTDATB WHERE CUSFACID = :C AND OUTBDATE < :D",
-         p}};
+    const QString docs =
+        "SELECT d.%1, d.%2, d.BILLNO, d.NOTE, d.TAX, d.MONEYA, d.OKMONEY, d.DISCOUNT, d.TMONEY, "
+        "c.CUSFACNO, c.CORP, c.TELNUM1, c.ADDRESS, c.UNIFORM, c.BIADDRESS FROM %3 d JOIN CUSFAC c "
+        "ON c.CUSFACID = d.CUSFACID WHERE d.CUSFACID = :C AND d.%2 >= :D";
+    const QString lines =
+        "SELECT l.SQNO, l.GOODSNO, l.GOODSNAME, l.FORMATA, l.UNIT, l.QTY, l.PRICE, l.QTYU, "
+        "l.PRICEU, l.DISCOUNT FROM %3 d JOIN %4 l ON l.%1 = d.%1 WHERE d.CUSFACID = :C AND "
+        "d.%2 >= :D AND l.PRICE <> 0";
+    const QString opening = "SELECT SUM(TMONEY - OKMONEY) FROM %3 WHERE CUSFACID = :C AND %2 < :D";
+    const auto kind = [](QString sql, const QStringList& names) {
+        for (int i = 0; i < names.size(); ++i)
+            sql.replace(QStringLiteral("%%1").arg(i + 1), names[i]);
+        return sql;
+    };
+    std::vector<ReportStatement> st;
+    for (const QString& sql : {docs, lines, opening})
+        st.push_back({kind(sql, {"OUTNO", "OUTDATE", "OUTDATA", "OUTDATAS"}) + " UNION ALL " +
+                          kind(sql, {"OUTBNO", "OUTBDATE", "OUTDATB", "OUTDATBS"}),
+                      p});
     for (auto _ : state)
         for (const ReportStatement& s : st) runRaw(shop().raw(), s);
 }

@@ -116,22 +116,7 @@ int LightStatement::exec() {
                               ? store_->tableDef(target)
                               : nullptr;
     const bool several = statements.size() > 1;
-    if (several) h.savepoint(QStringLiteral("zelvar_exec"));
-    try {
-        if (def)
-            h.guardLengths(*def, run);
-        else
-            run();
-        if (several) h.release(QStringLiteral("zelvar_exec"));
-    } catch (...) {
-        if (several) {
-            try {
-                h.rollbackTo(QStringLiteral("zelvar_exec"));
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    h.runWrite(def, several, run);
     if (kind == Kind::Select) return 0;
     if (!target.isEmpty())
         h.touch(target);

@@ -577,22 +577,7 @@ void TQuery::ExecSQL() {
                              !target.isEmpty()
                          ? d.store->table(target)
                          : std::nullopt;
-    if (several) h.savepoint(QStringLiteral("zelvar_exec"));
-    try {
-        if (def)
-            h.guardLengths(*def, run);
-        else
-            run();
-        if (several) h.release(QStringLiteral("zelvar_exec"));
-    } catch (...) {
-        if (several) {
-            try {
-                h.rollbackTo(QStringLiteral("zelvar_exec"));
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    h.runWrite(def ? &*def : nullptr, several, run);
     rowsAffected_ = kind == SqlTranslator::Kind::Select ? 0 : affected;
     if (!target.isEmpty()) {
         h.touch(target);

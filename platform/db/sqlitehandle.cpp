@@ -810,4 +810,23 @@ void Handle::guardLengths(const TableDef& def, const std::function<void()>& stat
     release(savepointName);
 }
 
+void Handle::runWrite(const TableDef* def, bool several, const std::function<void()>& statements) {
+    if (several) savepoint(QStringLiteral("zelvar_exec"));
+    try {
+        if (def)
+            guardLengths(*def, statements);
+        else
+            statements();
+        if (several) release(QStringLiteral("zelvar_exec"));
+    } catch (...) {
+        if (several) {
+            try {
+                rollbackTo(QStringLiteral("zelvar_exec"));
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
 }  // namespace zelvar::db

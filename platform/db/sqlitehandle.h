@@ -109,6 +109,9 @@ class Handle {
     // on Post, for statements, checked here rather than in the schema so that any SQLite can
     // read and check the file.
     void guardLengths(const TableDef& def, const std::function<void()>& statements);
+    // Runs the statements of one write: all or none inside a savepoint when several, under the
+    // length guard of def when given.
+    void runWrite(const TableDef* def, bool several, const std::function<void()>& statements);
 
     // One statement per handle may be left stepping between calls (a cursor reading on in its
     // order). Anything else done on the handle resets it first, so it never holds a lock or sees
