@@ -16,6 +16,7 @@
 #include "core/rounding.h"
 #include "core/sharedroutines.h"
 #include "core/stockupdates.h"
+#include "core/systemsettings.h"
 #include "documents/typeddocno.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
@@ -121,8 +122,7 @@ double DocTotal(double taxPercent, double moneyA, double discount) {
 }
 
 bool StoppedGoodsRefused(TDatabase& db) {
-    const auto stopp = OpenBound(db, QStringLiteral("SELECT STOPP FROM SYSTEMS"));
-    return !stopp->IsEmpty() && stopp->Fields()[0]->AsString() == QStringLiteral("N");
+    return ReadSystemsText(db, QStringLiteral("STOPP")) == QStringLiteral("N");
 }
 
 void TDocRules::followAskedByReply() {
@@ -827,8 +827,7 @@ void TDocRules::fillBuyGoodsLine(int goodsId) {
             .arg(priceColumns),
         {{"G", goodsId}});
     PriceSlots[2] = latest->IsEmpty() ? 0.0f : static_cast<float>(inLineUnit(*latest));
-    const int kind =
-        static_cast<int>(ScalarBound(db, QStringLiteral("SELECT InPiKind FROM SYSTEMS")));
+    const int kind = ReadSystemsValue(db, QStringLiteral("InPiKind")).toInt();
     // A kind that names no slot leaves the price as entered.
     if (kind >= 0 && kind <= 2)
         Table2.SetFieldValue(QStringLiteral("PRICEU"), static_cast<double>(PriceSlots[kind]));
@@ -1012,9 +1011,9 @@ void TDocRules::RecountOkMoney(const QString& settledTable, const QString& settl
 // --- lines
 
 void TDocRules::Table2NewRecord() {
-    const auto sys = OpenBound(*ctx_.database, QStringLiteral("SELECT STOREID FROM SYSTEMS"));
-    if (!sys->IsEmpty() && Table2.FindField(QStringLiteral("STOREID")))
-        Table2.SetFieldValue(QStringLiteral("STOREID"), sys->Fields()[0]->AsVariant());
+    const QVariant storeId = ReadSystemsValue(*ctx_.database, QStringLiteral("STOREID"));
+    if (storeId.isValid() && Table2.FindField(QStringLiteral("STOREID")))
+        Table2.SetFieldValue(QStringLiteral("STOREID"), storeId);
     if (Table2.FindField(QStringLiteral("DISCOUNT")))
         Table2.SetFieldValue(QStringLiteral("DISCOUNT"), 100);
     if (linesCarryReturns()) Table2.SetFieldValue(QStringLiteral("QTYT3"), 0);
