@@ -123,7 +123,7 @@ void ShowLinesFrom(TTable& lines, const QString& storage);
 
 // At save, the header's date in the long ROC form; an invalid one is refused ("...是無效的民國日期"),
 // an empty one or a header without the field left alone.
-void NormalizeHeaderDate(TTable& header, const QString& field);
+void NormalizeHeaderDate(const CoreContext& ctx, TTable& header, const QString& field);
 
 class TDocRules {
   public:

@@ -283,14 +283,15 @@ TEST_F(SalesSlip, StockQuestionIsAskedAgainAtTheSave) {
     boxes_->Answer(IDYES);
     boxes_->Answer(IDOK);
     header().Post();
-    EXPECT_EQ(boxes_->Texts(), (QStringList{"是否確定完成？", question}));
+    // The stock warning is a box of its own, as in the program.
+    EXPECT_EQ(boxes_->Texts(), (QStringList{"是否確定完成？", question, "警告!螺絲低於安全存量!"}));
     EXPECT_EQ(stockQty(1, 11), -2);
     // Restored, the slip's own 5 are available again: 3 + 5 covers the line.
     exec("UPDATE STOCK SET STOCKQTY = 3 WHERE STOREID = 1 AND GOODSID = 11");
     restore();
     boxes_->Clear();
     saveFinished();
-    EXPECT_EQ(boxes_->Texts(), QStringList{"是否確定完成？"});
+    EXPECT_EQ(boxes_->Texts(), (QStringList{"是否確定完成？", "警告!螺絲低於安全存量!", "警告!螺絲低於安全存量!"}));
     EXPECT_EQ(stockQty(1, 11), 3);
 }
 
@@ -300,7 +301,7 @@ TEST_F(SalesSlip, FinishLowersStockAndPostsToTheCustomer) {
     addLine(10, 2, 30, 2, 2);  // two packs of 12 in warehouse 2
     boxes_->Clear();
     saveFinished();
-    EXPECT_EQ(boxes_->Texts(), QStringList{"是否確定完成？"});
+    EXPECT_EQ(boxes_->Texts(), (QStringList{"是否確定完成？", "警告!螺絲低於安全存量!"}));
     EXPECT_EQ(header().FieldValue("FINISH").toString(), "Y");
     EXPECT_EQ(rules_->CurFinish, "Y");
     EXPECT_EQ(rules_->PostIdle, "Y");
@@ -366,7 +367,7 @@ TEST_F(SalesSlip, CreditQuestion) {
     exec("UPDATE CUSFAC SET MAXMONEY = 53 WHERE CUSFACID = 201");  // equal: no question
     boxes_->Clear();
     saveFinished();
-    EXPECT_EQ(boxes_->Texts(), QStringList{"是否確定完成？"});
+    EXPECT_EQ(boxes_->Texts(), (QStringList{"是否確定完成？", "警告!螺絲低於安全存量!"}));
 }
 
 TEST_F(SalesSlip, RestoreGivesBackAndCancelLeavesTheFinishedSlip) {
