@@ -11,12 +11,18 @@ void confirmOrAbort(const CoreContext& ctx, const QString& question) {
 
 }  // namespace
 
-void ConfirmCancel(const CoreContext& ctx) { confirmOrAbort(ctx, QStringLiteral("確定要取消嗎？")); }
+void ConfirmCancel(const CoreContext& ctx) {
+    confirmOrAbort(ctx, QStringLiteral("確定要取消嗎？"));
+}
 
-void ConfirmDelete(const CoreContext& ctx) { confirmOrAbort(ctx, QStringLiteral("確定刪除資料？")); }
+void ConfirmDelete(const CoreContext& ctx) {
+    confirmOrAbort(ctx, QStringLiteral("確定刪除資料？"));
+}
 
 void VoucherAbort(const CoreContext& ctx, const QString& subject, int kind) {
-    const auto with = [&subject](QString text) { return text.replace(QStringLiteral("%s"), subject); };
+    const auto with = [&subject](QString text) {
+        return text.replace(QStringLiteral("%s"), subject);
+    };
     switch (kind) {
         case 0:
             ctx.refuse(with(QStringLiteral(
@@ -24,13 +30,15 @@ void VoucherAbort(const CoreContext& ctx, const QString& subject, int kind) {
                        QStringLiteral("警告"));
             break;
         case 1:
-            ctx.refuse(with(QStringLiteral("此%s已沖帳過，不允許修改！！")), QStringLiteral("警告"));
+            ctx.refuse(with(QStringLiteral("此%s已沖帳過，不允許修改！！")),
+                       QStringLiteral("警告"));
             break;
         case 2:
             ctx.refuse(with(QStringLiteral("%s金額不允許為零!!")), QStringLiteral("錯誤"));
             break;
         case 3:
-            ctx.refuse(with(QStringLiteral("收款種類為支票,%s不允許空白!!")), QStringLiteral("錯誤"));
+            ctx.refuse(with(QStringLiteral("收款種類為支票,%s不允許空白!!")),
+                       QStringLiteral("錯誤"));
             break;
         case 4:
             ctx.tell(with(QStringLiteral("錯誤!此筆金額與%s金額不符!")));
