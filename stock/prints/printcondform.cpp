@@ -219,7 +219,7 @@ void TStockPrintForm::OutputClick(int layout) {
     PrintOptions o = options(layout);
     if (!ContinuousRadio || !ContinuousRadio->isChecked()) {
         auto sheet = member_.makeSheet(db, SingleEdit->text(), o);
-        SheetOutput::Preview(*sheet, this);
+        SheetOutput::Preview(sheet->document(), this);
         return;
     }
     if (MessageBox(QStringLiteral("確定要列印連續報表"), kProductName,
@@ -232,7 +232,7 @@ void TStockPrintForm::OutputClick(int layout) {
     for (const QString& number : numbers) {
         // Each sheet is freed as soon as it is printed.
         auto sheet = member_.makeSheet(db, number, o);
-        SheetOutput::Print(*sheet);
+        SheetOutput::Print(sheet->document(), this, false);
     }
 }
 
@@ -247,7 +247,7 @@ void TStockPrintForm::ExportClick() {
     o.exporting = true;
     auto sheet = member_.makeSheet(*ProgramContext().database, SingleEdit->text(), o);
     QString error;
-    if (!SheetOutput::Export(*sheet, fileName, &error))
+    if (!SheetOutput::ExportText(sheet->document(), fileName, &error))
         MessageBox(error, kProductName, MB_OK | MB_ICONERROR);
 }
 

@@ -16,8 +16,7 @@ RangeCondition TextAndDate(const char* caption, const QString& textClause, const
 }
 
 bool EditIsEmpty(const QString& text, bool date) {
-    if (!date) return text.isEmpty();
-    return text.isEmpty() || text == kEmptyDateText;
+    return date ? IsBlankDate(text) : text.isEmpty();
 }
 
 QStringList RangeNumbers(TDatabase& db, const PrintMember& member, int condition,

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "reports/conditions.h"
 #include "stock/prints/stockprint.h"
 
 class TDatabase;
@@ -62,8 +63,6 @@ struct PrintMember {
     SheetMaker makeSheet;
 };
 
-// The masked Minguo date edit when nothing was typed.
-inline const QString kEmptyDateText = QStringLiteral("   /  /  ");
 bool EditIsEmpty(const QString& text, bool date);
 
 // The numbers of the documents condition selects with the two typed values, in number order.

@@ -1,8 +1,6 @@
 // The shared pieces of the stock print sheets.
 #include "stock/prints/stockprint.h"
 
-#include <QFileDialog>
-#include <QPrinter>
 #include <QRegularExpression>
 
 #include "core/sharedroutines.h"
@@ -10,8 +8,6 @@
 #include "platform/db/query.h"
 #include "platform/report/datasetreportsource.h"
 #include "platform/report/reportpreview.h"
-#include "platform/report/reportprinter.h"
-#include "platform/report/textexporter.h"
 #include "platform/text/formatfloat.h"
 
 std::unique_ptr<MemoryDataSource> LoadPrintRows(TDatabase& db, const QString& sql,
@@ -230,44 +226,4 @@ void PreviewDataSetReport(TDataSet& data, const std::function<void(Report&)>& bu
     ReportPreview preview(document, parent);
     preview.setObjectName(name);
     preview.exec();
-}
-
-void SheetOutput::Preview(PrintSheet& sheet, QWidget* parent) {
-    ReportDocument& document = sheet.document();
-    if (PreviewHook) {
-        PreviewHook(document);
-        return;
-    }
-    ReportPreview preview(document, parent);
-    preview.exec();
-}
-
-void SheetOutput::Print(PrintSheet& sheet) {
-    ReportDocument& document = sheet.document();
-    if (PrintHook) {
-        PrintHook(document);
-        return;
-    }
-    if (document.pageCount() == 0) return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(document.report().caption);
-    QString error;
-    if (!ReportPrinter::print(document, printer, &error) && !error.isEmpty())
-        ShowMsg(error, QStringLiteral("列印"), 1);
-}
-
-QString SheetOutput::AskSaveName(QWidget* parent) {
-    if (SaveNameHook) return SaveNameHook();
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("XLS"));
-    dialog.setNameFilters({QStringLiteral("EXCEL檔 (*.XLS)"), QStringLiteral("文字檔 (*.TXT)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
-}
-
-bool SheetOutput::Export(PrintSheet& sheet, const QString& fileName, QString* error) {
-    if (!TextExporter::write(sheet.document(), fileName, error)) return false;
-    AfterExport(fileName);
-    return true;
 }

@@ -1,6 +1,5 @@
-// What the stock print sheets share: rows read into memory, note lines, the general number text,
-// the A4 layout of the assembly and dismantling sheets, and the outputs (preview, printer, text
-// file) with the hooks the tests drive them through.
+// What the stock print sheets share: rows read into memory, note lines, the general number text
+// and the A4 layout of the assembly and dismantling sheets; they go out through SheetOutput.
 #pragma once
 
 #include <QString>
@@ -14,6 +13,7 @@
 #include "platform/report/memorydatasource.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdocument.h"
+#include "reports/sheetoutput.h"
 
 class QWidget;
 class TDatabase;
@@ -92,19 +92,3 @@ void AddBoxedColumns(Report& r, const std::vector<BoxedColumn>& columns,
 // The report that build lays out over the rows of data, in a modal preview named name.
 void PreviewDataSetReport(TDataSet& data, const std::function<void(Report&)>& build,
                           QWidget* parent, const QString& name);
-
-// Where a sheet goes. Unset hooks use the preview window, the default printer and the save dialog.
-class SheetOutput {
-  public:
-    static inline std::function<void(ReportDocument&)> PreviewHook;
-    static inline std::function<void(ReportDocument&)> PrintHook;
-    // The file name chosen for an export; empty when cancelled.
-    static inline std::function<QString()> SaveNameHook;
-
-    static void Preview(PrintSheet& sheet, QWidget* parent);
-    // Straight to the printer, on the sheet's own paper.
-    static void Print(PrintSheet& sheet);
-    static QString AskSaveName(QWidget* parent);
-    // The sheet's plain text into fileName, whatever its extension, then AfterExport.
-    static bool Export(PrintSheet& sheet, const QString& fileName, QString* error);
-};

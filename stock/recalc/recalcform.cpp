@@ -26,9 +26,9 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/standardactions.h"
 #include "platform/ui/waitcursor.h"
-#include "stock/recalc/gridsheet.h"
-#include "stock/recalc/showcalccostform.h"
+#include "reports/gridsheet.h"
 #include "stock/prints/stockprint.h"
+#include "stock/recalc/showcalccostform.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/text/big5.h"
 #include "platform/text/formatfloat.h"
+#include "reports/csvtext.h"
 #include "stock/recalc/stockmovements.h"
 
 namespace {
@@ -513,13 +514,5 @@ double BuildMovementList(TDatabase& db, int storeId, int goodsId) {
 
 bool WriteGridText(const QString& fileName, const QStringList& titles,
                    const std::vector<QStringList>& rows) {
-    QString text = titles.join(QLatin1Char(',')) + QLatin1Char('\n');
-    for (const QStringList& row : rows) {
-        QStringList cleaned;
-        for (const QString& cell : row) cleaned << CsvCleanDrop(cell);
-        text += cleaned.join(QLatin1Char(',')) + QLatin1Char('\n');
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return file.write(big5::encodeCrLf(text)) >= 0;
+    return WriteCsvText(fileName, titles, rows, CsvCleanDrop);
 }

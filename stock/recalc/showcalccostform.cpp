@@ -16,9 +16,9 @@
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportpreview.h"
 #include "platform/ui/application.h"
-#include "stock/recalc/gridsheet.h"
-#include "stock/recalc/recalcrules.h"
+#include "reports/gridsheet.h"
 #include "stock/prints/stockprint.h"
+#include "stock/recalc/recalcrules.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/report/reportitem.h"
 #include "platform/text/big5.h"
 #include "recalcfixture.h"
-#include "stock/recalc/gridsheet.h"
+#include "reports/gridsheet.h"
 #include "stock/recalc/recalcform.h"
 #include "stock/recalc/showcalccostform.h"
 

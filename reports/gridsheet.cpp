@@ -1,5 +1,5 @@
 // Grid columns as the user arranged them, for the text export and the print of the views.
-#include "stock/recalc/gridsheet.h"
+#include "reports/gridsheet.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -12,7 +12,7 @@
 #include "platform/report/reportitem.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/dbgrid.h"
-#include "stock/recalc/recalcrules.h"
+#include "reports/csvtext.h"
 
 namespace {
 constexpr double kMmPerPixel = 25.4 / 96;
@@ -92,7 +92,7 @@ void ExportGridText(QWidget* parent, DBGrid* grid, TDataSet& rows, const QString
                                           parent, QString(), proposed,
                                           QStringLiteral("EXCEL檔 (*.XLS);;文字檔 (*.TXT)"));
     if (file.isEmpty()) return;
-    if (!WriteGridText(file, GridTitles(grid), GridTexts(grid, rows))) {
+    if (!WriteCsvText(file, GridTitles(grid), GridTexts(grid, rows), CsvCleanDrop)) {
         ShowMsg(QStringLiteral("無法寫入檔案") + file, kProductName, 1);
         return;
     }
