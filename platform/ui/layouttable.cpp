@@ -38,6 +38,19 @@ QStringList LookupList(TDatabase& db, const QString& sql) {
     return items;
 }
 
+LookupRows LookupKeyed(TDatabase& db, const QString& sql) {
+    TQuery q;
+    q.SetDatabaseName(db.DatabaseName());
+    q.SQL().Add(sql);
+    q.Open();
+    LookupRows rows;
+    for (; !q.Eof(); q.Next()) {
+        rows.keys << q.Fields()[0]->AsVariant();
+        rows.texts << q.Fields()[1]->AsString();
+    }
+    return rows;
+}
+
 LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidget* parent)
     : QWidget(parent) {
     auto* grid = new QGridLayout(this);
