@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/messageboxprompts.h"
 #include "platform/db/abort.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"
