@@ -3,7 +3,9 @@
 
 #include "analyses/goods/goodsforms.h"
 #include "analyses/goods/goodsprofitform.h"
+#include "analyses/monthly/monthlyforms.h"
 #include "analyses/party/partyforms.h"
+#include "analyses/salesperson/salesamountform.h"
 #include "analyses/yearly/yearlyforms.h"
 
 void RegisterAnalysesForms() {
@@ -11,4 +13,6 @@ void RegisterAnalysesForms() {
     RegisterGoodsReportForms();
     RegisterGoodsProfitForms();
     RegisterYearlyForms();
+    RegisterMonthlyForms();
+    RegisterSalesAmountForms();
 }
