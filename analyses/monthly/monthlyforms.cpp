@@ -123,8 +123,9 @@ std::unique_ptr<ReportSheet> TTimeOutmonthFORM::sheet(int) {
     Report& r = sheet->report;
     r.page = PageSetup::a4().withMargins(10, 10, 10, 10);
     const double width = 190;
-    AddMonthlyHeading(r, width, Caption() + QStringLiteral("報表"),
-                      QStringLiteral("資料區間：") + startLabel_ + QStringLiteral("至") + endLabel_);
+    AddMonthlyHeading(
+        r, width, Caption() + QStringLiteral("報表"),
+        QStringLiteral("資料區間：") + startLabel_ + QStringLiteral("至") + endLabel_);
     // Per month: the month, the sales and the retail columns, then the month's totals.
     ReportBand& d = r.detail();
     d.addLabel(0, 1, 14, 5, QStringLiteral("年月："));
@@ -216,6 +217,7 @@ std::unique_ptr<ReportSheet> TTimeInmonthFORM::sheet(int) {
 }
 
 void RegisterMonthlyForms() {
-    FormRegistry::Register(QStringLiteral("TimeOutmonthFORM"), [] { return new TTimeOutmonthFORM; });
+    FormRegistry::Register(QStringLiteral("TimeOutmonthFORM"),
+                           [] { return new TTimeOutmonthFORM; });
     FormRegistry::Register(QStringLiteral("TimeInmonthFORM"), [] { return new TTimeInmonthFORM; });
 }

@@ -12,11 +12,12 @@ QString Pad(int n, int width) { return QStringLiteral("%1").arg(n, width, 10, QL
 // TIMETEMP2 is a temporary table of the connection, as the other scratch tables: two
 // workstations running the statistics at once never see each other's rows.
 void ResetTimeTemp2(TDatabase& db) {
-    ExecBound(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TIMETEMP2 (YM VARCHAR(6), "
-                                 "Out_Sale FLOAT, Back_Sale FLOAT, Sum_Sale FLOAT, Sale_Qty FLOAT, "
-                                 "Sale_Radio FLOAT, Out_Retail FLOAT, Back_Retail FLOAT, Sum_Retail "
-                                 "FLOAT, Retail_Qty FLOAT, Retail_Radio FLOAT, TotalTax FLOAT, "
-                                 "TotalMoney FLOAT)"));
+    ExecBound(db,
+              QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TIMETEMP2 (YM VARCHAR(6), "
+                             "Out_Sale FLOAT, Back_Sale FLOAT, Sum_Sale FLOAT, Sale_Qty FLOAT, "
+                             "Sale_Radio FLOAT, Out_Retail FLOAT, Back_Retail FLOAT, Sum_Retail "
+                             "FLOAT, Retail_Qty FLOAT, Retail_Radio FLOAT, TotalTax FLOAT, "
+                             "TotalMoney FLOAT)"));
     ExecBound(db, QStringLiteral("DELETE FROM temp.TIMETEMP2"));
 }
 
@@ -29,14 +30,16 @@ void AddMonthRow(TDatabase& db, Source source, const BoundParams& params) {
         case Source::Sales:
         case Source::Returns: {
             const bool sales = source == Source::Sales;
-            const QString head = sales ? "OUTDATA" : "OUTDATB", lines = sales ? "OUTDATAS" : "OUTDATBS";
+            const QString head = sales ? "OUTDATA" : "OUTDATB",
+                          lines = sales ? "OUTDATAS" : "OUTDATBS";
             const QString no = sales ? "OUTNO" : "OUTBNO", date = sales ? "OUTDATE" : "OUTBDATE";
-            figures = QStringLiteral(
-                          "(SELECT COALESCE(SUM(MONEYA), 0) AS m, COALESCE(SUM(TAX / 100.0 * MONEYA), "
-                          "0) AS t FROM %1 WHERE %4 >= :D1 AND %4 <= :D2), (SELECT "
-                          "COALESCE(SUM(L.QTY), 0) AS q, COALESCE(SUM(L.QTY * L.GOODSCOST), 0) AS "
-                          "c FROM %1 H JOIN %2 L ON L.%3 = H.%3 WHERE H.%4 >= :D1 AND H.%4 <= :D2)")
-                          .arg(head, lines, no, date);
+            figures =
+                QStringLiteral(
+                    "(SELECT COALESCE(SUM(MONEYA), 0) AS m, COALESCE(SUM(TAX / 100.0 * MONEYA), "
+                    "0) AS t FROM %1 WHERE %4 >= :D1 AND %4 <= :D2), (SELECT "
+                    "COALESCE(SUM(L.QTY), 0) AS q, COALESCE(SUM(L.QTY * L.GOODSCOST), 0) AS "
+                    "c FROM %1 H JOIN %2 L ON L.%3 = H.%3 WHERE H.%4 >= :D1 AND H.%4 <= :D2)")
+                    .arg(head, lines, no, date);
             break;
         }
         case Source::Retail:
@@ -86,7 +89,8 @@ ReportRows QueryMonthlySales(TDatabase& db, int year, int month) {
     // Three rows a month in this order, also for a month without documents.
     for (const QString& ym : TwelveMonths(year, month)) {
         const BoundParams params = {{"YM", ym}, {"D1", ym + "/01"}, {"D2", ym + "/31"}};
-        for (Source s : {Source::Sales, Source::Returns, Source::Retail}) AddMonthRow(db, s, params);
+        for (Source s : {Source::Sales, Source::Returns, Source::Retail})
+            AddMonthRow(db, s, params);
     }
     // Months in the order written: a year past 999 would break the text order.
     return ReadRows(
@@ -124,10 +128,11 @@ MonthlyPurchases QueryMonthlyPurchases(TDatabase& db, const YearRange& range) {
     };
     fill("INDATA", "INDATAS", "INNO", "INDATE", false);
     fill("INDATAB", "INDATABS", "INBNO", "INBDATE", true);
-    r.rows = ReadRows(db, QStringLiteral("SELECT YM, SUM(QTY) AS QTY, SUM(Stotal) AS Stotal, "
-                                         "SUM(NQTY) AS NQTY, SUM(NStotal) AS NStotal, SUM(Stotal) + "
-                                         "SUM(NStotal) AS NS, SUM(Tax) AS Tax FROM temp.TEMPTIME "
-                                         "GROUP BY YM ORDER BY YM"));
+    r.rows =
+        ReadRows(db, QStringLiteral("SELECT YM, SUM(QTY) AS QTY, SUM(Stotal) AS Stotal, "
+                                    "SUM(NQTY) AS NQTY, SUM(NStotal) AS NStotal, SUM(Stotal) + "
+                                    "SUM(NStotal) AS NS, SUM(Tax) AS Tax FROM temp.TEMPTIME "
+                                    "GROUP BY YM ORDER BY YM"));
     for (int i = 0; i < r.rows.size(); ++i) {
         r.qty += r.rows.number(i, "QTY") + r.rows.number(i, "NQTY");
         r.net += r.rows.number(i, "NS");

@@ -28,9 +28,12 @@ struct KindText {
 
 KindText TextOf(SalesAmountKind k) {
     switch (k) {
-        case SalesAmountKind::Date: return {"SaleDateAmtForm", "業務日期銷售統計", true, false};
-        case SalesAmountKind::Goods: return {"SaleGoodsAmtForm", "業務商品銷售統計", true, true};
-        case SalesAmountKind::Customer: return {"SaleCustAmtForm", "業務客戶銷售統計", true, true};
+        case SalesAmountKind::Date:
+            return {"SaleDateAmtForm", "業務日期銷售統計", true, false};
+        case SalesAmountKind::Goods:
+            return {"SaleGoodsAmtForm", "業務商品銷售統計", true, true};
+        case SalesAmountKind::Customer:
+            return {"SaleCustAmtForm", "業務客戶銷售統計", true, true};
         case SalesAmountKind::Salesperson:
             return {"SaleMoneyAmtForm", "業務業績毛利統計", false, true};
     }
@@ -41,8 +44,12 @@ std::vector<LayoutRow> ConditionRows(SalesAmountKind k) {
     std::vector<LayoutRow> rows = {
         {QStringLiteral("資料區間"), LayoutControl::DateRange, QStringLiteral("DATE"), 2}};
     if (TextOf(k).ordered)
-        rows.push_back({QStringLiteral("排序方式"), LayoutControl::Radio, QStringLiteral("ORDER"), 2,
-                        {QStringLiteral("數  量"), QStringLiteral("金  額"), QStringLiteral("毛  利")}});
+        rows.push_back(
+            {QStringLiteral("排序方式"),
+             LayoutControl::Radio,
+             QStringLiteral("ORDER"),
+             2,
+             {QStringLiteral("數  量"), QStringLiteral("金  額"), QStringLiteral("毛  利")}});
     return rows;
 }
 
@@ -69,7 +76,8 @@ std::vector<ReportTab> AmountTabs(SalesAmountKind k) {
         case SalesAmountKind::Customer:
             return figures({{"CUSFACNO", "客戶編號", {}}, {"CORP", "公 司 名 稱", {}}}, "Sumvalue");
         case SalesAmountKind::Salesperson:
-            return figures({{"SALESID", "業務員編號", {}}, {"NAMEA", "業務員名稱", {}}}, "Sumvalue");
+            return figures({{"SALESID", "業務員編號", {}}, {"NAMEA", "業務員名稱", {}}},
+                           "Sumvalue");
     }
     return {};
 }
@@ -77,8 +85,9 @@ std::vector<ReportTab> AmountTabs(SalesAmountKind k) {
 }  // namespace
 
 SalesAmountForm::SalesAmountForm(SalesAmountKind kind, QWidget* parent)
-    : StatReportForm(QString::fromLatin1(TextOf(kind).name), QString::fromUtf8(TextOf(kind).caption),
-                     ConditionRows(kind), AmountTabs(kind), parent),
+    : StatReportForm(QString::fromLatin1(TextOf(kind).name),
+                     QString::fromUtf8(TextOf(kind).caption), ConditionRows(kind), AmountTabs(kind),
+                     parent),
       kind_(kind) {
     TextButton->hide();
     if (!TextOf(kind).salesperson) return;
@@ -102,8 +111,10 @@ SalesAmountForm::SalesAmountForm(SalesAmountKind kind, QWidget* parent)
 
 void SalesAmountForm::PickSalesperson() {
     std::unique_ptr<TCHSalesFORM> picker(CreateForm<TCHSalesFORM>());
-    if (PickHook) PickHook(*picker);
-    else picker->ShowModal();
+    if (PickHook)
+        PickHook(*picker);
+    else
+        picker->ShowModal();
     if (!picker->Chosen || !picker->Query1.Active() || picker->Query1.IsEmpty()) return;
     SalesName->setText(picker->Query1.FieldByName(QStringLiteral("NAMEA"))->AsString());
     picked_ = picker->Query1.FieldByName(QStringLiteral("SALESID"))->AsInteger();
@@ -123,7 +134,9 @@ QString SalesAmountForm::check() {
 std::vector<ReportRows> SalesAmountForm::query(ReportProgress&) {
     period_ = period(QStringLiteral("999/99/99"));
     const int o = TextOf(kind_).ordered ? Conditions->index(QStringLiteral("ORDER")) : 0;
-    const SalesOrder order = o == 1 ? SalesOrder::Amount : o == 2 ? SalesOrder::Profit : SalesOrder::Quantity;
+    const SalesOrder order = o == 1   ? SalesOrder::Amount
+                             : o == 2 ? SalesOrder::Profit
+                                      : SalesOrder::Quantity;
     inSnapshot([&] { result_ = QuerySalesAmounts(db(), kind_, period_, salesId_, order); });
     // The next query looks the name up again.
     picked_.reset();
@@ -142,8 +155,10 @@ QString SalesAmountForm::totals(const std::vector<ReportRows>& rows) {
 std::unique_ptr<ReportSheet> SalesAmountForm::sheet(int) {
     StatSheetSpec spec;
     spec.title = Caption() + QStringLiteral("報表");
-    const QString person = QStringLiteral("業務人員：") + (SalesName ? SalesName->text() : QString());
-    const QString range = QStringLiteral("資料區間：") + period_.start + QStringLiteral(" ~  ") + period_.end;
+    const QString person =
+        QStringLiteral("業務人員：") + (SalesName ? SalesName->text() : QString());
+    const QString range =
+        QStringLiteral("資料區間：") + period_.start + QStringLiteral(" ~  ") + period_.end;
     const SalesAmounts& r = result_;
     auto figures = [](std::vector<SheetColumn> cols, const char* qty, const char* amount,
                       const char* profitTitle, const char* profit, const char* margin) {
@@ -168,21 +183,24 @@ std::unique_ptr<ReportSheet> SalesAmountForm::sheet(int) {
             break;
         case SalesAmountKind::Goods:
             spec.headerLines = {person};
-            spec.columns = figures({{"產品編號", "GOODSNO", 30, {}}, {"產   品   名   稱", "GOODSNAME", 50, {}}},
-                                   "數   量", "銷售金額", "毛  利", "NQTY", "毛 利 率");
+            spec.columns = figures(
+                {{"產品編號", "GOODSNO", 30, {}}, {"產   品   名   稱", "GOODSNAME", 50, {}}},
+                "數   量", "銷售金額", "毛  利", "NQTY", "毛 利 率");
             spec.summaryTitle = QStringLiteral("總計:");
             spec.summary = {{"總銷售額：", r.total}, {"總毛利：", r.profit}};
             break;
         case SalesAmountKind::Customer:
             spec.headerLines = {person};
-            spec.columns = figures({{"客戶編號", "CUSFACNO", 24, {}}, {"客   戶   名   稱", "CORP", 56, {}}},
-                                   "數   量", "銷 售 金 額", "毛   利", "Sumvalue", "毛 利 率");
+            spec.columns =
+                figures({{"客戶編號", "CUSFACNO", 24, {}}, {"客   戶   名   稱", "CORP", 56, {}}},
+                        "數   量", "銷 售 金 額", "毛   利", "Sumvalue", "毛 利 率");
             spec.summary = {{"總銷售額：", r.total}, {"總毛利：", r.profit}};
             break;
         case SalesAmountKind::Salesperson:
             spec.headerLines = {range};
-            spec.columns = figures({{"業務員編號", "SALESID", 30, {}}, {"業務員名稱", "NAMEA", 50, {}}},
-                                   "數  量", "銷貨金額", "毛  利", "Sumvalue", "毛利率");
+            spec.columns =
+                figures({{"業務員編號", "SALESID", 30, {}}, {"業務員名稱", "NAMEA", 50, {}}},
+                        "數  量", "銷貨金額", "毛  利", "Sumvalue", "毛利率");
             spec.summaryTitle = QStringLiteral("資料區間合計:");
             spec.summary = {{"銷售總額：", r.total}, {"銷售總毛利：", r.profit}};
             break;

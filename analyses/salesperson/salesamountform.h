@@ -34,9 +34,9 @@ class SalesAmountForm : public StatReportForm {
   private:
     SalesAmountKind kind_;
     SalesAmounts result_;
-    StatPeriod period_;               // bound by the last query
-    std::optional<int> picked_;       // the id the picker gave for the name in the edit
-    int salesId_ = 0;                 // the id the query runs for
+    StatPeriod period_;          // bound by the last query
+    std::optional<int> picked_;  // the id the picker gave for the name in the edit
+    int salesId_ = 0;            // the id the query runs for
 };
 
 void RegisterSalesAmountForms();

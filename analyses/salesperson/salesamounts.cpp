@@ -35,21 +35,26 @@ void Fill(TDatabase& db, SalesAmountKind kind, const Source& s, const BoundParam
     QString where = QStringLiteral(" WHERE H.%1 >= :D1 AND H.%1 <= :D2").arg(s.date);
     if (s.retail) where += QStringLiteral(" AND H.SALEDATE <> ''");
     if (kind != SalesAmountKind::Salesperson) where += QStringLiteral(" AND H.SALESID = :S");
-    const QString from = QStringLiteral(" FROM %1 H JOIN %2 L ON L.%3 = H.%3").arg(s.head, s.lines, s.no);
+    const QString from =
+        QStringLiteral(" FROM %1 H JOIN %2 L ON L.%3 = H.%3").arg(s.head, s.lines, s.no);
     // Retail lines carry no goods name: it comes from GOODS, and a line of deleted goods is
     // left out where the name or the goods matter.
     const QString goods = QStringLiteral(" JOIN GOODS G ON G.GOODSNO = L.GOODSNO");
     QString sql;
     switch (kind) {
         case SalesAmountKind::Date:
-            sql = QStringLiteral("INSERT INTO temp.TEMPGOODS (OUTDATE, QTY, Stotal, NQTY) SELECT "
-                                 "H.%1, %2, %3, %4") .arg(s.date, qty, amount, profit) +
+            sql = QStringLiteral(
+                      "INSERT INTO temp.TEMPGOODS (OUTDATE, QTY, Stotal, NQTY) SELECT "
+                      "H.%1, %2, %3, %4")
+                      .arg(s.date, qty, amount, profit) +
                   from + where + QStringLiteral(" GROUP BY H.%1").arg(s.date);
             break;
         case SalesAmountKind::Goods: {
-            const QString name = s.retail ? QStringLiteral("G.GOODSNAME") : QStringLiteral("L.GOODSNAME");
-            sql = QStringLiteral("INSERT INTO temp.TEMPGOODS (GOODSNO, GOODSNAME, QTY, Stotal, NQTY) "
-                                 "SELECT L.GOODSNO, %1, %2, %3, %4")
+            const QString name =
+                s.retail ? QStringLiteral("G.GOODSNAME") : QStringLiteral("L.GOODSNAME");
+            sql = QStringLiteral(
+                      "INSERT INTO temp.TEMPGOODS (GOODSNO, GOODSNAME, QTY, Stotal, NQTY) "
+                      "SELECT L.GOODSNO, %1, %2, %3, %4")
                       .arg(name, qty, amount, profit) +
                   from + (s.retail ? goods : QString()) + where +
                   QStringLiteral(" GROUP BY L.GOODSNO, %1").arg(name);
@@ -57,20 +62,23 @@ void Fill(TDatabase& db, SalesAmountKind kind, const Source& s, const BoundParam
         }
         case SalesAmountKind::Customer:
             if (s.retail)
-                sql = QStringLiteral("INSERT INTO temp.TRUEAMT (CUSFACNO, CORP, Stotal, Sumvalue, "
-                                     "QTY) SELECT ' ', '門市銷貨', %1, %2, %3")
+                sql = QStringLiteral(
+                          "INSERT INTO temp.TRUEAMT (CUSFACNO, CORP, Stotal, Sumvalue, "
+                          "QTY) SELECT ' ', '門市銷貨', %1, %2, %3")
                           .arg(amount, profit, qty) +
                       from + goods + where + QStringLiteral(" HAVING COUNT(*) > 0");
             else
-                sql = QStringLiteral("INSERT INTO temp.TRUEAMT (CUSFACNO, CORP, Stotal, Sumvalue, "
-                                     "QTY) SELECT H.CUSFACNO, COALESCE(C.CORP, ''), %1, %2, %3")
+                sql = QStringLiteral(
+                          "INSERT INTO temp.TRUEAMT (CUSFACNO, CORP, Stotal, Sumvalue, "
+                          "QTY) SELECT H.CUSFACNO, COALESCE(C.CORP, ''), %1, %2, %3")
                           .arg(amount, profit, qty) +
                       from + QStringLiteral(" LEFT JOIN CUSFAC C ON C.CUSFACNO = H.CUSFACNO") +
                       where + QStringLiteral(" GROUP BY H.CUSFACNO, C.CORP");
             break;
         case SalesAmountKind::Salesperson:
-            sql = QStringLiteral("INSERT INTO temp.TRUEAMT (SALESID, NAMEA, Stotal, Sumvalue, QTY) "
-                                 "SELECT S.SALESID, S.NAMEA, %1, %2, %3")
+            sql = QStringLiteral(
+                      "INSERT INTO temp.TRUEAMT (SALESID, NAMEA, Stotal, Sumvalue, QTY) "
+                      "SELECT S.SALESID, S.NAMEA, %1, %2, %3")
                       .arg(amount, profit, qty) +
                   from + QStringLiteral(" LEFT JOIN SALES S ON S.SALESID = H.SALESID") + where +
                   QStringLiteral(" GROUP BY S.SALESID, S.NAMEA");
@@ -80,7 +88,8 @@ void Fill(TDatabase& db, SalesAmountKind kind, const Source& s, const BoundParam
 }
 
 QString OrderBy(SalesAmountKind kind, SalesOrder order, const QString& key) {
-    const QString profit = kind == SalesAmountKind::Goods ? QStringLiteral("NQTY") : QStringLiteral("Sumvalue");
+    const QString profit =
+        kind == SalesAmountKind::Goods ? QStringLiteral("NQTY") : QStringLiteral("Sumvalue");
     const QString field = order == SalesOrder::Quantity ? QStringLiteral("QTY")
                           : order == SalesOrder::Amount ? QStringLiteral("Stotal")
                                                         : profit;
@@ -112,28 +121,31 @@ SalesAmounts QuerySalesAmounts(TDatabase& db, SalesAmountKind kind, const StatPe
         case SalesAmountKind::Goods:
             r.total = ScalarBound(db, QStringLiteral("SELECT SUM(Stotal) FROM temp.TEMPGOODS"));
             r.profit = ScalarBound(db, QStringLiteral("SELECT SUM(NQTY) FROM temp.TEMPGOODS"));
-            r.rows = ReadRows(db,
-                              QStringLiteral("SELECT GOODSNO, GOODSNAME, SUM(QTY) AS QTY, SUM(Stotal) "
-                                             "AS Stotal, SUM(NQTY) AS NQTY, %1 AS NS FROM "
-                                             "temp.TEMPGOODS WHERE GOODSNO IS NOT NULL GROUP BY "
-                                             "GOODSNO, GOODSNAME")
-                                      .arg(Margin("SUM(QTY)", "SUM(Stotal)", "SUM(NQTY)")) +
-                                  OrderBy(kind, order, "GOODSNO"),
-                              {}, 1);
+            r.rows =
+                ReadRows(db,
+                         QStringLiteral("SELECT GOODSNO, GOODSNAME, SUM(QTY) AS QTY, SUM(Stotal) "
+                                        "AS Stotal, SUM(NQTY) AS NQTY, %1 AS NS FROM "
+                                        "temp.TEMPGOODS WHERE GOODSNO IS NOT NULL GROUP BY "
+                                        "GOODSNO, GOODSNAME")
+                                 .arg(Margin("SUM(QTY)", "SUM(Stotal)", "SUM(NQTY)")) +
+                             OrderBy(kind, order, "GOODSNO"),
+                         {}, 1);
             break;
         case SalesAmountKind::Customer:
         case SalesAmountKind::Salesperson: {
             r.total = ScalarBound(db, QStringLiteral("SELECT SUM(Stotal) FROM temp.TRUEAMT"));
             r.profit = ScalarBound(db, QStringLiteral("SELECT SUM(Sumvalue) FROM temp.TRUEAMT"));
-            const QString key = kind == SalesAmountKind::Customer ? QStringLiteral("CUSFACNO, CORP")
-                                                                  : QStringLiteral("SALESID, NAMEA");
-            r.rows = ReadRows(db,
-                              QStringLiteral("SELECT %1, SUM(Stotal) AS Stotal, SUM(Sumvalue) AS "
-                                             "Sumvalue, SUM(QTY) AS QTY, %2 AS NS FROM "
-                                             "temp.TRUEAMT WHERE Stotal IS NOT NULL GROUP BY %1")
-                                      .arg(key, Margin("SUM(QTY)", "SUM(Stotal)", "SUM(Sumvalue)")) +
-                                  OrderBy(kind, order, key),
-                              {}, 1);
+            const QString key = kind == SalesAmountKind::Customer
+                                    ? QStringLiteral("CUSFACNO, CORP")
+                                    : QStringLiteral("SALESID, NAMEA");
+            r.rows =
+                ReadRows(db,
+                         QStringLiteral("SELECT %1, SUM(Stotal) AS Stotal, SUM(Sumvalue) AS "
+                                        "Sumvalue, SUM(QTY) AS QTY, %2 AS NS FROM "
+                                        "temp.TRUEAMT WHERE Stotal IS NOT NULL GROUP BY %1")
+                                 .arg(key, Margin("SUM(QTY)", "SUM(Stotal)", "SUM(Sumvalue)")) +
+                             OrderBy(kind, order, key),
+                         {}, 1);
             break;
         }
     }
@@ -143,7 +155,8 @@ SalesAmounts QuerySalesAmounts(TDatabase& db, SalesAmountKind kind, const StatPe
         QVariant share;
         switch (kind) {
             case SalesAmountKind::Date:
-                if (r.rows.number(i, "Stotal") > 0) share = Share(r.rows.number(i, "Stotal"), r.total, 2);
+                if (r.rows.number(i, "Stotal") > 0)
+                    share = Share(r.rows.number(i, "Stotal"), r.total, 2);
                 r.rows.set(i, QStringLiteral("NSrote"), share);
                 continue;
             case SalesAmountKind::Goods:
@@ -164,10 +177,11 @@ SalesAmounts QuerySalesAmounts(TDatabase& db, SalesAmountKind kind, const StatPe
 }
 
 std::optional<int> FindSalesperson(TDatabase& db, const QString& typed) {
-    auto q = OpenBound(db,
-                       QStringLiteral("SELECT SALESID FROM SALES WHERE NAMEA LIKE :N AND SALESID IS "
-                                      "NOT NULL ORDER BY SQNO LIMIT 1"),
-                       {{QStringLiteral("N"), typed}});
+    auto q =
+        OpenBound(db,
+                  QStringLiteral("SELECT SALESID FROM SALES WHERE NAMEA LIKE :N AND SALESID IS "
+                                 "NOT NULL ORDER BY SQNO LIMIT 1"),
+                  {{QStringLiteral("N"), typed}});
     if (q->IsEmpty()) return std::nullopt;
     return q->FieldByName(QStringLiteral("SALESID"))->AsInteger();
 }
