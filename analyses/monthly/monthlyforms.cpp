@@ -80,8 +80,8 @@ double AddMonthlyHeading(Report& r, double width, const QString& title, const QS
 // A caption with the row's field under the mask beside it.
 void AddCaptioned(ReportBand& band, double x, double y, const QString& caption,
                   const QString& field) {
-    band.addLabel(x, y, 28, 5, caption);
-    band.addField(x + 28, y, 32, 5, field, kWhole, {}, Qt::AlignRight | Qt::AlignVCenter).name =
+    band.addLabel(x, y, 26, 5, caption);
+    band.addField(x + 26, y, 30, 5, field, kWhole, {}, Qt::AlignRight | Qt::AlignVCenter).name =
         field;
 }
 
@@ -102,7 +102,9 @@ TTimeOutmonthFORM::TTimeOutmonthFORM(QWidget* parent)
     row->addWidget(MonthChose);
     row->addWidget(new QLabel(QStringLiteral("月"), group));
     row->addStretch();
-    layout_->insertWidget(1, group);
+    // The year and month stand where the frame's condition panel would.
+    Conditions->hide();
+    static_cast<QBoxLayout*>(layout_->itemAt(0)->layout())->insertWidget(0, group, 1);
     const QDate today = ProgramContext().today();
     YearChose->setValue(today.year() - 1911);
     MonthChose->setValue(today.month());
@@ -150,9 +152,9 @@ std::unique_ptr<ReportSheet> TTimeOutmonthFORM::sheet(int) {
                  {"總  稅  額：", "TotalTax"}};
     for (int i = 0; i < 5; ++i) {
         const double y = 7 + 5.5 * i;
-        AddCaptioned(d, 10, y, QString::fromUtf8(sales[i].caption),
+        AddCaptioned(d, 4, y, QString::fromUtf8(sales[i].caption),
                      QString::fromLatin1(sales[i].field));
-        AddCaptioned(d, 75, y, QString::fromUtf8(retail[i].caption),
+        AddCaptioned(d, 67, y, QString::fromUtf8(retail[i].caption),
                      QString::fromLatin1(retail[i].field));
         AddCaptioned(d, 130, y, QString::fromUtf8(month[i].caption),
                      QString::fromLatin1(month[i].field));
