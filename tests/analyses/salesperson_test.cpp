@@ -191,3 +191,29 @@ TEST_F(SalespersonTest, TheSheetsPrintTheSalespersonTheBoundsAndTheMargins) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StatSheet, LongResultsRunOverPagesOneRowALine) {
+    ReportRows rows;
+    rows.fields = {"NAMEA", "Stotal"};
+    for (int i = 0; i < 120; ++i) rows.rows.push_back({QStringLiteral("P%1").arg(i), double(i)});
+    StatSheetSpec spec;
+    spec.title = "T";
+    spec.columns = {{"名稱", "NAMEA", 40, {}}, {"金額", "Stotal", 30, "#,##0"}};
+    spec.summary = {{"總額：", 7140}};
+    auto sheet = BuildStatSheet(spec, rows);
+    std::vector<PrintedPage> pages;
+    SheetOutput::PreviewHook = [&](ReportDocument& d) { pages = Pages(d, LineBands::AlsoDetail); };
+    ShowSheet(sheet->report, SheetTarget::Preview);
+    SheetOutput::PreviewHook = {};
+    ASSERT_GE(pages.size(), 3u);
+    int lines = 0;
+    for (const PrintedPage& p : pages) {
+        EXPECT_LE(p.lines, 50);
+        lines += p.lines;
+    }
+    EXPECT_EQ(lines, 120);
+}
+
+}  // namespace
