@@ -1,6 +1,7 @@
 // The period statistics frame: party and goods rows, the export and the sheets.
 #include "analyses/statform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
@@ -92,6 +93,16 @@ StatPeriod StatReportForm::period(const QString& openEnd) const {
 
 void StatReportForm::inSnapshot(const std::function<void()>& work) {
     WithReadTransaction(db(), work);
+}
+
+void StatReportForm::enterMovesFocus() {
+    SetKeyPreview(true);
+    OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+        if (qobject_cast<QTableWidget*>(QApplication::focusWidget())) return;
+        key = 0;
+        focusNextChild();
+    };
 }
 
 PartyRow* StatReportForm::addPartyRow(bool customers, bool withContact) {

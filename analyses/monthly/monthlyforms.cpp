@@ -91,6 +91,7 @@ TTimeOutmonthFORM::TTimeOutmonthFORM(QWidget* parent)
     : StatReportForm(QStringLiteral("TimeOutmonthFORM"), QStringLiteral("月份銷售統計"), {},
                      OutmonthTabs(), parent) {
     TextButton->hide();
+    enterMovesFocus();
     auto* group = new QGroupBox(QStringLiteral("選取資料起始年月"), this);
     auto* row = new QHBoxLayout(group);
     YearChose = new PaddedSpinBox(3, 80, 999, group);
@@ -180,6 +181,7 @@ TTimeInmonthFORM::TTimeInmonthFORM(QWidget* parent)
                         {"Tax", "稅    額", "#,###"}}}},
                      parent) {
     TextButton->hide();
+    enterMovesFocus();
 }
 
 std::vector<ReportRows> TTimeInmonthFORM::query(ReportProgress&) {

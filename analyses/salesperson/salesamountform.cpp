@@ -90,6 +90,7 @@ SalesAmountForm::SalesAmountForm(SalesAmountKind kind, QWidget* parent)
                      parent),
       kind_(kind) {
     TextButton->hide();
+    enterMovesFocus();
     if (!TextOf(kind).salesperson) return;
     auto* box = new QWidget(this);
     auto* row = new QHBoxLayout(box);

@@ -3,6 +3,8 @@
 // margins and shares, the refusals of the salesperson edit, and a printed sheet.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,6 +159,24 @@ TEST_F(SalespersonTest, TheSalespersonEditRefusesAndLooksNamesUpAsPatterns) {
     form->QueryClick();
     EXPECT_EQ(Column(form->Result().rows, "Stotal"), "80");
     EXPECT_EQ(form->Grids[0]->item(0, 4)->text(), "-25.00%");
+    form->Free();
+}
+
+TEST_F(SalespersonTest, EnterMovesOnOutsideTheGrid) {
+    auto* form = CreateForm<SalesAmountForm>(SalesAmountKind::Goods);
+    form->show();
+    QApplication::setActiveWindow(form);
+    auto enter = [](QWidget* w) {
+        w->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        return QApplication::focusWidget();
+    };
+    QWidget* start = form->Conditions->control("DATE", 0);
+    QWidget* moved = enter(start);
+    EXPECT_NE(moved, start);
+    EXPECT_NE(moved, nullptr);
+    EXPECT_EQ(enter(form->Grids[0]), form->Grids[0]);
     form->Free();
 }
 
