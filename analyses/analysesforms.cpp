@@ -5,6 +5,7 @@
 #include "analyses/goods/goodsprofitform.h"
 #include "analyses/monthly/monthlyforms.h"
 #include "analyses/party/partyforms.h"
+#include "analyses/period/periodforms.h"
 #include "analyses/salesperson/salesamountform.h"
 #include "analyses/yearly/yearlyforms.h"
 
@@ -15,4 +16,5 @@ void RegisterAnalysesForms() {
     RegisterYearlyForms();
     RegisterMonthlyForms();
     RegisterSalesAmountForms();
+    RegisterPeriodForms();
 }
