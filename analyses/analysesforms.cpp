@@ -1,9 +1,11 @@
 // Registration of every statistics form.
 #include "analyses/analysesforms.h"
 
+#include "analyses/charts/chartforms.h"
 #include "analyses/goods/goodsforms.h"
 #include "analyses/goods/goodsprofitform.h"
 #include "analyses/party/partyforms.h"
+#include "analyses/retail/retailforms.h"
 #include "analyses/yearly/yearlyforms.h"
 
 void RegisterAnalysesForms() {
@@ -11,4 +13,6 @@ void RegisterAnalysesForms() {
     RegisterGoodsReportForms();
     RegisterGoodsProfitForms();
     RegisterYearlyForms();
+    RegisterChartForms();
+    RegisterRetailAnalysisForms();
 }
