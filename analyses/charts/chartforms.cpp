@@ -14,6 +14,7 @@
 #include <QScatterSeries>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <map>
 
 #include "basicdata/chgoodsform.h"
@@ -50,6 +51,9 @@ void SizeBubbles(QChart* chart, double largest) {
             scatter->setPointConfiguration(i, QXYSeries::PointConfiguration::Size, size);
         }
     }
+    // Room above the largest bubble, which the plot area would cut off.
+    for (QAbstractAxis* a : chart->axes(Qt::Vertical))
+        if (auto* axis = qobject_cast<QValueAxis*>(a)) axis->setMax(axis->max() + largest * 0.2);
 }
 
 }  // namespace
