@@ -1,6 +1,7 @@
 // The chart condition forms and the chart window over a work table.
 #include "analyses/charts/chartforms.h"
 
+#include <QAbstractBarSeries>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -9,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScatterSeries>
@@ -38,22 +41,40 @@ TDatabase& Db() { return *ProgramContext().database; }
 const std::vector<GridColumn> kGridColumns = {
     {"Title", "名稱", {}}, {"Xtxt", "Ｘ軸說明", {}}, {"Y", "數值", "#,##0.##"}};
 
-// A bubble grows with the square root of its value, so its area follows the value.
-void SizeBubbles(QChart* chart, double largest) {
-    if (!chart || largest <= 0) return;
+// What the chart window draws over the shared chart builder: the value marks, the pie's
+// label and share, and the bubbles, whose size grows with the square root of their value (so
+// their area follows it), with room above the largest.
+void Decorate(QChart* chart, bool marks, double largest) {
+    if (!chart) return;
     for (QAbstractSeries* s : chart->series()) {
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(s)) bars->setLabelsVisible(marks);
+        if (auto* pie = qobject_cast<QPieSeries*>(s)) {
+            for (QPieSlice* slice : pie->slices()) {
+                const QString label = slice->property("category").toString().isEmpty()
+                                          ? slice->label()
+                                          : slice->property("category").toString();
+                slice->setProperty("category", label);
+                slice->setLabel(label +
+                                QStringLiteral(" %1%").arg(slice->percentage() * 100, 0, 'f', 1));
+            }
+            pie->setLabelsVisible(marks);
+        }
+        auto* xy = qobject_cast<QXYSeries*>(s);
+        if (!xy) continue;
+        xy->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        xy->setPointLabelsVisible(marks);
         auto* scatter = qobject_cast<QScatterSeries*>(s);
-        if (!scatter) continue;
+        if (!scatter || largest <= 0) continue;
         scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
         const QList<QPointF> points = scatter->points();
         for (int i = 0; i < points.size(); ++i) {
             const double size = 6 + 44 * std::sqrt(std::max(0.0, points[i].y()) / largest);
             scatter->setPointConfiguration(i, QXYSeries::PointConfiguration::Size, size);
         }
+        for (QAbstractAxis* a : chart->axes(Qt::Vertical, scatter))
+            if (auto* axis = qobject_cast<QValueAxis*>(a))
+                axis->setMax(axis->max() + largest * 0.2);
     }
-    // Room above the largest bubble, which the plot area would cut off.
-    for (QAbstractAxis* a : chart->axes(Qt::Vertical))
-        if (auto* axis = qobject_cast<QValueAxis*>(a)) axis->setMax(axis->max() + largest * 0.2);
 }
 
 }  // namespace
@@ -103,13 +124,20 @@ ChartWindow* NewChartTableWindow(int number, const QString& caption, const QStri
         spec.series.push_back({QStringLiteral("L%1").arg(line), title});
     auto* w = new ChartWindow(spec, rows, parent);
     w->SetName(QStringLiteral("DBGRAPH%1FORM").arg(number));
-    if (kind == ChartKind::Scatter) {
-        SizeBubbles(w->View->chart(), largest);
-        // The window draws its chart again when a series is shown or hidden.
-        for (QCheckBox* box : w->SeriesBoxes)
-            QObject::connect(box, &QCheckBox::toggled, w,
-                             [w, largest] { SizeBubbles(w->View->chart(), largest); });
-    }
+    // "標記": the value marks, ticked when the window opens.
+    auto* marks = new QCheckBox(QStringLiteral("標記"), w);
+    marks->setObjectName(QStringLiteral("CheckBox2"));
+    marks->setChecked(true);
+    if (auto* bar = qobject_cast<QBoxLayout*>(w->layout()->itemAt(0)->layout()))
+        bar->insertWidget(int(w->SeriesBoxes.size()), marks);
+    const double bubbles = kind == ChartKind::Scatter ? largest : 0;
+    auto decorate = [w, marks, bubbles] {
+        Decorate(w->View->chart(), marks->isChecked(), bubbles);
+    };
+    decorate();
+    QObject::connect(marks, &QCheckBox::toggled, w, decorate);
+    // The window draws its chart again when a series is shown or hidden.
+    for (QCheckBox* box : w->SeriesBoxes) QObject::connect(box, &QCheckBox::toggled, w, decorate);
     return w;
 }
 

@@ -9,6 +9,8 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QTableWidget>
@@ -266,11 +268,15 @@ TEST_F(ChartTest, GeneratingNeedsAnEntityAndTheChartShowsTheTable) {
         ASSERT_EQ(bars->count(), 2);  // a set per customer
         EXPECT_EQ(bars->barSets()[0]->label(), "(201)客戶甲");
         EXPECT_EQ(bars->barSets()[0]->at(3), 1100);
+        EXPECT_TRUE(bars->isLabelsVisible());  // the marks, ticked on opening
+        w.findChild<QCheckBox*>("CheckBox2")->setChecked(false);
+        EXPECT_FALSE(bars->isLabelsVisible());
         ASSERT_EQ(w.SeriesBoxes.size(), 2u);
         w.SeriesBoxes[0]->setChecked(false);
         bars = qobject_cast<QBarSeries*>(w.View->chart()->series().value(0));
         ASSERT_EQ(bars->count(), 1);
         EXPECT_EQ(bars->barSets()[0]->label(), "(202)客戶乙");
+        EXPECT_FALSE(bars->isLabelsVisible());  // redrawn without marks
     };
     form->ShowClick();
     EXPECT_EQ(shown, 1);
@@ -330,6 +336,14 @@ TEST_F(ChartTest, TheBubbleStyleSizesPointsByValue) {
     const double small = config.value(0).value(QXYSeries::PointConfiguration::Size).toDouble();
     const double big = config.value(1).value(QXYSeries::PointConfiguration::Size).toDouble();
     EXPECT_GT(big, small * 3);
+
+    // A pie's marks carry the label and the share of the total.
+    std::unique_ptr<ChartWindow> pie(
+        NewChartTableWindow(3, "產品統計表", "pie", ReadChartTable(*db_, 3)));
+    auto* slices = qobject_cast<QPieSeries*>(pie->View->chart()->series().value(0));
+    ASSERT_TRUE(slices);
+    ASSERT_EQ(slices->count(), 2);
+    EXPECT_EQ(slices->slices()[1]->label(), "b 99.0%");
 }
 
 }  // namespace
