@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 
 #include "analyses/retail/retailanalyses.h"
 #include "core/corecontext.h"
@@ -40,7 +41,10 @@ TQPD3FORM::TQPD3FORM(QWidget* parent)
     SpinEdit2 = new QSpinBox(hours);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit2->setObjectName(QStringLiteral("SpinEdit2"));
-    for (QSpinBox* s : {SpinEdit1, SpinEdit2}) s->setRange(0, 24);
+    for (QSpinBox* s : {SpinEdit1, SpinEdit2}) {
+        s->setRange(0, 24);
+        s->setMinimumWidth(60);
+    }
     SpinEdit2->setValue(24);
     row->addWidget(new QLabel(QStringLiteral("銷售時間"), hours));
     row->addWidget(SpinEdit1);
@@ -55,6 +59,8 @@ std::vector<ReportRows> TQPD3FORM::query(ReportProgress&) {
                            Conditions->text(QStringLiteral("DATE"), 1), SpinEdit1->value(),
                            SpinEdit2->value())};
 }
+
+void TQPD3FORM::gridsFilled() { Grids[0]->resizeColumnsToContents(); }
 
 std::unique_ptr<ReportSheet> TQPD3FORM::sheet(int) {
     return HourSlotSheet(Rows(0), {Conditions->text(QStringLiteral("DATE"), 0),

@@ -17,6 +17,7 @@ class TQPD3FORM : public StatReportForm {
   protected:
     std::vector<ReportRows> query(ReportProgress&) override;
     std::unique_ptr<ReportSheet> sheet(int) override;
+    void gridsFilled() override;
 };
 
 class TQPD4FORM : public StatReportForm {
