@@ -341,9 +341,10 @@ void ChartConditionForm::ShowClick() {
         window->ShowModal();
 }
 
-void ChartConditionForm::YearClick() {
+void ChartConditionForm::fillPeriods(std::optional<QStringList> (*periods)(const QString&,
+                                                                           const QString&)) {
     const auto list =
-        YearPeriods(Dates->text(QStringLiteral("DATE"), 0), Dates->text(QStringLiteral("DATE"), 1));
+        periods(Dates->text(QStringLiteral("DATE"), 0), Dates->text(QStringLiteral("DATE"), 1));
     if (!list) {
         ShowMessage(QStringLiteral("資料區間錯誤"));
         return;
@@ -352,16 +353,9 @@ void ChartConditionForm::YearClick() {
     ListBox2->addItems(*list);
 }
 
-void ChartConditionForm::MonthClick() {
-    const auto list = MonthPeriods(Dates->text(QStringLiteral("DATE"), 0),
-                                   Dates->text(QStringLiteral("DATE"), 1));
-    if (!list) {
-        ShowMessage(QStringLiteral("資料區間錯誤"));
-        return;
-    }
-    ListBox2->clear();
-    ListBox2->addItems(*list);
-}
+void ChartConditionForm::YearClick() { fillPeriods(YearPeriods); }
+
+void ChartConditionForm::MonthClick() { fillPeriods(MonthPeriods); }
 
 void ChartConditionForm::insertEntity(const QString& item) {
     const int row = ListBox1->currentRow();

@@ -61,6 +61,7 @@ class ChartConditionForm : public TForm {
 
   private:
     void layoutChanged();
+    void fillPeriods(std::optional<QStringList> (*periods)(const QString&, const QString&));
     void insertEntity(const QString& item);
     void showTable();
     ChartMemberDef member_;
