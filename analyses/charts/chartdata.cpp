@@ -109,6 +109,15 @@ FigureSums SumFigure(TDatabase& db, const ChartMemberDef& m, const ChartFigureDe
         params.emplace_back(QStringLiteral("F") + n, windows[w].from);
         params.emplace_back(QStringLiteral("T") + n, windows[w].to);
     }
+    // The whole span as well, so that the date index narrows the rows before the periods sort
+    // them out.
+    QString low = windows.front().from, high = windows.front().to;
+    for (const ChartPeriod& w : windows) {
+        low = std::min(low, w.from);
+        high = std::max(high, w.to);
+    }
+    params.emplace_back(QStringLiteral("LO"), low);
+    params.emplace_back(QStringLiteral("HI"), high);
     for (int k = 0; k < keys.size(); ++k) {
         const QString n = QStringLiteral("K%1").arg(k);
         in << QStringLiteral(":") + n;
@@ -121,7 +130,7 @@ FigureSums SumFigure(TDatabase& db, const ChartMemberDef& m, const ChartFigureDe
         sql += QStringLiteral(" JOIN %1 L ON L.%2 = H.%2").arg(f.lines, f.number);
     sql += m.join;
     sql += QStringLiteral(
-               " JOIN (%1) W ON %2 >= W.F AND %2 <= W.T WHERE %2 IS NOT NULL AND %3 "
+               " JOIN (%1) W ON %2 >= W.F AND %2 <= W.T WHERE %2 >= :LO AND %2 <= :HI AND %3 "
                "IN (%4) GROUP BY %3, W.P")
                .arg(win.join(QStringLiteral(" UNION ALL ")), date, m.key, in.join(','));
     ReadBound(
