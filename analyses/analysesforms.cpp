@@ -5,6 +5,7 @@
 #include "analyses/goods/goodsforms.h"
 #include "analyses/goods/goodsprofitform.h"
 #include "analyses/party/partyforms.h"
+#include "analyses/period/periodforms.h"
 #include "analyses/retail/retailforms.h"
 #include "analyses/yearly/yearlyforms.h"
 
@@ -15,4 +16,5 @@ void RegisterAnalysesForms() {
     RegisterYearlyForms();
     RegisterChartForms();
     RegisterRetailAnalysisForms();
+    RegisterPeriodForms();
 }
