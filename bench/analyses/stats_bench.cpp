@@ -1,0 +1,132 @@
+// The period statistics over a shop of 100,000 sales slips: one busy customer's lines, every
+// customer's gross profit and every goods item's gross profit through the report rules, each
+// against one SQL statement giving the same rows, prepared and stepped in-process.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "analyses/goods/goodsprofit.h"
+#include "analyses/party/partyreports.h"
+#include "bench/benchfolder.h"
+#include "bench/documents/shopinstallation.h"
+#include "bench/rawstatement.h"
+#include "core/boundstatement.h"
+#include "platform/db/database.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+constexpr ShopSize kShop{"100k", 100000, 2000, 400, 100};
+const StatPeriod kAll{"000/00/00", "999/12/31"};
+
+std::unique_ptr<ShopInstallation> current;
+ShopInstallation& shop() {
+    if (!current) current = std::make_unique<ShopInstallation>(kShop);
+    return *current;
+}
+
+// The customer with the most slips.
+QString busyCustomer() {
+    static const QString no =
+        ReadRows(shop().database(),
+                 "SELECT CUSFACNO FROM OUTDATA GROUP BY CUSFACNO ORDER BY COUNT(*) DESC LIMIT 1")
+            .text(0, "CUSFACNO");
+    return no;
+}
+
+void run(benchmark::State& state, const std::function<int()>& work) {
+    int rows = 0;
+    for (auto _ : state) rows = work();
+    state.SetLabel(std::to_string(rows) + " rows");
+}
+
+void layerPartyDetail(benchmark::State& state) {
+    run(state, [] {
+        return QueryPartyLines(shop().database(), PartySide::Customer, kAll, busyCustomer(), "%")
+            .rows.size();
+    });
+}
+
+void rawPartyDetail(benchmark::State& state) {
+    RawStatement s(
+        shop().raw(),
+        "SELECT H.OUTNO, H.OUTDATE, L.SUBNO, H.GETWAY, L.QTYU, L.PRICEU, H.CUSFACNO, L.GOODSNO, "
+        "L.GOODSNAME, L.UNIT, L.NOTE, L.QTYU * L.PRICEU * L.DISCOUNT / 100, L.QTYU * L.PRICEU * "
+        "L.DISCOUNT / 100 * H.TAX / 100 FROM OUTDATA H JOIN OUTDATAS L ON L.OUTNO = H.OUTNO WHERE "
+        "H.CUSFACNO LIKE :P AND H.OUTDATE >= :D1 AND H.OUTDATE <= :D2 UNION ALL SELECT H.OUTBNO, "
+        "H.OUTBDATE, L.SUBNO, H.PAYWAY, -L.QTYU, L.PRICEU, H.CUSFACNO, L.GOODSNO, L.GOODSNAME, "
+        "L.UNIT, L.NOTE, -(L.QTYU * L.PRICEU * L.DISCOUNT / 100), -(L.QTYU * L.PRICEU * L.DISCOUNT "
+        "/ 100) * H.TAX / 100 FROM OUTDATB H JOIN OUTDATBS L ON L.OUTBNO = H.OUTBNO JOIN GOODS G ON "
+        "G.GOODSNO = L.GOODSNO WHERE H.CUSFACNO LIKE :P AND H.OUTBDATE >= :D1 AND H.OUTBDATE <= :D2 "
+        "ORDER BY 2, 1, 3");
+    s.bind({{"P", busyCustomer()}, {"D1", kAll.start}, {"D2", kAll.end}});
+    run(state, [&] { return int(s.run()); });
+}
+
+void layerAllCustomers(benchmark::State& state) {
+    run(state, [] {
+        return QueryAllParties(shop().database(), PartySide::Customer, kAll, false).rows.size();
+    });
+}
+
+void rawAllCustomers(benchmark::State& state) {
+    RawStatement s(
+        shop().raw(),
+        "SELECT COALESCE(C.CUSFACNO, ''), COALESCE(C.CORP, ''), SUM(ST), SUM(SV) FROM (SELECT "
+        "H.CUSFACNO AS NO, L.QTYU * L.PRICEU * L.DISCOUNT / 100 AS ST, L.QTYU * L.PRICEU * "
+        "L.DISCOUNT / 100 - L.QTY * L.GOODSCOST AS SV FROM OUTDATA H JOIN OUTDATAS L ON L.OUTNO = "
+        "H.OUTNO WHERE H.OUTDATE >= :D1 AND H.OUTDATE <= :D2 UNION ALL SELECT H.CUSFACNO, -(L.QTYU * "
+        "L.PRICEU * L.DISCOUNT / 100), -(L.QTYU * L.PRICEU * L.DISCOUNT / 100 - L.QTY * "
+        "L.GOODSCOST) FROM OUTDATB H JOIN OUTDATBS L ON L.OUTBNO = H.OUTBNO WHERE H.OUTBDATE >= :D1 "
+        "AND H.OUTBDATE <= :D2) T LEFT JOIN CUSFAC C ON C.CUSFACNO = T.NO GROUP BY 1, 2 ORDER BY 4 "
+        "DESC, 3 DESC");
+    s.bind({{"D1", kAll.start}, {"D2", kAll.end}});
+    run(state, [&] { return int(s.run()); });
+}
+
+void layerGoodsProfit(benchmark::State& state) {
+    run(state, [] {
+        return QueryGoodsProfit(shop().database(), kAll, ProfitOrder::Profit).rows.size();
+    });
+}
+
+void rawGoodsProfit(benchmark::State& state) {
+    RawStatement s(
+        shop().raw(),
+        "SELECT GOODSNO, GOODSNAME, SUM(Q), SUM(P), SUM(S) FROM (SELECT L.GOODSNO, L.GOODSNAME, "
+        "L.QTY AS Q, L.PRICE * L.QTY * L.DISCOUNT / 100 AS P, L.PRICE * L.QTY * L.DISCOUNT / 100 - "
+        "L.GOODSCOST * L.QTY AS S FROM OUTDATA H JOIN OUTDATAS L ON L.OUTNO = H.OUTNO WHERE "
+        "H.OUTDATE >= :D1 AND H.OUTDATE <= :D2 UNION ALL SELECT L.GOODSNO, L.GOODSNAME, -L.QTY, "
+        "-(L.PRICE * L.QTY * L.DISCOUNT / 100), -(L.PRICE * L.QTY * L.DISCOUNT / 100 - L.GOODSCOST "
+        "* L.QTY) FROM OUTDATB H JOIN OUTDATBS L ON L.OUTBNO = H.OUTBNO WHERE H.OUTBDATE >= :D1 AND "
+        "H.OUTBDATE <= :D2 UNION ALL SELECT L.GOODSNO, G.GOODSNAME, L.QTY, L.PRICE * L.QTY * "
+        "L.PERCENT / 100, L.PRICE * L.QTY * L.PERCENT / 100 - L.GOODSCOST * L.QTY FROM RETAILS H "
+        "JOIN RETAILSS L ON L.SALENO = H.SALENO JOIN GOODS G ON G.GOODSNO = L.GOODSNO WHERE "
+        "H.SALEDATE >= :D1 AND H.SALEDATE <= :D2 AND H.SALEDATE <> '') GROUP BY 1, 2 ORDER BY 5 "
+        "DESC");
+    s.bind({{"D1", kAll.start}, {"D2", kAll.end}});
+    run(state, [&] { return int(s.run()); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Application app(argc, argv);
+    const struct {
+        const char* name;
+        void (*fn)(benchmark::State&);
+    } cases[] = {{"layer/party_detail_100k", layerPartyDetail},
+                 {"raw/party_detail_100k", rawPartyDetail},
+                 {"layer/all_customers_gp_100k", layerAllCustomers},
+                 {"raw/all_customers_gp_100k", rawAllCustomers},
+                 {"layer/goods_gp_100k", layerGoodsProfit},
+                 {"raw/goods_gp_100k", rawGoodsProfit}};
+    for (const auto& c : cases)
+        benchmark::RegisterBenchmark(c.name, c.fn)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RunSpecifiedBenchmarks();
+    current.reset();
+    benchmark::Shutdown();
+    return 0;
+}
