@@ -66,13 +66,7 @@ QPushButton* TAccountReportForm::addButton(const QString& caption,
 }
 
 QTableWidget* TAccountReportForm::newGrid(const std::vector<GridColumn>& columns) {
-    auto* grid = new QTableWidget(0, int(columns.size()), this);
-    QStringList titles;
-    for (const GridColumn& c : columns) titles << c.title;
-    grid->setHorizontalHeaderLabels(titles);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return grid;
+    return NewReportGrid(this, columns);
 }
 
 void TAccountReportForm::fillGrid(QTableWidget* grid, const std::vector<GridColumn>& columns,

@@ -1,6 +1,7 @@
 // The program Zelvar: application object, the tables of every subsystem, the default database on
 // the first run, then the program block of the application core.
 #include "accounts/accountsforms.h"
+#include "analyses/analysesforms.h"
 #include "app/alltables.h"
 #include "basicdata/basicdataforms.h"
 #include "basicdata/basicdatatables.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     RegisterStockForms();
     RegisterPrintingForms();
     RegisterRetailForms();
+    RegisterAnalysesForms();
 
     RegisterBasicDataForms();
     RegisterPartnerForms();

@@ -1,4 +1,4 @@
-// The forms of document printing, registered by component name.
+// The forms of document printing and the stock lists, registered by component name.
 #pragma once
 
 void RegisterPrintingForms();

@@ -31,7 +31,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
-#include "printing/lists/listsforms.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {

@@ -32,6 +32,7 @@ QValueAxis* valueAxis(const QString& title, double low, double high) {
     axis->setTitleText(title);
     axis->setRange(std::min(0.0, low), std::max(high, low + 1));
     axis->applyNiceNumbers();
+    axis->setLabelFormat(QStringLiteral("%.0f"));
     return axis;
 }
 

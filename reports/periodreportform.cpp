@@ -36,6 +36,14 @@ void FillGrid(QTableWidget* grid, const std::vector<GridColumn>& columns, const 
     }
 }
 
+QTableWidget* NewReportGrid(QWidget* parent, const std::vector<GridColumn>& columns) {
+    auto* grid = new QTableWidget(0, int(columns.size()), parent);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FillGrid(grid, columns, {});
+    return grid;
+}
+
 ReportProgress::ReportProgress(QWidget* parent, const QString& text, int steps) {
     if (steps <= 0 || CancelHook) return;
     dialog_ = new QProgressDialog(text, QStringLiteral("取消"), 0, steps, parent);
@@ -81,10 +89,7 @@ PeriodReportForm::PeriodReportForm(const QString& name, const QString& caption,
     connect(ExitButton, &QPushButton::clicked, this, [this] { Close(); });
     Tabs = new QTabWidget(this);
     for (const ReportTab& t : tabs_) {
-        auto* grid = new QTableWidget(0, int(t.columns.size()), this);
-        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        FillGrid(grid, t.columns, {});
+        QTableWidget* grid = NewReportGrid(this, t.columns);
         Grids.push_back(grid);
         Tabs->addTab(grid, t.title);
     }

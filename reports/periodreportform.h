@@ -39,6 +39,8 @@ struct ReportTab {
     std::vector<GridColumn> columns;
 };
 
+// A read-only grid of whole-row selection with the columns' titles.
+QTableWidget* NewReportGrid(QWidget* parent, const std::vector<GridColumn>& columns);
 // The rows shown in grid, one line per row, each column's field under its mask.
 void FillGrid(QTableWidget* grid, const std::vector<GridColumn>& columns, const ReportRows& rows);
 

@@ -12,6 +12,9 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "platform/db/database.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
 #include "platform/ui/maskedit.h"
 
 namespace {
@@ -24,6 +27,16 @@ MaskEdit* dateEdit(QWidget* parent, const QString& mask) {
 }
 
 }  // namespace
+
+QStringList LookupList(TDatabase& db, const QString& sql) {
+    TQuery q;
+    q.SetDatabaseName(db.DatabaseName());
+    q.SQL().Add(sql);
+    q.Open();
+    QStringList items;
+    for (; !q.Eof(); q.Next()) items << q.Fields()[0]->AsString();
+    return items;
+}
 
 LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidget* parent)
     : QWidget(parent) {

@@ -26,6 +26,11 @@
 class QLineEdit;
 class QComboBox;
 class QCheckBox;
+class TDatabase;
+
+// The first column of every row of a statement without values, as the items of a look-up list
+// ("SELECT STORENAME FROM STORE ORDER BY STOREID").
+QStringList LookupList(TDatabase& db, const QString& sql);
 
 enum class LayoutControl {
     Edit,         // a line edit

@@ -13,10 +13,12 @@
 
 namespace {
 
-template <class Picker, class Read>
-bool showPicker(Read read) {
+// Shows the picker modally after preset, reads it with read and frees it whatever happens.
+template <class Picker, class Preset, class Read>
+bool showPicker(Preset preset, Read read) {
     auto* picker = CreateForm<Picker>();
     try {
+        preset(*picker);
         picker->ShowModal();
     } catch (...) {
         picker->Free();
@@ -35,42 +37,41 @@ bool PickForList(ListPicker kind, Picked& picked, int storeId) {
         case ListPicker::Goods: {
             TQuery query;
             query.SetDatabaseName(ProgramContext().database->DatabaseName());
-            auto* picker = CreateForm<TCHGOODSFORM>();
-            picker->DataSource1.SetDataSet(&query);
-            picker->EditW3->setText(QStringLiteral("N"));
-            picker->EditW5->setText(QStringLiteral("B"));
-            picker->EditW3->setEnabled(false);
-            picker->EditW5->setEnabled(false);
-            if (storeId > 0) picker->StoreFilter = storeId;
-            try {
-                picker->ShowModal();
-            } catch (...) {
-                picker->Free();
-                throw;
-            }
-            const bool chosen = picker->Chosen && query.Active() && !query.IsEmpty();
-            if (chosen) {
-                picked.shown = query.FieldByName(QStringLiteral("GOODSNO"))->AsString();
-                picked.name = query.FieldByName(QStringLiteral("GOODSNAME"))->AsString();
-            }
-            picker->Free();
-            return chosen;
+            return showPicker<TCHGOODSFORM>(
+                [&](TCHGOODSFORM& p) {
+                    p.DataSource1.SetDataSet(&query);
+                    p.EditW3->setText(QStringLiteral("N"));
+                    p.EditW5->setText(QStringLiteral("B"));
+                    p.EditW3->setEnabled(false);
+                    p.EditW5->setEnabled(false);
+                    if (storeId > 0) p.StoreFilter = storeId;
+                },
+                [&](TCHGOODSFORM& p) {
+                    if (!p.Chosen || !query.Active() || query.IsEmpty()) return false;
+                    picked.shown = query.FieldByName(QStringLiteral("GOODSNO"))->AsString();
+                    picked.name = query.FieldByName(QStringLiteral("GOODSNAME"))->AsString();
+                    return true;
+                });
         }
         case ListPicker::Place:
             // Whatever the user did, the place picker's choice is taken (empty after a clear).
-            return showPicker<TChstoreplaceForm>([&](TChstoreplaceForm& p) {
-                picked.shown = p.ChosenPlaceName;
-                picked.id =
-                    p.ChosenPlaceID.isEmpty() ? QVariant() : QVariant(p.ChosenPlaceID.toInt());
-                return true;
-            });
+            return showPicker<TChstoreplaceForm>(
+                [](TChstoreplaceForm&) {},
+                [&](TChstoreplaceForm& p) {
+                    picked.shown = p.ChosenPlaceName;
+                    picked.id =
+                        p.ChosenPlaceID.isEmpty() ? QVariant() : QVariant(p.ChosenPlaceID.toInt());
+                    return true;
+                });
         case ListPicker::GoodsType:
-            return showPicker<TCHGoodTypeForm>([&](TCHGoodTypeForm& p) {
-                picked.shown = p.ChosenTypeName;
-                picked.id =
-                    p.ChosenTypeID.isEmpty() ? QVariant() : QVariant(p.ChosenTypeID.toInt());
-                return true;
-            });
+            return showPicker<TCHGoodTypeForm>(
+                [](TCHGoodTypeForm&) {},
+                [&](TCHGoodTypeForm& p) {
+                    picked.shown = p.ChosenTypeName;
+                    picked.id =
+                        p.ChosenTypeID.isEmpty() ? QVariant() : QVariant(p.ChosenTypeID.toInt());
+                    return true;
+                });
     }
     return false;
 }

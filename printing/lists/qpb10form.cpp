@@ -67,10 +67,9 @@ TQPB10FORM::TQPB10FORM(QWidget* parent) : TForm(parent) {
     connect(SaveButton, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(ExitButton, &QPushButton::clicked, this, [this] { Close(); });
 
-    QStringList stores = {kAllWarehouses};
-    auto q = OpenBound(db(), QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID"));
-    for (; !q->Eof(); q->Next()) stores << q->Fields()[0]->AsString();
-    Conditions->setItems("STORE", stores);
+    Conditions->setItems("STORE", QStringList{kAllWarehouses} +
+                                      LookupList(db(), QStringLiteral("SELECT STORENAME FROM "
+                                                                      "STORE ORDER BY STOREID")));
     for (int side = 0; side < 2; ++side) {
         QWidget* e = Conditions->control("GOODS", side);
         e->setToolTip(QStringLiteral("點二下快速查詢(請注產品編號的順序)"));

@@ -79,18 +79,11 @@ TQPB1FORM::TQPB1FORM(QWidget* parent)
     : StockListForm("QPB1FORM", QStringLiteral("列印條件"), conditionRows(),
                     {{QStringLiteral("庫存產品資料表"), gridColumns()}}, {"B1", 2, 1, 7, true},
                     parent) {
-    QueryButton->setText(QStringLiteral("執行查詢"));
-    PrintButton->setText(QStringLiteral("列　　印"));
-    TextButton->setText(QStringLiteral("存　　檔"));
-    ExitButton->setText(QStringLiteral("離　　開"));
     Conditions->control("GOODSNO")->setToolTip(QStringLiteral("請注意產品編號的順序"));
     Conditions->control("GOODSNO", 1)->setToolTip(QStringLiteral("請注意產品編號的順序"));
-    QStringList buyers = {kAllBuyers};
-    {
-        auto q = OpenBound(db(), QStringLiteral("SELECT NAMEA FROM BUYER ORDER BY BUYERID"));
-        for (; !q->Eof(); q->Next()) buyers << q->Fields()[0]->AsString();
-    }
-    Conditions->setItems("BUYER", buyers);
+    Conditions->setItems("BUYER", QStringList{kAllBuyers} +
+                                      LookupList(db(), QStringLiteral("SELECT NAMEA FROM BUYER "
+                                                                      "ORDER BY BUYERID")));
     Conditions->setItems("STORE", warehouses());
     Conditions->onPick = [this](const QString& field, int side) {
         Picked p;

@@ -7,8 +7,10 @@
 #include "core/corecontext.h"
 #include "core/displayformats.h"
 #include "core/mainglobals.h"
+#include "core/rocdate.h"
 #include "platform/text/formatfloat.h"
 #include "printing/lists/listpickers.h"
+#include "reports/conditions.h"
 #include "reports/sheet.h"
 
 namespace {
@@ -44,10 +46,6 @@ TQPB4FORM::TQPB4FORM(QWidget* parent)
     : StockListForm("QPB4FORM", QStringLiteral("未銷貨記錄"), conditionRows(),
                     {{QStringLiteral("滯銷產品分析"), gridColumns()}}, {"B4", 2, 35, 8, false},
                     parent) {
-    QueryButton->setText(QStringLiteral("執行查詢"));
-    PrintButton->setText(QStringLiteral("列　　印"));
-    TextButton->setText(QStringLiteral("存　　檔"));
-    ExitButton->setText(QStringLiteral("離　　開"));
     ClearButton = addButton(QStringLiteral("清除條件"));
     connect(ClearButton, &QPushButton::clicked, this, [this] { ClearClick(); });
     Conditions->setItems("STORE", warehouses());
@@ -80,6 +78,18 @@ UnsoldConditions TQPB4FORM::Conditions_() const {
     c.sinceDate = Conditions->text("SINCE");
     c.includeStopped = Conditions->checked("STOPPED");
     return c;
+}
+
+// A date half typed or past the calendar is told as the date edits tell it, not queried.
+QString TQPB4FORM::check() {
+    const QString since = Conditions->text("SINCE");
+    if (IsBlankDate(since)) return {};
+    try {
+        RocStrToDate(DateBound(since));
+        return {};
+    } catch (const std::exception&) {
+        return since + QStringLiteral("是無效的民國日期");
+    }
 }
 
 std::vector<ReportRows> TQPB4FORM::query(ReportProgress&) {

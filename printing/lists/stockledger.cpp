@@ -124,38 +124,29 @@ ReportRows BuildLedgerRows(TDatabase& db, const QString& fromMonth, const QStrin
         [&](QVariantList&& r) {
             addTo(r[0].toInt(), [&](Store& s) { s.opening += r[1].toDouble(); });
         });
+    // One statement a kind: its lines up to the period's end; those before the period count
+    // into the opening (borrowings and lendings do not), the others are listed.
     for (const MovementKind& k : LedgerKinds()) {
         if (!TablesPresent(present, k.tables)) continue;
-        if (k.sign != 0) {
-            const QString sql = QStringLiteral(
-                                    "SELECT %1, SUM(%2) %3 AND %4 = :G AND %5 < :S "
-                                    "GROUP BY %1")
-                                    .arg(k.store, k.qty, k.from, k.goods, k.date);
-            ReadBound(
-                db, sql, {{QStringLiteral("G"), goodsId}, {QStringLiteral("S"), start}},
-                [](const QStringList&) {},
-                [&](QVariantList&& r) {
-                    addTo(r[0].toInt(), [&](Store& s) { s.opening += k.sign * r[1].toDouble(); });
-                });
-        }
         SqlConditions c;
         c.add(k.store + " = :W", QStringLiteral("W"), storeId);
-        const QString sql = QStringLiteral(
-                                "SELECT %1, %2, %3, %4 %5 AND %6 = :G AND %2 >= :S "
-                                "AND %2 <= :E")
+        const QString sql = QStringLiteral("SELECT %1, %2, %3, %4 %5 AND %6 = :G AND %2 <= :E")
                                 .arg(k.store, k.date, k.no, k.qty, k.from, k.goods) +
                             c.text() + QStringLiteral(" ORDER BY %1, %2").arg(k.date, k.no);
-        BoundParams params = {{QStringLiteral("G"), goodsId},
-                              {QStringLiteral("S"), start},
-                              {QStringLiteral("E"), end}};
+        BoundParams params = {{QStringLiteral("G"), goodsId}, {QStringLiteral("E"), end}};
         params.insert(params.end(), c.params().begin(), c.params().end());
         const bool nameOnly = k.title == QStringLiteral("收發");
         ReadBound(
             db, sql, params, [](const QStringList&) {},
             [&](QVariantList&& r) {
                 addTo(r[0].toInt(), [&](Store& s) {
-                    s.lines.push_back({r[1].toString(), k.title, r[2].toString(), r[3].toDouble(),
-                                       k.in, nameOnly, k.sign});
+                    const QString date = r[1].toString();
+                    if (date < start) {
+                        s.opening += k.sign * r[3].toDouble();
+                        return;
+                    }
+                    s.lines.push_back(
+                        {date, k.title, r[2].toString(), r[3].toDouble(), k.in, nameOnly, k.sign});
                 });
             });
     }

@@ -21,6 +21,10 @@ StockListForm::StockListForm(const QString& name, const QString& caption,
                              const std::vector<LayoutRow>& conditions, std::vector<ReportTab> tabs,
                              ListSettingsCode code, QWidget* parent)
     : PeriodReportForm(name, caption, conditions, 3, std::move(tabs), parent), code_(code) {
+    QueryButton->setText(QStringLiteral("執行查詢"));
+    PrintButton->setText(QStringLiteral("列　　印"));
+    TextButton->setText(QStringLiteral("存　　檔"));
+    ExitButton->setText(QStringLiteral("離　　開"));
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(new QLabel(QStringLiteral("報表名稱"), this));
     TitleEdit = new QLineEdit(this);
@@ -35,14 +39,20 @@ StockListForm::StockListForm(const QString& name, const QString& caption,
     const int columns = int(tabs_[0].columns.size());
     QFont base = Grids[0]->font();
     ColumnFonts.assign(size_t(columns), base);
+    CellFonts.assign(size_t(columns), base);
     ColumnColours.assign(size_t(columns), QColor(Qt::black));
     for (int k = 0; k < code_.fontGroups && k < columns; ++k) {
         const ReportFontGroup g = ReadReportFontGroup(d, code_.rptno, k);
         QFont f = base;
         g.applyTo(f);
-        // An empty size row gives the titles 10 points (the cells keep their 8 below).
-        if (g.size == 0 && code_.colours) f.setPointSize(10);
+        QFont cell = f;
+        // An empty size row gives the titles 10 points and the cells 8.
+        if (g.size == 0 && code_.colours) {
+            f.setPointSize(10);
+            cell.setPointSize(8);
+        }
         ColumnFonts[size_t(k)] = f;
+        CellFonts[size_t(k)] = cell;
         if (code_.colours && g.hasColor) ColumnColours[size_t(k)] = g.color;
     }
     SaveSettingsButton->setEnabled(false);
@@ -58,18 +68,15 @@ StockListForm::StockListForm(const QString& name, const QString& caption,
 TDatabase& StockListForm::db() const { return *ProgramContext().database; }
 
 QStringList StockListForm::warehouses() const {
-    QStringList names;
-    auto q = OpenBound(db(), QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID"));
-    for (; !q->Eof(); q->Next()) names << q->Fields()[0]->AsString();
-    return names;
+    return LookupList(db(), QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID"));
 }
 
 void StockListForm::gridsFilled() {
     QTableWidget* grid = Grids[0];
     for (int c = 0; c < grid->columnCount() && c < int(ColumnFonts.size()); ++c) {
-        QFont cell = ColumnFonts[size_t(c)];
+        const QFont& cell = CellFonts[size_t(c)];
         if (QTableWidgetItem* h = grid->horizontalHeaderItem(c)) {
-            h->setFont(cell);
+            h->setFont(ColumnFonts[size_t(c)]);
             h->setForeground(ColumnColours[size_t(c)]);
         }
         for (int r = 0; r < grid->rowCount(); ++r)
@@ -89,7 +96,7 @@ void StockListForm::ChooseColumnFont(int column) {
     else
         font = QFontDialog::getFont(&ok, font, this);
     if (!ok) return;
-    ColumnFonts[size_t(column)] = font;
+    ColumnFonts[size_t(column)] = CellFonts[size_t(column)] = font;
     gridsFilled();
     SaveSettingsButton->setEnabled(true);
 }

@@ -37,7 +37,8 @@ class StockListForm : public PeriodReportForm {
     QLineEdit* TitleEdit;             // 報表名稱
     QPushButton* SaveSettingsButton;  // 儲存設定
     QString FileCode;
-    std::vector<QFont> ColumnFonts;  // one per grid column
+    std::vector<QFont> ColumnFonts;  // one per grid column, its title's
+    std::vector<QFont> CellFonts;    // its cells' (smaller where B1 stores no size)
     std::vector<QColor> ColumnColours;
 
     // Tests choose the font here; false is a cancel.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "core/reportset.h"
 #include "listsfixture.h"
@@ -22,7 +23,6 @@
 #include "printing/lists/qpb1form.h"
 #include "printing/lists/qpb4form.h"
 #include "printing/printingforms.h"
-#include "printing/qpg4form.h"
 #include "reports/sheetoutput.h"
 
 namespace {
@@ -116,6 +116,14 @@ TEST_F(ListForms, GoodsListQueriesTotalsSwitchesAColumnAndExportsTheGrid) {
 }
 
 TEST_F(ListForms, AColumnsFontIsKeptByTheSaveButton) {
+    // A group without a size gives its title 10 points and its cells 8.
+    SaveReportSetText(*db_, "B1", 4, QString());
+    {
+        TQPB1FORM form;
+        EXPECT_EQ(form.ColumnFonts[0].pointSize(), 10);
+        EXPECT_EQ(form.CellFonts[0].pointSize(), 8);
+        EXPECT_EQ(form.ColumnFonts[1].pointSize(), 9);
+    }
     TQPB1FORM form;
     StockListForm::FontChooser = [](QFont& f) {
         f.setFamily(QStringLiteral("標楷體"));
@@ -148,6 +156,17 @@ TEST_F(ListForms, UnsoldGoodsPrintTheirDelayAndClearTheirConditions) {
     EXPECT_EQ(form.Conditions->text("GOODSNO", 0), "G2");
     form.ClearClick();
     EXPECT_EQ(form.Conditions->text("GOODSNO", 0), QString());
+    {
+        ScriptedMessageBoxes boxes;
+        for (const char* bad : {"  /01/  ", "089/13/01", "089/02/30"}) {
+            form.Conditions->setText("SINCE", bad);
+            form.QueryButton->click();
+        }
+        EXPECT_EQ(boxes.Count(), 3);
+        EXPECT_TRUE(boxes.Texts().value(1).endsWith(QStringLiteral("是無效的民國日期")));
+        EXPECT_FALSE(form.Queried());
+        form.Conditions->setText("SINCE", QString());
+    }
     form.QueryButton->click();
     ASSERT_EQ(form.Grids[0]->rowCount(), 2);
     EXPECT_EQ(form.Grids[0]->item(0, 4)->text(), "55");
@@ -162,7 +181,15 @@ TEST_F(ListForms, LedgerFormRefusesThenBuildsPrintsAndExports) {
     ScriptedMessageBoxes boxes;
     movement(1, "I1", "089/02/01", 5);
     TQPB10FORM form;
-    form.Conditions->setText("GOODS", "G1", 0);
+    ListPickerHook = [&](ListPicker kind, Picked& p) {
+        EXPECT_EQ(kind, ListPicker::Goods);
+        p.shown = "G1";
+        p.name = QStringLiteral("綠茶,大");
+        return true;
+    };
+    QTest::mouseDClick(form.Conditions->control("GOODS", 0), Qt::LeftButton);
+    EXPECT_EQ(form.Conditions->text("GOODS", 0), "G1");
+    EXPECT_EQ(form.FromName->text(), QStringLiteral("綠茶,大"));
     form.RunButton->click();
     EXPECT_EQ(boxes.Texts(), QStringList{"請輸入月份!"});
     EXPECT_TRUE(previews_.isEmpty());
