@@ -257,15 +257,8 @@ TEST_F(SaleRules, TypingHoldsNoLockAndCancelLeavesNothing) {
     sale_->SetMember(true);
     EXPECT_FALSE(db_->InTransaction());
     EXPECT_EQ(everything(), before);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(
-        sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(), &other),
-        SQLITE_OK);
-    sqlite3_busy_timeout(other, 0);  // not a moment's wait
-    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE GOODS SET FORMATA = 'x'; COMMIT",
-                           nullptr, nullptr, nullptr),
+    EXPECT_EQ(writeAsAnotherWorkstation("BEGIN IMMEDIATE; UPDATE GOODS SET FORMATA = 'x'; COMMIT"),
               SQLITE_OK);
-    sqlite3_close(other);
     sale_->Cancel();
     EXPECT_FALSE(sale_->Editing());
     EXPECT_EQ(everything(), before);

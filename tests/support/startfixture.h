@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QStringList>
@@ -104,6 +105,19 @@ class StartFixture : public ::testing::Test {
                 rows(
                     QStringLiteral("SELECT * FROM %1 ORDER BY SQNO").arg(QString::fromUtf8(table)));
         return all;
+    }
+
+    // Runs sql on a connection of its own that waits not a moment for a lock, as another
+    // workstation would; the SQLite result code (SQLITE_OK when nothing held the database).
+    int writeAsAnotherWorkstation(const char* sql) {
+        sqlite3* other = nullptr;
+        if (sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(),
+                         &other) != SQLITE_OK)
+            return SQLITE_CANTOPEN;
+        sqlite3_busy_timeout(other, 0);
+        const int rc = sqlite3_exec(other, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        return rc;
     }
 
     // Runs action with its at-th write failing; false when it wrote fewer and so succeeded.
