@@ -120,6 +120,25 @@ class StartFixture : public ::testing::Test {
         return rc;
     }
 
+    // Leaves the database as an older program would have: the connection closed, each statement
+    // run on the file directly (past the catalog), then opened again.
+    void rewriteAsOlderProgram(const QStringList& statements) {
+        db_.reset();
+        TDatabase::ReleaseAll();
+        sqlite3* older = nullptr;
+        ASSERT_EQ(
+            sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(),
+                         &older),
+            SQLITE_OK);
+        for (const QString& sql : statements)
+            EXPECT_EQ(sqlite3_exec(older, sql.toUtf8().constData(), nullptr, nullptr, nullptr),
+                      SQLITE_OK)
+                << sql.toStdString();
+        sqlite3_close(older);
+        db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+        db_->Open();
+    }
+
     // Runs action with its at-th write failing; false when it wrote fewer and so succeeded.
     static bool failingAt(int at, const std::function<void()>& action) {
         int seen = 0;
