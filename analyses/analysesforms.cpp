@@ -4,9 +4,11 @@
 #include "analyses/goods/goodsforms.h"
 #include "analyses/goods/goodsprofitform.h"
 #include "analyses/party/partyforms.h"
+#include "analyses/yearly/yearlyforms.h"
 
 void RegisterAnalysesForms() {
     RegisterPartyReportForms();
     RegisterGoodsReportForms();
     RegisterGoodsProfitForms();
+    RegisterYearlyForms();
 }

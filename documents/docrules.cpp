@@ -276,6 +276,7 @@ void TDocRules::beginSession(const QString& storedNo) {
         setReadOnlyMode(true);
         Abort();
     }
+    linesSavedThisEdit_.clear();
     ShowLinesFrom(Table2, session_.LinesTable());
 }
 
@@ -401,7 +402,10 @@ void TDocRules::headerWritten() {
         if (!cf.trimmed().isEmpty())
             SaveCfGoodsNo(ctx_, saved.header.value(QStringLiteral("CUSFACID")).toInt(),
                           line.value(QStringLiteral("GOODSID")).toInt(), cf);
-        SavedLine(line);
+        // The price memory follows the lines saved in this edit, as each line save wrote it:
+        // an old document saved again untouched does not make its prices the latest.
+        const qint64 sqno = line.value(QStringLiteral("SQNO")).toLongLong();
+        if (!session_.CameFromStore(sqno) || linesSavedThisEdit_.contains(sqno)) SavedLine(line);
     }
     RecalcReturnedQty();
     AfterSaveRecalc();
@@ -537,7 +541,11 @@ void ShowLinesFrom(TTable& lines, const QString& storage) {
 void NormalizeHeaderDate(TTable& header, const QString& field) {
     if (!header.Active() || !header.FindField(field)) return;
     const QString date = header.FieldValue(field).toString();
-    if (date.trimmed().isEmpty()) return;
+    // A document without a date falls out of every period report and date range.
+    if (date.trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("日期碼數不夠 ,請檢查輸入資料!"));
+        Abort();
+    }
     const QString norm = NormRocDate(date);
     if (!IsValidLongRocDate(norm)) {
         ShowMessage(norm + QStringLiteral("是無效的民國日期"));
@@ -857,7 +865,7 @@ void TDocRules::finish() {
         if (view.focusSourceNo) view.focusSourceNo();
         return;
     }
-    if (MessageBox(QStringLiteral("是否確定完成？"), kProductName,
+    if (MessageBox(names_.texts.finishQuestion, kProductName,
                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         Abort();
     const QString refusal = guardRefusal(headerString(QStringLiteral("VOUCHERNO")).trimmed(),
@@ -1036,11 +1044,12 @@ void TDocRules::Table2BeforePost() {
                        Table2.FieldValue(QStringLiteral("PRICEU")).toDouble(),
                        goods->FieldByName("UNIT12")->AsFloat(),
                        goods->FieldByName("UNIT23")->AsFloat(), qty, price);
+    const auto kept = [this](double v) { return names_.roundsLineValues ? RoundDec(6, v) : v; };
     for (const char* f : {"PRICEU", "QTYU"})
         Table2.SetFieldValue(QString::fromUtf8(f),
-                             RoundDec(6, Table2.FieldValue(QString::fromUtf8(f)).toDouble()));
-    Table2.SetFieldValue(QStringLiteral("QTY"), RoundDec(6, qty));
-    Table2.SetFieldValue(QStringLiteral("PRICE"), RoundDec(6, price));
+                             kept(Table2.FieldValue(QString::fromUtf8(f)).toDouble()));
+    Table2.SetFieldValue(QStringLiteral("QTY"), kept(qty));
+    Table2.SetFieldValue(QStringLiteral("PRICE"), kept(price));
     LineConvertedChecks();
 }
 
@@ -1058,6 +1067,7 @@ void TDocRules::refuseTypedSourceLine(bool inserting) {
 
 void TDocRules::Table2AfterPost() {
     if (!HeaderEditing()) return;
+    linesSavedThisEdit_.insert(Table2.FieldValue(QStringLiteral("SQNO")).toLongLong());
     RecalcMoneyA();
     if (view.lineButtonsChanged) view.lineButtonsChanged();
 }

@@ -13,6 +13,7 @@
 // leaves it as it was.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -34,6 +35,7 @@ struct TDocTexts {
     QString finishedEditRefusal;
     QString payWayRefusal = QStringLiteral("收款條件尚未輸入,請輸入! ");
     QString restoreQuestion = QStringLiteral("確定還原？");
+    QString finishQuestion = QStringLiteral("是否確定完成？");
     QString failedWriteText = QStringLiteral("資料寫入失敗，系統將自動還原！");
     QString noGoodsRefusal = QStringLiteral("無此產品或己經停用!");
     // Told once the trading terms are written back to the partner (empty: nothing is told).
@@ -58,6 +60,7 @@ struct TDocNames {
     bool failedWriteShowsError = false;  // the engine's text in a box before failedWriteText
     bool lineGoodsHonoursStop = true;    // stopped goods refused on a line save (SYSTEMS.STOPP "N")
     bool finishChecksPayWay = true;      // finish and restore want a payment term first
+    bool roundsLineValues = true;        // a line's quantities and prices kept to six decimals
     // The first letter every partner number of this document has (empty: any).
     QString partnerLetter;
     // Header fields the partner's row fills where empty and the trading terms write back.
@@ -121,8 +124,9 @@ bool DocNoInTable(TDatabase& db, const QString& table, const QString& noField, c
 // The lines grid reads `storage` (a session's work copy), or its own stored table when empty.
 void ShowLinesFrom(TTable& lines, const QString& storage);
 
-// At save, the header's date in the long ROC form; an invalid one is refused ("...是無效的民國日期"),
-// an empty one or a header without the field left alone.
+// At save, the header's date in the long ROC form; an invalid one (year 000 too) is refused
+// ("...是無效的民國日期"), an empty one too ("日期碼數不夠..."); a header without the field is left
+// alone.
 void NormalizeHeaderDate(TTable& header, const QString& field);
 
 class TDocRules {
@@ -205,6 +209,7 @@ class TDocRules {
     TDocNames names_;
 
     TDocSession session_;
+    QSet<qint64> linesSavedThisEdit_;  // work-copy SQNO of the lines posted since the session began
 
     QString docNo() const;
     QString partnerNo() const;

@@ -68,9 +68,10 @@ TStockSlipRules::TStockSlipRules(const CoreContext& ctx, TStockSlipNames names)
     Table1.AfterScroll = [this](TDataSet*) { stateChanged(); };
     Table1.AfterInsert = [this](TDataSet*) { stateChanged(); };
     Table1.AfterEdit = [this](TDataSet*) { stateChanged(); };
-    Table1.OnPostError = [this](TDataSet*, EDatabaseError&, TDataAction& action) {
+    Table1.OnPostError = [this](TDataSet*, EDatabaseError& e, TDataAction& action) {
         action = daFail;
         failedWrite();
+        tellFailedWrite(e);
     };
     Table1.OnDeleteError = [this](TDataSet*, EDatabaseError&, TDataAction& action) {
         action = daFail;
@@ -239,6 +240,10 @@ void TStockSlipRules::Table1BeforePost() {
         }
         if (storedFinished_) RevertPostings(ctx_, Postings(snapshot(session_.StoredNo())));
         session_.WriteLines(DocNo());
+    } catch (const EDatabaseError& e) {
+        failedWrite();
+        tellFailedWrite(e);
+        throw;
     } catch (...) {
         failedWrite();
         throw;
@@ -262,6 +267,13 @@ void TStockSlipRules::headerWritten() {
 void TStockSlipRules::failedWrite() {
     writing_ = Writing::None;
     if (ctx_.database->InTransaction()) ctx_.database->Rollback();
+}
+
+void TStockSlipRules::tellFailedWrite(const EDatabaseError& error) {
+    // Another workstation's write is told as such: waiting is the remedy, not a retyping.
+    if (names_.failedWriteText.isEmpty() || error.Code() == dbeLocked) return;
+    ctx_.refuse(names_.failedWriteText);
+    Abort();
 }
 
 void TStockSlipRules::Table1AfterPost() {

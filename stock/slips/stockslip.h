@@ -36,6 +36,8 @@ struct TStockSlipNames {
     QString finishQuestion = QStringLiteral("確定完成？");
     QString restoreQuestion = QStringLiteral("確定還原？");
     bool yesNoQuestions = false;  // Yes/No with No preselected instead of OK/Cancel
+    // Told instead of the database's own error when a write fails (empty: the error shows).
+    QString failedWriteText;
     QString newFinishValue = QStringLiteral("N");  // empty: a new header leaves the field empty
 };
 
@@ -136,6 +138,8 @@ class TStockSlipRules {
 
   private:
     void failedWrite();
+    // After failedWrite: the kind's own text in place of the error, which then ends quietly.
+    void tellFailedWrite(const EDatabaseError& error);
     void headerWritten();
 
     void Table1NewRecord();

@@ -11,15 +11,15 @@ using RetailUpgrade = StartFixture;
 
 TEST_F(RetailUpgrade, AnOlderDatabaseGainsTheStoreTablesWithTheirShippedRows) {
     EXPECT_EQ(rows("SELECT Id, Name FROM RECEIVECOUNTER ORDER BY Id"), "0|收銀台|\n1|補單台|\n");
-    QStringList older;
-    for (const char* table :
-         {"RETAILU", "CHANGEA", "RETAILS", "RETAILSS", "TURNOVER", "PHRASE08", "PHRASE09"})
-        older << QStringLiteral("DROP TABLE %1").arg(table)
-              << QStringLiteral("DELETE FROM zelvar_fields WHERE tbl = '%1'").arg(table)
-              << QStringLiteral("DELETE FROM zelvar_indexes WHERE tbl = '%1'").arg(table);
-    // The shop named its counters its own way.
-    older << "UPDATE RECEIVECOUNTER SET Name = '一號櫃台' WHERE Id = 0";
-    rewriteAsOlderProgram(older);
+    // An older database without the store's own tables; the shop named its counters its way.
+    runAsAnotherProgram({"DROP TABLE RETAILU", "DROP TABLE CHANGEA", "DROP TABLE RETAILS",
+                         "DROP TABLE RETAILSS", "DROP TABLE TURNOVER", "DROP TABLE PHRASE08",
+                         "DROP TABLE PHRASE09",
+                         "DELETE FROM zelvar_fields WHERE tbl IN ('RETAILU', 'CHANGEA', "
+                         "'RETAILS', 'RETAILSS', 'TURNOVER', 'PHRASE08', 'PHRASE09')",
+                         "DELETE FROM zelvar_indexes WHERE tbl IN ('RETAILU', 'CHANGEA', "
+                         "'RETAILS', 'RETAILSS', 'TURNOVER', 'PHRASE08', 'PHRASE09')",
+                         "UPDATE RECEIVECOUNTER SET Name = '一號櫃台' WHERE Id = 0"});
     SchemaRegistry::Upgrade(*db_);
     EXPECT_EQ(rows("SELECT Id, Name FROM RECEIVECOUNTER ORDER BY Id"), "0|一號櫃台|\n1|補單台|\n");
     EXPECT_EQ(rows("SELECT Id, Subject FROM PHRASE08 ORDER BY Id"),

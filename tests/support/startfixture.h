@@ -120,21 +120,17 @@ class StartFixture : public ::testing::Test {
         return rc;
     }
 
-    // Leaves the database as an older program would have: the connection closed, each statement
-    // run on the file directly (past the catalog), then opened again.
-    void rewriteAsOlderProgram(const QStringList& statements) {
+    // Runs statements on the database file as another program (an older one) would, with the
+    // layer's connections closed; db_ is opened again afterwards.
+    void runAsAnotherProgram(std::initializer_list<const char*> statements) {
         db_.reset();
         TDatabase::ReleaseAll();
-        sqlite3* older = nullptr;
-        ASSERT_EQ(
-            sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(),
-                         &older),
-            SQLITE_OK);
-        for (const QString& sql : statements)
-            EXPECT_EQ(sqlite3_exec(older, sql.toUtf8().constData(), nullptr, nullptr, nullptr),
-                      SQLITE_OK)
-                << sql.toStdString();
-        sqlite3_close(older);
+        const QByteArray file = (folder() + "/" + TDatabase::DatabaseFileName()).toUtf8();
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.constData(), &other), SQLITE_OK);
+        for (const char* sql : statements)
+            EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(other);
         db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
         db_->Open();
     }
