@@ -3,8 +3,10 @@
 
 #include "analyses/goods/goodsforms.h"
 #include "analyses/goods/goodsprofitform.h"
+#include "analyses/monthly/monthlyforms.h"
 #include "analyses/party/partyforms.h"
 #include "analyses/period/periodforms.h"
+#include "analyses/salesperson/salesamountform.h"
 #include "analyses/yearly/yearlyforms.h"
 
 void RegisterAnalysesForms() {
@@ -12,5 +14,7 @@ void RegisterAnalysesForms() {
     RegisterGoodsReportForms();
     RegisterGoodsProfitForms();
     RegisterYearlyForms();
+    RegisterMonthlyForms();
+    RegisterSalesAmountForms();
     RegisterPeriodForms();
 }

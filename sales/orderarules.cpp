@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "core/boundstatement.h"
+#include "core/confirmations.h"
 #include "core/docno.h"
 #include "core/rocdate.h"
 #include "core/rocdatefield.h"
-#include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "documents/typeddocno.h"
@@ -18,13 +18,10 @@
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 #include "sales/outdatarules.h"
 
 namespace {
 
-
-void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
 
 TDocNames OrderaNames() {
     TDocNames s;
@@ -158,7 +155,7 @@ QString TOrderaRules::drawNumber() {
 
 void TOrderaRules::CheckTypedNumber() {
     CheckTypedDocNo(
-        Table1, names_.noField, [this](const QString& no) { return numberTaken(no); },
+        ctx_, Table1, names_.noField, [this](const QString& no) { return numberTaken(no); },
         view.focusNumber);
 }
 
@@ -191,9 +188,9 @@ void TOrderaRules::headerBeforePost() {
     // A line still being entered is saved first (an untouched new one is dropped).
     if (LineEditing()) Table2.CheckBrowseMode();
     CheckPayWay();
-    NormalizeHeaderDate(Table1, names_.dateField);
+    NormalizeHeaderDate(ctx_, Table1, names_.dateField);
     const QVariant customer = checkPartnerExists();
-    CheckSalesPerson(db, Table1.FieldValue(QStringLiteral("SALESID")));
+    CheckSalesPerson(ctx_, db, Table1.FieldValue(QStringLiteral("SALESID")));
     // The number typed is the customer the order is for, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
     if (Table1.State() == dsInsert) {
@@ -202,10 +199,10 @@ void TOrderaRules::headerBeforePost() {
         } else if (numberTaken(docNo())) {
             // A drawn number another workstation took meanwhile: drawn again while no line holds
             // it; the order's own lines keep theirs.
-            if (numberOwned_) RefuseTakenDocNo();
+            if (numberOwned_) RefuseTakenDocNo(ctx_);
             Table1.SetFieldValue(names_.noField, drawNumber());
         }
-        RefuseMissingDocNo(docNo());
+        RefuseMissingDocNo(ctx_, docNo());
     }
     for (const char* f : {"TAX", "DISCOUNT"})
         if (Table1.FieldValue(QString::fromUtf8(f)).isNull())
@@ -219,7 +216,7 @@ void TOrderaRules::headerAfterPost() {
 }
 
 void TOrderaRules::headerBeforeCancel() {
-    if (!discarding_) ConfirmCancel();
+    if (!discarding_) ConfirmCancel(ctx_);
     if (LineEditing()) Table2.Cancel();
     cancelledInsert_ = Table1.State() == dsInsert;
     cancelledNo_ = docNo();
@@ -252,7 +249,7 @@ void TOrderaRules::headerAfterCancel() {
 }
 
 void TOrderaRules::headerBeforeDelete() {
-    ConfirmDelete();
+    ConfirmDelete(ctx_);
     if (LineEditing()) Table2.Cancel();
     const QString no = docNo();
     const double shipped = ScalarBound(
@@ -260,7 +257,7 @@ void TOrderaRules::headerBeforeDelete() {
         {{"N", no}});
     // Quantities are fractions: what is left of a sum of them may not be exactly 0.
     if (std::fabs(shipped) > 1e-9) {
-        ShowMessage(QStringLiteral("已有銷貨無法刪除"));
+        ctx_.tell(QStringLiteral("已有銷貨無法刪除"));
         Abort();
     }
     // Lines and header in one write, committed once the header row is gone.
@@ -306,7 +303,7 @@ void TOrderaRules::PartnerChosen(const QVariant& cusfacId) {
 
 void TOrderaRules::WriteBackCustomer() {
     if (!HeaderEditing()) {
-        Msg(QStringLiteral("請先進入編輯模式方可修改!"));
+        ctx_.tell(QStringLiteral("請先進入編輯模式方可修改!"));
         Abort();
     }
     TDatabase& db = *ctx_.database;
@@ -350,7 +347,7 @@ void TOrderaRules::lineNewRecord() {
 
 void TOrderaRules::lineBeforeEdit(bool inserting) {
     if (!HeaderEditing()) Abort();  // lines change only while the order is edited
-    RefuseMissingDocNo(docNo());
+    RefuseMissingDocNo(ctx_, docNo());
     // The first line of a new order stores its number: a typed one is checked before.
     if (inserting && Table1.State() == dsInsert && !numberOwned_ &&
         DocNoKind == QStringLiteral("4"))
@@ -362,7 +359,7 @@ void TOrderaRules::lineBeforePost() {
     if (!HeaderEditing()) Abort();
     const bool inserting = Table2.State() == dsInsert;
     const QString no = docNo();
-    RefuseMissingDocNo(no);
+    RefuseMissingDocNo(ctx_, no);
     Table2.SetFieldValue(names_.noField, no);
     // The cancel mark is "*" or nothing, whatever was typed into the column.
     const QString mark = Table2.FieldValue(QStringLiteral("MARKCANCEL")).toString().trimmed();
@@ -372,7 +369,7 @@ void TOrderaRules::lineBeforePost() {
         db, QStringLiteral("SELECT GOODSID, UNIT12, UNIT23 FROM GOODS WHERE GOODSNO = :NO"),
         {{"NO", Table2.FieldValue(QStringLiteral("GOODSNO")).toString()}});
     if (goods->IsEmpty()) {
-        ShowMessage(names_.texts.noGoodsRefusal);
+        ctx_.tell(names_.texts.noGoodsRefusal);
         Abort();
     }
     if (inserting && !CopyingIn) {
@@ -399,7 +396,7 @@ void TOrderaRules::lineBeforePost() {
         WriteTransactionBegin(db);
         if (numberTaken(no)) {
             db.Rollback();
-            RefuseTakenDocNo();
+            RefuseTakenDocNo(ctx_);
         }
         reservingNumber_ = true;
     }
@@ -425,7 +422,7 @@ void TOrderaRules::lineBeforeDelete() {
          {"G", Table2.FieldValue(QStringLiteral("GOODSID"))},
          {"U", Table2.FieldValue(QStringLiteral("SUBNO")).toString()}});
     if (slip->IsEmpty()) return;
-    ShowMessage(QStringLiteral("此筆明細資料己經轉入銷貨單,單號為") +
+    ctx_.tell(QStringLiteral("此筆明細資料己經轉入銷貨單,單號為") +
                 slip->Fields()[0]->AsString() + QStringLiteral(",不得刪除!"));
     Abort();
 }
