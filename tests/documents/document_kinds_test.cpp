@@ -488,16 +488,9 @@ TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
 TYPED_TEST(DocumentKinds, AnotherWorkstationWritesWhileADocumentIsTyped) {
     this->newTypical();
     ASSERT_TRUE(this->rules_->HeaderEditing());
-    sqlite3* other = nullptr;
-    ASSERT_EQ(
-        sqlite3_open((this->folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(),
-                     &other),
+    EXPECT_EQ(
+        this->writeAsAnotherWorkstation("BEGIN IMMEDIATE; UPDATE STOCK SET STOCKSAFE = 7; COMMIT"),
         SQLITE_OK);
-    sqlite3_busy_timeout(other, 0);  // not a moment's wait
-    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE STOCK SET STOCKSAFE = 7; COMMIT",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(other);
     this->saveFinished();
     EXPECT_FALSE(this->rules_->HeaderEditing());
     EXPECT_EQ(this->header().FieldValue(FinishField<TypeParam>()).toString(), "Y");

@@ -241,6 +241,59 @@ TEST_F(RetailForm, BadInputOnTheSlipTabIsRefusedAndLosesNothing) {
     EXPECT_EQ(count("RETAILS") + count("RETAILSS"), 0);
 }
 
+// A return slip replaces a completed one and the jump buttons follow the link; a slip of
+// yesterday refuses the edit but is deleted, giving its stock back and the link with it.
+TEST_F(RetailForm, AReturnSlipJumpsAndADeleteGivesTheStockBack) {
+    signInAtTheCounter();
+    RetailSlipPanel* s = form_->SlipPanel;
+    auto sell = [&](const char* code) {
+        key(Qt::Key_F8);
+        type(QString::fromLatin1(code));
+        s->SalesCombo->setCurrentIndex(s->SalesCombo->findText("王小明"));
+        emit s->SalesCombo->activated(s->SalesCombo->currentIndex());
+    };
+    sell("G1");
+    s->TenderEdits[1]->setFocus();
+    QTest::keyClicks(s->TenderEdits[1], "100");
+    key(Qt::Key_F12);
+    const QString first = s->SaleNoEdit->text();
+    EXPECT_EQ(stock(11), 9);
+
+    s->ReturnButton->click();
+    EXPECT_EQ(s->OldNoEdit->text(), first);
+    type("G1");
+    s->LinesGrid->setCurrentCell(0, RetailSlipPanel::cQty);
+    s->LinesGrid->item(0, RetailSlipPanel::cQty)->setText("-1");
+    QApplication::processEvents();
+    EXPECT_EQ(s->TotalEdit->text(), "-100");
+    s->SalesCombo->setCurrentIndex(s->SalesCombo->findText("王小明"));
+    emit s->SalesCombo->activated(s->SalesCombo->currentIndex());
+    key(Qt::Key_F12);
+    const QString second = s->SaleNoEdit->text();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(stock(11), 10);
+    ASSERT_TRUE(s->OldButton->isEnabled());
+    s->OldButton->click();
+    EXPECT_EQ(s->SaleNoEdit->text(), first);
+    EXPECT_EQ(s->NewNoEdit->text(), second);
+    s->NewSlipButton->click();
+    EXPECT_EQ(s->SaleNoEdit->text(), second);
+
+    ctx_.today = [] { return QDate(2025, 11, 6); };
+    ProgramContext() = ctx_;
+    prompts_.texts.clear();
+    s->EditButton->click();
+    EXPECT_EQ(prompts_.texts, QStringList{"非當日的零售單，不允許修改！"});
+    EXPECT_FALSE(s->Rules()->Editing());
+    prompts_.Answer(true);
+    s->DeleteButton->click();
+    EXPECT_EQ(stock(11), 9);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM RETAILS").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COALESCE(NEWSALENO, '-') FROM RETAILS").toString(), "-");
+    EXPECT_EQ(s->SaleNoEdit->text(), first);  // the last slip left
+    EXPECT_FALSE(s->NewSlipButton->isEnabled());
+}
+
 // F10 shows the cost column to a cashier who may see costs, and to no one else; the grid's
 // column layout comes back the next time the window opens.
 TEST_F(RetailForm, TheCostColumnAndTheGridLayout) {

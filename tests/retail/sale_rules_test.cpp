@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sqlite3.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -241,6 +242,26 @@ TEST_F(SaleRules, ASameDayEditMovesStockOnceInTotal) {
     prompts_.Answer(false);
     ASSERT_TRUE(sale_->Complete());
     EXPECT_EQ(stock(11), 10);
+}
+
+// A slip being typed writes nothing and holds no lock: another workstation writes at once, and a
+// cancel leaves everything as it was.
+TEST_F(SaleRules, TypingHoldsNoLockAndCancelLeavesNothing) {
+    signIn();
+    auto everything = [this] {
+        return tables({"RETAILS", "RETAILSS", "STOCK"}) +
+               rows("SELECT * FROM PAPERKEY ORDER BY KEYNO");
+    };
+    const QString before = everything();
+    ringUp({"G1", "P1", "F1"});
+    sale_->SetMember(true);
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(writeAsAnotherWorkstation("BEGIN IMMEDIATE; UPDATE GOODS SET FORMATA = 'x'; COMMIT"),
+              SQLITE_OK);
+    sale_->Cancel();
+    EXPECT_FALSE(sale_->Editing());
+    EXPECT_EQ(everything(), before);
 }
 
 // Two tills draw the same number: the second to complete takes the next one, and each shows

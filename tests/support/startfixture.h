@@ -107,6 +107,19 @@ class StartFixture : public ::testing::Test {
         return all;
     }
 
+    // Runs sql on a connection of its own that waits not a moment for a lock, as another
+    // workstation would; the SQLite result code (SQLITE_OK when nothing held the database).
+    int writeAsAnotherWorkstation(const char* sql) {
+        sqlite3* other = nullptr;
+        if (sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(),
+                         &other) != SQLITE_OK)
+            return SQLITE_CANTOPEN;
+        sqlite3_busy_timeout(other, 0);
+        const int rc = sqlite3_exec(other, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        return rc;
+    }
+
     // Runs statements on the database file as another program (an older one) would, with the
     // layer's connections closed; db_ is opened again afterwards.
     void runAsAnotherProgram(std::initializer_list<const char*> statements) {
