@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/messageboxprompts.h"
 #include "platform/db/abort.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"
@@ -20,6 +21,7 @@ class DocFixture : public StartFixture {
         ctx_.database = db_.get();
         ctx_.today = [] { return QDate(2025, 11, 5); };
         ctx_.showMsg = [this](const QString& text, const QString&, int) { coreMessages_ << text; };
+        ctx_.prompts = MessageBoxPrompts::Instance();
         boxes_ = std::make_unique<ScriptedMessageBoxes>();
         rules_ = std::make_unique<Rules>(ctx_);
         rules_->Open(LoginUserID, LoginCompID);
