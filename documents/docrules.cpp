@@ -295,7 +295,7 @@ void TDocRules::settleDocNo() {
     if (result.size() >= 2) Table1.SetFieldValue(names_.noField, result.mid(1, 9));
 }
 
-void TDocRules::AfterSaveWrite(const TDocSnapshot& saved) {
+void TDocRules::SaveWritten(const TDocSnapshot& saved) {
     for (const QVariantMap& line : saved.lines) {
         const QString cf = line.value(QStringLiteral("CFGOODSNO")).toString();
         if (names_.remembersPartnerCodes && !cf.trimmed().isEmpty())
@@ -371,7 +371,7 @@ void TDocRules::DeleteChecks() {
     savedPartner_ = Table1.FieldValue(QStringLiteral("CUSFACID"));
 }
 
-void TDocRules::AfterDeleteWrite(const TDocSnapshot& /*deleted*/) {
+void TDocRules::DeleteWritten(const TDocSnapshot& /*deleted*/) {
     AfterDeleteRecalc(savedKind_, savedSourceNo_, savedPartner_);
 }
 

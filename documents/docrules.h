@@ -272,12 +272,12 @@ class TDocRules : public HeaderLinesDocument {
     void SettleWrite() override;
     bool StoredFinished() const override { return storedFinished_; }
     bool SavedFinished() const override { return finishFlag() == QStringLiteral("Y"); }
-    void AfterSaveWrite(const TDocSnapshot& saved) override;
+    void SaveWritten(const TDocSnapshot& saved) override;
     void Saved() override;
     void CancelChecks() override { CancelQuestion(); }
     void Cancelled() override;
     void DeleteChecks() override;
-    void AfterDeleteWrite(const TDocSnapshot& deleted) override;
+    void DeleteWritten(const TDocSnapshot& deleted) override;
     void Deleted() override;
     // A write that failed: the header stays open for save or cancel as typed. A database another
     // workstation held too long is told as such, nothing else.

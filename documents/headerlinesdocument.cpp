@@ -219,9 +219,9 @@ void HeaderLinesDocument::rowWritten() {
         if (writing == Writing::Save) {
             const TDocSnapshot saved = snapshot(headerNo());
             if (SavedFinished()) ApplyPostings(ctx_, Postings(saved));
-            AfterSaveWrite(saved);
+            SaveWritten(saved);
         } else {
-            AfterDeleteWrite(deleted_);
+            DeleteWritten(deleted_);
         }
         ctx_.database->Commit();
     } catch (const EDatabaseError&) {
@@ -247,6 +247,38 @@ void HeaderLinesDocument::abandonedWrite() {
     writing_ = Writing::None;
     if (ctx_.database->InTransaction()) ctx_.database->Rollback();
     WriteAbandoned();
+}
+
+// --- finishing by a button
+
+void HeaderLinesDocument::finishStored() {
+    TDatabase& db = *ctx_.database;
+    const QString no = headerNo();
+    WriteTransaction(db, [&] {
+        if (ExecBound(db,
+                      QStringLiteral("UPDATE %1 SET %2 = :Y WHERE %3 = :NO AND "
+                                     "COALESCE(%2, '') <> :Y")
+                          .arg(tables_.headerTable, tables_.finishField, tables_.noField),
+                      {{"Y", tables_.finishedValue}, {"NO", no}}) == 0)
+            return;
+        ApplyPostings(ctx_, Postings(snapshot(no)));
+    });
+    Table1.Refresh();
+}
+
+void HeaderLinesDocument::restoreStored() {
+    TDatabase& db = *ctx_.database;
+    const QString no = headerNo();
+    WriteTransaction(db, [&] {
+        const TDocSnapshot stored = snapshot(no);
+        if (ExecBound(db,
+                      QStringLiteral("UPDATE %1 SET %2 = 'N' WHERE %3 = :NO AND %2 = :Y")
+                          .arg(tables_.headerTable, tables_.finishField, tables_.noField),
+                      {{"Y", tables_.finishedValue}, {"NO", no}}) == 0)
+            return;
+        RevertPostings(ctx_, Postings(stored));
+    });
+    Table1.Refresh();
 }
 
 // --- cancel

@@ -13,11 +13,13 @@
 //       SaveChecks (every question is asked here, before anything is written), then one write:
 //       SettleWrite (the number another workstation took meanwhile, the kind's guards), the
 //       stored document's postings reverted when it was finished, the lines, the header row, the
-//       saved document's postings applied when it is finished, AfterSaveWrite; commit.
+//       saved document's postings applied when it is finished, SaveWritten; commit.
 //   adding | editing --Cancel--> browsing   the session is dropped: nothing was written
+//   browsing --finish | restore button--> browsing   (a kind finished by a button: one write of
+//       the finish field and the postings, or their inverse)
 //   browsing | editing --Delete--> browsing
 //       DeleteChecks, then one write: a finished document's postings reverted, lines, header,
-//       AfterDeleteWrite; commit.
+//       DeleteWritten; commit.
 //
 // A write that fails is rolled back whole: the header stays adding or editing as typed, open for
 // another save or a cancel (WriteFailed tells the user). A check that stops the save inside the
@@ -104,6 +106,11 @@ class HeaderLinesDocument {
     QString headerNo() const;
     // Closes the session; the lines show the stored table again.
     void endSession();
+    // The stored document on screen finished, or restored, by a button of its own: its finish
+    // field and its postings (or their exact inverse) in one write. One another workstation
+    // finished or restored meanwhile moves nothing twice. The header shows the stored row after.
+    void finishStored();
+    void restoreStored();
 
     // --- hooks of the kinds, in the order of the states above
     // After the tables opened on the last document.
@@ -132,7 +139,7 @@ class HeaderLinesDocument {
     // What finishing the stored document moves; reverted exactly by restore and delete.
     virtual TPostings Postings(const TDocSnapshot& /*doc*/) const { return {}; }
     // Inside the save's write, after header, lines and postings: what the kind rebuilds.
-    virtual void AfterSaveWrite(const TDocSnapshot& /*saved*/) {}
+    virtual void SaveWritten(const TDocSnapshot& /*saved*/) {}
     // After the commit of a save; after a cancel dropped the session.
     virtual void Saved() {}
     virtual void Cancelled() {}
@@ -142,7 +149,7 @@ class HeaderLinesDocument {
     virtual void DeleteChecks() {}
     // Inside the delete's write, once the rows are gone (a finished document's postings are
     // already reverted).
-    virtual void AfterDeleteWrite(const TDocSnapshot& /*deleted*/) {}
+    virtual void DeleteWritten(const TDocSnapshot& /*deleted*/) {}
     virtual void Deleted() {}
     // A write that failed was rolled back; one a check stopped inside the write was too.
     virtual void WriteFailed(const EDatabaseError& /*error*/) {}
