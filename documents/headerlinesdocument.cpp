@@ -251,10 +251,15 @@ void HeaderLinesDocument::abandonedWrite() {
 
 // --- finishing by a button
 
+void HeaderLinesDocument::writeStored(const std::function<void()>& work) {
+    WriteTransaction(*ctx_.database, work);
+    Table1.Refresh();
+}
+
 void HeaderLinesDocument::finishStored() {
     TDatabase& db = *ctx_.database;
     const QString no = headerNo();
-    WriteTransaction(db, [&] {
+    writeStored([&] {
         if (ExecBound(db,
                       QStringLiteral("UPDATE %1 SET %2 = :Y WHERE %3 = :NO AND "
                                      "COALESCE(%2, '') <> :Y")
@@ -263,13 +268,12 @@ void HeaderLinesDocument::finishStored() {
             return;
         ApplyPostings(ctx_, Postings(snapshot(no)));
     });
-    Table1.Refresh();
 }
 
 void HeaderLinesDocument::restoreStored() {
     TDatabase& db = *ctx_.database;
     const QString no = headerNo();
-    WriteTransaction(db, [&] {
+    writeStored([&] {
         const TDocSnapshot stored = snapshot(no);
         if (ExecBound(db,
                       QStringLiteral("UPDATE %1 SET %2 = 'N' WHERE %3 = :NO AND %2 = :Y")
@@ -278,7 +282,6 @@ void HeaderLinesDocument::restoreStored() {
             return;
         RevertPostings(ctx_, Postings(stored));
     });
-    Table1.Refresh();
 }
 
 // --- cancel

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "core/corecontext.h"
 #include "documents/docsession.h"
@@ -111,6 +112,9 @@ class HeaderLinesDocument {
     // finished or restored meanwhile moves nothing twice. The header shows the stored row after.
     void finishStored();
     void restoreStored();
+    // Any other write of the stored document on screen by a button of its own (a count's
+    // completion): `work` in one short write, the header showing the stored row after.
+    void writeStored(const std::function<void()>& work);
 
     // --- hooks of the kinds, in the order of the states above
     // After the tables opened on the last document.
