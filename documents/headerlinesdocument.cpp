@@ -8,6 +8,7 @@
 #include "core/docno.h"
 #include "core/rocdate.h"
 #include "core/rocdatefield.h"
+#include "documents/typeddocno.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
@@ -51,6 +52,30 @@ void ShowLinesFrom(TTable& lines, const QString& storage) {
     lines.Close();
     lines.SetStorageTable(storage);
     lines.Open();
+}
+
+QString SaveHeldDocument(const CoreContext& ctx, const DocumentTables& tables, const QString& no,
+                         bool isNew, bool typedNumber,
+                         const std::function<void(const QString& no)>& write) {
+    TDatabase& db = *ctx.database;
+    QString saved = no;
+    WriteTransaction(db, [&] {
+        if (isNew && DocNoInTable(db, tables.headerTable, tables.noField, saved)) {
+            if (typedNumber) {
+                db.Rollback();
+                RefuseTakenDocNo();
+            }
+            QString result;
+            GetDocNo(ctx, tables.headerTable, tables.noField, result);
+            if (result.size() >= 2) saved = result.mid(1, 9);
+        }
+        write(saved);
+    });
+    return saved;
+}
+
+void DeleteHeldDocument(const CoreContext& ctx, const std::function<void()>& erase) {
+    WriteTransaction(*ctx.database, erase);
 }
 
 HeaderLinesDocument::HeaderLinesDocument(const CoreContext& ctx, DocumentTables tables)

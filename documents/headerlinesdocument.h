@@ -70,6 +70,16 @@ bool DocNoInTable(TDatabase& db, const QString& table, const QString& noField, c
 // The lines grid reads `storage` (a session's work copy), or its own stored table when empty.
 void ShowLinesFrom(TTable& lines, const QString& storage);
 
+// Documents held in memory (plain structs, as the settlement vouchers) are written by the engine
+// as well. The save is one write: a new document's number another workstation saved since it was
+// drawn is drawn again first (a typed one is refused with the system's text, after the
+// rollback), then `write` stores the document whole under the number, which is returned.
+QString SaveHeldDocument(const CoreContext& ctx, const DocumentTables& tables, const QString& no,
+                         bool isNew, bool typedNumber,
+                         const std::function<void(const QString& no)>& write);
+// The delete: `erase` in one write.
+void DeleteHeldDocument(const CoreContext& ctx, const std::function<void()>& erase);
+
 class HeaderLinesDocument {
   public:
     HeaderLinesDocument(const CoreContext& ctx, DocumentTables tables);
