@@ -66,27 +66,12 @@ QPushButton* TAccountReportForm::addButton(const QString& caption,
 }
 
 QTableWidget* TAccountReportForm::newGrid(const std::vector<GridColumn>& columns) {
-    auto* grid = new QTableWidget(0, int(columns.size()), this);
-    QStringList titles;
-    for (const GridColumn& c : columns) titles << c.title;
-    grid->setHorizontalHeaderLabels(titles);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return grid;
+    return NewReportGrid(this, columns);
 }
 
 void TAccountReportForm::fillGrid(QTableWidget* grid, const std::vector<GridColumn>& columns,
                                   const ReportRows& rows) {
-    grid->setRowCount(rows.size());
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < int(columns.size()); ++c) {
-            const GridColumn& col = columns[size_t(c)];
-            const QVariant v = rows.value(r, col.field);
-            auto* item = new QTableWidgetItem(
-                col.mask.isEmpty() || v.isNull() ? v.toString() : FormatFloat(col.mask, v.toDouble()));
-            if (!col.mask.isEmpty()) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grid->setItem(r, c, item);
-        }
+    FillGrid(grid, columns, rows);
 }
 
 MaskEdit* TAccountReportForm::newDate(const QString& mask) {
@@ -292,7 +277,7 @@ void TMoneyQueryForm::QueryClick() {
         money(grand.open));
 }
 
-void TMoneyQueryForm::report(SheetOutput output) {
+void TMoneyQueryForm::report(SheetTarget output) {
     DetailReportInput in;
     in.receivable = receivable_;
     in.cusfacId = CusfacId;
@@ -313,12 +298,12 @@ void TMoneyQueryForm::report(SheetOutput output) {
         return;
     }
     // The brief layout is always shown in the preview, from which it prints.
-    if (receivable_ && DetailRadio->isChecked() && BriefBox->isChecked()) output = SheetOutput::Preview;
+    if (receivable_ && DetailRadio->isChecked() && BriefBox->isChecked()) output = SheetTarget::Preview;
     ShowSheet(sheet->report, output, this);
 }
 
-void TMoneyQueryForm::PreviewClick() { report(SheetOutput::Preview); }
-void TMoneyQueryForm::PrintClick() { report(SheetOutput::Print); }
+void TMoneyQueryForm::PreviewClick() { report(SheetTarget::Preview); }
+void TMoneyQueryForm::PrintClick() { report(SheetTarget::Print); }
 
 // ---- 應收帳款帳齡分析表
 
@@ -369,7 +354,7 @@ std::unique_ptr<AccountSheet> TQPI5FORM::sheet() {
     return BuildAgingSheet(db(), ReadAging(db()), titles_, DateEdit->Text());
 }
 
-void TQPI5FORM::PrintClick() { ShowSheet(sheet()->report, SheetOutput::Preview, this); }
+void TQPI5FORM::PrintClick() { ShowSheet(sheet()->report, SheetTarget::Preview, this); }
 void TQPI5FORM::SaveClick() { SaveSheetText(sheet()->report, this); }
 
 // ---- 未結帳款資料報表
@@ -385,7 +370,7 @@ TZ2FORM::TZ2FORM(QWidget* parent)
 
 void TZ2FORM::PreviewClick() {
     auto s = BuildUnsettledSheet(db(), UnsettledRows(db()), false);
-    ShowSheet(s->report, SheetOutput::Preview, this);
+    ShowSheet(s->report, SheetTarget::Preview, this);
 }
 
 void TZ2FORM::SaveClick() {
@@ -430,7 +415,7 @@ std::unique_ptr<AccountSheet> TZ3FORM::sheet() {
 }
 
 void TZ3FORM::PrintClick() {
-    if (auto s = sheet()) ShowSheet(s->report, SheetOutput::Preview, this);
+    if (auto s = sheet()) ShowSheet(s->report, SheetTarget::Preview, this);
 }
 void TZ3FORM::SaveClick() {
     if (auto s = sheet()) SaveSheetText(s->report, this);
@@ -470,7 +455,7 @@ std::unique_ptr<AccountSheet> TZ4FORM::sheet(bool requireDates) {
 }
 
 void TZ4FORM::PrintClick() {
-    if (auto s = sheet(true)) ShowSheet(s->report, SheetOutput::Preview, this);
+    if (auto s = sheet(true)) ShowSheet(s->report, SheetTarget::Preview, this);
 }
 void TZ4FORM::SaveClick() {
     if (auto s = sheet(false)) SaveSheetText(s->report, this);
@@ -552,7 +537,7 @@ void TQrySalGForm::QueryClick() {
 void TQrySalGForm::PrintClick() {
     auto s = BuildSalesReceivableSheet(rows_, salesName_, Date1->Text(), Date2->Text(),
                                        HideCostBox->isChecked());
-    ShowSheet(s->report, SheetOutput::Preview, this);
+    ShowSheet(s->report, SheetTarget::Preview, this);
 }
 
 // ---- 到期支票資料報表
@@ -646,12 +631,12 @@ void TQPI4FORM::PreviewClick() {
     if (!queried_) return;
     auto s = BuildChequeSheet(db(), last_, QueryCheques(db(), last_));
     if (s->rows.size() == 0) return;
-    ShowSheet(s->report, SheetOutput::Preview, this);
+    ShowSheet(s->report, SheetTarget::Preview, this);
 }
 
 void TQPI4FORM::PrintClick() {
     if (!queried_) return;
     auto s = BuildChequeSheet(db(), last_, QueryCheques(db(), last_));
     if (s->rows.size() == 0) return;
-    ShowSheet(s->report, SheetOutput::Print, this);
+    ShowSheet(s->report, SheetTarget::Print, this);
 }

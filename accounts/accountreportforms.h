@@ -7,7 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "accounts/accountreport.h"
+#include "reports/conditions.h"
+#include "reports/periodreportform.h"
+#include "reports/reportrows.h"
+#include "reports/sheet.h"
+#include "reports/sheetoutput.h"
 #include "accounts/collectionreport.h"
 #include "platform/ui/tform.h"
 
@@ -29,9 +33,7 @@ class TAccountReportForm : public TForm {
     explicit TAccountReportForm(const QString& name, const QString& caption,
                                 QWidget* parent = nullptr);
 
-    struct GridColumn {
-        QString field, title, mask;
-    };
+    using GridColumn = ::GridColumn;
 
   protected:
     QPushButton* addButton(const QString& caption, void (TAccountReportForm::*)() = nullptr);
@@ -77,7 +79,7 @@ class TMoneyQueryForm : public TAccountReportForm {
     QVariant CusfacId;
 
   private:
-    void report(SheetOutput output);
+    void report(SheetTarget output);
     bool receivable_;
 };
 

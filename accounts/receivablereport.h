@@ -9,7 +9,10 @@
 #include <QVariant>
 #include <memory>
 
-#include "accounts/accountreport.h"
+#include "reports/conditions.h"
+#include "reports/reportrows.h"
+#include "reports/sheet.h"
+#include "reports/sheetoutput.h"
 #include "core/rounding.h"
 #include "platform/report/memorydatasource.h"
 #include "platform/report/report.h"

@@ -4,6 +4,7 @@
 #include "accounts/accountstables.h"
 #include "basicdata/basicdatatables.h"
 #include "core/coretables.h"
+#include "printing/printingtables.h"
 #include "purchasing/purchasingtables.h"
 #include "retail/retailtables.h"
 #include "sales/salestables.h"
@@ -17,4 +18,5 @@ void RegisterEveryTable() {
     RegisterAccountsTables();
     RegisterStockTables();
     RegisterRetailTables();
+    RegisterPrintingTables();
 }

@@ -1,6 +1,7 @@
 // The program Zelvar: application object, the tables of every subsystem, the default database on
 // the first run, then the program block of the application core.
 #include "accounts/accountsforms.h"
+#include "analyses/analysesforms.h"
 #include "app/alltables.h"
 #include "basicdata/basicdataforms.h"
 #include "basicdata/basicdatatables.h"
@@ -9,15 +10,19 @@
 #include "core/zelvarprogram.h"
 #include "defaultdatabase.h"
 #include "maintenance/frmbackuptask.h"
+#include "maintenance/maintenanceforms.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "printing/printingforms.h"
 #include "printing/qpg4form.h"
 #include "purchasing/indataform.h"
+#include "purchasing/purchasingforms.h"
 #include "purchasing/purchasingtables.h"
 #include "retail/retailtables.h"
 #include "sales/salesforms.h"
 #include "sales/salestables.h"
-#include "stock/moveaform.h"
+#include "stock/slips/moveaform.h"
+#include "stock/stockforms.h"
 #include "stock/stocktables.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +36,7 @@ int main(int argc, char** argv) {
     RegisterAccountsForms();
     RegisterStockForms();
     RegisterPrintingForms();
+    RegisterAnalysesForms();
 
     RegisterBasicDataForms();
     RegisterPartnerForms();

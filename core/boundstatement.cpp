@@ -68,6 +68,21 @@ void WithTransaction(TDatabase& db, const std::function<void()>& work) {
     }
 }
 
+void WithReadTransaction(TDatabase& db, const std::function<void()>& work) {
+    if (db.InTransaction()) {
+        work();
+        return;
+    }
+    db.StartReadTransaction();
+    try {
+        work();
+        db.Commit();
+    } catch (...) {
+        if (db.InTransaction()) db.Rollback();
+        throw;
+    }
+}
+
 void ReadBound(TDatabase& db, const QString& sql, const BoundParams& params,
                const std::function<void(const QStringList& names)>& names,
                const std::function<void(QVariantList&& row)>& row) {

@@ -37,6 +37,11 @@ QVariantMap RowByName(TQuery& q);
 // are never split by another workstation's write.
 void WithTransaction(TDatabase& db, const std::function<void()>& work);
 
+// Runs work inside one read snapshot of the database (or inside the connection's open
+// transaction): a report's statements never see a document that another workstation finished
+// half-way through the report. Nothing of the company tables may be written in it.
+void WithReadTransaction(TDatabase& db, const std::function<void()>& work);
+
 // Reads a SELECT row by row as the engine returns it, keeping nothing: names gets the result's
 // column names once, row each row's values (null as an invalid QVariant). For reports over many
 // rows, where a dataset's buffers would copy every value again.

@@ -60,6 +60,19 @@ TDravDBErrReg::TDravDBErrReg(QObject* owner)
     IsLast = true;
     OldestSlot = registry_->KeyExists(SlotKey(kSlots)) ? (LastSlot % kSlots) + 1 : 1;
     IsFirst = CurrentSlot == 0 || CurrentSlot == OldestSlot;
+    eof_ = CurrentSlot == 0;
+}
+
+void TDravDBErrReg::Prior() {
+    if (eof_) return;
+    if (CurrentSlot == OldestSlot) {
+        eof_ = true;
+        return;
+    }
+    CurrentSlot = CurrentSlot == 1 ? kSlots : CurrentSlot - 1;
+    IsLast = false;
+    IsFirst = CurrentSlot == OldestSlot;
+    ReadSlot(CurrentSlot, CurrentRecord);
 }
 
 TDravDBErrReg::~TDravDBErrReg() = default;

@@ -34,6 +34,13 @@ class TDravDBErrReg : public QObject {
     void WriteSlot(const TDBErrorRecord& record);
     void AddError(const TDBErrorRecord& record);
 
+    // Reading newest first: the constructor stands on the newest record; Prior loads the next
+    // older one; Eof tells that the reader has passed the oldest (at once for an empty ring).
+    void Prior();
+    bool Eof() const { return eof_; }
+    // Stores a record into the slot the reader stands on.
+    void WriteCurrent(const TDBErrorRecord& record) { WriteSlot(record); }
+
     Registry& Reg() { return *registry_; }
 
     TDBErrorRecord CurrentRecord;
@@ -48,4 +55,5 @@ class TDravDBErrReg : public QObject {
     int readLastErrorValue();
 
     std::unique_ptr<Registry> registry_;
+    bool eof_ = true;
 };

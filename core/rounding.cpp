@@ -52,3 +52,9 @@ double RoundMoney(const RoundingSettings& settings, double x) {
 double RoundQty(const RoundingSettings& settings, double x) {
     return RoundByMethod(settings.qtyMethod, settings.qtyDecimals, x);
 }
+
+double RoundEven(double x, int n) {
+    const double scale = std::pow(10.0, n);
+    const double y = std::round(x * scale * 1e6) / 1e6;
+    return std::nearbyint(y) / scale + 0.0;  // (+0.0: no negative zero)
+}

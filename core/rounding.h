@@ -22,6 +22,10 @@ double RoundByMethod(const QString& method, int decimals, double x);
 // Half up to n decimals, as "四捨五入".
 double RoundDec(int n, double x);
 
+// Half to even at n decimals (2.5 -> 2, 3.5 -> 4, -2.5 -> -2): the store's amounts and the
+// share columns of the statistics. Floating-point noise below 1e-6 of a unit is ignored first.
+double RoundEven(double x, int n = 0);
+
 // The rounding settings of the one settings row.
 struct RoundingSettings {
     int moneyDecimals = 1;               // MFRAC

@@ -495,10 +495,3 @@ void TfrmBackupTask::btnSelectFileClick() {
             2, dt.isValid() ? QLocale().toString(dt.date(), QLocale::ShortFormat) : QString());
     }
 }
-
-void RegisterMaintenanceForms() {
-    TQvBackupFile::SetDefaultErrorBox(
-        [](const QString& text) { MessageBox(text, kProductName, MB_OK | MB_ICONERROR); });
-    FormRegistry::Register(QStringLiteral("frmBackupTask"),
-                           [] { return new TfrmBackupTask(TfrmBackupTask::MainProgram); });
-}

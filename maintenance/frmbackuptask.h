@@ -89,4 +89,3 @@ class TfrmBackupTask : public TForm {
 };
 
 // The form factory of the main program's menu ("frmBackupTask").
-void RegisterMaintenanceForms();

@@ -410,7 +410,3 @@ void TQPG4FORM::BitBtn3Click() {
     SaveReportSetText(db, kReportCode, kReportSetCompanyLine, EditW5->text());
     BitBtn3->setEnabled(false);
 }
-
-void RegisterPrintingForms() {
-    FormRegistry::Register(QStringLiteral("QPG4FORM"), [] { return new TQPG4FORM; });
-}

@@ -92,4 +92,3 @@ class TQPG4FORM : public TForm {
 };
 
 // Registers "QPG4FORM" for the main menu and the document forms.
-void RegisterPrintingForms();

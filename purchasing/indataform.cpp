@@ -308,11 +308,3 @@ void TINDATAFORM::BitBtn3Click() {
         throw;
     }
 }
-
-void RegisterPurchasingForms() {
-    FormRegistry::Register(QStringLiteral("INDATAFORM"), [] { return new TINDATAFORM; });
-    FormRegistry::Register(QStringLiteral("INDATABFORM"), [] { return new TINDATABFORM; });
-    FormRegistry::Register(QStringLiteral("BUYFORM"), [] { return new TBUYFORM; });
-    FormRegistry::Register(QStringLiteral("QUERYAFORM"), [] { return new TQUERYAFORM; });
-    FormRegistry::Register(QStringLiteral("QPG45FORM"), [] { return new TQPG45FORM; });
-}

@@ -57,4 +57,3 @@ class TINDATAFORM : public TDocForm {
 };
 
 // Registers the purchasing forms with the form registry (the menu opens them by name).
-void RegisterPurchasingForms();

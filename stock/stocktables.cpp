@@ -3,7 +3,7 @@
 #include "stock/stocktables.h"
 
 #include "platform/db/schemaregistry.h"
-#include "stock/recalctables.h"
+#include "stock/recalc/recalctables.h"
 
 TableDef MoveaTableDef() {
     TableDef t;

@@ -12,7 +12,7 @@
 #include "core/boundstatement.h"
 #include "platform/db/query.h"
 #include "platform/db/schemaregistry.h"
-#include "stock/recalcrules.h"
+#include "stock/recalc/recalcrules.h"
 
 namespace {
 

@@ -109,6 +109,12 @@ void TDatabase::StartTransaction() {
     ownsTransaction_ = true;
 }
 
+void TDatabase::StartReadTransaction() {
+    ensureStore();
+    store_->main().beginRead();
+    ownsTransaction_ = true;
+}
+
 // Only the connection that started the transaction ends it: the shared-alias connection works
 // inside a document's transaction but must never commit or undo it half-way.
 void TDatabase::checkOwnsTransaction() const {

@@ -67,6 +67,9 @@ class TDatabase {
     QString Directory() const;  // the resolved folder
 
     void StartTransaction();  // dbeInTransaction when the folder's handle is in one already
+    // A transaction that only reads the company tables (and writes temporary ones): every
+    // statement in it sees one snapshot, and no other workstation waits on it.
+    void StartReadTransaction();
     // dbeNoTransaction unless this connection started the open transaction.
     void Commit();
     void Rollback();

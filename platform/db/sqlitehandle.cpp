@@ -618,6 +618,14 @@ void Handle::begin() {
     exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
+void Handle::beginRead() {
+    if (inTransaction())
+        throw EDatabaseError(
+            dbeInTransaction,
+            QStringLiteral("連線已在交易中 (a transaction is already active on this connection)"));
+    exec(QStringLiteral("BEGIN DEFERRED"));
+}
+
 void Handle::commit() {
     if (!inTransaction())
         throw EDatabaseError(dbeNoTransaction,

@@ -92,6 +92,8 @@ class Handle {
 
     // Transactions of the handle. begin() raises dbeInTransaction when one is open.
     void begin();
+    // A read snapshot: no write lock is taken, writers of other workstations go on.
+    void beginRead();
     void commit();
     void rollback();
     bool inTransaction() const;

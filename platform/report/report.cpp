@@ -6,7 +6,9 @@ Report::Report() = default;
 void Report::setSource(ReportDataSource* source) {
     source_ = source;
     for (auto& band : bands_) {
-        if (band && band->source != subSource_) band->source = source;
+        // Kind, not the band's present source, tells a sub-detail band: before either source is
+        // set both are null, and a detail band made then would keep no source for its sums.
+        if (band && band->kind() != ReportBand::Kind::SubDetail) band->source = source;
     }
     for (auto& group : groups_) {
         group->header.source = source;

@@ -23,13 +23,17 @@ class AccountReportFormsTest : public ReportFixture {
   protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        SheetOutputHook = [this](ReportDocument& d, SheetOutput o) {
-            shown_.push_back({d.pageCount(), o});
+        SheetOutput::PreviewHook = [this](ReportDocument& d) {
+            shown_.push_back({d.pageCount(), SheetTarget::Preview});
+        };
+        SheetOutput::PrintHook = [this](ReportDocument& d) {
+            shown_.push_back({d.pageCount(), SheetTarget::Print});
         };
     }
     void TearDown() override {
-        SheetOutputHook = nullptr;
-        SaveFileNameHook = nullptr;
+        SheetOutput::PreviewHook = nullptr;
+        SheetOutput::PrintHook = nullptr;
+        SheetOutput::SaveNameHook = nullptr;
         ReportFixture::TearDown();
     }
     void book() {
@@ -42,7 +46,7 @@ class AccountReportFormsTest : public ReportFixture {
         line("OUTDATBS", "OUTBNO", "R1", "G1", 1, 50);
         receiving({.no = "I1", .date = "095/01/03", .cus = 301, .moneyA = 200, .tMoney = 210});
     }
-    std::vector<std::pair<int, SheetOutput>> shown_;
+    std::vector<std::pair<int, SheetTarget>> shown_;
 };
 
 TEST_F(AccountReportFormsTest, CustomerAndMonthlyFormsRefuseWithTheirOwnMessages) {
@@ -73,8 +77,8 @@ TEST_F(AccountReportFormsTest, ReceivableQueryFillsEachTabAndPreviewsTheChosenRe
     form.BriefBox->setChecked(true);
     form.PrintClick();  // the brief layout only previews
     ASSERT_EQ(shown_.size(), 3u);
-    EXPECT_EQ(shown_[1].second, SheetOutput::Print);
-    EXPECT_EQ(shown_[2].second, SheetOutput::Preview);
+    EXPECT_EQ(shown_[1].second, SheetTarget::Print);
+    EXPECT_EQ(shown_[2].second, SheetTarget::Preview);
     // A new document shows at the next preview: nothing is kept from the first run.
     slip({.no = "S9", .date = "095/01/15", .cus = 203, .moneyA = 5, .tMoney = 5});
     form.BriefBox->setChecked(false);
@@ -143,7 +147,7 @@ TEST_F(AccountReportFormsTest, SavedFileIsThePlainTextOfTheSheetInBig5WhateverIt
     slip({.no = "S1", .date = "095/01/02", .discount = 50, .tMoney = 1050, .okMoney = 600});
     LoginCompName = "範例公司";
     const QString file = folder() + "/z2.XLS";
-    SaveFileNameHook = [&] { return file; };
+    SheetOutput::SaveNameHook = [&] { return file; };
     TZ2FORM form;
     form.SaveClick();
     QFile f(file);
@@ -158,7 +162,7 @@ TEST_F(AccountReportFormsTest, SavedFileIsThePlainTextOfTheSheetInBig5WhateverIt
     EXPECT_EQ(bytes, expected.readAll());
     // A cancelled dialog writes nothing.
     QFile::remove(file);
-    SaveFileNameHook = [] { return QString(); };
+    SheetOutput::SaveNameHook = [] { return QString(); };
     form.SaveClick();
     EXPECT_FALSE(QFile::exists(file));
 }

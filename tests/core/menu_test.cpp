@@ -26,6 +26,7 @@
 #include "platform/ui/dbedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/scriptedmessageboxes.h"
+#include "printing/printingforms.h"
 #include "printing/qpg4form.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include "salesreturnfixture.h"
 #include "salesslipfixture.h"
 #include "borrowfixture.h"
-#include "stock/adjustrules.h"
-#include "stock/goodsiorules.h"
-#include "stock/movearules.h"
-#include "stock/recalcrules.h"
+#include "stock/slips/adjustrules.h"
+#include "stock/slips/goodsiorules.h"
+#include "stock/slips/movearules.h"
+#include "stock/recalc/recalcrules.h"
 #include "stockfixture.h"
 
 namespace {

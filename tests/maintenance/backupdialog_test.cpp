@@ -13,6 +13,7 @@
 #include <random>
 
 #include "maintenance/frmbackuptask.h"
+#include "maintenance/maintenanceforms.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"
 

@@ -5,6 +5,7 @@
 
 #include "core/mainformfixture.h"
 #include "maintenance/frmbackuptask.h"
+#include "maintenance/maintenanceforms.h"
 #include "platform/ui/scriptedmessageboxes.h"
 
 namespace {

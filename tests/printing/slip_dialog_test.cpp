@@ -22,6 +22,7 @@
 #include "platform/text/big5.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/scriptedmessageboxes.h"
+#include "printing/printingforms.h"
 #include "printing/qpg4form.h"
 #include "purchasing/indataform.h"
 #include "sales/outdataform.h"

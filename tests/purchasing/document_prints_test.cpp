@@ -23,6 +23,7 @@
 #include "platform/report/pdfexporter.h"
 #include "printedpages.h"
 #include "purchasing/indataform.h"
+#include "purchasing/purchasingforms.h"
 #include "purchasing/purchasingprints.h"
 #include "purchasing/qpg45form.h"
 #include "receivingfixture.h"

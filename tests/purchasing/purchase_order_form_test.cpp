@@ -12,6 +12,7 @@
 #include "platform/ui/formregistry.h"
 #include "purchasing/buyform.h"
 #include "purchasing/indataform.h"
+#include "purchasing/purchasingforms.h"
 #include "purchasing/queryaform.h"
 
 namespace {

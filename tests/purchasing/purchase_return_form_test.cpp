@@ -10,6 +10,7 @@
 #include "documents/qrypaymform.h"
 #include "purchasing/indatabform.h"
 #include "purchasing/indataform.h"
+#include "purchasing/purchasingforms.h"
 #include "returnfixture.h"
 
 namespace {

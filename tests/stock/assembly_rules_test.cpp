@@ -1,6 +1,6 @@
 // The assembly work order without widgets: materials from the bill of materials, receipts of the
 // product, issue and return slips, closing, and failures inside each write.
-#include "stock/assemblyrules.h"
+#include "stock/workorders/assemblyrules.h"
 #include "workorderfixture.h"
 
 namespace {

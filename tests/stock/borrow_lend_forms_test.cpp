@@ -14,10 +14,10 @@
 #include "platform/ui/dbnavigator.h"
 #include "sales/outdataform.h"
 #include "sales/salesforms.h"
-#include "stock/borrowform.h"
-#include "stock/lendform.h"
-#include "stock/moveaform.h"
-#include "stock/qborrowform.h"
+#include "stock/borrowlend/borrowform.h"
+#include "stock/borrowlend/lendform.h"
+#include "stock/slips/moveaform.h"
+#include "stock/borrowlend/qborrowform.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // salesperson 7.
 #pragma once
 
-#include "stock/borrowrules.h"
-#include "stock/lendrules.h"
+#include "stock/borrowlend/borrowrules.h"
+#include "stock/borrowlend/lendrules.h"
 #include "stockfixture.h"
 
 template <class Rules>

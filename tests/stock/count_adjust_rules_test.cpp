@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/databaseerror.h"
-#include "stock/adjustrules.h"
-#include "stock/queryqtyrules.h"
-#include "stock/recountrules.h"
+#include "stock/slips/adjustrules.h"
+#include "stock/lists/queryqtyrules.h"
+#include "stock/count/recountrules.h"
 #include "stockfixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The dismantling work order and its receipt slips without widgets: parts from the bill of
 // materials, issues and returns of the goods, receipts of the parts, the closing's cost shares,
 // and failures inside each write.
-#include "stock/decomprules.h"
+#include "stock/workorders/decomprules.h"
 #include "workorderfixture.h"
 
 namespace {

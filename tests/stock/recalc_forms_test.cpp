@@ -14,9 +14,9 @@
 #include "platform/report/reportitem.h"
 #include "platform/text/big5.h"
 #include "recalcfixture.h"
-#include "stock/gridsheet.h"
-#include "stock/recalcform.h"
-#include "stock/showcalccostform.h"
+#include "reports/gridsheet.h"
+#include "stock/recalc/recalcform.h"
+#include "stock/recalc/showcalccostform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/text/big5.h"
 #include "recalcfixture.h"
-#include "stock/recalcrules.h"
+#include "stock/recalc/recalcrules.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 
 #include "core/menumap.h"
 #include "mainformfixture.h"
-#include "stock/moveaform.h"
+#include "stock/slips/moveaform.h"
+#include "stock/stockforms.h"
 
 namespace {
 

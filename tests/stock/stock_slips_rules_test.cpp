@@ -3,8 +3,8 @@
 // take away buttons, and a slip never saved leaves nothing.
 #include <gtest/gtest.h>
 
-#include "stock/goodsiorules.h"
-#include "stock/movearules.h"
+#include "stock/slips/goodsiorules.h"
+#include "stock/slips/movearules.h"
 #include "stockfixture.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 
 #include "borrowfixture.h"
+#include "stock/stockforms.h"
 #include "stockformfixture.h"
 #include "core/dbgridw.h"
 #include "mainformfixture.h"
@@ -23,12 +24,12 @@
 #include "platform/report/reportdocument.h"
 #include "platform/report/textexporter.h"
 #include "platform/ui/formlayoutstore.h"
-#include "stock/duallistdlg.h"
-#include "stock/moveaform.h"
-#include "stock/prisetf.h"
-#include "stock/qpb3form.h"
-#include "stock/recountform.h"
-#include "stock/regoodstateform.h"
+#include "stock/goodsstate/duallistdlg.h"
+#include "stock/slips/moveaform.h"
+#include "stock/borrowlend/prisetf.h"
+#include "stock/count/qpb3form.h"
+#include "stock/count/recountform.h"
+#include "stock/goodsstate/regoodstateform.h"
 
 namespace {
 

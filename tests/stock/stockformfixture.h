@@ -5,7 +5,8 @@
 #include "core/mainglobals.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/tform.h"
-#include "stock/moveaform.h"
+#include "stock/slips/moveaform.h"
+#include "stock/stockforms.h"
 
 template <class Base>
 class StockFormFixture : public Base {

@@ -8,7 +8,7 @@
 #include "core/boundstatement.h"
 #include "core/systemsettings.h"
 #include "platform/db/query.h"
-#include "stock/recalcrules.h"
+#include "stock/recalc/recalcrules.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"
 

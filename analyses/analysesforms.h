@@ -1,0 +1,5 @@
+// Registration of the statistics forms with the form registry: their menu items enable once
+// registered.
+#pragma once
+
+void RegisterAnalysesForms();

@@ -1,0 +1,90 @@
+// The frame of the period statistics, on the period-report frame: the date boxes of the
+// condition panel, a party row (number, "..." picker, company, contact and telephone), a goods
+// row (name box opening the goods picker, "所有產品"), the comma-separated export of the grid,
+// and the sheet every member prints (title, conditions, "列印日期：", headings over fields,
+// "頁數：", a summary of captioned amounts). A member states its statements, columns, titles.
+//
+// 查詢 runs the member's statements inside one read snapshot, so a document finished meanwhile on
+// another workstation never shows in half a report.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "analyses/statrules.h"
+#include "reports/periodreportform.h"
+#include "reports/sheet.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class TDatabase;
+
+// A party chooser row: number box (typed or picked), "..." and the picked party's boxes.
+struct PartyRow {
+    QLineEdit* number = nullptr;
+    QPushButton* pick = nullptr;
+    QLineEdit* corp = nullptr;
+    QLineEdit* contact = nullptr;
+    QLineEdit* phone = nullptr;
+};
+
+// A goods row: the name box (double-click picks ordinary and assembled goods) and "所有產品".
+struct GoodsRow {
+    QLineEdit* name = nullptr;
+    QCheckBox* all = nullptr;
+    QString goodsNo;  // of the last pick
+    // The goods condition: "%" for every goods item (ticked, or nothing chosen), else the number.
+    QString condition() const;
+};
+
+// One line of a sheet's summary: caption and amount.
+struct SummaryLine {
+    QString caption;
+    double amount = 0;
+};
+
+struct StatSheetSpec {
+    QString company;             // printed above the title when not empty
+    QString title;
+    QStringList headerLines;     // condition lines under the title
+    std::vector<SheetColumn> columns;
+    QString summaryTitle;        // "【合   計】" and the like
+    std::vector<SummaryLine> summary;
+    double sideMargin = 10;      // millimetres
+};
+// The sheet over rows (A4 portrait, 10 mm top and bottom).
+std::unique_ptr<ReportSheet> BuildStatSheet(const StatSheetSpec& spec, const ReportRows& rows);
+
+class StatReportForm : public PeriodReportForm {
+    Q_OBJECT
+  public:
+    StatReportForm(const QString& name, const QString& caption,
+                   const std::vector<LayoutRow>& conditions, std::vector<ReportTab> tabs,
+                   QWidget* parent = nullptr);
+
+    // The typed period of the "DATE" range row, bound with open defaults.
+    StatPeriod period(const QString& openEnd = kOpenEnd) const;
+    static TDatabase& db();
+
+    // The comma-separated export of the grid of `tab` (titles, then raw values of its fields);
+    // proposed: the file name the save dialog offers.
+    void exportCsv(int tab, const QString& proposed, bool dropCommas = false);
+
+  protected:
+    // Adds the party row under the conditions; customers or vendors.
+    PartyRow* addPartyRow(bool customers, bool withContact = true);
+    GoodsRow* addGoodsRow();
+    // Runs work in one read snapshot of the company database.
+    void inSnapshot(const std::function<void()>& work);
+
+    std::unique_ptr<PartyRow> party_;
+    std::unique_ptr<GoodsRow> goods_;
+    bool customers_ = true;
+
+  private:
+    void pickParty();
+    void pickGoods();
+};

@@ -1,0 +1,4 @@
+// The forms of maintenance, registered by component name.
+#pragma once
+
+void RegisterMaintenanceForms();

@@ -1,0 +1,242 @@
+// The one builder of layout tables.
+#include "platform/ui/layouttable.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "platform/db/database.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/ui/maskedit.h"
+
+namespace {
+
+MaskEdit* dateEdit(QWidget* parent, const QString& mask) {
+    auto* e = new MaskEdit(parent);
+    e->SetEditMask(mask);
+    e->setMaximumWidth(100);
+    return e;
+}
+
+}  // namespace
+
+QStringList LookupList(TDatabase& db, const QString& sql) {
+    TQuery q;
+    q.SetDatabaseName(db.DatabaseName());
+    q.SQL().Add(sql);
+    q.Open();
+    QStringList items;
+    for (; !q.Eof(); q.Next()) items << q.Fields()[0]->AsString();
+    return items;
+}
+
+LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidget* parent)
+    : QWidget(parent) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    int line = 0, cell = 0;
+    for (const LayoutRow& row : rows) {
+        const int span = std::max(1, std::min(row.span, columns));
+        if (cell + span > columns) {
+            ++line;
+            cell = 0;
+        }
+        Entry e{row.control, {}, {}};
+        auto* box = new QWidget(this);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        if (row.control != LayoutControl::Check) h->addWidget(new QLabel(row.caption, box));
+        switch (row.control) {
+            case LayoutControl::Edit:
+                e.widgets.push_back(new QLineEdit(box));
+                break;
+            case LayoutControl::Date:
+                e.widgets.push_back(dateEdit(box, QStringLiteral("!999/99/99;1;_")));
+                break;
+            case LayoutControl::Month:
+                e.widgets.push_back(dateEdit(box, QStringLiteral("!999/99;1;")));
+                break;
+            case LayoutControl::Combo: {
+                auto* c = new QComboBox(box);
+                c->addItems(row.lookup);
+                connect(c, &QComboBox::activated, this, [this, f = row.field] {
+                    if (onChange) onChange(f);
+                });
+                e.widgets.push_back(c);
+                break;
+            }
+            case LayoutControl::Check: {
+                auto* c = new QCheckBox(row.caption, box);
+                connect(c, &QCheckBox::toggled, this, [this, f = row.field] {
+                    if (onChange) onChange(f);
+                });
+                e.widgets.push_back(c);
+                break;
+            }
+            case LayoutControl::Radio: {
+                auto* group = new QButtonGroup(box);
+                for (const QString& item : row.lookup) {
+                    auto* r = new QRadioButton(item, box);
+                    group->addButton(r);
+                    e.widgets.push_back(r);
+                    connect(r, &QRadioButton::toggled, this, [this, f = row.field](bool on) {
+                        if (on && onChange) onChange(f);
+                    });
+                }
+                if (!e.widgets.empty()) static_cast<QRadioButton*>(e.widgets[0])->setChecked(true);
+                break;
+            }
+            case LayoutControl::TextRange:
+            case LayoutControl::DateRange:
+            case LayoutControl::MonthRange:
+            case LayoutControl::PickerRange:
+                for (int side = 0; side < 2; ++side) {
+                    if (side == 1) {
+                        auto* joiner = new QLabel(QStringLiteral("～"), box);
+                        joiner->setObjectName(row.field + "Joiner");
+                        h->addWidget(joiner);
+                    }
+                    QLineEdit* edit = row.control == LayoutControl::DateRange
+                                          ? dateEdit(box, QStringLiteral("!999/99/99;1;_"))
+                                      : row.control == LayoutControl::MonthRange
+                                          ? dateEdit(box, QStringLiteral("!999/99;1;"))
+                                          : new QLineEdit(box);
+                    e.widgets.push_back(edit);
+                    e.values.emplace_back();
+                    h->addWidget(edit);
+                    if (row.control != LayoutControl::PickerRange) continue;
+                    edit->setReadOnly(true);
+                    auto* pick = new QPushButton(QStringLiteral("..."), box);
+                    pick->setObjectName(row.field + QString::number(side) + "Pick");
+                    pick->setMaximumWidth(28);
+                    h->addWidget(pick);
+                    connect(pick, &QPushButton::clicked, this, [this, f = row.field, side] {
+                        if (onPick) onPick(f, side);
+                    });
+                }
+                break;
+        }
+        if (row.control != LayoutControl::TextRange && row.control != LayoutControl::DateRange &&
+            row.control != LayoutControl::MonthRange && row.control != LayoutControl::PickerRange)
+            for (QWidget* w : e.widgets) h->addWidget(w);
+        for (size_t i = 0; i < e.widgets.size(); ++i)
+            e.widgets[i]->setObjectName(row.field + (i ? QString::number(i) : QString()));
+        h->addStretch();
+        grid->addWidget(box, line, cell, 1, span);
+        entries_[row.field] = std::move(e);
+        cell += span;
+        if (cell >= columns) {
+            ++line;
+            cell = 0;
+        }
+    }
+    grid->setRowStretch(line + 1, 1);
+}
+
+const LayoutPanel::Entry* LayoutPanel::entry(const QString& field) const {
+    auto it = entries_.find(field);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+QWidget* LayoutPanel::control(const QString& field, int side) const {
+    const Entry* e = entry(field);
+    if (!e || side < 0 || side >= int(e->widgets.size())) return nullptr;
+    return e->widgets[size_t(side)];
+}
+
+QString LayoutPanel::text(const QString& field, int side) const {
+    QWidget* w = control(field, side);
+    if (auto* m = qobject_cast<MaskEdit*>(w)) return m->Text();
+    if (auto* l = qobject_cast<QLineEdit*>(w)) return l->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* c = qobject_cast<QCheckBox*>(w))
+        return c->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+    const Entry* e = entry(field);
+    if (e && e->control == LayoutControl::Radio)
+        for (QWidget* r : e->widgets)
+            if (static_cast<QRadioButton*>(r)->isChecked())
+                return static_cast<QRadioButton*>(r)->text();
+    return {};
+}
+
+void LayoutPanel::setText(const QString& field, const QString& text, int side) {
+    QWidget* w = control(field, side);
+    if (auto* m = qobject_cast<MaskEdit*>(w))
+        m->SetText(text);
+    else if (auto* l = qobject_cast<QLineEdit*>(w))
+        l->setText(text);
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        c->setCurrentIndex(std::max(0, c->findText(text)));
+}
+
+bool LayoutPanel::checked(const QString& field) const {
+    auto* c = qobject_cast<QCheckBox*>(control(field));
+    return c && c->isChecked();
+}
+
+int LayoutPanel::index(const QString& field) const {
+    if (auto* c = qobject_cast<QComboBox*>(control(field))) return c->currentIndex();
+    const Entry* e = entry(field);
+    if (e && e->control == LayoutControl::Radio)
+        for (size_t i = 0; i < e->widgets.size(); ++i)
+            if (static_cast<QRadioButton*>(e->widgets[i])->isChecked()) return int(i);
+    return -1;
+}
+
+void LayoutPanel::setIndex(const QString& field, int index) {
+    if (auto* c = qobject_cast<QComboBox*>(control(field))) {
+        c->setCurrentIndex(index);
+        return;
+    }
+    if (auto* r = qobject_cast<QRadioButton*>(control(field, index))) r->setChecked(true);
+}
+
+void LayoutPanel::setItems(const QString& field, const QStringList& items) {
+    auto* c = qobject_cast<QComboBox*>(control(field));
+    if (!c) return;
+    c->clear();
+    c->addItems(items);
+    c->setCurrentIndex(items.isEmpty() ? -1 : 0);
+}
+
+QVariant LayoutPanel::value(const QString& field, int side) const {
+    const Entry* e = entry(field);
+    if (!e || side < 0 || side >= int(e->values.size())) return {};
+    // Emptying the shown name removes the bound.
+    if (text(field, side).isEmpty()) return {};
+    return e->values[size_t(side)];
+}
+
+void LayoutPanel::setPicked(const QString& field, int side, const QString& shown,
+                            const QVariant& value) {
+    auto it = entries_.find(field);
+    if (it == entries_.end() || side < 0 || side >= int(it->second.values.size())) return;
+    it->second.values[size_t(side)] = value;
+    setText(field, shown, side);
+}
+
+void LayoutPanel::clear() {
+    for (auto& [field, e] : entries_) {
+        for (QVariant& v : e.values) v.clear();
+        for (QWidget* w : e.widgets) {
+            if (auto* m = qobject_cast<MaskEdit*>(w))
+                m->SetText(QString());
+            else if (auto* l = qobject_cast<QLineEdit*>(w))
+                l->clear();
+            else if (auto* c = qobject_cast<QComboBox*>(w))
+                c->setCurrentIndex(c->count() ? 0 : -1);
+            else if (auto* c = qobject_cast<QCheckBox*>(w))
+                c->setChecked(false);
+        }
+        if (e.control == LayoutControl::Radio && !e.widgets.empty())
+            static_cast<QRadioButton*>(e.widgets[0])->setChecked(true);
+    }
+}

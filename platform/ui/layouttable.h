@@ -1,0 +1,99 @@
+// Condition panels and other plain screens as data: a table of rows (caption, control, field,
+// span, look-up list) read by one builder, instead of a constructor that places every widget.
+//
+//   static const std::vector<LayoutRow> kRows = {
+//       {"產品編號", LayoutControl::TextRange, "GOODSNO"},
+//       {"倉　　庫", LayoutControl::Combo, "STORE", 1, {}},      // list filled by the form
+//       {"列印包含停用產品", LayoutControl::Check, "STOPPED"},
+//   };
+//   auto* panel = new LayoutPanel(kRows, 2, this);
+//   panel->setItems("STORE", storeNames);
+//   panel->text("GOODSNO", 0);  panel->text("GOODSNO", 1);  panel->checked("STOPPED");
+//
+// A row takes span cells of a grid of columns cells a line; its caption stands before its
+// control. Ranges have two sides (0 from, 1 to); a picker side is a read-only box with a "..."
+// button (onPick is called with the field and side) and a hidden value the form sets.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <vector>
+
+class QLineEdit;
+class QComboBox;
+class QCheckBox;
+class TDatabase;
+
+// The first column of every row of a statement without values, as the items of a look-up list
+// ("SELECT STORENAME FROM STORE ORDER BY STOREID").
+QStringList LookupList(TDatabase& db, const QString& sql);
+
+enum class LayoutControl {
+    Edit,         // a line edit
+    Date,         // a Minguo date edit, "!999/99/99;1;_"
+    Month,        // a Minguo month edit, "!999/99;1;"
+    Combo,        // a drop-down list of the look-up items, the first one chosen
+    Check,        // a check box captioned by the row's caption
+    Radio,        // one radio button per look-up item, the first one chosen
+    TextRange,    // two line edits joined by "～"
+    DateRange,    // two date edits joined by "～"
+    MonthRange,   // two month edits joined by "～"
+    PickerRange,  // two read-only boxes, each with a "..." button and a hidden value
+};
+
+struct LayoutRow {
+    QString caption;
+    LayoutControl control = LayoutControl::Edit;
+    QString field;       // the name the form reads the row by
+    int span = 1;        // cells of the grid taken
+    QStringList lookup;  // items of a Combo or Radio
+
+    LayoutRow(QString caption, LayoutControl control, QString field, int span = 1,
+              QStringList lookup = {})
+        : caption(std::move(caption)),
+          control(control),
+          field(std::move(field)),
+          span(span),
+          lookup(std::move(lookup)) {}
+};
+
+class LayoutPanel : public QWidget {
+    Q_OBJECT
+  public:
+    LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidget* parent = nullptr);
+
+    // The control of a field's side (0, or 1 for the second of a range); null when unknown.
+    QWidget* control(const QString& field, int side = 0) const;
+    // Edits and boxes: their text (a masked edit's text with its blanks); Combo: the chosen
+    // item; Radio: the chosen item's caption; Check: "True" or "False".
+    QString text(const QString& field, int side = 0) const;
+    void setText(const QString& field, const QString& text, int side = 0);
+    bool checked(const QString& field) const;
+    // Combo: the chosen index; Radio: the index of the chosen button.
+    int index(const QString& field) const;
+    void setIndex(const QString& field, int index);
+    // Replaces the items of a Combo (the first one chosen).
+    void setItems(const QString& field, const QStringList& items);
+    // The hidden value of a picker side, cleared when its box is emptied.
+    QVariant value(const QString& field, int side = 0) const;
+    void setPicked(const QString& field, int side, const QString& shown, const QVariant& value);
+    // Every field back to its state when built (empty edits, first items, unchecked).
+    void clear();
+
+    std::function<void(const QString& field, int side)> onPick;
+    // A value of a Combo or Radio chosen, a box ticked.
+    std::function<void(const QString& field)> onChange;
+
+  private:
+    struct Entry {
+        LayoutControl control;
+        std::vector<QWidget*> widgets;
+        std::vector<QVariant> values;
+    };
+    const Entry* entry(const QString& field) const;
+    std::map<QString, Entry> entries_;
+};

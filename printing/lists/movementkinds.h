@@ -1,0 +1,34 @@
+// The nineteen kinds of stock movement the ledger and the monthly report read, as data, in the
+// order the ledger lists them: where each kind's lines are, which of them count, the column they
+// print in and what they do to the balance.
+//
+// Invariant: the closing quantity of a warehouse equals STOCK.STARTQTY plus the signed sum of
+// every kind with a sign (borrowings and lendings have none) over all dates, which is the stock
+// recalculation's count.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct MovementKind {
+    QString title;       // the ledger's T2
+    QStringList tables;  // every table read; a kind whose tables are missing is skipped
+    // "FROM <header> H JOIN <lines> L ON ... WHERE <the kind's own condition>"
+    QString from;
+    QString store, goods, qty, no, date;  // column expressions over H and L
+    bool in = true;                       // printed under 進項數量 (T6), else 銷項數量 (T7)
+    int sign = 0;  // +1, -1, or 0 for a movement that leaves the balance alone
+};
+
+const std::vector<MovementKind>& LedgerKinds();
+
+// A column of the monthly report: the sum of qty over lines of from dated in the month.
+struct MonthlyColumn {
+    QString field;  // "T4" ... "T19"
+    QStringList tables;
+    QString from, goods, qty, date;
+    int openingSign;  // its sign in the opening quantity; 0: not counted there
+};
+
+const std::vector<MonthlyColumn>& MonthlyColumns();

@@ -1,0 +1,15 @@
+// Registration of the document printing forms and the stock lists with the form registry.
+#include "printing/printingforms.h"
+
+#include "platform/ui/formregistry.h"
+#include "printing/lists/qpb10form.h"
+#include "printing/lists/qpb1form.h"
+#include "printing/lists/qpb4form.h"
+#include "printing/qpg4form.h"
+
+void RegisterPrintingForms() {
+    FormRegistry::Register(QStringLiteral("QPG4FORM"), [] { return new TQPG4FORM; });
+    FormRegistry::Register(QStringLiteral("QPB1FORM"), [] { return new TQPB1FORM; });
+    FormRegistry::Register(QStringLiteral("QPB4FORM"), [] { return new TQPB4FORM; });
+    FormRegistry::Register(QStringLiteral("QPB10FORM"), [] { return new TQPB10FORM; });
+}

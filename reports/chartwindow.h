@@ -1,0 +1,73 @@
+// The chart window: bar, line, pie or scatter series over Qt Charts, fed from ReportRows, with
+// its title and axis titles, a check box per series to show or hide it, and print and PNG
+// export. Printing puts the chart as a picture under its title on a landscape sheet and sends
+// it through SheetOutput like every sheet (preview, printer, PDF).
+//
+//   ChartSpec spec{"客戶銷貨統計", "客戶", "金額", ChartKind::Bar, "CORP",
+//                  {{"SALES", "銷貨"}, {"RETURNS", "銷退"}}};
+//   auto* w = new ChartWindow(spec, rows);   // rows: one category per row
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/tform.h"
+#include "reports/reportrows.h"
+#include "reports/reportsheet.h"
+
+class QCheckBox;
+class QChart;
+class QChartView;
+class QPushButton;
+
+enum class ChartKind { Bar, Line, Pie, Scatter };
+
+struct ChartSeries {
+    QString field;  // the numbers of the series, one per row
+    QString name;   // the legend's text
+};
+
+struct ChartSpec {
+    QString title;
+    QString xTitle, yTitle;  // axis titles (none on a pie)
+    ChartKind kind = ChartKind::Bar;
+    // The rows' labels on the category axis (bar, line) or the slices' names (pie); the x
+    // values of a scatter.
+    QString categoryField;
+    std::vector<ChartSeries> series;  // a pie draws the first visible one
+};
+
+// A chart of the rows as spec describes it; hidden series (by index) are left out. The caller
+// owns it.
+QChart* BuildChart(const ChartSpec& spec, const ReportRows& rows,
+                   const std::vector<bool>& visible = {});
+
+class ChartWindow : public TForm {
+    Q_OBJECT
+  public:
+    ChartWindow(ChartSpec spec, ReportRows rows, QWidget* parent = nullptr);
+
+    void SetSeriesVisible(int series, bool visible);
+    // The chart drawn at size, white behind it.
+    QImage Render(const QSize& size = QSize(1000, 640)) const;
+    // The chart under its title on an A4 landscape sheet.
+    std::unique_ptr<ReportSheet> Sheet() const;
+    bool SavePng(const QString& fileName) const;
+
+    void PrintClick();
+    void PngClick();
+
+    QChartView* View;
+    std::vector<QCheckBox*> SeriesBoxes;
+    QPushButton* PrintButton;
+    QPushButton* PngButton;
+    QPushButton* ExitButton;
+
+  private:
+    void rebuild();
+    ChartSpec spec_;
+    ReportRows rows_;
+    std::vector<bool> visible_;
+};

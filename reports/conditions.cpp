@@ -1,0 +1,50 @@
+// Report conditions with bound values.
+#include "reports/conditions.h"
+
+#include "core/rocdate.h"
+
+bool IsBlankDate(const QString& typed) {
+    for (const QChar c : typed)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('/') && c != QLatin1Char('_')) return false;
+    return true;
+}
+
+QString DateBound(const QString& typed) {
+    if (IsBlankDate(typed)) return {};
+    QString t = typed;
+    t.remove(QLatin1Char(' '));
+    return NormRocDate(t);
+}
+
+void SqlConditions::add(const QString& condition, const QString& name, const QVariant& value) {
+    if (value.isNull()) return;
+    text_ += QStringLiteral(" AND ") + condition + QLatin1Char(' ');
+    params_.emplace_back(name, value);
+}
+
+void SqlConditions::addFixed(const QString& condition) {
+    text_ += QStringLiteral(" AND ") + condition + QLatin1Char(' ');
+}
+
+void SqlConditions::addPeriod(const QString& field, const QString& from, const QString& to,
+                              const QString& prefix) {
+    const QString f = DateBound(from), t = DateBound(to);
+    if (!f.isEmpty()) add(field + " >= :" + prefix + "FROM", prefix + "FROM", f);
+    if (!t.isEmpty()) add(field + " <= :" + prefix + "TO", prefix + "TO", t);
+}
+
+void SqlConditions::addRange(const QString& field, const QVariant& from, const QVariant& to,
+                             const QString& name) {
+    const auto given = [](const QVariant& v) { return !v.isNull() && !v.toString().isEmpty(); };
+    if (given(from)) add(field + " >= :" + name + "1", name + "1", from);
+    if (given(to)) add(field + " <= :" + name + "2", name + "2", to);
+}
+
+void SqlConditions::addStartsWith(const QString& field, const QString& name, const QString& typed) {
+    if (typed.trimmed().isEmpty()) return;
+    QString escaped = typed.trimmed();
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    add(field + " LIKE :" + name + " ESCAPE '\\'", name, escaped + QLatin1Char('%'));
+}

@@ -1,0 +1,14 @@
+// The program's own comma-separated exports: a first line of column titles, then one line per
+// row, each value cleaned of commas and line breaks, in Big5 with CR LF.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+using CsvCleaner = QString (*)(const QString&);
+
+// False when the file cannot be written. clean is CsvCleanBlank (commas become blanks) or
+// CsvCleanDrop (commas are dropped); the titles are written as they are.
+bool WriteCsvText(const QString& fileName, const QStringList& titles,
+                  const std::vector<QStringList>& rows, CsvCleaner clean);

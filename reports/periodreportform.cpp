@@ -1,0 +1,157 @@
+// The period-report frame.
+#include "reports/periodreportform.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/corecontext.h"
+#include "core/sharedroutines.h"
+#include "platform/text/formatfloat.h"
+#include "platform/ui/waitcursor.h"
+#include "reports/sheetoutput.h"
+
+void FillGrid(QTableWidget* grid, const std::vector<GridColumn>& columns, const ReportRows& rows) {
+    grid->setColumnCount(int(columns.size()));
+    QStringList titles;
+    for (const GridColumn& c : columns) titles << c.title;
+    grid->setHorizontalHeaderLabels(titles);
+    grid->setRowCount(rows.size());
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const GridColumn& col = columns[size_t(c)];
+        const int field = rows.column(col.field);
+        for (int r = 0; r < rows.size(); ++r) {
+            const QVariant v = field < 0 ? QVariant() : rows.rows[size_t(r)].value(field);
+            auto* item = new QTableWidgetItem(col.mask.isEmpty() || v.isNull()
+                                                  ? v.toString()
+                                                  : FormatFloat(col.mask, v.toDouble()));
+            if (!col.mask.isEmpty()) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->setItem(r, c, item);
+        }
+    }
+}
+
+QTableWidget* NewReportGrid(QWidget* parent, const std::vector<GridColumn>& columns) {
+    auto* grid = new QTableWidget(0, int(columns.size()), parent);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FillGrid(grid, columns, {});
+    return grid;
+}
+
+ReportProgress::ReportProgress(QWidget* parent, const QString& text, int steps) {
+    if (steps <= 0 || CancelHook) return;
+    dialog_ = new QProgressDialog(text, QStringLiteral("取消"), 0, steps, parent);
+    dialog_->setWindowModality(Qt::WindowModal);
+    dialog_->setMinimumDuration(500);
+}
+
+ReportProgress::~ReportProgress() { delete dialog_; }
+
+bool ReportProgress::step() {
+    ++done_;
+    if (CancelHook && CancelHook(done_)) cancelled_ = true;
+    if (dialog_) {
+        dialog_->setValue(std::min(done_, dialog_->maximum()));
+        if (dialog_->wasCanceled()) cancelled_ = true;
+    }
+    return !cancelled_;
+}
+
+PeriodReportForm::PeriodReportForm(const QString& name, const QString& caption,
+                                   const std::vector<LayoutRow>& conditions, int conditionColumns,
+                                   std::vector<ReportTab> tabs, QWidget* parent)
+    : TForm(parent), tabs_(std::move(tabs)) {
+    SetName(name);
+    SetCaption(caption);
+    resize(1000, 640);
+    layout_ = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    layout_->addLayout(top);
+    Conditions = new LayoutPanel(conditions, conditionColumns, this);
+    top->addWidget(Conditions, 1);
+    auto* buttons = buttons_ = new QVBoxLayout;
+    top->addLayout(buttons);
+    QueryButton = new QPushButton(QStringLiteral("查詢"), this);
+    PrintButton = new QPushButton(QStringLiteral("列印"), this);
+    TextButton = new QPushButton(QStringLiteral("轉文字檔"), this);
+    ExitButton = new QPushButton(QStringLiteral("離開"), this);
+    for (QPushButton* b : {QueryButton, PrintButton, TextButton, ExitButton}) buttons->addWidget(b);
+    buttons->addStretch();
+    connect(QueryButton, &QPushButton::clicked, this, [this] { QueryClick(); });
+    connect(PrintButton, &QPushButton::clicked, this, [this] { PrintClick(); });
+    connect(TextButton, &QPushButton::clicked, this, [this] { TextClick(); });
+    connect(ExitButton, &QPushButton::clicked, this, [this] { Close(); });
+    Tabs = new QTabWidget(this);
+    for (const ReportTab& t : tabs_) {
+        QTableWidget* grid = NewReportGrid(this, t.columns);
+        Grids.push_back(grid);
+        Tabs->addTab(grid, t.title);
+    }
+    // A single grid needs no tab bar.
+    Tabs->setTabBarAutoHide(true);
+    layout_->addWidget(Tabs, 1);
+    Totals = new QLabel(this);
+    Totals->setObjectName(QStringLiteral("Totals"));
+    layout_->addWidget(Totals);
+    rows_.resize(tabs_.size());
+}
+
+const ReportRows& PeriodReportForm::Rows(int tab) const {
+    static const ReportRows none;
+    return tab >= 0 && tab < int(rows_.size()) ? rows_[size_t(tab)] : none;
+}
+
+void PeriodReportForm::QueryClick() {
+    const QString refusal = check();
+    if (!refusal.isEmpty()) {
+        ShowMsg(refusal, kProductName, 1);
+        return;
+    }
+    std::vector<ReportRows> result;
+    {
+        WaitCursor wait;
+        ReportProgress progress(this, Caption(), querySteps());
+        result = query(progress);
+        if (progress.cancelled()) return;  // the grids keep the last complete result
+    }
+    result.resize(tabs_.size());
+    rows_ = std::move(result);
+    queried_ = true;
+    showRows();
+    Totals->setText(totals(rows_));
+}
+
+void PeriodReportForm::showRows() {
+    for (size_t i = 0; i < Grids.size(); ++i) FillGrid(Grids[i], tabs_[i].columns, rows_[i]);
+    gridsFilled();
+}
+
+QPushButton* PeriodReportForm::addButton(const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    buttons_->insertWidget(buttons_->count() - 1, b);
+    return b;
+}
+
+bool PeriodReportForm::ensureQueried() {
+    if (!queried_) QueryClick();
+    return queried_;
+}
+
+void PeriodReportForm::PrintClick() {
+    if (!ensureQueried()) return;
+    if (auto s = sheet(Tabs->currentIndex())) ShowSheet(s->report, SheetTarget::Preview, this);
+}
+
+void PeriodReportForm::TextClick() {
+    if (ensureQueried()) saveText(Tabs->currentIndex());
+}
+
+void PeriodReportForm::saveText(int tab) {
+    if (auto s = sheet(tab)) SaveSheetText(s->report, this);
+}

@@ -1,0 +1,118 @@
+// The frame of the period reports: a condition panel built from a layout table, grids in tabs
+// filled from ReportRows, the buttons 查詢 / 列印 / 轉文字檔 / 離開, a totals panel and a
+// progress window with a cancel button for long queries. A member states its conditions, its
+// tabs' columns, its statements (query) and its sheet; the frame does the rest:
+//
+//   class TQPB4FORM : public PeriodReportForm {
+//       QString check() override;                        // a refusal, or empty
+//       std::vector<ReportRows> query(ReportProgress&) override;   // one ReportRows per tab
+//       QString totals(const std::vector<ReportRows>&) override;   // the totals panel's text
+//       std::unique_ptr<ReportSheet> sheet(int tab) override;      // what 列印 and 轉文字檔 output
+//   };
+//
+// 列印 and 轉文字檔 run the query first when none has run, so they never print an empty result
+// that only looks like one.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/layouttable.h"
+#include "platform/ui/tform.h"
+#include "reports/reportrows.h"
+#include "reports/reportsheet.h"
+
+class QLabel;
+class QProgressDialog;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QVBoxLayout;
+
+struct GridColumn {
+    QString field, title, mask;  // mask: number format, right aligned; empty: text
+};
+struct ReportTab {
+    QString title;
+    std::vector<GridColumn> columns;
+};
+
+// A read-only grid of whole-row selection with the columns' titles.
+QTableWidget* NewReportGrid(QWidget* parent, const std::vector<GridColumn>& columns);
+// The rows shown in grid, one line per row, each column's field under its mask.
+void FillGrid(QTableWidget* grid, const std::vector<GridColumn>& columns, const ReportRows& rows);
+
+// The progress of a long query, with a cancel button; shown only when the work takes a while.
+class ReportProgress {
+  public:
+    ReportProgress(QWidget* parent, const QString& text, int steps);
+    ~ReportProgress();
+    // Moves one step on; false once the user pressed cancel (the member stops and returns).
+    bool step();
+    bool cancelled() const { return cancelled_; }
+    // Tests cancel here: called at every step with its number, true cancels.
+    static inline std::function<bool(int step)> CancelHook;
+
+  private:
+    QProgressDialog* dialog_ = nullptr;
+    int done_ = 0;
+    bool cancelled_ = false;
+};
+
+class PeriodReportForm : public TForm {
+    Q_OBJECT
+  public:
+    PeriodReportForm(const QString& name, const QString& caption,
+                     const std::vector<LayoutRow>& conditions, int conditionColumns,
+                     std::vector<ReportTab> tabs, QWidget* parent = nullptr);
+
+    void QueryClick();
+    void PrintClick();
+    void TextClick();
+
+    // The rows of a tab since the last query (empty before one).
+    const ReportRows& Rows(int tab) const;
+    bool Queried() const { return queried_; }
+
+    LayoutPanel* Conditions;
+    QTabWidget* Tabs;
+    std::vector<QTableWidget*> Grids;
+    QLabel* Totals;
+    QPushButton* QueryButton;
+    QPushButton* PrintButton;
+    QPushButton* TextButton;
+    QPushButton* ExitButton;
+
+  protected:
+    // A refusal shown to the user instead of querying; empty lets the query run.
+    virtual QString check() { return {}; }
+    // The rows of every tab; an empty vector when the progress was cancelled.
+    virtual std::vector<ReportRows> query(ReportProgress& progress) = 0;
+    virtual QString totals(const std::vector<ReportRows>& rows) { return {}; }
+    // The sheet of the tab shown; null prints nothing.
+    virtual std::unique_ptr<ReportSheet> sheet(int tab) = 0;
+    // Steps of the progress (its maximum), known before the query runs.
+    virtual int querySteps() { return 0; }
+    // What 轉文字檔 writes once the query ran: by default the sheet's text, to the file the
+    // save dialog gives.
+    virtual void saveText(int tab);
+    // After the grids were filled (a member styles its columns here).
+    virtual void gridsFilled() {}
+    // A button of the member's own, below the frame's.
+    QPushButton* addButton(const QString& caption);
+    // Fills the grids again from the last rows (after a member changed tabs_).
+    void showRows();
+    // The tab's grid columns, changed by a member that switches columns.
+    std::vector<ReportTab> tabs_;
+    QVBoxLayout* layout_;
+
+    // The query first when none has run; false when it was refused or cancelled.
+    bool ensureQueried();
+
+  private:
+    QVBoxLayout* buttons_;
+    std::vector<ReportRows> rows_;
+    bool queried_ = false;
+};

@@ -1,0 +1,161 @@
+// The lend-out and return-in forms: their headers, buttons and the return-in copy-in.
+#include "stock/borrowlend/lendform.h"
+
+#include "core/dbeditw.h"
+#include "core/mainglobals.h"
+#include "core/sharedroutines.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dblookupcombobox.h"
+#include "platform/ui/dbmemo.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/messagebox.h"
+#include "stock/prints/printcondform.h"
+
+namespace {
+
+TStockFormNames LendNames() {
+    TStockFormNames n;
+    n.formName = QStringLiteral("LENDFORM");
+    n.caption = QStringLiteral("借出單");
+    n.helpContext = 25;
+    n.keyField = QStringLiteral("LENDNO");
+    n.dateField = QStringLiteral("LENDDATE");
+    n.queryNoCaption = QStringLiteral("借出單號");
+    n.queryDateCaption = QStringLiteral("借出日期");
+    n.queryNameCaption = QStringLiteral("客戶");
+    n.queryNameField = QStringLiteral("CORP");
+    n.querySql = QStringLiteral(
+        "SELECT LENDNO,LENDDATE,CORP,LEND.NOTE FROM LEND,CUSFAC WHERE "
+        "LEND.CUSFACID=CUSFAC.CUSFACID ");
+    return n;
+}
+
+TStockFormNames LendrNames() {
+    TStockFormNames n;
+    n.formName = QStringLiteral("LENDRFORM");
+    n.caption = QStringLiteral("還入單");
+    n.helpContext = 26;
+    n.keyField = QStringLiteral("LENDRNO");
+    n.dateField = QStringLiteral("LENDBDATE");
+    n.queryNoCaption = QStringLiteral("還入單號");
+    n.queryDateCaption = QStringLiteral("還入日期");
+    n.queryNameCaption = QStringLiteral("借出單號");
+    n.queryNameField = QStringLiteral("LENDNO");
+    n.querySql = QStringLiteral(
+        "SELECT LENDRNO,LENDBDATE,LENDNO,LENDR.NOTE FROM LENDR WHERE LENDR.LENDRNO<>'@' ");
+    return n;
+}
+
+}  // namespace
+
+TLENDFORM::TLENDFORM(QWidget* parent)
+    : TBorrowLendForm(parent, std::make_unique<TLendRules>(ProgramContext()), LendNames()) {
+    beginHeader();
+    NoEdit = headerEdit("NoEdit", "LENDNO");
+    place(QStringLiteral("借出單號"), NoEdit);
+    place(QStringLiteral("借出日期"), headerEdit("DateEdit", "LENDDATE"));
+    place(QStringLiteral("預計還貨日期"), headerEdit("ReturnDateEdit", "RETURNDATE"));
+    placePartner(true);
+    place(QStringLiteral("交貨地點"), headerEdit("AddressEdit", "TRADDRESS"));
+    place(QStringLiteral("連絡人"), headerEdit("NameEdit", "NAME1"));
+    placeSales();
+    place(QStringLiteral("備註"), headerMemo(), 3);
+    SalesButton = newButton("SalesButton", QStringLiteral("銷貨單"));
+    ReturnButton = newButton("ReturnButton", QStringLiteral("還入單"));
+    QueryReturnButton = newButton("QueryReturnButton", QStringLiteral("還貨查詢"));
+    PrintButton = newButton("PrintButton", QStringLiteral("列印"));
+    addButtons({SalesButton, ReturnButton, QueryReturnButton, PrintButton});
+    addSlipLines(QStringLiteral("未還數量"), true, true);
+    bindUnitMenu();
+    auto saveFirst = [this] {
+        if (Rules().HeaderEditing()) Table1().Post();
+    };
+    onClick(SalesButton, [saveFirst] {
+        saveFirst();
+        showForm(QStringLiteral("OUTDATAFORM"));
+    });
+    onClick(ReturnButton, [saveFirst] {
+        saveFirst();
+        showForm(QStringLiteral("LENDRFORM"));
+    });
+    onClick(QueryReturnButton, [] { showForm(QStringLiteral("QLENDFORM")); });
+    PrintButton->setEnabled(FormRegistry::Registered(QStringLiteral("QPG9FORM")));
+    onClick(PrintButton, [this] {
+        OpenStockPrintForm(QStringLiteral("QPG9FORM"), Rules().DocNo(),
+                           QStringLiteral("借用單列印條件"));
+    });
+    connect(NoEdit, &QLineEdit::editingFinished, this,
+            [this] { Application::Guard([this] { Rules().NumberLeft(); }); });
+    resize(900, 560);
+    openRules();
+    applyNeighbourRights();
+}
+
+void TLENDFORM::applyNeighbourRights() {
+    // The neighbours a user may not open are not offered at all.
+    auto any = [](const char* formId) {
+        return AnyPermissionRow(*ProgramContext().database, LoginUserID, LoginCompID,
+                                QString::fromUtf8(formId));
+    };
+    SalesButton->setVisible(any("銷貨單(&S)"));
+    ReturnButton->setVisible(any("還入單(&R)"));
+}
+
+void TLENDFORM::UpdateState() {
+    TStockSlipForm::UpdateState();
+    const bool editing = Rules().HeaderEditing();
+    for (QWidget* w : headerEdits_)
+        if (auto* e = qobject_cast<DBEdit*>(w); e && w != NoEdit) e->SetReadOnly(!editing);
+    showPartnerName();
+}
+
+TLENDRFORM::TLENDRFORM(QWidget* parent)
+    : TBorrowLendForm(parent, std::make_unique<TLendrRules>(ProgramContext()), LendrNames()) {
+    beginHeader();
+    NoEdit = headerEdit("NoEdit", "LENDRNO");
+    place(QStringLiteral("還入單號"), NoEdit);
+    place(QStringLiteral("還入日期"), headerEdit("DateEdit", "LENDBDATE"));
+    LendNoEdit = headerEdit("LendNoEdit", "LENDNO");
+    LendNoEdit->setToolTip(QStringLiteral("按兩下可叫出借出單"));
+    place(QStringLiteral("借出單號"), LendNoEdit);
+    place(QStringLiteral("備註"), headerMemo(), 3);
+    CopyButton = newButton("CopyButton", QStringLiteral("代入借出單"));
+    addButtons({CopyButton});
+    addSlipLines(QString(), false, true);
+    bindUnitMenu();
+    onClick(CopyButton, [this] { CopyClick(); });
+    LendNoEdit->OnDblClick = Application::Guarded(
+        [this] { showForm(QStringLiteral("LENDFORM"), LendNoEdit->text().trimmed()); });
+    connect(NoEdit, &QLineEdit::editingFinished, this,
+            [this] { Application::Guard([this] { Rules().NumberLeft(); }); });
+    resize(900, 560);
+    openRules();
+}
+
+void TLENDRFORM::UpdateState() {
+    TStockSlipForm::UpdateState();
+    const bool editing = Rules().HeaderEditing();
+    const bool noLines = Rules().LineCount() == 0;
+    for (QWidget* w : headerEdits_)
+        if (auto* e = qobject_cast<DBEdit*>(w); e && w != NoEdit)
+            e->SetReadOnly(!editing || (w == LendNoEdit && !noLines));
+    if (CopyButton) CopyButton->setEnabled(Rules().rights.insert);
+}
+
+void TLENDRFORM::CopyClick() {
+    if (MessageBox(QStringLiteral("確定要代入？"), kProductName,
+                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    QString no = LendNoEdit->text().trimmed();
+    if (no.isEmpty()) {
+        if (TForm* lend = TForm::FindForm(QStringLiteral("LENDFORM")))
+            QMetaObject::invokeMethod(lend, "ShownSlipNo", Q_RETURN_ARG(QString, no));
+        if (no.isEmpty()) {
+            ShowMsg(QStringLiteral("請先進入借出單的畫面並移到欲代入的那筆"), kProductName, 1);
+            return;
+        }
+    }
+    BringToFront();
+    ReturnRules().CopyInLend(no);
+    UpdateState();
+}

@@ -1,0 +1,164 @@
+// A whole installer run into a temporary folder, offscreen: the carried files, the aliases that
+// the main program then opens, the settings, the desktop entries and the log; and a failing run.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "app/defaultdatabase.h"
+#include "platform/db/aliasconfig.h"
+#include "platform/db/database.h"
+#include "platform/registry/registry.h"
+#include "platform/text/big5.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "setup/installerrun.h"
+#include "setup/tzfmain.h"
+
+namespace {
+
+class InstallerRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        Registry::setStorageFolder(dir_.filePath("registry"));
+        AliasConfig::SetConfigFile(dir_.filePath("config/aliases.ini"));
+        savedCwd_ = QDir::currentPath();
+    }
+    void TearDown() override {
+        QDir::setCurrent(savedCwd_);
+        TDatabase::ReleaseAll();
+        Registry::setStorageFolder(QString());
+        AliasConfig::SetConfigFile(QString());
+    }
+    // Runs the window over the resources into <tmp>/apps/Dravin; shortcuts go below <tmp>/menu.
+    TzfMain* Install(const SetupResources& resources) {
+        TzfMain* form = CreateForm<TzfMain>(resources);
+        form->PrepareRun = [this](InstallerRun& run) {
+            run.shortcutFolder = [this](QChar kind) { return dir_.filePath(QString("menu/") + kind); };
+        };
+        QDir().mkpath(dir_.filePath("apps"));
+        form->edDirectoryChange(dir_.filePath("apps"));
+        form->bnStart->click();
+        return form;
+    }
+    QString Log(TzfMain* form) const { return form->edNote->toPlainText(); }
+
+    QTemporaryDir dir_;
+    QString savedCwd_;
+};
+
+TEST_F(InstallerRunTest, ACarriedInstallationOpensInTheMainProgramFromItsDesktopEntry) {
+    const FolderResources resources(SETUP_RESOURCES);
+    ScriptedMessageBoxes boxes;
+    TzfMain* form = Install(resources);
+    const QString root = dir_.filePath("apps/Dravin");
+    EXPECT_EQ(form->edPath->text(), root);
+    ASSERT_TRUE(form->Succeeded()) << Log(form).toStdString();
+    EXPECT_EQ(boxes.Texts(), QStringList{"安裝完成"});
+    EXPECT_TRUE(Log(form).contains("安裝完成"));
+    EXPECT_TRUE(Log(form).contains("複製檔案 " + root + "/Database/zelvar.sqlite"));
+
+    for (const char* file : {"Zelvar", "Strelm", "Backup/Halvick", "Recorder/Orlimb", "uninstall"})
+        EXPECT_TRUE(QFileInfo(root + "/" + file).isExecutable()) << file;
+    EXPECT_TRUE(QFileInfo::exists(root + "/Help/index.html"));
+
+    // The desktop entry starts the program in its own folder, where the aliases lead to the
+    // installed database.
+    QFile entry(dir_.filePath("menu/P/MerivoKestrin/MerivoKestrin.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(text.contains("Exec=\"" + root + "/Zelvar\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Path=" + root + "\n"));
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath("menu/D/MerivoKestrin.desktop")));
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath("menu/P/MerivoKestrin/輔助說明.desktop")));
+
+    AliasConfig::Reload();
+    EXPECT_EQ(AliasConfig::AliasPath("ZELVAR"), root + "/Database");
+    EXPECT_EQ(AliasConfig::AliasPath("ZelvarShare"), root + "/Database");
+    QDir::setCurrent(root);
+    QString error;
+    EXPECT_TRUE(DefaultDatabase::Prepare(&error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(root + "/data"));  // no second database beside it
+
+    Registry cu(Registry::Root::CurrentUser);
+    ASSERT_TRUE(cu.OpenKeyReadOnly(QString(Registry::ProductKey) + "\\SysInfo"));
+    EXPECT_EQ(cu.ReadInteger("Last Error"), 0);
+    Registry lm(Registry::Root::LocalMachine);
+    ASSERT_TRUE(lm.OpenKeyReadOnly(
+        "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MerivoKestrin"));
+    EXPECT_EQ(lm.ReadString("UninstallString"), root + "/uninstall");
+    EXPECT_EQ(lm.ReadString("InstallPath"), root);
+    form->Free();
+}
+
+// Scripts of a test's own, as the build writes them (Big5).
+class TestResources : public SetupResources {
+  public:
+    QByteArray Load(const QString& name, QString* error) const override {
+        const QString key = name.toLower();
+        if (!files.contains(key)) {
+            *error = "不存在";
+            return {};
+        }
+        return files.value(key);
+    }
+    void Put(const QString& name, const QString& text) { files[name] = big5::encode(text); }
+    QMap<QString, QByteArray> files;
+};
+
+TEST_F(InstallerRunTest, AFailingStepSaysSoAndKeepsTheLogAndTheWindow) {
+    TestResources resources;
+    resources.Put("info",
+                  "T 測試\nU \"k\" \"n\" \"[I]\\u\"\nP ~/x/Dravin\\\n"
+                  "R 2 CU \"\\Test\\Bytes\" 016001255\n");
+    resources.Put("list", "a1 [I]\\Made\\\nmissing [I]\\file\n");
+    ScriptedMessageBoxes boxes;
+    TzfMain* form = Install(resources);
+    EXPECT_FALSE(form->Succeeded());
+    EXPECT_EQ(boxes.Texts(), QStringList{"安裝失敗"});
+    const QString root = dir_.filePath("apps/Dravin");
+    EXPECT_TRUE(Log(form).contains("建立資源夾 " + root + "/Made/"));
+    EXPECT_TRUE(Log(form).contains("檔案[missing] 不存在"));
+    EXPECT_TRUE(QFileInfo(root + "/Made").isDir());
+    EXPECT_FALSE(form->bnStart->isEnabled());
+
+    // The same script with its file list mended runs the registry step: bytes, no log line.
+    resources.Put("list", "a1 [I]\\Made\\\n");
+    InstallInfo info;
+    QString error;
+    ASSERT_TRUE(ParseInfo(ScriptLines(resources.files["info"]), &info, &error));
+    InstallerRun run(resources, info, root);
+    QStringList lines;
+    run.log = [&](const QString& l) { lines << l; };
+    run.shortcutFolder = [this](QChar) { return dir_.filePath("menu"); };
+    EXPECT_TRUE(run.Run()) << lines.join("\n").toStdString();
+    Registry cu(Registry::Root::CurrentUser);
+    ASSERT_TRUE(cu.OpenKeyReadOnly("\\Test"));
+    EXPECT_EQ(cu.ReadBinaryData("Bytes"), QByteArray("\x10\x01\xff", 3));
+    EXPECT_EQ(lines.filter("Bytes").size(), 0);
+    form->Free();
+}
+
+TEST_F(InstallerRunTest, TheInstallFolderIsTheChosenParentAndTheDefaultFoldersOwnName) {
+    EXPECT_EQ(InstallFolderFor("/home/a/Apps", "Dravin"), "/home/a/Apps/Dravin");
+    EXPECT_EQ(InstallFolderFor("/", "Dravin"), "/Dravin");
+    EXPECT_EQ(InstallFolderFor("/home/a/Apps/", "Dravin"), "/home/a/Apps/Dravin");
+}
+
+TEST_F(InstallerRunTest, AnUnreadableInfoEndsTheInstallerAtStart) {
+    TestResources resources;
+    resources.Put("info", "T x\nZ bad\n");
+    ScriptedMessageBoxes boxes;
+    TzfMain* form = CreateForm<TzfMain>(resources);
+    EXPECT_FALSE(form->InfoRead());
+    form->Show();
+    EXPECT_EQ(boxes.Texts(), QStringList{"安裝檔有誤!"});
+    form->Free();
+}
+
+}  // namespace
