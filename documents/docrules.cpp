@@ -130,20 +130,6 @@ void TDocRules::followAskedByReply() {
     };
 }
 
-namespace {
-
-DocumentTables TablesOf(const TDocNames& names) {
-    DocumentTables t;
-    t.headerTable = names.headerTable;
-    t.linesTable = names.linesTable;
-    t.noField = names.noField;
-    t.dateField = names.dateField;
-    t.rightsCaption = names.rightsCaption;
-    return t;
-}
-
-}  // namespace
-
 TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
     : HeaderLinesDocument(ctx, TablesOf(names)), names_(std::move(names)) {
     Table1.AddCalcField(QStringLiteral("TOTALM"), ftFloat);

@@ -222,12 +222,18 @@ void HeaderLinesDocument::headerBeforePost() {
     SaveChecks();
     // Every question is answered: the write starts here and ends with the commit once the header
     // row is written (rowWritten), all in one short transaction.
-    try {
-        WriteTransactionBegin(*ctx_.database);
-        writing_ = Writing::Save;
+    startWrite(Writing::Save, [&] {
         SettleWrite();
         if (StoredFinished()) RevertPostings(ctx_, Postings(snapshot(session_.StoredNo())));
         session_.WriteLines(headerNo());
+    });
+}
+
+void HeaderLinesDocument::startWrite(Writing writing, const std::function<void()>& work) {
+    try {
+        WriteTransactionBegin(*ctx_.database);
+        writing_ = writing;
+        work();
     } catch (const EDatabaseError& e) {
         failedWrite(e);
         throw;
@@ -330,22 +336,14 @@ void HeaderLinesDocument::headerBeforeDelete() {
     if (IsEditState(Table2)) Table2.Cancel();
     const QString deletedNo = session_.IsOpen() ? session_.StoredNo() : headerNo();
     // One write: a finished document's postings are reverted with its lines and header.
-    try {
-        WriteTransactionBegin(*ctx_.database);
-        writing_ = Writing::Delete;
+    startWrite(Writing::Delete, [&] {
         deleted_ = snapshot(deletedNo);
         if (IsFinished(deleted_)) RevertPostings(ctx_, Postings(deleted_));
         ExecBound(*ctx_.database,
                   QStringLiteral("DELETE FROM %1 WHERE %2 = :NO")
                       .arg(tables_.linesTable, tables_.noField),
                   {{"NO", deletedNo}});
-    } catch (const EDatabaseError& e) {
-        failedWrite(e);
-        throw;
-    } catch (...) {
-        abandonedWrite();
-        throw;
-    }
+    });
 }
 
 void HeaderLinesDocument::headerAfterDelete() {

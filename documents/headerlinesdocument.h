@@ -51,6 +51,18 @@ struct DocumentTables {
     QString finishedValue = QStringLiteral("Y");
 };
 
+// The tables and fields of a kind from its names (TDocNames, TStockSlipNames).
+template <class Names>
+DocumentTables TablesOf(const Names& names) {
+    DocumentTables t;
+    t.headerTable = names.headerTable;
+    t.linesTable = names.linesTable;
+    t.noField = names.noField;
+    t.dateField = names.dateField;
+    t.rightsCaption = names.rightsCaption;
+    return t;
+}
+
 // The buttons a user's permission rows leave.
 struct TDocRights {
     bool insert = true;
@@ -170,7 +182,12 @@ class HeaderLinesDocument {
     virtual void WriteAbandoned() {}
 
   private:
+    enum class Writing { None, Save, Delete };
+
     void beginSession(const QString& storedNo);
+    // The write of a save or delete begins: `work` runs inside it; the commit follows the header
+    // row (rowWritten), a failure rolls it back.
+    void startWrite(Writing writing, const std::function<void()>& work);
     void failedWrite(const EDatabaseError& error);
     void abandonedWrite();
     void rowWritten();
@@ -187,5 +204,5 @@ class HeaderLinesDocument {
     void headerAfterDelete();
 
     TDocSnapshot deleted_;  // the stored document a delete is removing
-    enum class Writing { None, Save, Delete } writing_ = Writing::None;
+    Writing writing_ = Writing::None;
 };

@@ -39,13 +39,8 @@ void CheckLineGoods(TDatabase& db, TTable& lines) {
 
 namespace {
 
-DocumentTables TablesOf(const TStockSlipNames& names) {
-    DocumentTables t;
-    t.headerTable = names.headerTable;
-    t.linesTable = names.linesTable;
-    t.noField = names.noField;
-    t.dateField = names.dateField;
-    t.rightsCaption = names.rightsCaption;
+DocumentTables SlipTables(const TStockSlipNames& names) {
+    DocumentTables t = TablesOf(names);
     t.finishField = names.finishField;
     t.finishedValue = names.finishedValue;
     return t;
@@ -54,7 +49,7 @@ DocumentTables TablesOf(const TStockSlipNames& names) {
 }  // namespace
 
 TStockSlipRules::TStockSlipRules(const CoreContext& ctx, TStockSlipNames names)
-    : HeaderLinesDocument(ctx, TablesOf(names)), names_(std::move(names)) {
+    : HeaderLinesDocument(ctx, SlipTables(names)), names_(std::move(names)) {
     Table1.BeforeInsert = [this](TDataSet*) {
         if (!rights.insert) Abort();
     };
