@@ -159,7 +159,6 @@ void TDocRules::Opened() {
     setReadOnlyMode(true);
 }
 
-
 QString TDocRules::headerString(const QString& field) const {
     return Table1.Active() && Table1.FindField(field) ? Table1.FieldValue(field).toString()
                                                       : QString();

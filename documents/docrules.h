@@ -105,7 +105,6 @@ void AllocateReturnedQty(TDatabase& db, const TReturnLink& link, const QString& 
 // SYSTEMS.STOPP "N": stopped goods cannot be entered.
 bool StoppedGoodsRefused(TDatabase& db);
 
-
 // At save, the header's date in the long ROC form; an invalid one is refused ("...是無效的民國日期"),
 // an empty one or a header without the field left alone.
 void NormalizeHeaderDate(TTable& header, const QString& field);

@@ -63,7 +63,6 @@ TStockSlipRules::TStockSlipRules(const CoreContext& ctx, TStockSlipNames names)
     Table2.BeforeDelete = [this](TDataSet*) { Table2BeforeDelete(); };
 }
 
-
 QString TStockSlipRules::headerString(const QString& field) const {
     return Table1.Active() ? Table1.FieldValue(field).toString() : QString();
 }

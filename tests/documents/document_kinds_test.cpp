@@ -584,9 +584,8 @@ TYPED_TEST(DocumentKinds, AKilledProgramLeavesNoHalfWrittenDocument) {
         ctx.database = &db;
         ctx.showMsg = [](const QString&, const QString&, int) {};
         // Every question answered Yes (OK): the child types on until it is killed.
-        SetMessageBoxHook([](const MessageBoxRequest& r) {
-            return r.buttons.contains(IDYES) ? IDYES : IDOK;
-        });
+        SetMessageBoxHook(
+            [](const MessageBoxRequest& r) { return r.buttons.contains(IDYES) ? IDYES : IDOK; });
         typename TestFixture::Rules rules(ctx);
         rules.Open(LoginUserID, LoginCompID);
         for (int i = 0;; ++i) {

@@ -435,9 +435,10 @@ TEST_F(SalesOrder, ASlipFinishedWhileTheOrderIsEditedKeepsItsShipment) {
     header().Post();
     const QString no = orderNo();
     header().Edit();
-    exec("INSERT INTO OUTDATA (OUTNO, OUTDATE, SALETYPE, ORDERNO, FINISH) VALUES ('S1', "
-         "'114/11/05', 'O', :N, 'Y')",
-         {{"N", no}});
+    exec(
+        "INSERT INTO OUTDATA (OUTNO, OUTDATE, SALETYPE, ORDERNO, FINISH) VALUES ('S1', "
+        "'114/11/05', 'O', :N, 'Y')",
+        {{"N", no}});
     exec("INSERT INTO OUTDATAS (OUTNO, STOREID, GOODSID, SN1, QTY) VALUES ('S1', 1, 11, '0', 4)");
     exec("UPDATE ORDERS SET QTYWAIT = 6");
     header().SetFieldValue("NOTE", "改");
@@ -527,9 +528,8 @@ TEST_F(SalesOrder, AKilledProgramLeavesNoLineWithoutItsOrder) {
         TDatabase db(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
         db.Open();
         ctx.database = &db;
-        SetMessageBoxHook([](const MessageBoxRequest& r) {
-            return r.buttons.contains(IDYES) ? IDYES : IDOK;
-        });
+        SetMessageBoxHook(
+            [](const MessageBoxRequest& r) { return r.buttons.contains(IDYES) ? IDYES : IDOK; });
         TOrderaRules rules(ctx);
         rules.Open(LoginUserID, LoginCompID);
         for (int i = 0;; ++i) {
