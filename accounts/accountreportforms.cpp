@@ -211,6 +211,13 @@ TMoneyQueryForm::TMoneyQueryForm(bool receivable, QWidget* parent)
     for (int i = 0; i < 5; ++i) {
         auto* page = new QWidget(Tabs);
         auto* pl = new QVBoxLayout(page);
+        if (receivable) {
+            // Shown as the screen always had it, never enabled: the query only reads.
+            auto* all = new QCheckBox(QStringLiteral("全選"), page);
+            all->setEnabled(false);
+            pl->addWidget(all);
+            SelectAllBoxes.push_back(all);
+        }
         QTableWidget* g = newGrid(termColumns(receivable, kTermTabs[i]));
         g->setParent(page);
         pl->addWidget(g);

@@ -75,6 +75,7 @@ class TMoneyQueryForm : public TAccountReportForm {
     QTabWidget* Tabs;
     std::vector<QTableWidget*> Grids;
     std::vector<QLabel*> TabTotals;
+    std::vector<QCheckBox*> SelectAllBoxes;  // "全選" above each tab's grid
     QLabel* GrandTotals;
     QVariant CusfacId;
 

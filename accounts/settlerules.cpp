@@ -850,7 +850,7 @@ void TSettleRules::Delete() {
     if (!v_.voucherNo.trimmed().isEmpty()) VoucherAbort(QStringLiteral("沖帳單"), 1);
     TDatabase& db = *ctx_.database;
     const TVoucher gone = readStored(storedNo_);
-    DeleteHeldDocument(ctx_, [&] {
+    WriteHeldDocument(ctx_, [&] {
         for (const QString& table : {kind_.inTable, kind_.outTable, kind_.docAllocTable,
                                      kind_.retAllocTable, kind_.listedTable, kind_.header})
             ExecBound(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(table, kind_.noField),

@@ -1,6 +1,14 @@
 // Registration of every statistics form.
 #include "analyses/analysesforms.h"
 
+#include "analyses/goods/goodsforms.h"
+#include "analyses/goods/goodsprofitform.h"
 #include "analyses/party/partyforms.h"
+#include "analyses/yearly/yearlyforms.h"
 
-void RegisterAnalysesForms() { RegisterPartyReportForms(); }
+void RegisterAnalysesForms() {
+    RegisterPartyReportForms();
+    RegisterGoodsReportForms();
+    RegisterGoodsProfitForms();
+    RegisterYearlyForms();
+}

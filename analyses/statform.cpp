@@ -159,7 +159,7 @@ class DoubleClickFilter : public QObject {
 
 }  // namespace
 
-GoodsRow* StatReportForm::addGoodsRow() {
+GoodsRow* StatReportForm::addGoodsRow(bool withAllBox, bool withButton) {
     goods_ = std::make_unique<GoodsRow>();
     auto* box = new QWidget(this);
     auto* row = new QGridLayout(box);
@@ -167,21 +167,53 @@ GoodsRow* StatReportForm::addGoodsRow() {
     goods_->name = new QLineEdit(box);
     goods_->name->setObjectName(QStringLiteral("choseprcname"));
     goods_->name->setToolTip(QStringLiteral("按二下便可查詢"));
-    goods_->all = new QCheckBox(QStringLiteral("所有產品"), box);
     row->addWidget(new QLabel(QStringLiteral("產品名稱"), box), 0, 0);
     row->addWidget(goods_->name, 0, 1);
-    row->addWidget(goods_->all, 0, 2);
+    if (withButton) {
+        goods_->pick = new QPushButton(QStringLiteral("..."), box);
+        goods_->pick->setMaximumWidth(30);
+        row->addWidget(goods_->pick, 0, 2);
+        connect(goods_->pick, &QPushButton::clicked, this, [this] { goodsPicked(pickGoods()); });
+    }
+    if (withAllBox) {
+        goods_->all = new QCheckBox(QStringLiteral("所有產品"), box);
+        row->addWidget(goods_->all, 0, 3);
+        connect(goods_->all, &QCheckBox::toggled, this, [this](bool on) {
+            if (on) goods_->name->setText(QStringLiteral(" "));
+            goods_->name->setEnabled(!on);
+        });
+    }
     row->setColumnStretch(1, 1);
     layout_->insertWidget(party_ ? 2 : 1, box);
     goods_->name->installEventFilter(new DoubleClickFilter(goods_->name, [this] { pickGoods(); }));
-    connect(goods_->all, &QCheckBox::toggled, this, [this](bool on) {
-        if (on) goods_->name->setText(QStringLiteral(" "));
-        goods_->name->setEnabled(!on);
-    });
     return goods_.get();
 }
 
-void StatReportForm::pickGoods() {
+GoodsRow* StatReportForm::addGoodsNumberRow(const QString& numberName, const QString& nameName) {
+    goods_ = std::make_unique<GoodsRow>();
+    auto* box = new QWidget(this);
+    auto* row = new QGridLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    goods_->number = new QLineEdit(box);
+    goods_->number->setObjectName(numberName);
+    goods_->number->setMaximumWidth(160);
+    goods_->pick = new QPushButton(QStringLiteral("..."), box);
+    goods_->pick->setMaximumWidth(30);
+    goods_->name = new QLineEdit(box);
+    goods_->name->setObjectName(nameName);
+    goods_->name->setReadOnly(true);
+    row->addWidget(new QLabel(QStringLiteral("產品編號"), box), 0, 0);
+    row->addWidget(goods_->number, 0, 1);
+    row->addWidget(goods_->pick, 0, 2);
+    row->addWidget(new QLabel(QStringLiteral("產品名稱"), box), 0, 3);
+    row->addWidget(goods_->name, 0, 4);
+    row->setColumnStretch(4, 1);
+    layout_->insertWidget(party_ ? 2 : 1, box);
+    connect(goods_->pick, &QPushButton::clicked, this, [this] { goodsPicked(pickGoods()); });
+    return goods_.get();
+}
+
+bool StatReportForm::pickGoods() {
     TQuery query;
     query.SetDatabaseName(db().DatabaseName());
     query.SQL().Add(QStringLiteral("SELECT * FROM GOODS WHERE GOODSTYPE IN ('N', 'B')"));
@@ -194,9 +226,11 @@ void StatReportForm::pickGoods() {
     picker->EditW3->setEnabled(false);
     picker->EditW5->setEnabled(false);
     picker->ShowModal();
-    if (!picker->Chosen || query.IsEmpty()) return;
+    if (!picker->Chosen || query.IsEmpty()) return false;
     goods_->goodsNo = query.FieldByName(QStringLiteral("GOODSNO"))->AsString();
     goods_->name->setText(query.FieldByName(QStringLiteral("GOODSNAME"))->AsString());
+    if (goods_->number) goods_->number->setText(goods_->goodsNo);
+    return true;
 }
 
 void StatReportForm::exportCsv(int tab, const QString& proposed, bool dropCommas) {

@@ -31,10 +31,13 @@ struct PartyRow {
     QLineEdit* phone = nullptr;
 };
 
-// A goods row: the name box (double-click picks ordinary and assembled goods) and "所有產品".
+// A goods row: the name box (double-click or "..." picks ordinary and assembled goods) and
+// "所有產品"; or, for the daily totals, a number box with "..." and a read-only name box.
 struct GoodsRow {
     QLineEdit* name = nullptr;
     QCheckBox* all = nullptr;
+    QLineEdit* number = nullptr;  // the number-box form only
+    QPushButton* pick = nullptr;
     QString goodsNo;  // of the last pick
     // The goods condition: "%" for every goods item (ticked, or nothing chosen), else the number.
     QString condition() const;
@@ -76,7 +79,13 @@ class StatReportForm : public PeriodReportForm {
   protected:
     // Adds the party row under the conditions; customers or vendors.
     PartyRow* addPartyRow(bool customers, bool withContact = true);
-    GoodsRow* addGoodsRow();
+    GoodsRow* addGoodsRow(bool withAllBox = true, bool withButton = false);
+    // The number-box form of the goods row: number (typed or picked), "...", read-only name.
+    GoodsRow* addGoodsNumberRow(const QString& numberName, const QString& nameName);
+    // Opens the goods picker; false when nothing was picked.
+    bool pickGoods();
+    // After the "..." of the goods row: a member moves the focus on.
+    virtual void goodsPicked(bool chosen) {}
     // Runs work in one read snapshot of the company database.
     void inSnapshot(const std::function<void()>& work);
 
@@ -86,5 +95,4 @@ class StatReportForm : public PeriodReportForm {
 
   private:
     void pickParty();
-    void pickGoods();
 };

@@ -1,8 +1,6 @@
 // Period bounds, shares and scratch tables of the statistics.
 #include "analyses/statrules.h"
 
-#include <cmath>
-
 #include "core/boundstatement.h"
 #include "core/rounding.h"
 #include "reports/conditions.h"
@@ -19,11 +17,6 @@ QVariant Share(double part, double whole, int decimals) {
     return RoundEven(part / whole * 100, decimals);
 }
 
-double RoundHalfUpCut(double x) {
-    const double whole = std::trunc(x);
-    return (x - whole >= 0.5 ? whole + 1 : whole) + 0.0;
-}
-
 QString ScratchName(ScratchTable t) {
     switch (t) {
         case ScratchTable::GoodsSumValue: return QStringLiteral("GOODSSUMVALUE");
@@ -34,6 +27,11 @@ QString ScratchName(ScratchTable t) {
 }
 
 void ResetScratch(TDatabase& db, ScratchTable t) {
+    EnsureScratch(db, t);
+    ExecBound(db, QStringLiteral("DELETE FROM temp.") + ScratchName(t));
+}
+
+void EnsureScratch(TDatabase& db, ScratchTable t) {
     switch (t) {
         case ScratchTable::GoodsSumValue:
             ExecBound(db, QStringLiteral(
@@ -55,5 +53,4 @@ void ResetScratch(TDatabase& db, ScratchTable t) {
                               "Stotal FLOAT, NQTY FLOAT, NStotal FLOAT, DISCOUNT FLOAT)"));
             break;
     }
-    ExecBound(db, QStringLiteral("DELETE FROM temp.") + ScratchName(t));
 }

@@ -25,11 +25,9 @@ StatPeriod BindPeriod(const QString& typedStart, const QString& typedEnd,
 // A row's share of a whole in percent, half to even at `decimals`; null when the whole is 0.
 QVariant Share(double part, double whole, int decimals = 0);
 
-// Whole units with a half rounded up and negative values cut toward zero (the rule of the
-// printed summaries that round their totals).
-double RoundHalfUpCut(double x);
-
 enum class ScratchTable { GoodsSumValue, TrueAmt, TempGoods };
 QString ScratchName(ScratchTable t);
+// Creates the connection's scratch table when missing.
+void EnsureScratch(TDatabase& db, ScratchTable t);
 // Creates the connection's scratch table when missing and empties it.
 void ResetScratch(TDatabase& db, ScratchTable t);

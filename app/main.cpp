@@ -18,6 +18,7 @@
 #include "purchasing/indataform.h"
 #include "purchasing/purchasingforms.h"
 #include "purchasing/purchasingtables.h"
+#include "retail/retailforms.h"
 #include "retail/retailtables.h"
 #include "sales/salesforms.h"
 #include "sales/salestables.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     RegisterAccountsForms();
     RegisterStockForms();
     RegisterPrintingForms();
+    RegisterRetailForms();
     RegisterAnalysesForms();
 
     RegisterBasicDataForms();

@@ -32,6 +32,7 @@ TableDef GoodsTableDef() {
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_GOODS"), QStringLiteral("GOODSID"), ixUnique),
                  IndexDef(QStringLiteral("PM_GOODNO"), QStringLiteral("GOODSNO"), ixUnique)};
+    t.orderInBig5({"GOODSNAME", "FORMATA", "NOTE"});
     t.seedSql = {
         QStringLiteral("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE, UNIT12, UNIT23, NEWCOST, "
                        "STOPMARK) VALUES (1, 'A001', 'N', 1, 1, 5, 'False')"),
@@ -144,6 +145,8 @@ TableDef CusfacTableDef() {
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_CUSFAC"), QStringLiteral("CUSFACID"), ixUnique),
                  IndexDef(QStringLiteral("PM_CUSFACNO"), QStringLiteral("CUSFACNO"), ixUnique)};
+    t.orderInBig5(
+        {"CORP", "NAMEA", "NAME1", "ADDRESS", "TRADDRESS", "BILLCORP", "BIADDRESS", "NOTE"});
     return t;
 }
 
@@ -156,6 +159,7 @@ TableDef CfclassTableDef() {
         {"CLASSNAME", ftString, 8},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    t.orderInBig5({"CLASSNAME"});
     t.seedSql = {
         QStringLiteral("INSERT INTO CFCLASS (CLASSNO, CLASSNAME) VALUES ('A', '協力商')"),
         QStringLiteral("INSERT INTO CFCLASS (CLASSNO, CLASSNAME) VALUES ('A+', '協力  優')"),
@@ -179,6 +183,7 @@ TableDef StoreTableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("STORE_ID"), QStringLiteral("STOREID"))};
+    t.orderInBig5({"STORENAME", "WHEREA", "NOTE"});
     t.seedSql = {
         QStringLiteral(
             "INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (1, '001', '主倉庫')"),
@@ -196,6 +201,7 @@ TableDef SalesTableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("SALES_SALESID"), QStringLiteral("SALESID"))};
+    t.orderInBig5({"NAMEA"});
     t.seedSql = {
         QStringLiteral("INSERT INTO SALES (SALESID, NAMEA) VALUES (1, '111')"),
     };
@@ -211,6 +217,7 @@ TableDef BuyerTableDef() {
         {"NAMEA", ftString, 8},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    t.orderInBig5({"NAMEA"});
     return t;
 }
 
@@ -225,6 +232,7 @@ TableDef Phrase01TableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("Ph01_Idx1"), QStringLiteral("TypeID"))};
+    t.orderInBig5({"TYPEA"});
     return t;
 }
 
@@ -236,6 +244,7 @@ TableDef StoreplaceTableDef() {
         {"PlaceName", ftString, 20},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("PlaceID"), ixPrimary)};
+    t.orderInBig5({"PlaceName"});
     return t;
 }
 

@@ -22,6 +22,8 @@ TableDef PostalTable(const QString& name, bool withDistrict, int nameSize, bool 
                         : withCode    ? QStringLiteral("ID1;ID2")
                                       : QStringLiteral("ID1;ID2;TheName");
     t.indexes = {IndexDef(QString(), key, ixPrimary)};
+    // Lists of counties and cities read in Big5 order; a name in the key keeps the plain order.
+    if (!key.contains(QStringLiteral("TheName"))) t.orderInBig5({QStringLiteral("TheName")});
     return t;
 }
 

@@ -84,6 +84,8 @@ bool IsValidLongRocDate(const QString& s) {
     if (year.isEmpty()) return false;
     for (const QChar c : year + s.mid(4, 2) + s.mid(7, 2))
         if (!c.isDigit()) return false;
+    // Year 000 is 1911, before the Minguo calendar began: a slip of "000/01/05" is a typing slip.
+    if (year.toInt() < 1) return false;
     const QDate date(year.toInt() + kMinguoOffset, s.mid(4, 2).toInt(), s.mid(7, 2).toInt());
     return date.isValid();
 }

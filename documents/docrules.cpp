@@ -206,6 +206,7 @@ void TDocRules::reopenLines() {
 // --- header
 
 void TDocRules::NewHeader() {
+    linesSavedThisEdit_.clear();
     storedFinished_ = false;
     storedPartner_ = QVariant();
     setFinishFlag(QStringLiteral("N"));
@@ -230,7 +231,10 @@ void TDocRules::EditChecks() {
     storedPartner_ = Table1.FieldValue(QStringLiteral("CUSFACID"));
 }
 
-void TDocRules::EditStarted() { setReadOnlyMode(false); }
+void TDocRules::EditStarted() {
+    linesSavedThisEdit_.clear();
+    setReadOnlyMode(false);
+}
 
 void TDocRules::SaveChecks() {
     finishBefore_.clear();  // known once the save reaches its finish
@@ -286,7 +290,10 @@ void TDocRules::SaveWritten(const TDocSnapshot& saved) {
         if (names_.remembersPartnerCodes && !cf.trimmed().isEmpty())
             SaveCfGoodsNo(ctx_, saved.header.value(QStringLiteral("CUSFACID")).toInt(),
                           line.value(QStringLiteral("GOODSID")).toInt(), cf);
-        SavedLine(line);
+        // The price memory follows the lines saved in this edit, as each line save wrote it:
+        // an old document saved again untouched does not make its prices the latest.
+        const qint64 sqno = line.value(QStringLiteral("SQNO")).toLongLong();
+        if (!session_.CameFromStore(sqno) || linesSavedThisEdit_.contains(sqno)) SavedLine(line);
     }
     RecalcReturnedQty();
     AfterSaveRecalc();
@@ -379,7 +386,11 @@ void TDocRules::checkTypedDocNo() {
 void NormalizeHeaderDate(TTable& header, const QString& field) {
     if (!header.Active() || !header.FindField(field)) return;
     const QString date = header.FieldValue(field).toString();
-    if (date.trimmed().isEmpty()) return;
+    // A document without a date falls out of every period report and date range.
+    if (date.trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("日期碼數不夠 ,請檢查輸入資料!"));
+        Abort();
+    }
     const QString norm = NormRocDate(date);
     if (!IsValidLongRocDate(norm)) {
         ShowMessage(norm + QStringLiteral("是無效的民國日期"));
@@ -696,7 +707,7 @@ void TDocRules::finish() {
         if (view.focusSourceNo) view.focusSourceNo();
         return;
     }
-    if (MessageBox(QStringLiteral("是否確定完成？"), kProductName,
+    if (MessageBox(names_.texts.finishQuestion, kProductName,
                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         Abort();
     const QString refusal = guardRefusal(headerString(QStringLiteral("VOUCHERNO")).trimmed(),
@@ -875,11 +886,12 @@ void TDocRules::Table2BeforePost() {
                        Table2.FieldValue(QStringLiteral("PRICEU")).toDouble(),
                        goods->FieldByName("UNIT12")->AsFloat(),
                        goods->FieldByName("UNIT23")->AsFloat(), qty, price);
+    const auto kept = [this](double v) { return names_.roundsLineValues ? RoundDec(6, v) : v; };
     for (const char* f : {"PRICEU", "QTYU"})
         Table2.SetFieldValue(QString::fromUtf8(f),
-                             RoundDec(6, Table2.FieldValue(QString::fromUtf8(f)).toDouble()));
-    Table2.SetFieldValue(QStringLiteral("QTY"), RoundDec(6, qty));
-    Table2.SetFieldValue(QStringLiteral("PRICE"), RoundDec(6, price));
+                             kept(Table2.FieldValue(QString::fromUtf8(f)).toDouble()));
+    Table2.SetFieldValue(QStringLiteral("QTY"), kept(qty));
+    Table2.SetFieldValue(QStringLiteral("PRICE"), kept(price));
     LineConvertedChecks();
 }
 
@@ -897,6 +909,7 @@ void TDocRules::refuseTypedSourceLine(bool inserting) {
 
 void TDocRules::Table2AfterPost() {
     if (!HeaderEditing()) return;
+    linesSavedThisEdit_.insert(Table2.FieldValue(QStringLiteral("SQNO")).toLongLong());
     RecalcMoneyA();
     if (view.lineButtonsChanged) view.lineButtonsChanged();
 }

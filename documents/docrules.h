@@ -10,6 +10,7 @@
 // does not finish at all (names.finishes false: the sales order) is edited at once.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -32,6 +33,7 @@ struct TDocTexts {
     QString finishedEditRefusal;
     QString payWayRefusal = QStringLiteral("收款條件尚未輸入,請輸入! ");
     QString restoreQuestion = QStringLiteral("確定還原？");
+    QString finishQuestion = QStringLiteral("是否確定完成？");
     QString failedWriteText = QStringLiteral("資料寫入失敗，系統將自動還原！");
     QString noGoodsRefusal = QStringLiteral("無此產品或己經停用!");
     // Told once the trading terms are written back to the partner (empty: nothing is told).
@@ -61,6 +63,7 @@ struct TDocNames {
     bool finishes = true;
     // The partner's own goods codes typed on the lines are remembered at save.
     bool remembersPartnerCodes = true;
+    bool roundsLineValues = true;        // a line's quantities and prices kept to six decimals
     // The first letter every partner number of this document has (empty: any).
     QString partnerLetter;
     // Header fields the partner's row fills where empty and the trading terms write back.
@@ -105,8 +108,9 @@ void AllocateReturnedQty(TDatabase& db, const TReturnLink& link, const QString& 
 // SYSTEMS.STOPP "N": stopped goods cannot be entered.
 bool StoppedGoodsRefused(TDatabase& db);
 
-// At save, the header's date in the long ROC form; an invalid one is refused ("...是無效的民國日期"),
-// an empty one or a header without the field left alone.
+// At save, the header's date in the long ROC form; an invalid one (year 000 too) is refused
+// ("...是無效的民國日期"), an empty one too ("日期碼數不夠..."); a header without the field is left
+// alone.
 void NormalizeHeaderDate(TTable& header, const QString& field);
 
 class TDocRules : public HeaderLinesDocument {
@@ -166,6 +170,8 @@ class TDocRules : public HeaderLinesDocument {
     void followAskedByReply();
 
     TDocNames names_;
+
+    QSet<qint64> linesSavedThisEdit_;  // work-copy SQNO of the lines posted since the session began
 
     QString docNo() const;
     QString partnerNo() const;

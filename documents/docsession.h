@@ -39,6 +39,8 @@ class TDocSession {
     QString LinesTable() const;
     // The number the document is stored under (empty for a new one).
     const QString& StoredNo() const { return storedNo_; }
+    // A line of the work copy read from the store (a typed one is not).
+    bool CameFromStore(qint64 sqno) const { return storedSqnos_.contains(sqno); }
 
     // Inside the write transaction: the stored lines of StoredNo() become the work copy's lines,
     // all under newNo. Lines that came from the store keep their SQNO; new ones get fresh ones.

@@ -63,7 +63,8 @@ QString SaveHeldDocument(const CoreContext& ctx, const DocumentTables& tables, c
         if (isNew && DocNoInTable(db, tables.headerTable, tables.noField, saved)) {
             if (typedNumber) {
                 db.Rollback();
-                RefuseTakenDocNo();
+                ctx.refuse(DocNoTakenText());
+                Abort();
             }
             QString result;
             GetDocNo(ctx, tables.headerTable, tables.noField, result);
@@ -74,8 +75,8 @@ QString SaveHeldDocument(const CoreContext& ctx, const DocumentTables& tables, c
     return saved;
 }
 
-void DeleteHeldDocument(const CoreContext& ctx, const std::function<void()>& erase) {
-    WriteTransaction(*ctx.database, erase);
+void WriteHeldDocument(const CoreContext& ctx, const std::function<void()>& work) {
+    WriteTransaction(*ctx.database, work);
 }
 
 HeaderLinesDocument::HeaderLinesDocument(const CoreContext& ctx, DocumentTables tables)

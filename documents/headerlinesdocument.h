@@ -89,8 +89,8 @@ void ShowLinesFrom(TTable& lines, const QString& storage);
 QString SaveHeldDocument(const CoreContext& ctx, const DocumentTables& tables, const QString& no,
                          bool isNew, bool typedNumber,
                          const std::function<void(const QString& no)>& write);
-// The delete: `erase` in one write.
-void DeleteHeldDocument(const CoreContext& ctx, const std::function<void()>& erase);
+// Its delete, or another write of it (a till's shift signed in): `work` in one write.
+void WriteHeldDocument(const CoreContext& ctx, const std::function<void()>& work);
 
 class HeaderLinesDocument {
   public:

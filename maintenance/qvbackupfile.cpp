@@ -374,15 +374,20 @@ class TQvBackupFile::Reader {
         file_.reset();
         dev_ = nullptr;
         const QString path = VolumeName(name_, disk);
-        while (!QFileInfo::exists(path) && owner_.continue_) {
-            if (!owner_.OnNeedDisk) {
-                // No disk to ask for: the volumes lie side by side or not at all.
+        if (!owner_.OnNeedDisk) {
+            // No disk to ask for: the volumes lie side by side or not at all.
+            if (!QFileInfo::exists(path)) {
                 owner_.fail(errOpenArchive);
                 return false;
             }
-            bool cont = true;
-            owner_.OnNeedDisk(&owner_, std::uint16_t(disk), cont);
-            if (!cont) owner_.continue_ = false;
+        } else {
+            // Asked for every volume, present or not: the handler may refuse one (a wrong disk,
+            // the user stopping), and asked again while the volume is missing.
+            do {
+                bool cont = true;
+                owner_.OnNeedDisk(&owner_, std::uint16_t(disk), cont);
+                if (!cont) owner_.continue_ = false;
+            } while (!QFileInfo::exists(path) && owner_.continue_);
         }
         if (!owner_.continue_) return false;
         if (!openVolume(path)) {

@@ -27,6 +27,7 @@ TDocNames BuyNames() {
     s.dateField = QStringLiteral("BUYDATE");
     s.rightsCaption = QStringLiteral("採購單(&Y)");
     s.finishChecksPayWay = false;
+    s.roundsLineValues = false;
     s.historyPriceField = QStringLiteral("INPRICE");  // the price suggestions read the purchases
     s.texts.formCaption = QStringLiteral("採購單");
     s.texts.docWord = QStringLiteral("採購單");

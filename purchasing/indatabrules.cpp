@@ -43,6 +43,9 @@ TDocNames IndatabNames() {
     s.texts.finishedEditRefusal =
         QStringLiteral("進退單已完成結算，必須先行\r\n還原後方可修改資料！");
     s.texts.payWayRefusal = QStringLiteral("收款條件尚未輸入,請輸入! \r\n請先完成其它表單交易動作");
+    s.texts.finishQuestion = QStringLiteral("確定完成？");
+    s.texts.failedWriteText =
+        QStringLiteral("資料寫入失敗，系統將自動還原！\r\n請先完成其它表單交易動作");
     s.texts.partnerLetterRefusal =
         QStringLiteral("進退單的客戶第一個字必須是 F ,不可以是 C ,!!!!!!");
     return s;

@@ -17,11 +17,16 @@
 #include "basicdata/tchcusfac1form.h"
 #include "core/boundstatement.h"
 #include "core/mainglobals.h"
+#include "core/rocdate.h"
 #include "core/rounding.h"
 #include "core/sharedroutines.h"
 #include "core/systemsettings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/report/memorydatasource.h"
+#include "platform/report/report.h"
+#include "platform/report/reportdocument.h"
+#include "platform/report/reportpreview.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
@@ -199,7 +204,6 @@ TAPRForm::TAPRForm(QWidget* parent)
     btnLoad = Button(this, "btnLoad", QStringLiteral("載入資料"));
     btnClear = Button(this, "btnClear", QStringLiteral("清除資料"));
     btnPrint = Button(this, "btnPrint", QStringLiteral("報表列印"));
-    btnPrint->setEnabled(false);  // the estimate's print sheet is not there yet
     for (QPushButton* b : {btnSave, btnLoad, btnClear, btnPrint}) fileBar->addWidget(b);
     middle->addLayout(fileBar);
     body->addWidget(sgType, 1);
@@ -216,6 +220,7 @@ TAPRForm::TAPRForm(QWidget* parent)
     guarded(btnNew, &TAPRForm::btnNewClick);
     guarded(btnSave, &TAPRForm::btnSaveClick);
     guarded(btnLoad, &TAPRForm::btnLoadClick);
+    guarded(btnPrint, &TAPRForm::btnPrintClick);
     guarded(btnToQuote, &TAPRForm::btnToQuoteClick);
     guarded(btnToSlip, &TAPRForm::btnToSlipClick);
     connect(rgKind, &QComboBox::currentIndexChanged, this, [this](int k) { KindChanged(k); });
@@ -373,6 +378,69 @@ void TAPRForm::readHeader() {
                             ? QString()
                             : edtValid->text();
     sheet_->Remark = memRemark->toPlainText();
+}
+
+// The sheet as it shows: the four columns without the head row, the price column ending with
+// the total text.
+void TAPRForm::btnPrintClick() {
+    readHeader();
+    const int n = static_cast<int>(sheet_->Rows.size());
+    MemoryDataSource rows({QStringLiteral("NO"), QStringLiteral("NAME"), QStringLiteral("QTY"),
+                           QStringLiteral("PRICE")});
+    for (int i = 0; i < n; ++i) {
+        const TEstimateRow& r = sheet_->Rows[static_cast<size_t>(i)];
+        rows.addRow({r.goodsNo, r.goodsName, QString::number(r.qty), sheet_->PriceText(i)});
+    }
+    rows.addRow({QString(), QString(), QString(), sheet_->TotalText()});
+
+    const ReportFont text(QStringLiteral("新細明體"), 10);
+    const ReportFont heading(QStringLiteral("標楷體"), 14, true);
+    const double width = 197;
+    Report report;
+    report.caption = QStringLiteral("估價單");
+    report.page = PageSetup::custom(210, 297).withMargins(6.35, 6.35, 6.35, 6.35);
+    report.printDate = DateStrToRoc(ProgramContext().today());
+    report.setSource(&rows);
+    // On the page header, so the column heads follow it (a title band would come after them).
+    ReportBand& title = report.pageHeader();
+    title.height = 36;
+    title.addLabel(0, 0, width, 8, LoginCompName, ReportFont(QStringLiteral("標楷體"), 16, true),
+                   Qt::AlignHCenter | Qt::AlignVCenter);
+    title.addLabel(0, 9, width, 7, QStringLiteral("估價單"), heading,
+                   Qt::AlignHCenter | Qt::AlignVCenter);
+    title.addLabel(0, 17, 120, 7, QStringLiteral("客戶:") + sheet_->CustomerName, heading);
+    title.addSystemValue(0, 25, 80, 5, ReportItem::System::Date, QStringLiteral("製表日期："),
+                         text);
+    title.addLabel(90, 25, 80, 5, QStringLiteral("有效日期：") + sheet_->ValidDate, text);
+    title.addLine(0, 35, width, 35);
+    const struct {
+        double x, w;
+        QString head, field;
+        bool right;
+    } cols[] = {{0, 40, QStringLiteral("產品編號"), QStringLiteral("NO"), false},
+                {40, 87, QStringLiteral("產品名稱"), QStringLiteral("NAME"), false},
+                {127, 25, QStringLiteral("數量"), QStringLiteral("QTY"), true},
+                {152, 45, TEstimateSheet::KindNames()[sheet_->Kind], QStringLiteral("PRICE"),
+                 true}};
+    ReportBand& heads = report.columnHeader();
+    heads.height = 7;
+    ReportBand& detail = report.detail();
+    detail.height = 6;
+    for (const auto& c : cols) {
+        const Qt::Alignment align = (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        heads.addLabel(c.x, 0.5, c.w - 1, 5, c.head, text, align);
+        detail.addField(c.x, 0.5, c.w - 1, 5, c.field, {}, text, align);
+    }
+    heads.addLine(0, 6.5, width, 6.5);
+    ReportDocument document(report);
+    if (PreviewHook) {
+        PreviewHook(document);
+        return;
+    }
+    ReportPreview preview(document, this);
+    preview.setWindowTitle(report.caption);
+    preview.setWindowState(Qt::WindowMaximized);
+    preview.exec();
 }
 
 void TAPRForm::CustomerClick() {

@@ -10,9 +10,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <functional>
 #include <memory>
 
 #include "platform/ui/tform.h"
+
+class ReportDocument;
 #include "sales/estimaterules.h"
 
 class TSTForm : public TForm {
@@ -57,6 +60,9 @@ class TAPRForm : public TForm {
     QPushButton* btnToQuote = nullptr;
     QComboBox* rgKind = nullptr;
 
+    // Takes the print preview's document instead of showing it (tests).
+    static inline std::function<void(ReportDocument&)> PreviewHook;
+
     // File dialogs, replaced in tests: the path chosen, empty when cancelled.
     std::function<QString(const QString& title)> AskSavePath;
     std::function<QString(const QString& title)> AskOpenPath;
@@ -76,6 +82,7 @@ class TAPRForm : public TForm {
     void btnNewClick();
     void btnSaveClick();
     void btnLoadClick();
+    void btnPrintClick();
     void btnToQuoteClick();
     void btnToSlipClick();
     void ToggleCost();

@@ -4,6 +4,8 @@
 
 #include <QScopedValueRollback>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/boundstatement.h"
 #include "core/docno.h"
@@ -138,16 +140,27 @@ void TOrderaRules::HeaderDeleteConfirmed() {
 }
 
 // Inside the save's write: a slip another workstation finished while the order was typed has
-// moved the stored line, not the work copy's; the open quantity is counted again from the slips.
-void TOrderaRules::SavedLine(const QVariantMap& line) {
-    const double qty = line.value(QStringLiteral("QTY")).toDouble();
-    const double open = qty - ShippedQty(*ctx_.database, line.value(names_.noField).toString(),
-                                         line.value(QStringLiteral("STOREID")),
-                                         line.value(QStringLiteral("GOODSID")),
-                                         line.value(QStringLiteral("SUBNO")).toString());
-    if (open == line.value(QStringLiteral("QTYWAIT")).toDouble()) return;
-    ExecBound(*ctx_.database, QStringLiteral("UPDATE ORDERS SET QTYWAIT = :W WHERE SQNO = :S"),
-              {{"W", open}, {"S", line.value(QStringLiteral("SQNO"))}});
+// moved the stored lines, not the work copy's; every open quantity is counted again from the slips.
+void TOrderaRules::AfterSaveRecalc() {
+    TDatabase& db = *ctx_.database;
+    const QString no = docNo();
+    const auto lines =
+        OpenBound(db,
+                  QStringLiteral("SELECT SQNO, STOREID, GOODSID, SUBNO, QTY, QTYWAIT "
+                                 "FROM ORDERS WHERE ORDERNO = :N"),
+                  {{"N", no}});
+    std::vector<std::pair<QVariant, double>> moved;
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        const double open = lines->FieldByName("QTY")->AsFloat() -
+                            ShippedQty(db, no, lines->FieldByName("STOREID")->AsVariant(),
+                                       lines->FieldByName("GOODSID")->AsVariant(),
+                                       lines->FieldByName("SUBNO")->AsString());
+        if (open != lines->FieldByName("QTYWAIT")->AsFloat())
+            moved.emplace_back(lines->FieldByName("SQNO")->AsVariant(), open);
+    }
+    for (const auto& [sqno, open] : moved)
+        ExecBound(db, QStringLiteral("UPDATE ORDERS SET QTYWAIT = :W WHERE SQNO = :S"),
+                  {{"W", open}, {"S", sqno}});
 }
 
 // --- customer

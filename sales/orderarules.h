@@ -62,7 +62,7 @@ class TOrderaRules : public TDocRules {
     void NewHeaderDefaults() override;
     void HeaderSaveChecks() override;
     void HeaderDeleteConfirmed() override;
-    void SavedLine(const QVariantMap& line) override;
+    void AfterSaveRecalc() override;
     void LineNewDefaults() override;
     void LineSaveChecks(bool inserting) override;
     void LineConvertedChecks() override;

@@ -6,6 +6,7 @@
 
 #include "core/boundstatement.h"
 #include "core/displayformats.h"
+#include "core/rounding.h"
 #include "core/mainglobals.h"
 #include "core/paperselform.h"
 #include "platform/db/query.h"
@@ -107,10 +108,10 @@ std::unique_ptr<ReportSheet> PartyLinesForm::sheet(int) {
                     {c ? "備註" : "備       註", "NOTE", 26, {}}};
     spec.sideMargin = c ? 8 : 10;
     if (c) {
-        // The customer sheet rounds its totals to whole units (negative ones cut toward zero)
-        // and prints the total of the rounded values.
-        const double net = RoundHalfUpCut(result_.net), tax = RoundHalfUpCut(result_.tax),
-                     discount = RoundHalfUpCut(result_.discount);
+        // The customer sheet rounds its totals to whole units and prints the total of the
+        // rounded values.
+        const double net = RoundDec(0, result_.net), tax = RoundDec(0, result_.tax),
+                     discount = RoundDec(0, result_.discount);
         spec.summaryTitle = QStringLiteral("【合   計】");
         spec.summary = {{"銷售淨額：", net},
                         {"銷售稅額：", tax},

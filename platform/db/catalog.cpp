@@ -1,6 +1,8 @@
 // Internal: our catalog of field types and indexes, and the table DDL built from it.
 #include "platform/db/catalog.h"
 
+#include <sqlite3.h>
+
 #include <QRegularExpression>
 #include <optional>
 
@@ -22,6 +24,11 @@ bool isRowidAlias(const TableDef& def, const FieldDef& f) {
 QString columnSql(const TableDef& def, const FieldDef& f) {
     QString s = ident(f.name.toUpper()) + ' ';
     if (isRowidAlias(def, f)) return s + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    // On the column, so that every comparison and ORDER BY of it follows the Big5 order without
+    // a word in the statements. Another SQLite still reads, writes and checks such a table (no
+    // index holds the column); only a comparison of the column itself needs our collation.
+    if (f.big5Order && (f.type == ftString || f.type == ftMemo))
+        return s + declType(f) + QStringLiteral(" COLLATE BIG5");
     return s + declType(f);
 }
 
@@ -352,6 +359,12 @@ std::optional<TableDef> read(Handle& h, const QString& rawTable) {
         FieldDef f = it != declared.end() ? *it : fieldFromDecl(name, decl);
         f.name = name;
         if (f.type == ftUnknown) f.type = ftMemo;
+        const char* collation = nullptr;
+        if (sqlite3_table_column_metadata(h.db(), "main", table.toUtf8().constData(),
+                                          name.toUtf8().constData(), nullptr, &collation, nullptr,
+                                          nullptr, nullptr) == SQLITE_OK &&
+            collation && qstricmp(collation, "BIG5") == 0)
+            f.big5Order = true;
         def.fields.push_back(f);
     }
     {
@@ -526,9 +539,13 @@ void changeField(Handle& h, const QString& rawTable, const QString& oldName,
     rebuildAs(h, table, next, targets, sources);
 }
 
-void rebuild(Handle& h, const QString& rawTable) {
+void rebuild(Handle& h, const QString& rawTable, const std::optional<QStringList>& big5Order) {
     const QString table = rawTable.toUpper();
-    const TableDef def = checkedRead(h, table);
+    TableDef def = checkedRead(h, table);
+    if (big5Order)
+        for (FieldDef& f : def.fields)
+            f.big5Order = big5Order->contains(f.name, Qt::CaseInsensitive) &&
+                          (f.type == ftString || f.type == ftMemo);
     QStringList columns;
     for (const FieldDef& f : def.fields) columns << ident(f.name.toUpper());
     rebuildAs(h, table, def, columns, columns);

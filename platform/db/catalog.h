@@ -10,7 +10,8 @@
 // INTEGER; autoincrement INTEGER PRIMARY KEY AUTOINCREMENT when it is the whole primary key, else
 // AUTOINC_INTEGER filled by a trigger; logical LOGICAL_INT (0/1); date, time, timestamp ISO text;
 // memo MEMO_TEXT; blob / graphic BLOB. An index "NAME" of table T is the SQLite index "T$NAME"
-// ("T$PRIMARY" for the primary index); case-insensitive keys use COLLATE NOCASE.
+// ("T$PRIMARY" for the primary index); case-insensitive keys use COLLATE NOCASE. Text ordered in
+// Big5 (FieldDef::big5Order) is declared COLLATE BIG5 on its column and read back from it.
 #pragma once
 
 #include <QString>
@@ -38,8 +39,10 @@ void addField(Handle& h, const QString& table, const FieldDef& field);
 // keeping the rows.
 void changeField(Handle& h, const QString& table, const QString& oldName, const FieldDef& newDef);
 void rename(Handle& h, const QString& table, const QString& newName);
-// Makes the table anew from its catalog, keeping rows, row ids and the autoincrement counter.
-void rebuild(Handle& h, const QString& table);
+// Makes the table anew from its catalog, keeping rows, row ids and the autoincrement counter;
+// with big5Order, exactly those text fields are ordered in Big5.
+void rebuild(Handle& h, const QString& table,
+             const std::optional<QStringList>& big5Order = std::nullopt);
 // Tables whose length checks call a function of ours, as files before schema version 1 made them.
 QStringList tablesCheckedByFunction(Handle& h);
 // The column declaration of a field type, and a type from a declaration (tables without catalog

@@ -203,16 +203,22 @@ QVariant TField::Coerce(const QVariant& v) const {
         }
         case ftFloat:
         case ftCurrency: {
+            double d = 0;
             if (v.typeId() == QMetaType::QString) {
-                double d = 0;
                 const QString s = v.toString();
                 if (s.trimmed().isEmpty()) return {};
                 if (!parseNumber(s, d)) conversionError(this);
-                return d;
+            } else {
+                bool ok = false;
+                d = v.toDouble(&ok);
+                if (!ok) conversionError(this);
             }
-            bool ok = false;
-            const double d = v.toDouble(&ok);
-            if (!ok) conversionError(this);
+            // "inf" and "nan" parse as numbers; stored, they make a stock infinite and every sum
+            // over it NULL. A calculated value is never stored and may show what it likes.
+            if (kind_ == fkData) {
+                if (!std::isfinite(d)) conversionError(this);
+                if (std::fabs(d) >= FormatFloatLimit(displayFormat_)) rangeError(this);
+            }
             return d;
         }
         case ftBoolean: {

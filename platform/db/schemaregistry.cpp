@@ -29,12 +29,29 @@ bool hasIndex(const TableDef& stored, const IndexDef& wanted) {
     return false;
 }
 
+// A stored text field whose order differs from the registered one (a table of a program that
+// sorted in code-point order).
+bool orderDiffers(const TableDef& stored, const TableDef& wanted) {
+    for (const FieldDef& f : wanted.fields)
+        if (const FieldDef* s = stored.findField(f.name); s && s->big5Order != f.big5Order)
+            return true;
+    return false;
+}
+
 // The registered fields and indexes a table of an older program lacks. New fields are NULL in
 // the rows already there, as the program reads a field it never wrote.
 bool addMissingParts(Handle& h, const TableDef& wanted) {
     const auto stored = zelvar::db::catalog::read(h, wanted.name);
     if (!stored) return false;
     bool changed = false;
+    if (orderDiffers(*stored, wanted)) {
+        // The column's order is part of its declaration: the table and its indexes are made anew.
+        QStringList big5;
+        for (const FieldDef& f : wanted.fields)
+            if (f.big5Order) big5 << f.name;
+        zelvar::db::catalog::rebuild(h, wanted.name, big5);
+        changed = true;
+    }
     for (const FieldDef& f : wanted.fields)
         if (!stored->findField(f.name)) {
             zelvar::db::catalog::addField(h, wanted.name, f);
@@ -67,6 +84,7 @@ bool upToDate(Store* store, const std::vector<Handle*>& files) {
         if (!stored) return false;
         for (const FieldDef& f : def.fields)
             if (!stored->findField(f.name)) return false;
+        if (orderDiffers(*stored, def)) return false;
         for (const IndexDef& i : def.indexes)
             if (!hasIndex(*stored, i)) return false;
     }

@@ -100,7 +100,14 @@ void fnSingleFinal(sqlite3_context* ctx) {
     if (st && st->value) sqlite3_value_free(st->value);
 }
 
+int collateBig5(void*, int aBytes, const void* a, int bBytes, const void* b) {
+    return big5::compareUtf8(static_cast<const char*>(a), aBytes, static_cast<const char*>(b),
+                             bBytes);
+}
+
 void registerFunctions(sqlite3* db) {
+    // The order of the text columns the tables declare with it (names, addresses, notes).
+    sqlite3_create_collation_v2(db, "BIG5", SQLITE_UTF8, nullptr, collateBig5, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db, "zelvar_char", 2, flags, nullptr, fnChar, nullptr, nullptr);
     sqlite3_create_function(db, "zelvar_big5len", 1, flags, nullptr, fnBig5Len, nullptr, nullptr);

@@ -146,9 +146,10 @@ class Handle {
                             long long, long long);
 };
 
-// Registers the layer's SQL functions (zelvar_char, zelvar_big5len, zelvar_single) on a handle
-// opened outside the layer (the raw side of the benchmarks, tools). zelvar_big5len is there for
-// files not yet upgraded, whose tables still call it in their length checks.
+// Registers the layer's SQL functions (zelvar_char, zelvar_big5len, zelvar_single) and the BIG5
+// collation of the name columns on a handle opened outside the layer (the raw side of the
+// benchmarks, tools). zelvar_big5len is there for files not yet upgraded, whose tables still call
+// it in their length checks.
 void registerSqlFunctions(sqlite3* db);
 
 // Big5 helpers shared with the SQL functions.

@@ -505,18 +505,18 @@ void passScalarSubqueries(Toks& t) {
             continue;
         if (!topLevel(t, sel, listEnd, [](const Tok& k) { return isOp(k, ","); }).empty()) continue;
         const bool grouped = !top("GROUP").empty();
+        // An aggregate anywhere in the list (COALESCE(SUM(x), 0), SUM(a) - SUM(b)) makes one row;
+        // wrapping it would nest it in zelvar_single, which SQLite refuses. An aggregate of a
+        // nested subquery is that subquery's own.
         bool aggregate = false;
-        {
-            int depth = 0;
-            for (int j = listStart; j < listEnd; ++j) {
-                if (isOp(t[j], "("))
-                    ++depth;
-                else if (isOp(t[j], ")"))
-                    --depth;
-                else if (depth == 0 && isAggregateName(t[j])) {
-                    const int o = nextSig(t, j);
-                    if (o >= 0 && isOp(t[o], "(")) aggregate = true;
-                }
+        for (int j = listStart; j < listEnd; ++j) {
+            if (isOp(t[j], "(")) {
+                const int s = nextSig(t, j);
+                if (s >= 0 && isWord(t[s], "SELECT")) j = matching(t, j);
+                if (j < 0) break;
+            } else if (isAggregateName(t[j])) {
+                const int o = nextSig(t, j);
+                if (o >= 0 && isOp(t[o], "(")) aggregate = true;
             }
         }
         if (aggregate && !grouped) continue;

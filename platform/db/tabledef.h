@@ -15,6 +15,9 @@ struct FieldDef {
     TFieldType type = ftUnknown;
     int size = 0;  // alpha: bytes of Big5; memo: bytes kept in the record (informational)
     bool required = false;
+    // Text ordered and compared by its Big5 bytes (names, addresses, notes), in every ORDER BY,
+    // range and index of the column; codes and numbers keep the plain order.
+    bool big5Order = false;
 
     FieldDef() = default;
     FieldDef(QString n, TFieldType t, int s = 0, bool req = false)
@@ -45,5 +48,8 @@ struct TableDef {
     QList<QVariantList> seedRows;
 
     const FieldDef* findField(const QString& fieldName) const;  // case-insensitive
+    // Declares the named text fields as ordered in Big5 (see FieldDef::big5Order); after the
+    // indexes, none of which may hold them.
+    void orderInBig5(const QStringList& fieldNames);
     const IndexDef* primaryIndex() const;
 };

@@ -3,7 +3,12 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace big5 {
@@ -116,6 +121,66 @@ QString cut(const QString& text, int maxBytes) {
         i += len;
     }
     return text.left(i);
+}
+
+namespace {
+
+// The CP950 code of a code point as one number that orders as its bytes do: ASCII and "?" (no
+// CP950 form) below 0x80, two-byte codes from 0x8140 up. Each code point of the basic plane is
+// encoded once and remembered: sorting calls this for every character of every comparison.
+unsigned sortKey(char32_t cp) {
+    if (cp < 0x80) return cp;
+    if (cp > 0xFFFF) return '?';
+    static std::array<std::atomic<std::uint16_t>, 0x10000> memo{};
+    std::uint16_t k = memo[cp].load(std::memory_order_relaxed);
+    if (k == 0) {
+        const QByteArray b = encode(QString(QChar(static_cast<char16_t>(cp))));
+        k = b.size() == 2 ? static_cast<std::uint16_t>((static_cast<unsigned char>(b[0]) << 8) |
+                                                       static_cast<unsigned char>(b[1]))
+                          : static_cast<std::uint16_t>(b.isEmpty() ? '?' : b[0]);
+        memo[cp].store(k, std::memory_order_relaxed);
+    }
+    return k;
+}
+
+// The code point at p (advanced past it); a malformed byte stands for itself.
+char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end) {
+    const unsigned char c = *p++;
+    if (c < 0x80) return c;
+    const int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    char32_t cp = c & (0x3F >> more);
+    for (int i = 0; i < more && p < end && (*p & 0xC0) == 0x80; ++i) cp = (cp << 6) | (*p++ & 0x3F);
+    return cp;
+}
+
+}  // namespace
+
+int compareUtf8(const char* a, int aBytes, const char* b, int bBytes) {
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    const int common = std::min(aBytes, bBytes);
+    int i = 0;
+    while (i < common && pa[i] == pb[i]) ++i;
+    if (i == common) return aBytes == bBytes ? 0 : aBytes < bBytes ? -1 : 1;  // a prefix
+    const int binary = int(pa[i]) - int(pb[i]);
+    // Equal bytes are equal characters: start at the character where they part.
+    while (i > 0 && (pa[i] & 0xC0) == 0x80) --i;
+    const unsigned char *ea = pa + aBytes, *eb = pb + bBytes;
+    pa += i;
+    pb += i;
+    while (pa < ea && pb < eb) {
+        const unsigned ka = sortKey(nextCodePoint(pa, ea));
+        const unsigned kb = sortKey(nextCodePoint(pb, eb));
+        if (ka != kb) return ka < kb ? -1 : 1;
+    }
+    if (pa < ea || pb < eb) return pa < ea ? 1 : -1;
+    return binary < 0 ? -1 : 1;
+}
+
+int compare(const QString& a, const QString& b) {
+    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+    return compareUtf8(ua.constData(), static_cast<int>(ua.size()), ub.constData(),
+                       static_cast<int>(ub.size()));
 }
 
 QByteArray encodeCrLf(const QString& text) {

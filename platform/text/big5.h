@@ -18,6 +18,13 @@ int byteLength(const QString& text);
 // The longest prefix of the text that fits in maxBytes CP950 bytes, never cutting a character.
 QString cut(const QString& text, int maxBytes);
 
+// The order of two UTF-8 texts by their CP950 bytes, as a shop's lists have always been sorted
+// (for the common characters, by stroke count): negative, zero or positive. Texts whose CP950
+// bytes are equal (characters CP950 cannot hold) fall back to their UTF-8 bytes, so only equal
+// texts compare equal.
+int compareUtf8(const char* a, int aBytes, const char* b, int bBytes);
+int compare(const QString& a, const QString& b);
+
 // Text with "\n" line ends (or "\r\n") written as CR LF in CP950.
 QByteArray encodeCrLf(const QString& text);
 

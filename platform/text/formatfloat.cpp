@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -220,6 +221,12 @@ QString FloatToStr(double value) {
     QString s = QString::fromLatin1(buf);
     if (s == "-0") s = "0";
     return s;
+}
+
+double FormatFloatLimit(const QString& mask) {
+    // %.15g keeps 15 significant digits; the mask's decimals take their share of them.
+    const int decimals = mask.isEmpty() ? 0 : analyse(splitSections(mask).at(0)).fracDigits;
+    return std::pow(10.0, std::max(1, 15 - decimals));
 }
 
 QString FormatFloat(const QString& mask, double value) {

@@ -45,7 +45,8 @@ std::vector<MovementKind> makeKinds() {
              "H.GOODSID", "L.QTY", "L.DECBACKNO", "L.DECBACKDATE", true, 1),
         kind("拆解入庫", "DECIN", "DECINS", "H.DECINNO = L.DECINNO", "1 = 1", "L.STOREID",
              "L.GOODSID", "L.QTY", "H.DECINNO", "H.DECINDATE", true, 1),
-        kind("零售", "RETAILS", "RETAILSS", "H.SALENO = L.SALENO", "1 = 1", "H.STOREID",
+        // Only a completed slip (its sale date stamped) has taken its stock.
+        kind("零售", "RETAILS", "RETAILSS", "H.SALENO = L.SALENO", "H.SALEDATE <> ''", "H.STOREID",
              "L.GOODSID", "L.QTY", "H.SALENO", "H.SALEDATE", false, -1),
         kind("調撥", "MOVEA", "MOVES", "H.MOVENO = L.MOVENO", "H.FINISH = 'Y'", "H.TARGET",
              "L.GOODSID", "L.QTY", "H.MOVENO", "H.MOVEDATE", true, 1),

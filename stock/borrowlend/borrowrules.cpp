@@ -164,6 +164,7 @@ TBorrowRules::TBorrowRules(const CoreContext& ctx)
                             QStringLiteral("BORROWNO"), QStringLiteral("BORROWDATE"),
                             QStringLiteral("借入單(&B)")};
           n.finishQuestion = QStringLiteral("是否確定完成？");
+          n.failedWriteText = QStringLiteral("資料寫入失敗，系統將自動還原！");
           n.yesNoQuestions = true;
           return n;
       }()) {}
@@ -301,6 +302,7 @@ TBorrowrRules::TBorrowrRules(const CoreContext& ctx)
                             QStringLiteral("BORROWRNO"), QStringLiteral("BORROWRDATE"),
                             QStringLiteral("還出單(&R)")};
           n.finishQuestion = QStringLiteral("是否確定完成？");
+          n.failedWriteText = QStringLiteral("資料寫入失敗，系統將自動還原！");
           n.yesNoQuestions = true;
           return n;
       }()) {

@@ -228,7 +228,7 @@ QString ReturnQuerySql(bool lend, const QString& no, const QString& from, const 
     const QString l = h + QLatin1Char('S');
     const QString noField = h + QStringLiteral("NO");
     QString sql = QStringLiteral(
-                      "SELECT H.%3DATE AS %3DATE, H.%4 AS %4, H.RETURNDATE, H.CUSFACNO, C.CORP, "
+                      "SELECT H.%3DATE AS %3DATE, H.%4 AS %4, H.RETURNDATE, H.CUSFACNO, C.NAMEA, "
                       "L.GOODSNO, L.GOODSNAME, L.QTY, L.QTY - L.RETURNQTY AS RETURNED, "
                       "L.RETURNQTY FROM %1 H JOIN %2 L ON L.%4 = H.%4 LEFT JOIN CUSFAC C ON "
                       "C.CUSFACID = H.CUSFACID WHERE H.FINISH = 'Y'")

@@ -58,7 +58,7 @@ TQBORROWFORM::TQBORROWFORM(bool lend, QWidget* parent) : TForm(parent), lend_(le
         {h + QStringLiteral("NO"), lend ? QStringLiteral("借出單號") : QStringLiteral("借入單號")},
         {QStringLiteral("RETURNDATE"), QStringLiteral("應還貨日")},
         {QStringLiteral("CUSFACNO"), QStringLiteral("廠商編號")},
-        {QStringLiteral("CORP"), QStringLiteral("廠商名稱")},
+        {QStringLiteral("NAMEA"), QStringLiteral("廠商名稱")},
         {QStringLiteral("GOODSNO"), QStringLiteral("產品編號")},
         {QStringLiteral("GOODSNAME"), QStringLiteral("產品名稱")},
         {QStringLiteral("QTY"), QStringLiteral("借出數量")},

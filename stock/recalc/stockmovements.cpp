@@ -55,9 +55,10 @@ std::vector<TQtySource> MakeQtySources() {
             "FROM DECIN H JOIN DECINS L ON H.DECINNO = L.DECINNO WHERE H.FINISH = 'Y'",
             "L.STOREID",
             "L.GOODSID", "L.QTY", "H.DECINNO", "H.DECINDATE"),
+        // Only a completed slip (its sale date stamped) has taken its stock.
         src("門市零售(－庫存)", -1, false, {"RETAILS", "RETAILSS"},
-            "FROM RETAILS H JOIN RETAILSS L ON H.SALENO = L.SALENO WHERE 1 = 1", "H.STOREID",
-            "L.GOODSID", "L.QTY", "H.SALENO", "H.SALEDATE"),
+            "FROM RETAILS H JOIN RETAILSS L ON H.SALENO = L.SALENO WHERE H.SALEDATE <> ''",
+            "H.STOREID", "L.GOODSID", "L.QTY", "H.SALENO", "H.SALEDATE"),
         src("調撥單【目的倉】(＋庫存)", 1, false, {"MOVEA", "MOVES"},
             "FROM MOVEA H JOIN MOVES L ON H.MOVENO = L.MOVENO WHERE H.FINISH = 'Y'", "H.TARGET",
             "L.GOODSID", "L.QTY", "H.MOVENO", "H.MOVEDATE"),

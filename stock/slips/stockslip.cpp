@@ -155,6 +155,13 @@ void TStockSlipRules::DeleteSlip() {
     Table1.Delete();
 }
 
+void TStockSlipRules::WriteFailed(const EDatabaseError& error) {
+    // Another workstation's write is told as such: waiting is the remedy, not a retyping.
+    if (!HeaderEditing() || names_.failedWriteText.isEmpty() || error.Code() == dbeLocked) return;
+    ctx_.refuse(names_.failedWriteText);
+    Abort();
+}
+
 // --- finishing
 
 void TStockSlipRules::bbtnFinishClick() {

@@ -31,6 +31,8 @@ struct TStockSlipNames {
     QString finishQuestion = QStringLiteral("確定完成？");
     QString restoreQuestion = QStringLiteral("確定還原？");
     bool yesNoQuestions = false;  // Yes/No with No preselected instead of OK/Cancel
+    // Told instead of the database's own error when a write fails (empty: the error shows).
+    QString failedWriteText;
     QString newFinishValue = QStringLiteral("N");  // empty: a new header leaves the field empty
 };
 
@@ -115,6 +117,9 @@ class TStockSlipRules : public HeaderLinesDocument {
     void DeleteChecks() override;
     void DeleteWritten(const TDocSnapshot& deleted) override { AfterDeleteWrite(deleted); }
     void Deleted() override { stateChanged(); }
+    // A failed save tells the kind's own text in place of the error, which then ends quietly;
+    // another workstation's write is told as such.
+    void WriteFailed(const EDatabaseError& error) override;
 
     void Table2NewRecord();
     void Table2BeforeEdit(bool inserting);

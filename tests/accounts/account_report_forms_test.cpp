@@ -3,6 +3,9 @@
 // export byte by byte.
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
+#include <QLayout>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include "accounts/accountreportforms.h"
@@ -67,6 +70,15 @@ TEST_F(AccountReportFormsTest, ReceivableQueryFillsEachTabAndPreviewsTheChosenRe
     book();
     TINMONEYFORM form;
     form.QueryClick();
+    for (int i = 0; i < form.Tabs->count(); ++i) {  // a disabled "全選" above each grid
+        QWidget* page = form.Tabs->widget(i);
+        const auto boxes = page->findChildren<QCheckBox*>();
+        ASSERT_EQ(boxes.size(), 1) << i;
+        EXPECT_EQ(boxes[0]->text(), "全選");
+        EXPECT_FALSE(boxes[0]->isEnabled());
+        EXPECT_LT(page->layout()->indexOf(boxes[0]),
+                  page->layout()->indexOf(form.Grids[size_t(i)]));
+    }
     EXPECT_EQ(form.Grids[0]->rowCount(), 3);  // R1, S2 and the partly open S1 on 現金
     EXPECT_EQ(form.Grids[0]->item(0, 1)->text(), "R1");
     EXPECT_EQ(form.Grids[0]->item(0, 7)->text(), "-50");

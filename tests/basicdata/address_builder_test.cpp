@@ -114,20 +114,21 @@ class AddressFixture : public PartnerFixture {
 TEST_F(AddressFixture, LowerListsFollowTheCityThenNarrowToTheDistrict) {
     ASSERT_TRUE(TzdAddress::Ensure());
     TzdAddress& m = *zdAddress;
-    // Cities by name: 台北市 first; its districts by name; the lower lists show the whole city.
+    // Cities by name: 台北市 first; its districts by name in Big5 (stroke) order; the lower lists
+    // show the whole city.
     EXPECT_EQ(m.ADDRESS1.FieldByName("TheName")->AsString(), "台北市");
-    EXPECT_EQ(names(m.ADDRESS2), (QStringList{"中山區", "大同區"}));
+    EXPECT_EQ(names(m.ADDRESS2), (QStringList{"大同區", "中山區"}));
     EXPECT_EQ(m.LowerLink(), TzdAddress::LinkedToCity);
     EXPECT_EQ(names(m.ADDRESS3), (QStringList{"建泰里", "正守里"}));
 
     // Moving in the district list narrows the lower lists to it; the code compares exactly.
-    ASSERT_TRUE(m.ADDRESS2.Locate("ID2", QVariant("B")));
-    EXPECT_EQ(m.LowerLink(), TzdAddress::LinkedToDistrict);
-    EXPECT_EQ(names(m.ADDRESS3), QStringList{"建泰里"});
-    EXPECT_EQ(names(m.ADDRESS4), QStringList{"重慶北路"});
     ASSERT_TRUE(m.ADDRESS2.Locate("ID2", QVariant("b")));
+    EXPECT_EQ(m.LowerLink(), TzdAddress::LinkedToDistrict);
     EXPECT_EQ(names(m.ADDRESS3), QStringList{"正守里"});
     EXPECT_EQ(names(m.ADDRESS4), (QStringList{"中山北路", "林森北路"}));
+    ASSERT_TRUE(m.ADDRESS2.Locate("ID2", QVariant("B")));
+    EXPECT_EQ(names(m.ADDRESS3), QStringList{"建泰里"});
+    EXPECT_EQ(names(m.ADDRESS4), QStringList{"重慶北路"});
 
     // Another city: the lower lists go back to every name of that city, the districts follow.
     m.ADDRESS1.Last();
@@ -141,7 +142,7 @@ TEST_F(AddressFixture, LowerListsFollowTheCityThenNarrowToTheDistrict) {
     EXPECT_EQ(names(m.ADDRESS3), (QStringList{"建泰里", "正守里"}));
     m.ADDRESS2.Last();
     EXPECT_EQ(m.LowerLink(), TzdAddress::LinkedToDistrict);
-    EXPECT_EQ(names(m.ADDRESS3), QStringList{"建泰里"});
+    EXPECT_EQ(names(m.ADDRESS3), QStringList{"正守里"});
 }
 
 TEST_F(AddressFixture, MissingPostalTablesTellTheUserToUpdate) {

@@ -526,6 +526,21 @@ TYPED_TEST(DocumentKinds, AnImpossibleDateIsRefused) {
     EXPECT_THROW(this->header().Post(), EAbort);
     EXPECT_EQ(this->boxes_->Texts(), QStringList{"114/02/30是無效的民國日期"});
     EXPECT_TRUE(this->rules_->HeaderEditing());
+    // Year 000 and a blank date are no document dates either.
+    EXPECT_THROW(date->SetText("000/01/05"), EFieldValueError);
+    struct Case {
+        const char* stored;
+        const char* message;
+    };
+    for (const Case c : {Case{"000/01/05", "000/01/05是無效的民國日期"},
+                         Case{"", "日期碼數不夠 ,請檢查輸入資料!"}}) {
+        SCOPED_TRACE(c.stored);
+        this->header().SetFieldValue(TypeParam::kDate, QString::fromUtf8(c.stored));
+        this->boxes_->Clear();
+        EXPECT_THROW(this->header().Post(), EAbort);
+        EXPECT_EQ(this->boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(this->rules_->HeaderEditing());
+    }
     this->header().Cancel();
     EXPECT_EQ(this->everything(), before);
 }

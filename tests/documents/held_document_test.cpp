@@ -3,6 +3,7 @@
 // with nothing written; a stored document keeps its number.
 #include <gtest/gtest.h>
 
+#include "core/messageboxprompts.h"
 #include "documents/headerlinesdocument.h"
 #include "platform/db/abort.h"
 #include "platform/ui/scriptedmessageboxes.h"
@@ -15,6 +16,7 @@ class HeldDocument : public StartFixture {
     void SetUp() override {
         StartFixture::SetUp();
         ctx_.database = db_.get();
+        ctx_.prompts = MessageBoxPrompts::Instance();
         ctx_.today = [] { return QDate(2025, 11, 5); };
         tables_.headerTable = QStringLiteral("ORDERA");
         tables_.noField = QStringLiteral("ORDERNO");

@@ -263,9 +263,26 @@ TEST_F(ArchiveTest, VolumesSplitAtTheChosenSizeAndRestore) {
         EXPECT_LE(readAll(path(v)).size(), 40000 + 16384 + 100);
     }
     EXPECT_FALSE(QFileInfo::exists(path("v.005")));
+    asked.clear();
     ASSERT_TRUE(c.Restore(path("v.bck"), path("back")));
     EXPECT_EQ(readAll(path("back/big")), noise);
     EXPECT_EQ(readAll(path("back/small")), "after the big one");
+    EXPECT_EQ(asked, QList<int>({2, 3, 4}));  // every following volume, though all are there
+
+    // A handler refusing a volume that is there ends the restore there, without an error.
+    {
+        TQvBackupFile r;
+        ErrorLog errors;
+        errors.attach(r);
+        QList<int> offered;
+        r.OnNeedDisk = [&](TQvBackupFile*, std::uint16_t disk, bool& cont) {
+            offered << disk;
+            cont = disk < 3;
+        };
+        EXPECT_FALSE(r.Restore(path("v.bck"), path("refused")));
+        EXPECT_EQ(offered, QList<int>({2, 3}));
+        EXPECT_TRUE(errors.codes.isEmpty());
+    }
 
     // A missing volume with nobody to ask fails the restore, with the error box.
     QFile::remove(path("v.003"));

@@ -51,6 +51,7 @@ TEST_F(PurchaseOrder, LinesStoreTheSmallUnitAndWarnOfZeroes) {
         {11, 3, 5, 0, 5, 0, "警告!單價為0"},
         {11, 3, 0, 4, 0, 4, "警告!數量為0"},
         {11, 3, 0, 0, 0, 0, "警告!數量及單價為0"},
+        {10, 2, 1, 1.1234567, 12, 1.1234567 / 12, nullptr},  // kept unrounded
     };
     newOrder();
     for (const Case& c : cases) {
@@ -64,10 +65,12 @@ TEST_F(PurchaseOrder, LinesStoreTheSmallUnitAndWarnOfZeroes) {
                   c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList{});
     }
     saveFinished();  // the warnings stop nothing
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM BUYS").toInt(), 7);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM BUYS").toInt(), 8);
     EXPECT_DOUBLE_EQ(scalar("SELECT QTYWAIT FROM BUYS WHERE SUBNO = '0'").toDouble(), 120);
     // The lines' sum, unrounded, and the total by the money rule.
-    EXPECT_DOUBLE_EQ(header().FieldValue("MONEYA").toDouble(), 2400 + 1200 + 72 + 72 + 0 + 0 + 0);
+    EXPECT_DOUBLE_EQ(header().FieldValue("MONEYA").toDouble(),
+                     2400 + 1200 + 72 + 72 + 0 + 0 + 0 + 1.1234567);
+    EXPECT_DOUBLE_EQ(scalar("SELECT PRICEU FROM BUYS WHERE SUBNO = '7'").toDouble(), 1.1234567);
 }
 
 // The wholesale price is per middle unit: a box holds UNIT12 of them, a piece is 1/UNIT23 of one;

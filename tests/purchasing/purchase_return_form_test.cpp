@@ -104,7 +104,7 @@ TEST_F(PurchaseReturnForm, RestoreButtonFinishesAnUnfinishedReturnMetWhileBrowsi
     boxes_->Clear();
     boxes_->Answer(IDYES);
     form_->bbtnInBFinish->click();
-    EXPECT_EQ(boxes_->Texts(), QStringList{"是否確定完成？"});
+    EXPECT_EQ(boxes_->Texts(), QStringList{"確定完成？"});
     EXPECT_EQ(form_->Table1().State(), dsBrowse);
     EXPECT_EQ(scalar("SELECT FINISH FROM INDATAB").toString(), "Y");
     EXPECT_EQ(stockQty(11), 46);

@@ -247,3 +247,26 @@ TEST_F(PurchaseReturn, DeleteAsksForTheHeaderAndEveryLine) {
 }
 
 }  // namespace
+
+// The return's own texts: its finish question, and a failed write's message with its second
+// line; the failed save leaves the return as typed and nothing stored.
+TEST_F(PurchaseReturn, FinishQuestionAndFailedWriteUseTheReturnsTexts) {
+    seedReceiving(kReceiving, {{11, 10, 12, 0}});
+    const QString before = snapshot();
+    db_->Execute(
+        "CREATE TRIGGER REFUSES BEFORE UPDATE ON STOCK BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    copiedReturn(kReceiving);
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    EXPECT_THROW(header().Post(), EDatabaseError);
+    ASSERT_GE(boxes_->Texts().size(), 2);
+    EXPECT_EQ(boxes_->Texts().first(), "確定完成？");
+    EXPECT_EQ(boxes_->Texts().last(), "資料寫入失敗，系統將自動還原！\r\n請先完成其它表單交易動作");
+    EXPECT_EQ(header().State(), dsInsert);
+    EXPECT_EQ(snapshot(), before);
+    db_->Execute("DROP TRIGGER REFUSES");
+    boxes_->Clear();
+    saveFinished();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"確定完成？"});
+    EXPECT_EQ(stockQty(11), 40);
+}

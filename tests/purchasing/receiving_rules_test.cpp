@@ -101,6 +101,29 @@ TEST_F(Receiving, FinishRaisesStockCostVendorTotalsAndWritesHistory) {
     EXPECT_EQ(boxes_->Texts().last(), "是否確定完成？");
 }
 
+// The price memory holds the price of the latest line saved: an older receiving saved again
+// without touching a line leaves it; a line changed in that save writes it.
+TEST_F(Receiving, OnlyLinesSavedInThisEditWriteThePriceMemory) {
+    const QString older = finishedReceiving(11, 10, 8);
+    finishedReceiving(11, 5, 9);
+    auto remembered = [this] {
+        return scalar("SELECT INPRICE FROM HISTORY WHERE CUSFACID = 100 AND GOODSID = 11")
+            .toDouble();
+    };
+    ASSERT_EQ(remembered(), 9);
+    ASSERT_TRUE(header().Locate("INNO", older));
+    restore();
+    saveFinished();
+    EXPECT_EQ(remembered(), 9);
+    restore();
+    lines().First();
+    lines().Edit();
+    lines().SetFieldValue("PRICEU", 7);
+    lines().Post();
+    saveFinished();
+    EXPECT_EQ(remembered(), 7);
+}
+
 // Saving the header (the navigator's 確定) with a line still being entered saves that line first:
 // it is finished with the rest, not dropped when the lines are read again. An untouched new line
 // is dropped.

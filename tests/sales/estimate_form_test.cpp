@@ -7,6 +7,7 @@
 #include "core/sharedroutines.h"
 #include "platform/db/database.h"
 #include "platform/ui/formregistry.h"
+#include "printedpages.h"
 #include "sales/aprform.h"
 #include "sales/outdataform.h"
 #include "sales/quoteform.h"
@@ -120,6 +121,29 @@ TEST_F(EstimateForm, GoodsAreClickedInByCategoryAndKeptInFiles) {
     TAPRForm* again = open({});
     EXPECT_EQ(asked_, 0);
     EXPECT_EQ(again->sgType->rowCount(), 1);
+}
+
+// "報表列印" prints the sheet as shown: the heads, one row a goods and the total in the price
+// column under the current kind's name.
+TEST_F(EstimateForm, ThePrintShowsTheSheetWithItsTotal) {
+    TAPRForm* f = open({{"五金"}});
+    EXPECT_TRUE(f->btnPrint->isEnabled());
+    f->CategoryClicked(0);
+    const int g11 = f->sgGoods->item(0, 1)->text() == "螺絲" ? 0 : 1;
+    for (int i = 0; i < 2; ++i) f->GoodsDblClick(g11, 1);
+    f->rgKind->setCurrentIndex(1);
+    f->edtValid->setText("114/12/31");
+    std::vector<PrintedPage> pages;
+    TAPRForm::PreviewHook = [&](ReportDocument& d) { pages = Pages(d, LineBands::AlsoDetail); };
+    f->btnPrint->click();
+    TAPRForm::PreviewHook = nullptr;
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].lines, 2);  // the goods row and the total row
+    const QStringList& t = pages[0].texts;
+    for (const char* expected : {"估價單", "有效日期：114/12/31", "產品編號", "產品名稱", "數量",
+                                 "會員價", "G11", "螺絲", "2", "會員價合計：18"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                             << t.join('|').toStdString();
 }
 
 TEST_F(EstimateForm, TheEstimateIsHandedOverToAQuotationAndASalesSlip) {

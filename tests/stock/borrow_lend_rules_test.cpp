@@ -3,6 +3,8 @@
 // lines already handed over, and the return queries.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "borrowfixture.h"
 #include "core/stockupdates.h"
 #include "platform/db/abort.h"
@@ -165,6 +167,47 @@ TEST_F(ReturnOutRules, AnUnknownBorrowNumberCopiesNothing) {
     EXPECT_FALSE(rules_->HeaderEditing());
 }
 
+// A refused header write of a borrow-in or return-out slip tells the slip's own text, not the
+// database's error; nothing is stored and the slip stays as typed for another save.
+template <class Rules>
+class SlipWriteFailure : public BorrowFixture<Rules> {
+  protected:
+    void expectFailedWriteIsTold(const char* table, const std::function<void()>& type) {
+        const QString t = QString::fromUtf8(table);
+        this->db_->Execute(QStringLiteral("CREATE TRIGGER REFUSES BEFORE INSERT ON %1 BEGIN "
+                                          "SELECT RAISE(ABORT, 'disk full'); END")
+                               .arg(t));
+        this->header().Append();
+        type();
+        this->boxes_->Clear();
+        this->boxes_->Answer(IDYES);
+        EXPECT_THROW(this->header().Post(), EAbort);
+        EXPECT_EQ(this->boxes_->Texts().last(), "資料寫入失敗，系統將自動還原！");
+        EXPECT_FALSE(this->boxes_->Texts().join('|').contains("disk full"));
+        EXPECT_EQ(this->header().State(), dsInsert);
+        EXPECT_FALSE(this->db_->InTransaction());
+        EXPECT_EQ(this->count(t), 0);
+        this->db_->Execute("DROP TRIGGER REFUSES");
+        this->boxes_->Answer(IDYES);
+        this->header().Post();
+        EXPECT_EQ(this->count(t), 1);
+    }
+};
+
+using BorrowWriteFailure = SlipWriteFailure<TBorrowRules>;
+TEST_F(BorrowWriteFailure, IsToldInTheSlipsWords) {
+    expectFailedWriteIsTold("BORROW", [this] {
+        header().SetFieldValue("CUSFACNO", "F001");
+        addTyped("G11", 2);
+    });
+}
+
+using ReturnOutWriteFailure = SlipWriteFailure<TBorrowrRules>;
+TEST_F(ReturnOutWriteFailure, IsToldInTheSlipsWords) {
+    storedSlip("BORROW", "B1", {{11, 5, 5}});
+    expectFailedWriteIsTold("BORROWR", [this] { rules_->CopyInBorrow("B1"); });
+}
+
 using LendRules = BorrowFixture<TLendRules>;
 
 TEST_F(LendRules, GoodsWithoutStockInTheWarehouseAreRefused) {
@@ -269,19 +312,21 @@ TEST_F(ReturnInRules, TheReturnQueryListsWhatIsStillOutOfFinishedSlips) {
     storedSlip("BORROW", "B1", {{11, 5, 2}, {10, 3, 0}});
     storedSlip("BORROW", "B2", {{11, 1, 1}});
     exec("UPDATE BORROW SET FINISH = 'N' WHERE BORROWNO = 'B2'");
+    exec("UPDATE CUSFAC SET NAMEA = '大同' WHERE CUSFACID = 100");  // the name shown, not CORP
     auto rowsOf = [&](bool onlyOpen, const QString& no) {
         BoundParams p;
         auto q = OpenBound(*db_, ReturnQuerySql(false, no, "   /  /  ", "", onlyOpen, p), p);
         QStringList out;
         for (q->First(); !q->Eof(); q->Next())
-            out << q->FieldByName("GOODSNO")->AsString() + ":" +
+            out << q->FieldByName("NAMEA")->AsString() + " " +
+                       q->FieldByName("GOODSNO")->AsString() + ":" +
                        q->FieldByName("RETURNED")->AsString() + "/" +
                        q->FieldByName("RETURNQTY")->AsString();
         return out;
     };
-    EXPECT_EQ(rowsOf(true, "B1"), QStringList{"G11:3/2"});
-    EXPECT_EQ(rowsOf(false, "B1"), (QStringList{"G11:3/2", "G10:3/0"}));
-    EXPECT_EQ(rowsOf(true, ""), QStringList{"G11:3/2"});  // B2 is not finished
+    EXPECT_EQ(rowsOf(true, "B1"), QStringList{"大同 G11:3/2"});
+    EXPECT_EQ(rowsOf(false, "B1"), (QStringList{"大同 G11:3/2", "大同 G10:3/0"}));
+    EXPECT_EQ(rowsOf(true, ""), QStringList{"大同 G11:3/2"});  // B2 is not finished
 }
 
 }  // namespace

@@ -61,12 +61,8 @@ TEST_F(RecalcRules, StockIsTheOpeningQuantityPlusEveryFinishedMovement) {
 // Retail sales and dismantling rows count once their tables are there: the retail sale from its
 // header's warehouse, a dismantling issue or return only once dated.
 TEST_F(RecalcRules, RetailCountsWhenItsTablesExistAndDismantlingOnceApplied) {
-    exec("CREATE TABLE RETAILS (SALENO CHAR(10), SALEDATE CHAR(10), STOREID FLOAT)");
-    exec(
-        "CREATE TABLE RETAILSS (SALENO CHAR(10), GOODSID FLOAT, QTY FLOAT, PRICE FLOAT, "
-        "GOODSCOST FLOAT)");
-    exec("INSERT INTO RETAILS VALUES ('P1', '114/01/05', 2)");
-    exec("INSERT INTO RETAILSS VALUES ('P1', 1, 2, 30, 0)");
+    exec("INSERT INTO RETAILS (SALENO, SALEDATE, STOREID) VALUES ('P1', '114/01/05', 2)");
+    exec("INSERT INTO RETAILSS (SALENO, GOODSID, QTY, PRICE, GOODSCOST) VALUES ('P1', 1, 2, 30, 0)");
     exec("INSERT INTO DECOMP (DECOMPNO, DECOMPDATE, GOODSID) VALUES ('D1', '114/01/05', 1)");
     // Only rows applied by their button (FINISH 'Y') moved stock.
     exec(

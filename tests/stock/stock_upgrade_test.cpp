@@ -1,7 +1,6 @@
 // A database of the program before the stock slips' headers existed is brought forward: the
 // transfer and other goods in and out headers and the new indexes are made, every row is kept.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "platform/db/schemaregistry.h"
 #include "startfixture.h"
@@ -12,23 +11,12 @@ using StockUpgrade = StartFixture;
 
 TEST_F(StockUpgrade, AnOlderDatabaseGainsTheSlipHeadersAndKeepsItsRows) {
     // The older database, as another program left it.
-    db_.reset();
-    TDatabase::ReleaseAll();
-    sqlite3* older = nullptr;
-    ASSERT_EQ(
-        sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(), &older),
-        SQLITE_OK);
-    for (const char* sql :
-         {"DROP TABLE MOVEA", "DROP TABLE GOODSIO",
-          "DROP INDEX IF EXISTS \"ADJUST$ADJUST_RECOUNTNO\"",
-          "DROP INDEX IF EXISTS \"PHRASE02$PHRASE02_REMARK\"",
-          "DELETE FROM zelvar_fields WHERE tbl IN ('MOVEA', 'GOODSIO')",
-          "DELETE FROM zelvar_indexes WHERE tbl IN ('MOVEA', 'GOODSIO') OR name IN "
-          "('ADJUST_RECOUNTNO', 'PHRASE02_REMARK')"})
-        EXPECT_EQ(sqlite3_exec(older, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-    sqlite3_close(older);
-    db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
-    db_->Open();
+    runAsAnotherProgram({"DROP TABLE MOVEA", "DROP TABLE GOODSIO",
+                         "DROP INDEX IF EXISTS \"ADJUST$ADJUST_RECOUNTNO\"",
+                         "DROP INDEX IF EXISTS \"PHRASE02$PHRASE02_REMARK\"",
+                         "DELETE FROM zelvar_fields WHERE tbl IN ('MOVEA', 'GOODSIO')",
+                         "DELETE FROM zelvar_indexes WHERE tbl IN ('MOVEA', 'GOODSIO') OR name IN "
+                         "('ADJUST_RECOUNTNO', 'PHRASE02_REMARK')"});
     ASSERT_EQ(
         scalar("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%ADJUST_RECOUNTNO'").toInt(),
         0);

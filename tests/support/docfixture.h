@@ -21,7 +21,7 @@ class DocFixture : public StartFixture {
         ctx_.database = db_.get();
         ctx_.today = [] { return QDate(2025, 11, 5); };
         ctx_.showMsg = [this](const QString& text, const QString&, int) { coreMessages_ << text; };
-        ctx_.prompts = MessageBoxPrompts::Instance();
+        ctx_.prompts = MessageBoxPrompts::Instance();  // as the program installs them
         boxes_ = std::make_unique<ScriptedMessageBoxes>();
         rules_ = std::make_unique<Rules>(ctx_);
         rules_->Open(LoginUserID, LoginCompID);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QStringList>
@@ -104,6 +105,21 @@ class StartFixture : public ::testing::Test {
                 rows(
                     QStringLiteral("SELECT * FROM %1 ORDER BY SQNO").arg(QString::fromUtf8(table)));
         return all;
+    }
+
+    // Runs statements on the database file as another program (an older one) would, with the
+    // layer's connections closed; db_ is opened again afterwards.
+    void runAsAnotherProgram(std::initializer_list<const char*> statements) {
+        db_.reset();
+        TDatabase::ReleaseAll();
+        const QByteArray file = (folder() + "/" + TDatabase::DatabaseFileName()).toUtf8();
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.constData(), &other), SQLITE_OK);
+        for (const char* sql : statements)
+            EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(other);
+        db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+        db_->Open();
     }
 
     // Runs action with its at-th write failing; false when it wrote fewer and so succeeded.

@@ -1,6 +1,9 @@
 // Fields: names ignoring case, conversions, NULL numbers, Big5 sizes and cutting, rounding of
 // integer fields, formats, required and read-only fields, field events, calculated and lookup
 // fields, and the declared types read back from our catalog.
+#include <cmath>
+#include <limits>
+
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/datasource.h"
@@ -139,6 +142,43 @@ TEST_F(Fields, IntegerFieldsRoundHalfToEven) {
     EXPECT_THROW(t.FieldByName("N")->SetAsInteger(40000), EDatabaseError);
     EXPECT_THROW(t.FieldByName("L")->SetAsString("abc"), EDatabaseError);
     t.Post();
+}
+
+// "inf" and "nan" read as numbers by the parser; kept, an adjustment makes a stock infinite.
+// A number too large for the field's format is refused by its name, and the row keeps its value.
+TEST_F(Fields, NonFiniteAndOversizedNumbersAreRefusedByName) {
+    t.Open();
+    t.Append();
+    t.FieldByName("CODE")->SetAsString("A");
+    TField* qty = t.FieldByName("QTY");
+    qty->SetDisplayLabel(QString::fromUtf8("數量"));
+    qty->SetDisplayFormat("#,##0.00");
+    qty->SetAsFloat(5);
+    const QString notANumber = QString::fromUtf8("「數量」必須是數字，請重新輸入!");
+    const QString tooLarge = QString::fromUtf8("「數量」的數字太大，請重新輸入!");
+    struct Case {
+        const char* typed;
+        bool finite;
+    };
+    for (const Case c : {Case{"inf", false}, Case{"-INF", false}, Case{"NaN", false},
+                         Case{"1e400", false}, Case{"1e13", true}, Case{"-12345678901234", true}}) {
+        SCOPED_TRACE(c.typed);
+        try {
+            qty->SetAsString(QString::fromLatin1(c.typed));
+            ADD_FAILURE() << "accepted";
+        } catch (const EFieldValueError& e) {
+            EXPECT_EQ(e.Message(), c.finite ? tooLarge : notANumber);
+        }
+        EXPECT_EQ(qty->AsFloat(), 5.0);
+    }
+    EXPECT_THROW(qty->SetAsFloat(std::numeric_limits<double>::infinity()), EFieldValueError);
+    EXPECT_THROW(qty->SetAsFloat(std::nan("")), EFieldValueError);
+    qty->SetAsString("9999999999999");  // thirteen digits and two decimals still show exactly
+    EXPECT_EQ(qty->AsFloat(), 9999999999999.0);
+    qty->SetDisplayFormat("");
+    qty->SetAsString("1e14");
+    EXPECT_THROW(qty->SetAsString("1e15"), EFieldValueError);
+    t.Cancel();
 }
 
 TEST_F(Fields, DisplayAndEditFormats) {

@@ -327,6 +327,53 @@ TEST_F(Dialect, ScalarSubqueryOfTwoRowsIsAnError) {
     }
 }
 
+// The shapes a scalar subquery takes in the program's statements, each run for its value: an
+// aggregate nested in a function or an expression yields one row and must not be wrapped again.
+TEST_F(Dialect, ScalarSubqueryShapes) {
+    struct Case {
+        const char* sql;
+        double value;
+    };
+    const Case cases[] = {
+        {"SELECT (SELECT QTY FROM OUTDATAS WHERE GOODSID = 2) FROM SYSTEMS", 3},
+        {"SELECT (SELECT SUM(QTY) FROM OUTDATAS) FROM SYSTEMS", 5},
+        {"SELECT (SELECT COALESCE(SUM(QTY),0) FROM OUTDATAS WHERE GOODSID = 1) FROM SYSTEMS", 2},
+        {"SELECT (SELECT COALESCE(SUM(QTY),0) FROM OUTDATAS WHERE GOODSID = 9) FROM SYSTEMS", 0},
+        {"SELECT (SELECT SUM(QTY*PRICE) - SUM(QTY) FROM OUTDATAS WHERE GOODSID = 2) FROM SYSTEMS",
+         27},
+        {"SELECT (SELECT ROUND(MAX(PRICE), 1) FROM OUTDATAS) FROM SYSTEMS", 12.3},
+        {"SELECT (SELECT IFNULL(COUNT(*), 0) + 1 FROM OUTDATAS) FROM SYSTEMS", 3},
+        {"SELECT (SELECT SUM(QTY) AS S FROM OUTDATBS GROUP BY OUTBNO) FROM SYSTEMS", 1.5},
+        {"SELECT (SELECT COALESCE(SUM(QTY),0) FROM OUTDATAS WHERE GOODSID = (SELECT GOODSID FROM "
+         "GOODS WHERE GOODSNO = 'P002')) FROM SYSTEMS",
+         3},
+        {"SELECT (SELECT QTY FROM OUTDATAS WHERE QTY = (SELECT MAX(QTY) FROM OUTDATAS)) FROM "
+         "SYSTEMS",
+         3},
+        {"SELECT STOCKQTY - (SELECT COALESCE(SUM(QTY),0) FROM OUTDATBS WHERE OUTDATBS.GOODSID = "
+         "STOCK.GOODSID) FROM STOCK WHERE GOODSID = 1",
+         8.5},
+        {"UPDATE GOODS SET GOODSCOST = (SELECT COALESCE(SUM(QTY),0) FROM OUTDATAS WHERE "
+         "OUTDATAS.GOODSID = GOODS.GOODSID) WHERE GOODSID = 1",
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql);
+        if (c.value < 0) {
+            EXPECT_NO_THROW(exec(sql));
+            continue;
+        }
+        TQuery q;
+        q.SetDatabaseName("ZELVAR");
+        q.SQL().SetText(sql);
+        EXPECT_NO_THROW(q.Open());
+        if (!q.Active()) continue;
+        EXPECT_NEAR(q.Fields().Field(0)->AsFloat(), c.value, 1e-9);
+    }
+    EXPECT_EQ(count("SELECT * FROM GOODS WHERE GOODSCOST = 2 AND GOODSID = 1"), 1);
+}
+
 TEST_F(Dialect, FullOuterJoin) {
     // The stock query as above, FULL OUTER JOIN: the placeless stock row stays (with NULL place
     // name).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 TEST(Big5, MeasuresAndCutsAtCharacterBoundaries) {
     EXPECT_EQ(big5::byteLength(QString::fromUtf8("主倉庫")), 6);
     EXPECT_EQ(big5::byteLength(QString::fromUtf8("A001倉")), 6);
@@ -24,4 +26,23 @@ TEST(Big5, RoundTripsAndWritesCrLf) {
     EXPECT_EQ(big5::decode(bytes), QString::fromUtf8("客戶資料,台北市\r\n"));
     // 許 holds a backslash as its second byte in Big5: a byte-wise reader would break on it.
     EXPECT_EQ(big5::encode(QString::fromUtf8("許")), QByteArray("\xb3\\"));
+}
+
+// Lists ordered by a name read in Big5 order (for the common characters, the stroke count), not
+// in code-point order: 南 (U+5357) sorts after 台 (U+53F0) as its bytes AB6E follow A578.
+TEST(Big5, TextsCompareByTheirBig5Bytes) {
+    const QStringList sorted = {"",       "123",    "ABC商行", "abc",    "ｘ",      "台中",
+                                "台中市", "台北市", "南投縣",  "高雄市", "臺中市"};
+    for (int i = 0; i < sorted.size(); ++i)
+        for (int j = 0; j < sorted.size(); ++j) {
+            const int c = big5::compare(sorted[i], sorted[j]);
+            EXPECT_EQ(c < 0, i < j) << sorted[i].toStdString() << " / " << sorted[j].toStdString();
+            EXPECT_EQ(c == 0, i == j) << sorted[i].toStdString() << " / "
+                                      << sorted[j].toStdString();
+        }
+    // Characters Big5 cannot hold encode alike ("?") yet stay distinct, in a stable order.
+    const QString a = QString::fromUtf8("😀"), b = QString::fromUtf8("😁");
+    EXPECT_LT(big5::compare(a, b), 0);
+    EXPECT_GT(big5::compare(b, a), 0);
+    EXPECT_EQ(big5::compare(a, a), 0);
 }

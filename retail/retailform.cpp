@@ -1,0 +1,138 @@
+// The full point of sale: its tabs, the sign-in and sign-out, and the guards around them.
+#include "retail/retailform.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/mainglobals.h"
+#include "core/sharedroutines.h"
+#include "platform/devices/devices.h"
+#include "platform/ui/application.h"
+#include "platform/ui/formlayoutstore.h"
+#include "retail/countersigninpanel.h"
+#include "retail/retailslippanel.h"
+#include "retail/salerules.h"
+#include "retail/shiftrules.h"
+
+namespace {
+const QString kKeepOrSave = QStringLiteral("單據尚在編輯或新增狀態中，\r\n是否要儲存這筆交易？");
+const QString kLeaveQuestion = QStringLiteral("確定要簽出");
+const QString kNotHandedOver = QStringLiteral("交班作業尚未完成,離開動作被迫中止");
+}  // namespace
+
+TRETAILFORM::TRETAILFORM(QWidget* parent)
+    : TForm(parent), shift_(std::make_unique<TShiftRules>(ProgramContext())) {
+    SetName(QStringLiteral("RETAILFORM"));
+    SetCaption(QStringLiteral("門市系統"));
+    SetDefaultCloseAction(caFree);
+    SetKeyPreview(true);
+    auto* layout = new QVBoxLayout(this);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    SignInPanel = new CounterSignInPanel(*shift_, false, this);
+    SlipPanel = new RetailSlipPanel(this);
+    auto* cash = new QWidget(this);
+    auto* cashLayout = new QVBoxLayout(cash);
+    SignOutButton = new QPushButton(QStringLiteral("簽      出"), cash);
+    SignOutButton->setObjectName(QStringLiteral("SignOutButton"));
+    cashLayout->addWidget(SignOutButton, 0, Qt::AlignLeft);
+    cashLayout->addStretch();
+    auto* turn = new QWidget(this);
+    new QVBoxLayout(turn);
+    PageControl->addTab(SignInPanel, QStringLiteral("員工簽入"));
+    PageControl->addTab(SlipPanel, QStringLiteral("零售單"));
+    PageControl->addTab(cash, QStringLiteral("櫃台金額管理"));
+    PageControl->addTab(turn, QStringLiteral("櫃台交班作業"));
+    layout->addWidget(PageControl);
+
+    SlipPanel->MakeDrawer = [this]() -> std::unique_ptr<CashDrawer> {
+        static QtSerialLine line;
+        return std::make_unique<SerialCashDrawer>(line, SerialDeviceFor(DrawerPort));
+    };
+    SignInPanel->OnSignedIn = [this] { SignedIn(); };
+    connect(SignOutButton, &QPushButton::clicked, this,
+            Application::Guarded([this] { SignOutClick(); }));
+    connect(PageControl, &QTabWidget::currentChanged, this,
+            [this](int index) { Application::Guard([&] { pageChanging(index); }); });
+    OnCreate = [this] { FormCreate(); };
+    OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) {
+        if (PageControl->currentIndex() == SlipPage && SlipPanel->HandleKey(key, shift)) key = 0;
+    };
+    OnCloseQuery = [this](bool& canClose) {
+        if (PageControl->currentIndex() == SignInPage) {
+            shift_->Reset();  // the prepared shift row was never written
+            return;
+        }
+        if (!ProgramContext().askOkCancel(kLeaveQuestion)) {
+            canClose = false;
+            return;
+        }
+        if (!HandOverCounted) {
+            ProgramContext().refuse(kNotHandedOver);
+            canClose = false;
+            return;
+        }
+        if (sale_ && sale_->Editing()) sale_->Cancel();
+    };
+    OnClose = [](TCloseAction& action) { action = caFree; };
+    FormLayoutStore(this, {QStringLiteral("LinesGrid.Columns")}).Attach();
+}
+
+TRETAILFORM::~TRETAILFORM() = default;
+
+void TRETAILFORM::FormCreate() {
+    LogFormUse(Caption());
+    CashCounted = Settled = HandOverCounted = false;
+    SignInPanel->Reset();
+    SlipPanel->SetCostAllowed(
+        UserCanAgree(*ProgramContext().database, DefaultCashier(*ProgramContext().database)));
+    showPages({SignInPage}, SignInPage);
+}
+
+QList<TRETAILFORM::Page> TRETAILFORM::VisiblePages() const {
+    QList<Page> pages;
+    for (int i = 0; i < PageControl->count(); ++i)
+        if (PageControl->isTabVisible(i)) pages << static_cast<Page>(i);
+    return pages;
+}
+
+void TRETAILFORM::showPages(std::initializer_list<Page> pages, Page current) {
+    guardingPage_ = true;
+    for (int i = 0; i < PageControl->count(); ++i)
+        PageControl->setTabVisible(i, std::find(pages.begin(), pages.end(), i) != pages.end());
+    PageControl->setCurrentIndex(current);
+    guardingPage_ = false;
+}
+
+void TRETAILFORM::SignedIn() {
+    DrawerPort = SignInPanel->DrawerPort();
+    sale_ = std::make_unique<TSaleRules>(
+        ProgramContext(), TTillShift{shift_->CounterId(), shift_->RetailId(), shift_->StoreId()});
+    SlipPanel->SetRules(sale_.get());
+    showPages({SlipPage, CashPage}, SlipPage);
+}
+
+void TRETAILFORM::SignOutClick() {
+    if (sale_ && sale_->Editing()) SlipPanel->SaveClick();
+    if (sale_ && sale_->Editing()) return;  // refused: the slip stays on the screen
+    if (!shift_->SignOut(HandOverCounted)) return;
+    SlipPanel->SetRules(nullptr);
+    sale_.reset();
+    SignInPanel->Reset();
+    showPages({SignInPage}, SignInPage);
+}
+
+// Leaving the slip tab while a slip is typed: it is saved or cancelled first.
+void TRETAILFORM::pageChanging(int index) {
+    if (guardingPage_ || index == SlipPage || !sale_ || !sale_->Editing()) return;
+    guardingPage_ = true;
+    PageControl->setCurrentIndex(SlipPage);
+    guardingPage_ = false;
+    if (ProgramContext().askYesNo(kKeepOrSave))
+        SlipPanel->SaveClick();
+    else
+        SlipPanel->CancelClick();
+    SlipPanel->ShowSale();
+}

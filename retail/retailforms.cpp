@@ -1,0 +1,12 @@
+// Registration of the store's screens with the form registry: the menu items "門市系統(&T)" and
+// "門市簡易系統" open them by these names.
+#include "retail/retailforms.h"
+
+#include "platform/ui/formregistry.h"
+#include "retail/retailform.h"
+#include "retail/sretail.h"
+
+void RegisterRetailForms() {
+    FormRegistry::Register(QStringLiteral("RETAILFORM"), [] { return new TRETAILFORM; });
+    FormRegistry::Register(QStringLiteral("SRETAIL"), [] { return new TSRETAIL; });
+}

@@ -1,0 +1,4 @@
+// Registration of the store's screens with the form registry.
+#pragma once
+
+void RegisterRetailForms();

@@ -1,0 +1,220 @@
+// The yearly tables and the company chart forms: the thirteen-month range, a customer's month
+// from a discounted sale and a return, retail in the goods table, the chart and print dialogs,
+// a failing query, and a chart rendered offscreen.
+#include <gtest/gtest.h>
+
+#include <QChart>
+#include <QChartView>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTableWidget>
+#include <QAbstractAxis>
+#include <QAbstractSeries>
+
+#include "analyses/yearly/yearlyforms.h"
+#include "platform/db/sqlitehandle.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "printedpages.h"
+#include "reportfixture.h"
+#include "reports/sheetoutput.h"
+
+namespace {
+
+QString YAxisTitle(QChart* chart) {
+    const auto axes = chart->axes(Qt::Vertical);
+    return axes.isEmpty() ? QString() : axes.first()->titleText();
+}
+
+TEST(YearRange, ThirteenMonthsFromTheStartMonthAndNoneWhenBlank) {
+    struct Case {
+        const char* typed;
+        const char* start;
+        const char* end;
+    } cases[] = {{"089/05/01", "089/05", "090/05"},
+                 {"099/12/15", "099/12", "100/12"},
+                 {"100/01/31", "100/01", "101/01"},
+                 {"   /  /  ", "%", "%"}};
+    for (const Case& c : cases) {
+        const YearRange r = YearRangeOf(c.typed);
+        EXPECT_EQ(r.start, c.start) << c.typed;
+        EXPECT_EQ(r.end, c.end) << c.typed;
+    }
+}
+
+class YearlyTest : public ReportFixture {
+  protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (901, 'G1', '甲品', "
+             "'N')");
+    }
+    void TearDown() override {
+        YearlyChartForm::PictureHook = {};
+        YearlyChartForm::PrintChoiceHook = {};
+        SheetOutput::PreviewHook = {};
+        SheetOutput::PrintHook = {};
+        ReportFixture::TearDown();
+    }
+    // The customer's month 089/05: 10 at 100, discount 90, cost 70, tax 5; 2 of it returned.
+    void customerMonth() {
+        slip({.no = "S1", .date = "089/05/03", .tax = 5});
+        line("OUTDATAS", "OUTNO", "S1", "G1", 10, 100, 90, 0, 0, 70);
+        ret({.no = "R1", .date = "089/05/20", .tax = 5});
+        line("OUTDATBS", "OUTBNO", "R1", "G1", 2, 100, 90, 0, 0, 70);
+        slip({.no = "S2", .date = "090/06/01"});  // a month after the range
+        line("OUTDATAS", "OUTNO", "S2", "G1", 1, 1);
+    }
+    YearlyTableForm* customerForm() {
+        auto* form = CreateForm<YearlyTableForm>(YearlyKind::CustomerSales);
+        form->findChild<QLineEdit*>("EditsCustNo")->setText("C001");
+        form->Conditions->setText("EditYM", "089/05/01");
+        return form;
+    }
+};
+
+TEST_F(YearlyTest, ACustomersMonthNetsTheReturnWithItsGrossProfitAndTax) {
+    customerMonth();
+    const YearlyFigures r = QueryYearly(*db_, YearlyKind::CustomerSales, "C001", {"089/05", "090/05"});
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows.text(0, "YM"), "089/05");
+    EXPECT_DOUBLE_EQ(r.rows.number(0, "QTY"), 8);
+    EXPECT_DOUBLE_EQ(r.rows.number(0, "Stotal"), 720);
+    EXPECT_DOUBLE_EQ(r.rows.number(0, "Sumvalue"), 160);
+    EXPECT_DOUBLE_EQ(r.tax, 36);
+    EXPECT_EQ(QueryYearly(*db_, YearlyKind::CustomerSales, "", {"089/05", "090/05"}).rows.size(), 0);
+    EXPECT_EQ(QueryYearly(*db_, YearlyKind::CustomerSales, "%", {"%", "%"}).rows.size(), 0);
+}
+
+TEST_F(YearlyTest, TheGoodsTableCountsCompletedRetailSales) {
+    slip({.no = "S1", .date = "089/05/03"});
+    line("OUTDATAS", "OUTNO", "S1", "G1", 5, 10);
+    exec("INSERT INTO RETAILS (SALENO, SALEDATE) VALUES ('P1', '089/05/09'), ('P2', '')");
+    exec("INSERT INTO RETAILSS (SALENO, GOODSNO, QTY, PRICE, PERCENT, GOODSCOST) VALUES ('P1', "
+         "'G1', 3, 10, 100, 4), ('P2', 'G1', 9, 10, 100, 4)");
+    ret({.no = "R1", .date = "089/06/01"});
+    line("OUTDATBS", "OUTBNO", "R1", "G1", 1, 10, 100, 0, 0, 4);
+    const YearlyFigures r = QueryYearly(*db_, YearlyKind::GoodsSales, "G1", {"089/05", "090/05"});
+    ASSERT_EQ(r.rows.size(), 2);
+    EXPECT_DOUBLE_EQ(r.rows.number(0, "QTY"), 8);
+    EXPECT_DOUBLE_EQ(r.rows.number(1, "QTY"), -1);
+    EXPECT_DOUBLE_EQ(r.rows.number(1, "Sumvalue"), -6);
+}
+
+TEST_F(YearlyTest, ABlankStartListsNothingAlsoAfterAnEarlierQuery) {
+    customerMonth();
+    auto* form = customerForm();
+    form->QueryClick();
+    EXPECT_EQ(form->Grids[0]->rowCount(), 1);
+    form->Conditions->setText("EditYM", "   /  /  ");
+    form->QueryClick();
+    EXPECT_EQ(form->Grids[0]->rowCount(), 0);
+    form->Free();
+}
+
+TEST_F(YearlyTest, TheChartDialogChartsTheFirstFigureByDefaultAndAbortShowsNone) {
+    customerMonth();
+    auto* form = customerForm();
+    form->QueryClick();
+    YearlyChartForm::PictureHook = [](TChpictureForm& d) {
+        EXPECT_EQ(d.Caption(), "選擇圖型");
+        d.OkClick();
+    };
+    form->ChartClick();
+    ASSERT_NE(form->Chart(), nullptr);
+    EXPECT_EQ(form->Chart()->title(), "客戶年度銷售表統計圖");
+    ASSERT_EQ(form->Chart()->series().size(), 1);
+    EXPECT_EQ(YAxisTitle(form->Chart()), "數量");
+
+    YearlyChartForm::PictureHook = [](TChpictureForm& d) { d.AbortClick(); };
+    form->ChartClick();
+    EXPECT_EQ(form->Chart(), nullptr);
+
+    // A chart drawn offscreen is not blank.
+    YearlyChartForm::PictureHook = [](TChpictureForm& d) {
+        d.SetFigure(1);
+        d.OkClick();
+    };
+    form->ChartClick();
+    auto* view = form->findChild<QChartView*>();
+    view->resize(600, 400);
+    view->chart()->resize(600, 400);
+    QImage image(600, 400, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    view->render(&painter, QRectF(0, 0, 600, 400), view->rect());
+    painter.end();
+    int coloured = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) ++coloured;
+    EXPECT_GT(coloured, 100);
+    EXPECT_EQ(YAxisTitle(form->Chart()), "營業額");
+    form->Free();
+}
+
+TEST_F(YearlyTest, PrintingTheFiguresOrTheChart) {
+    customerMonth();
+    auto* form = customerForm();
+    form->QueryClick();
+    std::vector<PrintedPage> pages;
+    SheetOutput::PreviewHook = [&](ReportDocument& d) { pages = Pages(d, LineBands::AlsoDetail); };
+    YearlyChartForm::PrintChoiceHook = [](TChprintForm& d) {
+        EXPECT_EQ(d.Caption(), "列印選擇");
+        d.SetChoice(0);
+        d.Chosen = true;
+    };
+    form->PrintClick();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].texts.contains("年月(X軸)"));
+    EXPECT_TRUE(pages[0].texts.contains("客戶年度銷售表統計資料"));
+
+    int printed = 0;
+    SheetOutput::PrintHook = [&](ReportDocument&) { ++printed; };
+    YearlyChartForm::PrintChoiceHook = [](TChprintForm& d) {
+        d.SetChoice(1);
+        d.Chosen = true;
+    };
+    ScriptedMessageBoxes boxes;
+    form->PrintClick();
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(boxes.Texts(), QStringList{"列印完成"});
+    form->Free();
+}
+
+TEST_F(YearlyTest, AFailingQuerySaysSoInTheFormsWords) {
+    customerMonth();
+    auto* form = customerForm();
+    zelvar::db::SetWriteFaultForTesting([](const QString& sql) { return sql.contains("TEMPTIME") && sql.startsWith("INSERT"); });
+    ScriptedMessageBoxes boxes;
+    form->QueryClick();
+    zelvar::db::SetWriteFaultForTesting({});
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Shown()[0].text, "操作錯誤,請重新輸入資料區間!");
+    EXPECT_EQ(boxes.Shown()[0].caption, "資料存取錯誤");
+    form->Free();
+}
+
+TEST_F(YearlyTest, TheCompanyYearAndThePurchaseCost) {
+    exec("INSERT INTO INDATA (INNO, INDATE, CUSFACNO, TAX, DISCOUNT) VALUES ('I1', '089/03/02', "
+         "'F001', 0, 0)");
+    exec("INSERT INTO INDATAS (INNO, GOODSNO, QTY, PRICE, DISCOUNT) VALUES ('I1', 'G1', 2, 50, 100)");
+    slip({.no = "S1", .date = "089/04/02"});
+    line("OUTDATAS", "OUTNO", "S1", "G1", 1, 80, 100, 0, 0, 50);
+    const CompanyYear c = QueryCompanyYear(*db_, "089/01", "089/12");
+    ASSERT_EQ(c.rows.size(), 2);
+    EXPECT_TRUE(c.rows.value(0, "Stotal").isNull());
+    EXPECT_TRUE(c.rows.value(1, "IStotal").isNull());
+    EXPECT_DOUBLE_EQ(c.istotal, 100);
+    EXPECT_DOUBLE_EQ(c.sumvalue, 30);
+    EXPECT_EQ(QueryCompanyYear(*db_, "", "").rows.size(), 2);
+
+    auto* form = CreateForm<BuyCostForm>();
+    form->findChild<QLineEdit*>("CHGOODSNAMENO")->setText("G1");
+    ScriptedMessageBoxes boxes;
+    form->QueryClick();
+    EXPECT_EQ(boxes.Texts(), QStringList{"無符合查詢條件之資料,請重新輸入"});
+    form->Free();
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The drawer and the receipt printer through the real serial line, on a pseudo-terminal pair:
+// the test holds the master end, the device is given the slave's name. What arrives on the
+// master is what a drawer or printer on a cable would receive.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <vector>
+
+#include "platform/devices/devices.h"
+#include "platform/registry/registry.h"
+#include "platform/text/big5.h"
+
+namespace {
+
+// The serial line, noting the speed and framing the port had while it was open.
+class ObservedLine : public QtSerialLine {
+  public:
+    std::vector<termios> seen;
+
+  protected:
+    void Configured(int handle) override {
+        termios t{};
+        tcgetattr(handle, &t);
+        seen.push_back(t);
+    }
+};
+
+class PseudoTerminal : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[256] = {};
+        ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+        slaveName_ = QString::fromLocal8Bit(name);
+        // Raw on the slave: the line discipline must pass every byte as sent.
+        termios t{};
+        tcgetattr(slave_, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave_, TCSANOW, &t);
+    }
+    void TearDown() override {
+        close(master_);
+        close(slave_);
+    }
+    // Every byte that reached the master end so far.
+    QByteArray received() {
+        QByteArray all;
+        for (;;) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 200) <= 0) break;
+            char buf[4096];
+            const ssize_t n = read(master_, buf, sizeof buf);
+            if (n <= 0) break;
+            all.append(buf, n);
+        }
+        return all;
+    }
+    static void expect8N1(const termios& t, speed_t speed) {
+        EXPECT_EQ(cfgetospeed(&t), speed);
+        EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+        EXPECT_FALSE(t.c_cflag & PARENB);
+        EXPECT_FALSE(t.c_cflag & CSTOPB);
+        EXPECT_FALSE(t.c_cflag & CRTSCTS);
+    }
+    int master_ = -1, slave_ = -1;
+    QString slaveName_;
+};
+
+}  // namespace
+
+TEST_F(PseudoTerminal, OpeningTheDrawerSendsItsKickAtThreeHundredBaud8N1) {
+    ObservedLine line;
+    SerialCashDrawer drawer(line, slaveName_);
+    ASSERT_TRUE(drawer.Open()) << line.LastError().toStdString();
+    EXPECT_EQ(received(), QByteArray("\x1b\x1b"
+                                     "A\r"));
+    ASSERT_EQ(line.seen.size(), 1u);
+    expect8N1(line.seen[0], B300);
+}
+
+// Each line is a transmission of its own at 9600 baud, the text in Big5.
+TEST_F(PseudoTerminal, TheReceiptPrinterSendsEachLineInBig5AndThePageEnd) {
+    ObservedLine line;
+    SerialReceiptPrinter printer(line, slaveName_);
+    ASSERT_TRUE(printer.PrintLine(QStringLiteral("店名: 主倉庫")));
+    ASSERT_TRUE(printer.EndPage());
+    EXPECT_EQ(received(), QByteArray("\x1b\x1bPB1") + big5::encode(QStringLiteral("店名: 主倉庫")) +
+                              "\r\x1b\x1bVB\r");
+    ASSERT_EQ(line.seen.size(), 2u);
+    for (const termios& t : line.seen) expect8N1(t, B9600);
+}
+
+TEST_F(PseudoTerminal, APortThatCannotBeOpenedSendsNothingAndSaysWhy) {
+    QtSerialLine line;
+    SerialCashDrawer drawer(line, QStringLiteral("/dev/no-such-tty"));
+    EXPECT_FALSE(drawer.Open());
+    EXPECT_FALSE(line.LastError().isEmpty());
+    EXPECT_TRUE(received().isEmpty());
+}
+
+// COM1 and COM2 stand for the first two serial ports until a shop names its own devices.
+TEST(SerialPortNames, ComNamesMapToDevicesThroughTheSetting) {
+    QTemporaryDir dir;
+    Registry::setStorageFolder(dir.path());
+    EXPECT_EQ(SerialDeviceFor("COM1"), "/dev/ttyS0");
+    EXPECT_EQ(SerialDeviceFor("com2"), "/dev/ttyS1");
+    EXPECT_EQ(SerialDeviceFor("/dev/ttyUSB0"), "/dev/ttyUSB0");
+    Registry reg;
+    ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(Registry::ProductKey) + "\\UserInfo", true));
+    reg.WriteString("SerialCOM2", "/dev/ttyUSB0");
+    EXPECT_EQ(SerialDeviceFor("COM2"), "/dev/ttyUSB0");
+    EXPECT_EQ(SerialDeviceFor("COM1"), "/dev/ttyS0");
+    Registry::setStorageFolder(QString());
+}

@@ -1,0 +1,291 @@
+// The store window as a cashier drives it, offscreen: the sign-in with its refusals and the tab
+// movements, three goods scanned by keyboard, tendered and completed with the drawer opened,
+// and bad input on the slip tab.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "basicdata/chgoodsform.h"
+#include "core/mainglobals.h"
+#include "platform/devices/devices.h"
+#include "platform/ui/formlayoutstore.h"
+#include "platform/ui/formregistry.h"
+#include "retail/countersigninpanel.h"
+#include "retail/retailform.h"
+#include "retail/retailforms.h"
+#include "retail/retailslippanel.h"
+#include "retail/sretail.h"
+#include "retailfixture.h"
+
+namespace {
+
+// A drawer that counts its openings where the test can see them.
+class CountingDrawer : public CashDrawer {
+  public:
+    explicit CountingDrawer(int& opened) : opened_(opened) {}
+    bool Open() override {
+        ++opened_;
+        return true;
+    }
+    QString LastError() const override { return {}; }
+
+  private:
+    int& opened_;
+};
+
+class RetailForm : public RetailFixture {
+  protected:
+    void SetUp() override {
+        RetailFixture::SetUp();
+        FormLayoutStore::SetFileName(dir_.path() + "/Zelvar.INI");
+        exec("INSERT INTO LOGIN (LOGINID, COMPID, USERID) VALUES (1, '001', 'ZELVAR')");
+        savedContext_ = ProgramContext();
+        ProgramContext() = ctx_;
+        RegisterRetailForms();
+        form_ = qobject_cast<TRETAILFORM*>(FormRegistry::Create("RETAILFORM"));
+        ASSERT_NE(form_, nullptr);
+        form_->resize(1280, 900);
+        form_->Show();
+        QApplication::setActiveWindow(form_);
+        form_->SlipPanel->MakeDrawer = [this] {
+            return std::make_unique<CountingDrawer>(drawerOpened_);
+        };
+    }
+    void TearDown() override {
+        if (form_) form_->Free();
+        QApplication::processEvents();
+        ProgramContext() = savedContext_;
+        FormLayoutStore::SetFileName(QString());
+        RetailFixture::TearDown();
+    }
+    void signInAtTheCounter() {
+        CounterSignInPanel* p = form_->SignInPanel;
+        p->CounterCombo->setCurrentText("收銀台");
+        p->QueryButton->click();
+        p->StoreCombo->setCurrentIndex(p->StoreCombo->findText("主倉庫"));
+        p->SignInButton->click();
+        ASSERT_TRUE(form_->Shift().SignedIn());
+    }
+    // Keys as the keyboard (or a scanner) sends them, to whatever has the focus.
+    static void type(const QString& text) {
+        for (const QChar c : text) {
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr);
+            QTest::keyClick(w, c.toLatin1());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    void key(int k) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form_,
+                        static_cast<Qt::Key>(k));
+        QApplication::processEvents();
+    }
+    static QStringList column(QTableWidget* grid, int col) {
+        QStringList all;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            all << (grid->item(r, col) ? grid->item(r, col)->text() : QString());
+        return all;
+    }
+
+    TRETAILFORM* form_ = nullptr;
+    CoreContext savedContext_;
+    int drawerOpened_ = 0;
+};
+
+TEST_F(RetailForm, SignInRefusesBadInputAndMovesTheTabs) {
+    using P = TRETAILFORM::Page;
+    CounterSignInPanel* p = form_->SignInPanel;
+    EXPECT_EQ(form_->VisiblePages(), QList<P>{P::SignInPage});
+    EXPECT_EQ(p->CounterCombo->currentText(), "收銀台");
+    for (const auto& [typed, text] :
+         {std::pair{"", "請選擇要登入使用的收銀台!"}, std::pair{"收銀臺", "無此收銀台!"}}) {
+        prompts_.texts.clear();
+        p->CounterCombo->setCurrentText(QString::fromUtf8(typed));
+        p->QueryButton->click();
+        EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
+    }
+    p->CounterCombo->setCurrentText("收銀台");
+    p->QueryButton->click();
+    EXPECT_EQ(p->ShiftEdit->text(), "1");
+    EXPECT_EQ(p->OpeningEdit->text(), "0");
+    EXPECT_EQ(p->CashierEdit->text(), "ZELVAR");
+    EXPECT_EQ(p->PrevClosing->text(), "");  // no previous figures
+    EXPECT_TRUE(p->OpeningEdit->isReadOnly());
+    prompts_.texts.clear();
+    p->SignInButton->click();
+    EXPECT_EQ(prompts_.texts, QStringList{"請選擇所使用之倉庫!"});
+    EXPECT_EQ(count("RETAILU"), 0);
+    p->StoreCombo->setCurrentIndex(p->StoreCombo->findText("主倉庫"));
+    p->SignInButton->click();
+    EXPECT_EQ(form_->VisiblePages(), (QList<P>{P::SlipPage, P::CashPage}));
+    EXPECT_EQ(form_->PageControl->currentIndex(), P::SlipPage);
+    EXPECT_EQ(rows("SELECT RETAILID, MONEYA, STOREID FROM RETAILU"), "1|0|1|\n");
+    EXPECT_EQ(rows("SELECT SUBJECT, INMONEY, MoneyTypeID FROM CHANGEA"), "期初|0|C|\n");
+
+    // Signing out and closing wait for the hand-over.
+    prompts_.texts.clear();
+    form_->SignOutButton->click();
+    form_->Close();
+    QApplication::processEvents();
+    EXPECT_EQ(prompts_.texts, (QStringList{"確定要簽出?", "尚未交班,請先交班!簽出動作強迫中止",
+                                           "確定要簽出", "交班作業尚未完成,離開動作被迫中止"}));
+    ASSERT_TRUE(form_);
+    form_->HandOverCounted = true;
+    form_->SignOutButton->click();
+    EXPECT_EQ(form_->VisiblePages(), QList<P>{P::SignInPage});
+    EXPECT_EQ(p->PrevClosing->text(), "");
+
+    // The next sign-in continues the counter.
+    p->CounterCombo->setCurrentText("收銀台");
+    p->QueryButton->click();
+    EXPECT_EQ(p->PrevShift->text(), "1");
+    EXPECT_EQ(p->PrevClosing->text(), "0");
+    EXPECT_EQ(p->ShiftEdit->text(), "2");
+}
+
+// Three goods scanned, each with Enter; cash tendered; F12 completes the slip and opens the
+// drawer.
+TEST_F(RetailForm, ACashierScansThreeGoodsTendersAndCompletes) {
+    signInAtTheCounter();
+    RetailSlipPanel* s = form_->SlipPanel;
+    s->DrawerBox->setChecked(true);
+    key(Qt::Key_F8);
+    ASSERT_NE(s->Rules(), nullptr);
+    EXPECT_EQ(s->Rules()->state(), TSaleRules::State::Adding);
+    EXPECT_EQ(s->LinesGrid->rowCount(), 1);
+    EXPECT_EQ(s->LinesGrid->currentColumn(), RetailSlipPanel::cGoodsNo);
+    for (const char* code : {"G1", "G2", "B1"}) type(QString::fromLatin1(code));
+    EXPECT_EQ(column(s->LinesGrid, RetailSlipPanel::cGoodsNo), (QStringList{"G1", "G2", "B1", ""}));
+    EXPECT_EQ(column(s->LinesGrid, RetailSlipPanel::cAmount),
+              (QStringList{"100", "50", "200", ""}));
+    EXPECT_EQ(s->TotalEdit->text(), "350");
+    EXPECT_EQ(s->LinesGrid->currentRow(), 3);  // ready for the next scan
+
+    key(Qt::Key_F11);
+    ASSERT_EQ(QApplication::focusWidget(), s->TenderEdits[1]);
+    QTest::keyClicks(s->TenderEdits[1], "500");
+    EXPECT_EQ(s->LeftLabel->text(), "找零");
+    EXPECT_EQ(s->RightLabel->text(), "150");
+    prompts_.texts.clear();
+    key(Qt::Key_F12);
+    EXPECT_EQ(prompts_.texts, QStringList{"尚未選擇銷售員!\r\n若不需選擇請至參數設定修改"});
+    key(Qt::Key_F7);
+    EXPECT_EQ(QApplication::focusWidget(), s->SalesCombo);
+    s->SalesCombo->setCurrentIndex(s->SalesCombo->findText("王小明"));
+    emit s->SalesCombo->activated(s->SalesCombo->currentIndex());
+    prompts_.texts.clear();
+    key(Qt::Key_F12);
+    EXPECT_EQ(prompts_.texts, QStringList{"是否確定完成零售單？"});
+    EXPECT_EQ(rows("SELECT SALEDATE, MONEYA, MONEY1, MONEY9, SALENAME FROM RETAILS"),
+              "114/11/05|350|500|150|王小明|\n");
+    EXPECT_EQ(stock(11), 9);
+    EXPECT_EQ(stock(12), 9);
+    EXPECT_EQ(stock(13), 9);
+    EXPECT_EQ(drawerOpened_, 1);
+    EXPECT_FALSE(s->Rules()->Editing());
+    EXPECT_EQ(s->DateEdit->text(), "114/11/05");
+}
+
+// An unknown code opens the picker (closed here without a choice); too little cash is refused;
+// a package's content lines are read-only; leaving the tab asks to save.
+TEST_F(RetailForm, BadInputOnTheSlipTabIsRefusedAndLosesNothing) {
+    signInAtTheCounter();
+    RetailSlipPanel* s = form_->SlipPanel;
+    key(Qt::Key_F8);
+    bool pickerShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* picker = qobject_cast<TCHGOODSFORM*>(QApplication::activeModalWidget())) {
+            pickerShown = true;
+            picker->Close();
+        }
+    });
+    watch.start(10);
+    type("NOSUCH");
+    watch.stop();
+    EXPECT_TRUE(pickerShown);
+    EXPECT_TRUE(s->Rules()->sale().lines.empty());
+    EXPECT_EQ(s->LinesGrid->currentColumn(), RetailSlipPanel::cGoodsNo);
+    QApplication::setActiveWindow(form_);  // back from the picker
+    s->LinesGrid->setFocus();
+    s->LinesGrid->item(0, 0)->setText(QString());
+    type("P1");
+    ASSERT_EQ(s->LinesGrid->rowCount(), 4);
+    EXPECT_FALSE(s->LinesGrid->item(1, RetailSlipPanel::cQty)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(s->LinesGrid->item(0, RetailSlipPanel::cQty)->flags() & Qt::ItemIsEditable);
+    s->LinesGrid->setCurrentCell(1, 0);
+    EXPECT_FALSE(s->LineDelete->isEnabled());
+    s->TenderEdits[1]->setFocus();
+    QTest::keyClicks(s->TenderEdits[1], "100");
+    prompts_.texts.clear();
+    key(Qt::Key_F12);
+    EXPECT_EQ(prompts_.texts, QStringList{"錯誤!收入金額少於總金額!"});
+    EXPECT_EQ(count("RETAILS"), 0);
+    EXPECT_TRUE(s->Rules()->Editing());
+
+    prompts_.Answer(false);  // not saved: cancelled
+    form_->PageControl->setCurrentIndex(TRETAILFORM::CashPage);
+    EXPECT_EQ(form_->PageControl->currentIndex(), TRETAILFORM::SlipPage);
+    EXPECT_EQ(prompts_.texts.last(), "單據尚在編輯或新增狀態中，\r\n是否要儲存這筆交易？");
+    EXPECT_FALSE(s->Rules()->Editing());
+    EXPECT_EQ(count("RETAILS") + count("RETAILSS"), 0);
+}
+
+// F10 shows the cost column to a cashier who may see costs, and to no one else; the grid's
+// column layout comes back the next time the window opens.
+TEST_F(RetailForm, TheCostColumnAndTheGridLayout) {
+    signInAtTheCounter();
+    RetailSlipPanel* s = form_->SlipPanel;
+    s->LinesGrid->setFocus();
+    EXPECT_TRUE(s->LinesGrid->isColumnHidden(RetailSlipPanel::cCost));
+    key(Qt::Key_F10);
+    EXPECT_FALSE(s->LinesGrid->isColumnHidden(RetailSlipPanel::cCost));
+    key(Qt::Key_F10);
+    EXPECT_TRUE(s->LinesGrid->isColumnHidden(RetailSlipPanel::cCost));
+    s->LinesGrid->setColumnWidth(RetailSlipPanel::cName, 333);
+    form_->HandOverCounted = true;
+    QPointer<TForm> closing = form_;
+    form_->Close();
+    QApplication::processEvents();
+    ASSERT_FALSE(closing);
+    form_ = nullptr;
+
+    exec("UPDATE USERA SET CANAGREE = 'False'");
+    form_ = qobject_cast<TRETAILFORM*>(FormRegistry::Create("RETAILFORM"));
+    form_->Show();
+    QApplication::setActiveWindow(form_);
+    EXPECT_EQ(form_->SlipPanel->LinesGrid->columnWidth(RetailSlipPanel::cName), 333);
+    signInAtTheCounter();
+    form_->SlipPanel->LinesGrid->setFocus();
+    key(Qt::Key_F10);
+    EXPECT_TRUE(form_->SlipPanel->LinesGrid->isColumnHidden(RetailSlipPanel::cCost));
+}
+
+// The simple point of sale signs in with both ports and closes.
+TEST_F(RetailForm, TheSimpleSignInWritesTheShiftAndCloses) {
+    QPointer<TForm> simple = FormRegistry::Create("SRETAIL");
+    ASSERT_TRUE(simple);
+    simple->Show();
+    auto* p = static_cast<TSRETAIL*>(simple.data())->SignInPanel;
+    EXPECT_EQ(p->PrinterPort(), "COM2");
+    EXPECT_EQ(p->DrawerPort(), "COM1");
+    p->CounterCombo->setCurrentText("補單台");
+    p->QueryButton->click();
+    p->StoreCombo->setCurrentIndex(0);
+    p->SignInButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(rows("SELECT CounterId, RETAILID FROM RETAILU"), "1|1|\n");
+    EXPECT_FALSE(simple);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Every statement the till runs while a cashier waits (sign-in, a goods scanned or picked, a slip
+// completed, edited, browsed and deleted) reads by an index: no full scan of a table that grows
+// with the shop's sales, goods or stock.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <map>
+
+#include "platform/db/sqlitehandle.h"
+#include "retailfixture.h"
+
+namespace {
+
+using TillPlans = RetailFixture;
+
+TEST_F(TillPlans, NoStatementOfTheTillScansAGrowingTable) {
+    std::map<QString, QStringList> plans;
+    zelvar::db::SetStatementHookForTesting(
+        [&](const QString& sql, const QStringList& plan) { plans[sql] = plan; });
+    signIn();
+    ringUp({"G1", "P1", "F1"});
+    sale_->FindGoodsInStore("G2");
+    sale_->FindGoodsByPrefix("G");
+    ASSERT_TRUE(sale_->Complete());
+    ASSERT_TRUE(sale_->Edit());
+    sale_->SetMember(true);
+    ASSERT_TRUE(sale_->Complete());
+    sale_->LoadLast();
+    ASSERT_TRUE(sale_->Delete());
+    TShiftRules next(ctx_);
+    next.QueryCounter("收銀台");
+    zelvar::db::SetStatementHookForTesting({});
+
+    // Tables of a handful of rows that no shop grows: settings, counters, phrases, users.
+    static const QStringList small = {"SYSTEMS",       "RECEIVECOUNTER", "PHRASE08",
+                                      "PHRASE09",      "USERA",          "SQLITE_MASTER",
+                                      "SQLITE_SCHEMA", "CONSTANT",       "PRAGMA_TABLE_INFO"};
+    static const QRegularExpression scan(QStringLiteral("^SCAN (\\S+)(.*)$"));
+    QStringList scans;
+    for (const auto& [sql, plan] : plans)
+        for (const QString& line : plan) {
+            const auto m = scan.match(line);
+            if (!m.hasMatch()) continue;
+            const QString table = m.captured(1).section(QLatin1Char('.'), -1).toUpper();
+            // A table or index walked in its own order up to a LIMIT reads only that far.
+            if (sql.contains("LIMIT") && !plan.join(" ").contains("TEMP B-TREE")) continue;
+            if (!small.contains(table)) scans << table + " by " + sql + " | " + plan.join(" / ");
+        }
+    EXPECT_GT(plans.size(), 10u);
+    EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();
+}
+
+}  // namespace
