@@ -171,6 +171,9 @@ DetailStatements detailStatements(const DetailReportInput& in) {
         SqlConditions w;
         w.addPeriod(date, in.dateFrom, in.dateTo);
         w.add("CUSFAC.CUSFACID = :CUSFACID", "CUSFACID", in.cusfacId);
+        // Named on the document's own column too, so its partner index serves one partner
+        // rather than the date index the whole period.
+        if (!in.cusfacId.isNull()) w.addFixed(t + ".CUSFACID = :CUSFACID");
         if (!in.showSettled) w.addFixed(t + ".TMONEY <> " + t + ".OKMONEY");
         if (ret == 0) st.params = w.params();
         const QString from = " FROM CUSFAC INNER JOIN " + t + " ON " + t +
@@ -435,6 +438,7 @@ std::unique_ptr<AccountSheet> BuildReceivableLedger(TDatabase& db, const DetailR
         const QString sign = ret ? "-" : "";
         SqlConditions w;
         w.add("CUSFAC.CUSFACID = :CUSFACID", "CUSFACID", in.cusfacId);
+        if (!in.cusfacId.isNull()) w.addFixed(t + ".CUSFACID = :CUSFACID");  // its index
         w.addPeriod(date, in.dateFrom, in.dateTo);
         if (!in.showSettled) w.addFixed(t + ".TMONEY <> " + t + ".OKMONEY");
         params = w.params();

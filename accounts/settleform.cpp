@@ -572,9 +572,65 @@ void TSettleForm::LineCancelClick() { pendingRow_ = false; }
 void TSettleForm::OffsetClick() {
     {
         WaitCursor wait;
+        if (!listOpenReturnsForOffset()) {
+            showOpenLists();
+            return;
+        }
         rules_->OffsetReturns();
     }
     showOpenLists();
+}
+
+// A clerk who sees an open return on the returns tab expects "退單沖帳" to set it against its
+// slip. With no return listed for offset yet, the partner's open returns whose source document
+// is still open are listed first; one whose source is not open is named with the offset's own
+// refusal and not listed. False when that refusal was all there was to say.
+bool TSettleForm::listOpenReturnsForOffset() {
+    const TVoucher& v = rules_->voucher();
+    for (const TListedReturn& l : v.listed)
+        if (!l.offset) return true;
+    if (v.no.trimmed().isEmpty()) return true;  // the offset refuses it in its own words
+    QStringList openDocs;
+    for (const TOpenDoc& d : rules_->OpenDocs(false)) openDocs << d.no;
+    bool refused = false;
+    for (const TOpenDoc& r : rules_->OpenDocs(true)) {
+        bool listed = false;
+        for (const TListedReturn& l : rules_->voucher().listed) listed |= l.returnNo == r.no;
+        TListedReturn row;
+        if (listed || !rules_->LookUpReturn(r.no, row)) continue;
+        if (!openDocs.contains(row.sourceNo)) {
+            ShowMsg(kind_.offsetRefusal.arg(r.no), kProductName, 1);
+            refused = true;
+            continue;
+        }
+        try {
+            rules_->PostListedReturn(-1, r.no);
+        } catch (const EAbort&) {
+        }
+    }
+    ShowVoucher();
+    for (const TListedReturn& l : rules_->voucher().listed)
+        if (!l.offset) return true;
+    return !refused;
+}
+
+// The returns side allocates refund money only: a click that finds none says so.
+void TSettleForm::tellNoReturnAllocation(size_t linesBefore) {
+    if (rules_->voucher().returns.size() != linesBefore) return;
+    if (rules_->Partner() == 0 || rules_->OpenDocs(true).empty()) {
+        ShowMsg(kind_.noReturns, kProductName, 1);
+        return;
+    }
+    if (rules_->AvailableForReturns() <= 0) {
+        const bool r = kind_.receivable;
+        ShowMsg(QStringLiteral(
+                    "無可沖帳的%1金額!\r\n%2要與%3互沖,請在「%4」頁輸入%2號,再按「退單沖帳」")
+                    .arg(r ? QStringLiteral("退款") : QStringLiteral("退回"),
+                         r ? QStringLiteral("銷退單") : QStringLiteral("進退單"),
+                         r ? QStringLiteral("銷貨單") : QStringLiteral("進貨單"),
+                         r ? QStringLiteral("銷退單號") : QStringLiteral("進退貨單明細")),
+                kProductName, 1);
+    }
 }
 
 void TSettleForm::AllocateDocClick() {
@@ -593,13 +649,17 @@ void TSettleForm::AutoDocsClick() {
 
 void TSettleForm::AllocateReturnClick() {
     const int row = OpenReturnsGrid->currentRow();
+    const size_t before = rules_->voucher().returns.size();
     rules_->AllocateReturn(row < 0 ? QString() : cell(OpenReturnsGrid, row, 0));
     showOpenLists();
+    tellNoReturnAllocation(before);
 }
 
 void TSettleForm::AutoReturnsClick() {
+    const size_t before = rules_->voucher().returns.size();
     rules_->AutoAllocateReturns();
     showOpenLists();
+    tellNoReturnAllocation(before);
 }
 
 // --- what is shown

@@ -79,6 +79,8 @@ class TSettleForm : public TForm {
     void showMoneyLines(QTableWidget* grid, const std::vector<TMoneyLine>& lines, bool deposits);
     TMoneyLine readMoneyLine(QTableWidget* grid, int row, bool deposits) const;
     void showOpenLists(bool opening = false);
+    bool listOpenReturnsForOffset();
+    void tellNoReturnAllocation(size_t linesBefore);
     void lineButtons();
     QTableWidget* activeGrid() const;
 

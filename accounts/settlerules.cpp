@@ -479,7 +479,10 @@ std::vector<TOpenDoc> TSettleRules::OpenDocs(bool returns, bool opening) const {
     // A document is read when the store holds it open, or when this voucher names it. The
     // partner's index finds them (the date sorts them after: "+" keeps the planner from walking
     // every document in date order instead).
-    auto q = OpenBound(
+    const auto& mine = returns ? v_.returns : v_.docs;
+    std::vector<TOpenDoc> list;
+    // Read row by row as the engine returns them (no dataset): a customer may have thousands.
+    ReadBound(
         *ctx_.database,
         QStringLiteral(
             "SELECT D.%1, D.%2, D.%3, PAYWAYS.WAYNAME, D.%4, D.TMONEY, "
@@ -488,23 +491,21 @@ std::vector<TOpenDoc> TSettleRules::OpenDocs(bool returns, bool opening) const {
             "WHERE D.CUSFACID = :C AND D.FINISH = 'Y' AND ((D.TMONEY - COALESCE(D.OKMONEY, 0)) "
             "<> 0 OR D.%1 IN (SELECT %1 FROM %5 WHERE %6 = :V)) ORDER BY +D.%2, D.%1")
             .arg(no, date, way, days, alloc, kind_.noField, table),
-        {{"C", partner_}, {"V", storedNo_}});
-    const auto& mine = returns ? v_.returns : v_.docs;
-    std::vector<TOpenDoc> list;
-    for (q->First(); !q->Eof(); q->Next()) {
-        TOpenDoc d;
-        d.no = q->Fields()[0]->AsString();
-        d.date = q->Fields()[1]->AsString();
-        d.way = q->Fields()[2]->AsString();
-        d.wayName = q->Fields()[3]->AsString();
-        d.days = q->Fields()[4]->AsFloat();
-        d.total = q->Fields()[5]->AsFloat();
-        d.settled = q->Fields()[6]->AsFloat();
-        for (const TAllocLine& l : mine)
-            if (l.docNo == d.no) d.settled += l.moneyA;
-        d.open = openAmount(d.total, d.settled);
-        if (d.open > 0 || (opening && d.open != 0)) list.push_back(d);
-    }
+        {{"C", partner_}, {"V", storedNo_}}, [](const QStringList&) {},
+        [&](QVariantList&& r) {
+            TOpenDoc d;
+            d.no = r[0].toString();
+            d.date = r[1].toString();
+            d.way = r[2].toString();
+            d.wayName = r[3].toString();
+            d.days = r[4].toDouble();
+            d.total = r[5].toDouble();
+            d.settled = r[6].toDouble();
+            for (const TAllocLine& l : mine)
+                if (l.docNo == d.no) d.settled += l.moneyA;
+            d.open = openAmount(d.total, d.settled);
+            if (d.open > 0 || (opening && d.open != 0)) list.push_back(d);
+        });
     return list;
 }
 

@@ -4,6 +4,7 @@
 #include "analyses/goods/goodsforms.h"
 #include "analyses/goods/goodsprofitform.h"
 #include "analyses/party/partyforms.h"
+#include "analyses/period/periodforms.h"
 #include "analyses/yearly/yearlyforms.h"
 
 void RegisterAnalysesForms() {
@@ -11,4 +12,5 @@ void RegisterAnalysesForms() {
     RegisterGoodsReportForms();
     RegisterGoodsProfitForms();
     RegisterYearlyForms();
+    RegisterPeriodForms();
 }

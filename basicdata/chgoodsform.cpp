@@ -126,7 +126,18 @@ void TCHGOODSFORM::FormCreate() {
     CheckBox1->setChecked(stopp);
 }
 
-void TCHGOODSFORM::FormShow() { Edit1->setFocus(); }
+void TCHGOODSFORM::FormShow() {
+    Edit1->setFocus();
+    if (!searchOnShow_) return;
+    BitBtn1Click();
+    TDataSet* ds = DataSource1.DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty()) Edit1->setFocus();
+}
+
+void TCHGOODSFORM::Prefill(const QString& number) {
+    Edit1->setText(number.trimmed());
+    searchOnShow_ = !Edit1->text().isEmpty();
+}
 
 GoodsSearch TCHGOODSFORM::Conditions() const {
     GoodsSearch s;

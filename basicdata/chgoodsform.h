@@ -34,6 +34,9 @@ class TCHGOODSFORM : public TForm {
 
     void FormCreate();
     void FormShow();
+    // The number typed where the picker was called: in the number box, and its matches listed
+    // as the picker opens.
+    void Prefill(const QString& number);
     // The search: rewrites and opens the caller's query from the boxes.
     void BitBtn1Click();
     // Enter or a double-click in the grid.
@@ -42,6 +45,7 @@ class TCHGOODSFORM : public TForm {
     GoodsSearch Conditions() const;
 
   private:
+    bool searchOnShow_ = false;
     TTable ownTable_;  // the unopened design-time data set until the caller sets its query
 };
 

@@ -87,7 +87,21 @@ TCHCUSFACFORM::TCHCUSFACFORM(const PartnerKind& kind, QWidget* parent)
             [this] { Application::Guard([this] { ClearClick(); }); });
     OnCreate = [this] { FormCreate(); };
     OnActivate = [this] { EditW1->setFocus(); };
-    OnShow = [this] { EditW1->setFocus(); };
+    OnShow = [this] { formShow(); };
+}
+
+void TCHCUSFACFORM::formShow() {
+    EditW1->setFocus();
+    if (!searchOnShow_) return;
+    SearchClick();
+    if (Query1.IsEmpty()) EditW1->setFocus();
+}
+
+void TCHCUSFACFORM::Prefill(const QString& number) {
+    const QString typed = number.trimmed();
+    if (typed.isEmpty()) return;
+    EditW1->setText(kind_.letter == QChar('F') ? typed.toUpper() : typed);
+    searchOnShow_ = true;
 }
 
 TCHCUSFACFORM::~TCHCUSFACFORM() { DataSource1.SetDataSet(nullptr); }

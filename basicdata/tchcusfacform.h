@@ -21,6 +21,9 @@ class TCHCUSFACFORM : public TForm {
     ~TCHCUSFACFORM() override;
 
     void FormCreate();
+    // The number typed where the picker was called: in the number box, and its matches listed
+    // as the picker opens.
+    void Prefill(const QString& number);
     void SearchClick();  // "執行查詢"
     void ClearClick();   // "清除"
     // Enter or a double-click in the grid.
@@ -40,5 +43,7 @@ class TCHCUSFACFORM : public TForm {
     bool Chosen = false;
 
   private:
+    void formShow();
+    bool searchOnShow_ = false;
     const PartnerKind& kind_;
 };

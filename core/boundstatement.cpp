@@ -4,9 +4,12 @@
 #include <sqlite3.h>
 
 #include "platform/db/database.h"
+#include "platform/db/lightstatement.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlitehandle.h"
 #include "platform/db/store.h"
+
+using zelvar::db::LightStatement;
 
 namespace {
 
@@ -18,18 +21,24 @@ void prepare(TDatabase& db, TQuery& q, const QString& sql, const BoundParams& pa
 
 }  // namespace
 
+// The light path for a row change or a query; a structure change goes through a query dataset.
 int ExecBound(TDatabase& db, const QString& sql, const BoundParams& params) {
-    TQuery q;
-    prepare(db, q, sql, params);
-    q.ExecSQL();
-    return q.RowsAffected();
+    if (!LightStatement::serves(db, sql)) {
+        TQuery q;
+        prepare(db, q, sql, params);
+        q.ExecSQL();
+        return q.RowsAffected();
+    }
+    LightStatement s(db, sql);
+    for (const auto& [name, value] : params) s.bind(name, value);
+    return s.exec();
 }
 
 QVariant InsertBound(TDatabase& db, const QString& sql, const BoundParams& params) {
-    TQuery q;
-    prepare(db, q, sql, params);
-    q.ExecSQL();
-    return q.Returned();
+    LightStatement s(db, sql);
+    for (const auto& [name, value] : params) s.bind(name, value);
+    s.exec();
+    return s.returned();
 }
 
 std::unique_ptr<TQuery> OpenBound(TDatabase& db, const QString& sql, const BoundParams& params) {
@@ -40,9 +49,20 @@ std::unique_ptr<TQuery> OpenBound(TDatabase& db, const QString& sql, const Bound
 }
 
 double ScalarBound(TDatabase& db, const QString& sql, const BoundParams& params) {
-    auto q = OpenBound(db, sql, params);
-    if (q->IsEmpty()) return 0;
-    return q->Fields()[0]->AsFloat();
+    LightStatement s(db, sql);
+    for (const auto& [name, value] : params) s.bind(name, value);
+    return s.next() && s.columnCount() > 0 ? s.real(0) : 0;
+}
+
+std::optional<QVariantList> RowBound(TDatabase& db, const QString& sql, const BoundParams& params) {
+    LightStatement s(db, sql);
+    for (const auto& [name, value] : params) s.bind(name, value);
+    if (!s.next()) return std::nullopt;
+    QVariantList row;
+    const int columns = s.columnCount();
+    row.reserve(columns);
+    for (int c = 0; c < columns; ++c) row.append(s.value(c));
+    return row;
 }
 
 QVariantMap RowByName(TQuery& q) {

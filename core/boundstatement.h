@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,13 @@ int ExecBound(TDatabase& db, const QString& sql, const BoundParams& params = {})
 // Runs an INSERT ... RETURNING; returns the first value it returned (null for none).
 QVariant InsertBound(TDatabase& db, const QString& sql, const BoundParams& params = {});
 
-// Opens a SELECT; the caller reads the rows.
+// The first row of a SELECT as plain values by column position (integers as qint64, NULL as an
+// invalid QVariant); none when it has no row. No dataset is built: for rules that read a value or
+// two of a row, on paths that run per line.
+std::optional<QVariantList> RowBound(TDatabase& db, const QString& sql,
+                                     const BoundParams& params = {});
+
+// Opens a SELECT as a dataset; the caller reads the rows.
 std::unique_ptr<TQuery> OpenBound(TDatabase& db, const QString& sql,
                                   const BoundParams& params = {});
 

@@ -7,6 +7,7 @@
 //     AddSellAmount, AddBuyAmount and AddNowMoney move them in between, relative as well.
 #include "core/stockupdates.h"
 
+#include <map>
 #include <vector>
 
 #include "core/boundstatement.h"
@@ -14,6 +15,7 @@
 #include "core/rounding.h"
 #include "core/systemsettings.h"
 #include "platform/db/database.h"
+#include "platform/db/lightstatement.h"
 #include "platform/db/query.h"
 #include "platform/text/big5.h"
 #include "platform/text/formatfloat.h"
@@ -92,14 +94,14 @@ void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty) {
     TDatabase& db = *ctx.database;
     QString goodsName;
     {
-        auto goods = OpenBound(
+        const auto goods = RowBound(
             db, QStringLiteral("SELECT GOODSTYPE, GOODSNAME FROM GOODS WHERE GOODSID = :GOODSID"),
             {{QStringLiteral("GOODSID"), goodsId}});
-        if (goods->IsEmpty()) return;
+        if (!goods) return;
         // Gift packages and special-sale goods keep no stock of their own.
-        const QString type = goods->FieldByName("GOODSTYPE")->AsString();
+        const QString type = goods->at(0).toString();
         if (type != "N" && type != "B") return;
-        goodsName = goods->FieldByName("GOODSNAME")->AsString();
+        goodsName = goods->at(1).toString();
     }
     const BoundParams key = {{QStringLiteral("STOREID"), storeId},
                              {QStringLiteral("GOODSID"), goodsId}};
@@ -123,13 +125,14 @@ void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty) {
             appended = true;
             return;
         }
-        auto row = OpenBound(db,
-                             QStringLiteral("SELECT STOCKQTY, STOCKSAFE, STOCKMAX FROM STOCK "
-                                            "WHERE STOREID = :STOREID AND GOODSID = :GOODSID"),
-                             key);
-        stockQty = row->FieldByName("STOCKQTY")->AsFloat();
-        stockSafe = row->FieldByName("STOCKSAFE")->AsFloat();
-        stockMax = row->FieldByName("STOCKMAX")->AsFloat();
+        const auto row = RowBound(db,
+                                  QStringLiteral("SELECT STOCKQTY, STOCKSAFE, STOCKMAX FROM STOCK "
+                                                 "WHERE STOREID = :STOREID AND GOODSID = :GOODSID"),
+                                  key);
+        if (!row) return;
+        stockQty = row->at(0).toDouble();
+        stockSafe = row->at(1).toDouble();
+        stockMax = row->at(2).toDouble();
         const double rounded = RoundQty(ctx, stockQty);
         if (rounded != stockQty) {
             BoundParams set = key;
@@ -149,6 +152,105 @@ void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty) {
         ctx.message(QStringLiteral("警告!") + goodsName + QStringLiteral("高於最高存量!"));
 }
 
+namespace {
+
+// The moves as one JSON text bound to :MOVES ([[store, goods, qty], ...]), so that one statement
+// serves any number of pairs; numbers written so that they read back exactly.
+QString movesJson(const std::map<std::pair<int, int>, double>& moves) {
+    QStringList items;
+    for (const auto& [key, qty] : moves)
+        items << QStringLiteral("[%1,%2,%3]")
+                     .arg(key.first)
+                     .arg(key.second)
+                     .arg(QString::number(qty, 'g', 17));
+    return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+// The moves of goods that keep stock: gift packages and special-sale goods keep none.
+const QString kStockMoves = QStringLiteral(
+    "SELECT json_extract(m.value, '$[0]') AS STOREID, json_extract(m.value, '$[1]') AS GOODSID, "
+    "json_extract(m.value, '$[2]') AS QTY FROM json_each(:MOVES) m JOIN GOODS g "
+    "ON g.GOODSID = json_extract(m.value, '$[1]') WHERE g.GOODSTYPE IN ('N', 'B')");
+
+}  // namespace
+
+void AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves) {
+    if (moves.empty()) return;
+    TDatabase& db = *ctx.database;
+    std::map<std::pair<int, int>, double> summed;
+    for (const TStockMove& m : moves) summed[{m.storeId, m.goodsId}] += m.qty;
+    const QString json = movesJson(summed);
+    using zelvar::db::LightStatement;
+    struct Held {
+        int storeId, goodsId;
+        double qty, safe, max;
+        QString name;
+    };
+    std::vector<Held> held;
+    const auto runMoves = [&](const QString& sql) {
+        LightStatement s(db, sql.arg(kStockMoves), LightStatement::Native{QStringLiteral("STOCK")});
+        s.bind(QStringLiteral("MOVES"), json);
+        s.exec();
+    };
+    WithTransaction(db, [&] {
+        // The UPDATE takes the write lock first, so the append below cannot race another
+        // workstation's append of the same row.
+        runMoves(
+            QStringLiteral("UPDATE STOCK SET STOCKQTY = COALESCE(STOCKQTY, 0) + m.QTY FROM "
+                           "(%1) AS m WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = "
+                           "m.GOODSID"));
+        // The rows that were there before (appended ones are neither rounded nor checked).
+        LightStatement read(db,
+                            QStringLiteral("SELECT s.STOREID, s.GOODSID, s.STOCKQTY, s.STOCKSAFE, "
+                                           "s.STOCKMAX, g.GOODSNAME FROM (%1) AS m JOIN STOCK s ON "
+                                           "s.STOREID = m.STOREID AND s.GOODSID = m.GOODSID JOIN "
+                                           "GOODS g ON g.GOODSID = s.GOODSID")
+                                .arg(kStockMoves),
+                            LightStatement::Native{});
+        read.bind(QStringLiteral("MOVES"), json);
+        while (read.next())
+            held.push_back({static_cast<int>(read.int64(0)), static_cast<int>(read.int64(1)),
+                            read.real(2), read.real(3), read.real(4), read.text(5)});
+        runMoves(
+            QStringLiteral("INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY) SELECT m.STOREID, "
+                           "m.GOODSID, m.QTY FROM (%1) AS m WHERE NOT EXISTS (SELECT 1 FROM "
+                           "STOCK s WHERE s.STOREID = m.STOREID AND s.GOODSID = m.GOODSID)"));
+        for (Held& h : held) {
+            const double rounded = RoundQty(ctx, h.qty);
+            if (rounded == h.qty) continue;
+            ExecBound(db,
+                      QStringLiteral("UPDATE STOCK SET STOCKQTY = :QTY "
+                                     "WHERE STOREID = :STOREID AND GOODSID = :GOODSID"),
+                      {{QStringLiteral("QTY"), rounded},
+                       {QStringLiteral("STOREID"), h.storeId},
+                       {QStringLiteral("GOODSID"), h.goodsId}});
+            h.qty = rounded;
+        }
+    });
+    // Information only: the movement stands either way. Equality warns neither.
+    for (const Held& h : held) {
+        if (h.safe > 0 && h.safe > h.qty)
+            ctx.message(QStringLiteral("警告!") + h.name + QStringLiteral("低於安全存量!"));
+        if (h.max > 0 && h.max < h.qty)
+            ctx.message(QStringLiteral("警告!") + h.name + QStringLiteral("高於最高存量!"));
+    }
+}
+
+std::set<int> GoodsKeepingStock(const CoreContext& ctx, const std::set<int>& goodsIds) {
+    std::set<int> out;
+    if (goodsIds.empty()) return out;
+    QStringList ids;
+    for (int id : goodsIds) ids << QString::number(id);
+    zelvar::db::LightStatement q(
+        *ctx.database,
+        QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSID IN (SELECT value FROM "
+                       "json_each(:IDS)) AND GOODSTYPE IN ('N', 'B')"),
+        zelvar::db::LightStatement::Native{});
+    q.bind(QStringLiteral("IDS"), QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
+    while (q.next()) out.insert(static_cast<int>(q.int64(0)));
+    return out;
+}
+
 double GetStockQty(const CoreContext& ctx, int storeId, int goodsId) {
     return ScalarBound(
         *ctx.database,
@@ -157,7 +259,8 @@ double GetStockQty(const CoreContext& ctx, int storeId, int goodsId) {
         {{QStringLiteral("STOREID"), storeId}, {QStringLiteral("GOODSID"), goodsId}});
 }
 
-void UpdateGoodsCost(const CoreContext& ctx, int goodsId, int unitId, double price, double qty) {
+void UpdateGoodsCost(const CoreContext& ctx, int goodsId, int unitId, double price, double qty,
+                     double laterStock) {
     TDatabase& db = *ctx.database;
     const QString costType = ReadCostType(db);
     const bool weighted = costType == kWeightedAverageCost;
@@ -169,16 +272,17 @@ void UpdateGoodsCost(const CoreContext& ctx, int goodsId, int unitId, double pri
                                  ? ScalarBound(db,
                                                QStringLiteral("SELECT SUM(STOCKQTY) FROM STOCK "
                                                               "WHERE GOODSID = :GOODSID"),
-                                               id)
+                                               id) -
+                                       laterStock
                                  : 0;
-        auto goods = OpenBound(
+        const auto goods = RowBound(
             db,
             QStringLiteral("SELECT GOODSCOST, UNIT12, UNIT23 FROM GOODS WHERE GOODSID = :GOODSID"),
             id);
-        if (goods->IsEmpty()) return;
-        const double unit12 = goods->FieldByName("UNIT12")->AsFloat();
-        const double unit23 = goods->FieldByName("UNIT23")->AsFloat();
-        const double cost = goods->FieldByName("GOODSCOST")->AsFloat();
+        if (!goods) return;
+        const double cost = goods->at(0).toDouble();
+        const double unit12 = goods->at(1).toDouble();
+        const double unit23 = goods->at(2).toDouble();
         // GOODSCOST is per middle unit.
         double middlePrice = price;
         if (unitId == 1 && unit12 != 0)

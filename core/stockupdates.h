@@ -8,6 +8,8 @@
 #pragma once
 
 #include <QString>
+#include <set>
+#include <vector>
 
 #include "core/corecontext.h"
 
@@ -17,13 +19,27 @@
 // stock, each warning shown through ctx.showMsg.
 void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty);
 
+// AddStockQty for many pairs at once, in a handful of statements whatever their number: the moves
+// of one pair are summed, and each pair ends as AddStockQty would leave it after all of its
+// moves (appended, or rounded and checked against its safety and maximum stock).
+struct TStockMove {
+    int storeId;
+    int goodsId;
+    double qty;
+};
+void AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves);
+// The goods of ids that keep stock (GOODSTYPE "N" or "B"), in one statement.
+std::set<int> GoodsKeepingStock(const CoreContext& ctx, const std::set<int>& goodsIds);
+
 // STOCKQTY of the pair, 0 when there is no row.
 double GetStockQty(const CoreContext& ctx, int storeId, int goodsId);
 
 // Brings GOODSCOST (per middle unit) up to date after a receipt of qty (small units) at price per
 // unit unitId (1 large, 2 middle, 3 small), by the settings' cost method. Called after the stock
-// was raised.
-void UpdateGoodsCost(const CoreContext& ctx, int goodsId, int unitId, double price, double qty);
+// was raised. laterStock: stock already in the table that came after the receipt (moves applied
+// together with it), left out of the weighing.
+void UpdateGoodsCost(const CoreContext& ctx, int goodsId, int unitId, double price, double qty,
+                     double laterStock = 0);
 
 // Last purchase (BUYDATE) or sales (SELLDATE) date := today, and AMOUNT += amount.
 void AddBuyAmount(const CoreContext& ctx, int cusfacId, double amount);

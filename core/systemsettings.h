@@ -1,8 +1,11 @@
-// The settings row read by the shared routines: rounding of amounts and quantities and the cost
-// method. Read on every call, so a changed setting applies at once.
+// The settings row read by the shared routines: rounding of amounts and quantities, the cost
+// method and the other switches. Read once and kept until the file changes (the settings form's
+// save, another workstation's write), so a rule may ask per line and a changed setting applies at
+// the next statement.
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include "core/rounding.h"
 
@@ -18,6 +21,8 @@ inline const QString kLatestCost = QStringLiteral("最新成本");
 RoundingSettings ReadRoundingSettings(TDatabase& db);
 // One text column of the settings row; empty when there is no row.
 QString ReadSystemsText(TDatabase& db, const QString& column);
+// One column of the settings row as stored; null when there is no row.
+QVariant ReadSystemsValue(TDatabase& db, const QString& column);
 // COSTTYPE of the settings row; empty when there is no row.
 QString ReadCostType(TDatabase& db);
 

@@ -2,12 +2,14 @@
 // line buttons, the pickers, the line menus, the keys and the close guard.
 #include "documents/docform.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "basicdata/chgoodsform.h"
@@ -35,6 +37,7 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/refocus.h"
 
 DBNavigator* OneButtonNavigator(QWidget* parent, const char* name, TDataSource* source,
                                 TNavigateBtn button) {
@@ -185,6 +188,7 @@ void TDocForm::addLines(QVBoxLayout* layout) {
     DBGRIDW1 = new TDBGRIDW(this);
     DBGRIDW1->setObjectName(QStringLiteral("DBGRIDW1"));
     DBGRIDW1->SetDataSource(&rules_->DataSource2);
+    DBGRIDW1->SetEntryField(QStringLiteral("GOODSNO"));
     linesRow->addWidget(DBGRIDW1, 1);
     auto* lineBar = new QVBoxLayout;
     ToolbarButton972 = NewButton(this, "ToolbarButton972", QStringLiteral("新增明細"));
@@ -202,8 +206,10 @@ void TDocForm::addLines(QVBoxLayout* layout) {
 
 TDBEditW* TDocForm::addFooterEdit(QHBoxLayout* row, const QString& caption, const char* name,
                                   const char* field, bool enabled) {
-    row->addWidget(new QLabel(caption, this));
+    auto* label = new QLabel(caption, this);
+    row->addWidget(label);
     auto* e = new TDBEditW(this);
+    label->setBuddy(e);  // "稅率(&R)": Alt+R goes to the box, the letter underlined
     if (name) e->setObjectName(QString::fromUtf8(name));
     e->SetDataSource(&rules_->DataSource1);
     e->SetDataField(QString::fromUtf8(field));
@@ -269,7 +275,9 @@ void TDocForm::place(const QString& caption, QWidget* w, int span) {
         headerCol_ = 0;
         ++headerRow_;
     }
-    headerGrid_->addWidget(new QLabel(caption, headerPanel_), headerRow_, headerCol_);
+    auto* label = new QLabel(caption, headerPanel_);
+    label->setBuddy(w);
+    headerGrid_->addWidget(label, headerRow_, headerCol_);
     headerGrid_->addWidget(w, headerRow_, headerCol_ + 1, 1, span);
     headerCol_ += 1 + span;
 }
@@ -383,7 +391,6 @@ void TDocForm::connectTwoGrids(TDBGRIDW* reply, std::function<void(TDBGRIDW*)> m
     if (!menuMouse) menuMouse = [this](TDBGRIDW* grid, const QPoint& at) { LineMenuMouse(grid, at); };
     if (!priceChosen) priceChosen = [this](int slot) { PriceChosen(slot); };
     connectCommon();
-    OnKeyDown = nullptr;
     // Both grids have their own menus: the asked side above, the reply below.
     for (TDBGRIDW* grid : {DBGRIDW1, reply}) {
         grid->OnKeyUp = [grid, menuKey](int& key, Qt::KeyboardModifiers) {
@@ -597,8 +604,15 @@ void TDocForm::DBEditW4Exit() {
     // The picker taking the focus is no leaving of the edit.
     if (!rules_->HeaderEditing() || pickingPartner_) return;
     Table1().UpdateRecord();
-    if (!PartnerEntered(Table1().FieldValue(QStringLiteral("CUSFACNO")).toString()))
+    if (!PartnerEntered(Table1().FieldValue(QStringLiteral("CUSFACNO")).toString())) {
+        // The control the click or key moved to has the focus already: it gets it back once
+        // the picker closes, so the click that left the box is not lost.
+        QPointer<QWidget> next = QApplication::focusWidget();
         SpeedButton1Click();
+        if (next && next != DBEditW4 && isAncestorOf(next) && next->isEnabled() &&
+            next->isVisible())
+            Refocus::Later(next);
+    }
     showPartnerName();
 }
 
@@ -615,6 +629,7 @@ void TDocForm::SpeedButton1Click() {
         Abort();
     }
     TCHCUSFACFORM* picker = NewPartnerPicker();
+    picker->Prefill(Table1().FieldValue(QStringLiteral("CUSFACNO")).toString());
     pickingPartner_ = true;
     try {
         picker->ShowModal();
@@ -659,6 +674,8 @@ void TDocForm::pickGoods() {
     auto* picker = CreateForm<TCHGOODSFORM>();
     picker->DataSource1.SetDataSet(&query);
     picker->StoreFilter = LineStore();
+    if (Table2().Active() && Table2().FindField(QStringLiteral("GOODSNO")))
+        picker->Prefill(Table2().FieldValue(QStringLiteral("GOODSNO")).toString());
     try {
         picker->ShowModal();
     } catch (...) {
@@ -675,6 +692,16 @@ bool TDocForm::lineHasGoods() {
     if (!Table2().Active()) return false;
     TField* goods = Table2().FieldByName(QStringLiteral("GOODSID"));
     return !goods->IsNull() && goods->AsInteger() != 0;
+}
+
+bool TDocForm::linesHoldGoods() {
+    if (!Table2().Active()) return false;
+    TField* goods = Table2().FindField(QStringLiteral("GOODSID"));
+    if (!goods) return !Table2().IsEmpty();
+    const int rows = Table2().DisplayRowCount();
+    for (int row = 0; row < rows; ++row)
+        if (Table2().ValueAtRow(row, goods).toInt() != 0) return true;
+    return lineHasGoods();
 }
 
 void TDocForm::openLineMenu(const QString& column, const QPoint& at) {

@@ -221,6 +221,9 @@ class TDocForm : public TForm {
     // Enter in the payment term goes on to its days; leaving the days goes back to DBEditW1.
     void chainPayTermFocus();
     bool lineHasGoods();
+    // Some line, the one being typed included, names a goods: the empty line a new document
+    // starts with does not count.
+    bool linesHoldGoods();
     // The current line's goods found again by its number and the line refilled from them;
     // `notFound` shown and the change refused when the goods are gone.
     void refillLineGoods(const QString& notFound);

@@ -16,6 +16,7 @@
 #include "core/rounding.h"
 #include "core/sharedroutines.h"
 #include "core/stockupdates.h"
+#include "core/systemsettings.h"
 #include "documents/typeddocno.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
@@ -100,8 +101,7 @@ double DocTotal(double taxPercent, double moneyA, double discount) {
 }
 
 bool StoppedGoodsRefused(TDatabase& db) {
-    const auto stopp = OpenBound(db, QStringLiteral("SELECT STOPP FROM SYSTEMS"));
-    return !stopp->IsEmpty() && stopp->Fields()[0]->AsString() == QStringLiteral("N");
+    return ReadSystemsText(db, QStringLiteral("STOPP")) == QStringLiteral("N");
 }
 
 void TDocRules::followAskedByReply() {
@@ -630,7 +630,31 @@ void TDocRules::fillBuyGoodsLine(int goodsId) {
     const double price2 = g->FieldByName("PRICE2")->AsFloat();
     const double unit12 = g->FieldByName("UNIT12")->AsFloat();
     const double unit23 = g->FieldByName("UNIT23")->AsFloat();
-    PriceSlots[0] = static_cast<float>(partnerHistoryPrice(unitId, cusfacId, goodsId));
+    // A history price kept in another unit than the line's is brought to the line's unit: lines
+    // copied in are priced per small unit while a typed line starts in the large one, and a
+    // vendor's price is no less known for that.
+    const double perMiddle = unit23 != 0 ? unit23 : 1,
+                 perLarge = (unit12 != 0 ? unit12 : 1) * perMiddle;
+    auto inLineUnit = [&](TDataSet& row) {
+        const double small = row.FieldByName(names_.historyPriceField)->AsFloat();
+        const double middle =
+            row.FieldByName(names_.historyPriceField + QLatin1Char('M'))->AsFloat();
+        const double large =
+            row.FieldByName(names_.historyPriceField + QLatin1Char('L'))->AsFloat();
+        const double own = unitId == 1 ? large : unitId == 2 ? middle : small;
+        if (own != 0 || (unitId < 1 || unitId > 3)) return own;
+        const double perSmall = small != 0    ? small
+                                : middle != 0 ? middle / perMiddle
+                                              : large / perLarge;
+        return unitId == 1 ? perSmall * perLarge : unitId == 2 ? perSmall * perMiddle : perSmall;
+    };
+    const QString priceColumns = QStringLiteral("%1, %1M, %1L").arg(names_.historyPriceField);
+    const auto own =
+        OpenBound(db,
+                  QStringLiteral("SELECT %1 FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G")
+                      .arg(priceColumns),
+                  {{"C", cusfacId}, {"G", goodsId}});
+    PriceSlots[0] = own->IsEmpty() ? 0.0f : static_cast<float>(inLineUnit(*own));
     // The small unit's wholesale price of goods without a middle-to-small factor: undivided.
     // Unit factors never set on the goods count as 1.
     PriceSlots[1] = static_cast<float>(unitId == 1   ? price2 * (unit12 != 0 ? unit12 : 1)
@@ -641,11 +665,10 @@ void TDocRules::fillBuyGoodsLine(int goodsId) {
         db,
         QStringLiteral("SELECT %1 FROM HISTORY WHERE GOODSID = :G AND INUPDDATE IS NOT NULL "
                        "ORDER BY INUPDDATE DESC, SQNO DESC")
-            .arg(historyPriceColumn(unitId == 1 || unitId == 2 ? unitId : 3)),
+            .arg(priceColumns),
         {{"G", goodsId}});
-    PriceSlots[2] = latest->IsEmpty() ? 0.0f : static_cast<float>(latest->Fields()[0]->AsFloat());
-    const int kind =
-        static_cast<int>(ScalarBound(db, QStringLiteral("SELECT InPiKind FROM SYSTEMS")));
+    PriceSlots[2] = latest->IsEmpty() ? 0.0f : static_cast<float>(inLineUnit(*latest));
+    const int kind = ReadSystemsValue(db, QStringLiteral("InPiKind")).toInt();
     // A kind that names no slot leaves the price as entered.
     if (kind >= 0 && kind <= 2)
         Table2.SetFieldValue(QStringLiteral("PRICEU"), static_cast<double>(PriceSlots[kind]));
@@ -830,9 +853,9 @@ void TDocRules::RecountOkMoney(const QString& settledTable, const QString& settl
 // --- lines
 
 void TDocRules::Table2NewRecord() {
-    const auto sys = OpenBound(*ctx_.database, QStringLiteral("SELECT STOREID FROM SYSTEMS"));
-    if (!sys->IsEmpty() && Table2.FindField(QStringLiteral("STOREID")))
-        Table2.SetFieldValue(QStringLiteral("STOREID"), sys->Fields()[0]->AsVariant());
+    const QVariant storeId = ReadSystemsValue(*ctx_.database, QStringLiteral("STOREID"));
+    if (storeId.isValid() && Table2.FindField(QStringLiteral("STOREID")))
+        Table2.SetFieldValue(QStringLiteral("STOREID"), storeId);
     if (Table2.FindField(QStringLiteral("DISCOUNT")))
         Table2.SetFieldValue(QStringLiteral("DISCOUNT"), 100);
     if (linesCarryReturns()) Table2.SetFieldValue(QStringLiteral("QTYT3"), 0);

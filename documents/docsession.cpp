@@ -8,7 +8,10 @@
 #include "core/boundstatement.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/lightstatement.h"
 #include "platform/db/query.h"
+
+using zelvar::db::LightStatement;
 
 namespace {
 
@@ -45,20 +48,7 @@ bool TDocSession::Begin(const QString& storedNo) {
     const TDocSession* holder = openSessions().value(key);
     if (holder && holder != this) return false;
     if (open_) End();
-    // The stored table's own declaration, so the copy has its columns, types and row ids.
-    const QString create =
-        OpenBound(db_,
-                  QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' "
-                                 "AND name = :T COLLATE NOCASE"),
-                  {{"T", linesTable_}})
-            ->Fields()[0]
-            ->AsString();
-    static const QRegularExpression head(QStringLiteral("^CREATE TABLE\\s+(\"[^\"]*\"|\\S+)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QString sql = create;
-    sql.replace(head, QStringLiteral("CREATE TEMP TABLE \"%1\"").arg(workTable_));
-    db_.ExecuteNative(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(workTable_));
-    db_.ExecuteNative(sql);
+    prepareWorkTable();
     storedNo_ = storedNo;
     storedSqnos_.clear();
     if (!storedNo.isEmpty()) {
@@ -66,8 +56,8 @@ bool TDocSession::Begin(const QString& storedNo) {
                   QStringLiteral("INSERT INTO temp.%1 SELECT * FROM main.%2 WHERE %3 = :NO")
                       .arg(workTable_, linesTable_, noField_),
                   {{"NO", storedNo}});
-        auto q = OpenBound(db_, QStringLiteral("SELECT SQNO FROM temp.%1").arg(workTable_));
-        for (q->First(); !q->Eof(); q->Next()) storedSqnos_.insert(q->Fields()[0]->AsInteger());
+        LightStatement q(db_, QStringLiteral("SELECT SQNO FROM temp.%1").arg(workTable_));
+        while (q.next()) storedSqnos_.insert(q.int64(0));
     }
     openSessions().insert(key, this);
     open_ = true;
@@ -80,12 +70,50 @@ void TDocSession::End() {
     // By holder, not by folder: the folder's handle may have been released and made anew.
     for (auto it = openSessions().begin(); it != openSessions().end();)
         it = it.value() == this ? openSessions().erase(it) : std::next(it);
-    if (!db_.InTransaction())
-        db_.ExecuteNative(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(workTable_));
-    else
-        db_.ExecuteNative(QStringLiteral("DELETE FROM temp.%1").arg(workTable_));
+    // Emptied, not dropped: the next document of the connection reuses it.
+    db_.ExecuteNative(QStringLiteral("DELETE FROM temp.%1").arg(workTable_));
     storedNo_.clear();
     storedSqnos_.clear();
+}
+
+// The work table lives as long as the connection: made once from the stored table's own
+// declaration (so it has its columns, types and row ids), emptied by End, and made anew only when
+// the stored table's declaration changed (a restructure) or the connection was opened again.
+void TDocSession::prepareWorkTable() {
+    QString stored, existing;
+    {
+        LightStatement q(db_,
+                         QStringLiteral("SELECT (SELECT sql FROM main.sqlite_master WHERE type = "
+                                        "'table' AND name = :T COLLATE NOCASE), (SELECT sql FROM "
+                                        "temp.sqlite_master WHERE type = 'table' AND name = :W)"),
+                         LightStatement::Native{});
+        q.bind(QStringLiteral("T"), linesTable_);
+        q.bind(QStringLiteral("W"), workTable_);
+        q.next();
+        stored = q.text(0);
+        existing = q.text(1);
+    }  // done before the table changes: a statement still stepping would hold it
+    static const QRegularExpression head(QStringLiteral("^CREATE TABLE\\s+(\"[^\"]*\"|\\S+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    // SQLite keeps a temporary table's declaration without its TEMP.
+    QString declaration = stored;
+    declaration.replace(head, QStringLiteral("CREATE TABLE \"%1\"").arg(workTable_));
+    if (!existing.isEmpty() && existing == declaration && !columns_.isEmpty()) {
+        db_.ExecuteNative(QStringLiteral("DELETE FROM temp.%1").arg(workTable_));
+        return;
+    }
+    QString create = stored;
+    create.replace(head, QStringLiteral("CREATE TEMP TABLE \"%1\"").arg(workTable_));
+    db_.ExecuteNative(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(workTable_));
+    db_.ExecuteNative(create);
+    columns_.clear();
+    LightStatement cols(db_, QStringLiteral("SELECT name FROM temp.pragma_table_info(:T)"),
+                        LightStatement::Native{});
+    cols.bind(QStringLiteral("T"), workTable_);
+    while (cols.next()) {
+        const QString c = cols.text(0);
+        if (c.compare(QStringLiteral("SQNO"), Qt::CaseInsensitive) != 0) columns_ << c;
+    }
 }
 
 void TDocSession::WriteLines(const QString& newNo) {
@@ -100,14 +128,7 @@ void TDocSession::WriteLines(const QString& newNo) {
               {{"NO", newNo}});
     // Lines read from the store go back under their own SQNO; typed ones take fresh ones, in the
     // order they were typed.
-    QStringList columns;
-    auto cols = OpenBound(db_, QStringLiteral("SELECT name FROM temp.pragma_table_info(:T)"),
-                          {{"T", workTable_}});
-    for (cols->First(); !cols->Eof(); cols->Next()) {
-        const QString c = cols->Fields()[0]->AsString();
-        if (c.compare(QStringLiteral("SQNO"), Qt::CaseInsensitive) != 0) columns << c;
-    }
-    const QString list = columns.join(',');
+    const QString list = columns_.join(',');
     // (NOT IN an empty list would be NOT IN (NULL): no row at all.)
     const QString storedOnes = QStringLiteral("SQNO IN (%1)").arg(kept.join(','));
     if (!kept.isEmpty())

@@ -10,7 +10,9 @@
 // datasets were the other choice; they would have hidden the typed lines from the rules' SQL.
 //
 // States: browsing (no copy) -> adding | editing (copy open) -> browsing again by save or delete
-// (each one short write transaction) or by cancel (the copy is dropped: nothing was written).
+// (each one short write transaction) or by cancel (the copy is emptied: nothing was written).
+// The copy's table stays for the connection's life, emptied between documents: making it costs
+// more than a save's every other statement.
 // Inside one program only one document session per connection is open at a time; a second form
 // is refused with the system's message. Another workstation's short write is waited for (the
 // busy timeout) and otherwise reported as such.
@@ -18,6 +20,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TDatabase;
@@ -47,12 +50,15 @@ class TDocSession {
     void WriteLines(const QString& newNo);
 
   private:
+    void prepareWorkTable();
+
     TDatabase& db_;
     QString linesTable_;
     QString noField_;
     QString workTable_;
     QString storedNo_;
     QSet<qint64> storedSqnos_;
+    QStringList columns_;  // of the work table, SQNO left out
     bool open_ = false;
 };
 

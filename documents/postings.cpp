@@ -1,74 +1,135 @@
-// Applying and reverting the postings of a document.
+// Applying and reverting the postings of a document, grouped: the stock of every warehouse and
+// goods in a few statements, the dates per column in one, the partner amounts once per partner;
+// only what depends on the order (a weighted cost, a backlog's own statement) runs per posting.
 #include "documents/postings.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "core/rounding.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/lightstatement.h"
+
+using zelvar::db::LightStatement;
 
 namespace {
 
-QVariantMap rowOf(TQuery& q) {
-    QVariantMap row;
-    for (int i = 0; i < q.FieldCount(); ++i)
-        row.insert(q.Fields()[i]->FieldName().toUpper(), q.Fields()[i]->AsVariant());
-    return row;
-}
-
 // A weighted average cost that took a receipt of qty at price (small unit) in: the cost before
-// it, weighed over the stock without it. Runs while the stock still holds the receipt.
-void takeOutOfGoodsCost(const CoreContext& ctx, int goodsId, double price, double qty) {
+// it, weighed over the stock without it. Runs while the stock still holds the receipt; laterStock
+// is stock already in the table that came after it.
+void takeOutOfGoodsCost(const CoreContext& ctx, int goodsId, double price, double qty,
+                        double laterStock) {
     TDatabase& db = *ctx.database;
     if (ReadCostType(db) != kWeightedAverageCost) return;
     const BoundParams id = {{QStringLiteral("G"), goodsId}};
     const double total =
-        ScalarBound(db, QStringLiteral("SELECT SUM(STOCKQTY) FROM STOCK WHERE GOODSID = :G"), id);
+        ScalarBound(db, QStringLiteral("SELECT SUM(STOCKQTY) FROM STOCK WHERE GOODSID = :G"), id) -
+        laterStock;
     const double left = total - qty;
     if (left <= 0) return;  // nothing left to weigh: the cost stays
-    auto goods =
-        OpenBound(db, QStringLiteral("SELECT GOODSCOST, UNIT23 FROM GOODS WHERE GOODSID = :G"), id);
-    if (goods->IsEmpty()) return;
-    const double cost = goods->FieldByName("GOODSCOST")->AsFloat();
-    const double middlePrice = RoundMoney(ctx, price * goods->FieldByName("UNIT23")->AsFloat());
+    const auto goods =
+        RowBound(db, QStringLiteral("SELECT GOODSCOST, UNIT23 FROM GOODS WHERE GOODSID = :G"), id);
+    if (!goods) return;
+    const double cost = goods->at(0).toDouble();
+    const double middlePrice = RoundMoney(ctx, price * goods->at(1).toDouble());
     const double before = RoundDec(6, (total * cost - qty * middlePrice) / left);
     ExecBound(db, QStringLiteral("UPDATE GOODS SET GOODSCOST = :C WHERE GOODSID = :G"),
               {{"C", before}, {"G", goodsId}});
 }
 
-void apply(const CoreContext& ctx, const TPosting& p, double sign) {
+// A text inside a JSON string.
+QString jsonText(QString s) {
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    s.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return s;
+}
+
+// The postings in the order they take effect: as listed when applied, last first when reverted.
+std::vector<const TPosting*> inOrder(const TPostings& postings, double sign) {
+    std::vector<const TPosting*> out;
+    out.reserve(postings.size());
+    for (const TPosting& p : postings) out.push_back(&p);
+    if (sign < 0) std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// Applies the postings (sign 1) or their inverse (sign -1). Stock moves commute with each other,
+// partner amounts and dates likewise, so each kind runs grouped; a weighted cost is worked out at
+// its own place in the order: the stock it weighs is the grouped result less the moves of its
+// goods that come after it. Dates are set by finishing only.
+void post(const CoreContext& ctx, const TPostings& postings, double sign) {
     TDatabase& db = *ctx.database;
-    switch (p.kind) {
-        case TPosting::StockQty:
-            AddStockQty(ctx, p.storeId, p.goodsId, sign * p.qty);
-            break;
-        case TPosting::StockDate:
-            if (sign > 0)
-                ExecBound(db,
-                          QStringLiteral("UPDATE STOCK SET %1 = :D WHERE STOREID = :S AND "
-                                         "GOODSID = :G")
-                              .arg(p.dateField),
-                          {{"D", p.date}, {"S", p.storeId}, {"G", p.goodsId}});
-            break;
-        case TPosting::GoodsCost:
+    const std::vector<const TPosting*> order = inOrder(postings, sign);
+
+    std::map<int, double> sells, buys;
+    for (const TPosting* p : order) {
+        if (p->kind == TPosting::SellAmount) sells[p->cusfacId] += sign * p->amount;
+        if (p->kind == TPosting::BuyAmount) buys[p->cusfacId] += sign * p->amount;
+    }
+    for (const auto& [cusfacId, amount] : sells) AddSellAmount(ctx, cusfacId, amount);
+    for (const auto& [cusfacId, amount] : buys) AddBuyAmount(ctx, cusfacId, amount);
+
+    std::vector<TStockMove> moves;
+    std::set<int> costed;
+    for (const TPosting* p : order) {
+        if (p->kind == TPosting::StockQty)
+            moves.push_back({p->storeId, p->goodsId, sign * p->qty});
+        else if (p->kind == TPosting::GoodsCost)
+            costed.insert(p->goodsId);
+    }
+    AddStockQtys(ctx, moves);
+
+    if (sign > 0) {
+        // The last date of each column, warehouse and goods.
+        std::map<QString, std::map<std::pair<int, int>, QString>> dates;
+        for (const TPosting* p : order)
+            if (p->kind == TPosting::StockDate)
+                dates[p->dateField][{p->storeId, p->goodsId}] = p->date;
+        for (const auto& [field, byPair] : dates) {
+            QStringList items;
+            for (const auto& [key, date] : byPair)
+                items << QStringLiteral("[%1,%2,%3]")
+                             .arg(key.first)
+                             .arg(key.second)
+                             .arg(date.isNull()
+                                      ? QStringLiteral("null")
+                                      : QLatin1Char('"') + jsonText(date) + QLatin1Char('"'));
+            LightStatement set(
+                db,
+                QStringLiteral("UPDATE STOCK SET \"%1\" = m.D FROM (SELECT json_extract(value, "
+                               "'$[0]') AS STOREID, json_extract(value, '$[1]') AS GOODSID, "
+                               "json_extract(value, '$[2]') AS D FROM json_each(:DATES)) AS m "
+                               "WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = m.GOODSID")
+                    .arg(field),
+                LightStatement::Native{QStringLiteral("STOCK")});
+            set.bind(QStringLiteral("DATES"),
+                     QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']'));
+            set.exec();
+        }
+    }
+
+    const std::set<int> keeping = GoodsKeepingStock(ctx, costed);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const TPosting& p = *order[i];
+        if (p.kind == TPosting::GoodsCost) {
+            double later = 0;
+            if (keeping.count(p.goodsId))
+                for (size_t j = i + 1; j < order.size(); ++j)
+                    if (order[j]->kind == TPosting::StockQty && order[j]->goodsId == p.goodsId)
+                        later += sign * order[j]->qty;
             // The cost update is told the price is per small unit (it keeps the middle unit's).
             if (sign > 0)
-                UpdateGoodsCost(ctx, p.goodsId, 3, p.price, p.qty);
+                UpdateGoodsCost(ctx, p.goodsId, 3, p.price, p.qty, later);
             else
-                takeOutOfGoodsCost(ctx, p.goodsId, p.price, p.qty);
-            break;
-        case TPosting::BuyAmount:
-            AddBuyAmount(ctx, p.cusfacId, sign * p.amount);
-            break;
-        case TPosting::SellAmount:
-            AddSellAmount(ctx, p.cusfacId, sign * p.amount);
-            break;
-        case TPosting::Backlog: {
+                takeOutOfGoodsCost(ctx, p.goodsId, p.price, p.qty, later);
+        } else if (p.kind == TPosting::Backlog) {
             BoundParams params = p.key;
             params.emplace_back(QStringLiteral("Q"), sign * p.qty);
             ExecBound(db, p.sql, params);
-            break;
         }
     }
 }
@@ -78,23 +139,26 @@ void apply(const CoreContext& ctx, const TPosting& p, double sign) {
 TDocSnapshot ReadSnapshot(TDatabase& db, const QString& headerTable, const QString& linesTable,
                           const QString& noField, const QString& no) {
     TDocSnapshot s;
-    auto h =
-        OpenBound(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = :NO").arg(headerTable, noField),
-                  {{"NO", no}});
-    if (h->IsEmpty()) return s;
-    s.header = rowOf(*h);
-    auto l = OpenBound(
+    // Read in place (no dataset): values as the tables' fields keep them.
+    const auto rowOf = [](LightStatement& q) {
+        QVariantMap row;
+        for (int i = 0; i < q.columnCount(); ++i)
+            row.insert(q.columnName(i).toUpper(), q.typedValue(i));
+        return row;
+    };
+    LightStatement h(db,
+                     QStringLiteral("SELECT * FROM %1 WHERE %2 = :NO").arg(headerTable, noField));
+    h.bind(QStringLiteral("NO"), no);
+    if (!h.next()) return s;
+    s.header = rowOf(h);
+    LightStatement l(
         db,
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = :NO ORDER BY SQNO").arg(linesTable, noField),
-        {{"NO", no}});
-    for (l->First(); !l->Eof(); l->Next()) s.lines.push_back(rowOf(*l));
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = :NO ORDER BY SQNO").arg(linesTable, noField));
+    l.bind(QStringLiteral("NO"), no);
+    while (l.next()) s.lines.push_back(rowOf(l));
     return s;
 }
 
-void ApplyPostings(const CoreContext& ctx, const TPostings& postings) {
-    for (const TPosting& p : postings) apply(ctx, p, 1);
-}
+void ApplyPostings(const CoreContext& ctx, const TPostings& postings) { post(ctx, postings, 1); }
 
-void RevertPostings(const CoreContext& ctx, const TPostings& postings) {
-    for (auto it = postings.rbegin(); it != postings.rend(); ++it) apply(ctx, *it, -1);
-}
+void RevertPostings(const CoreContext& ctx, const TPostings& postings) { post(ctx, postings, -1); }

@@ -249,8 +249,16 @@ TfrmBackupTask::TfrmBackupTask(Variant variant, QWidget* parent)
     dlgFolder = [this] { return QFileDialog::getExistingDirectory(this); };
     DriveSpace = driveSpace;
     OtherFormsOpen = [this] {
-        for (TForm* f : TForm::Forms())
-            if (f != this && f->IsMdiChild()) return true;
+        // Only windows the user can see count. A child hidden behind the scenes (one a copy-in
+        // made, say) is freed here: it would keep the old database open under the restore.
+        QList<QPointer<TForm>> hidden;
+        for (TForm* f : TForm::Forms()) {
+            if (f == this || !f->IsMdiChild() || f->Destroying()) continue;
+            if (f->IsOpenWindow()) return true;
+            hidden << f;
+        }
+        for (const QPointer<TForm>& f : hidden)
+            if (f && !f->Destroying() && !f->CloseAndFree()) return true;
         return false;
     };
 

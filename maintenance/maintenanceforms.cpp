@@ -2,7 +2,9 @@
 #include "maintenance/maintenanceforms.h"
 
 #include "core/corecontext.h"
+#include "maintenance/delform.h"
 #include "maintenance/frmbackuptask.h"
+#include "maintenance/n69update.h"
 #include "maintenance/qvbackupfile.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
@@ -12,4 +14,6 @@ void RegisterMaintenanceForms() {
         [](const QString& text) { MessageBox(text, kProductName, MB_OK | MB_ICONERROR); });
     FormRegistry::Register(QStringLiteral("frmBackupTask"),
                            [] { return new TfrmBackupTask(TfrmBackupTask::MainProgram); });
+    FormRegistry::Register(QStringLiteral("DELFORM"), [] { return new TDELFORM; });
+    FormRegistry::Register(QStringLiteral("N69UPDATE"), [] { return new TN69UPDATE; });
 }

@@ -68,9 +68,6 @@ TBUYFORM::TBUYFORM(QWidget* parent)
     setUpPayWaysAndStores();
     auto* layout = new QVBoxLayout(this);
     addTopBar(layout);
-    // No function keys on this form: the bar's key hint goes.
-    for (QLabel* hint : findChildren<QLabel*>())
-        if (hint->text().startsWith(QStringLiteral("F8"))) hint->setVisible(false);
     auto* header = new QWidget(this);
     buildHeader(header);
     layout->addWidget(header);
@@ -123,7 +120,6 @@ TBUYFORM::TBUYFORM(QWidget* parent)
     DBGRIDW1->ApplyColumns();
 
     connectCommon();
-    OnKeyDown = nullptr;  // the order has no function keys
     onClick(bbtnFinish, [this] { bbtnFinishClick(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
@@ -225,8 +221,8 @@ void TBUYFORM::BitBtn2Click() {
     const bool editing = rules.HeaderEditing();
     const QString question =
         !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
-        : !Table2().IsEmpty() ? QStringLiteral("警告!已有採購單明細,確定要代入？")
-                              : QStringLiteral("確定要代入？");
+        : linesHoldGoods() ? QStringLiteral("警告!已有採購單明細,確定要代入？")
+                           : QStringLiteral("確定要代入？");
     if (!Asked(question)) return;
     if (!editing) Table1().Append();
     auto* inquiry = qobject_cast<TQUERYAFORM*>(TForm::FindForm(QStringLiteral("QUERYAFORM")));

@@ -213,8 +213,8 @@ void TINDATABFORM::BitBtn2Click() {
     const bool editing = rules.HeaderEditing();
     const QString question =
         !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
-        : !Table2().IsEmpty() ? QStringLiteral("警告!已有進退單明細,確定要代入？")
-                              : QStringLiteral("確定要代入？");
+        : linesHoldGoods() ? QStringLiteral("警告!已有進退單明細,確定要代入？")
+                           : QStringLiteral("確定要代入？");
     if (!Asked(question)) return;
     if (!editing) Table1().Append();
     QString no = Table1().FieldValue(QStringLiteral("INNO")).toString().trimmed();

@@ -231,8 +231,8 @@ std::optional<QString> TINDATAFORM::copyInNo(bool editing,
                                              const QString& missing) {
     const QString question =
         !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
-        : !Table2().IsEmpty() ? QStringLiteral("警告!已有進貨單明細,確定要代入？")
-                              : QStringLiteral("確定要代入？");
+        : linesHoldGoods() ? QStringLiteral("警告!已有進貨單明細,確定要代入？")
+                           : QStringLiteral("確定要代入？");
     if (MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return std::nullopt;
     if (!editing) Table1().Append();

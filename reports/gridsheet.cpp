@@ -67,14 +67,14 @@ std::vector<QStringList> GridTexts(DBGrid* grid, TDataSet& rows) {
 }
 
 void BuildGridReport(Report& report, const std::vector<GridColumnView>& columns,
-                     const QString& title) {
+                     const QString& title, int startPx) {
     report.caption = title;
     report.page = PageSetup::a4().withMargins(6.35, 6.35, 6.35, 6.35);
     ReportBand& head = report.pageHeader();
     head.height = 8;
     ReportBand& detail = report.detail();
     detail.height = 5.5;
-    double x = 10 * kMmPerPixel;
+    double x = startPx * kMmPerPixel;
     for (const GridColumnView& c : columns) {
         const double w = c.widthPx * kMmPerPixel;
         const Qt::Alignment align = (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;

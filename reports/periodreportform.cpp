@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
@@ -130,6 +131,32 @@ void PeriodReportForm::QueryClick() {
 void PeriodReportForm::showRows() {
     for (size_t i = 0; i < Grids.size(); ++i) FillGrid(Grids[i], tabs_[i].columns, rows_[i]);
     gridsFilled();
+}
+
+void PeriodReportForm::offerColumnChoices(int tab, const std::vector<GridColumn>& choices,
+                                          std::function<void(int, int)> chosen) {
+    QTableWidget* grid = Grids[size_t(tab)];
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, grid, choices, chosen](const QPoint& at) {
+                const int column = grid->columnAt(at.x());
+                if (column < 0) return;
+                QMenu menu(this);
+                for (size_t i = 0; i < choices.size(); ++i)
+                    menu.addAction(choices[i].title, this,
+                                   [chosen, column, i] { chosen(column, int(i)); });
+                menu.exec(grid->viewport()->mapToGlobal(at));
+            });
+}
+
+bool PeriodReportForm::replaceColumn(int tab, int column, const std::vector<GridColumn>& choices,
+                                     int entry) {
+    std::vector<GridColumn>& columns = tabs_[size_t(tab)].columns;
+    if (column < 0 || column >= int(columns.size())) return false;
+    if (entry < 0 || entry >= int(choices.size())) return false;
+    columns[size_t(column)] = choices[size_t(entry)];
+    showRows();
+    return true;
 }
 
 QPushButton* PeriodReportForm::addButton(const QString& caption) {

@@ -104,6 +104,13 @@ class PeriodReportForm : public TForm {
     QPushButton* addButton(const QString& caption);
     // Fills the grids again from the last rows (after a member changed tabs_).
     void showRows();
+    // The right-click menu of the tab's grid offers choices; picking one calls
+    // chosen(column clicked, entry picked).
+    void offerColumnChoices(int tab, const std::vector<GridColumn>& choices,
+                            std::function<void(int column, int entry)> chosen);
+    // The tab's column takes the field and title of choices[entry] and the grid shows the same
+    // rows again; false when the column or the entry is out of range.
+    bool replaceColumn(int tab, int column, const std::vector<GridColumn>& choices, int entry);
     // The tab's grid columns, changed by a member that switches columns.
     std::vector<ReportTab> tabs_;
     QVBoxLayout* layout_;

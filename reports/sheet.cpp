@@ -1,6 +1,7 @@
 // The shared layout pieces of the list sheets.
 #include "reports/sheet.h"
 
+#include <QFont>
 #include <algorithm>
 
 #include "core/boundstatement.h"
@@ -13,6 +14,13 @@
 #include "platform/report/reportitem.h"
 
 QString ReportToday() { return DateStrToRoc(ProgramContext().today()); }
+
+ReportFont SheetFont(const QFont& f) {
+    ReportFont r(f.family().isEmpty() ? QStringLiteral("新細明體") : f.family(),
+                 f.pointSizeF() > 0 ? f.pointSizeF() : 10, f.bold(), f.italic());
+    r.underline = f.underline();
+    return r;
+}
 
 QString CompanyName(TDatabase& db) {
     auto q = OpenBound(db, QStringLiteral("SELECT COMPNAME FROM COMPANY WHERE COMPID = :ID"),

@@ -12,6 +12,9 @@
 #include <QString>
 #include <vector>
 
+#include "platform/report/reportfont.h"
+
+class QFont;
 class ReportBand;
 class ReportItem;
 class TDatabase;
@@ -19,6 +22,8 @@ class TDatabase;
 // Today as the sheets print it (year without leading zeros) and the signed-in company's name.
 QString ReportToday();
 QString CompanyName(TDatabase& db);
+// A font chosen on screen as a sheet prints it (新細明體 10 points where it names none).
+ReportFont SheetFont(const QFont& font);
 // The line atop a list, right aligned: when it was made, by whom, and the report's file code.
 void AddMakerLine(ReportBand& band, double y, double width, const QString& fileCode);
 // The heading of the lists: "製表日期：" + today at the right (the full maker line when a file

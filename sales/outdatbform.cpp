@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "basicdata/tchcusfac1form.h"
@@ -143,15 +144,20 @@ void TOUTDATBFORM::buildHeader(QWidget* panel) {
     placePayTerms(panel, &payWaySource_, "PAYWAY", "PAYDAY");
 
     place(QStringLiteral("發票號碼"), headerEdit("DBEditW6", "BILLNO"));
-    Uniform = new QLabel(panel);
-    Uniform->setObjectName(QStringLiteral("UNIFORM"));
+    // Looked up from the customer, never stored on the return: boxes that show but take no typing.
+    auto lookupBox = [panel](const char* name) {
+        auto* box = new QLineEdit(panel);
+        box->setObjectName(QString::fromUtf8(name));
+        box->setReadOnly(true);
+        box->setEnabled(false);  // greyed as the other boxes the user does not type in
+        return box;
+    };
+    Uniform = lookupBox("UNIFORM");
     place(QStringLiteral("統一編號"), Uniform);
-    TrAddress = new QLabel(panel);
-    TrAddress->setObjectName(QStringLiteral("TRADDRESS"));
+    TrAddress = lookupBox("TRADDRESS");
     place(QStringLiteral("交貨地點"), TrAddress, 3);
     place(QStringLiteral("發票名稱"), headerEdit("DBEditW8", "BILLCORP"), 3);
-    BiAddress = new QLabel(panel);
-    BiAddress->setObjectName(QStringLiteral("BIADDRESS"));
+    BiAddress = lookupBox("BIADDRESS");
     place(QStringLiteral("發票地址"), BiAddress, 3);
     place(QStringLiteral("連絡人"), headerEdit("DBEditW10", "NAME1"));
     place(QStringLiteral("已沖金額"), headerEdit("DBEditW11", "OKMONEY", false));

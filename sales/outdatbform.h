@@ -12,6 +12,8 @@
 #include "platform/db/query.h"
 #include "sales/outdatbrules.h"
 
+class QLineEdit;
+
 class TOUTDATBFORM : public TDocForm {
     Q_OBJECT
   public:
@@ -24,9 +26,10 @@ class TOUTDATBFORM : public TDocForm {
     DBLookupComboBox* DBLookupComboBox1 = nullptr;  // SALESID
     QPushButton* bbtnOutBFinish = nullptr;          // 還原
     // The customer's current delivery address, tax id and invoice address.
-    QLabel* TrAddress = nullptr;
-    QLabel* Uniform = nullptr;
-    QLabel* BiAddress = nullptr;
+    // The customer's current addresses and tax number, shown in boxes that cannot be typed in.
+    QLineEdit* TrAddress = nullptr;
+    QLineEdit* Uniform = nullptr;
+    QLineEdit* BiAddress = nullptr;
 
     void FormCreate();
     void SpeedButton2Click() override;

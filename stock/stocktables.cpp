@@ -142,7 +142,8 @@ TableDef BorrowTableDef() {
         {"FINISH", ftString, 1},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_BORROW"), QStringLiteral("BORROWNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_BORROW"), QStringLiteral("BORROWNO"), ixUnique),
+                 IndexDef(QStringLiteral("PX_BORROWDATE"), QStringLiteral("BORROWDATE"))};
     return t;
 }
 
@@ -212,8 +213,10 @@ TableDef LendTableDef() {
         {"SALESID", ftFloat},        {"NOTE", ftMemo},
         {"FINISH", ftString, 1},
     };
+    // By date: the return query lists the newest lends first and shows its first screen at once.
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_LEND"), QStringLiteral("LENDNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_LEND"), QStringLiteral("LENDNO"), ixUnique),
+                 IndexDef(QStringLiteral("PX_LENDDATE"), QStringLiteral("LENDDATE"))};
     return t;
 }
 

@@ -1,17 +1,22 @@
 // "重算庫存數量" over 10,000 goods and 1,000,000 movement lines: the verification rules (the list
 // read, then every row rewritten) against the one grouped statement that sums every movement into
 // the stock, run by the sqlite3 shell on the same file.
+// lend_return_query_first40_100k: the lend return query's first screen (40 rows, newest lends
+// first) over 100,000 lend lines through the query the dialog opens, against the same statement
+// prepared in process and stepped for its first 40 rows.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <stdexcept>
+#include <string>
 
 #include "app/alltables.h"
 #include "bench/benchfolder.h"
 #include "core/boundstatement.h"
 #include "platform/db/query.h"
 #include "platform/db/schemaregistry.h"
+#include "stock/borrowlend/lendrules.h"
 #include "stock/recalc/recalcrules.h"
 
 namespace {
@@ -89,6 +94,8 @@ struct StockShop {
                       "A");
         seedDocuments(db, "GOODSIO", "GOODSIOS", "GOODSIONO", "GOODSIODATE", ", FINISH", finish,
                       "STOREID, QTY", ", 1, -1", 30000, "I");
+        seedDocuments(db, "LEND", "LENDS", "LENDNO", "LENDDATE", ", RETURNDATE, FINISH",
+                      ", '114/12/31', 'Y'", "STOREID, QTY, RETURNQTY", ", 1, 5, 2", 20000, "L");
         exec(db, "COMMIT");
     }
 };
@@ -151,8 +158,58 @@ void Raw(benchmark::State& state) {
     }
 }
 
+QString lendQuery() {
+    BoundParams params;
+    return ReturnQuerySql(true, QString(), QString(), QString(), true, params);
+}
+
+void LayerLendFirst40(benchmark::State& state) {
+    Shop();
+    TDatabase db(QStringLiteral("BENCHDB"), QStringLiteral("ZELVAR"));
+    db.Open();
+    const QString sql = lendQuery();
+    for (auto _ : state) {
+        TQuery q;
+        q.SetDatabaseName(QStringLiteral("BENCHDB"));
+        q.SQL().Add(sql);
+        q.Open();
+        int n = 0;
+        for (q.First(); !q.Eof() && n < 40; q.Next(), ++n)
+            for (int f = 0; f < q.FieldCount(); ++f)
+                benchmark::DoNotOptimize(q.Fields()[f]->AsVariant());
+    }
+}
+
+void RawLendFirst40(benchmark::State& state) {
+    sqlite3* db = Shop().folder.raw;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, lendQuery().toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        return;
+    }
+    for (auto _ : state) {
+        for (int n = 0; n < 40 && sqlite3_step(s) == SQLITE_ROW; ++n)
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                if (sqlite3_column_type(s, c) == SQLITE_TEXT) {
+                    std::string v(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+                    benchmark::DoNotOptimize(v);
+                } else {
+                    benchmark::DoNotOptimize(sqlite3_column_double(s, c));
+                }
+            }
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+}
+
 }  // namespace
 
+BENCHMARK(LayerLendFirst40)
+    ->Name("layer/lend_return_query_first40_100k")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RawLendFirst40)
+    ->Name("raw/lend_return_query_first40_100k")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Layer)->Name("layer/recalc_stock_1m")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Raw)->Name("raw/recalc_stock_1m")->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <functional>
 
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
@@ -45,13 +47,34 @@ bool matches(const QVariant& stored, const QVariant& wanted, TFieldType type, in
     return stored == wanted;
 }
 
-// The rows of a query result, held in memory.
+// The rows of a query result, held in memory; a result read lazily holds its statement stepping
+// too, and reads on as rows are asked for (the first screen first).
 class MemorySource : public RowSource {
   public:
-    Rows rows;
+    std::vector<Row> rows;
     std::vector<TFieldType> types;
+    // The statement still stepping (left live on its handle), and how a stepped row becomes a
+    // record. Displaced by any other statement on the handle, it reads its rest at once first:
+    // the result stays the one of the moment the query opened, across later writes.
+    std::unique_ptr<Stmt> pending;
+    std::function<Row(Stmt&)> convert;
+
+    ~MemorySource() override { pending.reset(); }
+    // Reads on until n rows are held (n < 0: every row) or the result ends.
+    void need(long n) {
+        while (pending && (n < 0 || static_cast<long>(rows.size()) < n)) {
+            if (!pending->step()) {
+                pending.reset();
+                break;
+            }
+            Row r = convert(*pending);
+            r.id = static_cast<std::int64_t>(rows.size());
+            rows.push_back(std::move(r));
+        }
+    }
 
     Rows slice(long from, long to) {
+        need(to);
         from = std::max(0L, from);
         to = std::min(static_cast<long>(rows.size()), to);
         Rows out;
@@ -60,11 +83,15 @@ class MemorySource : public RowSource {
     }
     Rows first(int n) override { return slice(0, n); }
     Rows last(int n) override {
+        need(-1);
         return slice(static_cast<long>(rows.size()) - n, static_cast<long>(rows.size()));
     }
     Rows after(const Row& r, int n) override { return slice(r.id + 1, r.id + 1 + n); }
     Rows before(const Row& r, int n) override { return slice(r.id - n, r.id); }
-    int count() override { return static_cast<int>(rows.size()); }
+    int count() override {
+        need(-1);
+        return static_cast<int>(rows.size());
+    }
     int indexOf(const Row& r) override {
         return r.id >= 0 && r.id < static_cast<long>(rows.size()) ? static_cast<int>(r.id) : -1;
     }
@@ -79,6 +106,7 @@ class MemorySource : public RowSource {
     bool random() const override { return true; }
     bool locate(const std::vector<int>& fields, const std::vector<QVariant>& values, int options,
                 const Row* after, Row& found) override {
+        need(-1);
         for (size_t i = after ? static_cast<size_t>(after->id + 1) : 0; i < rows.size(); ++i) {
             bool ok = true;
             for (size_t k = 0; k < fields.size() && ok; ++k) {
@@ -317,10 +345,20 @@ std::unique_ptr<RowSource> TQuery::openSource() {
         d.originColumns.push_back(
             d.live && table.compare(d.liveTable, Qt::CaseInsensitive) == 0 ? origin : QString());
     }
-    // Read the rows (raw), then settle the types of computed columns from their values.
+    // A live result is read whole (it writes back by its row ids). Any other reads a first batch
+    // at open, which settles the types of its computed columns, and the rest as it is asked for.
+    constexpr size_t kFirstBatch = 100;
     std::vector<std::vector<QVariant>> raw;
+    std::vector<bool> computed;
+    for (const FieldDef& def : defs) computed.push_back(def.type == ftUnknown);
     d.rowIds.clear();
-    while (s.step()) {
+    bool more = false;
+    for (;;) {
+        if (!d.live && raw.size() >= kFirstBatch) {
+            more = true;
+            break;
+        }
+        if (!s.step()) break;
         std::vector<QVariant> r;
         r.reserve(static_cast<size_t>(columns - first));
         if (d.live) d.rowIds.push_back(s.int64(0));
@@ -393,6 +431,36 @@ std::unique_ptr<RowSource> TQuery::openSource() {
     if (d.live) d.liveHandle = &d.store->handleFor(d.liveTable);
     d.source = src.get();
     prepared_ = true;
+    if (!more) return src;
+    // The rest of the rows as they are asked for. A computed column's later value that does not
+    // fit the type its first rows settled (a fraction in a whole-number column) is kept as read,
+    // never cut.
+    src->convert = [types = src->types, computed](Stmt& st) {
+        Row r;
+        r.v.reserve(types.size());
+        for (size_t c = 0; c < types.size(); ++c) {
+            const int i = static_cast<int>(c);
+            if (!computed[c]) {
+                r.v.emplace_back(st.value(i, types[c]));
+                continue;
+            }
+            QVariant v = st.rawValue(i);
+            const int stored = v.typeId();
+            if (isNull(v)) {
+            } else if (types[c] == ftInteger && stored == QMetaType::LongLong)
+                v = static_cast<int>(v.toLongLong());
+            else if (types[c] == ftFloat && stored == QMetaType::LongLong)
+                v = v.toDouble();
+            else if ((types[c] == ftString || types[c] == ftMemo) &&
+                     (stored == QMetaType::LongLong || stored == QMetaType::Double))
+                v = v.toString();
+            r.v.emplace_back(v);
+        }
+        return r;
+    };
+    src->pending = std::make_unique<Stmt>(std::move(s));
+    MemorySource* lazy = src.get();
+    h.setLiveStatement(lazy->pending.get(), [lazy] { lazy->need(-1); });
     return src;
 }
 
@@ -509,22 +577,7 @@ void TQuery::ExecSQL() {
                              !target.isEmpty()
                          ? d.store->table(target)
                          : std::nullopt;
-    if (several) h.savepoint(QStringLiteral("zelvar_exec"));
-    try {
-        if (def)
-            h.guardLengths(*def, run);
-        else
-            run();
-        if (several) h.release(QStringLiteral("zelvar_exec"));
-    } catch (...) {
-        if (several) {
-            try {
-                h.rollbackTo(QStringLiteral("zelvar_exec"));
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    h.runWrite(def ? &*def : nullptr, several, run);
     rowsAffected_ = kind == SqlTranslator::Kind::Select ? 0 : affected;
     if (!target.isEmpty()) {
         h.touch(target);

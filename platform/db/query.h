@@ -1,10 +1,13 @@
 // TQuery: a dataset over the result of a local SQL statement written in the engine's dialect (see
 // sqltranslator.h), with ":NAME" parameters.
 //
-// A result is read whole when the query opens (as the original engine built an answer table), so
-// it stays valid across later writes and rollbacks. A live query (RequestLive) over one table
-// writes edited rows back to that table by row id. ExecSQL runs statements that return no rows;
-// RowsAffected tells how many rows they changed.
+// A result is read as the grid or the report asks for its rows (the first screen first), and
+// stays the result of the moment it opened: any other statement on its connection (a write, a
+// rollback, another query) makes it read its rest first. The types of computed columns are
+// settled from the first rows (a later value that does not fit is kept as read). A live result is
+// read whole at open. A live query
+// (RequestLive) over one table writes edited rows back to that table by row id. ExecSQL runs
+// statements that return no rows; RowsAffected tells how many rows they changed.
 #pragma once
 
 #include <QString>

@@ -29,6 +29,15 @@ bool hasIndex(const TableDef& stored, const IndexDef& wanted) {
     return false;
 }
 
+// A field an older program kept in another shape the program now reads differently: an alpha
+// field of another length (widened or cut to the registered length), or a date kept where the
+// program keeps the date as text. Other type differences are left alone.
+bool reshaped(const FieldDef& stored, const FieldDef& wanted) {
+    if (wanted.type != ftString) return false;
+    if (stored.type == ftString) return wanted.size > 0 && stored.size != wanted.size;
+    return stored.type == ftDate || stored.type == ftDateTime;
+}
+
 // A stored text field whose order differs from the registered one (a table of a program that
 // sorted in code-point order).
 bool orderDiffers(const TableDef& stored, const TableDef& wanted) {
@@ -38,9 +47,10 @@ bool orderDiffers(const TableDef& stored, const TableDef& wanted) {
     return false;
 }
 
-// The registered fields and indexes a table of an older program lacks. New fields are NULL in
-// the rows already there, as the program reads a field it never wrote.
-bool addMissingParts(Handle& h, const TableDef& wanted) {
+// The registered fields and indexes a table of an older program lacks, and the fields it keeps
+// in an older shape. New fields are NULL in the rows already there, as the program reads a field
+// it never wrote.
+bool addMissingParts(Handle& h, const TableDef& wanted, QStringList* added) {
     const auto stored = zelvar::db::catalog::read(h, wanted.name);
     if (!stored) return false;
     bool changed = false;
@@ -52,11 +62,19 @@ bool addMissingParts(Handle& h, const TableDef& wanted) {
         zelvar::db::catalog::rebuild(h, wanted.name, big5);
         changed = true;
     }
-    for (const FieldDef& f : wanted.fields)
-        if (!stored->findField(f.name)) {
+    for (const FieldDef& f : wanted.fields) {
+        const FieldDef* old = stored->findField(f.name);
+        if (!old) {
             zelvar::db::catalog::addField(h, wanted.name, f);
+            if (added) *added << wanted.name.toUpper() + QLatin1Char('.') + f.name.toUpper();
+            changed = true;
+        } else if (reshaped(*old, f)) {
+            FieldDef next = f;
+            next.name = old->name;
+            zelvar::db::catalog::changeField(h, wanted.name, old->name, next);
             changed = true;
         }
+    }
     for (const IndexDef& i : wanted.indexes)
         if (!hasIndex(*stored, i)) {
             zelvar::db::catalog::addIndex(h, wanted.name, i);
@@ -82,8 +100,10 @@ bool upToDate(Store* store, const std::vector<Handle*>& files) {
     for (const TableDef& def : registry()) {
         const auto stored = store->table(def.name);
         if (!stored) return false;
-        for (const FieldDef& f : def.fields)
-            if (!stored->findField(f.name)) return false;
+        for (const FieldDef& f : def.fields) {
+            const FieldDef* old = stored->findField(f.name);
+            if (!old || reshaped(*old, f)) return false;
+        }
         if (orderDiffers(*stored, def)) return false;
         for (const IndexDef& i : def.indexes)
             if (!hasIndex(*stored, i)) return false;
@@ -91,11 +111,11 @@ bool upToDate(Store* store, const std::vector<Handle*>& files) {
     return true;
 }
 
-QStringList upgrade(Store* store) {
+QStringList upgrade(Store* store, const SchemaRegistry::AddedFieldsHook& filled) {
     std::vector<Handle*> files{&store->main()};
     if (store->autonomous()) files.push_back(store->autonomous());
     if (upToDate(store, files)) return {};
-    QStringList changed;
+    QStringList changed, added;
     for (Handle* h : files) h->begin();
     try {
         for (Handle* h : files)
@@ -109,11 +129,13 @@ QStringList upgrade(Store* store) {
             if (!store->exists(name)) continue;
             TableDef def = raw;
             def.name = name;
-            if (addMissingParts(store->handleFor(name), def) && !changed.contains(name))
+            if (addMissingParts(store->handleFor(name), def, &added) && !changed.contains(name))
                 changed << name;
             store->forget(name);
         }
         changed += createMissing(store);
+        store->forget(QString());
+        if (filled && !added.isEmpty()) filled(added);
         for (Handle* h : files)
             h->exec(QStringLiteral("PRAGMA user_version = %1").arg(Store::schemaVersion()));
         for (Handle* h : files) h->commit();
@@ -213,8 +235,10 @@ QStringList SchemaRegistry::CreateMissing(const QString& folder, bool createData
     return createMissing(Store::forFolder(folder, createDatabase));
 }
 
-QStringList SchemaRegistry::Upgrade(TDatabase& db) { return upgrade(db.ensureStore()); }
+QStringList SchemaRegistry::Upgrade(TDatabase& db, const AddedFieldsHook& filled) {
+    return upgrade(db.ensureStore(), filled);
+}
 
 QStringList SchemaRegistry::Upgrade(const QString& folder) {
-    return upgrade(Store::forFolder(folder, false));
+    return upgrade(Store::forFolder(folder, false), {});
 }

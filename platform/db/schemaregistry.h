@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "platform/db/tabledef.h"
@@ -29,8 +30,12 @@ class SchemaRegistry {
     static QStringList CreateMissing(TDatabase& db);
     // The same on a folder's database (creates the database files when createDatabase is true).
     static QStringList CreateMissing(const QString& folder, bool createDatabase);
+    // Called inside the upgrade's transaction, before it commits, with the fields it added to
+    // existing tables ("TABLE.FIELD", capitals): what gives them their first values is then part
+    // of the same all-or-nothing step. Statements on db's connection run inside it.
+    using AddedFieldsHook = std::function<void(const QStringList& added)>;
     // Upgrades the database of db or of a folder (never creating it); returns the tables made or
     // changed. All or nothing per file: on failure the files are as they were.
-    static QStringList Upgrade(TDatabase& db);
+    static QStringList Upgrade(TDatabase& db, const AddedFieldsHook& filled = {});
     static QStringList Upgrade(const QString& folder);
 };

@@ -545,6 +545,10 @@ Handle::Handle(const QString& file, bool create) : file_(file) {
 }
 
 Handle::~Handle() {
+    try {
+        quiesce();
+    } catch (...) {
+    }
     for (auto& list : cache_)
         for (sqlite3_stmt* s : list) sqlite3_finalize(s);
     cache_.clear();
@@ -554,10 +558,22 @@ Handle::~Handle() {
     }
 }
 
+void Handle::setLiveStatement(Stmt* s, std::function<void()> drain) {
+    if (s && live_ && live_ != s) quiesce();
+    live_ = s;
+    drain_ = s ? std::move(drain) : std::function<void()>();
+}
+
 void Handle::quiesce() {
     if (!live_) return;
-    sqlite3_reset(live_->raw());
+    Stmt* s = live_;
     live_ = nullptr;
+    const std::function<void()> drain = std::move(drain_);
+    drain_ = nullptr;
+    if (drain)
+        drain();  // reads on to the end and gives the statement back
+    else
+        sqlite3_reset(s->raw());
 }
 
 sqlite3_stmt* Handle::checkout(const QString& sql) {
@@ -799,6 +815,25 @@ void Handle::guardLengths(const TableDef& def, const std::function<void()>& stat
             QStringLiteral("欄位 %1 的值太長 (value too long for field %1)").arg(field));
     }
     release(savepointName);
+}
+
+void Handle::runWrite(const TableDef* def, bool several, const std::function<void()>& statements) {
+    if (several) savepoint(QStringLiteral("zelvar_exec"));
+    try {
+        if (def)
+            guardLengths(*def, statements);
+        else
+            statements();
+        if (several) release(QStringLiteral("zelvar_exec"));
+    } catch (...) {
+        if (several) {
+            try {
+                rollbackTo(QStringLiteral("zelvar_exec"));
+            } catch (...) {
+            }
+        }
+        throw;
+    }
 }
 
 }  // namespace zelvar::db

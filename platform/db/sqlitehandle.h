@@ -109,11 +109,17 @@ class Handle {
     // on Post, for statements, checked here rather than in the schema so that any SQLite can
     // read and check the file.
     void guardLengths(const TableDef& def, const std::function<void()>& statements);
+    // Runs the statements of one write: all or none inside a savepoint when several, under the
+    // length guard of def when given.
+    void runWrite(const TableDef* def, bool several, const std::function<void()>& statements);
 
     // One statement per handle may be left stepping between calls (a cursor reading on in its
     // order). Anything else done on the handle resets it first, so it never holds a lock or sees
     // a change half-way; its owner notices (liveStatement() is no longer it) and seeks anew.
-    void setLiveStatement(Stmt* s) { live_ = s; }
+    // drain, when given, is called instead of the reset when the statement is displaced: a
+    // result read as it is asked for reads its rest then, so it stays the one of its moment.
+    // A null s forgets the live statement without resetting it (its owner is done with it).
+    void setLiveStatement(Stmt* s, std::function<void()> drain = {});
     Stmt* liveStatement() const { return live_; }
     void quiesce();
 
@@ -136,6 +142,7 @@ class Handle {
     QHash<QString, std::uint64_t> tableVersions_;
     std::uint64_t version_ = 1;
     Stmt* live_ = nullptr;
+    std::function<void()> drain_;
     struct LengthGuard {
         QByteArray table;
         std::vector<int> sizes;  // by column, 0 where nothing is checked

@@ -252,19 +252,26 @@ QStringList Store::tableNames() {
     return names;
 }
 
-Store::Translation Store::translation(const QString& text) {
+Store::Translation Store::translation(const QString& text) { return compiled(text)->translation; }
+
+std::shared_ptr<Store::Compiled> Store::compiled(const QString& text) {
     auto it = translations_.constFind(text);
     if (it != translations_.constEnd()) return *it;
-    Translation t;
+    auto c = std::make_shared<Compiled>();
+    Translation& t = c->translation;
     t.tables = SqlTranslator::tablesOf(text);
     t.statements = SqlTranslator::translateStatements(text, logicalColumns(t.tables));
+    c->joined = t.statements.join(QStringLiteral(";\n"));
+    c->kind = static_cast<int>(SqlTranslator::kindOf(text));
+    c->target = SqlTranslator::targetTable(text);
+    c->parameters.resize(static_cast<size_t>(t.statements.size()));
     // Only over tables that exist (one made later may have logical columns), and bounded: a
     // program that builds statements with values in them must not grow without end.
     for (const QString& table : t.tables)
-        if (!exists(table)) return t;
+        if (!exists(table)) return c;
     if (translations_.size() > 4000) translations_.clear();
-    translations_.insert(text, t);
-    return t;
+    translations_.insert(text, c);
+    return c;
 }
 
 void Store::forget(const QString& name) {
@@ -311,6 +318,17 @@ void Store::requireExclusive(const QString& table, const TTable* self,
         throw EDatabaseError(dbeTableInUse,
                              QStringLiteral("資料表 %1 正被使用中，無法%2 (table is in use)")
                                  .arg(SqlTranslator::normalizeTableName(table), operation));
+}
+
+Store::Store() {
+    static std::uint64_t made = 0;
+    serial_ = ++made;
+}
+
+std::uint64_t Store::dataVersion() {
+    unsigned int v = 0;
+    sqlite3_file_control(main_->db(), "main", SQLITE_FCNTL_DATA_VERSION, &v);
+    return v;
 }
 
 std::uint64_t Store::version(const QString& table) {

@@ -72,18 +72,36 @@ class Store {
         QStringList statements;
     };
     Translation translation(const QString& text);
+    // The same with what the light statement path needs of a text, worked out once: its kind
+    // (SqlTranslator::Kind), the table it writes and, per translated statement, its parameter
+    // names by index (capitals, no ':'), filled when the statement is first prepared. Shared, so
+    // a statement running keeps it when the cache is emptied by a change of structure.
+    struct Compiled {
+        Translation translation;
+        QString joined;  // the statements as one text (a SELECT prepares only its first)
+        int kind = 0;
+        QString target;
+        std::vector<std::vector<QString>> parameters;
+    };
+    std::shared_ptr<Compiled> compiled(const QString& text);
 
     // Every handle's write version (datasets compare it to know their pages are stale).
     std::uint64_t version(const QString& table);
+    // Unique to this store in the process (an address may be reused by a store made later):
+    // caches above the layer key on it with version() and the file's dataVersion().
+    std::uint64_t serial() const { return serial_; }
+    // Changes whenever the company file changes, by this connection or another process.
+    std::uint64_t dataVersion();
 
   private:
-    Store() = default;
+    Store();
+    std::uint64_t serial_;
     QString folder_;
     bool work_ = false;
     std::unique_ptr<Handle> main_;
     std::unique_ptr<Handle> auto_;
     QHash<QString, TableDef> cache_;
-    QHash<QString, Translation> translations_;
+    QHash<QString, std::shared_ptr<Compiled>> translations_;
     QHash<QString, Handle*> handles_;  // where each table lives, once asked
     struct OpenTable {
         TTable* table;

@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
 
 #include "platform/db/abort.h"
@@ -22,6 +24,23 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
         f.setFamily(family);
         setFont(f);
     }
+    LoadToolkitTranslations();
+}
+
+bool Application::LoadToolkitTranslations() {
+    // The toolkit's own dialogs (save file, print, page set-up, font, colour) speak the
+    // program's language; the files come with the system's toolkit translations.
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    bool any = false;
+    for (const char* file : {"qtbase_zh_TW", "qt_zh_TW"}) {
+        auto* t = new QTranslator(this);
+        if (t->load(QString::fromLatin1(file), dir) && installTranslator(t)) {
+            any = true;
+            break;  // qt_zh_TW only gathers the modules' files, qtbase among them
+        }
+        delete t;
+    }
+    return any;
 }
 
 Application::~Application() {

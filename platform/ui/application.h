@@ -23,6 +23,8 @@ class Application : public QApplication {
     ~Application() override;
 
     static Application* Instance();
+    // Installs the toolkit's Traditional Chinese translations; false when they are not there.
+    bool LoadToolkitTranslations();
 
     QString Title() const { return title_; }
     void SetTitle(const QString& title);

@@ -63,6 +63,6 @@ class DBEdit : public QLineEdit, public DataAwareControl {
     FieldDataLink link_;
     EditMask mask_;
     QString caption_;
-    bool enterAsTab_ = false;
+    bool enterAsTab_ = true;  // Enter moves on as Tab does, on every data-entry form
     bool loading_ = false;
 };

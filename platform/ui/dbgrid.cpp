@@ -231,6 +231,28 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     if ((columnMoved || !previous.isValid()) && OnColEnter) Application::Guard(OnColEnter);
 }
 
+void DBGrid::goToEntryColumn() {
+    // The new line starts where typing starts, not in the column the last line was left in.
+    int target = -1;
+    for (int pass = entryField_.isEmpty() ? 1 : 0; pass < 2 && target < 0; ++pass) {
+        for (int c = 0; c < model_->columnCount() && target < 0; ++c) {
+            if (isColumnHidden(c)) continue;
+            const DBGridColumn* col = Column(c);
+            const TField* f = model_->FieldOfColumn(c);
+            if (!col || !f) continue;
+            if (pass == 0 ? f->FieldName().compare(entryField_, Qt::CaseInsensitive) == 0
+                          : !col->ReadOnly && !f->ReadOnly())
+                target = c;
+        }
+    }
+    if (target < 0 || model_->CurrentRow() < 0) return;
+    // Quietly: leaving the old column of an empty new line is no exit to check.
+    syncing_ = true;
+    setCurrentIndex(model_->index(model_->CurrentRow(), target));
+    syncing_ = false;
+    column_ = target;
+}
+
 void DBGrid::EditButtonClick() {
     if (OnEditButtonClick) Application::Guard(OnEditButtonClick);
 }
@@ -258,7 +280,7 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
         }
         if (key == Qt::Key_Down && canModify && currentIndex().row() == model_->rowCount() - 1 &&
             !(ds->State() == dsInsert && !ds->Modified())) {
-            Application::Guard([&] { ds->Append(); });
+            if (Application::Guard([&] { ds->Append(); })) goToEntryColumn();
             return;
         }
         if (key == Qt::Key_Escape && ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {

@@ -45,6 +45,8 @@ class DBGrid : public QTableView, public DataAwareControl {
     int SelectedIndex() const;
     void SetSelectedIndex(int column);
     TField* SelectedField() const;
+    // The field a line appended by Down starts in; empty: the first writable column.
+    void SetEntryField(const QString& field) { entryField_ = field; }
 
     QString ColumnsLayout() const;
     void SetColumnsLayout(const QString& layout);
@@ -75,6 +77,8 @@ class DBGrid : public QTableView, public DataAwareControl {
 
   private:
     friend class DBGridDelegate;
+    void goToEntryColumn();
+    QString entryField_;
     // The cell editor: it belongs to the record that was current when it opened. Typing in it
     // starts the edit of that record, and a post takes its text first, so a value is never
     // left behind in an editor while the record moves on.

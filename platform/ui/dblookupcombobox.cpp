@@ -132,5 +132,12 @@ void DBLookupComboBox::keyPressEvent(QKeyEvent* event) {
         Application::Guard([&] { OnKeyDown(key, event->modifiers()); });
         if (key == 0) return;
     }
+    // Enter moves on as Tab does; a handler that sent the focus elsewhere has moved it already.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (hasFocus()) focusNextChild();
+        event->accept();
+        return;
+    }
     QComboBox::keyPressEvent(event);
 }

@@ -34,6 +34,10 @@ std::function<void(TForm*)>& adopter() {
 
 void FormRegistry::SetAdopter(std::function<void(TForm*)> a) { adopter() = std::move(a); }
 
+void FormRegistry::Adopt(TForm* form) {
+    if (form && adopter()) adopter()(form);
+}
+
 TForm* FormRegistry::Create(const QString& name, bool adopt) {
     auto it = creators().find(name.toUpper());
     if (it == creators().end()) return nullptr;

@@ -24,4 +24,6 @@ class FormRegistry {
     // Called with every form Create makes, after its OnCreate: the main window takes them in as
     // child windows, so that a form one folder opens for another lands where the menu's do.
     static void SetAdopter(std::function<void(TForm*)> adopter);
+    // Hands a form made without the registry to the adopter, as Create does.
+    static void Adopt(TForm* form);
 };

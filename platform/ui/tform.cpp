@@ -18,6 +18,22 @@ QList<TForm*>& allForms() {
     static QList<TForm*> forms;
     return forms;
 }
+
+// The window a modal form is called from: the active one, else the one holding the focus, else
+// the first visible top-level window.
+QWidget* callerWindow(const QWidget* self) {
+    if (QWidget* w = QApplication::activeWindow(); w && w != self) return w;
+    if (QWidget* f = QApplication::focusWidget(); f && f->window() != self) return f->window();
+    // A main window before any other: the forms are called from it.
+    QWidget* any = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == self || !w->isVisible() || w->isMinimized() || w->windowType() == Qt::Popup)
+            continue;
+        if (w->inherits("QMainWindow")) return w;
+        if (!any) any = w;
+    }
+    return any;
+}
 }  // namespace
 
 // Sees key events before the focused control so that a form with KeyPreview gets them first.
@@ -38,10 +54,14 @@ class KeyPreviewFilter : public QObject {
         if (!widget) return false;
         // Only the first delivery: a key the control ignores travels up to its parents as the
         // same event object.
-        if (event == lastEvent_ && lastReceiver_ && lastReceiver_ != widget &&
-            widget->isAncestorOf(lastReceiver_))
+        // The address alone does not tell: the next key's event may reuse the same storage.
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (event == lastEvent_ && keyEvent->key() == lastKey_ && type == lastType_ &&
+            lastReceiver_ && lastReceiver_ != widget && widget->isAncestorOf(lastReceiver_))
             return false;
         lastEvent_ = event;
+        lastKey_ = keyEvent->key();
+        lastType_ = type;
         lastReceiver_ = widget;
         for (QWidget* w = widget; w; w = w->parentWidget()) {
             if (auto* form = qobject_cast<TForm*>(w)) {
@@ -75,6 +95,8 @@ class KeyPreviewFilter : public QObject {
     explicit KeyPreviewFilter(QObject* parent) : QObject(parent) {}
     static inline bool sending_ = false;
     static inline const QEvent* lastEvent_ = nullptr;
+    static inline int lastKey_ = 0;
+    static inline QEvent::Type lastType_ = QEvent::None;
     static inline QPointer<QWidget> lastReceiver_;
     static inline bool replaced_ = false;
     static inline int replacement_ = 0;
@@ -110,7 +132,7 @@ QList<TForm*> TForm::Forms() { return allForms(); }
 
 TForm* TForm::FindForm(const QString& name) {
     for (TForm* f : allForms())
-        if (!f->destroying_ && f->objectName().compare(name, Qt::CaseInsensitive) == 0) return f;
+        if (!f->Destroying() && f->objectName().compare(name, Qt::CaseInsensitive) == 0) return f;
     return nullptr;
 }
 
@@ -167,6 +189,13 @@ void TForm::BringToFront() {
     }
 }
 
+bool TForm::IsOpenWindow() const {
+    if (Destroying()) return false;
+    // Shown, whether or not the main window around it is on screen yet.
+    const QWidget* frame = SubWindow() ? static_cast<const QWidget*>(SubWindow()) : this;
+    return frame->isMinimized() || (!frame->isHidden() && !isHidden());
+}
+
 TWindowState TForm::WindowState() const {
     const QWidget* w = SubWindow() ? static_cast<const QWidget*>(SubWindow()) : this;
     if (w->isMinimized()) return wsMinimized;
@@ -199,6 +228,7 @@ int TForm::ShowModal() {
     }
     setWindowFlag(Qt::Dialog, true);
     setWindowModality(Qt::ApplicationModal);
+    caller_ = callerWindow(this);
     modalResult_ = mrNone;
     QEventLoop loop;
     modalLoop_ = &loop;
@@ -266,11 +296,17 @@ void TForm::closeEvent(QCloseEvent* event) {
         modalLoop_->quit();
     }
     // Freed from the event loop, as the close may come from one of the form's own handlers.
-    if (action == caFree) deleteLater();
+    if (action == caFree) {
+        freePending_ = true;
+        deleteLater();
+    }
 }
 
 void TForm::showEvent(QShowEvent* event) {
-    if (!event->spontaneous() && isWindow() && position_ == poScreenCenter) {
+    if (!event->spontaneous() && isWindow() && modalLoop_ && caller_) {
+        // A picker or dialog stands over the window that called it, not at the screen's corner.
+        move(caller_->frameGeometry().center() - rect().center());
+    } else if (!event->spontaneous() && isWindow() && position_ == poScreenCenter) {
         if (const QScreen* screen = QApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
     }
@@ -281,6 +317,17 @@ void TForm::showEvent(QShowEvent* event) {
 void TForm::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (!event->spontaneous() && !destroying_ && OnHide) Application::Guard(OnHide);
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+    // Escape that no control of a modal form took is its cancel: nothing chosen.
+    if (modalLoop_ && event->key() == Qt::Key_Escape &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        SetModalResult(mrCancel);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TForm::event(QEvent* event) {

@@ -79,6 +79,10 @@ class TForm : public QWidget {
     void SetWindowState(TWindowState state);
     QMdiSubWindow* SubWindow() const;
     bool IsMdiChild() const { return SubWindow() != nullptr; }
+    // On screen for the user: shown or minimised, and not on its way to being freed.
+    bool IsOpenWindow() const;
+    // Free has begun (or a deferred free is under way).
+    bool Destroying() const { return destroying_ || freePending_; }
 
     // --- modal
     int ShowModal();
@@ -121,6 +125,7 @@ class TForm : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
   private:
@@ -134,11 +139,13 @@ class TForm : public QWidget {
     bool keyPreview_ = false;
     bool ownWindow_ = false;
     bool destroying_ = false;
+    bool freePending_ = false;  // closed with caFree, deleted from the event loop
     TCloseAction defaultCloseAction_ = caHide;
     int helpContext_ = 0;
     TPosition position_ = poDesigned;
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;
+    QPointer<QWidget> caller_;  // the window a modal form was called from
 };
 
 // Makes a form and runs its OnCreate; a failing OnCreate frees the form and the error goes on.

@@ -9,13 +9,6 @@ namespace {
 
 const QString kQtyMask = QStringLiteral("#,##0.##");
 
-ReportFont fontOf(const QFont& f) {
-    ReportFont r(f.family().isEmpty() ? QStringLiteral("新細明體") : f.family(),
-                 f.pointSizeF() > 0 ? f.pointSizeF() : 10, f.bold(), f.italic());
-    r.underline = f.underline();
-    return r;
-}
-
 std::unique_ptr<ReportSheet> newSheet(const ReportRows& rows, const QString& caption,
                                       const PageSetup& page) {
     auto s = std::make_unique<ReportSheet>();
@@ -62,7 +55,7 @@ std::unique_ptr<ReportSheet> StockListSheet(const ReportRows& rows,
         cols.push_back(
             {grid[i].title, field, widths[i],
              number ? (field == "TVALUE" ? QStringLiteral("#,##0") : kQtyMask) : QString()});
-        fonts.push_back(fontOf(grid[i].font));
+        fonts.push_back(SheetFont(grid[i].font));
     }
     columns(*s, cols, fonts);
     for (size_t i = 0; i < fonts.size(); ++i)
@@ -121,7 +114,7 @@ std::unique_ptr<ReportSheet> UnsoldSheet(const ReportRows& rows,
         const ListColumn* g = p.grid < grid.size() ? &grid[p.grid] : nullptr;
         cols.push_back({g ? g->title : QString(), QString::fromLatin1(p.field), p.width,
                         QString::fromLatin1(p.mask)});
-        fonts.push_back(g ? fontOf(g->font) : ReportFont());
+        fonts.push_back(g ? SheetFont(g->font) : ReportFont());
     }
     columns(*s, cols, fonts);
     ReportBand& sum = s->report.summary();

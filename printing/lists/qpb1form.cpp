@@ -2,7 +2,6 @@
 #include "printing/lists/qpb1form.h"
 
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -90,24 +89,12 @@ TQPB1FORM::TQPB1FORM(QWidget* parent)
         if (!PickForList(field == "PLACE" ? ListPicker::Place : ListPicker::GoodsType, p)) return;
         Conditions->setPicked(field, side, p.shown, p.id);
     };
-    QTableWidget* grid = Grids[0];
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
-        const int column = grid->columnAt(at.x());
-        if (column < 0) return;
-        QMenu menu(this);
-        for (size_t i = 0; i < ColumnChoices().size(); ++i)
-            menu.addAction(ColumnChoices()[i].title, this,
-                           [this, column, i] { SwitchColumn(column, int(i)); });
-        menu.exec(grid->viewport()->mapToGlobal(at));
-    });
+    offerColumnChoices(0, ColumnChoices(),
+                       [this](int column, int entry) { SwitchColumn(column, entry); });
 }
 
 void TQPB1FORM::SwitchColumn(int column, int entry) {
-    if (column < 0 || column >= int(tabs_[0].columns.size())) return;
-    if (entry < 0 || entry >= int(ColumnChoices().size())) return;
-    tabs_[0].columns[size_t(column)] = ColumnChoices()[size_t(entry)];
-    showRows();
+    replaceColumn(0, column, ColumnChoices(), entry);
 }
 
 StockListConditions TQPB1FORM::Conditions_() const {

@@ -9,12 +9,12 @@
 
 #include "core/rounding.h"
 #include "core/sharedroutines.h"
+#include "documents/stockmovements.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/text/big5.h"
 #include "platform/text/formatfloat.h"
 #include "reports/csvtext.h"
-#include "stock/recalc/stockmovements.h"
 
 namespace {
 

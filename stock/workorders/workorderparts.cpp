@@ -9,12 +9,13 @@
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
 #include "core/systemsettings.h"
+#include "documents/docform.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbmemo.h"
+#include "platform/ui/formregistry.h"
 #include "platform/ui/tform.h"
-#include "documents/docform.h"
 #include "stock/workorders/workslipform.h"
 
 void StartWorkForm(TForm& form, const QString& name, const QString& caption, TTable& stores) {
@@ -130,12 +131,15 @@ void SetDefaultStore(TTable& rows) {
 void ShowWorkSlip(const QString& formName, const std::function<TWorkSlipForm*()>& make,
                   const QString& openText, const QString& orderNo) {
     auto* slip = qobject_cast<TWorkSlipForm*>(TForm::FindForm(formName));
-    if (!slip)
+    if (!slip) {
         slip = make();
-    else if (slip->SlipOpen())
+        // A child window of the main window, as the menu's forms: never loose over the menu.
+        FormRegistry::Adopt(slip);
+    } else if (slip->SlipOpen()) {
         ShowMsg(openText, kProductName, 1);
-    else
+    } else {
         slip->SetOrderNo(orderNo);
+    }
     slip->SetWindowState(wsMaximized);
     slip->Show();
 }

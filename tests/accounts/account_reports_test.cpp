@@ -3,11 +3,14 @@
 // and monthly accounts, the salesperson's receivables with cost and profit, the maturing cheques
 // and the text export.
 #include <QFile>
+#include <QRegularExpression>
+#include <map>
 
 #include "accounts/agingreport.h"
 #include "accounts/collectionreport.h"
 #include "accounts/receivablereport.h"
 #include "core/systemsettings.h"
+#include "platform/db/sqlitehandle.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/textexporter.h"
 #include "reportfixture.h"
@@ -296,4 +299,38 @@ TEST_F(AccountReportsTest, ADepositChequeMovesToOtherOnceASettlementTakesIt) {
     EXPECT_EQ(QueryCheques(*db_, q).size(), 1);
     q.partyNo = "%";
     EXPECT_EQ(QueryCheques(*db_, q).size(), 0);
+}
+
+// The reports and queries of one customer read that customer's documents by its own index, not
+// every document of the period by date (a customer with a few slips waits as long as the shop's
+// whole period otherwise).
+TEST_F(AccountReportsTest, OneCustomersReportsReadItsDocumentsByItsIndex) {
+    slip({.no = "S1", .date = "094/12/01", .moneyA = 1000, .tMoney = 1000});
+    slip({.no = "S2", .date = "095/01/10", .cus = 202, .moneyA = 300, .tMoney = 300});
+    ret({.no = "R1", .date = "095/01/13", .moneyA = 50, .tMoney = 50});
+    line("OUTDATAS", "OUTNO", "S1", "G1", 3, 100);
+    std::map<QString, QStringList> plans;
+    zelvar::db::SetStatementHookForTesting(
+        [&](const QString& sql, const QStringList& plan) { plans[sql] = plan; });
+    DetailReportInput in;
+    in.cusfacId = 201;
+    in.dateFrom = "094/01/01";
+    AccountSheet sheet;
+    ReadDetailReport(*db_, in, sheet);
+    BuildReceivableLedger(*db_, in);
+    MoneyQueryConditions c;
+    c.cusfacId = 201;
+    for (TermTab t : {TermTab::Cash, TermTab::Days}) tab(t, c);
+    ReportRows rows;
+    CustomerAccountRows(*db_, "C001", true, rows);
+    zelvar::db::SetStatementHookForTesting({});
+    EXPECT_EQ(sheet.rows.size(), 2);
+    // A document table is read by its partner index (or by document number, for the lines).
+    QStringList scans;
+    static const QRegularExpression read(QStringLiteral("^(SCAN|SEARCH) (OUTDATA|OUTDATB)\\b"));
+    for (const auto& [sql, plan] : plans)
+        for (const QString& line : plan)
+            if (read.match(line).hasMatch() && !line.contains("_CUSFAC") && !line.contains("PK_"))
+                scans << line + " by: " + sql;
+    EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();
 }

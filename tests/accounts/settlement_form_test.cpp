@@ -205,6 +205,41 @@ TEST_F(SettleForm, AReturnOffsetIsMadeAndUndone) {
     EXPECT_EQ(scalar("SELECT OKMONEY FROM OUTDATB WHERE OUTBNO = 'R1'").toString(), "0");
 }
 
+// An open return the clerk sees on the returns tab but never listed for offset: the returns
+// side's buttons say why they allocate nothing, and "退單沖帳" lists it and sets it against its
+// slip; a return whose slip is not open is named in the offset's own words and left out.
+TEST_F(SettleForm, AnOpenReturnNotListedIsOffsetOrToldWhyNot) {
+    exec(
+        "INSERT INTO OUTDATB (OUTBNO, OUTNO, OUTBDATE, CUSFACID, CUSFACNO, PAYWAY, PAYDAY, TAX, "
+        "MONEYA, DISCOUNT, TMONEY, OKMONEY, FINISH) VALUES "
+        "('R3', 'S9', '114/10/22', 201, 'C001', 'C', 0, 0, 60, 0, 60, 0, 'Y')");
+    open<TGMONEYFORM>("C001");
+    form_->InsertButton->click();
+    ASSERT_EQ(form_->OpenReturnsGrid->rowCount(), 2);
+    ASSERT_EQ(form_->ListedGrid->rowCount(), 0);
+
+    form_->PageControl1->setCurrentIndex(4);
+    for (QPushButton* button : {form_->AutoReturnsButton, form_->AllocateReturnButton}) {
+        boxes_->Clear();
+        button->click();
+        ASSERT_EQ(boxes_->Texts().size(), 1) << button->objectName().toStdString();
+        EXPECT_TRUE(boxes_->Texts()[0].startsWith("無可沖帳的退款金額!"));
+        EXPECT_TRUE(form_->rules().voucher().returns.empty());
+    }
+
+    form_->PageControl1->setCurrentIndex(3);
+    boxes_->Clear();
+    form_->OffsetButton->click();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"此待沖銷退單號R3中無銷貨單號,不得沖帳,按任一鍵繼續!!"});
+    ASSERT_EQ(form_->ListedGrid->rowCount(), 1);
+    EXPECT_EQ(form_->ListedGrid->item(0, 0)->text(), "R1");
+    form_->PostButton->click();
+    EXPECT_EQ(allocations("GMONEYO", "OUTNO"), QStringList{"S2:200"});
+    EXPECT_EQ(allocations("GMONEYOB", "OUTBNO"), QStringList{"R1:200"});
+    EXPECT_EQ(scalar("SELECT IsBal FROM GMONEYB WHERE OUTBNO = 'R1'").toString(), "T");
+    EXPECT_EQ(count("GMONEYB"), 1);
+}
+
 TEST_F(SettleForm, ThePayableVoucherRefusesAnUnbalancedSave) {
     open<TPMONEYFORM>("F001");
     EXPECT_EQ(form_->Caption(), "應付帳款沖帳單");

@@ -154,6 +154,23 @@ TEST_F(PartnerFormTest, CustomerFormBrowsesEditsAddsAndQueries) {
 
 // A date typed over the one shown (Home, then the digits) is checked as the box is left: one that
 // is none is refused by the box's caption, the box keeps the focus and the record its value.
+// Number, Enter, name: Enter leaves the number box as it does on the goods form, so the name
+// lands in the name box and not after the number.
+TEST_F(PartnerFormTest, EnterMovesFromTheNumberToTheNextBox) {
+    auto* form = open<TCUSFACFORM>();
+    QApplication::setActiveWindow(form);
+    click(form, "AddBtn");
+    ASSERT_EQ(form->Mode(), TCUSFACFORM::Adding);
+    DBEdit* number = form->DataBox("CUSFACNO");
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, "C009");
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), number);
+    EXPECT_EQ(QApplication::focusWidget(), form->DataBox("CORP"));
+    EXPECT_EQ(number->text(), "C009");
+}
+
 TEST_F(PartnerFormTest, TypedDatesAreCheckedBeforeTheyAreStored) {
     auto* form = open<TCUSFACFORM>();
     QApplication::setActiveWindow(form);

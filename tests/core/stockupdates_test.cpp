@@ -158,3 +158,43 @@ TEST_F(StockUpdatesTest, ReceiptRaisesStockThenWeighsTheCost) {
     UpdateGoodsCost(ctx_, 1, 2, 8, 10);
     EXPECT_DOUBLE_EQ(goodsCost(1), 6.5);
 }
+
+// The moves of a document applied together end as the same moves one by one: summed per pair,
+// an existing row moved, rounded and checked, a missing one appended, packages left out. The sum
+// is rounded once, so moves that cancel out leave the row where it was.
+TEST_F(StockUpdatesTest, GroupedMovesEndAsTheSameMovesOneByOne) {
+    exec("UPDATE SYSTEMS SET QFRAC = 0, QROUND = '四捨五入'");
+    const std::vector<TStockMove> moves = {{1, 1, -3},  {1, 1, -4}, {2, 1, 7},
+                                           {1, 2, 2.5}, {1, 3, 9},  {1, 4, 1},
+                                           {1, 99, 5},  {2, 1, -1}, {1, 2, -2}};
+    const auto table = [&] {
+        QStringList rows;
+        for (int store : {1, 2})
+            for (int goods : {1, 2, 3, 4, 99})
+                rows << QStringLiteral("%1/%2=%3")
+                            .arg(store)
+                            .arg(goods)
+                            .arg(scalar(QStringLiteral("SELECT STOCKQTY FROM STOCK WHERE "
+                                                       "STOREID = %1 AND GOODSID = %2")
+                                            .arg(store)
+                                            .arg(goods))
+                                     .toString());
+        return rows.join(' ');
+    };
+    setStock(1, 1, 10.4, 5, 0);
+    setStock(1, 2, 1, 0, 0);
+    for (const TStockMove& m : moves) AddStockQty(ctx_, m.storeId, m.goodsId, m.qty);
+    const QString oneByOne = table();
+    const QStringList warned = messages_;
+    exec("DELETE FROM STOCK");
+    messages_.clear();
+    setStock(1, 1, 10.4, 5, 0);
+    setStock(1, 2, 1, 0, 0);
+    AddStockQtys(ctx_, moves);
+    EXPECT_EQ(table().toStdString(), oneByOne.toStdString());
+    EXPECT_EQ(messages_, warned);
+    EXPECT_EQ(messages_, QStringList{kLowWarning});
+    // One by one, 1 + 2.5 would be rounded to 4 before the 2.5 went out again.
+    AddStockQtys(ctx_, {{1, 2, 2.5}, {1, 2, -2.5}});
+    EXPECT_DOUBLE_EQ(stock(1, 2), 2);
+}

@@ -569,7 +569,9 @@ TYPED_TEST(DocumentKinds, AFailureAtAnyStatementOfASaveLeavesTheDatabaseAsBefore
             EXPECT_EQ(this->rules_->HeaderEditing(), typing);
             ASSERT_EQ(this->everything(), before);
         }
-        EXPECT_GT(at, 5);  // the save has that many writes at least, the commit among them
+        // The save has that many writes at least, the commit among them (a restored stock slip
+        // saved again: its header, the grouped stock move and append, the commit).
+        EXPECT_GT(at, 4);
         EXPECT_FALSE(this->rules_->HeaderEditing());
         EXPECT_EQ(this->header().FieldValue(FinishField<TypeParam>()).toString(), "Y");
     }

@@ -27,6 +27,8 @@ QString grownTableScanned(const QString& planLine, const QString& sql) {
     const auto m = scan.match(planLine);
     if (!m.hasMatch()) return {};
     const QString rest = m.captured(2);
+    // A virtual table is a list bound to the statement (json_each of grouped moves).
+    if (rest.contains(QStringLiteral("VIRTUAL TABLE"))) return {};
     // An index walked in its order is read only as far as the statement goes: to its LIMIT, or
     // as far as a form's cursor (the layer's lazy reads, rowid first) is stepped.
     static const QRegularExpression stopsEarly(QStringLiteral("\\bLIMIT\\b|^SELECT rowid,"));

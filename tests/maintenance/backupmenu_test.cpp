@@ -1,11 +1,13 @@
 // The menu's backup and restore items with the real dialog on a signed-in main window: the
 // restore replaces the database under the program's feet and the shared tables reopen on it; a
 // restore while other windows are open is refused, and the tables come back all the same.
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "core/mainformfixture.h"
 #include "maintenance/frmbackuptask.h"
 #include "maintenance/maintenanceforms.h"
+#include "platform/ui/formregistry.h"
 #include "platform/ui/scriptedmessageboxes.h"
 
 namespace {
@@ -71,6 +73,34 @@ TEST_F(BackupMenuTest, RestoreThroughTheMenuReopensTheSharedTablesOnTheRestoredD
     EXPECT_EQ(count("PAPERKEY"), 0);
     EXPECT_TRUE(data_->GOODS.Active());
     EXPECT_TRUE(main_->Table1.Active());
+}
+
+// "關閉所有子視窗" closes every window: the restore then goes ahead in the same session. A child
+// window made for another form's use and never shown counts as none and is freed first.
+TEST_F(BackupMenuTest, RestoreGoesAheadOnceEveryWindowIsClosed) {
+    RegisterMaintenanceForms();
+    ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
+    openData();
+    const QString archive = dir_.filePath("closed.bck");
+    ASSERT_EQ(run("miBackup",
+                  [&](TfrmBackupTask* d) {
+                      d->edtBackupTo->setText(archive);
+                      d->btnOkBackup->click();
+                  }),
+              QStringList{"備份成功，請標誌並妥為保管"});
+    main_->ItemClick("miParamSetup");
+    QPointer<TForm> unseen = FormRegistry::Create("SYSTEMSFORM");
+    ASSERT_TRUE(unseen);
+    unseen->Hide();
+    main_->ItemClick("N8");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(run("miRestore",
+                  [&](TfrmBackupTask* d) {
+                      d->edtRestoreFrom->setText(archive);
+                      d->btnOKRestore->click();
+                  }),
+              QStringList{"回存作業成功"});
+    EXPECT_FALSE(unseen);
 }
 
 }  // namespace

@@ -29,14 +29,17 @@ namespace {
 
 using ListMenu = MainFormFixture;
 
-TEST_F(ListMenu, TheStockListItemsOpenTheirForms) {
+TEST_F(ListMenu, TheListItemsOpenTheirForms) {
     RegisterPrintingForms();
     ASSERT_TRUE(create({{DialogStep::Type, "ZELVAR", "864"}}));
     openData();
     const struct {
         const char *item, *form;
-    } items[] = {
-        {"miStockRpt", "QPB1FORM"}, {"miUnsalableRpt", "QPB4FORM"}, {"miSaleSysList", "QPB10FORM"}};
+    } items[] = {{"miStockRpt", "QPB1FORM"},
+                 {"miUnsalableRpt", "QPB4FORM"},
+                 {"miSaleSysList", "QPB10FORM"},
+                 {"miFacCusLabel", "QPA3FORM"},
+                 {"PrintShare", "CustPrint"}};
     for (const auto& c : items) {
         SCOPED_TRACE(c.item);
         EXPECT_TRUE(enabled(c.item));

@@ -1,6 +1,8 @@
 // The purchase order and inquiry forms as a user drives them: an inquiry answered and handed over
 // to an order by "代入詢價單", the copy-in refused without an inquiry on screen, a receiving copied
 // from the order on screen and its jump back, the cancel mark, and what a saved order refuses.
+#include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 
@@ -176,6 +178,65 @@ TEST_F(PurchaseOrderForm, AReceivingCopiesTheOrderOnScreenAndJumpsBack) {
     receiving_->DBEditW1DblClick();
     EXPECT_EQ(boxes_->Texts(), QStringList{"確定要叫出採購單畫面？"});
     EXPECT_EQ(h.FieldValue("BUYNO").toString(), buyNo);
+}
+
+// The order's bar and status line offer F8 and F12: the keys do what they say.
+TEST_F(PurchaseOrderForm, F8StartsAnOrderAndF12SavesIt) {
+    order_ = open<TBUYFORM>();
+    QApplication::setActiveWindow(order_);
+    bool hinted = false;
+    for (QLabel* l : order_->findChildren<QLabel*>())
+        hinted |= l->text().startsWith("F8") && l->isVisible();
+    EXPECT_TRUE(hinted);
+    QTest::keyClick(order_, Qt::Key_F8);
+    ASSERT_EQ(order_->Table1().State(), dsInsert);
+    ASSERT_EQ(order_->Table2().State(), dsInsert);
+    EXPECT_EQ(QApplication::focusWidget(), order_->DBEditW4);
+    order_->Table1().SetFieldValue("CUSFACNO", "F001");
+    order_->Rules().PartnerEntered("F001");
+    order_->Table2().SetFieldValue("UNITID", 3);
+    order_->Table2().SetFieldValue("GOODSNO", "G11");
+    order_->Rules().FillGoodsLine(11);
+    order_->Table2().SetFieldValue("QTYU", 5);
+    order_->Table2().SetFieldValue("PRICEU", 8);
+    boxes_->Answer(IDYES);
+    QTest::keyClick(order_, Qt::Key_F12);
+    EXPECT_EQ(order_->Table1().State(), dsBrowse);
+    EXPECT_EQ(count("BUY"), 1);
+
+    // The inquiry, the other purchase form with two grids, answers them too.
+    inquiry_ = open<TQUERYAFORM>();
+    QApplication::setActiveWindow(inquiry_);
+    QTest::keyClick(inquiry_, Qt::Key_F8);
+    ASSERT_EQ(inquiry_->Table1().State(), dsInsert);
+    EXPECT_EQ(inquiry_->Table2().State(), dsInsert);
+    inquiry_->Table2().Cancel();
+    inquiry_->Table1().Cancel();
+}
+
+// "警告!已有進貨單明細" only once a line names goods: the empty line a new receiving starts with
+// is no line to lose.
+TEST_F(PurchaseOrderForm, TheReceivingWarnsOfItsLinesOnlyWhenOneHoldsGoods) {
+    receiving_ = open<TINDATAFORM>();
+    int f8 = Qt::Key_F8;
+    receiving_->FormKeyDown(f8, Qt::NoModifier);
+    ASSERT_EQ(receiving_->Table1().State(), dsInsert);
+    ASSERT_EQ(receiving_->Table2().State(), dsInsert);
+    for (const bool goods : {false, true}) {
+        if (goods) {
+            receiving_->Table2().SetFieldValue("UNITID", 3);
+            receiving_->Table2().SetFieldValue("GOODSNO", "G11");
+            receiving_->Rules().FillGoodsLine(11);
+        }
+        boxes_->Clear();
+        boxes_->Answer(IDNO);
+        receiving_->BitBtn2->click();
+        EXPECT_EQ(boxes_->Texts(),
+                  QStringList{goods ? "警告!已有進貨單明細,確定要代入？" : "確定要代入？"});
+        EXPECT_EQ(receiving_->Table1().State(), dsInsert);
+    }
+    receiving_->Table2().Cancel();
+    receiving_->Table1().Cancel();
 }
 
 TEST_F(PurchaseOrderForm, TheCopyInOfAReceivingWantsAnOrderOnScreen) {

@@ -4,10 +4,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../sales/formdriving.h"
 #include "core/mainglobals.h"
+#include "documents/qrypaymform.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
-#include "documents/qrypaymform.h"
 #include "purchasing/indatabform.h"
 #include "purchasing/indataform.h"
 #include "purchasing/purchasingforms.h"
@@ -44,6 +45,25 @@ class PurchaseReturnForm : public PurchaseReturnFixture {
     TINDATABFORM* form_ = nullptr;
     TINDATAFORM* receiving_ = nullptr;
 };
+
+// A line typed on a free return is filled as a receiving's line is: the price the vendor was
+// last charged for the goods is suggested.
+TEST_F(PurchaseReturnForm, ATypedLineIsOfferedTheVendorsPrice) {
+    exec(
+        "INSERT INTO HISTORY (CUSFACID, GOODSID, INPRICE, INUPDDATE) VALUES "
+        "(100, 11, 12, '114/10/01')");
+    open();
+    key(Qt::Key_F8);
+    ASSERT_EQ(form_->Table1().State(), dsInsert);
+    form_->Table1().SetFieldValue("CUSFACNO", "F001");
+    ASSERT_TRUE(form_->Rules().PartnerEntered("F001"));
+    ASSERT_EQ(form_->Table2().State(), dsInsert);
+    TypeCell(form_, "GOODSNO", "G11");
+    EXPECT_EQ(form_->Table2().FieldValue("GOODSNAME").toString(), "螺絲");
+    EXPECT_DOUBLE_EQ(form_->Table2().FieldValue("PRICEU").toDouble(), 12);
+    form_->Table2().Cancel();
+    form_->Table1().Cancel();
+}
 
 TEST_F(PurchaseReturnForm, EnterAReturnFromTheReceivingOnScreen) {
     seedReceiving(kReceiving, {{11, 10, 12, 4}, {10, 3, 2, 0}});

@@ -42,6 +42,8 @@ TEST_F(TillPlans, NoStatementOfTheTillScansAGrowingTable) {
             const auto m = scan.match(line);
             if (!m.hasMatch()) continue;
             const QString table = m.captured(1).section(QLatin1Char('.'), -1).toUpper();
+            // A virtual table is a list bound to the statement (json_each of grouped moves).
+            if (m.captured(2).contains("VIRTUAL TABLE")) continue;
             // A table or index walked in its own order up to a LIMIT reads only that far.
             if (sql.contains("LIMIT") && !plan.join(" ").contains("TEMP B-TREE")) continue;
             if (!small.contains(table)) scans << table + " by " + sql + " | " + plan.join(" / ");

@@ -2,6 +2,10 @@
 // finish confirmed, "還原" and cancel; the buttons of screens not yet built; the menu's form name.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "core/dbeditw.h"
@@ -45,6 +49,56 @@ class SalesReturnForm : public SalesReturnFixture {
     CoreContext savedContext_;
     TOUTDATBFORM* form_ = nullptr;
 };
+
+// The customer's tax number and addresses stand in boxes beside their captions, shown but not
+// typed in (they are the customer's, not the return's).
+TEST_F(SalesReturnForm, TheCustomersLookupsStandInBoxesBesideTheirCaptions) {
+    exec(
+        "UPDATE CUSFAC SET UNIFORM = '12345678', TRADDRESS = '台北市中山路1號', "
+        "BIADDRESS = '台北市中正路2號' WHERE CUSFACNO = 'C001'");
+    key(Qt::Key_F8);
+    form_->Table1().SetFieldValue("OUTNO", "S1");
+    boxes_->Answer(IDYES);
+    form_->BitBtn2->click();
+    ASSERT_EQ(form_->PartnerName->text(), "客戶甲");
+    const std::pair<const char*, const char*> shown[] = {
+        {"統一編號", "12345678"}, {"交貨地點", "台北市中山路1號"}, {"發票地址", "台北市中正路2號"}};
+    for (const auto& [caption, value] : shown) {
+        QLabel* label = nullptr;
+        for (QLabel* l : form_->findChildren<QLabel*>())
+            if (l->text() == QString::fromUtf8(caption)) label = l;
+        ASSERT_NE(label, nullptr) << caption;
+        auto* box = qobject_cast<QLineEdit*>(label->buddy());
+        ASSERT_NE(box, nullptr) << caption;
+        EXPECT_TRUE(box->isVisible()) << caption;
+        EXPECT_TRUE(box->isReadOnly()) << caption;
+        EXPECT_EQ(box->text(), QString::fromUtf8(value)) << caption;
+    }
+    form_->Table1().Cancel();
+}
+
+// "稅率(&R)" and "單據折讓金額(&D)": the letter is underlined, not a literal "&", and Alt with it
+// goes to the box beside the caption.
+TEST_F(SalesReturnForm, AcceleratorCaptionsGoToTheirBoxes) {
+    QApplication::setActiveWindow(form_);
+    const struct {
+        const char* caption;
+        Qt::Key key;
+        const char* box;
+    } labels[] = {{"稅率(&R) ％", Qt::Key_R, "DBEditW13"},
+                  {"單據折讓金額(&D)", Qt::Key_D, "DBEditW14"}};
+    for (const auto& l : labels) {
+        QLabel* label = nullptr;
+        for (QLabel* candidate : form_->findChildren<QLabel*>())
+            if (candidate->text() == QString::fromUtf8(l.caption)) label = candidate;
+        ASSERT_NE(label, nullptr) << l.caption;
+        QWidget* box = form_->findChild<QWidget*>(QString::fromLatin1(l.box));
+        ASSERT_EQ(label->buddy(), box) << l.caption;
+        form_->findChild<QWidget*>("DBEditW6")->setFocus();  // the invoice number
+        QTest::keyClick(form_, l.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), box) << l.caption;
+    }
+}
 
 TEST_F(SalesReturnForm, AReturnEnteredFromItsSlipFinishesRestoresAndCancels) {
     EXPECT_EQ(form_->BitBtn2->text(), "代入銷貨單");

@@ -3,6 +3,7 @@
 // close guard; the goods picker limited to the line's warehouse; the stock question on a line; the
 // price menu and the tax-inclusive box; the settlement detail and "已沖金額重算"; the rights of a
 // viewer and the menu's form name.
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +30,9 @@
 #include "salesslipfixture.h"
 
 namespace {
+
+// Where a key typed in a modal picker goes: the control of the picker that holds its focus.
+QWidget* focusIn(QWidget* window) { return window->focusWidget() ? window->focusWidget() : window; }
 
 // The slip fixture of the rules tests, with the form on it and every message, information or
 // question, going through the scripted boxes; warehouse 2 gets its name.
@@ -106,6 +110,158 @@ class SalesSlipForm : public SalesSlipFixture {
     CoreContext savedContext_;
     TOUTDATAFORM* form_ = nullptr;
 };
+
+// A slip from F8 to F12 with the keyboard alone: the customer picker opens on what was typed,
+// Escape leaves it with nothing chosen, the second time Enter chooses; the goods typed in the
+// line the new slip started with; F12 saves and finishes.
+TEST_F(SalesSlipForm, ASlipWalkedWithTheKeyboardAloneFromF8ToF12) {
+    QApplication::setActiveWindow(form_);
+    form_->activateWindow();
+    form_->setFocus();
+    // The window system gives the slip back its activation once a picker closes; keys go to
+    // the control that holds the slip's focus.
+    auto focused = [this] {
+        QApplication::setActiveWindow(form_);
+        return focusIn(form_);
+    };
+    QTest::keyClick(focused(), Qt::Key_F8);
+    ASSERT_EQ(form_->Table1().State(), dsInsert);
+    ASSERT_EQ(focused(), form_->DBEditW4);
+    QTest::keyClicks(form_->DBEditW4, "C00");
+
+    // Enter leaves the box for the picker, already listing the matches of "C00": Escape first.
+    QStringList listed;
+    bool pickerCentred = false;
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<TCHCUSFAC1FORM*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->EditW1->text(), "C00");
+        for (picker->Query1.First(); !picker->Query1.Eof(); picker->Query1.Next())
+            listed << picker->Query1.FieldByName("CUSFACNO")->AsString();
+        pickerCentred =
+            (picker->geometry().center() - form_->frameGeometry().center()).manhattanLength() <= 10;
+        QTest::keyClick(focusIn(picker), Qt::Key_Escape);
+    });
+    QTest::keyClick(form_->DBEditW4, Qt::Key_Return);
+    EXPECT_EQ(listed, QStringList({"C001", "C002"}));
+    EXPECT_TRUE(pickerCentred);
+    EXPECT_TRUE(form_->Table1().FieldValue("CUSFACID").isNull());
+    EXPECT_EQ(form_->PartnerName->text(), "");
+
+    // Back into the box; leaving it again opens the picker, where Down and Enter choose C002.
+    QTest::keyClick(focused(), Qt::Key_Backtab);
+    ASSERT_EQ(focused(), form_->DBEditW4);
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<TCHCUSFAC1FORM*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        QWidget* list = focusIn(picker);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    QTest::keyClick(form_->DBEditW4, Qt::Key_Return);
+    EXPECT_EQ(form_->Table1().FieldValue("CUSFACNO").toString(), "C002");
+    EXPECT_EQ(form_->PartnerName->text(), "客戶乙");
+
+    // Shift+Tab round the form to the line grid, then the goods number and the quantity.
+    for (int i = 0; i < 60 && focused() != form_->DBGRIDW1; ++i)
+        QTest::keyClick(focused(), Qt::Key_Backtab);
+    ASSERT_EQ(focused(), form_->DBGRIDW1);
+    ASSERT_EQ(form_->Table2().State(), dsInsert);
+    QTest::keyClick(form_->DBGRIDW1, Qt::Key_Home);
+    while (form_->DBGRIDW1->SelectedField()->FieldName() != "GOODSNO")
+        QTest::keyClick(form_->DBGRIDW1, Qt::Key_Right);
+    // The first key opens the cell's editor, the rest are typed in it.
+    QTest::keyClicks(form_->DBGRIDW1, "G");
+    QTest::keyClicks(focused(), "11");
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form_->Table2().FieldValue("GOODSNAME").toString(), "螺絲");
+    while (form_->DBGRIDW1->SelectedField()->FieldName() != "QTYU")
+        QTest::keyClick(form_->DBGRIDW1, Qt::Key_Right);
+    QTest::keyClicks(form_->DBGRIDW1, "2");
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    QTest::keyClick(focused(), Qt::Key_F12);
+    EXPECT_TRUE(boxes_->Texts().contains("是否確定完成？"))
+        << boxes_->Texts().join(" | ").toStdString();
+    ASSERT_EQ(form_->Table1().State(), dsBrowse);
+    const QString no = form_->Table1().FieldValue("OUTNO").toString();
+    EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");
+    EXPECT_EQ(lineColumn(no, "GOODSNO"), QStringList{"G11"});
+    EXPECT_EQ(lineColumn(no, "QTY"), QStringList{"2"});
+    EXPECT_EQ(stockQty(1, 11), 10);
+}
+
+// Down on the last line saves it and starts the next one in the goods number, not in the note
+// the last line was left in.
+TEST_F(SalesSlipForm, DownStartsTheNextLineInTheGoodsNumber) {
+    newSlipForC001();
+    typeCell("GOODSNO", "G11");
+    ASSERT_EQ(form_->Table2().FieldValue("GOODSNAME").toString(), "螺絲");
+    form_->DBGRIDW1->SetSelectedIndex(GridColumn(form_, "NOTE"));
+    form_->DBGRIDW1->setFocus();
+    QTest::keyClick(form_->DBGRIDW1, Qt::Key_Down);
+    ASSERT_EQ(form_->Table2().State(), dsInsert);
+    EXPECT_TRUE(form_->Table2().FieldValue("GOODSNO").toString().isEmpty());
+    EXPECT_EQ(form_->Table2().RecordCount(), 1);  // G11 saved; the new line is being typed
+    EXPECT_EQ(form_->DBGRIDW1->SelectedField()->FieldName(), "GOODSNO");
+    form_->Table2().Cancel();
+    form_->Table1().Cancel();
+}
+
+// The goods picker called from a line opens on the number typed there, its list showing the
+// matches; Escape leaves the line as it was.
+TEST_F(SalesSlipForm, TheGoodsPickerOpensOnTheTypedNumberAndEscapeKeepsTheLine) {
+    newSlipForC001();
+    ASSERT_EQ(form_->Table2().State(), dsInsert);
+    QStringList listed;
+    QString typed;
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<TCHGOODSFORM*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        typed = picker->Edit1->text();
+        TDataSet* found = picker->DataSource1.DataSet();
+        if (found && found->Active())
+            for (found->First(); !found->Eof(); found->Next())
+                listed << found->FieldByName("GOODSNO")->AsString();
+        QTest::keyClick(focusIn(picker), Qt::Key_Escape);
+    });
+    form_->DBGRIDW1->SetSelectedIndex(GridColumn(form_, "GOODSNO"));
+    form_->Table2().FieldByName("GOODSNO")->SetText("G1");
+    form_->DBGRIDW1ColExit();
+    EXPECT_EQ(typed, "G1");
+    EXPECT_EQ(listed, QStringList{"G11"});  // G10 is stocked in warehouse 2 only
+    EXPECT_EQ(form_->Table2().FieldValue("GOODSNO").toString(), "G1");
+    EXPECT_TRUE(form_->Table2().FieldValue("GOODSID").isNull());
+    form_->Table2().Cancel();
+    form_->Table1().Cancel();
+}
+
+// A click that leaves the empty customer box opens the picker; once it closes, the box clicked
+// has the focus, as the click meant.
+TEST_F(SalesSlipForm, AClickThatOpenedThePartnerPickerIsNotLost) {
+    QApplication::setActiveWindow(form_);
+    PressKey(form_, Qt::Key_F8);
+    form_->DBEditW4->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form_->DBEditW4);
+    auto* billNo = form_->findChild<TDBEditW*>("DBEditW6");
+    ASSERT_NE(billNo, nullptr);
+    bool pickerShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<TCHCUSFAC1FORM*>(QApplication::activeModalWidget());
+        pickerShown = picker;
+        if (picker) QTest::keyClick(focusIn(picker), Qt::Key_Escape);
+    });
+    QTest::mouseClick(billNo, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pickerShown);
+    EXPECT_EQ(form_->focusWidget(), billNo);
+    form_->Table2().Cancel();
+    form_->Table1().Cancel();
+}
 
 TEST_F(SalesSlipForm, PackageSlipThroughThePickersFinishesRestoresAndCancels) {
     newSlipForC001();

@@ -3,6 +3,8 @@
 // form kept open while a slip is open, receipts entered in the grid, and the closing; and the
 // dismantling order's issue row applied by "領".
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -10,6 +12,8 @@
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/mdimainwindow.h"
 #include "stock/workorders/assembleform.h"
 #include "stock/prints/printcondform.h"
 #include "stock/workorders/decompform.h"
@@ -30,6 +34,25 @@ class WorkOrderForms : public StockFormFixture<WorkOrderFixture> {
         return all;
     }
 };
+
+// "領料單" and "退料單" open in the main window as its other forms do, not loose over its menu.
+TEST_F(WorkOrderForms, TheOrdersSlipsOpenAsChildWindowsOfTheMainWindow) {
+    MdiMainWindow main;
+    main.resize(1000, 700);
+    main.show();
+    auto* form = CreateForm<TASSEFORM>();
+    FormRegistry::Adopt(form);
+    form->Show();
+    for (auto [button, name] :
+         {std::pair{form->GetButton, "ASSEGETFORM"}, std::pair{form->BackButton, "ASSEBAKFORM"}}) {
+        button->click();
+        TForm* slip = TForm::FindForm(QString::fromLatin1(name));
+        ASSERT_NE(slip, nullptr) << name;
+        ASSERT_TRUE(slip->IsMdiChild()) << name;
+        EXPECT_EQ(slip->SubWindow()->mdiArea(), main.findChild<QMdiArea*>()) << name;
+        EXPECT_TRUE(slip->SubWindow()->isVisible()) << name;
+    }
+}
 
 TEST_F(WorkOrderForms, AnAssemblyFromItsMaterialsToItsClosing) {
     auto* form = CreateForm<TASSEFORM>();

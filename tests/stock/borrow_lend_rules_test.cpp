@@ -8,6 +8,7 @@
 #include "borrowfixture.h"
 #include "core/stockupdates.h"
 #include "platform/db/abort.h"
+#include "platform/db/sqlitehandle.h"
 
 namespace {
 
@@ -327,6 +328,24 @@ TEST_F(ReturnInRules, TheReturnQueryListsWhatIsStillOutOfFinishedSlips) {
     EXPECT_EQ(rowsOf(true, "B1"), QStringList{"大同 G11:3/2"});
     EXPECT_EQ(rowsOf(false, "B1"), (QStringList{"大同 G11:3/2", "大同 G10:3/0"}));
     EXPECT_EQ(rowsOf(true, ""), QStringList{"大同 G11:3/2"});  // B2 is not finished
+}
+
+// The whole list, newest first, walks the date index: its first screen shows before every line
+// is sorted (only the lines of one date are).
+TEST_F(ReturnInRules, TheReturnQueryWalksTheDateIndex) {
+    for (const bool lend : {true, false}) {
+        SCOPED_TRACE(lend);
+        QStringList plan;
+        zelvar::db::SetStatementHookForTesting([&](const QString& sql, const QStringList& p) {
+            if (sql.contains("RETURNQTY")) plan = p;
+        });
+        BoundParams params;
+        OpenBound(*db_, ReturnQuerySql(lend, "", "", "", true, params), params);
+        zelvar::db::SetStatementHookForTesting({});
+        const QString text = plan.join(" / ");
+        EXPECT_TRUE(text.contains(lend ? "PX_LENDDATE" : "PX_BORROWDATE")) << text.toStdString();
+        EXPECT_FALSE(text.contains("TEMP B-TREE FOR ORDER BY")) << text.toStdString();
+    }
 }
 
 }  // namespace

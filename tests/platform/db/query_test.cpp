@@ -118,3 +118,43 @@ TEST_F(Queries, WorkDatabaseForQueriesWithoutADatabaseName) {
     EXPECT_DOUBLE_EQ(scalar("SELECT SUM(AMT) FROM D3TEMP", "").toDouble(), 3);
     EXPECT_THROW(scalar("SELECT * FROM D3TEMP"), EDatabaseError);  // not a company table
 }
+
+// A result read as rows are asked for stays the one of its opening: a write, a rollback or a
+// change of structure on the connection makes it read its rest first.
+TEST_F(Queries, AResultReadAsAskedStaysTheOneOfItsOpening) {
+    for (int i = 6; i <= 400; ++i)
+        exec(QString("INSERT INTO GOODS (GOODSID, GOODSNO, PRICE) VALUES (%1, 'G%1', %1)").arg(i));
+    TQuery q;
+    q.SetDatabaseName("ZELVAR");
+    q.SQL().Add(
+        "SELECT GOODSID, PRICE, CASE WHEN GOODSID = 300 THEN 2.5 ELSE 1 END AS X "
+        "FROM GOODS ORDER BY GOODSID");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("GOODSID")->AsInteger(), 1);
+    EXPECT_EQ(q.FieldByName("X")->DataType(), ftInteger);  // as its first rows are
+    TDatabase* db = TDatabase::ForName("ZELVAR");
+    db->StartTransaction();
+    exec("UPDATE GOODS SET PRICE = 0");
+    exec("DELETE FROM GOODS WHERE GOODSID > 200");
+    db->Rollback();
+    exec("CREATE TABLE LATER (A INTEGER)");
+    int rows = 0;
+    double sum = 0, x = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        ++rows;
+        sum += q.FieldByName("PRICE")->AsFloat();
+        x += q.FieldByName("X")->AsFloat();
+    }
+    EXPECT_EQ(rows, 400);
+    EXPECT_DOUBLE_EQ(x, 399 + 2.5);  // a later fraction is not cut
+    EXPECT_DOUBLE_EQ(sum, 150 + (6 + 400) * 395 / 2.0);
+    EXPECT_EQ(q.RecordCount(), 400);
+    // Closed half read, it holds nothing: the table it read can go.
+    q.Close();
+    q.Open();
+    exec("DROP TABLE LATER");
+    exec("DELETE FROM GOODS");
+    q.Close();
+    q.Open();
+    EXPECT_TRUE(q.IsEmpty());
+}

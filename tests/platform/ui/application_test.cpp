@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <stdexcept>
 
 #include "platform/db/abort.h"
@@ -134,6 +137,20 @@ TEST(MessageBoxes, NestedScriptsRestoreTheOuterOne) {
     }
     EXPECT_EQ(MessageBox("c", "d", MB_YESNO), IDYES);
     EXPECT_EQ(outer.Texts(), QStringList{"c"});
+}
+
+// The toolkit's own dialogs (save file, print, page set-up, font, colour) speak Traditional
+// Chinese: their buttons are the toolkit's translated texts, not its English ones.
+TEST(ToolkitDialogs, TheStandardDialogsSpeakTraditionalChinese) {
+    QFileDialog save(nullptr, QStringLiteral("存儲備份檔至"));
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    auto* buttons = save.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    QStringList texts;
+    for (QAbstractButton* b : buttons->buttons()) texts << b->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("取消"))) << texts.join("|").toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Cancel"))) << texts.join("|").toStdString();
 }
 
 }  // namespace

@@ -218,19 +218,38 @@ TEST_F(FormsTest, ModalResultOfButtonEndsShowModal) {
     delete dialog;
 }
 
-TEST_F(FormsTest, AScreenCentredDialogOpensInTheMiddleOfTheScreen) {
-    auto* dialog = CreateForm<TForm>();
-    dialog->resize(300, 200);
-    dialog->SetPosition(poScreenCenter);
-    QPoint centre;
-    QTimer::singleShot(0, dialog, [&] {
-        centre = dialog->geometry().center();
-        dialog->SetModalResult(mrOk);
-    });
-    dialog->ShowModal();
+TEST_F(FormsTest, AScreenCentredWindowOpensInTheMiddleOfTheScreen) {
+    auto* window = CreateForm<TForm>();
+    window->resize(300, 200);
+    window->SetPosition(poScreenCenter);
+    window->Show();
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    EXPECT_LE((centre - screen.center()).manhattanLength(), 10);  // rounding, frame
-    delete dialog;
+    EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 10);
+    delete window;
+}
+
+// A picker or dialog stands over the window that called it, wherever that window is, and Escape
+// closes it as a cancel: whatever was typed in it, nothing is chosen.
+TEST_F(FormsTest, AModalDialogOpensOverItsCallerAndEscapeCancelsIt) {
+    main->setGeometry(40, 30, 500, 400);
+    QApplication::setActiveWindow(main);
+    for (const TPosition position : {poDesigned, poScreenCenter}) {
+        auto* dialog = CreateForm<TForm>();
+        dialog->resize(300, 200);
+        dialog->SetPosition(position);
+        auto* edit = new QLineEdit(dialog);
+        QPoint centre;
+        QTimer::singleShot(0, dialog, [&] {
+            centre = dialog->geometry().center();
+            edit->setFocus();
+            QTest::keyClicks(edit, "C01");
+            QTest::keyClick(edit, Qt::Key_Escape);
+        });
+        EXPECT_EQ(dialog->ShowModal(), mrCancel) << position;
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_LE((centre - main->frameGeometry().center()).manhattanLength(), 10) << position;
+        delete dialog;
+    }
 }
 
 // An exit check runs when the focus moves to another control of the form, not when the user turns

@@ -171,6 +171,24 @@ TEST_F(GridTest, ANonNumberIsRefusedByItsColumnTitleAndTheKeysAfterItAreKept) {
     EXPECT_DOUBLE_EQ(table->FieldByName("PRICE")->AsFloat(), 12);
 }
 
+// A line appended by Down starts where typing starts: the first column that can be typed in, or
+// the column the form names, not the column the last line was left in.
+TEST_F(GridTest, ALineAppendedByDownStartsInItsEntryColumn) {
+    struct Case {
+        const char* entryField;
+        int leftIn, expected;
+    } cases[] = {{"", 2, 1}, {"PRICE", 1, 2}, {"NOSUCH", 2, 1}};
+    for (const Case& c : cases) {
+        grid->SetEntryField(QString::fromUtf8(c.entryField));
+        grid->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, c.leftIn));
+        QTest::keyClick(grid.get(), Qt::Key_Down);
+        ASSERT_EQ(table->State(), dsInsert) << c.entryField;
+        EXPECT_EQ(grid->SelectedIndex(), c.expected) << c.entryField;
+        EXPECT_EQ(grid->currentIndex().row(), grid->model()->rowCount() - 1) << c.entryField;
+        table->Cancel();
+    }
+}
+
 // Lines are appended at the end and typed there; saved, each sorts to its place by its number
 // (here before the rows already there). A save that comes while a price is still in the editor
 // (the form's save key) must write it into the line it was typed on.
@@ -181,6 +199,7 @@ TEST_F(GridTest, TwoLinesTypedThroughTheGridLandOnTheirOwnRecords) {
         grid->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, 2));
         pressKey(Qt::Key_Down);
         ASSERT_EQ(table->State(), dsInsert);
+        grid->SetSelectedIndex(2);  // the new line starts at the name: on to the price
         typeKeys(price);
         table->Post();
         QCoreApplication::processEvents();

@@ -1,14 +1,14 @@
 // The stock-moving document lines as data. Assembly and dismantling rows carry no finished flag:
 // they count as stored, except issues and returns of a dismantling order, which move stock only
 // once "領" or "退" has dated them.
-#include "stock/recalc/stockmovements.h"
+#include "documents/stockmovements.h"
 
 namespace {
 
 std::vector<TQtySource> MakeQtySources() {
     auto src = [](const char* title, int sign, bool roundSum, QStringList tables, QString from,
                   const char* store, const char* goods, const char* qty, const char* no,
-                  const char* date) {
+                  const char* date, const char* docTable, const char* docDate = nullptr) {
         TQtySource s;
         s.title = QString::fromUtf8(title);
         s.sign = sign;
@@ -20,57 +20,59 @@ std::vector<TQtySource> MakeQtySources() {
         s.qtyCol = QString::fromLatin1(qty);
         s.noCol = QString::fromLatin1(no);
         s.dateCol = QString::fromLatin1(date);
+        s.docTable = QString::fromLatin1(docTable);
+        s.docDateCol = QString::fromLatin1(docDate ? docDate : date);
         return s;
     };
     return {
         src("進貨單(＋庫存)", 1, false, {"INDATA", "INDATAS"},
             "FROM INDATA H JOIN INDATAS L ON H.INNO = L.INNO WHERE H.FINISH = 'Y'", "L.STOREID",
-            "L.GOODSID", "L.QTY", "H.INNO", "H.INDATE"),
+            "L.GOODSID", "L.QTY", "H.INNO", "H.INDATE", "INDATA"),
         src("進退單(－庫存)", -1, false, {"INDATAB", "INDATABS"},
             "FROM INDATAB H JOIN INDATABS L ON H.INBNO = L.INBNO WHERE H.FINISH = 'Y'", "L.STOREID",
-            "L.GOODSID", "L.QTY", "H.INBNO", "H.INBDATE"),
+            "L.GOODSID", "L.QTY", "H.INBNO", "H.INBDATE", "INDATAB"),
         src("銷貨單(－庫存)", -1, false, {"OUTDATA", "OUTDATAS"},
             "FROM OUTDATA H JOIN OUTDATAS L ON H.OUTNO = L.OUTNO WHERE H.FINISH = 'Y'", "L.STOREID",
-            "L.GOODSID", "L.QTY", "H.OUTNO", "H.OUTDATE"),
+            "L.GOODSID", "L.QTY", "H.OUTNO", "H.OUTDATE", "OUTDATA"),
         src("銷退單(＋庫存)", 1, false, {"OUTDATB", "OUTDATBS"},
             "FROM OUTDATB H JOIN OUTDATBS L ON H.OUTBNO = L.OUTBNO WHERE H.FINISH = 'Y'",
-            "L.STOREID", "L.GOODSID", "L.QTY", "H.OUTBNO", "H.OUTBDATE"),
+            "L.STOREID", "L.GOODSID", "L.QTY", "H.OUTBNO", "H.OUTBDATE", "OUTDATB"),
         src("組合領料單(－庫存)", -1, false, {"ASSEGET", "ASSEGETS"},
             "FROM ASSEGET H JOIN ASSEGETS L ON H.ASSEGETNO = L.ASSEGETNO WHERE H.FINISH = 'Y'",
-            "L.STOREID",
-            "L.GOODSID", "L.QTY", "H.ASSEGETNO", "H.ASSEGETDATE"),
+            "L.STOREID", "L.GOODSID", "L.QTY", "H.ASSEGETNO", "H.ASSEGETDATE", "ASSEGET"),
         src("組合退料單(＋庫存)", 1, false, {"ASSEBAK", "ASSEBAKS"},
             "FROM ASSEBAK H JOIN ASSEBAKS L ON H.ASSEBACKNO = L.ASSEBACKNO WHERE H.FINISH = 'Y'",
-            "L.STOREID", "L.GOODSID", "L.QTY", "H.ASSEBACKNO", "H.ASSEBACKDATE"),
+            "L.STOREID", "L.GOODSID", "L.QTY", "H.ASSEBACKNO", "H.ASSEBACKDATE", "ASSEBAK"),
         src("組合入庫單(＋庫存)", 1, false, {"ASSE", "ASSEIN"},
             "FROM ASSE H JOIN ASSEIN L ON H.ASSENO = L.ASSENO WHERE 1 = 1", "L.STOREID",
-            "H.GOODSID", "L.QTY", "H.ASSENO", "H.ASSEDATE"),
+            "H.GOODSID", "L.QTY", "H.ASSENO", "H.ASSEDATE", "ASSEIN", "L.ASSEINDATE"),
         src("拆解領料單(－庫存)", -1, false, {"DECOMP", "DECGET"},
             "FROM DECOMP H JOIN DECGET L ON H.DECOMPNO = L.DECOMPNO WHERE L.FINISH = 'Y'",
-            "L.STOREID", "H.GOODSID", "L.QTY", "H.DECOMPNO", "H.DECOMPDATE"),
+            "L.STOREID", "H.GOODSID", "L.QTY", "H.DECOMPNO", "H.DECOMPDATE", "DECGET",
+            "L.DECGETDATE"),
         src("拆解退料單(＋庫存)", 1, false, {"DECOMP", "DECBACK"},
             "FROM DECOMP H JOIN DECBACK L ON H.DECOMPNO = L.DECOMPNO WHERE L.FINISH = 'Y'",
-            "L.STOREID", "H.GOODSID", "L.QTY", "H.DECOMPNO", "H.DECOMPDATE"),
+            "L.STOREID", "H.GOODSID", "L.QTY", "H.DECOMPNO", "H.DECOMPDATE", "DECBACK",
+            "L.DECBACKDATE"),
         src("拆解入庫單(＋庫存)", 1, false, {"DECIN", "DECINS"},
-            "FROM DECIN H JOIN DECINS L ON H.DECINNO = L.DECINNO WHERE H.FINISH = 'Y'",
-            "L.STOREID",
-            "L.GOODSID", "L.QTY", "H.DECINNO", "H.DECINDATE"),
+            "FROM DECIN H JOIN DECINS L ON H.DECINNO = L.DECINNO WHERE H.FINISH = 'Y'", "L.STOREID",
+            "L.GOODSID", "L.QTY", "H.DECINNO", "H.DECINDATE", "DECIN"),
         // Only a completed slip (its sale date stamped) has taken its stock.
         src("門市零售(－庫存)", -1, false, {"RETAILS", "RETAILSS"},
             "FROM RETAILS H JOIN RETAILSS L ON H.SALENO = L.SALENO WHERE H.SALEDATE <> ''",
-            "H.STOREID", "L.GOODSID", "L.QTY", "H.SALENO", "H.SALEDATE"),
+            "H.STOREID", "L.GOODSID", "L.QTY", "H.SALENO", "H.SALEDATE", "RETAILS"),
         src("調撥單【目的倉】(＋庫存)", 1, false, {"MOVEA", "MOVES"},
             "FROM MOVEA H JOIN MOVES L ON H.MOVENO = L.MOVENO WHERE H.FINISH = 'Y'", "H.TARGET",
-            "L.GOODSID", "L.QTY", "H.MOVENO", "H.MOVEDATE"),
+            "L.GOODSID", "L.QTY", "H.MOVENO", "H.MOVEDATE", "MOVEA"),
         src("調撥單【來源倉】(－庫存)", -1, true, {"MOVEA", "MOVES"},
             "FROM MOVEA H JOIN MOVES L ON H.MOVENO = L.MOVENO WHERE H.FINISH = 'Y'", "H.SOURCE",
-            "L.GOODSID", "L.QTY", "H.MOVENO", "H.MOVEDATE"),
+            "L.GOODSID", "L.QTY", "H.MOVENO", "H.MOVEDATE", "MOVEA"),
         src("數量調整單(＋庫存)", 1, true, {"ADJUST", "ADJUSTS"},
             "FROM ADJUST H JOIN ADJUSTS L ON H.QTYADJNO = L.QTYADJNO WHERE H.SURE = 'Y'",
-            "H.STOREID", "L.GOODSID", "L.ADJQTY", "H.QTYADJNO", "H.ADJDATE"),
+            "H.STOREID", "L.GOODSID", "L.ADJQTY", "H.QTYADJNO", "H.ADJDATE", "ADJUST"),
         src("收發單(＋庫存)", 1, false, {"GOODSIO", "GOODSIOS"},
             "FROM GOODSIO H JOIN GOODSIOS L ON H.GOODSIONO = L.GOODSIONO WHERE H.FINISH = 'Y'",
-            "L.STOREID", "L.GOODSID", "L.QTY", "H.GOODSIONO", "H.GOODSIODATE"),
+            "L.STOREID", "L.GOODSID", "L.QTY", "H.GOODSIONO", "H.GOODSIODATE", "GOODSIO"),
     };
 }
 

@@ -1,6 +1,7 @@
 // Every kind of document line that moves stock or carries a goods cost, as data: the tables it
 // reads, the columns that give its warehouse, goods, quantity, number and date, and its sign.
-// The quantity recalculation, the movement list and the cost recalculation all read the
+// The quantity recalculation, the movement list, the cost recalculation and the deletion of
+// expired documents (which folds what it deletes into the opening quantities) all read the
 // documents through these lists only, so a kind that changes its tables changes here alone.
 // A kind whose tables are not in the database is skipped.
 #pragma once
@@ -17,6 +18,9 @@ struct TQtySource {
     QStringList tables;     // every table it reads
     QString from;           // "FROM ... WHERE ..." with the join and the finished filter
     QString storeCol, goodsCol, qtyCol, noCol, dateCol;
+    // The table whose rows carry the movement and its date: deleting those rows up to a date
+    // takes the movement away (an assembly receipt goes with its own date, not its order's).
+    QString docTable, docDateCol;
 };
 
 // A kind of line the cost recalculation reads, with its movement type ("1" receiving, "2" sales,

@@ -1,0 +1,82 @@
+// LightStatement: one statement of the program's SQL run straight on its folder's handle, for
+// rules and postings that read a few values and write some.
+//
+// Why not a TQuery: a query dataset builds field objects, a row of QVariants per result row and a
+// name hash, and settles its types, before the first value is read; a rule that reads one price
+// pays that on every line. Here the translation of a text, its kind, the table it writes and its
+// parameter names are worked out once per text and kept by the store (Store::compiled), the
+// prepared statement comes from the handle's cache, parameters are bound by index and the row is
+// read in place as plain values. Forms keep binding to datasets.
+//
+// Writes behave as TQuery::ExecSQL's: through the handle of the table they change, long texts
+// refused (dbeValueTooLong), a text of several statements all or none, the written table's
+// version bumped so open cursors see the change.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/db/store.h"
+
+class TDatabase;
+
+namespace zelvar::db {
+
+class Handle;
+class Stmt;
+
+class LightStatement {
+  public:
+    // A SELECT, INSERT, UPDATE or DELETE in the engine's dialect with ":NAME" parameters; any
+    // other kind raises dbeSqlError (structure changes go through TQuery::ExecSQL).
+    LightStatement(TDatabase& db, const QString& text);
+    ~LightStatement();
+    // One statement in SQLite's own dialect, untranslated (json_each, UPDATE ... FROM), for the
+    // layers' grouped writes; target names the table it writes (empty for a SELECT).
+    struct Native {
+        QString target;
+    };
+    LightStatement(TDatabase& db, const QString& sqliteText, const Native& native);
+    // Whether a text is of a kind this path runs (a structure change is not).
+    static bool serves(TDatabase& db, const QString& text);
+    LightStatement(const LightStatement&) = delete;
+    LightStatement& operator=(const LightStatement&) = delete;
+
+    // The value of a parameter (any case) in every statement of the text that names it. A name
+    // no statement has raises dbeInvalidParameter when the statement runs.
+    void bind(const QString& name, const QVariant& value);
+    // Runs a text that returns no rows; the rows it changed. The first value a statement
+    // returned (an INSERT ... RETURNING) is kept in returned().
+    int exec();
+    const QVariant& returned() const { return returned_; }
+    // Steps a SELECT: true while a row is ready (the first call runs it).
+    bool next();
+    int columnCount() const;
+    QString columnName(int i) const;
+    bool isNull(int i) const;
+    std::int64_t int64(int i) const;
+    double real(int i) const;
+    QString text(int i) const;
+    QVariant value(int i) const;  // by the stored type; NULL as an invalid QVariant
+    // A column of a stored table as its field type keeps it (a date as a QDate, a logical field
+    // as a bool), as a query's field would give it; other columns by the stored type.
+    QVariant typedValue(int i);
+
+  private:
+    void bindAll(Stmt& s, size_t statement);
+    void checkAllUsed() const;
+
+    Store* store_;
+    std::shared_ptr<Store::Compiled> compiled_;
+    std::vector<std::pair<QString, QVariant>> values_;  // names in capitals
+    std::vector<bool> used_;
+    std::unique_ptr<Stmt> select_;
+    std::vector<int> types_;  // TFieldType by column, worked out at the first typedValue()
+    QVariant returned_;
+};
+
+}  // namespace zelvar::db
