@@ -1,3 +1,4 @@
+// The four prepaid voucher kinds as data: their forms, captions and tables.
 #include "accounts/prepaidkind.h"
 
 namespace {

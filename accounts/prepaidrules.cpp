@@ -5,25 +5,24 @@
 
 #include "accounts/settlerules.h"
 #include "core/boundstatement.h"
+#include "core/confirmations.h"
 #include "core/docno.h"
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
-#include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "documents/docsession.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 
 namespace {
 
 const QString kNoNumber = QStringLiteral("錯誤!缺少單據編號!");
 const QString kNumberTaken = QStringLiteral("單號重覆!!此單號已經被使用了!!");
 
-[[noreturn]] void refuse(const QString& text) {
-    ShowMsg(text, kProductName, 1);
+[[noreturn]] void refuse(const CoreContext& ctx, const QString& text) {
+    ctx.tell(text);
     Abort();
 }
 
@@ -139,10 +138,10 @@ void TPrepaidRules::SetNumber(const QString& typed) {
     if (state_ != State::Inserting || !NumberTyped()) return;
     const QString no = typed.trimmed();
     if (no == v_.no) return;
-    if (!no.isEmpty() && NumberTaken(no)) refuse(kNumberTaken);
+    if (!no.isEmpty() && NumberTaken(no)) refuse(ctx_, kNumberTaken);
     // Lines already stored follow their header's number.
     if (!v_.lines.empty()) {
-        if (no.isEmpty()) refuse(kNoNumber);
+        if (no.isEmpty()) refuse(ctx_, kNoNumber);
         TDatabase& db = *ctx_.database;
         WriteTransaction(db, [&] {
             ExecBound(db,
@@ -155,13 +154,13 @@ void TPrepaidRules::SetNumber(const QString& typed) {
 }
 
 void TPrepaidRules::guardHeld() const {
-    if (v_.freeMoney != v_.moneyA) VoucherAbort(kind_.subject, 1);
+    if (v_.freeMoney != v_.moneyA) VoucherAbort(ctx_, kind_.subject, 1);
 }
 
 void TPrepaidRules::askNotToday() const {
     if (v_.date.trimmed().isEmpty()) return;
     if (v_.date != NormRocDate(DateStrToRoc(ctx_.today())) &&
-        MessageBox(kind_.notToday(), kProductName, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        !ctx_.askOkCancel(kind_.notToday()))
         Abort();
 }
 
@@ -184,14 +183,14 @@ void TPrepaidRules::SetNote(const QString& note) {
 }
 
 void TPrepaidRules::checkLine(const TPrepaidLine& l) const {
-    if (v_.no.trimmed().isEmpty()) refuse(kNoNumber);
-    if (l.moneyA == 0) VoucherAbort(kind_.subject, 2);
+    if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
+    if (l.moneyA == 0) VoucherAbort(ctx_, kind_.subject, 2);
     if (l.moneyType == QStringLiteral("C")) {
-        if (l.bank.trimmed().isEmpty()) VoucherAbort(QStringLiteral("銀行"), 3);
-        if (l.checkNo.trimmed().isEmpty()) VoucherAbort(QStringLiteral("支票號碼"), 3);
+        if (l.bank.trimmed().isEmpty()) VoucherAbort(ctx_, QStringLiteral("銀行"), 3);
+        if (l.checkNo.trimmed().isEmpty()) VoucherAbort(ctx_, QStringLiteral("支票號碼"), 3);
         QString date = l.checkDate.trimmed();
         date.remove(QLatin1Char('/'));
-        if (date.trimmed().isEmpty()) VoucherAbort(QStringLiteral("兌現日期"), 3);
+        if (date.trimmed().isEmpty()) VoucherAbort(ctx_, QStringLiteral("兌現日期"), 3);
     }
 }
 
@@ -276,7 +275,7 @@ void TPrepaidRules::DeleteLine(int index) {
 
 void TPrepaidRules::Save() {
     if (!Editing()) return;
-    if (v_.no.trimmed().isEmpty()) refuse(kNoNumber);
+    if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
     TDatabase& db = *ctx_.database;
     const bool inserting = state_ == State::Inserting;
     auto headerTaken = [&] {
@@ -286,7 +285,7 @@ void TPrepaidRules::Save() {
                            {{"N", v_.no}}) > 0;
     };
     // A typed number is refused before the write begins, so no message waits inside it.
-    if (inserting && NumberTyped() && headerTaken()) refuse(kNumberTaken);
+    if (inserting && NumberTyped() && headerTaken()) refuse(ctx_, kNumberTaken);
     WriteTransaction(db, [&] {
         if (inserting && headerTaken()) {
             // Another workstation saved this number since it was drawn: draw again, and the

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "core/boundstatement.h"
+#include "core/confirmations.h"
 #include "core/docno.h"
 #include "core/rocdate.h"
 #include "core/rounding.h"
-#include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "documents/headerlinesdocument.h"
 #include "platform/db/abort.h"
@@ -30,8 +30,8 @@ constexpr double kMillionth = 1e-6;
 
 bool isZero(double x) { return std::fabs(x) < kMillionth; }
 
-void refuse(const QString& text) {
-    ShowMsg(text, kProductName, 1);
+void refuse(const CoreContext& ctx, const QString& text) {
+    ctx.tell(text);
     Abort();
 }
 
@@ -179,7 +179,7 @@ void TSettleRules::SetNumber(const QString& no) {
 }
 
 void TSettleRules::SetDate(const QString& date) {
-    if (!IsValidLongRocDate(date)) refuse(date + QStringLiteral("是無效的民國日期"));
+    if (!IsValidLongRocDate(date)) refuse(ctx_, date + QStringLiteral("是無效的民國日期"));
     if (!Editing()) Edit();
     v_.date = NormRocDate(date.trimmed());
     changed_ = true;
@@ -187,8 +187,8 @@ void TSettleRules::SetDate(const QString& date) {
 
 void TSettleRules::Edit() {
     if (Editing()) return;
-    if (storedNo_.isEmpty()) refuse(kNoNumber);
-    if (!v_.voucherNo.trimmed().isEmpty()) VoucherAbort(QStringLiteral("沖帳單"), 1);
+    if (storedNo_.isEmpty()) refuse(ctx_, kNoNumber);
+    if (!v_.voucherNo.trimmed().isEmpty()) VoucherAbort(ctx_, QStringLiteral("沖帳單"), 1);
     state_ = State::Editing;
     changed_ = false;
     docsAllocated_ = false;
@@ -196,7 +196,7 @@ void TSettleRules::Edit() {
 
 // Every change of a line while the voucher is only shown puts it into editing first.
 void TSettleRules::beginChange() {
-    if (v_.no.trimmed().isEmpty()) refuse(kNoNumber);
+    if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
     if (!Editing()) Edit();
     changed_ = true;
 }
@@ -234,13 +234,13 @@ void TSettleRules::Save() {
         // back.
         const double in = RoundHalfEven(InTotal()), out = RoundHalfEven(OutTotal());
         const double docs = RoundHalfEven(DocAllocTotal()), rets = RoundHalfEven(RetAllocTotal());
-        if (out + docs - in != rets) refuse(kUnbalanced);
+        if (out + docs - in != rets) refuse(ctx_, kUnbalanced);
         if (in == 0 && out == 0 && docs == 0 && rets == 0 && ReturnsTotal() == 0)
-            ShowMsg(kAllZero, kProductName, 1);
+            ctx_.tell(kAllZero);
     } else if (!isZero(InTotal() - OutTotal() - DocAllocTotal() + RetAllocTotal())) {
-        refuse(kPayableUnbalanced);
+        refuse(ctx_, kPayableUnbalanced);
     }
-    if (v_.no.trimmed().isEmpty()) refuse(kNoNumber);
+    if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
     write();
     Load(v_.no);
 }
@@ -311,14 +311,14 @@ double TSettleRules::DepositBalance() const {
 void TSettleRules::checkMoneyLine(int side, int index, const TMoneyLine& l) const {
     if (l.moneyA == 0) Abort();  // a line without an amount is never stored
     if (l.moneyType == QStringLiteral("C")) {
-        if (l.bank.trimmed().isEmpty()) VoucherAbort(QStringLiteral("銀行"), 3);
-        if (l.checkNo.trimmed().isEmpty()) VoucherAbort(QStringLiteral("支票號碼"), 3);
+        if (l.bank.trimmed().isEmpty()) VoucherAbort(ctx_, QStringLiteral("銀行"), 3);
+        if (l.checkNo.trimmed().isEmpty()) VoucherAbort(ctx_, QStringLiteral("支票號碼"), 3);
         if (l.checkDate.trimmed().isEmpty() || l.checkDate.trimmed() == QStringLiteral("/  /"))
-            VoucherAbort(QStringLiteral("兌現日期"), 3);
+            VoucherAbort(ctx_, QStringLiteral("兌現日期"), 3);
     }
     if (side != 0) return;
     const QString deposit = l.depositNo.trimmed(), advance = l.advanceNo.trimmed();
-    if (!deposit.isEmpty() && !advance.isEmpty()) refuse(kind_.bothNumbers);
+    if (!deposit.isEmpty() && !advance.isEmpty()) refuse(ctx_, kind_.bothNumbers);
     struct Taken {
         QString no, table, keyField, lineField, word;
     };
@@ -332,7 +332,7 @@ void TSettleRules::checkMoneyLine(int side, int index, const TMoneyLine& l) cons
             *ctx_.database,
             QStringLiteral("SELECT MONEYA FROM %1 WHERE %2 = :N").arg(t.table, t.keyField),
             {{"N", t.no}});
-        if (l.moneyA != whole) VoucherAbort(t.word, 4);
+        if (l.moneyA != whole) VoucherAbort(ctx_, t.word, 4);
         // One line of any voucher holds a deposit or advance at a time.
         bool held = ScalarBound(*ctx_.database,
                                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :N AND %3 <> :V")
@@ -344,12 +344,12 @@ void TSettleRules::checkMoneyLine(int side, int index, const TMoneyLine& l) cons
                 t.lineField == kind_.depositLineField ? other.depositNo : other.advanceNo;
             if (i != index && otherNo.trimmed() == t.no) held = true;
         }
-        if (held) VoucherAbort(t.word, 1);
+        if (held) VoucherAbort(ctx_, t.word, 1);
     }
 }
 
 void TSettleRules::PostMoneyLine(int side, int index, const TMoneyLine& line) {
-    if (v_.no.trimmed().isEmpty()) refuse(kNoNumber);
+    if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
     checkMoneyLine(side, index, line);
     beginChange();
     auto& lines = side == 0 ? v_.in : v_.out;
@@ -374,7 +374,7 @@ void TSettleRules::DeleteMoneyLine(int side, int index) {
 }
 
 void TSettleRules::PickPrepaid(bool deposit, const QString& no) {
-    if (v_.no.trimmed().isEmpty()) refuse(kNoNumber);
+    if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
     const QString key = no.trimmed();
     if (key.isEmpty()) return;
     const TVoucher before = v_;
@@ -430,7 +430,7 @@ bool TSettleRules::LookUpReturn(const QString& returnNo, TListedReturn& row) con
 }
 
 void TSettleRules::PostListedReturn(int index, const QString& typed) {
-    if (v_.no.trimmed().isEmpty()) refuse(kNoNumber);
+    if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
     const QString returnNo = typed.trimmed();
     TListedReturn row;
     row.returnNo = returnNo;
@@ -440,10 +440,10 @@ void TSettleRules::PostListedReturn(int index, const QString& typed) {
                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :N AND CUSFACID = :C")
                         .arg(kind_.retTable, kind_.retAllocField),
                     {{"N", returnNo}, {"C", partner_}}) > 0;
-    if (!ours) refuse(kind_.unknownReturn);
+    if (!ours) refuse(ctx_, kind_.unknownReturn);
     // A return is listed once per voucher.
     for (int i = 0; i < static_cast<int>(v_.listed.size()); ++i)
-        if (i != index && v_.listed[i].returnNo == returnNo) refuse(kNumberTaken);
+        if (i != index && v_.listed[i].returnNo == returnNo) refuse(ctx_, kNumberTaken);
     beginChange();
     if (index < 0 || index >= static_cast<int>(v_.listed.size())) {
         v_.listed.push_back(row);
@@ -517,7 +517,7 @@ void TSettleRules::postAllocation(bool returns, const QString& no, double amount
 }
 
 void TSettleRules::AllocateDoc(const QString& docNo) {
-    if (v_.no.trimmed().isEmpty()) refuse(kNoNumber);
+    if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
     const double a = AvailableForDocs();
     double p = 0;
     for (const TOpenDoc& d : OpenDocs(false))
@@ -540,7 +540,7 @@ void TSettleRules::AllocateDoc(const QString& docNo) {
 }
 
 void TSettleRules::AutoAllocateDocs() {
-    if (v_.no.trimmed().isEmpty()) refuse(kNoNumber);
+    if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
     double a = AvailableForDocs();
     while (a > 0) {
         const std::vector<TOpenDoc> list = OpenDocs(false);
@@ -554,7 +554,7 @@ void TSettleRules::AutoAllocateDocs() {
 }
 
 void TSettleRules::AllocateReturn(const QString& returnNo) {
-    if (v_.no.trimmed().isEmpty()) refuse(kNoNumber);
+    if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
     const double b = AvailableForReturns();
     double p = 0;
     for (const TOpenDoc& d : OpenDocs(true))
@@ -565,7 +565,7 @@ void TSettleRules::AllocateReturn(const QString& returnNo) {
 }
 
 void TSettleRules::AutoAllocateReturns() {
-    if (v_.no.trimmed().isEmpty()) refuse(kNoNumber);
+    if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
     double b = AvailableForReturns();
     while (b > 0) {
         const std::vector<TOpenDoc> list = OpenDocs(true);
@@ -579,11 +579,11 @@ void TSettleRules::AutoAllocateReturns() {
 }
 
 void TSettleRules::OffsetReturns() {
-    if (v_.no.trimmed().isEmpty()) refuse(kNoNumber);
+    if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
     std::vector<int> rows;
     for (int i = 0; i < static_cast<int>(v_.listed.size()); ++i)
         if (!v_.listed[i].offset) rows.push_back(i);
-    if (rows.empty()) refuse(kind_.noReturns);
+    if (rows.empty()) refuse(ctx_, kind_.noReturns);
     std::sort(rows.begin(), rows.end(),
               [this](int a, int b) { return v_.listed[a].returnNo < v_.listed[b].returnNo; });
     for (int i : rows) {
@@ -592,7 +592,7 @@ void TSettleRules::OffsetReturns() {
         for (const TOpenDoc& d : OpenDocs(false))
             if (d.no == row.sourceNo) open = true;
         if (!open) {
-            ShowMsg(kind_.offsetRefusal.arg(row.returnNo), kProductName, 1);
+            ctx_.tell(kind_.offsetRefusal.arg(row.returnNo));
             continue;
         }
         // The return's whole amount on both sides: the balance is unchanged by an offset.
@@ -848,7 +848,7 @@ void TSettleRules::write() {
 
 void TSettleRules::Delete() {
     if (storedNo_.isEmpty()) return;
-    if (!v_.voucherNo.trimmed().isEmpty()) VoucherAbort(QStringLiteral("沖帳單"), 1);
+    if (!v_.voucherNo.trimmed().isEmpty()) VoucherAbort(ctx_, QStringLiteral("沖帳單"), 1);
     TDatabase& db = *ctx_.database;
     const TVoucher gone = readStored(storedNo_);
     WriteHeldDocument(ctx_, [&] {

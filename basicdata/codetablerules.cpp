@@ -6,16 +6,16 @@
 
 #include "core/boundstatement.h"
 #include "core/corecontext.h"
+#include "core/mainglobals.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 
 namespace {
 
 [[noreturn]] void refuse(const QString& text) {
-    MessageBox(text, kProductName, MB_OK | MB_ICONWARNING);
+    ProgramContext().refuse(text);
     Abort();
 }
 

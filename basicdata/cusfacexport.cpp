@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "core/corecontext.h"
-#include "core/sharedroutines.h"
+#include "core/mainglobals.h"
 #include "platform/db/dataset.h"
 #include "platform/text/big5.h"
 
@@ -35,9 +35,9 @@ bool CusfacExport::Export(const PartnerKind& kind, TDataSet* list, const QString
         file.close();
     }
     if (!error.isEmpty()) {
-        ShowMsg(QStringLiteral("轉出文字檔發生錯誤!\r") + error, kProductName, 3);
+        ProgramContext().tell(QStringLiteral("轉出文字檔發生錯誤!\r") + error);
         return false;
     }
-    ShowMsg(QStringLiteral("已經將資料轉到") + fileName + QStringLiteral("了"), kProductName, 1);
+    ProgramContext().tell(QStringLiteral("已經將資料轉到") + fileName + QStringLiteral("了"));
     return true;
 }

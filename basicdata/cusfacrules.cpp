@@ -3,8 +3,8 @@
 
 #include "core/boundstatement.h"
 #include "core/corecontext.h"
+#include "core/mainglobals.h"
 #include "core/rounding.h"
-#include "core/sharedroutines.h"
 #include "platform/db/abort.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
@@ -12,7 +12,7 @@
 namespace {
 
 [[noreturn]] void refuse(const QString& text) {
-    ShowMsg(text, kProductName, 1);
+    ProgramContext().tell(text);
     Abort();
 }
 
@@ -43,9 +43,8 @@ void CusfacRules::Table1BeforePost(TDataSet* ds) {
         const QString corp = ds->FieldByName("CORP")->AsString();
         if (!corp.isEmpty() &&
             exists(db_, QStringLiteral("SELECT CORP FROM CUSFAC WHERE CORP=:V"), corp))
-            ShowMsg(QStringLiteral("沒事!!只是提醒你,此公司名稱 ") + corp + " " +
-                        QStringLiteral("在檔案內己經存在,請按任一鍵後繼續!"),
-                    kProductName, 1);
+            ProgramContext().tell(QStringLiteral("沒事!!只是提醒你,此公司名稱 ") + corp + " " +
+                        QStringLiteral("在檔案內己經存在,請按任一鍵後繼續!"));
         if (kind_.needsSalesperson) {
             TField* sales = ds->FieldByName("SALESID");
             const bool known =

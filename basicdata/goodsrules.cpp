@@ -13,12 +13,11 @@
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 
 namespace {
 
 [[noreturn]] void refuse(const QString& text) {
-    ShowMsg(text, kProductName, 1);
+    ProgramContext().tell(text);
     Abort();
 }
 
@@ -168,8 +167,7 @@ bool GoodsRules::Delete(TDataSet& goods) {
     if (!goods.Active() || goods.IsEmpty()) return false;
     const int goodsId = id(goods, "GOODSID");
     if (goodsId != 0 && GoodsInUse(goodsId)) return false;
-    if (MessageBox(QStringLiteral("確定要刪除？"), kProductName,
-                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (!ProgramContext().askYesNo(QStringLiteral("確定要刪除？"), kProductName, false))
         return false;
     TDatabase& db = dbOf(goods);
     WithTransaction(db, [&] {

@@ -5,20 +5,18 @@
 #include "core/corecontext.h"
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
-#include "core/sharedroutines.h"
 #include "core/systemsettings.h"
 #include "platform/db/abort.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 
 void PackageRules::refuse(const QString& text) const {
     // The special-sale form shows a plain box, the gift form its message helper; both look the
     // same.
     if (IsGift())
-        ShowMsg(text, kProductName, 1);
+        ProgramContext().tell(text);
     else
-        MessageBox(text, kProductName, MB_OK);
+        ProgramContext().tell(text);
 }
 
 void PackageRules::Table1NewRecord(TDataSet* ds) {
@@ -49,7 +47,7 @@ void PackageRules::Table1BeforePost(TDataSet* ds, const QString& numberText) {
     if (!OpenBound(db_, QStringLiteral("select goodsno from goods where goodsno=:NO"),
                    {{QStringLiteral("NO"), number}})
              ->IsEmpty()) {
-        MessageBox(number + QStringLiteral("產品編號已存在！"), kProductName, MB_OK);
+        ProgramContext().tell(number + QStringLiteral("產品編號已存在！"));
         Abort();
     }
     const double maxNo =

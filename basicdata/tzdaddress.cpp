@@ -3,7 +3,7 @@
 #include "basicdata/tzdaddress.h"
 
 #include "core/corecontext.h"
-#include "core/sharedroutines.h"
+#include "core/mainglobals.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/databaseerror.h"
 
@@ -56,7 +56,7 @@ bool TzdAddress::Ensure() {
     try {
         zdAddress = new TzdAddress;
     } catch (const EDatabaseError&) {
-        ShowMsg(QStringLiteral("資料庫未完成更新動作!\r請退出程式並重新更新!"), kProductName, 3);
+        ProgramContext().tell(QStringLiteral("資料庫未完成更新動作!\r請退出程式並重新更新!"));
         return false;
     }
     return true;

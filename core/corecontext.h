@@ -1,6 +1,6 @@
-// What the shared update and numbering routines need from the running program: the company
-// connection, today's date and the message box. The shared data module fills one at start-up;
-// tests fill one with a fixed day and a message recorder.
+// What the rules need from the running program: the company connection, today's date and the
+// prompts that tell and ask the user. The shared data module fills one at start-up; tests fill one
+// with a fixed day and their own prompts.
 #pragma once
 
 #include <QDate>
@@ -17,16 +17,9 @@ inline const QString kProductName = QStringLiteral("Merivo");
 struct CoreContext {
     TDatabase* database = nullptr;  // the company connection; every document transaction is on it
     std::function<QDate()> today = [] { return QDate::currentDate(); };
-    // ShowMsg(text, caption, kind): an information box that never stops the operation. Unset:
-    // the message is dropped.
-    std::function<void(const QString& text, const QString& caption, int kind)> showMsg;
-
     // How rules tell and ask the user. Unset: tells are dropped and questions get their default.
     UserPrompts* prompts = nullptr;
 
-    void message(const QString& text) const {
-        if (showMsg) showMsg(text, kProductName, 1);
-    }
     void tell(const QString& text, const QString& caption = kProductName) const {
         if (prompts) prompts->Tell(text, caption);
     }

@@ -78,7 +78,7 @@ void GetDocNo(const CoreContext& ctx, const QString& table, const QString& keyFi
     }
     const DocNoResult next = NextDocNo(scheme, stored);
     if (!next.ok()) {
-        ctx.message(next.error);
+        ctx.tell(next.error);
         Abort();
     }
     result = next.result;

@@ -75,9 +75,6 @@ TNonShareData::TNonShareData(TDatabase* company) : company_(company) {
 
     CoreContext& ctx = ProgramContext();
     ctx.database = company;
-    ctx.showMsg = [](const QString& text, const QString& caption, int kind) {
-        ShowMsg(text, caption, kind);
-    };
     ctx.prompts = MessageBoxPrompts::Instance();
 
     OpenAll();

@@ -1,3 +1,4 @@
+// REPORTSET rows read and written by report code and row, and the common heading of the lists.
 #include "core/reportset.h"
 
 #include <QDate>

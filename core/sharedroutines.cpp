@@ -8,7 +8,9 @@
 
 #include <cstring>
 
+#include "core/confirmations.h"
 #include "core/corecontext.h"
+#include "core/messageboxprompts.h"
 #include "core/mainglobals.h"
 #include "platform/db/abort.h"
 #include "platform/db/databaseerror.h"
@@ -146,49 +148,20 @@ void LogFormUse(const QString& formCaption) {
 
 namespace {
 
-void confirmOrAbort(const QString& question) {
-    if (MessageBox(question, kProductName, MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2) != IDYES)
-        Abort();
+// The form layer asks through message boxes.
+CoreContext boxContext() {
+    CoreContext ctx;
+    ctx.prompts = MessageBoxPrompts::Instance();
+    return ctx;
 }
 
 }  // namespace
 
-void ConfirmCancel() { confirmOrAbort(QStringLiteral("確定要取消嗎？")); }
+void ConfirmCancel() { ConfirmCancel(boxContext()); }
 
-void ConfirmDelete() { confirmOrAbort(QStringLiteral("確定刪除資料？")); }
+void ConfirmDelete() { ConfirmDelete(boxContext()); }
 
-void VoucherAbort(const QString& subject, int kind) {
-    switch (kind) {
-        case 0:
-            MessageDlg(
-                QStringLiteral("此%s已轉成傳票，不允許修改！！\n\r\n\r請先刪除傳票後，再回來修改. ")
-                    .replace(QStringLiteral("%s"), subject),
-                mtWarning, {mbOK});
-            break;
-        case 1:
-            MessageDlg(QStringLiteral("此%s已沖帳過，不允許修改！！")
-                           .replace(QStringLiteral("%s"), subject),
-                       mtWarning, {mbOK});
-            break;
-        case 2:
-            MessageDlg(QStringLiteral("%s金額不允許為零!!").replace(QStringLiteral("%s"), subject),
-                       mtError, {mbOK});
-            break;
-        case 3:
-            MessageDlg(QStringLiteral("收款種類為支票,%s不允許空白!!")
-                           .replace(QStringLiteral("%s"), subject),
-                       mtError, {mbOK});
-            break;
-        case 4:
-            ShowMsg(
-                QStringLiteral("錯誤!此筆金額與%s金額不符!").replace(QStringLiteral("%s"), subject),
-                kProductName, 1);
-            break;
-        default:
-            break;
-    }
-    Abort();
-}
+void VoucherAbort(const QString& subject, int kind) { VoucherAbort(boxContext(), subject, kind); }
 
 void ShowMsg(const QString& text, const QString& caption, int kind) {
     if (kind == 2)

@@ -37,7 +37,7 @@ QString LogTimeText(const QDateTime& moment = QDateTime::currentDateTime());
 void ConfirmCancel();
 void ConfirmDelete();
 // The refusals of the settlement vouchers; always ends with the silent abort.
-void VoucherAbort(const QString& subject, int kind);
+[[noreturn]] void VoucherAbort(const QString& subject, int kind);
 // An information box (kind 2: Yes and No, either just closes it).
 void ShowMsg(const QString& text, const QString& caption, int kind);
 

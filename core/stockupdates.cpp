@@ -147,9 +147,9 @@ void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty) {
     if (appended) return;
     // Information only: the movement stands either way. Equality warns neither.
     if (stockSafe > 0 && stockSafe > stockQty)
-        ctx.message(QStringLiteral("警告!") + goodsName + QStringLiteral("低於安全存量!"));
+        ctx.tell(QStringLiteral("警告!") + goodsName + QStringLiteral("低於安全存量!"));
     if (stockMax > 0 && stockMax < stockQty)
-        ctx.message(QStringLiteral("警告!") + goodsName + QStringLiteral("高於最高存量!"));
+        ctx.tell(QStringLiteral("警告!") + goodsName + QStringLiteral("高於最高存量!"));
 }
 
 namespace {
@@ -230,9 +230,9 @@ void AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves) 
     // Information only: the movement stands either way. Equality warns neither.
     for (const Held& h : held) {
         if (h.safe > 0 && h.safe > h.qty)
-            ctx.message(QStringLiteral("警告!") + h.name + QStringLiteral("低於安全存量!"));
+            ctx.tell(QStringLiteral("警告!") + h.name + QStringLiteral("低於安全存量!"));
         if (h.max > 0 && h.max < h.qty)
-            ctx.message(QStringLiteral("警告!") + h.name + QStringLiteral("高於最高存量!"));
+            ctx.tell(QStringLiteral("警告!") + h.name + QStringLiteral("高於最高存量!"));
     }
 }
 
@@ -335,7 +335,7 @@ void AddNowMoney(const CoreContext& ctx, int cusfacId, double amount) {
     });
     // A limit of 0 is a limit too: any positive balance is above it.
     if (found && nowMoney > maxMoney)
-        ctx.message(QStringLiteral("警告!已使用額度大於信用額度!\r客戶編號:") + no + "\r" +
+        ctx.tell(QStringLiteral("警告!已使用額度大於信用額度!\r客戶編號:") + no + "\r" +
                     QStringLiteral("客戶名稱:") + corp + "\r" + QStringLiteral("信用額度:") +
                     FloatToStr(maxMoney) + "\r" + QStringLiteral("已使用額度:") +
                     FloatToStr(nowMoney));

@@ -16,7 +16,7 @@
 // Adds qty (negative to take out) to the stock of a warehouse. Only ordinary ("N") and assembled
 // ("B") goods keep stock. A missing stock row is appended holding qty as given, without warnings;
 // otherwise the new quantity is rounded as a quantity and checked against the safety and maximum
-// stock, each warning shown through ctx.showMsg.
+// stock, each warning told through ctx.tell.
 void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty);
 
 // AddStockQty for many pairs at once, in a handful of statements whatever their number: the moves

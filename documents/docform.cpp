@@ -620,7 +620,7 @@ void TDocForm::DBEditW18Exit() {
     // Only a number typed by the user can collide; the numbering gives unused ones.
     if (Table1().State() != dsInsert) return;
     Table1().UpdateRecord();
-    if (rules_->DocNoTaken(Table1().FieldValue(names_.noField).toString())) RefuseTakenDocNo();
+    if (rules_->DocNoTaken(Table1().FieldValue(names_.noField).toString())) RefuseTakenDocNo(ProgramContext());
 }
 
 void TDocForm::SpeedButton1Click() {

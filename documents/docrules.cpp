@@ -9,25 +9,22 @@
 #include <utility>
 
 #include "core/boundstatement.h"
+#include "core/confirmations.h"
 #include "core/docno.h"
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
 #include "core/rocdatefield.h"
 #include "core/rounding.h"
-#include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "documents/typeddocno.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 
 namespace {
 
 const QString kReturnedLine = QStringLiteral("錯誤!此筆資料已退貨過，不允許修改！！!");
-
-void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
 
 bool IsEditState(const TDataSet& ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
 
@@ -223,7 +220,7 @@ void TDocRules::NewHeaderRefused() {
 
 void TDocRules::EditChecks() {
     if (CurFinish == QStringLiteral("Y")) {
-        Msg(names_.texts.finishedEditRefusal);
+        ctx_.tell(names_.texts.finishedEditRefusal);
         Abort();
     }
     storedFinished_ = finishFlag() == QStringLiteral("Y");
@@ -247,10 +244,10 @@ void TDocRules::SaveChecks() {
             if (Table1.FindField(f) && Table1.FieldValue(f).isNull()) Table1.SetFieldValue(f, 0);
         }
         // A date set by other means than typing (a copy, an import) is checked here.
-        NormalizeHeaderDate(Table1, names_.dateField);
+        NormalizeHeaderDate(ctx_, Table1, names_.dateField);
         HeaderSaveChecks();
         if (Table1.State() == dsInsert && DocNoKind == QStringLiteral("4") && DocNoTaken(docNo()))
-            RefuseTakenDocNo();
+            RefuseTakenDocNo(ctx_);
         RecalcMoneyA();
         CreditCheck();
         PostIdle = QStringLiteral("N");
@@ -278,7 +275,7 @@ void TDocRules::settleDocNo() {
     if (!DocNoTaken(docNo())) return;
     if (DocNoKind == QStringLiteral("4")) {
         ctx_.database->Rollback();
-        RefuseTakenDocNo();
+        RefuseTakenDocNo(ctx_);
     }
     const QString result = DrawDocNo();
     if (result.size() >= 2) Table1.SetFieldValue(names_.noField, result.mid(1, 9));
@@ -314,10 +311,10 @@ void TDocRules::WriteFailed(const EDatabaseError& error) {
     if (inFailedWrite_) return;
     const QScopedValueRollback<bool> guard(inFailedWrite_, true);
     if (error.Code() == dbeLocked)
-        Msg(error.Message());
+        ctx_.tell(error.Message());
     else {
-        if (names_.failedWriteShowsError) ShowMessage(error.Message());
-        Msg(names_.texts.failedWriteText);
+        if (names_.failedWriteShowsError) ctx_.tell(error.Message());
+        ctx_.tell(names_.texts.failedWriteText);
     }
     backToTyped();
     Table2.Refresh();
@@ -339,14 +336,14 @@ void TDocRules::Cancelled() {
 
 void TDocRules::DeleteChecks() {
     if (!headerString(QStringLiteral("VOUCHERNO")).trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("會計己經產生傳票編號,不得再刪除!!!!"));
+        ctx_.tell(QStringLiteral("會計己經產生傳票編號,不得再刪除!!!!"));
         Abort();
     }
     if (headerFloat(QStringLiteral("OKMONEY")) > 0) {
-        ShowMessage(QStringLiteral("己經沖過帳,不得再刪除!!!!"));
+        ctx_.tell(QStringLiteral("己經沖過帳,不得再刪除!!!!"));
         Abort();
     }
-    ConfirmDelete();
+    ConfirmDelete(ctx_);
     HeaderDeleteConfirmed();
     const QString deletedNo = session_.IsOpen() ? session_.StoredNo() : docNo();
     // Every line is tested before anything is deleted.
@@ -355,7 +352,7 @@ void TDocRules::DeleteChecks() {
                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :NO AND QTYT3 > 0")
                         .arg(names_.linesTable, names_.noField),
                     {{"NO", deletedNo}}) > 0) {
-        Msg(kReturnedLine);
+        ctx_.tell(kReturnedLine);
         Abort();
     }
     savedKind_ = headerString(SourceKindField());
@@ -378,22 +375,22 @@ void TDocRules::Table1CalcFields() { Table1.SetFieldValue(QStringLiteral("TOTALM
 void TDocRules::checkTypedDocNo() {
     const bool inserting = Table1.State() == dsInsert;
     if (inserting && DocNoKind != QStringLiteral("4")) return;  // the numbering's own
-    CheckTypedDocNo(Table1, names_.noField, [&](const QString& no) {
+    CheckTypedDocNo(ctx_, Table1, names_.noField, [&](const QString& no) {
         return (inserting || no != session_.StoredNo()) && DocNoTaken(no);
     });
 }
 
-void NormalizeHeaderDate(TTable& header, const QString& field) {
+void NormalizeHeaderDate(const CoreContext& ctx, TTable& header, const QString& field) {
     if (!header.Active() || !header.FindField(field)) return;
     const QString date = header.FieldValue(field).toString();
     // A document without a date falls out of every period report and date range.
     if (date.trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("日期碼數不夠 ,請檢查輸入資料!"));
+        ctx.tell(QStringLiteral("日期碼數不夠 ,請檢查輸入資料!"));
         Abort();
     }
     const QString norm = NormRocDate(date);
     if (!IsValidLongRocDate(norm)) {
-        ShowMessage(norm + QStringLiteral("是無效的民國日期"));
+        ctx.tell(norm + QStringLiteral("是無效的民國日期"));
         Abort();
     }
     header.SetFieldValue(field, norm);
@@ -414,7 +411,7 @@ void TDocRules::RecalcMoneyA() {
 
 void TDocRules::CheckPayWay() {
     if (headerString(names_.payWayField).trimmed().isEmpty()) {
-        Msg(names_.texts.payWayRefusal);
+        ctx_.tell(names_.texts.payWayRefusal);
         if (view.focusPayWay) view.focusPayWay();
         Abort();
     }
@@ -424,11 +421,11 @@ void TDocRules::checkPayDays() {
     const QString way = headerString(names_.payWayField);
     const double days = std::trunc(headerFloat(names_.payDayField));
     if (way == QStringLiteral("A") && days < 1) {
-        Msg(QStringLiteral("請輸入貨到後日數!"));
+        ctx_.tell(QStringLiteral("請輸入貨到後日數!"));
         Abort();
     }
     if (way == QStringLiteral("M") && days < 1) {
-        Msg(QStringLiteral("請輸入月結日!"));
+        ctx_.tell(QStringLiteral("請輸入月結日!"));
         Abort();
     }
 }
@@ -438,7 +435,7 @@ QVariant TDocRules::checkPartnerExists() {
                                  QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
                                  {{"NO", partnerNo()}});
     if (found->IsEmpty()) {
-        ShowMessage(QStringLiteral("沒有此客戶或廠商編號!!!!!!"));
+        ctx_.tell(QStringLiteral("沒有此客戶或廠商編號!!!!!!"));
         Abort();
     }
     return found->Fields()[0]->AsVariant();
@@ -446,7 +443,7 @@ QVariant TDocRules::checkPartnerExists() {
 
 void TDocRules::checkPartnerLetter() {
     if (names_.partnerLetter.isEmpty() || partnerNo().startsWith(names_.partnerLetter)) return;
-    ShowMessage(names_.texts.partnerLetterRefusal);
+    ctx_.tell(names_.texts.partnerLetterRefusal);
     Abort();
 }
 
@@ -462,8 +459,7 @@ void TDocRules::CreditCheck() {
     const double total = headerFloat(QStringLiteral("TMONEY"));
     // An edited document's total is still in the balance from before its restore.
     const double after = Table1.State() == dsInsert ? now + total : now - SavedTotal + total;
-    if (after > max && MessageBox(names_.texts.creditQuestion, kProductName,
-                                  MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (after > max && !ctx_.askOkCancel(names_.texts.creditQuestion))
         Abort();
 }
 
@@ -513,7 +509,7 @@ void TDocRules::applyPartner(const QVariant& cusfacId, bool overwrite) {
 
 void TDocRules::RecordTradingTerms() {
     if (!HeaderEditing()) {
-        Msg(QStringLiteral("請先進入編輯模式方可修改!"));
+        ctx_.tell(QStringLiteral("請先進入編輯模式方可修改!"));
         Abort();
     }
     TDatabase& db = *ctx_.database;
@@ -536,7 +532,7 @@ void TDocRules::RecordTradingTerms() {
                 QStringLiteral("UPDATE CUSFAC SET GETWAY = :W, GETDAY = :D WHERE CUSFACID = :ID"),
                 {{"W", payWay}, {"D", Table1.FieldValue(names_.payDayField)}, {"ID", id}});
     });
-    if (!names_.texts.tradingTermsDone.isEmpty()) Msg(names_.texts.tradingTermsDone);
+    if (!names_.texts.tradingTermsDone.isEmpty()) ctx_.tell(names_.texts.tradingTermsDone);
 }
 
 // --- finishing helpers
@@ -730,13 +726,12 @@ void TDocRules::finish() {
         if (view.focusSourceNo) view.focusSourceNo();
         return;
     }
-    if (MessageBox(names_.texts.finishQuestion, kProductName,
-                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (!ctx_.askYesNo(names_.texts.finishQuestion, kProductName, false))
         Abort();
     const QString refusal = guardRefusal(headerString(QStringLiteral("VOUCHERNO")).trimmed(),
                                          headerFloat(QStringLiteral("OKMONEY")));
     if (!refusal.isEmpty()) {
-        ShowMessage(refusal);
+        ctx_.tell(refusal);
         Abort();
     }
     if (!HeaderEditing()) Table1.Edit();
@@ -785,14 +780,13 @@ void TDocRules::settleVoucherGuards() {
     const QString refusal = guardRefusal(voucher.toString().trimmed(), okMoney.toDouble());
     if (refusal.isEmpty()) return;
     ctx_.database->Rollback();
-    ShowMessage(refusal);
+    ctx_.tell(refusal);
     Abort();
 }
 
 void TDocRules::restore() {
     if (FinishSuppressed()) return;
-    if (MessageBox(names_.texts.restoreQuestion, kProductName,
-                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (!ctx_.askYesNo(names_.texts.restoreQuestion, kProductName, false))
         return;
     SavedTotal = TotalM();
     SavedPartnerNo = partnerNo();
@@ -822,15 +816,14 @@ void TDocRules::SaveAll() {
 
 bool TDocRules::CanClose() const {
     if (!HeaderEditing()) return true;
-    Msg(QStringLiteral("單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"));
+    ctx_.tell(QStringLiteral("單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"));
     return false;
 }
 
 void TDocRules::RecountOkMoney(const QString& settledTable, const QString& settledNoField) {
     if (IsEditState(Table2)) Table2.Post();
     if (IsEditState(Table1)) Table1.Post();
-    if (MessageBox(QStringLiteral("確定要重算已沖金額？"), kProductName,
-                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (!ctx_.askYesNo(QStringLiteral("確定要重算已沖金額？"), kProductName, false))
         Abort();
     try {
         const QString no = docNo();
@@ -846,7 +839,7 @@ void TDocRules::RecountOkMoney(const QString& settledTable, const QString& settl
                       {{"SUM", sum}, {"NO", no}});
         });
     } catch (const EDatabaseError& e) {
-        ShowMessage(QStringLiteral("計算已沖金額發生錯誤!") + e.Message());
+        ctx_.tell(QStringLiteral("計算已沖金額發生錯誤!") + e.Message());
     }
 }
 
@@ -867,12 +860,12 @@ void TDocRules::Table2NewRecord() {
 
 void TDocRules::Table2BeforeEdit(bool inserting) {
     if (!HeaderEditing()) Abort();  // lines change only inside an open document
-    RefuseMissingDocNo(docNo());
+    RefuseMissingDocNo(ctx_, docNo());
     // A new line is no change of the line the cursor stands on.
     if (!inserting && linesCarryReturns() &&
         Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0 &&
         PostIdle == QStringLiteral("Y")) {
-        Msg(kReturnedLine);
+        ctx_.tell(kReturnedLine);
         Abort();
     }
 }
@@ -882,7 +875,7 @@ void TDocRules::Table2BeforePost() {
     const bool inserting = Table2.State() == dsInsert;
     refuseTypedSourceLine(inserting);
     LineSaveChecks(inserting);
-    RefuseMissingDocNo(docNo());
+    RefuseMissingDocNo(ctx_, docNo());
     Table2.SetFieldValue(names_.noField, docNo());
     LineSourceLink();
     QString sql = QStringLiteral("SELECT GOODSID, UNIT12, UNIT23 FROM GOODS WHERE GOODSNO = :NO");
@@ -891,7 +884,7 @@ void TDocRules::Table2BeforePost() {
     const auto goods = OpenBound(*ctx_.database, sql,
                                  {{"NO", Table2.FieldValue(QStringLiteral("GOODSNO")).toString()}});
     if (goods->IsEmpty()) {
-        ShowMessage(names_.texts.noGoodsRefusal);
+        ctx_.tell(names_.texts.noGoodsRefusal);
         Abort();
     }
     if (inserting && !CopyingIn) {
@@ -926,7 +919,7 @@ void TDocRules::refuseTypedSourceLine(bool inserting) {
                             : kind == QStringLiteral("L") ? names_.texts.typedLendLineRefusal
                                                           : QString();
     if (refusal.isEmpty()) return;
-    ShowMessage(refusal);
+    ctx_.tell(refusal);
     Abort();
 }
 
@@ -939,7 +932,7 @@ void TDocRules::Table2AfterPost() {
 
 void TDocRules::Table2BeforeDelete() {
     if (linesCarryReturns() && Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0) {
-        Msg(kReturnedLine);
+        ctx_.tell(kReturnedLine);
         Abort();
     }
     LineBeforeDelete();

@@ -111,7 +111,7 @@ bool StoppedGoodsRefused(TDatabase& db);
 // At save, the header's date in the long ROC form; an invalid one (year 000 too) is refused
 // ("...是無效的民國日期"), an empty one too ("日期碼數不夠..."); a header without the field is left
 // alone.
-void NormalizeHeaderDate(TTable& header, const QString& field);
+void NormalizeHeaderDate(const CoreContext& ctx, TTable& header, const QString& field);
 
 class TDocRules : public HeaderLinesDocument {
   public:

@@ -5,17 +5,19 @@
 #include <QString>
 #include <functional>
 
+#include "core/corecontext.h"
+
 class TTable;
 
 // Refuses a blank number ("錯誤!缺少單據編號!").
-void RefuseMissingDocNo(const QString& no);
+void RefuseMissingDocNo(const CoreContext& ctx, const QString& no);
 // "單號重覆!!此單號已經被使用了!!"
 QString DocNoTakenText();
 // Shows DocNoTakenText() and aborts.
-[[noreturn]] void RefuseTakenDocNo();
+[[noreturn]] void RefuseTakenDocNo(const CoreContext& ctx);
 // A typed number: trimmed back into the header, then refused when missing, longer than nine
 // characters or when `taken` says another document holds it (the caller knows which count).
 // `refused` runs before the abort of a long or taken number (the form focuses the field).
-void CheckTypedDocNo(TTable& header, const QString& noField,
+void CheckTypedDocNo(const CoreContext& ctx, TTable& header, const QString& noField,
                      const std::function<bool(const QString&)>& taken,
                      const std::function<void()>& refused = {});

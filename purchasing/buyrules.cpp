@@ -5,15 +5,14 @@
 #include <QScopedValueRollback>
 
 #include "core/boundstatement.h"
+#include "core/confirmations.h"
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
-#include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 #include "purchasing/buybacklog.h"
 #include "purchasing/purchasegoods.h"
 
@@ -38,8 +37,6 @@ TDocNames BuyNames() {
     return s;
 }
 
-void Say(const QString& text) { ShowMsg(text, kProductName, 1); }
-
 }  // namespace
 
 TBuyRules::TBuyRules(const CoreContext& ctx) : TDocRules(ctx, BuyNames()) {
@@ -47,7 +44,7 @@ TBuyRules::TBuyRules(const CoreContext& ctx) : TDocRules(ctx, BuyNames()) {
     // drops this handler before it cancels).
     auto engineCancel = Table1.BeforeCancel;
     Table1.BeforeCancel = [this, engineCancel](TDataSet* d) {
-        ConfirmCancel();
+        ConfirmCancel(ctx_);
         engineCancel(d);
     };
 }
@@ -117,7 +114,7 @@ void TBuyRules::LineConvertedChecks() {
     if (Table2.State() == dsEdit) {
         const QString stored = receivingOfLine();
         if (!stored.isEmpty()) {
-            Say(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + stored +
+            ctx_.tell(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + stored +
                 QStringLiteral(",不得更改!!"));
             Abort();
         }
@@ -127,17 +124,17 @@ void TBuyRules::LineConvertedChecks() {
     // Nothing of the line was received (it would be locked): its whole quantity is open.
     Table2.SetFieldValue(QStringLiteral("QTYWAIT"), qty);
     if (qty == 0 && price == 0)
-        Say(QStringLiteral("警告!數量及單價為0"));
+        ctx_.tell(QStringLiteral("警告!數量及單價為0"));
     else if (qty == 0)
-        Say(QStringLiteral("警告!數量為0"));
+        ctx_.tell(QStringLiteral("警告!數量為0"));
     else if (price == 0)
-        Say(QStringLiteral("警告!單價為0"));
+        ctx_.tell(QStringLiteral("警告!單價為0"));
 }
 
 void TBuyRules::LineBeforeDelete() {
     const QString stored = receivingOfLine();
     if (stored.isEmpty()) return;
-    Say(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + stored +
+    ctx_.tell(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + stored +
         QStringLiteral(",不得刪除!"));
     Abort();
 }
@@ -147,7 +144,7 @@ void TBuyRules::HeaderDeleteConfirmed() {
     if (ScalarBound(*ctx_.database,
                     QStringLiteral("SELECT SUM(QTY - QTYWAIT) FROM BUYS WHERE BUYNO = :NO"),
                     {{"NO", no}}) != 0) {
-        Say(QStringLiteral("已有進貨無法刪除"));
+        ctx_.tell(QStringLiteral("已有進貨無法刪除"));
         Abort();
     }
 }
@@ -175,7 +172,7 @@ void TBuyRules::LinesChecksAtSave() {
         for (int i = 0; same && i < typed->FieldCount(); ++i)
             same = typed->Fields()[i]->AsString() == lines->Fields()[i + 1]->AsString();
         if (same) continue;
-        Say(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + receivingNo +
+        ctx_.tell(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + receivingNo +
             (typed->IsEmpty() ? QStringLiteral(",不得刪除!") : QStringLiteral(",不得更改!!")));
         Abort();
     }

@@ -4,11 +4,9 @@
 #include <cmath>
 
 #include "core/boundstatement.h"
-#include "core/sharedroutines.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 #include "purchasing/indatarules.h"
 
 void TIndataRules::CopyInBorrow(const QString& borrowNo) {
@@ -19,7 +17,7 @@ void TIndataRules::CopyInBorrow(const QString& borrowNo) {
                                                  "BORROW WHERE BORROWNO = :NO"),
                                   {{"NO", no}});
     if (no.isEmpty() || borrow->IsEmpty()) {
-        ShowMsg(QStringLiteral("找不到你所輸入的借入單單號"), kProductName, 1);
+        ctx_.tell(QStringLiteral("找不到你所輸入的借入單單號"));
         Abort();
     }
     const QScopedValueRollback<bool> copying(CopyingIn, true);

@@ -12,12 +12,10 @@
 
 #include "core/boundstatement.h"
 #include "core/mainglobals.h"
-#include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 
 namespace {
 
@@ -51,10 +49,8 @@ TDocNames IndatabNames() {
     return s;
 }
 
-void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
-
-bool Confirmed(const QString& question) {
-    return MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+bool Confirmed(const CoreContext& ctx, const QString& question) {
+    return ctx.askYesNo(question, kProductName, false);
 }
 
 }  // namespace
@@ -97,7 +93,7 @@ void TIndatabRules::HeaderSaveChecks() {
         OpenBound(db, QStringLiteral("SELECT INNO FROM INDATA WHERE INNO = :NO"),
                   {{"NO", receiving}})
             ->IsEmpty()) {
-        Msg(kNoReceiving);
+        ctx_.tell(kNoReceiving);
         Abort();
     }
     // Returns saved elsewhere meanwhile, or a receiving number changed after the lines, count
@@ -107,7 +103,7 @@ void TIndatabRules::HeaderSaveChecks() {
             OpenBound(db, QStringLiteral("SELECT DISTINCT GOODSID FROM %1").arg(LinesTable()));
         for (goods->First(); !goods->Eof(); goods->Next())
             if (overReturned(goods->Fields()[0]->AsVariant())) {
-                ShowMessage(kOverReturn);
+                ctx_.tell(kOverReturn);
                 Abort();
             }
     }
@@ -156,12 +152,12 @@ void TIndatabRules::HeaderDeleteConfirmed() {
                           QStringLiteral("SELECT COUNT(*) FROM INDATABS WHERE INBNO = :NO"),
                           {{"NO", docNo()}}));
     for (int i = 0; i < count; ++i)
-        if (!Confirmed(QStringLiteral("確定刪除資料？"))) Abort();
+        if (!Confirmed(ctx_, QStringLiteral("確定刪除資料？"))) Abort();
 }
 
 void TIndatabRules::LineSaveChecks(bool inserting) {
     if (inserting && !CopyingIn && !receivingNo().isEmpty()) {
-        ShowMessage(QStringLiteral("此張單據為由進貨單代入,不得自行輸入,請另外新增一新單號!!"));
+        ctx_.tell(QStringLiteral("此張單據為由進貨單代入,不得自行輸入,請另外新增一新單號!!"));
         Abort();
     }
     // Copied lines are numbered as typed ones are.
@@ -199,7 +195,7 @@ bool TIndatabRules::overReturned(const QVariant& goodsId) const {
 void TIndatabRules::lineSaved() {
     if (!HeaderEditing() || CopyingIn || receivingNo().isEmpty()) return;
     if (!overReturned(Table2.FieldValue(QStringLiteral("GOODSID")))) return;
-    ShowMessage(kOverReturn);
+    ctx_.tell(kOverReturn);
     // Everything typed since the new or the edit goes; nothing of it was stored.
     Table1.Cancel();
     Abort();
@@ -238,7 +234,7 @@ void TIndatabRules::CopyIn(const QString& receivingNo) {
                        "INNO = :NO"),
         {{"NO", no}});
     if (no.isEmpty() || source->IsEmpty()) {
-        Msg(kNoReceiving);
+        ctx_.tell(kNoReceiving);
         Abort();
     }
     const QScopedValueRollback<bool> copying(CopyingIn, true);
@@ -292,7 +288,7 @@ void TIndatabRules::CopyIn(const QString& receivingNo) {
                           {{"G", goodsId}});
             // Only goods still stocked in the warehouse can leave it.
             if (goodsNo->IsEmpty() || FindGoodsNo(goodsNo->Fields()[0]->AsString(), store) < 0) {
-                ShowMessage(QStringLiteral("找不到此產品編號或者已經沒有庫存!!"));
+                ctx_.tell(QStringLiteral("找不到此產品編號或者已經沒有庫存!!"));
                 Abort();
             }
             FillGoodsLine(goodsId);
@@ -312,7 +308,7 @@ void TIndatabRules::CopyIn(const QString& receivingNo) {
         throw;
     }
     if (copied == 0) {
-        ShowMessage(QStringLiteral("進貨單 ") + no + QStringLiteral(" 已無產品可供退貨!"));
+        ctx_.tell(QStringLiteral("進貨單 ") + no + QStringLiteral(" 已無產品可供退貨!"));
         Table1.Cancel();
         Abort();
     }

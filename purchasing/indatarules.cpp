@@ -14,13 +14,11 @@
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
 #include "core/rounding.h"
-#include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 #include "purchasing/buybacklog.h"
 #include "purchasing/purchasegoods.h"
 
@@ -141,7 +139,7 @@ void TIndataRules::CopyInOrder(const QString& buyNo) {
                        "WHERE BUYNO = :NO"),
         {{"NO", no}});
     if (no.isEmpty() || order->IsEmpty()) {
-        ShowMsg(QStringLiteral("找不到你所輸入的採購單號"), kProductName, 1);
+        ctx_.tell(QStringLiteral("找不到你所輸入的採購單號"));
         Abort();
     }
     const QScopedValueRollback<bool> copying(CopyingIn, true);
@@ -172,7 +170,7 @@ void TIndataRules::CopyInOrder(const QString& buyNo) {
         const QString goodsNo = v("GOODSNO").toString();
         const int goodsId = FindGoodsNo(goodsNo);
         if (goodsId < 0) {
-            ShowMessage(QStringLiteral("找不到此產品編號或者已經停用!!"));
+            ctx_.tell(QStringLiteral("找不到此產品編號或者已經停用!!"));
             Abort();
         }
         Table2.Append();

@@ -8,7 +8,6 @@
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 #include "purchasing/purchasegoods.h"
 
 namespace {

@@ -5,12 +5,11 @@
 #include <QScopedValueRollback>
 
 #include "core/boundstatement.h"
-#include "core/sharedroutines.h"
+#include "core/mainglobals.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 #include "sales/outdatarules.h"
 
 std::vector<TCopyTarget> FindCopyTargets(TDatabase& db, int condition, const QString& first,
@@ -117,7 +116,7 @@ int CopySlipToCustomers(TDatabase& db, TOutdataRules& slip, const QString& sourc
                        "INNER JOIN PAYWAYS AS P ON O.GETWAY = P.WAYNO WHERE O.OUTNO = :NO"),
         {{"NO", sourceNo}});
     if (src->IsEmpty()) {
-        ShowMessage(QStringLiteral("取讀銷單資料發生錯誤"));
+        ProgramContext().tell(QStringLiteral("取讀銷單資料發生錯誤"));
         return 0;
     }
     QVariantMap source;
@@ -145,12 +144,12 @@ int CopySlipToCustomers(TDatabase& db, TOutdataRules& slip, const QString& sourc
                 if (slip.HeaderEditing()) slip.Table1.Cancel();
             } catch (...) {
             }
-            ShowMessage(QStringLiteral("資料複製失敗!!") + error);
+            ProgramContext().tell(QStringLiteral("資料複製失敗!!") + error);
             return done;
         }
         ++done;
     }
-    ShowMessage(QStringLiteral("已複製完成") + QString::number(done) +
+    ProgramContext().tell(QStringLiteral("已複製完成") + QString::number(done) +
                 QStringLiteral(" 筆 至銷貨單"));
     return done;
 }

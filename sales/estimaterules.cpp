@@ -7,14 +7,12 @@
 #include "core/boundstatement.h"
 #include "core/docno.h"
 #include "core/rocdate.h"
-#include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "documents/docrules.h"
 #include "documents/headerlinesdocument.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 #include "sales/outdatarules.h"
 
 namespace {
@@ -118,27 +116,27 @@ QString TEstimateSheet::TotalText() const {
 bool TEstimateSheet::SaveFile(const QString& path) {
     QString error;
     if (!WriteFileBytes(path, EncodeEstimate(Rows), error)) {
-        ShowMessage(error);
+        ctx_.tell(error);
         return false;
     }
-    if (Rows.empty()) ShowMessage(kNoGoods);
+    if (Rows.empty()) ctx_.tell(kNoGoods);
     return true;
 }
 
 bool TEstimateSheet::LoadFile(const QString& path) {
     if (!QFileInfo::exists(path)) {
-        ShowMessage(QStringLiteral("檔案不存在!!!!!"));
+        ctx_.tell(QStringLiteral("檔案不存在!!!!!"));
         return false;
     }
     QByteArray bytes;
     QString error;
     std::vector<TEstimateRow> rows;
     if (!ReadFileBytes(path, bytes, error)) {
-        ShowMessage(error);
+        ctx_.tell(error);
         return false;
     }
     if (!DecodeEstimate(bytes, rows)) {
-        ShowMessage(QStringLiteral("檔案格式不符,無法載入!"));
+        ctx_.tell(QStringLiteral("檔案格式不符,無法載入!"));
         return false;
     }
     Rows = rows;
@@ -152,7 +150,7 @@ bool TEstimateSheet::LoadCategories() {
     QString error;
     std::vector<TGoodsType> types;
     if (!ReadFileBytes(path, bytes, error) || !DecodeGoodsTypes(bytes, types)) {
-        ShowMessage(error.isEmpty() ? QStringLiteral("檔案格式不符,無法載入!") : error);
+        ctx_.tell(error.isEmpty() ? QStringLiteral("檔案格式不符,無法載入!") : error);
         return false;
     }
     Categories = types;
@@ -170,7 +168,7 @@ std::vector<TGoodsType> TEstimateSheet::AllCategories() const {
 
 bool TEstimateSheet::ChooseCategories(const QStringList& names) {
     if (names.isEmpty()) {
-        ShowMessage(QStringLiteral("您沒選擇觀看的類別!!!"));
+        ctx_.tell(QStringLiteral("您沒選擇觀看的類別!!!"));
         return false;
     }
     const std::vector<TGoodsType> all = AllCategories();
@@ -183,7 +181,7 @@ bool TEstimateSheet::ChooseCategories(const QStringList& names) {
             }
     QString error;
     if (!WriteFileBytes(GoodsTypeFilePath(), EncodeGoodsTypes(chosen), error)) {
-        ShowMessage(error);
+        ctx_.tell(error);
         return false;
     }
     // The list shows what the file now holds (names cut to its room).
@@ -227,11 +225,11 @@ QString TEstimateSheet::ShortStockMessage() const {
 
 QString TEstimateSheet::ToQuotation() {
     if (Rows.empty()) {
-        ShowMessage(kNoGoods);
+        ctx_.tell(kNoGoods);
         return QString();
     }
     if (CustomerId.isEmpty()) {
-        ShowMessage(kNoCustomer);
+        ctx_.tell(kNoCustomer);
         return QString();
     }
     TDatabase& db = *ctx_.database;
@@ -279,16 +277,16 @@ QString TEstimateSheet::ToQuotation() {
 
 bool TEstimateSheet::ToSalesSlip(TOutdataRules& slip) {
     if (CustomerNo.isEmpty()) {
-        ShowMessage(kNoCustomer);
+        ctx_.tell(kNoCustomer);
         return false;
     }
     if (Rows.empty()) {
-        ShowMessage(kNoGoods);
+        ctx_.tell(kNoGoods);
         return false;
     }
     const QString shortage = ShortStockMessage();
     if (!shortage.isEmpty() &&
-        MessageBox(shortage, kProductName, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        !ctx_.askYesNo(shortage))
         return false;
     TDatabase& db = *ctx_.database;
     const QScopedValueRollback<bool> copying(slip.CopyingIn, true);

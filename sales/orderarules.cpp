@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "core/boundstatement.h"
+#include "core/confirmations.h"
 #include "core/docno.h"
 #include "core/sharedroutines.h"
+#include "core/rocdate.h"
+#include "core/rocdatefield.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "documents/typeddocno.h"
@@ -102,7 +105,7 @@ QString TOrderaRules::DrawDocNo() const {
 
 void TOrderaRules::CheckTypedNumber() {
     CheckTypedDocNo(
-        Table1, names_.noField, [this](const QString& no) { return DocNoTaken(no); },
+        ctx_, Table1, names_.noField, [this](const QString& no) { return DocNoTaken(no); },
         view.focusNumber);
 }
 
@@ -121,11 +124,11 @@ void TOrderaRules::NewHeaderDefaults() {
 void TOrderaRules::HeaderSaveChecks() {
     CheckPayWay();
     const QVariant customer = checkPartnerExists();
-    CheckSalesPerson(*ctx_.database, Table1.FieldValue(QStringLiteral("SALESID")));
+    CheckSalesPerson(ctx_, *ctx_.database, Table1.FieldValue(QStringLiteral("SALESID")));
     // The number typed is the customer the order is for, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
     if (Table1.State() == dsInsert && DocNoKind == QStringLiteral("4")) CheckTypedNumber();
-    RefuseMissingDocNo(docNo());
+    RefuseMissingDocNo(ctx_, docNo());
 }
 
 void TOrderaRules::HeaderDeleteConfirmed() {

@@ -4,10 +4,8 @@
 #include <cmath>
 
 #include "core/boundstatement.h"
-#include "core/sharedroutines.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 #include "sales/outdatarules.h"
 
 bool TOutdataRules::CopyInLend(const std::function<QString()>& source) {
@@ -21,7 +19,7 @@ bool TOutdataRules::CopyLend(const QString& no) {
                                                "SALESID FROM LEND WHERE LENDNO = :N"),
                                 {{"N", no}});
     if (lend->IsEmpty()) {
-        ShowMsg(QStringLiteral("找不到你所輸入的借出單號"), kProductName, 1);
+        ctx_.tell(QStringLiteral("找不到你所輸入的借出單號"));
         return false;
     }
 

@@ -15,13 +15,11 @@
 #include "core/boundstatement.h"
 #include "core/rocdate.h"
 #include "core/rounding.h"
-#include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 #include "sales/packagecontents.h"
 
 namespace {
@@ -64,8 +62,6 @@ TDocNames OutdataNames() {
     return s;
 }
 
-void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
-
 bool IsPackageType(const QString& type) {
     return type == QStringLiteral("S") || type == QStringLiteral("G");
 }
@@ -97,11 +93,11 @@ void TOutdataRules::HeaderSaveChecks() {
     checkPayDays();
     const QString kind = headerString(QStringLiteral("SALETYPE"));
     if (kind != QStringLiteral("O") && kind != QStringLiteral("L") && kind != QStringLiteral("N")) {
-        Msg(QStringLiteral("請輸入銷貨種類!"));
+        ctx_.tell(QStringLiteral("請輸入銷貨種類!"));
         Abort();
     }
     const QVariant customer = checkPartnerExists();
-    CheckSalesPerson(db, Table1.FieldValue(QStringLiteral("SALESID")));
+    CheckSalesPerson(ctx_, db, Table1.FieldValue(QStringLiteral("SALESID")));
     checkPartnerLetter();
     // The number typed is what the slip posts to, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
@@ -253,15 +249,15 @@ int FindOfferedGoodsByCfNo(const CoreContext& ctx, int cusfacId, const QString& 
                             storeId);
 }
 
-void CheckSalesPerson(TDatabase& db, const QVariant& salesId) {
+void CheckSalesPerson(const CoreContext& ctx, TDatabase& db, const QVariant& salesId) {
     if (salesId.isNull()) {
-        ShowMessage(QStringLiteral("沒有輸入業務員!!!!!!"));
+        ctx.tell(QStringLiteral("沒有輸入業務員!!!!!!"));
         Abort();
     }
     if (OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :ID"),
                   {{"ID", salesId}})
             ->IsEmpty()) {
-        ShowMessage(QStringLiteral("業務員代號有誤!!!!!!"));
+        ctx.tell(QStringLiteral("業務員代號有誤!!!!!!"));
         Abort();
     }
 }
@@ -327,7 +323,7 @@ void TOutdataRules::UnitChanged() {
     const int id =
         FindGoodsNo(Table2.FieldValue(QStringLiteral("GOODSNO")).toString(), LineStoreId());
     if (id < 0) {
-        ShowMessage(QStringLiteral("找不到此產品編號或者已經沒有庫存!!"));
+        ctx_.tell(QStringLiteral("找不到此產品編號或者已經沒有庫存!!"));
         Abort();
     }
     // The unit name and the suggestions follow the new unit; a package keeps the content lines
@@ -373,11 +369,10 @@ double TOutdataRules::availableStock(int storeId, int goodsId, bool& hasRow) con
 }
 
 bool TOutdataRules::askShortage(double have) const {
-    if (MessageBox(QStringLiteral("庫存量不足！現量為%1，仍確定此銷售量？")
-                       .arg(QString::number(have, 'g', 15)),
-                   kProductName, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
+    if (ctx_.askOkCancel(QStringLiteral("庫存量不足！現量為%1，仍確定此銷售量？")
+                       .arg(QString::number(have, 'g', 15))))
         return true;
-    Msg(QStringLiteral("儲存動作被中止!"));
+    ctx_.tell(QStringLiteral("儲存動作被中止!"));
     return false;
 }
 
@@ -457,7 +452,7 @@ bool TOutdataRules::copyIn(const std::function<QString()>& source,
         !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
         : hasLines ? QStringLiteral("警告!已有銷貨單明細,確定要代入？")
                    : QStringLiteral("確定要代入？");
-    if (MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (!ctx_.askYesNo(question, kProductName, false))
         return false;
     if (!editing) Table1.Append();
     const QString no = source();
@@ -492,7 +487,7 @@ bool TOutdataRules::copyOrder(const QString& no) {
                                                 "ORDERNO = :N"),
                                  {{"N", no}});
     if (order->IsEmpty()) {
-        Msg(QStringLiteral("找不到你所輸入的訂購單號"));
+        ctx_.tell(QStringLiteral("找不到你所輸入的訂購單號"));
         return false;
     }
 

@@ -23,7 +23,7 @@ int FindOfferedGoodsNo(const CoreContext& ctx, const QString& goodsNo, int store
 int FindOfferedGoodsByCfNo(const CoreContext& ctx, int cusfacId, const QString& cfGoodsNo,
                            int storeId);
 // Refuses a sales header without a salesperson, or with one SALES does not know.
-void CheckSalesPerson(TDatabase& db, const QVariant& salesId);
+void CheckSalesPerson(const CoreContext& ctx, TDatabase& db, const QVariant& salesId);
 
 class TOutdataRules : public TDocRules {
   public:

@@ -17,13 +17,11 @@
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
 #include "core/rounding.h"
-#include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 #include "sales/outdatarules.h"
 
 namespace {
@@ -51,8 +49,6 @@ TDocNames OutdatbNames() {
 
 const QString kNoSlip = QStringLiteral("找不到你所輸入的銷貨單號");
 const QString kOverReturn = QStringLiteral("銷退貨數量大於銷貨數量,不合理!!");
-
-void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
 
 bool SlipExists(TDatabase& db, const QString& outNo) {
     return !OpenBound(db, QStringLiteral("SELECT OUTNO FROM OUTDATA WHERE OUTNO = :N"),
@@ -100,14 +96,14 @@ void TOutdatbRules::HeaderSaveChecks() {
                                   {{"B", session_.StoredNo()}});
     storedSlip_ = stored->IsEmpty() ? QString() : stored->Fields()[0]->AsString().trimmed();
     const QVariant customer = checkPartnerExists();
-    CheckSalesPerson(db, Table1.FieldValue(QStringLiteral("SALESID")));
+    CheckSalesPerson(ctx_, db, Table1.FieldValue(QStringLiteral("SALESID")));
     checkPartnerLetter();
     // The number typed is what the return posts to, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
     const QString slip = slipNo();
     if (slip.isEmpty()) return;
     if (!SlipExists(db, slip)) {
-        Msg(kNoSlip);
+        ctx_.tell(kNoSlip);
         Abort();
     }
     // The lines name the slip the header names now, and together stay within what it shipped.
@@ -118,7 +114,7 @@ void TOutdatbRules::HeaderSaveChecks() {
         {{"B", docNo()}});
     for (goods->First(); !goods->Eof(); goods->Next())
         if (overReturned(slip, goods->Fields()[0]->AsInteger(), 0, QVariant())) {
-            ShowMessage(kOverReturn);
+            ctx_.tell(kOverReturn);
             Abort();
         }
 }
@@ -220,7 +216,7 @@ void TOutdatbRules::UnitChanged() {
     const auto g =
         OpenBound(db, sql, {{"K", Table2.FieldValue(QStringLiteral("GOODSNO")).toString()}});
     if (g->IsEmpty()) {
-        ShowMessage(QStringLiteral("找不到此產品編號或者已經停用!!"));
+        ctx_.tell(QStringLiteral("找不到此產品編號或者已經停用!!"));
         Abort();
     }
     FillGoodsLine(g->Fields()[0]->AsInteger());
@@ -266,12 +262,12 @@ bool TOutdatbRules::ImportSlip(const QString& outNo) {
         !HeaderEditing() ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
         : hasLines ? QStringLiteral("警告!已有銷退單明細,確定要代入？")
                    : QStringLiteral("確定要代入？");
-    if (MessageBox(question, kProductName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (!ctx_.askYesNo(question, kProductName, false))
         return false;
     const bool started = !HeaderEditing();
     if (started) Table1.Append();
     auto give_up = [&](const QString& text) {
-        Msg(text);
+        ctx_.tell(text);
         if (started && HeaderEditing()) Table1.Cancel();
         return false;
     };
@@ -322,7 +318,7 @@ bool TOutdatbRules::ImportSlip(const QString& outNo) {
         ++imported;
     }
     if (imported == 0) {
-        ShowMessage(QStringLiteral("銷貨單 ") + no + QStringLiteral(" 已無產品可供退貨!"));
+        ctx_.tell(QStringLiteral("銷貨單 ") + no + QStringLiteral(" 已無產品可供退貨!"));
         if (HeaderEditing()) Table1.Cancel();
         return false;
     }
@@ -337,7 +333,7 @@ void TOutdatbRules::LineNewDefaults() { Table2.SetFieldValue(QStringLiteral("UNI
 void TOutdatbRules::LineSaveChecks(bool inserting) {
     // Lines of a return against a slip come only from the import, within what the slip shipped.
     if (inserting && !CopyingIn && !slipNo().isEmpty()) {
-        ShowMessage(QStringLiteral("此張單據為由銷貨單代入,不得自行輸入,請另外新增一新單號!!"));
+        ctx_.tell(QStringLiteral("此張單據為由銷貨單代入,不得自行輸入,請另外新增一新單號!!"));
         Abort();
     }
 }
@@ -362,7 +358,7 @@ void TOutdatbRules::LineConvertedChecks() {
     if (cost >= 0) Table2.SetFieldValue(QStringLiteral("GOODSCOST"), cost);
     if (slip.isEmpty()) return;  // a goods never sold keeps the cost of its fill
     if (cost < 0) {
-        Msg(QStringLiteral("無此銷售單編號，請確認!!"));
+        ctx_.tell(QStringLiteral("無此銷售單編號，請確認!!"));
         Table2.Cancel();
         if (view.focusSourceNo) view.focusSourceNo();
         Abort();
@@ -394,7 +390,7 @@ bool TOutdatbRules::overReturned(const QString& outNo, int goodsId, double extra
 }
 
 void TOutdatbRules::refuseOverReturn() {
-    ShowMessage(kOverReturn);
+    ctx_.tell(kOverReturn);
     // All of the return's unsaved work goes.
     if (LineEditing()) Table2.Cancel();
     if (HeaderEditing()) Table1.Cancel();

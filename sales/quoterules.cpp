@@ -6,15 +6,14 @@
 #include <QScopedValueRollback>
 
 #include "core/boundstatement.h"
+#include "core/confirmations.h"
 #include "core/rocdate.h"
 #include "core/rounding.h"
-#include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 #include "sales/packagecontents.h"
 
 namespace {
@@ -44,8 +43,8 @@ TQuoteRules::TQuoteRules(const CoreContext& ctx) : TDocRules(ctx, QuoteNames()) 
     followAskedByReply();
     // A cancel is asked first; a new quotation's lines live only in the session and go with it.
     auto engineBeforeCancel = Table1.BeforeCancel;
-    Table1.BeforeCancel = [engineBeforeCancel](TDataSet* ds) {
-        ConfirmCancel();
+    Table1.BeforeCancel = [this, engineBeforeCancel](TDataSet* ds) {
+        ConfirmCancel(ctx_);
         if (engineBeforeCancel) engineBeforeCancel(ds);
     };
 }
@@ -76,7 +75,7 @@ void TQuoteRules::LineSaveChecks(bool) {
     // The goods number as it is offered: a package only while valid.
     if (findGoods(QStringLiteral("GOODSNO = :K"),
                   Table2.FieldValue(QStringLiteral("GOODSNO")).toString()) < 0) {
-        ShowMessage(QStringLiteral("無此產品或己經停用!"));
+        ctx_.tell(QStringLiteral("無此產品或己經停用!"));
         Abort();
     }
 }
@@ -136,7 +135,7 @@ void TQuoteRules::UnitChanged() {
     if (!Table2.Active() || Table2.FieldValue(QStringLiteral("GOODSID")).toInt() == 0) return;
     const int id = FindGoodsNo(Table2.FieldValue(QStringLiteral("GOODSNO")).toString());
     if (id < 0) {
-        ShowMessage(QStringLiteral("找不到此產品編號或者已經停用!!"));
+        ctx_.tell(QStringLiteral("找不到此產品編號或者已經停用!!"));
         Abort();
     }
     // A package head keeps the content lines it already has.
@@ -161,7 +160,7 @@ void TQuoteRules::appendContentLines(int packageId, const QString& type) {
 void TQuoteRules::LineBeforeDelete() {
     if (deletingContents_) return;
     if (IsContentLine()) {
-        ShowMessage(QStringLiteral(
+        ctx_.tell(QStringLiteral(
             "此筆為[特賣內容]或[贈品內容]不得刪除,請刪除此筆的帶頭產品,自然會刪除此明細"));
         Abort();
     }
@@ -170,7 +169,7 @@ void TQuoteRules::LineBeforeDelete() {
                                             ":NO"),
                              {{"NO", Table2.FieldValue(QStringLiteral("GOODSNO")).toString()}});
     if (g->IsEmpty()) {
-        ShowMessage(QStringLiteral("找不到此產品編號!!!!!!"));
+        ctx_.tell(QStringLiteral("找不到此產品編號!!!!!!"));
         Abort();
     }
     const QString type = g->FieldByName("GOODSTYPE")->AsString();

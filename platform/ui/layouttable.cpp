@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <functional>
 
 #include "platform/db/database.h"
 #include "platform/db/field.h"
@@ -28,14 +29,32 @@ MaskEdit* dateEdit(QWidget* parent, const QString& mask) {
 
 }  // namespace
 
-QStringList LookupList(TDatabase& db, const QString& sql) {
+namespace {
+
+// Runs a look-up statement and hands each row to `row`.
+void eachLookupRow(TDatabase& db, const QString& sql, const std::function<void(TQuery&)>& row) {
     TQuery q;
     q.SetDatabaseName(db.DatabaseName());
     q.SQL().Add(sql);
     q.Open();
+    for (; !q.Eof(); q.Next()) row(q);
+}
+
+}  // namespace
+
+QStringList LookupList(TDatabase& db, const QString& sql) {
     QStringList items;
-    for (; !q.Eof(); q.Next()) items << q.Fields()[0]->AsString();
+    eachLookupRow(db, sql, [&](TQuery& q) { items << q.Fields()[0]->AsString(); });
     return items;
+}
+
+LookupRows LookupKeyed(TDatabase& db, const QString& sql) {
+    LookupRows rows;
+    eachLookupRow(db, sql, [&](TQuery& q) {
+        rows.keys << q.Fields()[0]->AsVariant();
+        rows.texts << q.Fields()[1]->AsString();
+    });
+    return rows;
 }
 
 LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidget* parent)

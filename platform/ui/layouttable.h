@@ -32,6 +32,14 @@ class TDatabase;
 // ("SELECT STORENAME FROM STORE ORDER BY STOREID").
 QStringList LookupList(TDatabase& db, const QString& sql);
 
+// The rows of a two-column statement without values: each row's key (the first column) and the
+// text its look-up list shows (the second), in the statement's order.
+struct LookupRows {
+    QVariantList keys;
+    QStringList texts;
+};
+LookupRows LookupKeyed(TDatabase& db, const QString& sql);
+
 enum class LayoutControl {
     Edit,         // a line edit
     Date,         // a Minguo date edit, "!999/99/99;1;_"

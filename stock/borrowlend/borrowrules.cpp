@@ -5,14 +5,13 @@
 #include <QScopedValueRollback>
 
 #include "core/boundstatement.h"
+#include "core/confirmations.h"
 #include "core/mainglobals.h"
-#include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/text/formatfloat.h"
-#include "platform/ui/messagebox.h"
 
 const QString kBorrowFinishedEdit =
     QStringLiteral("單據已完成結算，必須先行\r\n還原後方可修改資料！");
@@ -31,7 +30,7 @@ QVariantMap CurrentRow(TTable& t) {
 
 bool TBorrowSlipBase::HeaderEditAllowed() const {
     if (restoring_ || !Finished()) return true;
-    ShowMsg(kBorrowFinishedEdit, kProductName, 1);
+    ctx_.tell(kBorrowFinishedEdit);
     return false;
 }
 
@@ -80,10 +79,8 @@ bool TBorrowSlipBase::PartnerEntered(const QString& cusfacNo) {
 bool TBorrowSlipBase::CanClose() const {
     if (!HeaderEditing()) return true;
     if (askOnClose_)
-        return MessageBox(QStringLiteral("確定要取消嗎？"), kProductName,
-                          MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
-    ShowMsg(QStringLiteral("單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"), kProductName,
-            1);
+        return ctx_.askYesNo(QStringLiteral("確定要取消嗎？"), kProductName, false);
+    ctx_.tell(QStringLiteral("單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"));
     return false;
 }
 
@@ -93,19 +90,19 @@ void TBorrowSlipBase::checkPartnerAndSales() {
         OpenBound(db, QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
                   {{"NO", headerString(QStringLiteral("CUSFACNO"))}});
     if (partner->IsEmpty()) {
-        ShowMsg(QStringLiteral("沒有此客戶或廠商編號!!!!!!"), kProductName, 1);
+        ctx_.tell(QStringLiteral("沒有此客戶或廠商編號!!!!!!"));
         Abort();
     }
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), partner->Fields()[0]->AsVariant());
     const QVariant salesId = Table1.FieldValue(QStringLiteral("SALESID"));
     if (salesId.isNull() || salesId.toString().trimmed().isEmpty()) {
-        ShowMsg(QStringLiteral("沒有輸入業務員!!!!!!"), kProductName, 1);
+        ctx_.tell(QStringLiteral("沒有輸入業務員!!!!!!"));
         Abort();
     }
     if (OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :S"),
                   {{"S", salesId}})
             ->IsEmpty()) {
-        ShowMsg(QStringLiteral("業務員代號有誤!!!!!!"), kProductName, 1);
+        ctx_.tell(QStringLiteral("業務員代號有誤!!!!!!"));
         Abort();
     }
 }
@@ -121,7 +118,7 @@ void TBorrowSlipBase::checkGoods() {
     const auto g = OpenBound(*ctx_.database, sql,
                              {{"NO", Table2.FieldValue(QStringLiteral("GOODSNO")).toString()}});
     if (g->IsEmpty()) {
-        ShowMsg(QStringLiteral("無此產品或己經停用!"), kProductName, 1);
+        ctx_.tell(QStringLiteral("無此產品或己經停用!"));
         Abort();
     }
     Table2.SetFieldValue(QStringLiteral("GOODSID"), g->Fields()[0]->AsVariant());
@@ -218,15 +215,13 @@ QString TBorrowRules::ReturnedOn(const QVariantMap& line) const {
 
 void TBorrowRules::lineGuards(const QVariantMap& line) const {
     if (const QString in = BoughtOn(line); !in.isEmpty()) {
-        ShowMsg(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + in +
-                    QStringLiteral(",不得更改!!"),
-                kProductName, 1);
+        ctx_.tell(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + in +
+                    QStringLiteral(",不得更改!!"));
         Abort();
     }
     if (const QString r = ReturnedOn(line); !r.isEmpty()) {
-        ShowMsg(QStringLiteral("此筆明細資料己經存在於還出單,單號為") + r +
-                    QStringLiteral(",不得更改!!"),
-                kProductName, 1);
+        ctx_.tell(QStringLiteral("此筆明細資料己經存在於還出單,單號為") + r +
+                    QStringLiteral(",不得更改!!"));
         Abort();
     }
 }
@@ -258,10 +253,9 @@ void TBorrowRules::LineSaveChecks(bool inserting) {
     const double u = line.value(QStringLiteral("QTY")).toDouble();
     const double v = u - a - h;
     if (v < 0) {
-        ShowMsg(QStringLiteral("借入單借出數量") + FloatToStr(u) + QStringLiteral("－(進貨數量") +
+        ctx_.tell(QStringLiteral("借入單借出數量") + FloatToStr(u) + QStringLiteral("－(進貨數量") +
                     FloatToStr(a) + QStringLiteral("＋還出數量") + FloatToStr(h) +
-                    QStringLiteral(")小於零,不合理!!!"),
-                kProductName, 1);
+                    QStringLiteral(")小於零,不合理!!!"));
         // The whole slip goes: nothing of it was written.
         Table2.Cancel();
         Table1.Cancel();
@@ -273,7 +267,7 @@ void TBorrowRules::LineSaveChecks(bool inserting) {
 void TBorrowRules::LineBeforeDelete() {
     TStockSlipRules::LineBeforeDelete();
     lineGuards(CurrentRow(Table2));
-    ConfirmDelete();
+    ConfirmDelete(ctx_);
 }
 
 // Every line is tested before anything goes: a slip is deleted whole or not at all.
@@ -289,7 +283,7 @@ void TBorrowRules::DeleteQuestion() {
                         lines->FieldByName(QString::fromUtf8(f))->AsVariant());
         lineGuards(line);
     }
-    ConfirmDelete();
+    ConfirmDelete(ctx_);
 }
 
 void TBorrowRules::AfterSaveWrite() { UpdateBorrowReturnQty(ctx_, DocNo()); }
@@ -330,7 +324,7 @@ void TBorrowrRules::LineNewDefaults() {
 void TBorrowrRules::LineSaveChecks(bool inserting) {
     const QString borrowNo = headerString(QStringLiteral("BORROWNO")).trimmed();
     if (inserting && !copying_ && !borrowNo.isEmpty()) {
-        ShowMsg(QStringLiteral("還出單必需用(代入借入單)不得自行輸入!!"), kProductName, 1);
+        ctx_.tell(QStringLiteral("還出單必需用(代入借入單)不得自行輸入!!"));
         Abort();
     }
     Table2.SetFieldValue(QStringLiteral("InputNo"), borrowNo);
@@ -341,7 +335,7 @@ void TBorrowrRules::LineSaveChecks(bool inserting) {
 
 void TBorrowrRules::LineBeforeDelete() {
     TStockSlipRules::LineBeforeDelete();
-    if (!copying_) ConfirmDelete();
+    if (!copying_) ConfirmDelete(ctx_);
 }
 
 void TBorrowrRules::CopyInBorrow(const QString& borrowNo) {
@@ -351,7 +345,7 @@ void TBorrowrRules::CopyInBorrow(const QString& borrowNo) {
         OpenBound(db, QStringLiteral("SELECT BORROWNO FROM BORROW WHERE BORROWNO = :NO"),
                   {{"NO", no}})
             ->IsEmpty()) {
-        ShowMsg(QStringLiteral("找不到你所輸入的借入單單號"), kProductName, 1);
+        ctx_.tell(QStringLiteral("找不到你所輸入的借入單單號"));
         Abort();
     }
     if (!HeaderEditing()) Table1.Append();
@@ -435,7 +429,7 @@ void TBorrowSlipBase::PartnerChosen(const QVariant& cusfacId) {
 
 void TBorrowSlipBase::RecordTradingTerms() {
     if (!HeaderEditing()) {
-        ShowMsg(QStringLiteral("請先進入編輯模式方可修改!"), kProductName, 1);
+        ctx_.tell(QStringLiteral("請先進入編輯模式方可修改!"));
         Abort();
     }
     const QVariant id = Table1.FieldValue(QStringLiteral("CUSFACID"));
@@ -455,7 +449,7 @@ void TBorrowSlipBase::RecordTradingTerms() {
         values.emplace_back(f, v);
     }
     ExecBound(*ctx_.database, sql + QStringLiteral(" WHERE CUSFACID = :ID"), values);
-    ShowMsg(QStringLiteral("資料更新完成!"), kProductName, 1);
+    ctx_.tell(QStringLiteral("資料更新完成!"));
 }
 
 void TBorrowSlipBase::UnitChanged() {
@@ -465,7 +459,7 @@ void TBorrowSlipBase::UnitChanged() {
     QString sql = QStringLiteral("SELECT 1 FROM GOODS WHERE GOODSID = :G");
     if (StoppedGoodsRefused(*ctx_.database)) sql += QStringLiteral(" AND STOPMARK = 'False'");
     if (OpenBound(*ctx_.database, sql, {{"G", goods}})->IsEmpty()) {
-        ShowMsg(QStringLiteral("找不到此產品編號或者已經停用!!"), kProductName, 1);
+        ctx_.tell(QStringLiteral("找不到此產品編號或者已經停用!!"));
         Abort();
     }
     convertQty();
@@ -476,7 +470,7 @@ void TBorrowSlipBase::UnitChanged() {
 void TBorrowrRules::HeaderDateChecks() {
     // A two-digit year would be read as another century by the normalising.
     if (Table1.FieldValue(QStringLiteral("BORROWRDATE")).toString().trimmed().size() < 9) {
-        ShowMsg(QStringLiteral("日期碼數不夠 ,請檢查輸入資料!"), kProductName, 1);
+        ctx_.tell(QStringLiteral("日期碼數不夠 ,請檢查輸入資料!"));
         Abort();
     }
 }

@@ -6,11 +6,9 @@
 
 #include "core/boundstatement.h"
 #include "core/rocdate.h"
-#include "core/sharedroutines.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 
 namespace {
 
@@ -60,7 +58,7 @@ void TLendRules::lineEditGuard() {
     if (Table2.IsEmpty()) return;
     if (Table2.FieldValue(QStringLiteral("QTY")).toDouble() !=
         Table2.FieldValue(QStringLiteral("RETURNQTY")).toDouble()) {
-        MessageBox(kLendReturnedEdit, kProductName, MB_OK | MB_ICONWARNING);
+        ctx_.refuse(kLendReturnedEdit);
         Abort();
     }
 }
@@ -71,7 +69,7 @@ bool TLendRules::DeleteAllowed() const {
                                             "COALESCE(QTY, 0) <> COALESCE(RETURNQTY, 0) LIMIT 1"),
                              {{"NO", DocNo()}});
     if (q->IsEmpty()) return true;
-    MessageBox(kLendReturnedDelete, kProductName, MB_OK | MB_ICONWARNING);
+    ctx_.refuse(kLendReturnedDelete);
     return false;
 }
 
@@ -109,7 +107,7 @@ void TLendRules::LineSaveChecks(bool inserting) {
     const int goodsId = LendableGoods(Table2.FieldValue(QStringLiteral("GOODSNO")).toString(),
                                       Table2.FieldValue(QStringLiteral("STOREID")));
     if (goodsId < 0) {
-        ShowMsg(QStringLiteral("在指定的倉庫中沒有這種產品或己經停用........."), kProductName, 1);
+        ctx_.tell(QStringLiteral("在指定的倉庫中沒有這種產品或己經停用........."));
         Abort();
     }
     Table2.SetFieldValue(QStringLiteral("GOODSID"), goodsId);
@@ -122,7 +120,7 @@ void TLendRules::LineBeforeDelete() {
     TStockSlipRules::LineBeforeDelete();
     if (Table2.FieldValue(QStringLiteral("QTY")).toDouble() !=
         Table2.FieldValue(QStringLiteral("RETURNQTY")).toDouble()) {
-        MessageBox(kLendReturnedDelete, kProductName, MB_OK | MB_ICONWARNING);
+        ctx_.refuse(kLendReturnedDelete);
         Abort();
     }
 }
@@ -191,7 +189,7 @@ void TLendrRules::CopyInLend(const QString& lendNo) {
     if (no.isEmpty() ||
         OpenBound(db, QStringLiteral("SELECT LENDNO FROM LEND WHERE LENDNO = :NO"), {{"NO", no}})
             ->IsEmpty()) {
-        ShowMsg(QStringLiteral("找不到你所輸入的借出單號"), kProductName, 1);
+        ctx_.tell(QStringLiteral("找不到你所輸入的借出單號"));
         Abort();
     }
     if (!HeaderEditing()) Table1.Append();

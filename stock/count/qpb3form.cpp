@@ -31,6 +31,7 @@
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/layouttable.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
 
@@ -84,9 +85,7 @@ TQPB3FORM::TQPB3FORM(QWidget* parent) : TForm(parent) {
     edtType = edit("edtType");
     cbStore = new QComboBox(this);
     cbStore->setObjectName(QStringLiteral("cbStore"));
-    auto stores = OpenBound(db, QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID"));
-    for (stores->First(); !stores->Eof(); stores->Next())
-        cbStore->addItem(stores->Fields()[0]->AsString());
+    cbStore->addItems(LookupList(db, QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID")));
     cbStore->setCurrentIndex(cbStore->count() > 0 ? 0 : -1);
     edtGoodsName = edit("edtGoodsName");
     edtPlace = edit("edtPlace");

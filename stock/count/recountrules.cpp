@@ -3,11 +3,9 @@
 
 #include "core/boundstatement.h"
 #include "core/rocdate.h"
-#include "core/sharedroutines.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 #include "stock/slips/adjustrules.h"
 
 TRecountRules::TRecountRules(const CoreContext& ctx)
@@ -25,8 +23,7 @@ bool TRecountRules::Finished() const {
 
 bool TRecountRules::CanClose() const {
     if (!HeaderEditing()) return true;
-    ShowMsg(QStringLiteral("單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"), kProductName,
-            1);
+    ctx_.tell(QStringLiteral("單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"));
     return false;
 }
 
@@ -49,17 +46,16 @@ void TRecountRules::DeleteQuestion() {
                    QStringLiteral("SELECT QTYADJNO FROM ADJUST WHERE RECOUNTNO = :NO"),
                    {{"NO", DocNo()}})
              ->IsEmpty()) {
-        ShowMessage(QStringLiteral("!此盤點單號已經在[數量調整單]中使用了不得刪除!!"));
+        ctx_.tell(QStringLiteral("!此盤點單號已經在[數量調整單]中使用了不得刪除!!"));
         Abort();
     }
-    if (MessageBox(kAdjustDeleteQuestion, kProductName,
-                   MB_YESNO | MB_DEFBUTTON2 | MB_ICONINFORMATION) != IDYES)
+    if (!ctx_.askYesNo(kAdjustDeleteQuestion, kProductName, false))
         Abort();
 }
 
 void TRecountRules::LineBeforeDelete() {
     if (!HeaderEditing()) {
-        ShowMessage(QStringLiteral("請先進入編輯模式"));
+        ctx_.tell(QStringLiteral("請先進入編輯模式"));
         Abort();
     }
     if (Finished()) Abort();
@@ -68,7 +64,7 @@ void TRecountRules::LineBeforeDelete() {
                                   "L.QTYADJNO WHERE A.RECOUNTNO = :NO AND L.GOODSNO = :G"),
                    {{"NO", DocNo()}, {"G", Table2.FieldValue(QStringLiteral("GOODSNO"))}})
              ->IsEmpty()) {
-        ShowMessage(QStringLiteral("!此盤點單號及產品已經在[數量調整單]中使用了不得刪除!!"));
+        ctx_.tell(QStringLiteral("!此盤點單號及產品已經在[數量調整單]中使用了不得刪除!!"));
         Abort();
     }
 }
@@ -108,8 +104,7 @@ QString RecountFillSql(const QVariantMap& header, BoundParams& params) {
 
 void TRecountRules::Fill() {
     if (!HeaderEditing() || Finished()) return;
-    if (MessageBox(QStringLiteral("確定要代入？"), kProductName, MB_OKCANCEL | MB_ICONQUESTION) !=
-        IDOK)
+    if (!ctx_.askOkCancel(QStringLiteral("確定要代入？")))
         return;
     if (LineEditing()) Table2.Cancel();
     QVariantMap header;
@@ -138,8 +133,7 @@ void TRecountRules::Fill() {
 void TRecountRules::Complete() {
     if (Table1.IsEmpty() && !HeaderEditing()) return;
     if (Finished()) return;
-    if (MessageBox(QStringLiteral("確定完成？"), kProductName, MB_OKCANCEL | MB_ICONQUESTION) !=
-        IDOK)
+    if (!ctx_.askOkCancel(QStringLiteral("確定完成？")))
         return;
     if (HeaderEditing()) Table1.Post();
     TDatabase& db = *ctx_.database;

@@ -26,6 +26,7 @@
 #include "platform/report/reportpreview.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formlayoutstore.h"
+#include "platform/ui/layouttable.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/goodsstate/duallistdlg.h"
@@ -91,12 +92,10 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     ComboBox1 = combo("ComboBox1");
     storeIds_ << 999;
     for (QComboBox* c : {cbStoreChoice, ComboBox1}) c->addItem(QStringLiteral("全部倉庫"));
-    auto stores =
-        OpenBound(db, QStringLiteral("SELECT STOREID, STORENAME FROM STORE ORDER BY STOREID"));
-    for (stores->First(); !stores->Eof(); stores->Next()) {
-        storeIds_ << stores->Fields()[0]->AsVariant();
-        for (QComboBox* c : {cbStoreChoice, ComboBox1}) c->addItem(stores->Fields()[1]->AsString());
-    }
+    const LookupRows stores =
+        LookupKeyed(db, QStringLiteral("SELECT STOREID, STORENAME FROM STORE ORDER BY STOREID"));
+    storeIds_ << stores.keys;
+    for (QComboBox* c : {cbStoreChoice, ComboBox1}) c->addItems(stores.texts);
     edtStDate = static_cast<QLineEdit*>(named(new QLineEdit(this), "edtStDate"));
     edtStDate->setInputMask(QStringLiteral("999/99/99;_"));
     ComboBox5 = combo("ComboBox5");
@@ -135,22 +134,16 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     ComboBox2 = combo("ComboBox2");
     cbGoodsType1 = combo("cbGoodsType1");
     cbGoodsType2 = combo("cbGoodsType2");
-    auto types =
-        OpenBound(db, QStringLiteral("SELECT TypeID, TYPEA FROM PHRASE01 ORDER BY TypeID"));
-    for (types->First(); !types->Eof(); types->Next()) {
-        typeIds_ << types->Fields()[0]->AsVariant();
-        for (QComboBox* c : {cbGoodsType1, cbGoodsType2})
-            c->addItem(types->Fields()[1]->AsString());
-    }
+    const LookupRows types =
+        LookupKeyed(db, QStringLiteral("SELECT TypeID, TYPEA FROM PHRASE01 ORDER BY TypeID"));
+    typeIds_ = types.keys;
+    for (QComboBox* c : {cbGoodsType1, cbGoodsType2}) c->addItems(types.texts);
     cbStorePlace1 = combo("cbStorePlace1");
     cbStorePlace2 = combo("cbStorePlace2");
-    auto places =
-        OpenBound(db, QStringLiteral("SELECT PlaceID, PlaceName FROM STOREPLACE ORDER BY PlaceID"));
-    for (places->First(); !places->Eof(); places->Next()) {
-        placeIds_ << places->Fields()[0]->AsVariant();
-        for (QComboBox* c : {cbStorePlace1, cbStorePlace2})
-            c->addItem(places->Fields()[1]->AsString());
-    }
+    const LookupRows places =
+        LookupKeyed(db, QStringLiteral("SELECT PlaceID, PlaceName FROM STOREPLACE ORDER BY PlaceID"));
+    placeIds_ = places.keys;
+    for (QComboBox* c : {cbStorePlace1, cbStorePlace2}) c->addItems(places.texts);
     for (QComboBox* c : {cbGoodsType1, cbGoodsType2, cbStorePlace1, cbStorePlace2})
         c->setCurrentIndex(-1);
     ComboBox3 = combo("ComboBox3");

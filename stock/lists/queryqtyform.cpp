@@ -11,6 +11,7 @@
 #include "core/sharedroutines.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
+#include "platform/ui/layouttable.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/lists/queryqtyrules.h"
 
@@ -26,10 +27,8 @@ TQUERYQTYFORM::TQUERYQTYFORM(QWidget* parent) : TForm(parent) {
     auto* conditions = new QGridLayout;
     StoreBox = new QComboBox(this);
     StoreBox->setObjectName(QStringLiteral("StoreBox"));
-    StoreBox->addItem(QString());
-    auto stores = OpenBound(db, QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID"));
-    for (stores->First(); !stores->Eof(); stores->Next())
-        StoreBox->addItem(stores->Fields()[0]->AsString());
+    StoreBox->addItems(QStringList{QString()} +
+                       LookupList(db, QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID")));
     GoodsNoEdit = new QLineEdit(this);
     GoodsNoEdit->setObjectName(QStringLiteral("GoodsNoEdit"));
     GoodsNameEdit = new QLineEdit(this);

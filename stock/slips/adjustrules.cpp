@@ -4,18 +4,12 @@
 #include <QScopedValueRollback>
 
 #include "core/boundstatement.h"
-#include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 
 const QString kAdjustDeleteQuestion = QStringLiteral("確定要刪除,包含所有的明細均會不見,請三思？");
-
-namespace {
-void Msg(const QString& text) { ShowMsg(text, kProductName, 1); }
-}  // namespace
 
 TAdjustRules::TAdjustRules(const CoreContext& ctx)
     : TStockSlipRules(ctx, [] {
@@ -35,14 +29,13 @@ void TAdjustRules::NewHeaderDefaults() {
 // Only a confirmed slip is ever saved: confirming is saving.
 void TAdjustRules::HeaderSaveChecks() {
     if (!Finished()) {
-        ShowMessage(QStringLiteral("請確定調整後才能存檔並離開!!  "));
+        ctx_.tell(QStringLiteral("請確定調整後才能存檔並離開!!  "));
         Abort();
     }
 }
 
 void TAdjustRules::DeleteQuestion() {
-    if (MessageBox(kAdjustDeleteQuestion, kProductName,
-                   MB_YESNO | MB_DEFBUTTON2 | MB_ICONINFORMATION) != IDYES)
+    if (!ctx_.askYesNo(kAdjustDeleteQuestion, kProductName, false))
         Abort();
 }
 
@@ -73,12 +66,12 @@ void TAdjustRules::LineNewDefaults() {
 void TAdjustRules::LineSaveChecks(bool inserting) {
     // Lines of a slip tied to a count come only from the count.
     if (inserting && !loading_ && !headerString(QStringLiteral("RECOUNTNO")).trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("盤點單必需用(代入盤點單)不得自行輸入,請另外新增一新單號!!"));
+        ctx_.tell(QStringLiteral("盤點單必需用(代入盤點單)不得自行輸入,請另外新增一新單號!!"));
         Abort();
     }
     const int goods = FindUsableGoods(Table2.FieldValue(QStringLiteral("GOODSNO")).toString());
     if (goods < 0) {
-        ShowMessage(QStringLiteral("無此產品或己經停用!"));
+        ctx_.tell(QStringLiteral("無此產品或己經停用!"));
         Abort();
     }
     Table2.SetFieldValue(QStringLiteral("GOODSID"), goods);
@@ -92,15 +85,14 @@ void TAdjustRules::LoadRecount(const QString& openCount) {
     if (!HeaderEditing()) return;
     const QScopedValueRollback<bool> loading(loading_, true);
     const bool hasLines = LineCount() > 0;
-    if (MessageBox(hasLines ? QStringLiteral("警告!已有調整單明細,確定要代入？")
-                            : QStringLiteral("確定要代入？"),
-                   kProductName, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
+    if (!ctx_.askYesNo(hasLines ? QStringLiteral("警告!已有調整單明細,確定要代入？")
+                            : QStringLiteral("確定要代入？"), kProductName, false))
         return;
     TDatabase& db = *ctx_.database;
     QString countNo = headerString(QStringLiteral("RECOUNTNO")).trimmed();
     if (countNo.isEmpty()) {
         if (openCount.trimmed().isEmpty()) {
-            Msg(QStringLiteral("請先進入盤點單的畫面並移到欲代入的那筆"));
+            ctx_.tell(QStringLiteral("請先進入盤點單的畫面並移到欲代入的那筆"));
             Table1.Cancel();
             return;
         }
@@ -111,11 +103,11 @@ void TAdjustRules::LoadRecount(const QString& openCount) {
         QStringLiteral("SELECT RECOUNTNO, STOREID, FINISHDATE FROM RECOUNT WHERE RECOUNTNO = :NO"),
         {{"NO", countNo}});
     if (count->IsEmpty()) {
-        Msg(QStringLiteral("找不到你所輸入的盤點單號"));
+        ctx_.tell(QStringLiteral("找不到你所輸入的盤點單號"));
         return;
     }
     if (count->FieldByName("FINISHDATE")->AsString().trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("這張盤點單還未執行【盤點完成】,請回盤點單執行!!!"));
+        ctx_.tell(QStringLiteral("這張盤點單還未執行【盤點完成】,請回盤點單執行!!!"));
         return;
     }
     // The loaded count replaces whatever lines the slip held.
@@ -131,7 +123,7 @@ void TAdjustRules::LoadRecount(const QString& openCount) {
                            {{"NO", countNo}});
     int total = 0;
     for (lines->First(); !lines->Eof(); lines->Next()) ++total;
-    if (total > 200) ShowMessage(QStringLiteral("你代入的筆數太多了,請務必耐心等候!!!!"));
+    if (total > 200) ctx_.tell(QStringLiteral("你代入的筆數太多了,請務必耐心等候!!!!"));
     int done = 0;
     if (LoadProgress) LoadProgress(done, total);
     for (lines->First(); !lines->Eof(); lines->Next()) {

@@ -17,7 +17,7 @@ void TGoodsioRules::LineNewDefaults() {
 }
 
 void TGoodsioRules::LineSaveChecks(bool) {
-    CheckLineGoods(*ctx_.database, Table2);
+    CheckLineGoods(ctx_, *ctx_.database, Table2);
     const auto g =
         OpenBound(*ctx_.database, QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
                   {{"G", Table2.FieldValue(QStringLiteral("GOODSID"))}});

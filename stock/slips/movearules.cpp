@@ -16,7 +16,7 @@ void TMoveaRules::NewHeaderDefaults() {
     Table1.SetFieldValue(QStringLiteral("TARGET"), store);
 }
 
-void TMoveaRules::LineSaveChecks(bool) { CheckLineGoods(*ctx_.database, Table2); }
+void TMoveaRules::LineSaveChecks(bool) { CheckLineGoods(ctx_, *ctx_.database, Table2); }
 
 // Lines from the last to the first: out of the source, then into the target.
 TPostings TMoveaRules::Postings(const TDocSnapshot& doc) const {

@@ -5,16 +5,15 @@
 #include <utility>
 
 #include "core/boundstatement.h"
+#include "core/confirmations.h"
 #include "core/docno.h"
 #include "core/rocdate.h"
 #include "core/rocdatefield.h"
-#include "core/sharedroutines.h"
 #include "documents/typeddocno.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 
 namespace {
 
@@ -27,11 +26,11 @@ QVariant DefaultStore(TDatabase& db) {
     return sys->IsEmpty() ? QVariant() : sys->Fields()[0]->AsVariant();
 }
 
-void CheckLineGoods(TDatabase& db, TTable& lines) {
+void CheckLineGoods(const CoreContext& ctx, TDatabase& db, TTable& lines) {
     const auto g = OpenBound(db, QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO = :NO"),
                              {{"NO", lines.FieldValue(QStringLiteral("GOODSNO")).toString()}});
     if (g->IsEmpty()) {
-        ShowMessage(QStringLiteral("無此產品!"));
+        ctx.tell(QStringLiteral("無此產品!"));
         Abort();
     }
     lines.SetFieldValue(QStringLiteral("GOODSID"), g->Fields()[0]->AsVariant());
@@ -89,7 +88,7 @@ bool TStockSlipRules::NumberLeft() {
     if (Table1.State() != dsInsert) return true;
     const QString no = DocNo();
     if (no.trimmed().isEmpty() || !DocNoTaken(no)) return true;
-    ShowMessage(DocNoTakenText());
+    ctx_.tell(DocNoTakenText());
     if (view.focusNumber) view.focusNumber();
     return false;
 }
@@ -121,13 +120,13 @@ void TStockSlipRules::SaveChecks() {
     // dropped).
     if (IsEditState(Table2)) Table2.CheckBrowseMode();
     const QString no = DocNo();
-    RefuseMissingDocNo(no);
+    RefuseMissingDocNo(ctx_, no);
     HeaderDateChecks();
-    NormalizeHeaderDate(Table1, names_.dateField);
+    NormalizeHeaderDate(ctx_, Table1, names_.dateField);
     // A typed number is the user's: one another slip holds is refused before anything moves. A
     // drawn one that another workstation saved meanwhile is drawn again inside the write.
     const bool typed = DocNoKind == QStringLiteral("4") || Table1.State() != dsInsert;
-    if (typed && no != session_.StoredNo() && DocNoTaken(no)) RefuseTakenDocNo();
+    if (typed && no != session_.StoredNo() && DocNoTaken(no)) RefuseTakenDocNo(ctx_);
     HeaderSaveChecks();
 }
 
@@ -138,7 +137,7 @@ void TStockSlipRules::SettleWrite() {
     if (result.size() >= 2) Table1.SetFieldValue(names_.noField, result.mid(1, 9));
 }
 
-void TStockSlipRules::DeleteQuestion() { ConfirmDelete(); }
+void TStockSlipRules::DeleteQuestion() { ConfirmDelete(ctx_); }
 
 void TStockSlipRules::DeleteChecks() {
     if (!rights.remove || !DeleteAllowed()) Abort();
@@ -195,9 +194,8 @@ void TStockSlipRules::bbtnFinishClick() {
 
 bool TStockSlipRules::ask(const QString& question) const {
     if (names_.yesNoQuestions)
-        return MessageBox(question, kProductName, MB_YESNO | MB_DEFBUTTON2 | MB_ICONINFORMATION) ==
-               IDYES;
-    return MessageBox(question, kProductName, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+        return ctx_.askYesNo(question, kProductName, false);
+    return ctx_.askOkCancel(question);
 }
 
 // --- lines
@@ -244,12 +242,12 @@ void TStockSlipRules::Table2NewRecord() { LineNewDefaults(); }
 void TStockSlipRules::Table2BeforeEdit(bool /*inserting*/) {
     // Lines change only inside an open, unfinished slip.
     if (!HeaderEditing() || Finished()) Abort();
-    RefuseMissingDocNo(DocNo());
+    RefuseMissingDocNo(ctx_, DocNo());
 }
 
 void TStockSlipRules::Table2BeforePost() {
     if (!HeaderEditing()) Abort();
-    RefuseMissingDocNo(DocNo());
+    RefuseMissingDocNo(ctx_, DocNo());
     Table2.SetFieldValue(names_.noField, DocNo());
     LineSaveChecks(Table2.State() == dsInsert);
 }

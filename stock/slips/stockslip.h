@@ -131,7 +131,7 @@ class TStockSlipRules : public HeaderLinesDocument {
 
 // The stock slips' goods check at a line save: the line's goods number must name goods
 // ("無此產品!" otherwise, the save abandoned); GOODSID follows the number.
-void CheckLineGoods(TDatabase& db, TTable& lines);
+void CheckLineGoods(const CoreContext& ctx, TDatabase& db, TTable& lines);
 // SYSTEMS.STOREID, the default warehouse.
 QVariant DefaultStore(TDatabase& db);
 // The bounds of the values that begin with a text (case as typed), for an indexed prefix search:

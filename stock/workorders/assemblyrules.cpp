@@ -8,7 +8,6 @@
 #include "core/systemsettings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/messagebox.h"
 
 namespace {
 
@@ -45,12 +44,7 @@ const TAsseSlipKind& TAsseSlipKind::Return() {
     return k;
 }
 
-TWorkOrderRules::TWorkOrderRules(const CoreContext& ctx) : ctx_(ctx) {
-    ask = [](const QString& question, const QString& caption) {
-        return MessageBox(question, caption, MB_YESNO | MB_DEFBUTTON2 | MB_ICONINFORMATION) ==
-               IDYES;
-    };
-}
+TWorkOrderRules::TWorkOrderRules(const CoreContext& ctx) : ctx_(ctx) {}
 
 QString TWorkOrderRules::NextNumber(const QString& table, const QString& field) const {
     QString no;
@@ -92,12 +86,12 @@ bool TAssemblyRules::GenerateMaterials(const QString& asseNo) {
                   {{QStringLiteral("NO"), asseNo}});
     if (h->IsEmpty() || text(*h, "GOODSNO").trimmed().isEmpty() ||
         h->FieldByName("GOODSID")->IsNull()) {
-        ctx_.message(QStringLiteral("產品編號沒有輸入!!!"));
+        ctx_.tell(QStringLiteral("產品編號沒有輸入!!!"));
         return false;
     }
     const double qty = number(*h, "QTY");
     if (!(qty > 0)) {
-        ctx_.message(QStringLiteral("生產數量沒有輸入!!!"));
+        ctx_.tell(QStringLiteral("生產數量沒有輸入!!!"));
         return false;
     }
     // The materials are generated once: afterwards issues post against these lines.
@@ -137,14 +131,14 @@ bool TAssemblyRules::AddReceipt(const QString& asseNo, const QString& receiptNo,
             {{QStringLiteral("NO"), asseNo}});
         if (h->IsEmpty()) return;
         if (WorkOrderClosed(text(*h, "FINISHDATE2"))) {
-            ctx_.message(QStringLiteral("已結案!無法入庫!"));
+            ctx_.tell(QStringLiteral("已結案!無法入庫!"));
             return;
         }
         const double received =
             ScalarBound(db, QStringLiteral("SELECT SUM(QTY) FROM ASSEIN WHERE ASSENO = :NO"),
                         {{QStringLiteral("NO"), asseNo}});
         if (received + qty > number(*h, "QTY")) {
-            ctx_.message(QStringLiteral("完成數量已經超過生產數量!!!"));
+            ctx_.tell(QStringLiteral("完成數量已經超過生產數量!!!"));
             return;
         }
         ExecBound(
@@ -183,7 +177,7 @@ bool TAssemblyRules::DeleteReceipt(int sqno) {
         const int store = r->FieldByName("STOREID")->AsInteger();
         if (qty == 0 || store == 0) return;
         if (WorkOrderClosed(text(*r, "FINISHDATE2"))) {
-            ctx_.message(QStringLiteral("已結案!無法刪除!"));
+            ctx_.tell(QStringLiteral("已結案!無法刪除!"));
             return;
         }
         AddStockQty(ctx_, store, r->FieldByName("GOODSID")->AsInteger(), -qty);
@@ -203,7 +197,7 @@ bool TAssemblyRules::Close(const QString& asseNo) {
     TDatabase& db = *ctx_.database;
     if (Closed(asseNo) || !Exists(asseNo)) return false;
     if (MaterialCount(asseNo) == 0) {
-        ctx_.message(QStringLiteral("你忘記按【產生原料】了!!!!!"));
+        ctx_.tell(QStringLiteral("你忘記按【產生原料】了!!!!!"));
         return false;
     }
     auto h = OpenBound(
@@ -244,7 +238,7 @@ QString TAssemblyRules::StartSlip(const TAsseSlipKind& kind, const QString& asse
                                   QString slipNo) {
     if (!Exists(asseNo)) return {};
     if (Closed(asseNo)) {
-        ctx_.message(kind.closedText);
+        ctx_.tell(kind.closedText);
         return {};
     }
     if (slipNo.isEmpty()) slipNo = NextNumber(kind.headerTable, kind.noField);
@@ -275,7 +269,7 @@ QVariant TAssemblyRules::LineCost(int goodsId) const {
 
 bool TAssemblyRules::FillSlip(const TAsseSlipKind& kind, const QString& slipNo) {
     if (slipNo.trimmed().isEmpty()) {
-        ctx_.message(kind.noNumberText);
+        ctx_.tell(kind.noNumberText);
         return false;
     }
     TDatabase& db = *ctx_.database;

@@ -46,14 +46,16 @@ class TWorkOrderRules {
   public:
     explicit TWorkOrderRules(const CoreContext& ctx);
 
-    // Yes/No box with No preselected; the default asks through MessageBox.
-    std::function<bool(const QString& question, const QString& caption)> ask;
-
     // The number without its kind character, or "4" when the user types numbers.
     QString NextNumber(const QString& table, const QString& field) const;
     QString Today() const;
 
   protected:
+    // A Yes/No question with No preselected.
+    bool ask(const QString& question, const QString& caption) const {
+        return ctx_.askYesNo(question, caption, false);
+    }
+
     const CoreContext& ctx_;
 };
 

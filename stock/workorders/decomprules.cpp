@@ -106,12 +106,12 @@ bool TDecompRules::Apply(int sqno, bool issue) {
         const int store = r->Fields()[1]->AsInteger();
         const double qty = r->Fields()[2]->AsFloat();
         if (qty == 0) {
-            ctx_.message(issue ? QStringLiteral("數量等於0!無法領料!")
+            ctx_.tell(issue ? QStringLiteral("數量等於0!無法領料!")
                                : QStringLiteral("數量等於0!無法退料!"));
             return;
         }
         if (WorkOrderClosed(r->Fields()[6]->AsString())) {
-            ctx_.message(issue ? QStringLiteral("已結案!無法領料!")
+            ctx_.tell(issue ? QStringLiteral("已結案!無法領料!")
                                : QStringLiteral("已結案!無法退料!"));
             return;
         }
@@ -121,7 +121,7 @@ bool TDecompRules::Apply(int sqno, bool issue) {
         if (issue ? net > r->Fields()[5]->AsFloat() : net < 0) {
             ExecBound(db, QStringLiteral("DELETE FROM %1 WHERE SQNO = :SQ").arg(table),
                       {{QStringLiteral("SQ"), sqno}});
-            ctx_.message(issue ? QStringLiteral("領用數量大於柝解數量!領料異常請檢查資料")
+            ctx_.tell(issue ? QStringLiteral("領用數量大於柝解數量!領料異常請檢查資料")
                                : QStringLiteral("退料數量大於柝解數量!領料異常請檢查資料"));
             return;
         }
@@ -206,7 +206,7 @@ bool TDecompRules::Close(const QString& decompNo) {
 QString TDecompRules::StartReceipt(const QString& decompNo, QString slipNo) {
     if (!Exists(decompNo)) return {};
     if (Closed(decompNo)) {
-        ctx_.message(QStringLiteral("此拆解單已結案無法入庫"));
+        ctx_.tell(QStringLiteral("此拆解單已結案無法入庫"));
         return {};
     }
     if (slipNo.isEmpty()) slipNo = NextNumber(QStringLiteral("DECIN"), QStringLiteral("DECINNO"));
@@ -229,7 +229,7 @@ bool TDecompRules::ReceiptConfirmed(const QString& slipNo) const {
 
 bool TDecompRules::FillReceipt(const QString& slipNo) {
     if (slipNo.trimmed().isEmpty()) {
-        ctx_.message(QStringLiteral("缺少入庫單號"));
+        ctx_.tell(QStringLiteral("缺少入庫單號"));
         return false;
     }
     TDatabase& db = *ctx_.database;

@@ -1,3 +1,4 @@
+// The shared pieces of the work order forms and their slip forms.
 #include "stock/workorders/workorderparts.h"
 
 #include <QHBoxLayout>

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "core/messageboxprompts.h"
 #include "accounts/settlerules.h"
 #include "core/messageboxprompts.h"
 #include "core/stockupdates.h"
@@ -83,7 +84,7 @@ class SettleFixture : public StartFixture {
         RecalcCusAmount(ctx_, 202);
         RecalcFacAmount(ctx_, 301);
         ctx_.today = [] { return QDate(2025, 11, 5); };
-        ctx_.showMsg = [](const QString&, const QString&, int) {};
+        ctx_.prompts = MessageBoxPrompts::Instance();
         boxes_ = std::make_unique<ScriptedMessageBoxes>();
         receivable_ = std::make_unique<TSettleRules>(ctx_, TSettleKind::Receivable());
         payable_ = std::make_unique<TSettleRules>(ctx_, TSettleKind::Payable());

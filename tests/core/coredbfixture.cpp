@@ -115,11 +115,9 @@ void CoreDbTest::connect() {
     db_->Open();
     ctx_.database = db_.get();
     ctx_.today = [this] { return today_; };
-    ctx_.showMsg = [this](const QString& text, const QString& caption, int kind) {
-        EXPECT_EQ(caption, kProductName);
-        EXPECT_EQ(kind, 1);
-        messages_ << text;
-    };
+    prompts_.notes = &messages_;
+    prompts_.boxesToo = false;
+    ctx_.prompts = &prompts_;
 }
 
 void CoreDbTest::disconnect() {

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <memory>
 
+#include "tests/support/testprompts.h"
 #include "core/corecontext.h"
 #include "platform/db/database.h"
 
@@ -34,4 +35,5 @@ class CoreDbTest : public ::testing::Test {
     CoreContext ctx_;
     QDate today_{2025, 11, 5};
     QStringList messages_;
+    TestPrompts prompts_;
 };

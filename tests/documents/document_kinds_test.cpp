@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <random>
 
+#include "core/messageboxprompts.h"
 #include "core/stockupdates.h"
 #include "killloop.h"
 #include "platform/db/sqlitehandle.h"
@@ -599,7 +600,7 @@ TYPED_TEST(DocumentKinds, AKilledProgramLeavesNoHalfWrittenDocument) {
         TDatabase db(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
         db.Open();
         ctx.database = &db;
-        ctx.showMsg = [](const QString&, const QString&, int) {};
+        ctx.prompts = MessageBoxPrompts::Instance();
         // Every question answered Yes (OK): the child types on until it is killed.
         SetMessageBoxHook(
             [](const MessageBoxRequest& r) { return r.buttons.contains(IDYES) ? IDYES : IDOK; });

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/mainglobals.h"
+#include "core/messageboxprompts.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         db.Open();
         CoreContext ctx;
         ctx.database = &db;
+        ctx.prompts = MessageBoxPrompts::Instance();
         TOutdataRules rules(ctx);
         rules.Open(LoginUserID, LoginCompID);
         auto step = [&](const char* name, const std::function<void()>& work) {

@@ -596,7 +596,13 @@ TEST_F(Receiving, KilledFinishLeavesNoTrace) {
         db.Open();
         CoreContext ctx = ctx_;
         ctx.database = &db;
-        ctx.showMsg = [](const QString&, const QString&, int) { _exit(9); };
+        struct KillOnWarning : TestPrompts {
+            void Tell(const QString& text, const QString& caption) override {
+                if (text.contains(QStringLiteral("高於最高存量"))) _exit(9);
+                TestPrompts::Tell(text, caption);
+            }
+        } killOnWarning;
+        ctx.prompts = &killOnWarning;
         TIndataRules rules(ctx);
         rules.Open(LoginUserID, LoginCompID);
         rules.Table1.Append();

@@ -3,6 +3,7 @@
 // quotation and sales slip forms.
 #include <QTemporaryDir>
 
+#include "core/messageboxprompts.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
 #include "platform/db/database.h"
@@ -22,9 +23,7 @@ class EstimateForm : public SalesSlipFixture {
         SalesSlipFixture::SetUp();
         exec("INSERT INTO PHRASE01 (TYPEA, TypeID) VALUES ('五金', 1), ('禮品', 2)");
         exec("UPDATE GOODS SET TypeID = 1 WHERE GOODSID IN (10, 11)");
-        ctx_.showMsg = [](const QString& text, const QString& caption, int kind) {
-            ShowMsg(text, caption, kind);
-        };
+        ctx_.prompts = MessageBoxPrompts::Instance();
         savedContext_ = ProgramContext();
         ProgramContext() = ctx_;
         savedFolder_ = TDatabase::WorkFolder();

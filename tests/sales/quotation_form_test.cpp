@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/messageboxprompts.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
@@ -24,9 +25,7 @@ class QuotationForm : public SalesSlipFixture {
   protected:
     void SetUp() override {
         SalesSlipFixture::SetUp();
-        ctx_.showMsg = [](const QString& text, const QString& caption, int kind) {
-            ShowMsg(text, caption, kind);
-        };
+        ctx_.prompts = MessageBoxPrompts::Instance();
         savedContext_ = ProgramContext();
         ProgramContext() = ctx_;
         RegisterSalesForms();

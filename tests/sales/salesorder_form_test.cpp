@@ -4,6 +4,7 @@
 #include <QTest>
 #include <memory>
 
+#include "core/messageboxprompts.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
@@ -26,9 +27,7 @@ class SalesOrderForm : public SalesOrderFixture {
         SalesOrderFixture::SetUp();
         rules_.reset();  // the forms have their own rules
         exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '第二倉')");
-        ctx_.showMsg = [](const QString& text, const QString& caption, int kind) {
-            ShowMsg(text, caption, kind);
-        };
+        ctx_.prompts = MessageBoxPrompts::Instance();
         savedContext_ = ProgramContext();
         ProgramContext() = ctx_;
         RegisterSalesForms();

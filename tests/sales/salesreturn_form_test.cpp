@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/messageboxprompts.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
@@ -26,9 +27,7 @@ class SalesReturnForm : public SalesReturnFixture {
   protected:
     void SetUp() override {
         SalesReturnFixture::SetUp();
-        ctx_.showMsg = [](const QString& text, const QString& caption, int kind) {
-            ShowMsg(text, caption, kind);
-        };
+        ctx_.prompts = MessageBoxPrompts::Instance();
         savedContext_ = ProgramContext();
         ProgramContext() = ctx_;
         form_ = CreateForm<TOUTDATBFORM>();

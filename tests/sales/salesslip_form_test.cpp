@@ -12,6 +12,7 @@
 
 #include "basicdata/chgoodsform.h"
 #include "basicdata/tchcusfac1form.h"
+#include "core/messageboxprompts.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/displayformats.h"
@@ -42,9 +43,7 @@ class SalesSlipForm : public SalesSlipFixture {
         SalesSlipFixture::SetUp();
         exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '第二倉')");
         exec("UPDATE CUSFAC SET MARKSTOP = 'False'");  // the picker lists customers in use
-        ctx_.showMsg = [](const QString& text, const QString& caption, int kind) {
-            ShowMsg(text, caption, kind);
-        };
+        ctx_.prompts = MessageBoxPrompts::Instance();
         savedContext_ = ProgramContext();
         ProgramContext() = ctx_;
         openForm();

@@ -283,14 +283,15 @@ TEST_F(SalesSlip, StockQuestionIsAskedAgainAtTheSave) {
     boxes_->Answer(IDYES);
     boxes_->Answer(IDOK);
     header().Post();
-    EXPECT_EQ(boxes_->Texts(), (QStringList{"是否確定完成？", question}));
+    // The stock warning is a box of its own, as in the program.
+    EXPECT_EQ(boxes_->Texts(), (QStringList{"是否確定完成？", question, "警告!螺絲低於安全存量!"}));
     EXPECT_EQ(stockQty(1, 11), -2);
     // Restored, the slip's own 5 are available again: 3 + 5 covers the line.
     exec("UPDATE STOCK SET STOCKQTY = 3 WHERE STOREID = 1 AND GOODSID = 11");
     restore();
     boxes_->Clear();
     saveFinished();
-    EXPECT_EQ(boxes_->Texts(), QStringList{"是否確定完成？"});
+    EXPECT_EQ(boxes_->Texts(), (QStringList{"是否確定完成？", "警告!螺絲低於安全存量!", "警告!螺絲低於安全存量!"}));
     EXPECT_EQ(stockQty(1, 11), 3);
 }
 
@@ -300,7 +301,7 @@ TEST_F(SalesSlip, FinishLowersStockAndPostsToTheCustomer) {
     addLine(10, 2, 30, 2, 2);  // two packs of 12 in warehouse 2
     boxes_->Clear();
     saveFinished();
-    EXPECT_EQ(boxes_->Texts(), QStringList{"是否確定完成？"});
+    EXPECT_EQ(boxes_->Texts(), (QStringList{"是否確定完成？", "警告!螺絲低於安全存量!"}));
     EXPECT_EQ(header().FieldValue("FINISH").toString(), "Y");
     EXPECT_EQ(rules_->CurFinish, "Y");
     EXPECT_EQ(rules_->PostIdle, "Y");
@@ -366,7 +367,7 @@ TEST_F(SalesSlip, CreditQuestion) {
     exec("UPDATE CUSFAC SET MAXMONEY = 53 WHERE CUSFACID = 201");  // equal: no question
     boxes_->Clear();
     saveFinished();
-    EXPECT_EQ(boxes_->Texts(), QStringList{"是否確定完成？"});
+    EXPECT_EQ(boxes_->Texts(), (QStringList{"是否確定完成？", "警告!螺絲低於安全存量!"}));
 }
 
 TEST_F(SalesSlip, RestoreGivesBackAndCancelLeavesTheFinishedSlip) {
@@ -557,9 +558,10 @@ TEST_F(SalesSlip, FailedPostLeavesNoTrace) {
         boxes_->Answer(IDYES);
         EXPECT_THROW(header().Post(), EDatabaseError);
         const QStringList texts = boxes_->Texts();
-        ASSERT_EQ(texts.size(), 3);
-        EXPECT_TRUE(texts[1].contains("write refused"));
-        EXPECT_EQ(texts[2], "資料寫入失敗，系統自動還原！");
+        // A low-stock warning of a stock write made before the refused one may stand between.
+        ASSERT_GE(texts.size(), 3) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts[texts.size() - 2].contains("write refused"));
+        EXPECT_EQ(texts.last(), "資料寫入失敗，系統自動還原！");
         EXPECT_EQ(header().State(), dsInsert);
         EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
         EXPECT_EQ(count(rules_->LinesTable()), 2);

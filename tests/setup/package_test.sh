@@ -13,12 +13,10 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
 deb=$(ls "$work"/zelvar_*.deb)
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-programs="Zelvar Halvick Orlimb Setup"; entries="zelvar halvick orlimb setup"
-[ -x "$build/app/Strelm" ] && programs="$programs Strelm" && entries="$entries strelm"
-for p in $programs; do
+for p in Zelvar Strelm Halvick Orlimb Setup; do
   grep -qx "./usr/bin/$p" <<<"$contents" || { echo "missing program $p"; exit 1; }
 done
-for d in $entries; do
+for d in zelvar strelm halvick orlimb setup; do
   grep -qx "./usr/share/applications/$d.desktop" <<<"$contents" || { echo "missing entry $d"; exit 1; }
 done
 depends=$(dpkg-deb --field "$deb" Depends)

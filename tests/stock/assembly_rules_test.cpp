@@ -10,7 +10,7 @@ class AssemblyRules : public WorkOrderFixture {
     void SetUp() override {
         WorkOrderFixture::SetUp();
         rules_ = std::make_unique<TAssemblyRules>(ctx_);
-        rules_->ask = [this](const QString& q, const QString&) {
+        prompts_.answer = [this](const QString& q) {
             questions_ << q;
             return answer_;
         };

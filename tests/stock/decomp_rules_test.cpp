@@ -11,7 +11,7 @@ class DecompRules : public WorkOrderFixture {
     void SetUp() override {
         WorkOrderFixture::SetUp();
         rules_ = std::make_unique<TDecompRules>(ctx_);
-        rules_->ask = [this](const QString& q, const QString&) {
+        prompts_.answer = [this](const QString& q) {
             questions_ << q;
             return true;
         };

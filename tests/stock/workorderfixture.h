@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "testprompts.h"
 #include "core/boundstatement.h"
 #include "core/systemsettings.h"
 #include "platform/db/query.h"
@@ -39,7 +40,9 @@ class WorkOrderFixture : public StartFixture {
             "(20, 1, 21, 2.5, 'N'), (20, 1, 22, 1, 'N'), (20, 1, 23, 1, 'Y')");
         ctx_.database = db_.get();
         ctx_.today = [] { return QDate(2025, 11, 5); };
-        ctx_.showMsg = [this](const QString& text, const QString&, int) { messages_ << text; };
+        prompts_.notes = &messages_;
+        prompts_.boxesToo = false;
+        ctx_.prompts = &prompts_;
         boxes_ = std::make_unique<ScriptedMessageBoxes>();
     }
     void TearDown() override {
@@ -77,5 +80,6 @@ class WorkOrderFixture : public StartFixture {
     }
     CoreContext ctx_;
     QStringList messages_;
+    TestPrompts prompts_;
     std::unique_ptr<ScriptedMessageBoxes> boxes_;
 };

@@ -1,6 +1,9 @@
-// One offscreen application object for the whole test program, made before the first test runs.
+// One offscreen application object for the whole test program, made before the first test runs,
+// and the program context's prompts answered by the (scriptable) message boxes, as in the program.
 #include <gtest/gtest.h>
 
+#include "core/mainglobals.h"
+#include "core/messageboxprompts.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -13,6 +16,7 @@ class ApplicationEnvironment : public ::testing::Environment {
         static char* argv[] = {name, nullptr};
         app_ = new Application(argc, argv);
         app_->SetTitle(QStringLiteral("Merivo"));
+        ProgramContext().prompts = MessageBoxPrompts::Instance();
     }
     void TearDown() override {
         delete app_;

@@ -8,6 +8,7 @@
 #include "platform/db/abort.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"
+#include "testprompts.h"
 
 template <class Rules>
 class DocFixture : public StartFixture {
@@ -20,8 +21,8 @@ class DocFixture : public StartFixture {
         SeedRows();
         ctx_.database = db_.get();
         ctx_.today = [] { return QDate(2025, 11, 5); };
-        ctx_.showMsg = [this](const QString& text, const QString&, int) { coreMessages_ << text; };
-        ctx_.prompts = MessageBoxPrompts::Instance();  // as the program installs them
+        prompts_.notes = &coreMessages_;
+        ctx_.prompts = &prompts_;
         boxes_ = std::make_unique<ScriptedMessageBoxes>();
         rules_ = std::make_unique<Rules>(ctx_);
         rules_->Open(LoginUserID, LoginCompID);
@@ -78,6 +79,7 @@ class DocFixture : public StartFixture {
 
     CoreContext ctx_;
     QStringList coreMessages_;
+    TestPrompts prompts_;
     std::unique_ptr<ScriptedMessageBoxes> boxes_;  // every box of a test is answered or defaulted
     std::unique_ptr<Rules> rules_;
 };

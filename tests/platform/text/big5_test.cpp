@@ -1,3 +1,4 @@
+// Big5 measuring, cutting at character boundaries, and the round trip of texts with CRLF lines.
 #include "platform/text/big5.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The number masks of fields and sheets.
 #include "platform/text/formatfloat.h"
 
 #include <gtest/gtest.h>
