@@ -1,6 +1,7 @@
 // The period statistics frame: party and goods rows, the export and the sheets.
 #include "analyses/statform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
@@ -60,8 +61,12 @@ std::unique_ptr<ReportSheet> BuildStatSheet(const StatSheetSpec& spec, const Rep
                   Qt::AlignRight | Qt::AlignVCenter);
     y += 6;
     AddSheetColumns(head, y, r.detail(), 0, spec.columns);
+    // Bands print as high as they are told: without heights every row lands on the heading.
+    head.height = y + 6;
+    r.detail().height = 5.5;
     r.pageHeader().addSystemValue(width - 40, 0, 40, 5, ReportItem::System::PageNumber,
                                   QStringLiteral("頁數："), {}, Qt::AlignRight | Qt::AlignVCenter);
+    r.pageHeader().height = 6;
     ReportBand& sum = r.summary();
     sum.addLabel(0, 1, 40, 5, spec.summaryTitle);
     double sy = 1;
@@ -69,6 +74,7 @@ std::unique_ptr<ReportSheet> BuildStatSheet(const StatSheetSpec& spec, const Rep
         AddAmount(sum, 45, sy, 80, line.caption, line.amount);
         sy += 6;
     }
+    sum.height = std::max(sy, 7.0);
     sheet->bind();
     return sheet;
 }
@@ -87,6 +93,16 @@ StatPeriod StatReportForm::period(const QString& openEnd) const {
 
 void StatReportForm::inSnapshot(const std::function<void()>& work) {
     WithReadTransaction(db(), work);
+}
+
+void StatReportForm::enterMovesFocus() {
+    SetKeyPreview(true);
+    OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+        if (qobject_cast<QTableWidget*>(QApplication::focusWidget())) return;
+        key = 0;
+        focusNextChild();
+    };
 }
 
 PartyRow* StatReportForm::addPartyRow(bool customers, bool withContact) {

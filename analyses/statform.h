@@ -88,6 +88,8 @@ class StatReportForm : public PeriodReportForm {
     virtual void goodsPicked(bool chosen) {}
     // Runs work in one read snapshot of the company database.
     void inSnapshot(const std::function<void()>& work);
+    // Enter pressed outside a grid moves the focus to the next control instead.
+    void enterMovesFocus();
 
     std::unique_ptr<PartyRow> party_;
     std::unique_ptr<GoodsRow> goods_;

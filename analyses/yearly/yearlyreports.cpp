@@ -5,14 +5,14 @@
 #include "core/boundstatement.h"
 #include "reports/conditions.h"
 
-namespace {
-
 void ResetTempTime(TDatabase& db) {
     ExecBound(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TEMPTIME (QTY FLOAT, Stotal FLOAT, "
                                  "Sumvalue FLOAT, NQTY FLOAT, NStotal FLOAT, NSumvalue FLOAT, "
                                  "DISCOUNT FLOAT, YM VARCHAR(6), Tax FLOAT)"));
     ExecBound(db, QStringLiteral("DELETE FROM temp.TEMPTIME"));
 }
+
+namespace {
 
 struct Half {
     QString head, lines, no, date, discount, cost;  // cost: empty when the lines keep none

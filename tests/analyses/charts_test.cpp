@@ -1,0 +1,349 @@
+// The statistics charts: the period list and its bounds, the points of the three layouts on
+// hand-made documents, the ranking, the buyer's warehouse, salesclerks by name, and the
+// condition form with its chart window driven offscreen.
+#include <gtest/gtest.h>
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTableWidget>
+
+#include "analyses/charts/chartforms.h"
+#include "platform/ui/layouttable.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "reportfixture.h"
+
+namespace {
+
+TEST(ChartPeriods, YearsAndMonthsOfATypedRange) {
+    struct Case {
+        const char *from, *to;
+        QStringList years, months;
+    } cases[] = {
+        {"089/11/05",
+         "091/02/10",
+         {"89年", "90年", "91年"},
+         QStringList{"89年11月", "89年12月"} +
+             QStringList{"90年1月", "90年2月", "90年3月", "90年4月", "90年5月", "90年6月",
+                         "90年7月", "90年8月", "90年9月", "90年10月", "90年11月", "90年12月"} +
+             QStringList{"91年1月", "91年2月"}},
+        {"099/12/31", "100/01/01", {"99年", "100年"}, {"99年12月", "100年1月"}},
+        {"095/03/20", "095/03/01", {"95年"}, {"95年3月"}},  // the days play no part
+        {"095/05/01", "094/05/01", {}, {}},                 // backwards: empty, no message
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(*YearPeriods(c.from, c.to), c.years) << c.from;
+        EXPECT_EQ(*MonthPeriods(c.from, c.to), c.months) << c.from;
+    }
+    EXPECT_FALSE(YearPeriods("   /  /  ", "095/01/01"));
+    EXPECT_FALSE(MonthPeriods("095/01/01", "   /  /  "));
+
+    const ChartPeriod may = PeriodBounds("89年5月");
+    EXPECT_EQ(may.from, "089/05/01");
+    EXPECT_EQ(may.to, "089/05/31");
+    const ChartPeriod year = PeriodBounds("100年");
+    EXPECT_EQ(year.from, "100/01/01");
+    EXPECT_EQ(year.to, "100/12/31");
+}
+
+class ChartTest : public ReportFixture {
+  protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        exec(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (901, 'G1', '甲品', "
+            "'N'), (902, 'G2', '乙品', 'N')");
+    }
+    void TearDown() override {
+        ChartConditionForm::ChartHook = {};
+        ReportFixture::TearDown();
+    }
+    // A sales slip of one line; an empty date is an undated slip.
+    void sale(const QString& no, const QString& date, int cus, int goods, double qty, double price,
+              double cost = 0, int store = 1, double moneyA = 0, int salesId = 11) {
+        exec(
+            "INSERT INTO OUTDATA (OUTNO, OUTDATE, CUSFACID, SALESID, MONEYA, FINISH) VALUES (:N, "
+            ":D, :C, :S, :M, 'Y')",
+            {{"N", no},
+             {"D", date.isEmpty() ? QVariant() : QVariant(date)},
+             {"C", cus},
+             {"S", salesId},
+             {"M", moneyA ? moneyA : qty * price}});
+        exec(
+            "INSERT INTO OUTDATAS (OUTNO, STOREID, GOODSID, QTY, PRICE, GOODSCOST) VALUES (:N, :W, "
+            ":G, :Q, :P, :C)",
+            {{"N", no}, {"W", store}, {"G", goods}, {"Q", qty}, {"P", price}, {"C", cost}});
+    }
+    void salesReturn(const QString& no, const QString& date, int cus, double qty) {
+        exec("INSERT INTO OUTDATB (OUTBNO, OUTBDATE, CUSFACID, FINISH) VALUES (:N, :D, :C, 'Y')",
+             {{"N", no}, {"D", date}, {"C", cus}});
+        exec("INSERT INTO OUTDATBS (OUTBNO, GOODSID, QTY, PRICE) VALUES (:N, 901, :Q, 100)",
+             {{"N", no}, {"Q", qty}});
+    }
+    void receiving(const QString& no, const QString& date, int store, int goods, double qty,
+                   double price) {
+        exec("INSERT INTO INDATA (INNO, INDATE, CUSFACID, FINISH) VALUES (:N, :D, 301, 'Y')",
+             {{"N", no}, {"D", date}});
+        exec("INSERT INTO INDATAS (INNO, STOREID, GOODSID, QTY, PRICE) VALUES (:N, :W, :G, :Q, :P)",
+             {{"N", no}, {"W", store}, {"G", goods}, {"Q", qty}, {"P", price}});
+    }
+    // Customer 201 in 89 and 90, with a return and an undated slip; customer 202 buys nothing.
+    void customerBook() {
+        sale("S1", "089/05/03", 201, 901, 10, 100, 70);
+        sale("S2", "089/11/30", 201, 902, 2, 50, 20);
+        sale("S3", "090/03/01", 201, 901, 1, 100, 70);
+        sale("S4", "", 201, 901, 99, 99);  // undated: never counts
+        salesReturn("R1", "089/06/01", 201, 3);
+    }
+    static QString Points(const std::vector<ChartPoint>& points) {
+        QStringList out;
+        for (const ChartPoint& p : points)
+            out << QStringLiteral("%1/%2 %3 %4=%5")
+                       .arg(p.line)
+                       .arg(p.x)
+                       .arg(p.title, p.xtxt)
+                       .arg(p.y);
+        return out.join('\n');
+    }
+};
+
+TEST_F(ChartTest, PointsOfTheThreeLayoutsOneLinePerEntityOrFigure) {
+    customerBook();
+    const QStringList both = {"(201)客戶甲", "(202)客戶乙"};
+    struct Case {
+        const char* name;
+        ChartRequest request;
+        QStringList expected;
+    } cases[] = {
+        {"figures on X, the year 89",
+         {PointLayout::FiguresOnX, both, -1, 0, {}, "089/01/01", "089/12/31"},
+         {"1/1 (201)客戶甲 銷貨=12", "1/2 (201)客戶甲 銷退=3", "1/3 (201)客戶甲 借出貨=0",
+          "1/4 (201)客戶甲 總金額=1100", "1/5 (201)客戶甲 毛利=360", "2/1 (202)客戶乙 銷貨=0",
+          "2/2 (202)客戶乙 銷退=0", "2/3 (202)客戶乙 借出貨=0", "2/4 (202)客戶乙 總金額=0",
+          "2/5 (202)客戶乙 毛利=0"}},
+        {"figures on X, blank dates: every dated slip",
+         {PointLayout::FiguresOnX, {"(201)客戶甲"}, -1, 0, {}, "   /  /  ", "   /  /  "},
+         {"1/1 (201)客戶甲 銷貨=13", "1/2 (201)客戶甲 銷退=3", "1/3 (201)客戶甲 借出貨=0",
+          "1/4 (201)客戶甲 總金額=1200", "1/5 (201)客戶甲 毛利=390"}},
+        {"periods on X, the amount by month",
+         {PointLayout::PeriodsOnX, both, -1, 3, {"89年5月", "89年11月", "90年3月"}, {}, {}},
+         {"1/1 (201)客戶甲 89年5月=1000", "1/2 (201)客戶甲 89年11月=100",
+          "1/3 (201)客戶甲 90年3月=100", "2/1 (202)客戶乙 89年5月=0", "2/2 (202)客戶乙 89年11月=0",
+          "2/3 (202)客戶乙 90年3月=0"}},
+        {"fixed entity: a line per figure of the selected customer",
+         {PointLayout::FixedEntity, {"(202)客戶乙", "(201)客戶甲"}, 1, 0, {"89年", "90年"}, {}, {}},
+         {"1/1 銷貨 89年=12", "1/2 銷貨 90年=1", "2/1 銷退 89年=3", "2/2 銷退 90年=0",
+          "3/1 借出貨 89年=0", "3/2 借出貨 90年=0", "4/1 總金額 89年=1100", "4/2 總金額 90年=100",
+          "5/1 毛利 89年=360", "5/2 毛利 90年=30"}},
+        {"fixed entity with none selected takes the first",
+         {PointLayout::FixedEntity, {"(202)客戶乙"}, -1, 0, {"89年"}, {}, {}},
+         {"1/1 銷貨 89年=0", "2/1 銷退 89年=0", "3/1 借出貨 89年=0", "4/1 總金額 89年=0",
+          "5/1 毛利 89年=0"}},
+        {"no periods: no points", {PointLayout::PeriodsOnX, both, -1, 0, {}, {}, {}}, {}},
+        {"one customer twice: two lines",
+         {PointLayout::PeriodsOnX, {"(201)客戶甲", "(201)客戶甲"}, -1, 0, {"90年"}, {}, {}},
+         {"1/1 (201)客戶甲 90年=1", "2/1 (201)客戶甲 90年=1"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Points(ChartPoints(*db_, ChartMember(1), c.request)), c.expected.join('\n'))
+            << c.name;
+}
+
+TEST_F(ChartTest, EachChartSumsItsOwnKey) {
+    sale("S1", "089/05/03", 201, 901, 10, 100, 70, 1, 0, 12);
+    sale("S2", "089/05/04", 202, 902, 4, 10, 0, 1, 0, 11);
+    receiving("I1", "089/05/05", 1, 901, 7, 60);
+    const ChartRequest request{PointLayout::FiguresOnX, {}, -1, 0, {}, "   /  /  ", "   /  /  "};
+    struct Case {
+        int member;
+        const char* entity;
+        QStringList values;  // the figures' values in order
+    } cases[] = {
+        {2, "(301)廠商甲", {"7", "0", "0", "420"}},
+        {3, "(901)甲品", {"7", "10", "420", "1000", "300"}},
+        {3, "(902)乙品", {"0", "4", "0", "40", "40"}},
+        {4, "(12)李業務", {"10", "0", "0", "1000", "300"}},
+    };
+    for (const Case& c : cases) {
+        ChartRequest r = request;
+        r.entities = {c.entity};
+        QStringList values;
+        for (const ChartPoint& p : ChartPoints(*db_, ChartMember(c.member), r))
+            values << QString::number(p.y);
+        EXPECT_EQ(values, c.values) << c.member << c.entity;
+    }
+}
+
+TEST_F(ChartTest, ABuyerCountsTheLinesOfHisOwnWarehouseOnly) {
+    exec("INSERT INTO BUYER (BUYERID, NAMEA) VALUES (1, '採購一'), (2, '採購二')");
+    // G1 is in buyer 1's charge in warehouse 1 and in buyer 2's in warehouse 2.
+    exec("INSERT INTO STOCK (STOREID, GOODSID, BUYER) VALUES (1, 901, 1), (2, 901, 2)");
+    sale("S1", "089/05/03", 201, 901, 10, 100, 0, 1);
+    sale("S2", "090/05/03", 201, 901, 3, 100, 0, 2);
+    sale("S3", "090/06/03", 201, 902, 50, 1, 0, 1);  // no STOCK row: nobody's
+    receiving("I1", "089/01/02", 2, 901, 8, 10);
+    EXPECT_EQ(AllEntities(*db_, 5, {}, {}), (QStringList{"(1)採購一", "(2)採購二"}));
+    ChartRequest r{
+        PointLayout::PeriodsOnX, {"(1)採購一", "(2)採購二"}, -1, 0, {"89年", "90年"}, {}, {}};
+    EXPECT_EQ(Points(ChartPoints(*db_, ChartMember(5), r)),
+              QStringList({"1/1 (1)採購一 89年=10", "1/2 (1)採購一 90年=0", "2/1 (2)採購二 89年=0",
+                           "2/2 (2)採購二 90年=3"})
+                  .join('\n'));
+    r.figure = 5;  // 進貨
+    EXPECT_EQ(ChartPoints(*db_, ChartMember(5), r)[2].y, 8);
+}
+
+TEST_F(ChartTest, SalesclerksGoByNameBoundSummingNamesakes) {
+    // Two salespeople of one name, and a name with an apostrophe.
+    exec(
+        "INSERT INTO SALES (SALESID, NAMEA) VALUES (21, '陳小明'), (22, '陳小明'), (23, "
+        "'O''Neil'), "
+        "(24, '無業績')");
+    auto retail = [&](const QString& no, const QString& date, int salesId, double money) {
+        exec("INSERT INTO RETAILS (SALENO, SALEDATE, SalesID, MONEYA) VALUES (:N, :D, :S, :M)",
+             {{"N", no}, {"D", date}, {"S", salesId}, {"M", money}});
+    };
+    retail("R1", "089/05/01", 21, 100);
+    retail("R2", "089/05/02", 22, 50);
+    retail("R3", "089/05/03", 23, 300);
+    retail("R4", "", 24, 999);  // not completed
+    retail("R5", "090/01/01", 22, 7);
+    EXPECT_EQ(AllEntities(*db_, 6, "089/01/01", "089/12/31"), (QStringList{"陳小明", "O'Neil"}));
+    EXPECT_EQ(AllEntities(*db_, 6, "   /  /  ", "   /  /  "), (QStringList{"陳小明", "O'Neil"}));
+    EXPECT_EQ(RankedEntities(*db_, 6, "089/01/01", "089/12/31"), (QStringList{"O'Neil", "陳小明"}));
+    const ChartRequest r{
+        PointLayout::FiguresOnX, {"陳小明", "O'Neil"}, -1, 0, {}, "089/01/01", "089/12/31"};
+    EXPECT_EQ(Points(ChartPoints(*db_, ChartMember(6), r)),
+              QString("1/1 陳小明 金額=150\n2/1 O'Neil 金額=300"));
+}
+
+TEST_F(ChartTest, TheTopTenInOrderOfTheSumWithinTheRange) {
+    for (int i = 0; i < 12; ++i) {
+        const int id = 500 + i;
+        exec("INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP) VALUES (:I, :N, :C)",
+             {{"I", id}, {"N", QString("K%1").arg(i)}, {"C", QString("客%1").arg(i)}});
+        sale(QString("T%1").arg(i), "089/05/01", id, 901, 1, 10 * (i + 1));
+    }
+    sale("OLD", "088/05/01", 500, 901, 1, 100000);  // outside the range
+    const QStringList top = RankedEntities(*db_, 1, "089/01/01", "089/12/31");
+    ASSERT_EQ(top.size(), 10);
+    EXPECT_EQ(top.first(), "(511)客11");
+    EXPECT_EQ(top.last(), "(502)客2");
+    EXPECT_EQ(RankedEntities(*db_, 1, "   /  /  ", "   /  /  ").first(), "(500)客0");
+}
+
+TEST_F(ChartTest, GeneratingNeedsAnEntityAndTheChartShowsTheTable) {
+    customerBook();
+    std::unique_ptr<ChartConditionForm> form(CreateForm<ChartConditionForm>(1));
+    form->Dates->setText("DATE", "089/01/01", 0);
+    form->Dates->setText("DATE", "089/12/31", 1);
+    form->ListBox1->addItems({"(201)客戶甲", "(202)客戶乙"});
+    form->GenerateClick();
+    EXPECT_EQ(form->DBGRIDW1->rowCount(), 10);
+
+    // Without entities: the message and the table as it was.
+    form->ListBox1->clear();
+    {
+        ScriptedMessageBoxes boxes;
+        form->GenerateClick();
+        EXPECT_EQ(boxes.Texts(), QStringList{"查詢資料條件不足!! 請選擇客戶資料"});
+    }
+    EXPECT_EQ(ReadChartTable(*db_, 1).size(), 10);
+
+    int shown = 0;
+    ChartConditionForm::ChartHook = [&](ChartWindow& w) {
+        ++shown;
+        EXPECT_EQ(w.Name(), "DBGRAPH1FORM");
+        QChart* chart = w.View->chart();
+        EXPECT_EQ(chart->title(), "客戶銷貨統計表(089/01/01～089/12/31)");
+        auto* bars = qobject_cast<QBarSeries*>(chart->series().value(0));
+        ASSERT_TRUE(bars);
+        ASSERT_EQ(bars->count(), 2);  // a set per customer
+        EXPECT_EQ(bars->barSets()[0]->label(), "(201)客戶甲");
+        EXPECT_EQ(bars->barSets()[0]->at(3), 1100);
+        EXPECT_TRUE(bars->isLabelsVisible());  // the marks, ticked on opening
+        w.findChild<QCheckBox*>("CheckBox2")->setChecked(false);
+        EXPECT_FALSE(bars->isLabelsVisible());
+        ASSERT_EQ(w.SeriesBoxes.size(), 2u);
+        w.SeriesBoxes[0]->setChecked(false);
+        bars = qobject_cast<QBarSeries*>(w.View->chart()->series().value(0));
+        ASSERT_EQ(bars->count(), 1);
+        EXPECT_EQ(bars->barSets()[0]->label(), "(202)客戶乙");
+        EXPECT_FALSE(bars->isLabelsVisible());  // redrawn without marks
+    };
+    form->ShowClick();
+    EXPECT_EQ(shown, 1);
+
+    // The second layout names its figure, the third its entity.
+    form->ListBox1->addItems({"(201)客戶甲"});
+    form->ListBox3->setCurrentRow(3);
+    form->SetLayout(PointLayout::PeriodsOnX);
+    EXPECT_EQ(form->ChartCaption(), "客戶銷貨統計表(089/01/01～089/12/31)-總金額");
+    form->SetLayout(PointLayout::FixedEntity);
+    EXPECT_EQ(form->ChartCaption(), "客戶銷貨統計表(089/01/01～089/12/31)-(201)客戶甲");
+}
+
+TEST_F(ChartTest, PeriodButtonsAndTheEntityList) {
+    std::unique_ptr<ChartConditionForm> form(CreateForm<ChartConditionForm>(4));
+    EXPECT_FALSE(form->ListBox2->isEnabled());
+    form->SetLayout(PointLayout::PeriodsOnX);
+    EXPECT_TRUE(form->YearButton->isEnabled());
+    form->ListBox2->addItem("88年");
+    {
+        ScriptedMessageBoxes boxes;
+        form->MonthClick();
+        EXPECT_EQ(boxes.Texts(), QStringList{"資料區間錯誤"});
+    }
+    EXPECT_EQ(form->ListBox2->count(), 1);  // left as it was
+    form->Dates->setText("DATE", "089/11/05", 0);
+    form->Dates->setText("DATE", "090/01/10", 1);
+    form->MonthClick();
+    EXPECT_EQ(form->ListBox2->count(), 3);
+
+    form->EntityClick();  // "所有": every salesperson, in number order
+    const int n = form->ListBox1->count();
+    ASSERT_EQ(n, int(ScalarBound(*db_, "SELECT COUNT(*) FROM SALES")));
+    ASSERT_GE(n, 2);
+    EXPECT_EQ(form->ListBox1->item(n - 1)->text(), "(12)李業務");
+    form->ListBox1->setCurrentRow(n - 1);
+    form->MoveClick(-1);
+    EXPECT_EQ(form->ListBox1->item(n - 2)->text(), "(12)李業務");
+    EXPECT_EQ(form->ListBox1->currentRow(), n - 2);
+    form->ListBox1->setCurrentRow(0);
+    const QString first = form->ListBox1->item(0)->text();
+    form->MoveClick(-1);  // already first
+    EXPECT_EQ(form->ListBox1->item(0)->text(), first);
+    form->RemoveClick();
+    EXPECT_EQ(form->ListBox1->count(), n - 1);
+}
+
+TEST_F(ChartTest, TheBubbleStyleSizesPointsByValue) {
+    const std::vector<ChartPoint> points = {{1, 1, "a", "甲", 10}, {1, 2, "b", "甲", 1000}};
+    WriteChartTable(*db_, 3, points);
+    std::unique_ptr<ChartWindow> w(
+        NewChartTableWindow(3, "產品統計表", "point", ReadChartTable(*db_, 3)));
+    auto* scatter = qobject_cast<QScatterSeries*>(w->View->chart()->series().value(0));
+    ASSERT_TRUE(scatter);
+    ASSERT_EQ(scatter->count(), 2);
+    const auto config = scatter->pointsConfiguration();
+    const double small = config.value(0).value(QXYSeries::PointConfiguration::Size).toDouble();
+    const double big = config.value(1).value(QXYSeries::PointConfiguration::Size).toDouble();
+    EXPECT_GT(big, small * 3);
+
+    // A pie's marks carry the label and the share of the total.
+    std::unique_ptr<ChartWindow> pie(
+        NewChartTableWindow(3, "產品統計表", "pie", ReadChartTable(*db_, 3)));
+    auto* slices = qobject_cast<QPieSeries*>(pie->View->chart()->series().value(0));
+    ASSERT_TRUE(slices);
+    ASSERT_EQ(slices->count(), 2);
+    EXPECT_EQ(slices->slices()[1]->label(), "b 99.0%");
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The store's hour-slot and weekday analyses on hand-made retail slips: the slots and their
+// order, the weekday columns and their titles, and what the sheets print.
+#include <gtest/gtest.h>
+
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "analyses/retail/retailanalyses.h"
+#include "analyses/retail/retailforms.h"
+#include "platform/ui/layouttable.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "printedpages.h"
+#include "reportfixture.h"
+#include "reports/sheetoutput.h"
+
+namespace {
+
+class RetailAnalysisTest : public ReportFixture {
+  protected:
+    void TearDown() override {
+        SheetOutput::PreviewHook = {};
+        ReportFixture::TearDown();
+    }
+    // A slip of one line; an empty date is a slip not yet completed.
+    void slip(const QString& no, const QString& date, int hour, double money, int goods = 901,
+              double lineMoney = -1) {
+        exec("INSERT INTO RETAILS (SALENO, SALEDATE, TIMENO, MONEYA) VALUES (:N, :D, :H, :M)",
+             {{"N", no}, {"D", date}, {"H", hour}, {"M", money}});
+        exec("INSERT INTO RETAILSS (SALENO, GOODSID, MONEYA) VALUES (:N, :G, :M)",
+             {{"N", no}, {"G", goods}, {"M", lineMoney < 0 ? money : lineMoney}});
+    }
+};
+
+TEST_F(RetailAnalysisTest, HourSlotsRankedByTakingsWithEmptyOnesLast) {
+    slip("A1", "095/01/02", 9, 100);
+    slip("A2", "095/01/03", 9, 50);
+    slip("A3", "095/01/03", 18, 400);
+    slip("A4", "094/12/31", 9, 1000);  // before the range
+    slip("A5", "", 10, 777);           // not completed
+    struct Case {
+        const char *from, *to;
+        int h1, h2;
+        int count;
+        QStringList firstTwo;  // TIMENO=MONEYA of the first two rows
+    } cases[] = {
+        {"095/01/01", "095/01/31", 0, 24, 24, {"18=400", "9=150"}},
+        {"   /  /  ", "   /  /  ", 0, 24, 24, {"9=1150", "18=400"}},
+        {"095/01/01", "095/01/31", 8, 18, 10, {"9=150", "8=0"}},
+        {"095/01/01", "095/01/31", 5, 5, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const ReportRows rows = QueryHourSlots(*db_, c.from, c.to, c.h1, c.h2);
+        ASSERT_EQ(rows.size(), c.count) << c.from << c.h1;
+        QStringList got;
+        for (int r = 0; r < std::min(2, rows.size()); ++r)
+            got << QString("%1=%2").arg(rows.number(r, "TIMENO")).arg(rows.number(r, "MONEYA"));
+        EXPECT_EQ(got, c.firstTwo) << c.from << c.h1;
+    }
+    const ReportRows all = QueryHourSlots(*db_, "095/01/01", "095/01/31", 0, 24);
+    EXPECT_EQ(all.text(1, "REM"), "09:00:00 ~ 09:59:59");
+    EXPECT_EQ(all.number(23, "MONEYA"), 0);
+    EXPECT_EQ(all.text(23, "REM"), "23:00:00 ~ 23:59:59");  // empty slots in hour order
+}
+
+TEST_F(RetailAnalysisTest, TheHourSheetCarriesItsHeadingAndTotal) {
+    slip("A1", "095/01/02", 9, 100);
+    std::unique_ptr<TQPD3FORM> form(CreateForm<TQPD3FORM>());
+    form->Conditions->setText("DATE", "095/01/01", 0);
+    form->SpinEdit1->setValue(8);
+    form->SpinEdit2->setValue(18);
+    std::vector<PrintedPage> pages;
+    SheetOutput::PreviewHook = [&](ReportDocument& d) { pages = Pages(d, LineBands::AlsoDetail); };
+    form->PrintClick();  // runs the query first
+    EXPECT_EQ(form->Grids[0]->rowCount(), 10);
+    ASSERT_EQ(pages.size(), 1u);
+    const QStringList& t = pages[0].texts;
+    EXPECT_EQ(pages[0].lines, 10);
+    EXPECT_TRUE(
+        t.contains("製表日期：95/01/20　　製表人員：" + LoginUserName + "　　檔案名稱：D4　　"))
+        << t.join('|').toStdString();
+    EXPECT_TRUE(t.contains(LoginCompName + "【 時段銷售分析表 】"));
+    EXPECT_TRUE(t.contains("期　　間：095/01/01～   /  /  "));
+    EXPECT_TRUE(t.contains("銷售時間： 8 時起至 18 時止"));
+    EXPECT_TRUE(t.contains("合計：100"));
+}
+
+TEST_F(RetailAnalysisTest, WeekdayColumnsFromTheStartDate) {
+    // 095/01/04 is a Wednesday; eight days reach the next Wednesday.
+    slip("W1", "095/01/04", 10, 999, 901, 100);  // the line amount counts, not the slip total
+    slip("W2", "095/01/11", 10, 30, 902);
+    slip("W3", "095/01/05", 10, 7, 901);
+    slip("W4", "095/01/10", 10, 5, 902);
+    slip("W5", "095/01/12", 10, 1000, 901);  // after the range
+    const ReportRows totals = QueryWeekdays(*db_, QDate(2006, 1, 4), QDate(2006, 1, 11));
+    ASSERT_EQ(totals.size(), 1);
+    EXPECT_EQ(totals.number(0, "W1"), 130);  // two Wednesdays
+    EXPECT_EQ(totals.number(0, "W2"), 7);
+    EXPECT_EQ(totals.number(0, "W7"), 5);
+    EXPECT_TRUE(totals.value(0, "W3").isNull());
+    double week = 0;
+    for (int c = 1; c <= 7; ++c) week += totals.number(0, QString("W%1").arg(c));
+    EXPECT_EQ(week, totals.number(0, "TOT"));
+    EXPECT_EQ(ScalarBound(*db_, "SELECT COUNT(*) FROM temp.D4TEMP"), 2);  // a row per goods
+
+    // One day fills the first column only; a backward range leaves the table empty.
+    const ReportRows oneDay = QueryWeekdays(*db_, QDate(2006, 1, 5), QDate(2006, 1, 5));
+    EXPECT_EQ(oneDay.number(0, "W1"), 7);
+    EXPECT_TRUE(oneDay.value(0, "W2").isNull());
+    EXPECT_TRUE(
+        QueryWeekdays(*db_, QDate(2006, 1, 11), QDate(2006, 1, 4)).value(0, "TOT").isNull());
+
+    EXPECT_EQ(WeekdayTitles(QDate(2006, 1, 4), true),
+              (QStringList{"星期(三)總計", "星期(四)總計", "星期(五)總計", "星期(六)總計",
+                           "星期(日)總計", "星期(一)總計", "星期(二)總計"}));
+}
+
+TEST_F(RetailAnalysisTest, TheWeekdayFormTitlesAndSheet) {
+    slip("W1", "095/01/04", 10, 100);
+    std::unique_ptr<TQPD4FORM> form(CreateForm<TQPD4FORM>());
+    // Opened on today (095/01/20, a Friday) without "總計".
+    EXPECT_EQ(form->Conditions->text("DATE", 0), "095/01/20");
+    EXPECT_EQ(form->Titles().first(), "星期(五)");
+    form->Conditions->setText("DATE", "095/01/04", 0);
+    form->Conditions->setText("DATE", "095/01/10", 1);
+    form->QueryClick();
+    EXPECT_EQ(form->Titles().first(), "星期(三)總計");
+    EXPECT_EQ(form->Grids[0]->horizontalHeaderItem(0)->text(), "星期(三)總計");
+    EXPECT_EQ(form->Grids[0]->item(0, 0)->text(), "100");
+
+    std::vector<PrintedPage> pages;
+    SheetOutput::PreviewHook = [&](ReportDocument& d) { pages = Pages(d, LineBands::AlsoDetail); };
+    form->PrintClick();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].texts.contains("星期(二)總計"));
+    EXPECT_TRUE(pages[0].texts.contains("期　　間：095/01/04至095/01/10"));
+    EXPECT_TRUE(pages[0].texts.contains(LoginCompName + "【 一週銷售分析表 】"));
+
+    // A date that names no day is refused before anything is read.
+    form->Conditions->setText("DATE", "095/02/30", 1);
+    ScriptedMessageBoxes boxes;
+    form->QueryClick();
+    EXPECT_EQ(boxes.Texts(), QStringList{"095/02/30是無效的民國日期"});
+    EXPECT_EQ(form->Grids[0]->item(0, 0)->text(), "100");
+}
+
+}  // namespace
