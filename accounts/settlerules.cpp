@@ -12,7 +12,7 @@
 #include "core/rocdate.h"
 #include "core/rounding.h"
 #include "core/stockupdates.h"
-#include "documents/docsession.h"
+#include "documents/headerlinesdocument.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
@@ -787,57 +787,63 @@ void TSettleRules::markTaken(const TVoucher& v, bool used) {
                     {{"A", used ? 0.0 : l.moneyA}, {"N", no}});
 }
 
+DocumentTables TSettleRules::tables() const {
+    DocumentTables t;
+    t.headerTable = kind_.header;
+    t.noField = kind_.noField;
+    return t;
+}
+
 void TSettleRules::write() {
     TDatabase& db = *ctx_.database;
-    WriteTransaction(db, [&] {
-        if (storedNo_.isEmpty() && NumberTaken(v_.no)) {
-            // Another workstation saved this number since it was drawn: a drawn one is drawn
-            // again, a typed one is the user's to change.
-            if (NumberTyped()) refuse(ctx_, kNumberTaken);
-            QString result;
-            GetDocNo(ctx_, kind_.header, kind_.noField, result);
-            if (result.size() >= 2) v_.no = result.mid(1, 9);
-        }
-        const QString no = v_.no;
-        if (!storedNo_.isEmpty())
-            for (const QString& table : {kind_.inTable, kind_.outTable, kind_.docAllocTable,
-                                         kind_.retAllocTable, kind_.listedTable})
+    // Another workstation may have saved the number since it was drawn: a drawn one is drawn
+    // again, a typed one is the user's to change.
+    v_.no = SaveHeldDocument(
+        ctx_, tables(), v_.no, storedNo_.isEmpty(), NumberTyped(), [&](const QString& no) {
+            if (!storedNo_.isEmpty())
+                for (const QString& table : {kind_.inTable, kind_.outTable, kind_.docAllocTable,
+                                             kind_.retAllocTable, kind_.listedTable})
+                    ExecBound(
+                        db,
+                        QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(table, kind_.noField),
+                        {{"NO", storedNo_}});
+            const BoundParams header = {{"NO", no},
+                                        {"D", v_.date},
+                                        {"C", v_.cusfacId},
+                                        {"I", InTotal()},
+                                        {"O", OutTotal()},
+                                        {"DA", DocAllocTotal()},
+                                        {"RA", RetAllocTotal()}};
+            const QString set =
+                QStringLiteral("%1 = :D, CUSFACID = :C, %2 = :I, %3 = :O, %4 = :DA, %5 = :RA")
+                    .arg(kind_.dateField, kind_.inTotal, kind_.outTotal, kind_.docAllocTotal,
+                         kind_.retAllocTotal);
+            if (storedNo_.isEmpty())
                 ExecBound(db,
-                          QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(table, kind_.noField),
-                          {{"NO", storedNo_}});
-        const BoundParams header = {
-            {"NO", no},        {"D", v_.date},          {"C", v_.cusfacId},     {"I", InTotal()},
-            {"O", OutTotal()}, {"DA", DocAllocTotal()}, {"RA", RetAllocTotal()}};
-        const QString set =
-            QStringLiteral("%1 = :D, CUSFACID = :C, %2 = :I, %3 = :O, %4 = :DA, %5 = :RA")
-                .arg(kind_.dateField, kind_.inTotal, kind_.outTotal, kind_.docAllocTotal,
-                     kind_.retAllocTotal);
-        if (storedNo_.isEmpty())
-            ExecBound(db,
-                      QStringLiteral("INSERT INTO %1 (%2, %3, CUSFACID, %4, %5, %6, %7) VALUES "
-                                     "(:NO, :D, :C, :I, :O, :DA, :RA)")
-                          .arg(kind_.header, kind_.noField, kind_.dateField, kind_.inTotal,
-                               kind_.outTotal, kind_.docAllocTotal, kind_.retAllocTotal),
-                      header);
-        else
-            ExecBound(db,
-                      QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :NO")
-                          .arg(kind_.header, set, kind_.noField),
-                      header);
-        writeLines(no);
-        // Deposits and advances no longer taken get their amount back; those taken now are used
-        // up. A deposit is marked only here, once its line is stored.
-        markTaken(stored_, false);
-        markTaken(v_, true);
-        recountSettled(named(stored_.docs, v_.docs), named(stored_.returns, v_.returns));
-        // The customer's last settlement date follows the vouchers that settle slips.
-        if (kind_.receivable && docsAllocated_)
-            ExecBound(db, QStringLiteral("UPDATE CUSFAC SET GETDATE = :D WHERE CUSFACID = :C"),
-                      {{"D", v_.date}, {"C", v_.cusfacId}});
-        recalcBalances(v_.cusfacId);
-        if (stored_.cusfacId != 0 && stored_.cusfacId != v_.cusfacId)
-            recalcBalances(stored_.cusfacId);
-    });
+                          QStringLiteral("INSERT INTO %1 (%2, %3, CUSFACID, %4, %5, %6, %7) VALUES "
+                                         "(:NO, :D, :C, :I, :O, :DA, :RA)")
+                              .arg(kind_.header, kind_.noField, kind_.dateField, kind_.inTotal,
+                                   kind_.outTotal, kind_.docAllocTotal, kind_.retAllocTotal),
+                          header);
+            else
+                ExecBound(db,
+                          QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :NO")
+                              .arg(kind_.header, set, kind_.noField),
+                          header);
+            writeLines(no);
+            // Deposits and advances no longer taken get their amount back; those taken now are used
+            // up. A deposit is marked only here, once its line is stored.
+            markTaken(stored_, false);
+            markTaken(v_, true);
+            recountSettled(named(stored_.docs, v_.docs), named(stored_.returns, v_.returns));
+            // The customer's last settlement date follows the vouchers that settle slips.
+            if (kind_.receivable && docsAllocated_)
+                ExecBound(db, QStringLiteral("UPDATE CUSFAC SET GETDATE = :D WHERE CUSFACID = :C"),
+                          {{"D", v_.date}, {"C", v_.cusfacId}});
+            recalcBalances(v_.cusfacId);
+            if (stored_.cusfacId != 0 && stored_.cusfacId != v_.cusfacId)
+                recalcBalances(stored_.cusfacId);
+        });
 }
 
 void TSettleRules::Delete() {
@@ -845,7 +851,7 @@ void TSettleRules::Delete() {
     if (!v_.voucherNo.trimmed().isEmpty()) VoucherAbort(ctx_, QStringLiteral("沖帳單"), 1);
     TDatabase& db = *ctx_.database;
     const TVoucher gone = readStored(storedNo_);
-    WriteTransaction(db, [&] {
+    WriteHeldDocument(ctx_, [&] {
         for (const QString& table : {kind_.inTable, kind_.outTable, kind_.docAllocTable,
                                      kind_.retAllocTable, kind_.listedTable, kind_.header})
             ExecBound(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(table, kind_.noField),

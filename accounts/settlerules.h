@@ -20,6 +20,7 @@
 
 #include "accounts/settlekind.h"
 #include "core/corecontext.h"
+#include "documents/headerlinesdocument.h"
 
 // One receipt, payment or refund line.
 struct TMoneyLine {
@@ -164,7 +165,9 @@ class TSettleRules {
     double round0(double x) const { return kind_.receivable ? RoundHalfEven(x) : x; }
     double openAmount(double total, double settled) const;
     double lineTotal(const std::vector<TAllocLine>& lines) const;
+    // The voucher saved whole through the document engine, in one write.
     void write();
+    DocumentTables tables() const;
     void markTaken(const TVoucher& v, bool used);
     void writeLines(const QString& no);
     void recountSettled(const QStringList& docs, const QStringList& returns);

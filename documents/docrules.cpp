@@ -24,8 +24,6 @@
 
 namespace {
 
-const QString kTransactionRefusal =
-    QStringLiteral("其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作");
 const QString kReturnedLine = QStringLiteral("錯誤!此筆資料已退貨過，不允許修改！！!");
 
 bool IsEditState(const TDataSet& ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
@@ -66,25 +64,6 @@ void AllocateReturnedQty(TDatabase& db, const TReturnLink& link, const QString& 
                   QStringLiteral("UPDATE %1 SET QTYT3 = :Q WHERE SQNO = :S").arg(link.linesTable),
                   {{"Q", static_cast<int>(std::nearbyint(take))}, {"S", l.sqno}});
     }
-}
-
-TDocRights ReadDocRights(TDatabase& db, const QString& userId, const QString& compId,
-                         const QString& caption) {
-    auto q = OpenBound(db,
-                       QStringLiteral("SELECT POWERA FROM POWERA WHERE USERID = :U AND COMPID = :C "
-                                      "AND FORMID = :F"),
-                       {{"U", userId}, {"C", compId}, {"F", caption}});
-    QStringList rows;
-    for (q->First(); !q->Eof(); q->Next()) rows << q->Fields()[0]->AsString();
-    for (const QString& r : rows)
-        if (r.trimmed().isEmpty()) return TDocRights{};
-    TDocRights r;
-    r.insert = rows.contains(QStringLiteral("新增"));
-    r.remove = rows.contains(QStringLiteral("刪除"));
-    r.edit = rows.contains(QStringLiteral("修改"));
-    r.finish = rows.contains(QStringLiteral("完成及還原"));
-    r.lines = rows.contains(QStringLiteral("增修細項"));
-    return r;
 }
 
 QString NextSubNo(const QString& highest) {
@@ -149,45 +128,13 @@ void TDocRules::followAskedByReply() {
 }
 
 TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
-    : ctx_(ctx),
-      names_(std::move(names)),
-      session_(*ctx.database, names_.linesTable, names_.noField) {
-    const QString dbName = ctx_.database->DatabaseName();
-    Table1.SetDatabaseName(dbName);
-    Table1.SetTableName(names_.headerTable);
-    Table1.SetIndexFieldNames(names_.dateField);
+    : HeaderLinesDocument(ctx, TablesOf(names)), names_(std::move(names)) {
     Table1.AddCalcField(QStringLiteral("TOTALM"), ftFloat);
-    Table2.SetDatabaseName(dbName);
-    Table2.SetTableName(names_.linesTable);
-    Table2.SetIndexFieldNames(names_.noField);
-    Table2.SetMasterSource(&DataSource1);
-    Table2.SetMasterFields(names_.noField);
     Table2.AddCalcField(QStringLiteral("TPRICE"), ftFloat);
 
-    Table1.BeforeInsert = [this](TDataSet*) { Table1BeforeInsert(); };
-    Table1.OnNewRecord = [this](TDataSet*) { Table1NewRecord(); };
-    Table1.BeforeEdit = [this](TDataSet*) { Table1BeforeEdit(); };
-    Table1.BeforePost = [this](TDataSet*) { Table1BeforePost(); };
-    Table1.AfterPost = [this](TDataSet*) { Table1AfterPost(); };
-    Table1.BeforeCancel = [this](TDataSet*) { Table1BeforeCancel(); };
-    Table1.AfterCancel = [this](TDataSet*) { Table1AfterCancel(); };
-    Table1.BeforeDelete = [this](TDataSet*) { Table1BeforeDelete(); };
-    Table1.AfterDelete = [this](TDataSet*) { Table1AfterDelete(); };
+    Table1.BeforeInsert = [this](TDataSet*) { setReadOnlyMode(false); };
     Table1.OnCalcFields = [this](TDataSet*) { Table1CalcFields(); };
     Table1.AfterScroll = [this](TDataSet*) { CurFinish = finishFlag(); };
-    // A rejected write is rolled back whole; the header stays as typed, open for save or cancel.
-    Table1.OnPostError = [this](TDataSet*, EDatabaseError& e, TDataAction& action) {
-        action = daFail;
-        failedWrite(e);
-    };
-    Table1.OnDeleteError = [this](TDataSet*, EDatabaseError& e, TDataAction& action) {
-        action = daFail;
-        failedWrite(e);
-    };
-    Table1.OnRowWritten = [this](TDataSet*) {
-        if (writing_ == Writing::Save) headerWritten();
-        if (writing_ == Writing::Delete) headerDeleted();
-    };
 
     Table2.OnNewRecord = [this](TDataSet*) { Table2NewRecord(); };
     Table2.BeforeInsert = [this](TDataSet*) { Table2BeforeEdit(true); };
@@ -200,25 +147,7 @@ TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
     Table2.OnCalcFields = [this](TDataSet*) { Table2CalcFields(); };
 }
 
-TDocRules::~TDocRules() {
-    // A form closed by force (program end) drops its open document.
-    Table2.BeforeCancel = nullptr;
-    Table2.AfterCancel = nullptr;
-    Table1.BeforeCancel = nullptr;
-    Table1.AfterCancel = nullptr;
-    if (IsEditState(Table2)) Table2.Cancel();
-    if (IsEditState(Table1)) Table1.Cancel();
-    session_.End();
-}
-
-void TDocRules::Open(const QString& userId, const QString& compId) {
-    rights = ReadDocRights(*ctx_.database, userId, compId, names_.rightsCaption);
-    Table2.SetReadOnly(!rights.lines);
-    Table1.Open();
-    Table2.Open();
-    // The date is typed through the Minguo mask and checked as it is set.
-    UseRocDateEntry(Table1.FieldByName(names_.dateField));
-    Table1.Last();
+void TDocRules::Opened() {
     CurFinish = finishFlag();
     SavedTotal = 0;
     SavedPartnerNo.clear();
@@ -226,9 +155,6 @@ void TDocRules::Open(const QString& userId, const QString& compId) {
     PostIdle = QStringLiteral("Y");
     setReadOnlyMode(true);
 }
-
-bool TDocRules::HeaderEditing() const { return IsEditState(Table1); }
-bool TDocRules::LineEditing() const { return IsEditState(Table2); }
 
 QString TDocRules::headerString(const QString& field) const {
     return Table1.Active() && Table1.FindField(field) ? Table1.FieldValue(field).toString()
@@ -244,12 +170,14 @@ void TDocRules::setHeaderIfPresent(const QString& field, const QVariant& value) 
 // A kind without a stored finished flag (an order, an inquiry) counts every stored document as
 // finished: it is read-only until restored. While one is typed the flag lives here.
 QString TDocRules::finishFlag() const {
+    if (!names_.finishes) return QStringLiteral("N");
     if (Table1.FindField(QStringLiteral("FINISH"))) return headerString(QStringLiteral("FINISH"));
     if (HeaderEditing()) return typedFinish_;
     return Table1.Active() && !const_cast<TTable&>(Table1).IsEmpty() ? QStringLiteral("Y")
                                                                      : QString();
 }
 void TDocRules::setFinishFlag(const QString& flag) {
+    if (!names_.finishes) return;
     if (Table1.FindField(QStringLiteral("FINISH")))
         Table1.SetFieldValue(QStringLiteral("FINISH"), flag);
     else
@@ -267,58 +195,30 @@ void TDocRules::setReadOnlyMode(bool readOnly) {
     if (view.setReadOnlyMode) view.setReadOnlyMode(readOnly);
 }
 
-void TDocRules::beginSession(const QString& storedNo) {
-    if (!session_.Begin(storedNo)) {
-        ctx_.tell(kTransactionRefusal);
-        setReadOnlyMode(true);
-        Abort();
-    }
-    linesSavedThisEdit_.clear();
-    ShowLinesFrom(Table2, session_.LinesTable());
-}
-
-void TDocRules::endSession() {
-    session_.End();
-    ShowLinesFrom(Table2, QString());
-    SessionEnded();
-}
-
 void TDocRules::reopenLines() {
     Table2.Close();
     Table2.Open();
 }
 
-TDocSnapshot TDocRules::snapshot(const QString& no) const {
-    return ReadSnapshot(*ctx_.database, names_.headerTable, names_.linesTable, names_.noField, no);
-}
-
 // --- header
 
-void TDocRules::Table1BeforeInsert() { setReadOnlyMode(false); }
-
-void TDocRules::Table1NewRecord() {
-    beginSession(QString());
+void TDocRules::NewHeader() {
+    linesSavedThisEdit_.clear();
     storedFinished_ = false;
     storedPartner_ = QVariant();
-    try {
-        Table1.SetFieldValue(names_.dateField, NormRocDate(DateStrToRoc(ctx_.today())));
-        setFinishFlag(QStringLiteral("N"));
-        QString result;
-        GetDocNo(ctx_, names_.headerTable, names_.noField, result);
-        DocNoKind = result.left(1);
-        Table1.SetFieldValue(names_.noField, result.mid(1, 9));
-        setHeaderIfPresent(QStringLiteral("TMONEY"), 0);
-        setHeaderIfPresent(QStringLiteral("OKMONEY"), 0);
-        NewHeaderDefaults();
-    } catch (...) {
-        endSession();
-        setReadOnlyMode(true);
-        throw;
-    }
+    setFinishFlag(QStringLiteral("N"));
+    setHeaderIfPresent(QStringLiteral("TMONEY"), 0);
+    setHeaderIfPresent(QStringLiteral("OKMONEY"), 0);
+    NewHeaderDefaults();
     CurFinish = QStringLiteral("N");
 }
 
-void TDocRules::Table1BeforeEdit() {
+void TDocRules::NewHeaderRefused() {
+    setReadOnlyMode(true);
+    SessionEnded();
+}
+
+void TDocRules::EditChecks() {
     if (CurFinish == QStringLiteral("Y")) {
         ctx_.tell(names_.texts.finishedEditRefusal);
         Abort();
@@ -326,11 +226,14 @@ void TDocRules::Table1BeforeEdit() {
     storedFinished_ = finishFlag() == QStringLiteral("Y");
     typedFinish_ = finishFlag();
     storedPartner_ = Table1.FieldValue(QStringLiteral("CUSFACID"));
-    beginSession(docNo());
+}
+
+void TDocRules::EditStarted() {
+    linesSavedThisEdit_.clear();
     setReadOnlyMode(false);
 }
 
-void TDocRules::Table1BeforePost() {
+void TDocRules::SaveChecks() {
     finishBefore_.clear();  // known once the save reaches its finish
     try {
         // A line still being entered belongs to the document: saved first (an untouched new line
@@ -349,7 +252,7 @@ void TDocRules::Table1BeforePost() {
         CreditCheck();
         PostIdle = QStringLiteral("N");
         finishBefore_ = finishFlag();
-        if (finishBefore_ != QStringLiteral("Y")) finish();
+        if (names_.finishes && finishBefore_ != QStringLiteral("Y")) finish();
         LinesChecksAtSave();
     } catch (const EAbort&) {
         // An abandoned save keeps returned lines locked; a finish it made is taken back.
@@ -359,22 +262,11 @@ void TDocRules::Table1BeforePost() {
             PostIdle = QStringLiteral("Y");
         throw;
     }
-    // Every question is answered: the write starts here and ends with the commit once the header
-    // row is written (headerWritten), all in one short transaction.
-    try {
-        WriteTransactionBegin(*ctx_.database);
-        writing_ = Writing::Save;
-        if (Table1.State() == dsInsert) settleDocNo();
-        settleVoucherGuards();
-        if (storedFinished_) RevertPostings(ctx_, Postings(snapshot(session_.StoredNo())));
-        session_.WriteLines(docNo());
-    } catch (const EAbort&) {
-        backToTyped();
-        throw;
-    } catch (const EDatabaseError& e) {
-        failedWrite(e);
-        throw;
-    }
+}
+
+void TDocRules::SettleWrite() {
+    if (Table1.State() == dsInsert) settleDocNo();
+    settleVoucherGuards();
 }
 
 // A number another workstation saved since it was drawn is drawn again; a typed number (kind
@@ -385,18 +277,14 @@ void TDocRules::settleDocNo() {
         ctx_.database->Rollback();
         RefuseTakenDocNo(ctx_);
     }
-    QString result;
-    GetDocNo(ctx_, names_.headerTable, names_.noField, result);
+    const QString result = DrawDocNo();
     if (result.size() >= 2) Table1.SetFieldValue(names_.noField, result.mid(1, 9));
 }
 
-void TDocRules::headerWritten() {
-    writing_ = Writing::None;
-    const TDocSnapshot saved = snapshot(docNo());
-    if (finishFlag() == QStringLiteral("Y")) ApplyPostings(ctx_, Postings(saved));
+void TDocRules::SaveWritten(const TDocSnapshot& saved) {
     for (const QVariantMap& line : saved.lines) {
         const QString cf = line.value(QStringLiteral("CFGOODSNO")).toString();
-        if (!cf.trimmed().isEmpty())
+        if (names_.remembersPartnerCodes && !cf.trimmed().isEmpty())
             SaveCfGoodsNo(ctx_, saved.header.value(QStringLiteral("CUSFACID")).toInt(),
                           line.value(QStringLiteral("GOODSID")).toInt(), cf);
         // The price memory follows the lines saved in this edit, as each line save wrote it:
@@ -406,13 +294,11 @@ void TDocRules::headerWritten() {
     }
     RecalcReturnedQty();
     AfterSaveRecalc();
-    ctx_.database->Commit();
 }
 
 // Nothing of a stopped save is stored: the header is as typed before the save finished it, open
 // for another save or a cancel.
 void TDocRules::backToTyped() {
-    writing_ = Writing::None;
     PostIdle = QStringLiteral("Y");
     if (ctx_.database->InTransaction()) ctx_.database->Rollback();
     if (!HeaderEditing() || finishBefore_.isEmpty()) return;
@@ -421,9 +307,7 @@ void TDocRules::backToTyped() {
     setReadOnlyMode(false);
 }
 
-void TDocRules::failedWrite(const EDatabaseError& error) {
-    writing_ = Writing::None;
-    if (ctx_.database->InTransaction()) ctx_.database->Rollback();
+void TDocRules::WriteFailed(const EDatabaseError& error) {
     if (inFailedWrite_) return;
     const QScopedValueRollback<bool> guard(inFailedWrite_, true);
     if (error.Code() == dbeLocked)
@@ -436,27 +320,21 @@ void TDocRules::failedWrite(const EDatabaseError& error) {
     Table2.Refresh();
 }
 
-void TDocRules::Table1AfterPost() {
-    endSession();
+void TDocRules::Saved() {
     setReadOnlyMode(true);
     CurFinish = finishFlag();
     PostIdle = QStringLiteral("Y");
+    SessionEnded();
 }
 
-void TDocRules::Table1BeforeCancel() {
-    if (IsEditState(Table2)) Table2.Cancel();
-}
-
-// Nothing of a typed document was written: the session's copy goes, the stored one stays.
-void TDocRules::Table1AfterCancel() {
-    endSession();
-    Table1.Refresh();
+void TDocRules::Cancelled() {
     CurFinish = finishFlag();
     PostIdle = QStringLiteral("Y");
     setReadOnlyMode(true);
+    SessionEnded();
 }
 
-void TDocRules::Table1BeforeDelete() {
+void TDocRules::DeleteChecks() {
     if (!headerString(QStringLiteral("VOUCHERNO")).trimmed().isEmpty()) {
         ctx_.tell(QStringLiteral("會計己經產生傳票編號,不得再刪除!!!!"));
         Abort();
@@ -480,37 +358,16 @@ void TDocRules::Table1BeforeDelete() {
     savedKind_ = headerString(SourceKindField());
     savedSourceNo_ = headerString(SourceNoField());
     savedPartner_ = Table1.FieldValue(QStringLiteral("CUSFACID"));
-    if (IsEditState(Table2)) Table2.Cancel();
-    // One write: a finished document's postings are reverted with its lines and header.
-    try {
-        WriteTransactionBegin(*ctx_.database);
-        writing_ = Writing::Delete;
-        const TDocSnapshot stored = snapshot(deletedNo);
-        if (stored.header.value(QStringLiteral("FINISH")).toString() == QStringLiteral("Y"))
-            RevertPostings(ctx_, Postings(stored));
-        ExecBound(
-            *ctx_.database,
-            QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(names_.linesTable, names_.noField),
-            {{"NO", deletedNo}});
-    } catch (const EDatabaseError& e) {
-        failedWrite(e);
-        throw;
-    }
 }
 
-void TDocRules::headerDeleted() {
-    writing_ = Writing::None;
+void TDocRules::DeleteWritten(const TDocSnapshot& /*deleted*/) {
     AfterDeleteRecalc(savedKind_, savedSourceNo_, savedPartner_);
-    ctx_.database->Commit();
 }
 
-void TDocRules::Table1AfterDelete() {
-    if (session_.IsOpen())
-        endSession();
-    else
-        reopenLines();
+void TDocRules::Deleted() {
     setReadOnlyMode(true);
     CurFinish = finishFlag();
+    SessionEnded();
 }
 
 void TDocRules::Table1CalcFields() { Table1.SetFieldValue(QStringLiteral("TOTALM"), TotalM()); }
@@ -521,18 +378,6 @@ void TDocRules::checkTypedDocNo() {
     CheckTypedDocNo(ctx_, Table1, names_.noField, [&](const QString& no) {
         return (inserting || no != session_.StoredNo()) && DocNoTaken(no);
     });
-}
-
-bool DocNoInTable(TDatabase& db, const QString& table, const QString& noField, const QString& no) {
-    return !OpenBound(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :NO").arg(noField, table),
-                      {{"NO", no}})
-                ->IsEmpty();
-}
-
-void ShowLinesFrom(TTable& lines, const QString& storage) {
-    lines.Close();
-    lines.SetStorageTable(storage);
-    lines.Open();
 }
 
 void NormalizeHeaderDate(const CoreContext& ctx, TTable& header, const QString& field) {
@@ -549,10 +394,6 @@ void NormalizeHeaderDate(const CoreContext& ctx, TTable& header, const QString& 
         Abort();
     }
     header.SetFieldValue(field, norm);
-}
-
-bool TDocRules::DocNoTaken(const QString& no) const {
-    return DocNoInTable(*ctx_.database, names_.headerTable, names_.noField, no);
 }
 
 double TDocRules::MoneyA(double linesSum) const { return RoundDec(4, linesSum); }
@@ -872,6 +713,7 @@ bool TDocRules::fillSaleGoodsLine(int goodsId, std::array<float, 4>& suggestions
 }
 
 void TDocRules::bbtnFinishClick() {
+    if (!names_.finishes) return;
     if (names_.finishChecksPayWay) CheckPayWay();
     if (finishFlag() == QStringLiteral("Y"))
         restore();

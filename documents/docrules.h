@@ -1,16 +1,13 @@
-// The rules every document kind shares, kept apart from the widgets: a header table and a lines
-// table that follows it, the rights of the user, the document session (the header in its row
-// buffer, the lines in the session's work copy), numbering, line numbering, unit conversion,
-// totals, finishing and restoring through the kind's postings, the voucher and settlement guards,
+// The rules the trading kinds share on the header/lines skeleton (HeaderLinesDocument), kept
+// apart from the widgets: numbering, line numbering, unit conversion, totals, the partner and its
+// terms, finishing and restoring through the kind's postings, the voucher and settlement guards,
 // and the close guard. A kind derives, fills its names and texts, and lists its postings.
 //
-// States: browsing -> adding / editing (a session is open; nothing is written) -> browsing by
-// save, delete (each one short write transaction: lines, header, the postings of the stored
-// document reverted, those of the saved one applied, partner totals, backlogs and the price memory
-// recomputed, all or nothing) or cancel (nothing to undo). A finished header (FINISH "Y") is
-// edited only through restore, which opens the session with FINISH "N" in the buffer; the
-// stored document stays finished until the save reverts and reapplies its postings, and a cancel
-// leaves it as it was.
+// States are the skeleton's. A finished header (FINISH "Y") is edited only through restore, which
+// opens the session with FINISH "N" in the buffer; the stored document stays finished until the
+// save reverts and reapplies its postings, and a cancel leaves it as it was. A kind that stores no
+// finished flag (an inquiry, a purchase order) counts every stored document as finished; one that
+// does not finish at all (names.finishes false: the sales order) is edited at once.
 #pragma once
 
 #include <QSet>
@@ -24,6 +21,7 @@
 #include "core/boundstatement.h"
 #include "core/corecontext.h"
 #include "documents/docsession.h"
+#include "documents/headerlinesdocument.h"
 #include "documents/postings.h"
 #include "platform/db/datasource.h"
 #include "platform/db/table.h"
@@ -60,6 +58,11 @@ struct TDocNames {
     bool failedWriteShowsError = false;  // the engine's text in a box before failedWriteText
     bool lineGoodsHonoursStop = true;    // stopped goods refused on a line save (SYSTEMS.STOPP "N")
     bool finishChecksPayWay = true;      // finish and restore want a payment term first
+    // False for a kind without finishing (the sales order): a stored document is edited at once,
+    // its save asks no finish question and moves nothing.
+    bool finishes = true;
+    // The partner's own goods codes typed on the lines are remembered at save.
+    bool remembersPartnerCodes = true;
     bool roundsLineValues = true;        // a line's quantities and prices kept to six decimals
     // The first letter every partner number of this document has (empty: any).
     QString partnerLetter;
@@ -75,20 +78,6 @@ struct TDocNames {
     QString returnNoField;
     TDocTexts texts;
 };
-
-// The buttons a user's permission rows leave.
-struct TDocRights {
-    bool insert = true;
-    bool remove = true;
-    bool edit = true;
-    bool finish = true;
-    bool lines = true;
-};
-
-// The permission rows of one user and company for one menu caption. A row whose right is empty
-// or only blanks grants the whole function.
-TDocRights ReadDocRights(TDatabase& db, const QString& userId, const QString& compId,
-                         const QString& caption);
 
 // The line number after `highest` ("" gives "0"): "0" .. "9", then ":" and on in character order.
 QString NextSubNo(const QString& highest);
@@ -119,27 +108,14 @@ void AllocateReturnedQty(TDatabase& db, const TReturnLink& link, const QString& 
 // SYSTEMS.STOPP "N": stopped goods cannot be entered.
 bool StoppedGoodsRefused(TDatabase& db);
 
-// A header of `table` already holds this number in `noField`.
-bool DocNoInTable(TDatabase& db, const QString& table, const QString& noField, const QString& no);
-// The lines grid reads `storage` (a session's work copy), or its own stored table when empty.
-void ShowLinesFrom(TTable& lines, const QString& storage);
-
 // At save, the header's date in the long ROC form; an invalid one (year 000 too) is refused
 // ("...是無效的民國日期"), an empty one too ("日期碼數不夠..."); a header without the field is left
 // alone.
 void NormalizeHeaderDate(const CoreContext& ctx, TTable& header, const QString& field);
 
-class TDocRules {
+class TDocRules : public HeaderLinesDocument {
   public:
     TDocRules(const CoreContext& ctx, TDocNames names);
-    virtual ~TDocRules();
-    TDocRules(const TDocRules&) = delete;
-    TDocRules& operator=(const TDocRules&) = delete;
-
-    TTable Table1;  // header
-    TTable Table2;  // lines of the current header
-    TDataSource DataSource1{&Table1};
-    TDataSource DataSource2{&Table2};
 
     // What the form does on the rules' behalf; unset in tests without a window.
     struct View {
@@ -157,23 +133,11 @@ class TDocRules {
     double SavedTotal = 0;
     QString SavedPartnerNo;
     QString SavedDocNo;
-    QString DocNoKind;
     std::array<float, 3> PriceSlots{};
-    TDocRights rights;
 
-    // Reads the rights, opens both tables (lines read-only without "增修細項") and moves to the
-    // last document.
-    void Open(const QString& userId, const QString& compId);
-
-    bool HeaderEditing() const;
-    bool LineEditing() const;
-    // The lines of the document on screen: the session's work copy while one is typed.
-    QString LinesTable() const { return session_.LinesTable(); }
     // The document's total with tax, less its discount.
     virtual double TotalM() const;
     void RecalcMoneyA();
-    // A header already holds this number (a typed number is checked as it is left and saved).
-    bool DocNoTaken(const QString& no) const;
     void CheckPayWay();
     // "還原": finishes an unfinished header, restores a finished one after "確定還原？".
     void bbtnFinishClick();
@@ -205,22 +169,15 @@ class TDocRules {
     // inserted line the reply's quantity and price follow the asked ones. From the constructor.
     void followAskedByReply();
 
-    const CoreContext& ctx_;
     TDocNames names_;
 
-    TDocSession session_;
     QSet<qint64> linesSavedThisEdit_;  // work-copy SQNO of the lines posted since the session began
 
     QString docNo() const;
     QString partnerNo() const;
     void setReadOnlyMode(bool readOnly);
-    // Opens the session of the document on screen (none stored for a new one) or refuses:
-    // another form of this program has one open.
-    void beginSession(const QString& storedNo);
     // A copy-in starts from no lines: the line being typed is dropped, then every line.
     void dropAllLines();
-    // Closes the session; the lines show the stored table again.
-    void endSession();
     void reopenLines();
     // A field the kind's header lacks reads empty (0).
     QString headerString(const QString& field) const;
@@ -249,8 +206,6 @@ class TDocRules {
     bool storedFinished() const { return storedFinished_; }
     // The partner of the stored document of the session (null for a new one).
     QVariant storedPartner() const { return storedPartner_; }
-    // The stored document of this kind under a number.
-    TDocSnapshot snapshot(const QString& no) const;
     // Fills the current line from a goods row as purchase documents do: numbers, names, the
     // partner's own code, the unit name of the line's unit and the three price suggestions
     // (history, wholesale, latest purchase); PRICEU takes the one SYSTEMS.InPiKind names.
@@ -269,6 +224,8 @@ class TDocRules {
                            BoundParams params);
 
     // --- hooks of the members
+    // The cancel of a header the user asked for (a question may abort it).
+    virtual void CancelQuestion() {}
     // MONEYA from the lines' sum.
     virtual double MoneyA(double linesSum) const;
     virtual void NewHeaderDefaults() {}
@@ -279,8 +236,6 @@ class TDocRules {
     virtual void PartnerApplied() {}
     // True while finishing and restoring are to do nothing (a copy driving the form).
     virtual bool FinishSuppressed() const { return false; }
-    // What finishing the stored document moves; reverted exactly by restore and delete.
-    virtual TPostings Postings(const TDocSnapshot& /*doc*/) const { return {}; }
     // The buffer was finished or restored (the kind's own state; the postings follow at save).
     virtual void Finished() {}
     virtual void Restored() {}
@@ -312,11 +267,30 @@ class TDocRules {
     virtual QString SourceNoField() const { return QStringLiteral("BUYNO"); }
 
   private:
+    // The skeleton's states, as the trading kinds take them.
+    void Opened() override;
+    void NewHeader() override;
+    void NewHeaderRefused() override;
+    void EditChecks() override;
+    void EditStarted() override;
+    void SaveChecks() override;
+    void SettleWrite() override;
+    bool StoredFinished() const override { return storedFinished_; }
+    bool SavedFinished() const override { return finishFlag() == QStringLiteral("Y"); }
+    void SaveWritten(const TDocSnapshot& saved) override;
+    void Saved() override;
+    void CancelChecks() override { CancelQuestion(); }
+    void Cancelled() override;
+    void DeleteChecks() override;
+    void DeleteWritten(const TDocSnapshot& deleted) override;
+    void Deleted() override;
+    // A write that failed: the header stays open for save or cancel as typed. A database another
+    // workstation held too long is told as such, nothing else.
+    void WriteFailed(const EDatabaseError& error) override;
+    void WriteAbandoned() override { backToTyped(); }
+
     void finish();
     void restore();
-    // A write that failed: rolled back; the header stays open for save or cancel as typed. A
-    // database another workstation held too long is told as such, nothing else.
-    void failedWrite(const EDatabaseError& error);
     void backToTyped();
     void refuseTypedSourceLine(bool inserting);
     // Inside the save's write: a drawn number another workstation saved meanwhile is drawn again;
@@ -325,20 +299,8 @@ class TDocRules {
     void settleVoucherGuards();
     // The refusal of the voucher and settlement guards for the header as typed; empty: none.
     QString guardRefusal(const QString& voucher, double okMoney) const;
-    // The rest of the save's write, once the header row is written; then the commit.
-    void headerWritten();
-    void headerDeleted();
 
-    // dataset events
-    void Table1BeforeInsert();
-    void Table1NewRecord();
-    void Table1BeforeEdit();
-    void Table1BeforePost();
-    void Table1AfterPost();
-    void Table1BeforeCancel();
-    void Table1AfterCancel();
-    void Table1BeforeDelete();
-    void Table1AfterDelete();
+    // dataset events of the lines
     void Table1CalcFields();
     void Table2NewRecord();
     void Table2BeforeEdit(bool inserting);
@@ -356,5 +318,4 @@ class TDocRules {
     QVariant storedPartner_;
     QString finishBefore_;  // FINISH in the buffer before the save finished it
     QString typedFinish_;   // the finished flag of a typed header of a kind that stores none
-    enum class Writing { None, Save, Delete } writing_ = Writing::None;
 };

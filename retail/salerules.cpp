@@ -11,7 +11,7 @@
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
 #include "core/systemsettings.h"
-#include "documents/docsession.h"
+#include "documents/headerlinesdocument.h"
 #include "documents/postings.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
@@ -525,102 +525,102 @@ bool TSaleRules::Complete() {
 void TSaleRules::write(const TSale& next0) {
     TDatabase& db = *ctx_.database;
     TSale next = next0;
-    WriteTransaction(db, [&] {
-        if (stored_.no.isEmpty() && numberTaken(next.no)) {
-            // Another till saved this number since it was drawn: a drawn one is drawn again, a
-            // typed one is the cashier's to change.
-            if (NumberTyped()) {
-                ctx_.refuse(kNumberTaken);
-                Abort();
+    DocumentTables slips;
+    slips.headerTable = QStringLiteral("RETAILS");
+    slips.noField = QStringLiteral("SALENO");
+    // Another till may have saved the number since it was drawn: a drawn one is drawn again, a
+    // typed one is the cashier's to change.
+    SaveHeldDocument(
+        ctx_, slips, next.no, stored_.no.isEmpty(), NumberTyped(), [&](const QString& no) {
+            next.no = no;
+            // What the stored slip had moved comes back before the slip moves again: the stock
+            // moves by the difference.
+            if (stored_.completed()) RevertPostings(ctx_, salePostings(stored_));
+            const QVariant none;
+            const BoundParams header = {
+                {"NO", next.no},
+                {"OLD", next.oldNo.isEmpty() ? none : QVariant(next.oldNo)},
+                {"D", next.saleDate.isEmpty() ? none : QVariant(next.saleDate)},
+                {"CT", next.member ? QStringLiteral("True") : QStringLiteral("False")},
+                {"U", next.uniform},
+                {"M", next.moneyA},
+                {"DI", next.discount},
+                {"TX", next.tax},
+                {"F", next.tender[0]},
+                {"M1", next.tender[1]},
+                {"M2", next.tender[2]},
+                {"M3", next.tender[3]},
+                {"M4", next.tender[4]},
+                {"M5", next.tender[5]},
+                {"M6", next.tender[6]},
+                {"M7", next.tender[7]},
+                {"M8", next.tender[8]},
+                {"M9", next.change},
+                {"N", next.note.isEmpty() ? none : QVariant(next.note)},
+                {"S", next.storeId},
+                {"SN", next.saleName},
+                {"ST", next.saleTime.isEmpty() ? none : QVariant(next.saleTime)},
+                {"TN", next.saleDate.isEmpty() ? none : QVariant(next.timeNo)},
+                {"SI", next.salesId},
+                {"C", next.counterId},
+                {"R", next.retailId}};
+            if (stored_.no.isEmpty()) {
+                ExecBound(
+                    db,
+                    QStringLiteral(
+                        "INSERT INTO RETAILS (SALENO, OLDSALENO, SALEDATE, CUSTOMTYPE, UNIFORM, "
+                        "MONEYA, DISCOUNT, TAX, FREEMONEY, MONEY1, MONEY2, MONEY3, MONEY4, "
+                        "MONEY5, MONEY6, MONEY7, MONEY8, MONEY9, NOTE, STOREID, SALENAME, "
+                        "SALETIME, TIMENO, SalesID, CounterId, RETAILID) VALUES (:NO, :OLD, :D, "
+                        ":CT, :U, :M, :DI, :TX, :F, :M1, :M2, :M3, :M4, :M5, :M6, :M7, :M8, "
+                        ":M9, :N, :S, :SN, :ST, :TN, :SI, :C, :R)"),
+                    header);
+            } else {
+                ExecBound(db, QStringLiteral("DELETE FROM RETAILSS WHERE SALENO = :NO"),
+                          {{"NO", stored_.no}});
+                ExecBound(
+                    db,
+                    QStringLiteral(
+                        "UPDATE RETAILS SET OLDSALENO = :OLD, SALEDATE = :D, CUSTOMTYPE = :CT, "
+                        "UNIFORM = :U, MONEYA = :M, DISCOUNT = :DI, TAX = :TX, FREEMONEY = :F, "
+                        "MONEY1 = :M1, MONEY2 = :M2, MONEY3 = :M3, MONEY4 = :M4, MONEY5 = :M5, "
+                        "MONEY6 = :M6, MONEY7 = :M7, MONEY8 = :M8, MONEY9 = :M9, NOTE = :N, "
+                        "STOREID = :S, SALENAME = :SN, SALETIME = :ST, TIMENO = :TN, SalesID = "
+                        ":SI, CounterId = :C, RETAILID = :R WHERE SALENO = :NO"),
+                    header);
             }
-            QString result;
-            GetDocNo(ctx_, QStringLiteral("RETAILS"), QStringLiteral("SALENO"), result);
-            if (result.size() >= 2) next.no = result.mid(1, 9);
-        }
-        // What the stored slip had moved comes back before the slip moves again: the stock
-        // moves by the difference.
-        if (stored_.completed()) RevertPostings(ctx_, salePostings(stored_));
-        const QVariant none;
-        const BoundParams header = {
-            {"NO", next.no},
-            {"OLD", next.oldNo.isEmpty() ? none : QVariant(next.oldNo)},
-            {"D", next.saleDate.isEmpty() ? none : QVariant(next.saleDate)},
-            {"CT", next.member ? QStringLiteral("True") : QStringLiteral("False")},
-            {"U", next.uniform},
-            {"M", next.moneyA},
-            {"DI", next.discount},
-            {"TX", next.tax},
-            {"F", next.tender[0]},
-            {"M1", next.tender[1]},
-            {"M2", next.tender[2]},
-            {"M3", next.tender[3]},
-            {"M4", next.tender[4]},
-            {"M5", next.tender[5]},
-            {"M6", next.tender[6]},
-            {"M7", next.tender[7]},
-            {"M8", next.tender[8]},
-            {"M9", next.change},
-            {"N", next.note.isEmpty() ? none : QVariant(next.note)},
-            {"S", next.storeId},
-            {"SN", next.saleName},
-            {"ST", next.saleTime.isEmpty() ? none : QVariant(next.saleTime)},
-            {"TN", next.saleDate.isEmpty() ? none : QVariant(next.timeNo)},
-            {"SI", next.salesId},
-            {"C", next.counterId},
-            {"R", next.retailId}};
-        if (stored_.no.isEmpty()) {
-            ExecBound(db,
-                      QStringLiteral(
-                          "INSERT INTO RETAILS (SALENO, OLDSALENO, SALEDATE, CUSTOMTYPE, UNIFORM, "
-                          "MONEYA, DISCOUNT, TAX, FREEMONEY, MONEY1, MONEY2, MONEY3, MONEY4, "
-                          "MONEY5, MONEY6, MONEY7, MONEY8, MONEY9, NOTE, STOREID, SALENAME, "
-                          "SALETIME, TIMENO, SalesID, CounterId, RETAILID) VALUES (:NO, :OLD, :D, "
-                          ":CT, :U, :M, :DI, :TX, :F, :M1, :M2, :M3, :M4, :M5, :M6, :M7, :M8, "
-                          ":M9, :N, :S, :SN, :ST, :TN, :SI, :C, :R)"),
-                      header);
-        } else {
-            ExecBound(db, QStringLiteral("DELETE FROM RETAILSS WHERE SALENO = :NO"),
-                      {{"NO", stored_.no}});
-            ExecBound(db,
-                      QStringLiteral(
-                          "UPDATE RETAILS SET OLDSALENO = :OLD, SALEDATE = :D, CUSTOMTYPE = :CT, "
-                          "UNIFORM = :U, MONEYA = :M, DISCOUNT = :DI, TAX = :TX, FREEMONEY = :F, "
-                          "MONEY1 = :M1, MONEY2 = :M2, MONEY3 = :M3, MONEY4 = :M4, MONEY5 = :M5, "
-                          "MONEY6 = :M6, MONEY7 = :M7, MONEY8 = :M8, MONEY9 = :M9, NOTE = :N, "
-                          "STOREID = :S, SALENAME = :SN, SALETIME = :ST, TIMENO = :TN, SalesID = "
-                          ":SI, CounterId = :C, RETAILID = :R WHERE SALENO = :NO"),
-                      header);
-        }
-        int sq1 = 0;
-        for (const TSaleLine& l : next.lines)
-            ExecBound(db,
-                      QStringLiteral(
-                          "INSERT INTO RETAILSS (RETAILID, SALENO, GOODSID, GOODSNO, GOODSCOST, "
-                          "PRICE, QTY, MONEYA, PERCENT, NOTE, GOODSTYPE, CounterId, SubNo, SQ1, "
-                          "SQ2) VALUES (:R, :NO, :G, :GN, :GC, :P, :Q, :M, :PC, :N, :T, :C, :SB, "
-                          ":S1, :S2)"),
-                      {{"R", next.retailId},
-                       {"NO", next.no},
-                       {"G", l.goodsId},
-                       {"GN", l.goodsNo},
-                       {"GC", l.goodsCost},
-                       {"P", l.price},
-                       {"Q", l.qty},
-                       {"M", l.moneyA},
-                       {"PC", l.percent},
-                       {"N", l.note.isEmpty() ? none : QVariant(l.note)},
-                       {"T", l.goodsType},
-                       {"C", next.counterId},
-                       {"SB", l.subNo},
-                       {"S1", ++sq1},
-                       {"S2", l.sq2}});
-        if (next.completed()) {
-            if (!next.oldNo.isEmpty())
-                ExecBound(db, QStringLiteral("UPDATE RETAILS SET NEWSALENO = :N WHERE SALENO = :O"),
-                          {{"N", next.no}, {"O", next.oldNo}});
-            ApplyPostings(ctx_, salePostings(next));
-        }
-    });
+            int sq1 = 0;
+            for (const TSaleLine& l : next.lines)
+                ExecBound(
+                    db,
+                    QStringLiteral(
+                        "INSERT INTO RETAILSS (RETAILID, SALENO, GOODSID, GOODSNO, GOODSCOST, "
+                        "PRICE, QTY, MONEYA, PERCENT, NOTE, GOODSTYPE, CounterId, SubNo, SQ1, "
+                        "SQ2) VALUES (:R, :NO, :G, :GN, :GC, :P, :Q, :M, :PC, :N, :T, :C, :SB, "
+                        ":S1, :S2)"),
+                    {{"R", next.retailId},
+                     {"NO", next.no},
+                     {"G", l.goodsId},
+                     {"GN", l.goodsNo},
+                     {"GC", l.goodsCost},
+                     {"P", l.price},
+                     {"Q", l.qty},
+                     {"M", l.moneyA},
+                     {"PC", l.percent},
+                     {"N", l.note.isEmpty() ? none : QVariant(l.note)},
+                     {"T", l.goodsType},
+                     {"C", next.counterId},
+                     {"SB", l.subNo},
+                     {"S1", ++sq1},
+                     {"S2", l.sq2}});
+            if (next.completed()) {
+                if (!next.oldNo.isEmpty())
+                    ExecBound(db,
+                              QStringLiteral("UPDATE RETAILS SET NEWSALENO = :N WHERE SALENO = :O"),
+                              {{"N", next.no}, {"O", next.oldNo}});
+                ApplyPostings(ctx_, salePostings(next));
+            }
+        });
     s_.no = next.no;
 }
 
@@ -636,7 +636,7 @@ bool TSaleRules::Delete() {
     if (Editing() || stored_.no.isEmpty()) return false;
     TDatabase& db = *ctx_.database;
     try {
-        WriteTransaction(db, [&] {
+        WriteHeldDocument(ctx_, [&] {
             if (!stored_.oldNo.isEmpty())
                 ExecBound(db,
                           QStringLiteral("UPDATE RETAILS SET NEWSALENO = NULL WHERE SALENO = :O "

@@ -3,7 +3,7 @@
 
 #include "core/boundstatement.h"
 #include "core/rocdate.h"
-#include "documents/docsession.h"
+#include "documents/headerlinesdocument.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -154,7 +154,7 @@ bool TShiftRules::SignIn() {
         return false;
     }
     TDatabase& db = *ctx_.database;
-    WriteTransaction(db, [&] {
+    WriteHeldDocument(ctx_, [&] {
         const QVariant none;
         ExecBound(
             db,

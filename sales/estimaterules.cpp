@@ -9,7 +9,7 @@
 #include "core/rocdate.h"
 #include "core/stockupdates.h"
 #include "documents/docrules.h"
-#include "documents/docsession.h"
+#include "documents/headerlinesdocument.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -223,21 +223,6 @@ QString TEstimateSheet::ShortStockMessage() const {
     return message;
 }
 
-QString TEstimateSheet::quotationNumber() {
-    TDatabase& db = *ctx_.database;
-    const bool taken =
-        !OpenBound(db, QStringLiteral("SELECT 1 FROM QUOTE WHERE QUOTENO = :N"), {{"N", Number}})
-             ->IsEmpty();
-    if (!taken) return Number;
-    if (NumberKind == QStringLiteral("4")) {
-        ctx_.tell(QStringLiteral("單號重覆!!此單號已經被使用了!!"));
-        Abort();
-    }
-    QString result;
-    GetDocNo(ctx_, QStringLiteral("QUOTE"), QStringLiteral("QUOTENO"), result);
-    return result.mid(1, 9);
-}
-
 QString TEstimateSheet::ToQuotation() {
     if (Rows.empty()) {
         ctx_.tell(kNoGoods);
@@ -248,45 +233,46 @@ QString TEstimateSheet::ToQuotation() {
         return QString();
     }
     TDatabase& db = *ctx_.database;
-    QString no;
-    WriteTransaction(db, [&] {
-        // Checked inside the write: a number another workstation saved meanwhile is drawn again.
-        no = quotationNumber();
-        ExecBound(db,
-                  QStringLiteral("INSERT INTO QUOTE (QUOTENO, QUOTEDATE, CUSFACID, CUSFACNO, "
-                                 "VALIDDATE, NOTE) VALUES (:N, :D, :C, :CN, :V, :NOTE)"),
-                  {{"N", no},
-                   {"D", Date},
-                   {"C", CustomerId},
-                   {"CN", CustomerNo},
-                   {"V", ValidDate},
-                   {"NOTE", Remark.trimmed().isEmpty() ? QVariant() : QVariant(Remark)}});
-        QString subNo;
-        for (int i = 0; i < static_cast<int>(Rows.size()); ++i) {
-            const TEstimateRow& r = Rows[static_cast<size_t>(i)];
-            subNo = NextSubNo(subNo);
-            const double price = ToNumber(PriceText(i));
+    DocumentTables quote;
+    quote.headerTable = QStringLiteral("QUOTE");
+    quote.noField = QStringLiteral("QUOTENO");
+    // Checked inside the write: a number another workstation saved meanwhile is drawn again.
+    return SaveHeldDocument(
+        ctx_, quote, Number, true, NumberKind == QStringLiteral("4"), [&](const QString& no) {
             ExecBound(db,
-                      QStringLiteral(
-                          "INSERT INTO QUOTES (QUOTENO, GOODSID, GOODSNO, GOODSNAME, FORMATA, "
-                          "GOODSCOST, UNIT, PRICE, SUBNO, QTY, QTYT2, CFGOODSNO, UNITID, QTYU, "
-                          "TMP_QTYU, PRICEU, TMP_PRICEU, SGID) SELECT :N, GOODSID, GOODSNO, "
-                          "GOODSNAME, FORMATA, GOODSCOST, UNIT3, :P, :S, :Q, :Q2, :CF, 3, :Q3, "
-                          ":Q4, :P2, :P3, 0 FROM GOODS WHERE GOODSID = :G"),
+                      QStringLiteral("INSERT INTO QUOTE (QUOTENO, QUOTEDATE, CUSFACID, CUSFACNO, "
+                                     "VALIDDATE, NOTE) VALUES (:N, :D, :C, :CN, :V, :NOTE)"),
                       {{"N", no},
-                       {"P", price},
-                       {"S", subNo},
-                       {"Q", r.qty},
-                       {"Q2", r.qty},
-                       {"CF", GetCfGoodsNo(ctx_, CustomerId.toInt(), r.goodsId.toInt())},
-                       {"Q3", r.qty},
-                       {"Q4", r.qty},
-                       {"P2", price},
-                       {"P3", price},
-                       {"G", r.goodsId}});
-        }
-    });
-    return no;
+                       {"D", Date},
+                       {"C", CustomerId},
+                       {"CN", CustomerNo},
+                       {"V", ValidDate},
+                       {"NOTE", Remark.trimmed().isEmpty() ? QVariant() : QVariant(Remark)}});
+            QString subNo;
+            for (int i = 0; i < static_cast<int>(Rows.size()); ++i) {
+                const TEstimateRow& r = Rows[static_cast<size_t>(i)];
+                subNo = NextSubNo(subNo);
+                const double price = ToNumber(PriceText(i));
+                ExecBound(db,
+                          QStringLiteral(
+                              "INSERT INTO QUOTES (QUOTENO, GOODSID, GOODSNO, GOODSNAME, FORMATA, "
+                              "GOODSCOST, UNIT, PRICE, SUBNO, QTY, QTYT2, CFGOODSNO, UNITID, QTYU, "
+                              "TMP_QTYU, PRICEU, TMP_PRICEU, SGID) SELECT :N, GOODSID, GOODSNO, "
+                              "GOODSNAME, FORMATA, GOODSCOST, UNIT3, :P, :S, :Q, :Q2, :CF, 3, :Q3, "
+                              ":Q4, :P2, :P3, 0 FROM GOODS WHERE GOODSID = :G"),
+                          {{"N", no},
+                           {"P", price},
+                           {"S", subNo},
+                           {"Q", r.qty},
+                           {"Q2", r.qty},
+                           {"CF", GetCfGoodsNo(ctx_, CustomerId.toInt(), r.goodsId.toInt())},
+                           {"Q3", r.qty},
+                           {"Q4", r.qty},
+                           {"P2", price},
+                           {"P3", price},
+                           {"G", r.goodsId}});
+            }
+        });
 }
 
 bool TEstimateSheet::ToSalesSlip(TOutdataRules& slip) {

@@ -67,6 +67,5 @@ class TEstimateSheet {
     bool ToSalesSlip(TOutdataRules& slip);
 
   private:
-    QString quotationNumber();
     const CoreContext& ctx_;
 };

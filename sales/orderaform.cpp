@@ -86,7 +86,8 @@ TORDERAFORM::TORDERAFORM(QWidget* parent)
     DBEditW17->OnExit = [this] {
         if (Rules().HeaderEditing()) DBEditW1->setFocus();
     };
-    // A typed number is checked as it is left, against saved orders and those being typed.
+    // A typed number is checked as it is left, against saved orders (and lines an earlier
+    // program left under a number).
     DBEditW18->OnExit = [this] {
         if (Table1().State() != dsInsert || Rules().DocNoKind != QStringLiteral("4")) return;
         Table1().UpdateRecord();

@@ -1,8 +1,9 @@
-// The sales order's rules (訂購單): a header in ORDERA and its lines in ORDERS, each post written
-// at once. Unlike the other document kinds it holds no document session: a line is stored when it
-// is posted, the header when it is saved, so an order can be typed while another document form
-// has its own open. Its one piece of bookkeeping is the open quantity QTYWAIT of a line, set here
-// at the line's save and afterwards moved only by finishing and restoring sales slips.
+// The sales order's rules (訂購單): a header in ORDERA and its lines in ORDERS, a kind of the
+// document engine without finishing. A stored order is edited at once; while it is typed its
+// lines live in the session's work copy and nothing is written, and the save stores header and
+// lines in one short write, where the number is taken. Its one piece of bookkeeping is the open
+// quantity QTYWAIT of a line, set at the save and afterwards moved only by finishing and
+// restoring sales slips.
 //
 // Invariant: QTYWAIT = QTY - the QTY of the lines of finished slips of kind "O" that name the
 // line (same order, warehouse, goods and line letter in SN1), the very key the slip's postings
@@ -16,10 +17,6 @@ class TOrderaRules : public TDocRules {
   public:
     explicit TOrderaRules(const CoreContext& ctx);
     ~TOrderaRules() override;
-
-    // Reads the rights and opens both tables (lines read-only without "增修細項") on the last
-    // order.
-    void Open(const QString& userId, const QString& compId);
 
     // --- customer
     // A customer chosen in the picker (editing only): number, names and addresses, and the
@@ -45,50 +42,33 @@ class TOrderaRules : public TDocRules {
     // "未交貨取消": toggles the line's cancel mark ("*" or empty) and saves the line.
     void ToggleCancelMark();
 
-    // The form closes: a new order goes with the lines it had posted; unsaved changes of a saved
-    // one are dropped (its posted lines stay). No question is asked.
+    // The form closes: the order being typed is dropped (nothing of it was written), without a
+    // question.
     void Discard();
 
     // The number typed for a new order (numbering kind "4"), refused with its message when it is
-    // empty, too long or used by another order.
+    // empty, too long or used by another order (its header, or lines an earlier program left).
     void CheckTypedNumber();
 
     // Shipped quantity of an order line: the lines of finished slips of kind "O" naming it.
     static double ShippedQty(TDatabase& db, const QString& orderNo, const QVariant& storeId,
                              const QVariant& goodsId, const QString& subNo);
 
-  private:
-    void headerBeforeInsert();
-    void headerNewRecord();
-    void headerBeforeEdit();
-    void headerBeforePost();
-    void headerAfterPost();
-    void headerBeforeCancel();
-    void headerAfterCancel();
-    void headerBeforeDelete();
-    void headerAfterDelete();
-    void lineNewRecord();
-    void lineBeforeEdit(bool inserting);
-    void lineBeforePost();
-    void lineAfterPost();
-    void lineBeforeDelete();
-    void lineAfterChange();
-    void recalcMoneyA();
-    double linesSum(const QString& no) const;
-    // The number is used by another order: its header, or lines another workstation is typing.
-    bool numberTaken(const QString& no) const;
-    // The next drawn number, beyond those of saved orders and of orders being typed.
-    QString drawNumber();
-    void write(const std::function<void()>& work);
+  protected:
+    double TotalM() const override;
+    bool DocNoTaken(const QString& no) const override;
+    QString DrawDocNo() const override;
+    void CancelQuestion() override;
+    void NewHeaderDefaults() override;
+    void HeaderSaveChecks() override;
+    void HeaderDeleteConfirmed() override;
+    void AfterSaveRecalc() override;
+    void LineNewDefaults() override;
+    void LineSaveChecks(bool inserting) override;
+    void LineConvertedChecks() override;
+    void LineBeforeDelete() override;
 
+  private:
     RoundingSettings rounding_;
     bool discarding_ = false;
-    // The new order's number holds lines of this form (the number is then its own).
-    bool numberOwned_ = false;
-    // A line post that stores the first line of a new order, inside its own short write.
-    bool reservingNumber_ = false;
-    // The number and state of the header a cancel started from.
-    QString cancelledNo_;
-    bool cancelledInsert_ = false;
-    bool deleting_ = false;
 };

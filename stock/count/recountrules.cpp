@@ -139,7 +139,7 @@ void TRecountRules::Complete() {
     TDatabase& db = *ctx_.database;
     const QString no = DocNo();
     const QString today = NormRocDate(DateStrToRoc(ctx_.today()));
-    WriteTransaction(db, [&] {
+    writeStored([&] {
         if (ExecBound(db,
                       QStringLiteral("UPDATE RECOUNT SET FINISHDATE = :D WHERE RECOUNTNO = :NO "
                                      "AND TRIM(COALESCE(FINISHDATE, '')) = ''"),
@@ -161,7 +161,6 @@ void TRecountRules::Complete() {
                        {"S", store},
                        {"G", lines->FieldByName("GOODSID")->AsVariant()}});
     });
-    Table1.Refresh();
     Table2.Refresh();
     stateChanged();
 }

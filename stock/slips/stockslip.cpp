@@ -1,5 +1,5 @@
-// The rules the stock slips share: session, numbering, the save and delete writes, and finishing
-// and restoring by the slip's own button.
+// The rules the stock slips share on the skeleton: numbering checks, the slip's save and delete
+// checks, and finishing and restoring by the slip's own button.
 #include "stock/slips/stockslip.h"
 
 #include <utility>
@@ -16,9 +16,6 @@
 #include "platform/db/query.h"
 
 namespace {
-
-const QString kTransactionRefusal =
-    QStringLiteral("其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作");
 
 bool IsEditState(const TDataSet& ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
 
@@ -39,95 +36,31 @@ void CheckLineGoods(const CoreContext& ctx, TDatabase& db, TTable& lines) {
     lines.SetFieldValue(QStringLiteral("GOODSID"), g->Fields()[0]->AsVariant());
 }
 
-TStockSlipRules::TStockSlipRules(const CoreContext& ctx, TStockSlipNames names)
-    : ctx_(ctx),
-      names_(std::move(names)),
-      session_(*ctx.database, names_.linesTable, names_.noField) {
-    const QString dbName = ctx_.database->DatabaseName();
-    Table1.SetDatabaseName(dbName);
-    Table1.SetTableName(names_.headerTable);
-    Table1.SetIndexFieldNames(names_.dateField);
-    Table2.SetDatabaseName(dbName);
-    Table2.SetTableName(names_.linesTable);
-    Table2.SetIndexFieldNames(names_.noField);
-    Table2.SetMasterSource(&DataSource1);
-    Table2.SetMasterFields(names_.noField);
+namespace {
 
+DocumentTables SlipTables(const TStockSlipNames& names) {
+    DocumentTables t = TablesOf(names);
+    t.finishField = names.finishField;
+    t.finishedValue = names.finishedValue;
+    return t;
+}
+
+}  // namespace
+
+TStockSlipRules::TStockSlipRules(const CoreContext& ctx, TStockSlipNames names)
+    : HeaderLinesDocument(ctx, SlipTables(names)), names_(std::move(names)) {
     Table1.BeforeInsert = [this](TDataSet*) {
         if (!rights.insert) Abort();
     };
-    Table1.OnNewRecord = [this](TDataSet*) { Table1NewRecord(); };
-    Table1.BeforeEdit = [this](TDataSet*) { Table1BeforeEdit(); };
-    Table1.BeforePost = [this](TDataSet*) { Table1BeforePost(); };
-    Table1.AfterPost = [this](TDataSet*) { Table1AfterPost(); };
-    Table1.BeforeCancel = [this](TDataSet*) { Table1BeforeCancel(); };
-    Table1.AfterCancel = [this](TDataSet*) { Table1AfterCancel(); };
-    Table1.BeforeDelete = [this](TDataSet*) { Table1BeforeDelete(); };
-    Table1.AfterDelete = [this](TDataSet*) { Table1AfterDelete(); };
     Table1.AfterScroll = [this](TDataSet*) { stateChanged(); };
     Table1.AfterInsert = [this](TDataSet*) { stateChanged(); };
     Table1.AfterEdit = [this](TDataSet*) { stateChanged(); };
-    Table1.OnPostError = [this](TDataSet*, EDatabaseError& e, TDataAction& action) {
-        action = daFail;
-        failedWrite();
-        tellFailedWrite(e);
-    };
-    Table1.OnDeleteError = [this](TDataSet*, EDatabaseError&, TDataAction& action) {
-        action = daFail;
-        failedWrite();
-    };
-    Table1.OnRowWritten = [this](TDataSet*) {
-        if (writing_ == Writing::Save) headerWritten();
-        if (writing_ == Writing::Delete) {
-            writing_ = Writing::None;
-            try {
-                // A kind that lets a finished slip go takes its postings back with it.
-                if (deleted_.header.value(names_.finishField).toString() == names_.finishedValue)
-                    RevertPostings(ctx_, Postings(deleted_));
-                AfterDeleteWrite(deleted_);
-            } catch (...) {
-                failedWrite();
-                throw;
-            }
-            ctx_.database->Commit();
-        }
-    };
     Table2.OnNewRecord = [this](TDataSet*) { Table2NewRecord(); };
     Table2.BeforeInsert = [this](TDataSet*) { Table2BeforeEdit(true); };
     Table2.BeforeEdit = [this](TDataSet*) { Table2BeforeEdit(false); };
     Table2.BeforePost = [this](TDataSet*) { Table2BeforePost(); };
     Table2.BeforeDelete = [this](TDataSet*) { Table2BeforeDelete(); };
 }
-
-TStockSlipRules::~TStockSlipRules() {
-    // A form closed by force drops the slip being typed: nothing of it was written.
-    Table2.BeforeCancel = nullptr;
-    Table1.BeforeCancel = nullptr;
-    Table1.AfterCancel = nullptr;
-    Table1.AfterScroll = nullptr;
-    Table1.AfterInsert = nullptr;
-    Table1.AfterEdit = nullptr;
-    try {
-        if (IsEditState(Table2)) Table2.Cancel();
-        if (IsEditState(Table1)) Table1.Cancel();
-    } catch (...) {
-    }
-    session_.End();
-}
-
-void TStockSlipRules::Open(const QString& userId, const QString& compId) {
-    if (!names_.rightsCaption.isEmpty())
-        rights = ReadDocRights(*ctx_.database, userId, compId, names_.rightsCaption);
-    Table2.SetReadOnly(!rights.lines);
-    Table1.Open();
-    Table2.Open();
-    UseRocDateEntry(Table1.FieldByName(names_.dateField));
-    Table1.Last();
-    stateChanged();
-}
-
-bool TStockSlipRules::HeaderEditing() const { return IsEditState(Table1); }
-bool TStockSlipRules::LineEditing() const { return IsEditState(Table2); }
 
 QString TStockSlipRules::headerString(const QString& field) const {
     return Table1.Active() ? Table1.FieldValue(field).toString() : QString();
@@ -151,14 +84,6 @@ void TStockSlipRules::stateChanged() {
     if (view.stateChanged) view.stateChanged();
 }
 
-TDocSnapshot TStockSlipRules::snapshot(const QString& no) const {
-    return ReadSnapshot(*ctx_.database, names_.headerTable, names_.linesTable, names_.noField, no);
-}
-
-bool TStockSlipRules::DocNoTaken(const QString& no) const {
-    return DocNoInTable(*ctx_.database, names_.headerTable, names_.noField, no);
-}
-
 bool TStockSlipRules::NumberLeft() {
     if (Table1.State() != dsInsert) return true;
     const QString no = DocNo();
@@ -175,47 +100,22 @@ int TStockSlipRules::FindGoodsNo(const QString& goodsNo) const {
     return g->IsEmpty() ? -1 : g->Fields()[0]->AsInteger();
 }
 
-void TStockSlipRules::beginSession(const QString& storedNo) {
-    if (!session_.Begin(storedNo)) {
-        ctx_.tell(kTransactionRefusal);
-        Abort();
-    }
-    ShowLinesFrom(Table2, session_.LinesTable());
-}
-
-void TStockSlipRules::endSession() {
-    session_.End();
-    ShowLinesFrom(Table2, QString());
-}
-
 // --- header
 
-void TStockSlipRules::Table1NewRecord() {
-    beginSession(QString());
+void TStockSlipRules::NewHeader() {
     storedFinished_ = false;
-    try {
-        Table1.SetFieldValue(names_.dateField, NormRocDate(DateStrToRoc(ctx_.today())));
-        if (!names_.newFinishValue.isEmpty())
-            Table1.SetFieldValue(names_.finishField, names_.newFinishValue);
-        QString result;
-        GetDocNo(ctx_, names_.headerTable, names_.noField, result);
-        DocNoKind = result.left(1);
-        Table1.SetFieldValue(names_.noField, result.mid(1, 9));
-        NewHeaderDefaults();
-    } catch (...) {
-        endSession();
-        throw;
-    }
+    if (!names_.newFinishValue.isEmpty())
+        Table1.SetFieldValue(names_.finishField, names_.newFinishValue);
+    NewHeaderDefaults();
 }
 
-void TStockSlipRules::Table1BeforeEdit() {
+void TStockSlipRules::EditChecks() {
     if (!HeaderEditAllowed()) Abort();
     storedFinished_ = Finished();
     DocNoKind.clear();
-    beginSession(DocNo());
 }
 
-void TStockSlipRules::Table1BeforePost() {
+void TStockSlipRules::SaveChecks() {
     // A line still being entered belongs to the slip: saved first (an untouched new line is
     // dropped).
     if (IsEditState(Table2)) Table2.CheckBrowseMode();
@@ -228,89 +128,20 @@ void TStockSlipRules::Table1BeforePost() {
     const bool typed = DocNoKind == QStringLiteral("4") || Table1.State() != dsInsert;
     if (typed && no != session_.StoredNo() && DocNoTaken(no)) RefuseTakenDocNo(ctx_);
     HeaderSaveChecks();
-    try {
-        WriteTransactionBegin(*ctx_.database);
-        writing_ = Writing::Save;
-        // A drawn number another workstation saved meanwhile is drawn again.
-        if (Table1.State() == dsInsert && DocNoTaken(DocNo())) {
-            QString result;
-            GetDocNo(ctx_, names_.headerTable, names_.noField, result);
-            if (result.size() >= 2) Table1.SetFieldValue(names_.noField, result.mid(1, 9));
-        }
-        if (storedFinished_) RevertPostings(ctx_, Postings(snapshot(session_.StoredNo())));
-        session_.WriteLines(DocNo());
-    } catch (const EDatabaseError& e) {
-        failedWrite();
-        tellFailedWrite(e);
-        throw;
-    } catch (...) {
-        failedWrite();
-        throw;
-    }
 }
 
-void TStockSlipRules::headerWritten() {
-    writing_ = Writing::None;
-    try {
-        if (Finished()) ApplyPostings(ctx_, Postings(snapshot(DocNo())));
-        AfterSaveWrite();
-        ctx_.database->Commit();
-    } catch (const EDatabaseError&) {
-        throw;  // the post's error event rolls back
-    } catch (...) {
-        failedWrite();
-        throw;
-    }
-}
-
-void TStockSlipRules::failedWrite() {
-    writing_ = Writing::None;
-    if (ctx_.database->InTransaction()) ctx_.database->Rollback();
-}
-
-void TStockSlipRules::tellFailedWrite(const EDatabaseError& error) {
-    // Another workstation's write is told as such: waiting is the remedy, not a retyping.
-    if (names_.failedWriteText.isEmpty() || error.Code() == dbeLocked) return;
-    ctx_.refuse(names_.failedWriteText);
-    Abort();
-}
-
-void TStockSlipRules::Table1AfterPost() {
-    endSession();
-    stateChanged();
-}
-
-void TStockSlipRules::Table1BeforeCancel() {
-    if (IsEditState(Table2)) Table2.Cancel();
-}
-
-// Nothing of a typed slip was written: the session's copy goes, with every line typed under a
-// never-saved number.
-void TStockSlipRules::Table1AfterCancel() {
-    endSession();
-    Table1.Refresh();
-    stateChanged();
+// A drawn number another workstation saved meanwhile is drawn again.
+void TStockSlipRules::SettleWrite() {
+    if (Table1.State() != dsInsert || !DocNoTaken(DocNo())) return;
+    const QString result = DrawDocNo();
+    if (result.size() >= 2) Table1.SetFieldValue(names_.noField, result.mid(1, 9));
 }
 
 void TStockSlipRules::DeleteQuestion() { ConfirmDelete(ctx_); }
 
-void TStockSlipRules::Table1BeforeDelete() {
+void TStockSlipRules::DeleteChecks() {
     if (!rights.remove || !DeleteAllowed()) Abort();
     DeleteQuestion();
-    if (IsEditState(Table2)) Table2.Cancel();
-    const QString deletedNo = session_.IsOpen() ? session_.StoredNo() : DocNo();
-    try {
-        WriteTransactionBegin(*ctx_.database);
-        writing_ = Writing::Delete;
-        deleted_ = snapshot(deletedNo);
-        ExecBound(
-            *ctx_.database,
-            QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(names_.linesTable, names_.noField),
-            {{"NO", deletedNo}});
-    } catch (...) {
-        failedWrite();
-        throw;
-    }
 }
 
 void TStockSlipRules::DeleteSlip() {
@@ -323,14 +154,11 @@ void TStockSlipRules::DeleteSlip() {
     Table1.Delete();
 }
 
-void TStockSlipRules::Table1AfterDelete() {
-    if (session_.IsOpen())
-        endSession();
-    else {
-        Table2.Close();
-        Table2.Open();
-    }
-    stateChanged();
+void TStockSlipRules::WriteFailed(const EDatabaseError& error) {
+    // Another workstation's write is told as such: waiting is the remedy, not a retyping.
+    if (!HeaderEditing() || names_.failedWriteText.isEmpty() || error.Code() == dbeLocked) return;
+    ctx_.refuse(names_.failedWriteText);
+    Abort();
 }
 
 // --- finishing
@@ -343,6 +171,7 @@ void TStockSlipRules::bbtnFinishClick() {
         if (!HeaderEditing()) {
             if (Table1.IsEmpty()) return;
             finishStored();
+            stateChanged();
             return;
         }
         // A slip being typed is finished by its save: one write.
@@ -359,40 +188,8 @@ void TStockSlipRules::bbtnFinishClick() {
     if (!ask(names_.restoreQuestion)) return;
     if (HeaderEditing()) Table1.Post();
     restoreStored();
+    stateChanged();
     AfterRestore();
-}
-
-void TStockSlipRules::finishStored() {
-    TDatabase& db = *ctx_.database;
-    const QString no = DocNo();
-    WriteTransaction(db, [&] {
-        // Another workstation may have finished it meanwhile: then nothing moves twice.
-        if (ExecBound(db,
-                      QStringLiteral("UPDATE %1 SET %2 = :Y WHERE %3 = :NO AND "
-                                     "COALESCE(%2, '') <> :Y")
-                          .arg(names_.headerTable, names_.finishField, names_.noField),
-                      {{"Y", names_.finishedValue}, {"NO", no}}) == 0)
-            return;
-        ApplyPostings(ctx_, Postings(snapshot(no)));
-    });
-    Table1.Refresh();
-    stateChanged();
-}
-
-void TStockSlipRules::restoreStored() {
-    TDatabase& db = *ctx_.database;
-    const QString no = DocNo();
-    WriteTransaction(db, [&] {
-        const TDocSnapshot stored = snapshot(no);
-        if (ExecBound(db,
-                      QStringLiteral("UPDATE %1 SET %2 = 'N' WHERE %3 = :NO AND %2 = :Y")
-                          .arg(names_.headerTable, names_.finishField, names_.noField),
-                      {{"Y", names_.finishedValue}, {"NO", no}}) == 0)
-            return;
-        RevertPostings(ctx_, Postings(stored));
-    });
-    Table1.Refresh();
-    stateChanged();
 }
 
 bool TStockSlipRules::ask(const QString& question) const {

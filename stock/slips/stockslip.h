@@ -1,13 +1,10 @@
-// TStockSlipRules: what the stock slips share (the transfer, other goods in and out and the
-// quantity adjustment): a header table, the lines that follow it, the rights of the user, the
-// document session (lines typed into the session's work copy), numbering, and finishing and
-// restoring by a button of their own.
-//
-// States: browsing -> adding / editing (a session is open; nothing is written) -> browsing by
-// save or delete (one short write each) or cancel (nothing written, so a never-saved slip leaves
-// no lines). A saved slip is finished by its button in one short write (the finished flag and the
-// postings of its lines) and restored the same way (the flag and the exact inverse). A slip being
-// typed is finished by saving it with the flag set, in the save's one write.
+// TStockSlipRules: what the stock slips share (the transfer, other goods in and out, the
+// quantity adjustment, the count, borrow and lend) on the header/lines skeleton
+// (HeaderLinesDocument, whose states they take): numbering checks, goods of a line, and finishing
+// and restoring by a button of their own. A saved slip is finished by its button in one short
+// write (the finished flag and the postings of its lines) and restored the same way (the flag and
+// the exact inverse). A slip being typed is finished by saving it with the flag set, in the
+// save's one write.
 //
 // Invariant: STOCK.STOCKQTY = opening quantity + the postings of every slip stored finished; a
 // save of a finished slip reverts the stored slip's postings and applies the saved one's.
@@ -20,10 +17,8 @@
 
 #include "core/corecontext.h"
 #include "documents/docrules.h"
-#include "documents/docsession.h"
+#include "documents/headerlinesdocument.h"
 #include "documents/postings.h"
-#include "platform/db/datasource.h"
-#include "platform/db/table.h"
 
 struct TStockSlipNames {
     QString headerTable;    // "MOVEA"
@@ -41,17 +36,9 @@ struct TStockSlipNames {
     QString newFinishValue = QStringLiteral("N");  // empty: a new header leaves the field empty
 };
 
-class TStockSlipRules {
+class TStockSlipRules : public HeaderLinesDocument {
   public:
     TStockSlipRules(const CoreContext& ctx, TStockSlipNames names);
-    virtual ~TStockSlipRules();
-    TStockSlipRules(const TStockSlipRules&) = delete;
-    TStockSlipRules& operator=(const TStockSlipRules&) = delete;
-
-    TTable Table1;  // header
-    TTable Table2;  // lines of the current header
-    TDataSource DataSource1{&Table1};
-    TDataSource DataSource2{&Table2};
 
     // What the form does on the rules' behalf; unset in tests without a window.
     struct View {
@@ -59,22 +46,11 @@ class TStockSlipRules {
         std::function<void()> focusNumber;
     } view;
 
-    TDocRights rights;
-    QString DocNoKind;  // "4": the number is typed by the user
-
-    // Reads the rights, opens both tables (lines read-only without "增修細項"), last slip.
-    void Open(const QString& userId, const QString& compId);
-
-    bool HeaderEditing() const;
-    bool LineEditing() const;
     // The slip on screen is finished (as the buffer holds it).
     virtual bool Finished() const;
     QString DocNo() const;
-    QString LinesTable() const { return session_.LinesTable(); }
     int LineCount() const;
 
-    // A header already holds this number.
-    bool DocNoTaken(const QString& no) const;
     // Leaving the typed number of a new slip: false, after "單號重覆!!此單號已經被使用了!!",
     // when another slip holds it.
     bool NumberLeft();
@@ -92,22 +68,12 @@ class TStockSlipRules {
     int FirstGoodsLike(const QString& text) const;
 
   protected:
-    const CoreContext& ctx_;
     TStockSlipNames names_;
-    TDocSession session_;
     bool loading_ = false;  // lines appended by the slip's own load
 
     QString headerString(const QString& field) const;
     double headerFloat(const QString& field) const;
     void stateChanged();
-    TDocSnapshot snapshot(const QString& no) const;
-    void beginSession(const QString& storedNo);
-    void endSession();
-
-    // Finishing by the button on a saved slip: the flag and the postings in one write.
-    void finishStored();
-    // Restoring: the flag and the inverse postings in one write.
-    void restoreStored();
 
     // --- hooks of the kinds
     virtual void NewHeaderDefaults() {}
@@ -115,7 +81,7 @@ class TStockSlipRules {
     virtual void HeaderDateChecks() {}
     virtual void HeaderSaveChecks() {}
     // What finishing the stored slip moves; reverted exactly by restore.
-    virtual TPostings Postings(const TDocSnapshot& doc) const = 0;
+    TPostings Postings(const TDocSnapshot& doc) const override = 0;
     // Inside the save's write, after the header and lines are stored.
     virtual void AfterSaveWrite() {}
     // The delete's question (ConfirmDelete by default); an abort stops the delete.
@@ -137,27 +103,30 @@ class TStockSlipRules {
     bool ask(const QString& question) const;
 
   private:
-    void failedWrite();
-    // After failedWrite: the kind's own text in place of the error, which then ends quietly.
-    void tellFailedWrite(const EDatabaseError& error);
-    void headerWritten();
+    // The skeleton's states, as the stock slips take them.
+    void Opened() override { stateChanged(); }
+    void NewHeader() override;
+    void EditChecks() override;
+    void SaveChecks() override;
+    void SettleWrite() override;
+    bool StoredFinished() const override { return storedFinished_; }
+    bool SavedFinished() const override { return Finished(); }
+    void SaveWritten(const TDocSnapshot& /*saved*/) override { AfterSaveWrite(); }
+    void Saved() override { stateChanged(); }
+    void Cancelled() override { stateChanged(); }
+    void DeleteChecks() override;
+    void DeleteWritten(const TDocSnapshot& deleted) override { AfterDeleteWrite(deleted); }
+    void Deleted() override { stateChanged(); }
+    // A failed save tells the kind's own text in place of the error, which then ends quietly;
+    // another workstation's write is told as such.
+    void WriteFailed(const EDatabaseError& error) override;
 
-    void Table1NewRecord();
-    void Table1BeforeEdit();
-    void Table1BeforePost();
-    void Table1AfterPost();
-    void Table1BeforeCancel();
-    void Table1AfterCancel();
-    void Table1BeforeDelete();
-    void Table1AfterDelete();
     void Table2NewRecord();
     void Table2BeforeEdit(bool inserting);
     void Table2BeforePost();
     void Table2BeforeDelete();
 
     bool storedFinished_ = false;
-    TDocSnapshot deleted_;  // the stored slip a delete is removing
-    enum class Writing { None, Save, Delete } writing_ = Writing::None;
 };
 
 // The stock slips' goods check at a line save: the line's goods number must name goods

@@ -13,6 +13,7 @@
 
 #include "core/messageboxprompts.h"
 #include "accounts/settlerules.h"
+#include "core/messageboxprompts.h"
 #include "core/stockupdates.h"
 #include "platform/db/abort.h"
 #include "platform/db/databaseerror.h"
@@ -77,6 +78,7 @@ class SettleFixture : public StartFixture {
             "MONEYA, DISCOUNT, TMONEY, OKMONEY, FINISH) VALUES "
             "('IB1', 'I2', '114/10/10', 301, 'F001', 'C', 0, 0, 250.6, 0, 250.6, 0, 'Y')");
         ctx_.database = db_.get();
+        ctx_.prompts = MessageBoxPrompts::Instance();  // as the program installs them
         // The partners' totals as their documents give them.
         RecalcCusAmount(ctx_, 201);
         RecalcCusAmount(ctx_, 202);

@@ -5,16 +5,14 @@
 // are finished and restored by their own button, each time in one write: their traits say so
 // (kRestoresAtOnce) and name how a finished slip moves the stock (kMovedSql).
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <random>
 
 #include "core/messageboxprompts.h"
 #include "core/stockupdates.h"
+#include "killloop.h"
 #include "platform/db/sqlitehandle.h"
 #include "platform/ui/messagebox.h"
 #include "receivingfixture.h"
@@ -591,49 +589,38 @@ TYPED_TEST(DocumentKinds, AKilledProgramLeavesNoHalfWrittenDocument) {
     this->rules_.reset();
     this->db_.reset();
     TDatabase::ReleaseAll();
-    std::mt19937 random(20261212);
-    for (int round = 0; round < 6; ++round) {
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            TDatabase db(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
-            db.Open();
-            ctx.database = &db;
-            ctx.prompts = MessageBoxPrompts::Instance();
-            // Every question answered Yes (OK): the child types on until it is killed.
-            SetMessageBoxHook([](const MessageBoxRequest& r) {
-                return r.buttons.contains(IDYES) ? IDYES : IDOK;
-            });
-            typename TestFixture::Rules rules(ctx);
-            rules.Open(LoginUserID, LoginCompID);
-            for (int i = 0;; ++i) {
-                try {
-                    if constexpr (RestoresAtOnce<TypeParam>()) {
-                        TypeParam::template Cycle<TypeParam>(rules, i);
-                        continue;
-                    }
-                    TypeParam::NewDocument(rules);
-                    TypeParam::AddLines(rules);
-                    rules.Table1.Post();
-                    if (i % 3 == 1) {
-                        rules.bbtnFinishClick();  // restore
-                        rules.Table1.Post();
-                    }
-                    if (i % 3 == 2) {
-                        rules.bbtnFinishClick();
-                        rules.Table1.Delete();
-                    }
-                } catch (...) {
-                    if (rules.HeaderEditing()) rules.Table1.Cancel();
+    KillWhileWorking(6, 20261212, 30, 400, [&] {
+        TDatabase db(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+        db.Open();
+        ctx.database = &db;
+        ctx.prompts = MessageBoxPrompts::Instance();
+        // Every question answered Yes (OK): the child types on until it is killed.
+        SetMessageBoxHook(
+            [](const MessageBoxRequest& r) { return r.buttons.contains(IDYES) ? IDYES : IDOK; });
+        typename TestFixture::Rules rules(ctx);
+        rules.Open(LoginUserID, LoginCompID);
+        for (int i = 0;; ++i) {
+            try {
+                if constexpr (RestoresAtOnce<TypeParam>()) {
+                    TypeParam::template Cycle<TypeParam>(rules, i);
+                    continue;
                 }
+                TypeParam::NewDocument(rules);
+                TypeParam::AddLines(rules);
+                rules.Table1.Post();
+                if (i % 3 == 1) {
+                    rules.bbtnFinishClick();  // restore
+                    rules.Table1.Post();
+                }
+                if (i % 3 == 2) {
+                    rules.bbtnFinishClick();
+                    rules.Table1.Delete();
+                }
+            } catch (...) {
+                if (rules.HeaderEditing()) rules.Table1.Cancel();
             }
         }
-        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(30, 400)(random)) * 1000);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << status;
-    }
+    });
     this->db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
     this->db_->Open();
     this->ctx_.database = this->db_.get();

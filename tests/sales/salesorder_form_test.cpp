@@ -10,6 +10,7 @@
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
 #include "formdriving.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/scriptedmessageboxes.h"
@@ -73,7 +74,7 @@ TEST_F(SalesOrderForm, OrderEnteredWithBadInputRefusedAndSaved) {
     EXPECT_TRUE(form_->DBEditW18->isReadOnly());  // a drawn number
     EXPECT_EQ(form_->PartnerName->text(), "客戶甲");
     EXPECT_EQ(form_->Table2().FieldValue("PRICEU").toDouble(), 8);
-    EXPECT_EQ(count("ORDERS"), 1);
+    EXPECT_EQ(count("ORDERS"), 0);  // typing writes nothing
 
     // A goods number of nothing offered in the warehouse, then no payment term: refused, the
     // order stays as typed.
@@ -133,22 +134,23 @@ TEST_F(SalesOrderForm, TypedNumberCheckedOnLeavingIt) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERA WHERE ORDERNO = 'A2'").toInt(), 1);
 }
 
-// The form closes in any state; a new order closed unsaved goes with the lines it stored.
+// The form closes in any state; a new order closed unsaved goes with its lines.
 TEST_F(SalesOrderForm, ClosingWhileANewOrderIsEnteredDropsItsLines) {
     newOrderWithLine(3);
-    ASSERT_EQ(count("ORDERS"), 1);
+    ASSERT_EQ(form_->Table2().RecordCount(), 1);
     boxes_->Clear();
     form_->Close();
     EXPECT_TRUE(boxes_->Texts().isEmpty());
     EXPECT_FALSE(form_->isVisible());
-    form_ = nullptr;  // freed from the event loop
+    form_ = nullptr;
+    Application::ProcessMessages();  // freed from the event loop
+    EXPECT_EQ(TForm::FindForm("ORDERAFORM"), nullptr);
     EXPECT_EQ(count("ORDERS"), 0);
     EXPECT_EQ(count("ORDERA"), 0);
 
     // Freed outright (the program ends) the same.
     form_ = openOrderForm();
     newOrderWithLine(3);
-    ASSERT_EQ(count("ORDERS"), 1);
     form_->Free();
     form_ = nullptr;
     EXPECT_EQ(count("ORDERS"), 0);

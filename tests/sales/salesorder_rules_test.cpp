@@ -1,12 +1,15 @@
 // The sales order's rules without a window: a new order and its lines, unit conversion with
-// missing unit factors, the save refusals, typed numbers, lines stored as they are posted and a
-// new order's lines gone with its cancel or close, the open quantities moved by finished slips
-// copied from the order, the refusals once something was shipped, and the slip's copy-in.
+// missing unit factors, the save refusals, typed numbers, nothing written until the save (the
+// number taken there, a program killed while typing leaving no line without its order), the open
+// quantities moved by finished slips copied from the order, the refusals once something was
+// shipped, and the slip's copy-in.
 #include <QRegularExpression>
 #include <cmath>
 #include <map>
 
 #include "core/boundstatement.h"
+#include "killloop.h"
+#include "platform/db/aliasconfig.h"
 #include "platform/db/sqlitehandle.h"
 #include "salesorderfixture.h"
 
@@ -55,7 +58,7 @@ TEST_F(SalesOrder, NewOrderDefaultsAndGoodsLines) {
 }
 
 // Quantity and price are kept in the small unit; a unit factor of 0 counts as 1.
-TEST_F(SalesOrder, LinesInTheSmallUnitAndStoredAsPosted) {
+TEST_F(SalesOrder, LinesInTheSmallUnitAndStoredAtTheSave) {
     struct Case {
         int goods, store, unit;
         double qtyU, priceU, qty, price;
@@ -74,18 +77,20 @@ TEST_F(SalesOrder, LinesInTheSmallUnitAndStoredAsPosted) {
         EXPECT_DOUBLE_EQ(lines().FieldValue("PRICE").toDouble(), c.price);
         EXPECT_DOUBLE_EQ(lines().FieldValue("QTYWAIT").toDouble(), c.qty);
     }
-    // Stored at once, without holding a write, and lettered in order.
+    // Nothing is written while the order is typed.
     EXPECT_FALSE(db_->InTransaction());
-    EXPECT_EQ(count("ORDERS"), 5);
+    EXPECT_EQ(count("ORDERS"), 0);
     EXPECT_EQ(count("ORDERA"), 0);
-    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(SUBNO, '') FROM (SELECT SUBNO FROM ORDERS ORDER BY "
-                     "SQNO)")
-                  .toString(),
-              "01234");
     EXPECT_DOUBLE_EQ(header().FieldValue("MONEYA").toDouble(), 240 + 240 + 17.5 + 27 + 32);
     header().SetFieldValue("TAX", 5);
     header().SetFieldValue("DISCOUNT", 6.5);
     header().Post();
+    // Stored with its header, lettered in order.
+    EXPECT_EQ(count("ORDERS"), 5);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(SUBNO, '') FROM (SELECT SUBNO FROM ORDERS ORDER BY "
+                     "SQNO)")
+                  .toString(),
+              "01234");
     EXPECT_FALSE(rules_->HeaderEditing());
     EXPECT_DOUBLE_EQ(scalar("SELECT MONEYA FROM ORDERA").toDouble(), 556.5);
     EXPECT_DOUBLE_EQ(header().FieldValue("TOTALM").toDouble(), 577.8);  // one decimal
@@ -100,11 +105,11 @@ TEST_F(SalesOrder, LinesInTheSmallUnitAndStoredAsPosted) {
     lines().Cancel();
     EXPECT_EQ(count("ORDERS"), 5);
 
-    // A line nothing was shipped of is deleted at once; the amount follows. The cancel mark
-    // keeps "*" or nothing.
+    // A line nothing was shipped of is deleted; the amount follows. The cancel mark keeps "*" or
+    // nothing.
     lines().First();
     lines().Delete();
-    EXPECT_EQ(count("ORDERS"), 4);
+    EXPECT_EQ(count("ORDERS"), 5);  // until the save
     EXPECT_DOUBLE_EQ(header().FieldValue("MONEYA").toDouble(), 316.5);
     for (const auto& [typed, kept] : {std::pair{"*", "*"}, std::pair{"x", ""}}) {
         lines().Edit();
@@ -113,6 +118,8 @@ TEST_F(SalesOrder, LinesInTheSmallUnitAndStoredAsPosted) {
         EXPECT_EQ(lines().FieldValue("MARKCANCEL").toString(), QString::fromUtf8(kept));
     }
     header().Post();
+    EXPECT_EQ(count("ORDERS"), 4);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERS WHERE MARKCANCEL = '*'").toInt(), 0);
     EXPECT_DOUBLE_EQ(scalar("SELECT MONEYA FROM ORDERA").toDouble(), 316.5);
 }
 
@@ -139,17 +146,17 @@ TEST_F(SalesOrder, SaveRefusalsKeepTheOrderOpenAndItsLines) {
         EXPECT_THROW(header().Post(), EAbort);
         EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(header().State(), dsInsert);
-        EXPECT_EQ(count("ORDERS"), 1);  // the posted line stays
-        boxes_->Answer(IDYES);          // 確定要取消嗎？
+        EXPECT_EQ(lines().RecordCount(), 1);  // the typed line stays with the order
+        boxes_->Answer(IDYES);                // 確定要取消嗎？
         header().Cancel();
-        EXPECT_EQ(count("ORDERS"), 0);  // a cancelled new order takes its lines along
     }
+    EXPECT_EQ(count("ORDERS"), 0);
     EXPECT_EQ(count("ORDERA"), 0);
     EXPECT_FALSE(db_->InTransaction());
 }
 
-// Cancel asks first; closing the form drops a new order with its lines without asking; a saved
-// order keeps the lines posted while it was edited, and its stored amount follows them.
+// Cancel asks first; closing the form drops the order being typed without asking; a saved order
+// cancelled or closed while edited stays as it was saved, lines and amount.
 TEST_F(SalesOrder, CancelAndCloseOfNewAndSavedOrders) {
     newOrder();
     addLine(11, 2, 10);
@@ -169,16 +176,18 @@ TEST_F(SalesOrder, CancelAndCloseOfNewAndSavedOrders) {
     header().SetFieldValue("NOTE", "不存");
     boxes_->Answer(IDYES);
     header().Cancel();
-    EXPECT_EQ(count("ORDERS"), 2);
+    EXPECT_EQ(count("ORDERS"), 1);
+    EXPECT_EQ(lines().RecordCount(), 1);
     EXPECT_DOUBLE_EQ(
-        scalar("SELECT MONEYA FROM ORDERA WHERE ORDERNO = :N", {{"N", saved}}).toDouble(), 50);
+        scalar("SELECT MONEYA FROM ORDERA WHERE ORDERNO = :N", {{"N", saved}}).toDouble(), 20);
     EXPECT_TRUE(scalar("SELECT NOTE FROM ORDERA").toString().isEmpty());
 
-    // The form closed in the middle of an edit: the header's changes go, the lines stay.
+    // The form closed in the middle of an edit: nothing of it stays.
     header().Edit();
+    addLine(11, 3, 10);
     header().SetFieldValue("NOTE", "不存");
     rules_.reset();
-    EXPECT_EQ(count("ORDERS"), 2);
+    EXPECT_EQ(count("ORDERS"), 1);
     EXPECT_EQ(count("ORDERA"), 1);
     EXPECT_TRUE(scalar("SELECT NOTE FROM ORDERA").toString().isEmpty());
 }
@@ -210,20 +219,24 @@ TEST_F(SalesOrder, WriteBackIntoTheCustomer) {
     EXPECT_EQ(c->Fields()[4]->AsInteger(), 25);
 }
 
-// Numbers typed by the user: trimmed, at most nine characters, and used by no other order, saved
-// or being typed, so that two orders never share lines.
+// Numbers typed by the user: trimmed, at most nine characters, and used by no other order (its
+// header, or lines an earlier program stored for an order it was typing), checked at the save.
 TEST_F(SalesOrder, TypedNumbers) {
     exec("UPDATE PAPERKEY SET AKIND = '使用者自行輸入' WHERE KEYNO = 'ORDERNO'");
     exec("INSERT INTO ORDERA (ORDERNO, CUSFACID, CUSFACNO) VALUES ('SAVED', 201, 'C001')");
-    // Lines another workstation has stored for an order it is typing.
     exec(
         "INSERT INTO ORDERS (ORDERNO, STOREID, GOODSID, SUBNO, QTY, QTYWAIT) VALUES "
         "('TYPING', 1, 11, '0', 1, 1)");
+    newOrder();
+    EXPECT_TRUE(orderNo().isEmpty());
+    boxes_->Clear();
+    EXPECT_THROW(lines().Append(), EAbort);  // no line before a number
+    EXPECT_EQ(boxes_->Texts(), QStringList{"錯誤!缺少單據編號!"});
+    rules_->Discard();
     struct Case {
         const char* typed;
         const char* message;
     } cases[] = {
-        {"", "錯誤!缺少單據編號!"},
         {"   ", "錯誤!缺少單據編號!"},
         {"1234567890", "單號不得超過9個字!"},
         {"SAVED", "單號重覆!!此單號已經被使用了!!"},
@@ -232,14 +245,13 @@ TEST_F(SalesOrder, TypedNumbers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         newOrder();
-        EXPECT_TRUE(orderNo().isEmpty());
+        header().SetFieldValue("ORDERNO", "B1");
+        addLine(11, 1, 10);
         header().SetFieldValue("ORDERNO", QString::fromUtf8(c.typed));
-        boxes_->Clear();
-        EXPECT_THROW(lines().Append(), EAbort);
-        EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
         boxes_->Clear();
         EXPECT_THROW(header().Post(), EAbort);
         EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(rules_->HeaderEditing());
         rules_->Discard();
     }
     EXPECT_EQ(count("ORDERA"), 1);
@@ -253,20 +265,54 @@ TEST_F(SalesOrder, TypedNumbers) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERA WHERE ORDERNO = 'A001'").toInt(), 1);
 }
 
-// A drawn number whose lines another order is already storing is not drawn again.
-TEST_F(SalesOrder, TwoNewOrdersNeverShareANumber) {
+// A number typed over the first one after the lines (drawn or typed, new or saved order): the
+// lines go with it, the total counts them, and none stays under the number before.
+TEST_F(SalesOrder, ANumberTypedAfterTheLinesTakesThemAlong) {
+    for (const bool typedNumbering : {false, true}) {
+        SCOPED_TRACE(typedNumbering ? "typed numbering" : "drawn numbering");
+        if (typedNumbering)
+            exec("UPDATE PAPERKEY SET AKIND = '使用者自行輸入' WHERE KEYNO = 'ORDERNO'");
+        newOrder();
+        if (typedNumbering) header().SetFieldValue("ORDERNO", "T1");
+        const QString first = orderNo();
+        addLine(11, 2, 10);
+        addLine(20, 1, 7);
+        header().SetFieldValue("ORDERNO", typedNumbering ? "T2" : "X1");
+        EXPECT_DOUBLE_EQ(header().FieldValue("MONEYA").toDouble(), 27);
+        EXPECT_EQ(lines().RecordCount(), 2);
+        header().Post();
+        const QString no = orderNo();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERS WHERE ORDERNO = :N", {{"N", no}}).toInt(), 2);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERS WHERE ORDERNO = :N", {{"N", first}}).toInt(),
+                  0);
+        EXPECT_DOUBLE_EQ(
+            scalar("SELECT MONEYA FROM ORDERA WHERE ORDERNO = :N", {{"N", no}}).toDouble(), 27);
+        // Renumbered once saved: its stored lines follow at the save.
+        header().Edit();
+        header().SetFieldValue("ORDERNO", no + "R");
+        header().Post();
+        EXPECT_EQ(
+            scalar("SELECT COUNT(*) FROM ORDERS WHERE ORDERNO = :N", {{"N", no + "R"}}).toInt(), 2);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERS WHERE ORDERNO NOT IN (SELECT ORDERNO FROM "
+                     "ORDERA)")
+                  .toInt(),
+              0);
+}
+
+// The number is taken at the save: one another workstation saved since it was drawn is drawn
+// again, and the order's lines go with the new one.
+TEST_F(SalesOrder, ADrawnNumberSavedMeanwhileIsDrawnAgain) {
     newOrder();
+    const QString drawn = orderNo();
     addLine(11, 1, 10);
-    TOrderaRules other(ctx_);
-    other.Open(LoginUserID, LoginCompID);
-    other.Table1.Append();
-    EXPECT_NE(other.Table1.FieldValue("ORDERNO").toString(), orderNo());
-    other.Table1.SetFieldValue("CUSFACNO", "C001");
-    other.PartnerEntered("C001");
-    other.Table1.Post();
+    exec("INSERT INTO ORDERA (ORDERNO, CUSFACID, CUSFACNO) VALUES (:N, 201, 'C001')",
+         {{"N", drawn}});
     header().Post();
-    EXPECT_EQ(count("ORDERA"), 2);
-    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT ORDERNO) FROM ORDERS").toInt(), 1);
+    EXPECT_NE(orderNo(), drawn);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERS WHERE ORDERNO = :N", {{"N", orderNo()}}).toInt(),
+              1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERS WHERE ORDERNO = :N", {{"N", drawn}}).toInt(), 0);
 }
 
 // A line of 10 copied into a slip of 4: finishing leaves 6, a restore that is cancelled changes
@@ -319,8 +365,9 @@ TEST_F(SalesOrder, FinishedSlipsMoveTheOpenQuantity) {
     lines().Edit();
     lines().SetFieldValue("QTYU", 12);
     lines().Post();
-    EXPECT_EQ(wait("0"), 8);
+    EXPECT_EQ(lines().FieldValue("QTYWAIT").toDouble(), 8);
     header().Post();
+    EXPECT_EQ(wait("0"), 8);
     boxes_->Clear();
     boxes_->Answer(IDYES);  // 確定刪除資料？
     EXPECT_THROW(header().Delete(), EAbort);
@@ -342,12 +389,17 @@ TEST_F(SalesOrder, FinishedSlipsMoveTheOpenQuantity) {
     EXPECT_FALSE(db_->InTransaction());
 }
 
-// The order holds no session of its own: it is typed and saved while a slip is typed, and what
+// The order is a document like the others: while a slip is typed it waits for it, and what
 // becomes of the slip (saved, cancelled, a save that fails) leaves the order's rows as stored.
 TEST_F(SalesOrder, OrderRowsAreItsOwnWhateverTheSlipDoes) {
     auto slip = openSlip();
     for (const char* ending : {"cancel", "failed save", "save"}) {
         SCOPED_TRACE(ending);
+        newOrder();
+        addLine(11, 2, 10);
+        const QString no = orderNo();
+        header().Post();
+
         slip->Table1.Append();
         slip->Table1.SetFieldValue("CUSFACNO", "C001");
         slip->PartnerEntered("C001");
@@ -355,11 +407,9 @@ TEST_F(SalesOrder, OrderRowsAreItsOwnWhateverTheSlipDoes) {
         slip->FillGoodsLine(11);
         slip->Table2.SetFieldValue("QTYU", 1);
         slip->Table2.Post();
-
-        newOrder();
-        addLine(11, 2, 10);
-        const QString no = orderNo();
-        header().Post();
+        boxes_->Clear();
+        EXPECT_THROW(header().Edit(), EAbort);
+        EXPECT_FALSE(rules_->HeaderEditing());
         if (QString::fromUtf8(ending) == "save") {
             saveSlip(*slip);
         } else if (QString::fromUtf8(ending) == "cancel") {
@@ -375,6 +425,25 @@ TEST_F(SalesOrder, OrderRowsAreItsOwnWhateverTheSlipDoes) {
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERA WHERE ORDERNO = :N", {{"N", no}}).toInt(), 1);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERS WHERE ORDERNO = :N", {{"N", no}}).toInt(), 1);
     }
+}
+
+// A slip another workstation finishes while the order is edited moves the stored line: the
+// order's save counts the open quantity again instead of writing back the one it read.
+TEST_F(SalesOrder, ASlipFinishedWhileTheOrderIsEditedKeepsItsShipment) {
+    newOrder();
+    addLine(11, 10, 10);
+    header().Post();
+    const QString no = orderNo();
+    header().Edit();
+    exec(
+        "INSERT INTO OUTDATA (OUTNO, OUTDATE, SALETYPE, ORDERNO, FINISH) VALUES ('S1', "
+        "'114/11/05', 'O', :N, 'Y')",
+        {{"N", no}});
+    exec("INSERT INTO OUTDATAS (OUTNO, STOREID, GOODSID, SN1, QTY) VALUES ('S1', 1, 11, '0', 4)");
+    exec("UPDATE ORDERS SET QTYWAIT = 6");
+    header().SetFieldValue("NOTE", "改");
+    header().Post();
+    EXPECT_EQ(wait("0", no), 6);
 }
 
 // "代入訂購單": every order line (a cancelled remainder and an empty one too) in the small unit,
@@ -446,6 +515,63 @@ TEST_F(SalesOrder, SlipCopyRefusals) {
     }
     EXPECT_EQ(count("OUTDATA"), 0);
     EXPECT_EQ(count("OUTDATAS"), 0);
+}
+
+// The program is killed at random moments while it types, saves, changes, cancels and deletes
+// orders: no line is ever stored without its order, and each order's amount is its lines'.
+TEST_F(SalesOrder, AKilledProgramLeavesNoLineWithoutItsOrder) {
+    CoreContext ctx = ctx_;
+    rules_.reset();
+    db_.reset();
+    TDatabase::ReleaseAll();
+    KillWhileWorking(200, 20261213, 2, 40, [&] {
+        TDatabase db(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+        db.Open();
+        ctx.database = &db;
+        SetMessageBoxHook(
+            [](const MessageBoxRequest& r) { return r.buttons.contains(IDYES) ? IDYES : IDOK; });
+        TOrderaRules rules(ctx);
+        rules.Open(LoginUserID, LoginCompID);
+        for (int i = 0;; ++i) {
+            try {
+                rules.Table1.Append();
+                rules.Table1.SetFieldValue("CUSFACNO", "C001");
+                rules.PartnerEntered("C001");
+                for (const double qty : {1.0, 2.0, 3.0}) {
+                    rules.Table2.Append();
+                    rules.FillGoodsLine(11);
+                    rules.Table2.SetFieldValue("QTYU", qty);
+                    rules.Table2.Post();
+                }
+                if (i % 4 == 3) {
+                    rules.Table1.Cancel();
+                    continue;
+                }
+                rules.Table1.Post();
+                if (i % 4 == 1) {
+                    rules.Table1.Edit();
+                    rules.Table2.First();
+                    rules.Table2.Delete();
+                    rules.Table1.Post();
+                }
+                if (i % 4 == 2) rules.Table1.Delete();
+            } catch (...) {
+                rules.Discard();
+            }
+        }
+    });
+    db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+    db_->Open();
+    EXPECT_GT(count("ORDERA"), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERS WHERE ORDERNO NOT IN (SELECT ORDERNO FROM "
+                     "ORDERA)")
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERA H WHERE ABS(H.MONEYA - COALESCE((SELECT "
+                     "SUM(L.QTY * L.PRICE * L.DISCOUNT / 100) FROM ORDERS L WHERE L.ORDERNO = "
+                     "H.ORDERNO), 0)) > 1e-6")
+                  .toInt(),
+              0);
 }
 
 // An order typed, saved, changed after a slip shipped from it, and deleted reads no more of the
