@@ -19,7 +19,6 @@
 namespace {
 const QString kKeepOrSave = QStringLiteral("單據尚在編輯或新增狀態中，\r\n是否要儲存這筆交易？");
 const QString kLeaveQuestion = QStringLiteral("確定要簽出");
-const QString kNotHandedOver = QStringLiteral("交班作業尚未完成,離開動作被迫中止");
 }  // namespace
 
 TRETAILFORM::TRETAILFORM(QWidget* parent)
@@ -69,11 +68,9 @@ TRETAILFORM::TRETAILFORM(QWidget* parent)
             canClose = false;
             return;
         }
-        if (!HandOverCounted) {
-            ProgramContext().refuse(kNotHandedOver);
-            canClose = false;
-            return;
-        }
+        // The window has no hand-over tab yet: closing cannot wait for a hand-over that cannot be
+        // made, or a signed-in counter would keep the window, and the program, open for good.
+        // The shift stays open; the counter's next sign-in starts from its closing balance.
         if (sale_ && sale_->Editing()) sale_->Cancel();
     };
     OnClose = [](TCloseAction& action) { action = caFree; };

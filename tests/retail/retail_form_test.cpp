@@ -132,13 +132,10 @@ TEST_F(RetailForm, SignInRefusesBadInputAndMovesTheTabs) {
     EXPECT_EQ(rows("SELECT RETAILID, MONEYA, STOREID FROM RETAILU"), "1|0|1|\n");
     EXPECT_EQ(rows("SELECT SUBJECT, INMONEY, MoneyTypeID FROM CHANGEA"), "期初|0|C|\n");
 
-    // Signing out and closing wait for the hand-over.
+    // Signing out waits for the hand-over.
     prompts_.texts.clear();
     form_->SignOutButton->click();
-    form_->Close();
-    QApplication::processEvents();
-    EXPECT_EQ(prompts_.texts, (QStringList{"確定要簽出?", "尚未交班,請先交班!簽出動作強迫中止",
-                                           "確定要簽出", "交班作業尚未完成,離開動作被迫中止"}));
+    EXPECT_EQ(prompts_.texts, (QStringList{"確定要簽出?", "尚未交班,請先交班!簽出動作強迫中止"}));
     ASSERT_TRUE(form_);
     form_->HandOverCounted = true;
     form_->SignOutButton->click();
@@ -306,7 +303,7 @@ TEST_F(RetailForm, TheCostColumnAndTheGridLayout) {
     key(Qt::Key_F10);
     EXPECT_TRUE(s->LinesGrid->isColumnHidden(RetailSlipPanel::cCost));
     s->LinesGrid->setColumnWidth(RetailSlipPanel::cName, 333);
-    form_->HandOverCounted = true;
+    // A signed-in counter's window closes after its question: there is no hand-over to wait for.
     QPointer<TForm> closing = form_;
     form_->Close();
     QApplication::processEvents();
