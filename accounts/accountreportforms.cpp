@@ -42,8 +42,7 @@ QHBoxLayout* row(QVBoxLayout* layout) {
 
 }  // namespace
 
-TAccountReportForm::TAccountReportForm(const QString& name, const QString& caption,
-                                       QWidget* parent)
+TAccountReportForm::TAccountReportForm(const QString& name, const QString& caption, QWidget* parent)
     : TForm(parent) {
     SetName(name);
     SetCaption(caption);
@@ -118,8 +117,8 @@ const QStringList kTabTitles = {QStringLiteral("現    金"), QStringLiteral("�
 
 std::vector<TAccountReportForm::GridColumn> termColumns(bool r, TermTab tab) {
     const QString io = r ? QStringLiteral("銷/退") : QStringLiteral("進/退");
-    std::vector<TAccountReportForm::GridColumn> c = {
-        {r ? "OUTDATE" : "INDATE", io + "貨日", {}}, {r ? "OUTNO" : "INNO", io + "貨單號", {}}};
+    std::vector<TAccountReportForm::GridColumn> c = {{r ? "OUTDATE" : "INDATE", io + "貨日", {}},
+                                                     {r ? "OUTNO" : "INNO", io + "貨單號", {}}};
     if (tab == TermTab::Days) c.push_back({r ? "GETDAY" : "PAYDAY", "到貨後日數", "#,##0"});
     if (!r || tab != TermTab::Monthly) c.push_back({"TAX", "稅率", "#,##0"});
     c.push_back({"MONEYA", io + "貨金額", r ? "#,##0" : "#,##0.#####"});
@@ -135,25 +134,24 @@ std::vector<TAccountReportForm::GridColumn> termColumns(bool r, TermTab tab) {
 }  // namespace
 
 TMoneyQueryForm::TMoneyQueryForm(bool receivable, QWidget* parent)
-    : TAccountReportForm(receivable ? "INMONEYFORM" : "OUTMONEYFORM",
-                         receivable ? QStringLiteral("應收帳款查詢") : QStringLiteral("應付帳款查詢"),
-                         parent),
+    : TAccountReportForm(
+          receivable ? "INMONEYFORM" : "OUTMONEYFORM",
+          receivable ? QStringLiteral("應收帳款查詢") : QStringLiteral("應付帳款查詢"), parent),
       receivable_(receivable) {
     if (receivable) {
-        addButton(QStringLiteral("查詢"), static_cast<void (TAccountReportForm::*)()>(
-                                              &TMoneyQueryForm::QueryClick));
-        addButton(QStringLiteral("預覽"), static_cast<void (TAccountReportForm::*)()>(
-                                              &TMoneyQueryForm::PreviewClick));
-        addButton(QStringLiteral("列印"), static_cast<void (TAccountReportForm::*)()>(
-                                              &TMoneyQueryForm::PrintClick));
+        addButton(QStringLiteral("查詢"),
+                  static_cast<void (TAccountReportForm::*)()>(&TMoneyQueryForm::QueryClick));
+        addButton(QStringLiteral("預覽"),
+                  static_cast<void (TAccountReportForm::*)()>(&TMoneyQueryForm::PreviewClick));
+        addButton(QStringLiteral("列印"),
+                  static_cast<void (TAccountReportForm::*)()>(&TMoneyQueryForm::PrintClick));
     } else {
-        addButton(QStringLiteral("執行查詢"), static_cast<void (TAccountReportForm::*)()>(
-                                                  &TMoneyQueryForm::QueryClick));
-        addButton(QStringLiteral("列   印"), static_cast<void (TAccountReportForm::*)()>(
-                                                  &TMoneyQueryForm::PreviewClick));
+        addButton(QStringLiteral("執行查詢"),
+                  static_cast<void (TAccountReportForm::*)()>(&TMoneyQueryForm::QueryClick));
+        addButton(QStringLiteral("列   印"),
+                  static_cast<void (TAccountReportForm::*)()>(&TMoneyQueryForm::PreviewClick));
     }
-    connect(addButton(QStringLiteral("離開")),
-            &QPushButton::clicked, this, [this] { Close(); });
+    connect(addButton(QStringLiteral("離開")), &QPushButton::clicked, this, [this] { Close(); });
     QHBoxLayout* c = row(layout_);
     if (receivable) {
         DetailRadio = new QRadioButton(QStringLiteral("應收明細帳報表"), this);
@@ -188,7 +186,8 @@ TMoneyQueryForm::TMoneyQueryForm(bool receivable, QWidget* parent)
         c->addWidget(new QLabel(QStringLiteral("業務員"), this));
         SalesBox = new QComboBox(this);
         SalesBox->addItem(QString(), QVariant());
-        auto q = OpenBound(db(), QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID"));
+        auto q =
+            OpenBound(db(), QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID"));
         for (q->First(); !q->Eof(); q->Next())
             SalesBox->addItem(q->Fields()[1]->AsString(), q->Fields()[0]->AsVariant());
         c->addWidget(SalesBox);
@@ -263,7 +262,8 @@ void TMoneyQueryForm::QueryClick() {
     const RoundingSettings rounding = ReadRoundingSettings(db());
     TermTotals grand;
     for (int i = 0; i < 5; ++i) {
-        const ReportRows rows = QueryTermTab(db(), c, kTermTabs[i], rounding, ProgramContext().today());
+        const ReportRows rows =
+            QueryTermTab(db(), c, kTermTabs[i], rounding, ProgramContext().today());
         fillGrid(Grids[size_t(i)], termColumns(receivable_, kTermTabs[i]), rows);
         const TermTotals t = SumTermTab(rows, kTermTabs[i], receivable_);
         if (receivable_)
@@ -277,10 +277,12 @@ void TMoneyQueryForm::QueryClick() {
     GrandTotals->setText(
         QStringLiteral("總計：  ") + io + QStringLiteral("總淨額：") +
         (receivable_ ? money(grand.moneyA) : FormatFloat("#,##0.#####", grand.moneyA)) + "  " + io +
-        QStringLiteral("總稅額：") + money(grand.taxMoney) + "  " + io + QStringLiteral("總金額：") +
-        money(receivable_ ? grand.gross : grand.tMoney) + QStringLiteral("  折讓總金額：") +
-        money(grand.discount) + (receivable_ ? QStringLiteral("  已收總金額：") : QStringLiteral("  已付總金額：")) +
-        money(grand.okMoney) + (receivable_ ? QStringLiteral("  未收總金額：") : QStringLiteral("  未付總金額：")) +
+        QStringLiteral("總稅額：") + money(grand.taxMoney) + "  " + io +
+        QStringLiteral("總金額：") + money(receivable_ ? grand.gross : grand.tMoney) +
+        QStringLiteral("  折讓總金額：") + money(grand.discount) +
+        (receivable_ ? QStringLiteral("  已收總金額：") : QStringLiteral("  已付總金額：")) +
+        money(grand.okMoney) +
+        (receivable_ ? QStringLiteral("  未收總金額：") : QStringLiteral("  未付總金額：")) +
         money(grand.open));
 }
 
@@ -294,18 +296,21 @@ void TMoneyQueryForm::report(SheetTarget output) {
     std::unique_ptr<AccountSheet> sheet;
     {
         WaitCursor wait;
-        if (!receivable_) sheet = BuildPayableDetail(db(), in);
-        else if (LedgerRadio->isChecked()) sheet = BuildReceivableLedger(db(), in);
+        if (!receivable_)
+            sheet = BuildPayableDetail(db(), in);
+        else if (LedgerRadio->isChecked())
+            sheet = BuildReceivableLedger(db(), in);
         else if (DetailRadio->isChecked())
-            sheet = BuildReceivableDetail(db(), in,
-                                          BriefBox->isChecked() ? DetailLayout::Brief : DetailLayout::Full);
+            sheet = BuildReceivableDetail(
+                db(), in, BriefBox->isChecked() ? DetailLayout::Brief : DetailLayout::Full);
     }
     if (!sheet) {
         ShowMsg(QStringLiteral("請先選取欲列印報表種類."), kProductName, 1);
         return;
     }
     // The brief layout is always shown in the preview, from which it prints.
-    if (receivable_ && DetailRadio->isChecked() && BriefBox->isChecked()) output = SheetTarget::Preview;
+    if (receivable_ && DetailRadio->isChecked() && BriefBox->isChecked())
+        output = SheetTarget::Preview;
     ShowSheet(sheet->report, output, this);
 }
 
@@ -316,10 +321,10 @@ void TMoneyQueryForm::PrintClick() { report(SheetTarget::Print); }
 
 namespace {
 std::vector<TAccountReportForm::GridColumn> agingColumns(const QStringList& titles) {
-    return {{"CUSFACNO", "客戶編號", {}}, {"CORP", "客戶名稱", {}},  {"NAMEA", "負責業務", {}},
-            {"M1", titles.value(0), "#,##0"}, {"M2", titles.value(1), "#,##0"},
-            {"M3", titles.value(2), "#,##0"}, {"M4", titles.value(3), "#,##0"},
-            {"M5", "合計金額", "#,##0"}};
+    return {{"CUSFACNO", "客戶編號", {}},     {"CORP", "客戶名稱", {}},
+            {"NAMEA", "負責業務", {}},        {"M1", titles.value(0), "#,##0"},
+            {"M2", titles.value(1), "#,##0"}, {"M3", titles.value(2), "#,##0"},
+            {"M4", titles.value(3), "#,##0"}, {"M5", "合計金額", "#,##0"}};
 }
 }  // namespace
 
@@ -333,7 +338,8 @@ TQPI5FORM::TQPI5FORM(QWidget* parent)
     addButton(QStringLiteral("執行查詢"), static_cast<F>(&TQPI5FORM::QueryClick));
     addButton(QStringLiteral("列　　印"), static_cast<F>(&TQPI5FORM::PrintClick));
     addButton(QStringLiteral("存　　檔"), static_cast<F>(&TQPI5FORM::SaveClick));
-    connect(addButton(QStringLiteral("離　　開")), &QPushButton::clicked, this, [this] { Close(); });
+    connect(addButton(QStringLiteral("離　　開")), &QPushButton::clicked, this,
+            [this] { Close(); });
     titles_ = AgingMonthsOf(DateEdit->Text()).titles();
     Grid = newGrid(agingColumns(titles_));
     layout_->addWidget(Grid, 1);
@@ -371,7 +377,8 @@ TZ2FORM::TZ2FORM(QWidget* parent)
     using F = void (TAccountReportForm::*)();
     addButton(QStringLiteral("預覽 列印"), static_cast<F>(&TZ2FORM::PreviewClick));
     addButton(QStringLiteral("存　　檔"), static_cast<F>(&TZ2FORM::SaveClick));
-    connect(addButton(QStringLiteral("離　　開")), &QPushButton::clicked, this, [this] { Close(); });
+    connect(addButton(QStringLiteral("離　　開")), &QPushButton::clicked, this,
+            [this] { Close(); });
     layout_->addStretch();
 }
 
@@ -407,13 +414,15 @@ TZ3FORM::TZ3FORM(QWidget* parent)
     using F = void (TAccountReportForm::*)();
     addButton(QStringLiteral("查詢列印"), static_cast<F>(&TZ3FORM::PrintClick));
     addButton(QStringLiteral("存　　檔"), static_cast<F>(&TZ3FORM::SaveClick));
-    connect(addButton(QStringLiteral("離　　開")), &QPushButton::clicked, this, [this] { Close(); });
+    connect(addButton(QStringLiteral("離　　開")), &QPushButton::clicked, this,
+            [this] { Close(); });
     layout_->addStretch();
 }
 
 std::unique_ptr<AccountSheet> TZ3FORM::sheet() {
     ReportRows rows;
-    const QString refusal = CustomerAccountRows(db(), CusNoEdit->text(), OffsetBox->isChecked(), rows);
+    const QString refusal =
+        CustomerAccountRows(db(), CusNoEdit->text(), OffsetBox->isChecked(), rows);
     if (!refusal.isEmpty()) {
         warn(refusal);
         return nullptr;
@@ -472,11 +481,16 @@ void TZ4FORM::SaveClick() {
 
 namespace {
 const std::vector<TAccountReportForm::GridColumn> kSalesColumns = {
-    {"CUSFACNO", "客戶編號", {}},          {"CORP", "客戶名稱", {}},
-    {"OUTIO", "種類", {}},                 {"OUTNO", "銷/退 貨單號", {}},
-    {"OUTDATE", "銷/退貨日期", {}},        {"TMONEY", "單據總額", "#,##0"},
-    {"OKMONEY", "單據已沖金額", "#,##0"},  {"GMONEY", "單據未收金額", "#,##0"},
-    {"OUTCOST", "單據成本", "#,##0"},      {"SUMVALUE", "單據毛利", "#,##0"}};
+    {"CUSFACNO", "客戶編號", {}},
+    {"CORP", "客戶名稱", {}},
+    {"OUTIO", "種類", {}},
+    {"OUTNO", "銷/退 貨單號", {}},
+    {"OUTDATE", "銷/退貨日期", {}},
+    {"TMONEY", "單據總額", "#,##0"},
+    {"OKMONEY", "單據已沖金額", "#,##0"},
+    {"GMONEY", "單據未收金額", "#,##0"},
+    {"OUTCOST", "單據成本", "#,##0"},
+    {"SUMVALUE", "單據毛利", "#,##0"}};
 }
 
 TQrySalGForm::TQrySalGForm(QWidget* parent)
@@ -551,8 +565,8 @@ void TQrySalGForm::PrintClick() {
 
 namespace {
 const std::vector<TAccountReportForm::GridColumn> chequeColumns(const QString& amount) {
-    return {{"DATE1", "收票日", {}},  {"CHECKDATE", "到期日", {}}, {"CHECKNO", "支票號碼", {}},
-            {"BANK", "銀行", {}},     {"MONEYA", amount, "#,##0"},  {"CORP", "公司名稱", {}}};
+    return {{"DATE1", "收票日", {}}, {"CHECKDATE", "到期日", {}}, {"CHECKNO", "支票號碼", {}},
+            {"BANK", "銀行", {}},    {"MONEYA", amount, "#,##0"}, {"CORP", "公司名稱", {}}};
 }
 }  // namespace
 
@@ -604,8 +618,8 @@ TQPI4FORM::TQPI4FORM(QWidget* parent)
         DocDateLabel->setText(i == 0 ? QStringLiteral("收票日期：") : QStringLiteral("付票日期："));
     });
     connect(KindBox, &QComboBox::currentIndexChanged, this, [this](int) {
-        Grid->setHorizontalHeaderItem(4, new QTableWidgetItem(KindBox->currentText() +
-                                                              QStringLiteral("金額")));
+        Grid->setHorizontalHeaderItem(
+            4, new QTableWidgetItem(KindBox->currentText() + QStringLiteral("金額")));
     });
 }
 

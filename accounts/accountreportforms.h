@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "accounts/collectionreport.h"
+#include "platform/ui/tform.h"
 #include "reports/conditions.h"
 #include "reports/periodreportform.h"
 #include "reports/reportrows.h"
 #include "reports/sheet.h"
 #include "reports/sheetoutput.h"
-#include "accounts/collectionreport.h"
-#include "platform/ui/tform.h"
 
 class MaskEdit;
 class QCheckBox;

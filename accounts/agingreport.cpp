@@ -98,7 +98,8 @@ std::vector<ReportStatement> AgingStatements(const AgingMonths& m) {
              "SELECT CUSFACID, SALESID, CUSFACNO, TOTAL(M1), TOTAL(M2), TOTAL(M3), TOTAL(M4), "
              "TOTAL(M1 + M2 + M3 + M4) FROM (" +
                  part("OUTDATA", "OUTDATA.OUTDATE", false) + " UNION ALL " +
-                 part("OUTDATB", "OUTDATB.OUTBDATE", true) + ") GROUP BY CUSFACID, CUSFACNO, SALESID",
+                 part("OUTDATB", "OUTDATB.OUTBDATE", true) +
+                 ") GROUP BY CUSFACID, CUSFACNO, SALESID",
              {{"C01", m.c + "/01"},
               {"C31", m.c + "/31"},
               {"B01", m.b + "/01"},
@@ -136,8 +137,7 @@ std::unique_ptr<AccountSheet> BuildAgingSheet(TDatabase& db, const ReportRows& r
     h.addLabel(0, 5, 100, 5, CompanyName(db));
     h.addLabel(0, 10, w, 7, r.caption, ReportFont(QStringLiteral("新細明體"), 14, true),
                Qt::AlignCenter);
-    h.addSystemValue(w - 40, 12, 40, 5, ReportItem::System::PageNumber,
-                     kReportPageCaption);
+    h.addSystemValue(w - 40, 12, 40, 5, ReportItem::System::PageNumber, kReportPageCaption);
     h.addLabel(0, 17, 80, 5, QStringLiteral("分析日期：") + analysisDate);
     h.addLabel(w - 40, 17, 40, 5, QStringLiteral("單位:新台幣(元)"), {},
                Qt::AlignRight | Qt::AlignVCenter);
@@ -221,8 +221,10 @@ std::unique_ptr<AccountSheet> BuildUnsettledSheet(TDatabase&, const ReportRows& 
     addBracketHead(r, QStringLiteral("【 未結帳款資料報表 】"), !saved);
     std::vector<SheetColumn> cols = {{QStringLiteral("月份"), "YM", 16, {}}};
     if (!saved) cols.push_back({QStringLiteral("客戶編號"), "CUSFACNO", 22, {}});
-    cols.push_back({saved ? QStringLiteral("客戶名稱") : QStringLiteral("客   戶  名   稱"), "CORP",
-                    saved ? 60.0 : 48.0, {}});
+    cols.push_back({saved ? QStringLiteral("客戶名稱") : QStringLiteral("客   戶  名   稱"),
+                    "CORP",
+                    saved ? 60.0 : 48.0,
+                    {}});
     for (SheetColumn c : amountColumns(saved ? "#,##0" : "#,##0.###")) {
         if (saved && c.field == "NOT_RECI") c.title = QStringLiteral("未收金額");
         cols.push_back(c);
@@ -244,8 +246,9 @@ QString CustomerAccountRows(TDatabase& db, const QString& cusfacNo, bool offsetR
                             ReportRows& rows) {
     rows = {};
     if (cusfacNo.trimmed().isEmpty()) return QStringLiteral("需有客戶編號");
-    auto q = ReadRows(db, QStringLiteral("SELECT CUSFAC.CUSFACID FROM CUSFAC WHERE "
-                                         "CUSFAC.CUSFACNO = :CUSFACNO"),
+    auto q = ReadRows(db,
+                      QStringLiteral("SELECT CUSFAC.CUSFACID FROM CUSFAC WHERE "
+                                     "CUSFAC.CUSFACNO = :CUSFACNO"),
                       {{"CUSFACNO", cusfacNo.trimmed()}});
     if (q.size() == 0) return QStringLiteral("查無此客戶編號");
     QString sql =
@@ -255,15 +258,17 @@ QString CustomerAccountRows(TDatabase& db, const QString& cusfacNo, bool offsetR
         "CUSFAC.CUSFACID = OUTDATA.CUSFACID WHERE OUTDATA.FINISH = 'Y' AND OUTDATA.CUSFACID = "
         ":CUSFACID";
     if (offsetReturns)
-        sql += " UNION ALL SELECT CUSFAC.CORP, SUBSTR(OUTDATB.OUTBDATE, 1, 6), CUSFAC.CUSFACNO, "
-               "0 - (OUTDATB.TMONEY + OUTDATB.DISCOUNT), 0 - OUTDATB.DISCOUNT, 0 - "
-               "OUTDATB.OKMONEY FROM OUTDATB INNER JOIN CUSFAC ON CUSFAC.CUSFACID = "
-               "OUTDATB.CUSFACID WHERE OUTDATB.FINISH = 'Y' AND OUTDATB.CUSFACID = :CUSFACID";
-    rows = ReadRows(db,
-                    "SELECT CORP, THEDAY, CUSFACNO, TOTAL(SUM_TMONEY) AS SUM_TMONEY, "
-                    "TOTAL(SUM_DISCOUNT) AS SUM_DISCOUNT, TOTAL(SUM_OKMONEY) AS SUM_OKMONEY FROM (" +
-                        sql + ") GROUP BY CORP, THEDAY, CUSFACNO ORDER BY THEDAY",
-                    {{"CUSFACID", q.value(0, "CUSFACID")}});
+        sql +=
+            " UNION ALL SELECT CUSFAC.CORP, SUBSTR(OUTDATB.OUTBDATE, 1, 6), CUSFAC.CUSFACNO, "
+            "0 - (OUTDATB.TMONEY + OUTDATB.DISCOUNT), 0 - OUTDATB.DISCOUNT, 0 - "
+            "OUTDATB.OKMONEY FROM OUTDATB INNER JOIN CUSFAC ON CUSFAC.CUSFACID = "
+            "OUTDATB.CUSFACID WHERE OUTDATB.FINISH = 'Y' AND OUTDATB.CUSFACID = :CUSFACID";
+    rows =
+        ReadRows(db,
+                 "SELECT CORP, THEDAY, CUSFACNO, TOTAL(SUM_TMONEY) AS SUM_TMONEY, "
+                 "TOTAL(SUM_DISCOUNT) AS SUM_DISCOUNT, TOTAL(SUM_OKMONEY) AS SUM_OKMONEY FROM (" +
+                     sql + ") GROUP BY CORP, THEDAY, CUSFACNO ORDER BY THEDAY",
+                 {{"CUSFACID", q.value(0, "CUSFACID")}});
     computeNotReceived(rows);
     return {};
 }
@@ -299,8 +304,7 @@ QString MonthlyAccountRows(TDatabase& db, const QString& from, const QString& to
                            bool offsetReturns, bool requireDates, ReportRows& rows) {
     rows = {};
     const QString f = DateBound(from), t = DateBound(to);
-    if (requireDates && (f.isEmpty() || t.isEmpty()))
-        return QStringLiteral("請先輸入月份及結帳日");
+    if (requireDates && (f.isEmpty() || t.isEmpty())) return QStringLiteral("請先輸入月份及結帳日");
     SqlConditions slip, ret;
     slip.addPeriod("OUTDATA.OUTDATE", f, t, "P");
     ret.addPeriod("OUTDATB.OUTBDATE", f, t, "P");
@@ -325,12 +329,13 @@ QString MonthlyAccountRows(TDatabase& db, const QString& from, const QString& to
                  "-1, OUTDATB.DISCOUNT * -1, OUTDATB.OKMONEY * -1, 0 FROM OUTDATB INNER JOIN "
                  "CUSFAC ON CUSFAC.CUSFACID = OUTDATB.CUSFACID WHERE OUTDATB.FINISH = 'Y'" +
                      ret.text();
-    ReportRows grouped = ReadRows(
-        db,
-        "SELECT CUSFACNO, CORP, TOTAL(SUM_TMONEY) AS SUM_TMONEY, TOTAL(SUM_DISCOUNT) AS "
-        "SUM_DISCOUNT, TOTAL(SUM_OKMONEY) AS SUM_OKMONEY, TOTAL(SUM_BEMONEY) AS SUM_BEMONEY FROM (" +
-            parts.join(" UNION ALL ") + ") GROUP BY CUSFACNO, CORP ORDER BY CUSFACNO",
-        params);
+    ReportRows grouped =
+        ReadRows(db,
+                 "SELECT CUSFACNO, CORP, TOTAL(SUM_TMONEY) AS SUM_TMONEY, TOTAL(SUM_DISCOUNT) AS "
+                 "SUM_DISCOUNT, TOTAL(SUM_OKMONEY) AS SUM_OKMONEY, TOTAL(SUM_BEMONEY) AS "
+                 "SUM_BEMONEY FROM (" +
+                     parts.join(" UNION ALL ") + ") GROUP BY CUSFACNO, CORP ORDER BY CUSFACNO",
+                 params);
     if (grouped.size() == 0) return QStringLiteral("查無資料可供列印");
     rows.fields = grouped.fields;
     for (int i = 0; i < grouped.size(); ++i) {
@@ -356,10 +361,9 @@ std::unique_ptr<AccountSheet> BuildMonthlyAccountSheet(TDatabase&, const ReportR
     r.pageHeader().addLabel(0, 8, w, 5,
                             QStringLiteral("帳款月份 ") + from + QStringLiteral(" ~ ") + to, {},
                             Qt::AlignCenter);
-    std::vector<SheetColumn> cols = {
-        {QStringLiteral("客  戶 編  號"), "CUSFACNO", 26, {}},
-        {QStringLiteral("客   戶  名   稱"), "CORP", 40, {}},
-        {QStringLiteral("前期未收金額"), "SUM_BEMONEY", 22, "#,##0"}};
+    std::vector<SheetColumn> cols = {{QStringLiteral("客  戶 編  號"), "CUSFACNO", 26, {}},
+                                     {QStringLiteral("客   戶  名   稱"), "CORP", 40, {}},
+                                     {QStringLiteral("前期未收金額"), "SUM_BEMONEY", 22, "#,##0"}};
     for (const SheetColumn& c : amountColumns("#,##0")) cols.push_back(c);
     ReportBand& t = r.columnHeader();
     t.height = 7;

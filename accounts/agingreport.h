@@ -14,7 +14,7 @@ class TDatabase;
 
 // The bucket months of an analysis date: a the analysis month, b and c one and two before.
 struct AgingMonths {
-    QString a, b, c;  // "095/01"
+    QString a, b, c;             // "095/01"
     QStringList titles() const;  // c + "前", c, b, a
 };
 // From a date text ("095/01/15", a short year is padded); empty months for a blank date.

@@ -51,12 +51,12 @@ std::unique_ptr<AccountSheet> BuildSalesReceivableSheet(const ReportRows& rows,
                Qt::AlignCenter);
     h.addLabel(0, 9, 60, 5, QStringLiteral("業務員：") + salesName);
     h.addLabel(60, 9, 80, 5, QStringLiteral(" 期  間： ") + from + QStringLiteral("～") + to);
-    h.addLabel(w - 62, 9, 62, 5,
-               QStringLiteral("製表日期：") + ReportToday() + " " +
-                   QTime::currentTime().toString("HH:mm"),
-               {}, Qt::AlignRight | Qt::AlignVCenter);
-    h.addSystemValue(w - 40, 14, 40, 5, ReportItem::System::PageOfCount,
-                     QStringLiteral("頁  次："), {}, Qt::AlignRight | Qt::AlignVCenter);
+    h.addLabel(
+        w - 62, 9, 62, 5,
+        QStringLiteral("製表日期：") + ReportToday() + " " + QTime::currentTime().toString("HH:mm"),
+        {}, Qt::AlignRight | Qt::AlignVCenter);
+    h.addSystemValue(w - 40, 14, 40, 5, ReportItem::System::PageOfCount, QStringLiteral("頁  次："),
+                     {}, Qt::AlignRight | Qt::AlignVCenter);
     const std::vector<SheetColumn> titles = {
         {QStringLiteral("客戶編號"), {}, 18, {}},  {QStringLiteral("客 戶 名 稱"), {}, 30, {}},
         {QStringLiteral("種類"), {}, 9, {}},       {QStringLiteral("銷/退單號"), {}, 22, {}},
@@ -70,16 +70,15 @@ std::unique_ptr<AccountSheet> BuildSalesReceivableSheet(const ReportRows& rows,
     g.header.height = 5;
     g.header.addField(0, 0, 18, 5, "CUSFACNO");
     g.header.addField(18, 0, 60, 5, "CORP");
-    const std::vector<SheetColumn> cols = {
-        {{}, {}, 48, {}},
-        {{}, "OUTIO", 9, {}},
-        {{}, "OUTNO", 22, {}},
-        {{}, "OUTDATE", 19, {}},
-        {{}, "TMONEY", 21, "#,##0"},
-        {{}, "OKMONEY", 21, "#,##0"},
-        {{}, "GMONEY", 21, "#,##0"},
-        {{}, "OUTCOST", 21, "#,##0"},
-        {{}, "SUMVALUE", 21, "#,##0"}};
+    const std::vector<SheetColumn> cols = {{{}, {}, 48, {}},
+                                           {{}, "OUTIO", 9, {}},
+                                           {{}, "OUTNO", 22, {}},
+                                           {{}, "OUTDATE", 19, {}},
+                                           {{}, "TMONEY", 21, "#,##0"},
+                                           {{}, "OKMONEY", 21, "#,##0"},
+                                           {{}, "GMONEY", 21, "#,##0"},
+                                           {{}, "OUTCOST", 21, "#,##0"},
+                                           {{}, "SUMVALUE", 21, "#,##0"}};
     ReportBand& d = r.detail();
     d.height = 5;
     ReportBand unused(ReportBand::Kind::Detail, 0);
@@ -110,9 +109,12 @@ struct ChequeSource {
 
 QString ChequeKindText(ChequeQuery::Kind kind) {
     switch (kind) {
-    case ChequeQuery::Kind::Cheque: return QStringLiteral("支票");
-    case ChequeQuery::Kind::Cash: return QStringLiteral("現金");
-    case ChequeQuery::Kind::Other: break;
+        case ChequeQuery::Kind::Cheque:
+            return QStringLiteral("支票");
+        case ChequeQuery::Kind::Cash:
+            return QStringLiteral("現金");
+        case ChequeQuery::Kind::Other:
+            break;
     }
     return QStringLiteral("其他");
 }
@@ -134,11 +136,15 @@ ReportRows QueryCheques(TDatabase& db, const ChequeQuery& q) {
         const QString l = sources[size_t(i)].first, h = sources[size_t(i)].second;
         QString kind;
         switch (q.kind) {
-        case ChequeQuery::Kind::Cheque: kind = l + ".MONEYTYPE = 'C'"; break;
-        case ChequeQuery::Kind::Cash: kind = l + ".MONEYTYPE = 'M'"; break;
-        case ChequeQuery::Kind::Other:
-            kind = "COALESCE(" + l + ".MONEYTYPE, '') NOT IN ('C','M')";
-            break;
+            case ChequeQuery::Kind::Cheque:
+                kind = l + ".MONEYTYPE = 'C'";
+                break;
+            case ChequeQuery::Kind::Cash:
+                kind = l + ".MONEYTYPE = 'M'";
+                break;
+            case ChequeQuery::Kind::Other:
+                kind = "COALESCE(" + l + ".MONEYTYPE, '') NOT IN ('C','M')";
+                break;
         }
         SqlConditions w;
         if (i > 0) w.addFixed(h + ".FREEMONEY <> 0");
@@ -169,13 +175,14 @@ std::unique_ptr<AccountSheet> BuildChequeSheet(TDatabase&, const ChequeQuery& q,
     ReportBand& h = r.pageHeader();
     h.height = 31;
     AddMakerLine(h, 0, w, QStringLiteral("I4"));
-    h.addSystemValue(w - 40, 5, 40, 5, ReportItem::System::PageNumber,
-                     kReportPageCaption, {}, Qt::AlignRight | Qt::AlignVCenter);
+    h.addSystemValue(w - 40, 5, 40, 5, ReportItem::System::PageNumber, kReportPageCaption, {},
+                     Qt::AlignRight | Qt::AlignVCenter);
     h.addLabel(0, 10, w, 7,
                LoginCompName + QStringLiteral("【到期") + ChequeKindText(q.kind) +
                    QStringLiteral("資料報表】"),
                ReportFont(QStringLiteral("新細明體"), 14, true), Qt::AlignCenter);
-    const QString dateCaption = q.receivable ? QStringLiteral("票收日期") : QStringLiteral("票付日期");
+    const QString dateCaption =
+        q.receivable ? QStringLiteral("票收日期") : QStringLiteral("票付日期");
     h.addLabel(0, 18, w, 5,
                dateCaption + QStringLiteral("：") + q.docFrom + QStringLiteral("～") + q.docTo +
                    QStringLiteral("  到期日：") + q.dueFrom + QStringLiteral("～") + q.dueTo);

@@ -51,7 +51,8 @@ class WidthDelegate : public QStyledItemDelegate {
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor); line && widths_.value(index.column()) > 0)
+        if (auto* line = qobject_cast<QLineEdit*>(editor);
+            line && widths_.value(index.column()) > 0)
             line->setMaxLength(widths_.value(index.column()));
         return editor;
     }
@@ -178,7 +179,8 @@ TPrepaidForm::TPrepaidForm(const TPrepaidKind& kind, QWidget* parent)
     });
 
     // What is typed in the header goes to the rules at once: showing a line never drops it.
-    connect(NoteEdit, &QLineEdit::textChanged, this, [this](const QString& t) { rules_->SetNote(t); });
+    connect(NoteEdit, &QLineEdit::textChanged, this,
+            [this](const QString& t) { rules_->SetNote(t); });
     if (OrderEdit)
         connect(OrderEdit, &QLineEdit::textChanged, this,
                 [this](const QString& t) { rules_->SetOrder(t); });
@@ -477,9 +479,9 @@ void TPrepaidForm::ShowVoucher() {
         AccNoEdit->setText(v.accNo);
         PhraseButton->setEnabled(editing);
     }
-    for (QPushButton* b : {FirstButton, PriorButton, NextButton, LastButton, InsertButton,
-                           DeleteButton, EditButton, RefreshButton, ExitButton, PartnerButton,
-                           LookupButton})
+    for (QPushButton* b :
+         {FirstButton, PriorButton, NextButton, LastButton, InsertButton, DeleteButton, EditButton,
+          RefreshButton, ExitButton, PartnerButton, LookupButton})
         b->setEnabled(!editing);
     PostButton->setEnabled(editing);
     CancelButton->setEnabled(editing);
@@ -518,8 +520,8 @@ void TPrepaidForm::ShowVoucher() {
         kinds->setCurrentIndex(typedKind);
         LinesGrid->setCellWidget(row, 0, kinds);
         for (int c = 1; c < LinesGrid->columnCount(); ++c)
-            LinesGrid->setItem(row, c, typed.value(c - 1) ? typed.value(c - 1)
-                                                          : new QTableWidgetItem(QString()));
+            LinesGrid->setItem(
+                row, c, typed.value(c - 1) ? typed.value(c - 1) : new QTableWidgetItem(QString()));
         LinesGrid->setCurrentCell(row, 1);
     } else {
         qDeleteAll(typed);

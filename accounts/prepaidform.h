@@ -32,9 +32,9 @@ class TPrepaidForm : public TForm {
     void PostClick();
     void CancelClick();
     void RefreshClick();
-    void LookupClick();     // "執行查詢"
-    void OrderJump();       // double-click on the order number
-    void PhraseClick();     // "..." beside the reason
+    void LookupClick();  // "執行查詢"
+    void OrderJump();    // double-click on the order number
+    void PhraseClick();  // "..." beside the reason
     void LineInsertClick();
     void LineDeleteClick();
     void LinePostClick();
@@ -45,8 +45,8 @@ class TPrepaidForm : public TForm {
 
     QLineEdit *PartnerNo, *PartnerName;
     QPushButton* PartnerButton;
-    QPushButton *FirstButton, *PriorButton, *NextButton, *LastButton, *InsertButton,
-        *DeleteButton, *EditButton, *PostButton, *CancelButton, *RefreshButton, *ExitButton;
+    QPushButton *FirstButton, *PriorButton, *NextButton, *LastButton, *InsertButton, *DeleteButton,
+        *EditButton, *PostButton, *CancelButton, *RefreshButton, *ExitButton;
     QLineEdit *NumberEdit, *DateEdit, *TotalEdit, *FreeEdit, *NoteEdit;
     QLineEdit* OrderEdit = nullptr;   // deposits
     QLineEdit* AccNoEdit = nullptr;   // advances

@@ -19,8 +19,8 @@ TPrepaidKind depositKind(bool receivable) {
     k.newLineType = QStringLiteral("C");
     k.noCaption = QStringLiteral("訂金單號");
     k.orderCaption = receivable ? QStringLiteral("訂購單號") : QStringLiteral("採購單號");
-    k.orderHint = receivable ? QStringLiteral("按兩下可叫出訂購單")
-                             : QStringLiteral("按兩下可叫出採購單");
+    k.orderHint =
+        receivable ? QStringLiteral("按兩下可叫出訂購單") : QStringLiteral("按兩下可叫出採購單");
     k.partnerWord = receivable ? QStringLiteral("客戶") : QStringLiteral("廠商");
     k.partnerPrefix = receivable ? QStringLiteral("C") : QStringLiteral("F");
     k.listOrder = QStringLiteral("SQNO");

@@ -7,23 +7,23 @@
 
 struct TPrepaidKind {
     bool receivable = true;
-    bool advance = false;    // an advance voucher (reason, advance balance) or an order deposit
-    QString formName;        // PREGETTFORM
-    QString caption;         // "應收帳款訂金"
-    QString header, lines;   // PREGETT, PREGETTS
-    QString noField;         // PREGETTNO (header and lines)
-    QString dateField;       // PREGETDATE (header; advances' lines too)
-    QString orderField;      // ORDERNO / BUYNO; empty on advances
-    QString orderForm;       // ORDERAFORM / BUYFORM
+    bool advance = false;      // an advance voucher (reason, advance balance) or an order deposit
+    QString formName;          // PREGETTFORM
+    QString caption;           // "應收帳款訂金"
+    QString header, lines;     // PREGETT, PREGETTS
+    QString noField;           // PREGETTNO (header and lines)
+    QString dateField;         // PREGETDATE (header; advances' lines too)
+    QString orderField;        // ORDERNO / BUYNO; empty on advances
+    QString orderForm;         // ORDERAFORM / BUYFORM
     QString orderHeaderField;  // the order's number field in its form's header table
-    QString subject;         // "應收訂金單": the guard messages' subject
-    QString newLineType;     // "C" on deposits, "M" on advances
-    QString noCaption;       // "訂金單號"
+    QString subject;           // "應收訂金單": the guard messages' subject
+    QString newLineType;       // "C" on deposits, "M" on advances
+    QString noCaption;         // "訂金單號"
     QString orderCaption, orderHint;  // "訂購單號", "按兩下可叫出訂購單"
-    QString remarkCaption;   // "預收原因"
-    QString partnerWord;     // "客戶"
-    QString partnerPrefix;   // "C"
-    QString listOrder;       // the header list's order
+    QString remarkCaption;            // "預收原因"
+    QString partnerWord;              // "客戶"
+    QString partnerPrefix;            // "C"
+    QString listOrder;                // the header list's order
     // The open amount moves on a line change of 0 too (the credit warning shows again).
     bool nowMoneyOnZero = true;
 

@@ -159,8 +159,7 @@ void TPrepaidRules::guardHeld() const {
 
 void TPrepaidRules::askNotToday() const {
     if (v_.date.trimmed().isEmpty()) return;
-    if (v_.date != NormRocDate(DateStrToRoc(ctx_.today())) &&
-        !ctx_.askOkCancel(kind_.notToday()))
+    if (v_.date != NormRocDate(DateStrToRoc(ctx_.today())) && !ctx_.askOkCancel(kind_.notToday()))
         Abort();
 }
 

@@ -16,22 +16,26 @@ struct Side {
     QString head, headB, no, noB, date, dateB, way, wayB, day, dayB, lines, linesB, open;
 };
 const Side& sideOf(bool receivable) {
-    static const Side r{"OUTDATA", "OUTDATB", "OUTNO",    "OUTBNO", "OUTDATE", "OUTBDATE",
-                        "GETWAY",  "PAYWAY",  "GETDAY",   "PAYDAY", "OUTDATAS", "OUTDATBS",
-                        "GMONEY"};
-    static const Side p{"INDATA", "INDATAB", "INNO",    "INBNO",  "INDATE",  "INBDATE",
-                        "PAYWAY", "GETWAY",  "PAYDAY",  "GETDAY", "INDATAS", "INDATABS",
-                        "PMONEY"};
+    static const Side r{"OUTDATA",  "OUTDATB",  "OUTNO",  "OUTBNO", "OUTDATE",
+                        "OUTBDATE", "GETWAY",   "PAYWAY", "GETDAY", "PAYDAY",
+                        "OUTDATAS", "OUTDATBS", "GMONEY"};
+    static const Side p{"INDATA", "INDATAB", "INNO",   "INBNO",   "INDATE",   "INBDATE", "PAYWAY",
+                        "GETWAY", "PAYDAY",  "GETDAY", "INDATAS", "INDATABS", "PMONEY"};
     return receivable ? r : p;
 }
 
 QString wayCondition(const QString& field, TermTab tab) {
     switch (tab) {
-    case TermTab::Cash: return field + " = 'C'";
-    case TermTab::Days: return field + " = 'A'";
-    case TermTab::Monthly: return field + " = 'M'";
-    case TermTab::LocalLC: return field + " = 'L'";
-    case TermTab::Other: break;
+        case TermTab::Cash:
+            return field + " = 'C'";
+        case TermTab::Days:
+            return field + " = 'A'";
+        case TermTab::Monthly:
+            return field + " = 'M'";
+        case TermTab::LocalLC:
+            return field + " = 'L'";
+        case TermTab::Other:
+            break;
     }
     // An empty letter belongs to no tab.
     return field + " NOT IN ('C','A','M','L') AND " + field + " <> ''";
@@ -39,8 +43,8 @@ QString wayCondition(const QString& field, TermTab tab) {
 
 // The customer's salesperson by a lookup, so that neither a missing nor a doubled salesperson row
 // changes which documents are listed.
-const QString kSalesName = QStringLiteral(
-    "(SELECT SALES.NAMEA FROM SALES WHERE SALES.SALESID = CUSFAC.SALESID LIMIT 1)");
+const QString kSalesName =
+    QStringLiteral("(SELECT SALES.NAMEA FROM SALES WHERE SALES.SALESID = CUSFAC.SALESID LIMIT 1)");
 
 constexpr double kLetterWidth = 215.9;
 constexpr double kLetterLength = 279.4;
@@ -70,14 +74,14 @@ ReportRows QueryTermTab(TDatabase& db, const MoneyQueryConditions& c, TermTab ta
         w.add(t + ".CUSFACID = :CUSFACID", "CUSFACID", c.cusfacId);
         w.addPeriod(t + "." + (ret ? s.dateB : s.date), c.dateFrom, c.dateTo);
         if (!c.showSettled) w.addFixed(t + ".TMONEY <> " + t + ".OKMONEY");
-        const QString sql =
-            "SELECT " + t + "." + (ret ? s.noB : s.no) + " AS " + s.no + ", " + t + "." +
-            (ret ? s.dateB : s.date) + " AS " + s.date + ", " + t + ".CUSFACID AS CUSFACID, " + t +
-            "." + (ret ? s.wayB : s.way) + " AS " + s.way + ", " + t + "." + (ret ? s.dayB : s.day) +
-            " AS " + s.day + ", " + t + ".TAX AS TAX, " + sign + t + ".MONEYA AS MONEYA, " + sign +
-            t + ".OKMONEY AS OKMONEY, " + sign + t + ".DISCOUNT AS DISCOUNT, " + sign + t +
-            ".TMONEY AS TMONEY FROM " + t + " WHERE " +
-            wayCondition(t + "." + (ret ? s.wayB : s.way), tab) + w.text();
+        const QString sql = "SELECT " + t + "." + (ret ? s.noB : s.no) + " AS " + s.no + ", " + t +
+                            "." + (ret ? s.dateB : s.date) + " AS " + s.date + ", " + t +
+                            ".CUSFACID AS CUSFACID, " + t + "." + (ret ? s.wayB : s.way) + " AS " +
+                            s.way + ", " + t + "." + (ret ? s.dayB : s.day) + " AS " + s.day +
+                            ", " + t + ".TAX AS TAX, " + sign + t + ".MONEYA AS MONEYA, " + sign +
+                            t + ".OKMONEY AS OKMONEY, " + sign + t + ".DISCOUNT AS DISCOUNT, " +
+                            sign + t + ".TMONEY AS TMONEY FROM " + t + " WHERE " +
+                            wayCondition(t + "." + (ret ? s.wayB : s.way), tab) + w.text();
         return std::make_pair(sql, w.params());
     };
     auto [a, pa] = half(false);
@@ -87,11 +91,10 @@ ReportRows QueryTermTab(TDatabase& db, const MoneyQueryConditions& c, TermTab ta
         if (std::none_of(params.begin(), params.end(),
                          [&](const auto& q) { return q.first == p.first; }))
             params.push_back(p);
-    ReportRows rows =
-        ReadRows(db,
-                 a + " UNION ALL " + b + " ORDER BY " + s.date +
-                     (c.receivable ? " DESC, " + s.no + " DESC" : ", " + s.no),
-                 params);
+    ReportRows rows = ReadRows(db,
+                               a + " UNION ALL " + b + " ORDER BY " + s.date +
+                                   (c.receivable ? " DESC, " + s.no + " DESC" : ", " + s.no),
+                               params);
     for (int i = 0; i < rows.size(); ++i) {
         const double tax = rows.number(i, "MONEYA") * rows.number(i, "TAX") / 100;
         rows.set(i, "TAXMONEY", c.receivable ? RoundMoney(rounding, tax) : RoundDec(0, tax));
@@ -177,9 +180,8 @@ DetailStatements detailStatements(const DetailReportInput& in) {
         if (!in.showSettled) w.addFixed(t + ".TMONEY <> " + t + ".OKMONEY");
         if (ret == 0) st.params = w.params();
         const QString from = " FROM CUSFAC INNER JOIN " + t + " ON " + t +
-                             ".CUSFACNO = CUSFAC.CUSFACNO" +
-                             " WHERE " + no +
-                             " IS NOT NULL" + w.text();
+                             ".CUSFACNO = CUSFAC.CUSFACNO" + " WHERE " + no + " IS NOT NULL" +
+                             w.text();
         docs[ret] =
             "SELECT CUSFAC.CUSFACID AS CUSFACID, CUSFAC.CUSFACNO AS CUSFACNO, CUSFAC.CORP AS CORP, "
             "CUSFAC.TELNUM1 AS TELNUM1, CUSFAC.ADDRESS AS ADDRESS, CUSFAC.UNIFORM AS UNIFORM, "
@@ -187,10 +189,11 @@ DetailStatements detailStatements(const DetailReportInput& in) {
             key + " AS DOCKEY, " + no + " AS OUTID, " + date + " AS OUTDATE, " + t +
             ".BILLNO AS BILLNO, " + t + ".NOTE AS ONOTE, " +
             (in.receivable ? kSalesName : t + ".BUYNAME1") + " AS SALESNAME, " + t +
-            ".TAX AS TAX, " + sign + t + ".MONEYA AS MONEYA, " + sign + t + ".OKMONEY AS OKMONEY, " +
-            sign + t + ".DISCOUNT AS DISCOUNT, " + sign + t + ".TMONEY AS TMONEY, " + sign + "(" +
-            t + ".MONEYA * " + t + ".TAX / 100) AS NOTAXMONEY, " + sign + "(" + t + ".TMONEY - " +
-            t + ".OKMONEY) AS NOGETM" + from;
+            ".TAX AS TAX, " + sign + t + ".MONEYA AS MONEYA, " + sign + t +
+            ".OKMONEY AS OKMONEY, " + sign + t + ".DISCOUNT AS DISCOUNT, " + sign + t +
+            ".TMONEY AS TMONEY, " + sign + "(" + t + ".MONEYA * " + t +
+            ".TAX / 100) AS NOTAXMONEY, " + sign + "(" + t + ".TMONEY - " + t +
+            ".OKMONEY) AS NOGETM" + from;
         const QString l = ret ? s.linesB : s.lines;
         const QString lno = l + "." + (ret ? s.noB : s.no);
         // The payable lines take their format from the goods, as the vendor's sheet prints it.
@@ -199,12 +202,12 @@ DetailStatements detailStatements(const DetailReportInput& in) {
             in.receivable ? "" : " INNER JOIN GOODS ON GOODS.GOODSNO = " + l + ".GOODSNO";
         lines[ret] = "SELECT " + QString(ret ? "'R' || " : "'S' || ") + lno + " AS DOCKEY, " + l +
                      ".SQNO AS SQNO, " + l + ".GOODSNO AS GOODSNO, " + l +
-                     ".GOODSNAME AS GOODSNAME, " + format + " AS FORMATA, " + l + ".UNIT AS UNIT, " +
-                     sign + l + ".QTY AS QTY, " + l + ".PRICE AS PRICE, " + sign + l +
-                     ".QTYU AS QTYU, " + l + ".PRICEU AS PRICEU, " + l + ".DISCOUNT AS DISCOUNT, " +
-                     sign + l + ".QTY * " + l + ".PRICE * " + l + ".DISCOUNT / 100 AS AMOUNT FROM " +
-                     l + goodsJoin + " WHERE " + l + ".PRICE <> 0 AND " + lno + " IN (SELECT " + no +
-                     from + ")";
+                     ".GOODSNAME AS GOODSNAME, " + format + " AS FORMATA, " + l +
+                     ".UNIT AS UNIT, " + sign + l + ".QTY AS QTY, " + l + ".PRICE AS PRICE, " +
+                     sign + l + ".QTYU AS QTYU, " + l + ".PRICEU AS PRICEU, " + l +
+                     ".DISCOUNT AS DISCOUNT, " + sign + l + ".QTY * " + l + ".PRICE * " + l +
+                     ".DISCOUNT / 100 AS AMOUNT FROM " + l + goodsJoin + " WHERE " + l +
+                     ".PRICE <> 0 AND " + lno + " IN (SELECT " + no + from + ")";
         SqlConditions o;
         o.add(date + " < :DFROM", "DFROM",
               DateBound(in.dateFrom).isEmpty() ? QVariant() : DateBound(in.dateFrom));
@@ -244,7 +247,9 @@ void ReadDetailReport(TDatabase& db, const DetailReportInput& in, AccountSheet& 
     // Rows come by party number: each party's unpaid sum is the run of its rows.
     const int noColumn = sheet.rows.column("CUSFACNO");
     const int openColumn = sheet.rows.column("NOGETM");
-    sheet.rows.fields << "OPENING" << "UNPAID" << "PARTYTOTAL";
+    sheet.rows.fields << "OPENING"
+                      << "UNPAID"
+                      << "PARTYTOTAL";
     sheet.openingTotal = sheet.unpaidTotal = 0;
     auto& rows = sheet.rows.rows;
     for (size_t start = 0; start < rows.size();) {
@@ -271,10 +276,10 @@ void addHead(Report& r, TDatabase& db, const QString& title, bool pageCount = fa
     h.addLabel(0, 0, w, 7, CompanyName(db), ReportFont(QStringLiteral("新細明體"), 14, true),
                Qt::AlignCenter);
     h.addLabel(0, 7, w, 6, title, ReportFont(QStringLiteral("新細明體"), 12), Qt::AlignCenter);
-    h.addSystemValue(0, 12, 50, 5,
-                     pageCount ? ReportItem::System::GroupPageOfCount
-                               : ReportItem::System::PageNumber,
-                     pageCount ? QStringLiteral("頁次：") : QStringLiteral("頁    次 :"));
+    h.addSystemValue(
+        0, 12, 50, 5,
+        pageCount ? ReportItem::System::GroupPageOfCount : ReportItem::System::PageNumber,
+        pageCount ? QStringLiteral("頁次：") : QStringLiteral("頁    次 :"));
     h.addLabel(w - 60, 12, 60, 5, QStringLiteral("製表日期 :") + ReportToday(), {},
                Qt::AlignRight | Qt::AlignVCenter);
     h.addLine(0, 16.8, w, 16.8);
@@ -282,8 +287,9 @@ void addHead(Report& r, TDatabase& db, const QString& title, bool pageCount = fa
 
 ReportItem& field(ReportBand& b, double x, double y, double w, const QString& caption,
                   const QString& f, const QString& mask = {}) {
-    ReportItem& i = b.addField(x, y, w, 5, f, mask, {},
-                               (mask.isEmpty() ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    ReportItem& i =
+        b.addField(x, y, w, 5, f, mask, {},
+                   (mask.isEmpty() ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     i.text = caption;
     i.name = f;
     return i;
@@ -445,20 +451,20 @@ std::unique_ptr<AccountSheet> BuildReceivableLedger(TDatabase& db, const DetailR
         halves[ret] =
             "SELECT CUSFAC.CUSFACNO AS CUSFACNO, CUSFAC.CORP AS CORP, CUSFAC.TELNUM1 AS TELNUM1, "
             "CUSFAC.ADDRESS AS ADDRESS, CUSFAC.TRADDRESS AS TRADDRESS, CUSFAC.UNIFORM AS UNIFORM, "
-            "CUSFAC.BILLCORP AS BILLCORP, CUSFAC.NOTE AS CNOTE, " + kSalesName + " AS SALESNAME, " +
-            t + (ret ? ".OUTBNO" : ".OUTNO") + " AS OUTNO, " + date + " AS OUTDATE, " + way +
-            " AS GETWAY, " + t + (ret ? ".PAYDAY" : ".GETDAY") + " AS GETDAY, " + t +
-            ".TAX AS TAX, " + sign + t + ".MONEYA AS MONEYA, " + sign + "(" + t + ".MONEYA * " +
-            t + ".TAX / 100) AS TAXMONEY, " + sign + t + ".DISCOUNT AS DISCOUNT, " + sign + t +
-            ".TMONEY AS TMONEY, " + sign + t + ".OKMONEY AS OKMONEY, " + sign + "(" + t +
-            ".TMONEY - " + t +
+            "CUSFAC.BILLCORP AS BILLCORP, CUSFAC.NOTE AS CNOTE, " +
+            kSalesName + " AS SALESNAME, " + t + (ret ? ".OUTBNO" : ".OUTNO") + " AS OUTNO, " +
+            date + " AS OUTDATE, " + way + " AS GETWAY, " + t + (ret ? ".PAYDAY" : ".GETDAY") +
+            " AS GETDAY, " + t + ".TAX AS TAX, " + sign + t + ".MONEYA AS MONEYA, " + sign + "(" +
+            t + ".MONEYA * " + t + ".TAX / 100) AS TAXMONEY, " + sign + t +
+            ".DISCOUNT AS DISCOUNT, " + sign + t + ".TMONEY AS TMONEY, " + sign + t +
+            ".OKMONEY AS OKMONEY, " + sign + "(" + t + ".TMONEY - " + t +
             ".OKMONEY) AS NOGETM, (SELECT PAYWAYS.WAYNAME FROM PAYWAYS WHERE PAYWAYS.WAYNO = " +
             way + " LIMIT 1) AS WAYNAME FROM CUSFAC INNER JOIN " + t + " ON " + t +
-            ".CUSFACNO = CUSFAC.CUSFACNO WHERE " + t +
-            (ret ? ".OUTBNO" : ".OUTNO") + " IS NOT NULL" + w.text();
+            ".CUSFACNO = CUSFAC.CUSFACNO WHERE " + t + (ret ? ".OUTBNO" : ".OUTNO") +
+            " IS NOT NULL" + w.text();
     }
-    s->rows = ReadRows(db, halves[0] + " UNION ALL " + halves[1] + " ORDER BY CUSFACNO, OUTNO",
-                       params);
+    s->rows =
+        ReadRows(db, halves[0] + " UNION ALL " + halves[1] + " ORDER BY CUSFACNO, OUTNO", params);
     double unpaid = 0;
     for (int i = 0; i < s->rows.size(); ++i) unpaid += s->rows.number(i, "NOGETM");
     s->unpaidTotal = unpaid;

@@ -9,13 +9,13 @@
 #include <QVariant>
 #include <memory>
 
+#include "core/rounding.h"
+#include "platform/report/memorydatasource.h"
+#include "platform/report/report.h"
 #include "reports/conditions.h"
 #include "reports/reportrows.h"
 #include "reports/sheet.h"
 #include "reports/sheetoutput.h"
-#include "core/rounding.h"
-#include "platform/report/memorydatasource.h"
-#include "platform/report/report.h"
 
 class TDatabase;
 
@@ -26,9 +26,9 @@ inline constexpr TermTab kTermTabs[] = {TermTab::Cash, TermTab::Days, TermTab::M
 
 struct MoneyQueryConditions {
     bool receivable = true;
-    QVariant cusfacId;   // null: every party
-    QVariant salesId;    // null: every salesperson (receivable slips only)
-    QString dateFrom;    // as typed; blank is no bound
+    QVariant cusfacId;  // null: every party
+    QVariant salesId;   // null: every salesperson (receivable slips only)
+    QString dateFrom;   // as typed; blank is no bound
     QString dateTo;
     bool showSettled = false;  // "是": documents with TMONEY = OKMONEY too
 };

@@ -397,12 +397,13 @@ void TSettleForm::PickPrepaidClick(bool deposit) {
     if (!rules_->Editing()) return;
     const QString table = deposit ? kind_.depositTable : kind_.advanceTable;
     const QString key = deposit ? kind_.depositNo : kind_.advanceNo;
-    const QString date = kind_.receivable ? QStringLiteral("PREGETDATE") : QStringLiteral("PREPAYDATE");
+    const QString date =
+        kind_.receivable ? QStringLiteral("PREGETDATE") : QStringLiteral("PREPAYDATE");
     auto* lookup = new TQUERYPFORM;
     lookup->DoCreate();
-    lookup->NoCaption = deposit ? QStringLiteral("訂金單號")
-                                : (kind_.receivable ? QStringLiteral("預收單號")
-                                                    : QStringLiteral("預付單號"));
+    lookup->NoCaption =
+        deposit ? QStringLiteral("訂金單號")
+                : (kind_.receivable ? QStringLiteral("預收單號") : QStringLiteral("預付單號"));
     lookup->DateCaption = QStringLiteral("日期");
     lookup->NameCaption = deposit ? QStringLiteral("訂金金額") : QStringLiteral("金額");
     lookup->NoteCaption = QStringLiteral("未沖金額");

@@ -19,14 +19,14 @@
 #include "core/corecontext.h"
 #include "core/editw.h"
 #include "core/mainglobals.h"
-#include "platform/db/database.h"
 #include "core/sharedroutines.h"
+#include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/report/pagesetup.h"
 #include "platform/report/reportband.h"
 #include "platform/report/reportfont.h"
 #include "platform/report/reportitem.h"
-#include "platform/report/pagesetup.h"
 #include "reports/csvtext.h"
 #include "reports/sheetoutput.h"
 
@@ -122,8 +122,8 @@ PartyRow* StatReportForm::addPartyRow(bool customers, bool withContact) {
     party_->pick = new QPushButton(QStringLiteral("..."), box);
     party_->pick->setMaximumWidth(30);
     party_->corp = readOnly();
-    grid->addWidget(new QLabel(customers ? QStringLiteral("客戶") : QStringLiteral("廠商"), box),
-                    0, 0);
+    grid->addWidget(new QLabel(customers ? QStringLiteral("客戶") : QStringLiteral("廠商"), box), 0,
+                    0);
     grid->addWidget(party_->number, 0, 1);
     grid->addWidget(party_->pick, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("公司名稱"), box), 0, 3);
@@ -251,11 +251,10 @@ bool StatReportForm::pickGoods() {
 
 void StatReportForm::exportCsv(int tab, const QString& proposed, bool dropCommas) {
     if (!ensureQueried()) return;
-    const QString file =
-        SheetOutput::SaveNameHook
-            ? SheetOutput::SaveNameHook()
-            : SheetOutput::AskSaveName(this, QDir::home().filePath(proposed),
-                                       QStringLiteral("文字檔 (*.txt)"));
+    const QString file = SheetOutput::SaveNameHook
+                             ? SheetOutput::SaveNameHook()
+                             : SheetOutput::AskSaveName(this, QDir::home().filePath(proposed),
+                                                        QStringLiteral("文字檔 (*.txt)"));
     if (file.isEmpty()) return;
     const ReportTab& t = tabs_.at(size_t(tab));
     const ReportRows& rows = Rows(tab);
@@ -267,7 +266,7 @@ void StatReportForm::exportCsv(int tab, const QString& proposed, bool dropCommas
         for (const GridColumn& c : t.columns) {
             const QVariant v = rows.value(r, c.field);
             values << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15)
-                                                        : v.toString());
+                                                       : v.toString());
         }
         lines.push_back(values);
     }

@@ -50,13 +50,13 @@ struct SummaryLine {
 };
 
 struct StatSheetSpec {
-    QString company;             // printed above the title when not empty
+    QString company;  // printed above the title when not empty
     QString title;
-    QStringList headerLines;     // condition lines under the title
+    QStringList headerLines;  // condition lines under the title
     std::vector<SheetColumn> columns;
-    QString summaryTitle;        // "【合   計】" and the like
+    QString summaryTitle;  // "【合   計】" and the like
     std::vector<SummaryLine> summary;
-    double sideMargin = 10;      // millimetres
+    double sideMargin = 10;  // millimetres
 };
 // The sheet over rows (A4 portrait, 10 mm top and bottom).
 std::unique_ptr<ReportSheet> BuildStatSheet(const StatSheetSpec& spec, const ReportRows& rows);

@@ -19,9 +19,12 @@ QVariant Share(double part, double whole, int decimals) {
 
 QString ScratchName(ScratchTable t) {
     switch (t) {
-        case ScratchTable::GoodsSumValue: return QStringLiteral("GOODSSUMVALUE");
-        case ScratchTable::TrueAmt: return QStringLiteral("TRUEAMT");
-        case ScratchTable::TempGoods: return QStringLiteral("TEMPGOODS");
+        case ScratchTable::GoodsSumValue:
+            return QStringLiteral("GOODSSUMVALUE");
+        case ScratchTable::TrueAmt:
+            return QStringLiteral("TRUEAMT");
+        case ScratchTable::TempGoods:
+            return QStringLiteral("TEMPGOODS");
     }
     return {};
 }
@@ -41,16 +44,18 @@ void EnsureScratch(TDatabase& db, ScratchTable t) {
                               "VARCHAR(10), DISCOUNT FLOAT)"));
             break;
         case ScratchTable::TrueAmt:
-            ExecBound(db, QStringLiteral(
-                              "CREATE TEMP TABLE IF NOT EXISTS TRUEAMT (CUSFACNO VARCHAR(9), CORP "
-                              "VARCHAR(30), Stotal FLOAT, Sumvalue FLOAT, QTY FLOAT, SALESID FLOAT, "
-                              "NAMEA VARCHAR(8))"));
+            ExecBound(db,
+                      QStringLiteral(
+                          "CREATE TEMP TABLE IF NOT EXISTS TRUEAMT (CUSFACNO VARCHAR(9), CORP "
+                          "VARCHAR(30), Stotal FLOAT, Sumvalue FLOAT, QTY FLOAT, SALESID FLOAT, "
+                          "NAMEA VARCHAR(8))"));
             break;
         case ScratchTable::TempGoods:
-            ExecBound(db, QStringLiteral(
-                              "CREATE TEMP TABLE IF NOT EXISTS TEMPGOODS (OUTDATE VARCHAR(10), FINISH "
-                              "VARCHAR(1), GOODSNO VARCHAR(13), GOODSNAME VARCHAR(30), QTY FLOAT, "
-                              "Stotal FLOAT, NQTY FLOAT, NStotal FLOAT, DISCOUNT FLOAT)"));
+            ExecBound(db,
+                      QStringLiteral(
+                          "CREATE TEMP TABLE IF NOT EXISTS TEMPGOODS (OUTDATE VARCHAR(10), FINISH "
+                          "VARCHAR(1), GOODSNO VARCHAR(13), GOODSNAME VARCHAR(30), QTY FLOAT, "
+                          "Stotal FLOAT, NQTY FLOAT, NStotal FLOAT, DISCOUNT FLOAT)"));
             break;
     }
 }

@@ -1,9 +1,10 @@
 // Build tool: writes the empty company database (every registered table with its seed rows) into
 // the folder named on its command line, for the installer to carry.
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
-#include <sqlite3.h>
 
 #include "app/alltables.h"
 #include "platform/db/database.h"

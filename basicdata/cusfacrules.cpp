@@ -44,7 +44,7 @@ void CusfacRules::Table1BeforePost(TDataSet* ds) {
         if (!corp.isEmpty() &&
             exists(db_, QStringLiteral("SELECT CORP FROM CUSFAC WHERE CORP=:V"), corp))
             ProgramContext().tell(QStringLiteral("沒事!!只是提醒你,此公司名稱 ") + corp + " " +
-                        QStringLiteral("在檔案內己經存在,請按任一鍵後繼續!"));
+                                  QStringLiteral("在檔案內己經存在,請按任一鍵後繼續!"));
         if (kind_.needsSalesperson) {
             TField* sales = ds->FieldByName("SALESID");
             const bool known =

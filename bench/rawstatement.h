@@ -70,4 +70,3 @@ class RawStatement {
     sqlite3* db_;
     sqlite3_stmt* s_ = nullptr;
 };
-

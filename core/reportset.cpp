@@ -46,10 +46,11 @@ QMap<int, QString> ReportSetTexts(TDatabase& db, const QString& rptno, int first
 void SaveReportSetText(TDatabase& db, const QString& rptno, int sq, const QString& text) {
     const QString value = text.left(100);
     WithTransaction(db, [&] {
-        const int changed = ExecBound(db,
-                                      QStringLiteral("UPDATE REPORTSET SET SETNM = :SETNM WHERE "
-                                                     "RPTNO = :RPTNO AND CAST(SQ AS INTEGER) = :SQ"),
-                                      {{"SETNM", value}, {"RPTNO", rptno}, {"SQ", sq}});
+        const int changed =
+            ExecBound(db,
+                      QStringLiteral("UPDATE REPORTSET SET SETNM = :SETNM WHERE "
+                                     "RPTNO = :RPTNO AND CAST(SQ AS INTEGER) = :SQ"),
+                      {{"SETNM", value}, {"RPTNO", rptno}, {"SQ", sq}});
         if (changed == 0)
             ExecBound(db,
                       QStringLiteral("INSERT INTO REPORTSET (RPTNO, SQ, SETNM) VALUES (:RPTNO, "

@@ -14,8 +14,8 @@
 class TDatabase;
 
 // Row numbers every report code shares.
-inline constexpr int kReportSetFileCode = 1;  // C2, C3, C6, C7, C8, G4, G5, B1
-inline constexpr int kReportSetSignature = 2;  // C*, G4, G5
+inline constexpr int kReportSetFileCode = 1;     // C2, C3, C6, C7, C8, G4, G5, B1
+inline constexpr int kReportSetSignature = 2;    // C*, G4, G5
 inline constexpr int kReportSetCompanyLine = 3;  // G4
 
 // SETNM of (rptno, sq), as stored (untrimmed); empty when the row is missing.
@@ -26,7 +26,8 @@ QMap<int, QString> ReportSetTexts(TDatabase& db, const QString& rptno, int first
 void SaveReportSetText(TDatabase& db, const QString& rptno, int sq, const QString& text);
 // Creates, with the given texts, the rows of rptno that are missing from firstSq on; existing
 // rows keep what they hold.
-void EnsureReportSetRows(TDatabase& db, const QString& rptno, int firstSq, const QStringList& texts);
+void EnsureReportSetRows(TDatabase& db, const QString& rptno, int firstSq,
+                         const QStringList& texts);
 
 // A list column's font group: four rows from 4k+3 (name, size, colour as a decimal Windows colour
 // 0x00BBGGRR, style flags "bold italic underline strike-out" as four "1"/"0").
@@ -48,8 +49,8 @@ int WindowsColorValue(const QColor& color);
 QColor ColorFromWindowsValue(int value);
 
 // The list heading: LoginCompName followed by the report name, and the heading line
-// "製表日期：<date>　　製表人員：<user>　　檔案名稱：<code>　　" (the short form, for sheets without a
-// file code, is "製表日期：<date>").
+// "製表日期：<date>　　製表人員：<user>　　檔案名稱：<code>　　" (the short form, for sheets
+// without a file code, is "製表日期：<date>").
 QString ReportTitleText(const QString& reportName);
 QString ReportHeadingLine(const QString& fileCode);
 QString ReportHeadingShortLine();

@@ -10,8 +10,8 @@
 
 #include "core/confirmations.h"
 #include "core/corecontext.h"
-#include "core/messageboxprompts.h"
 #include "core/mainglobals.h"
+#include "core/messageboxprompts.h"
 #include "platform/db/abort.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"

@@ -336,9 +336,9 @@ void AddNowMoney(const CoreContext& ctx, int cusfacId, double amount) {
     // A limit of 0 is a limit too: any positive balance is above it.
     if (found && nowMoney > maxMoney)
         ctx.tell(QStringLiteral("警告!已使用額度大於信用額度!\r客戶編號:") + no + "\r" +
-                    QStringLiteral("客戶名稱:") + corp + "\r" + QStringLiteral("信用額度:") +
-                    FloatToStr(maxMoney) + "\r" + QStringLiteral("已使用額度:") +
-                    FloatToStr(nowMoney));
+                 QStringLiteral("客戶名稱:") + corp + "\r" + QStringLiteral("信用額度:") +
+                 FloatToStr(maxMoney) + "\r" + QStringLiteral("已使用額度:") +
+                 FloatToStr(nowMoney));
 }
 
 void RecalcCusAmount(const CoreContext& ctx, int cusfacId) {

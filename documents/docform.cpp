@@ -388,7 +388,8 @@ void TDocForm::connectTwoGrids(TDBGRIDW* reply, std::function<void(TDBGRIDW*)> m
                                std::function<void(TDBGRIDW*, const QPoint&)> menuMouse,
                                std::function<void(int)> priceChosen) {
     if (!menuKey) menuKey = [this](TDBGRIDW* grid) { LineMenuKey(grid); };
-    if (!menuMouse) menuMouse = [this](TDBGRIDW* grid, const QPoint& at) { LineMenuMouse(grid, at); };
+    if (!menuMouse)
+        menuMouse = [this](TDBGRIDW* grid, const QPoint& at) { LineMenuMouse(grid, at); };
     if (!priceChosen) priceChosen = [this](int slot) { PriceChosen(slot); };
     connectCommon();
     // Both grids have their own menus: the asked side above, the reply below.
@@ -620,7 +621,8 @@ void TDocForm::DBEditW18Exit() {
     // Only a number typed by the user can collide; the numbering gives unused ones.
     if (Table1().State() != dsInsert) return;
     Table1().UpdateRecord();
-    if (rules_->DocNoTaken(Table1().FieldValue(names_.noField).toString())) RefuseTakenDocNo(ProgramContext());
+    if (rules_->DocNoTaken(Table1().FieldValue(names_.noField).toString()))
+        RefuseTakenDocNo(ProgramContext());
 }
 
 void TDocForm::SpeedButton1Click() {
@@ -770,8 +772,8 @@ void TDocForm::PriceChosen(int slot) {
 
 void TDocForm::refillLineGoods(const QString& notFound) {
     if (!lineHasGoods()) return;
-    const int id =
-        FindLineGoods(QStringLiteral("GOODSNO"), Table2().FieldValue(QStringLiteral("GOODSNO")).toString());
+    const int id = FindLineGoods(QStringLiteral("GOODSNO"),
+                                 Table2().FieldValue(QStringLiteral("GOODSNO")).toString());
     if (id < 0) {
         ShowMessage(notFound);
         throw EAbort();

@@ -460,8 +460,7 @@ void TDocPrintForm::btnPrintClick() {
         ShowMessage(kNothingToPrint);
         return;
     }
-    TSheetLayout layout =
-        chkFormata->isChecked() ? TSheetLayout::Format : TSheetLayout::Plain;
+    TSheetLayout layout = chkFormata->isChecked() ? TSheetLayout::Format : TSheetLayout::Plain;
     if (rbPrePrinted->isChecked()) {
         if (chkFormata->isChecked() && kind_.refusesFormatOnPrePrinted) {
             MessageBox(kNoFormatOnPrePrinted, QString(), MB_OK);

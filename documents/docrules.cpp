@@ -459,8 +459,7 @@ void TDocRules::CreditCheck() {
     const double total = headerFloat(QStringLiteral("TMONEY"));
     // An edited document's total is still in the balance from before its restore.
     const double after = Table1.State() == dsInsert ? now + total : now - SavedTotal + total;
-    if (after > max && !ctx_.askOkCancel(names_.texts.creditQuestion))
-        Abort();
+    if (after > max && !ctx_.askOkCancel(names_.texts.creditQuestion)) Abort();
 }
 
 // --- partner
@@ -726,8 +725,7 @@ void TDocRules::finish() {
         if (view.focusSourceNo) view.focusSourceNo();
         return;
     }
-    if (!ctx_.askYesNo(names_.texts.finishQuestion, kProductName, false))
-        Abort();
+    if (!ctx_.askYesNo(names_.texts.finishQuestion, kProductName, false)) Abort();
     const QString refusal = guardRefusal(headerString(QStringLiteral("VOUCHERNO")).trimmed(),
                                          headerFloat(QStringLiteral("OKMONEY")));
     if (!refusal.isEmpty()) {
@@ -786,8 +784,7 @@ void TDocRules::settleVoucherGuards() {
 
 void TDocRules::restore() {
     if (FinishSuppressed()) return;
-    if (!ctx_.askYesNo(names_.texts.restoreQuestion, kProductName, false))
-        return;
+    if (!ctx_.askYesNo(names_.texts.restoreQuestion, kProductName, false)) return;
     SavedTotal = TotalM();
     SavedPartnerNo = partnerNo();
     SavedDocNo = docNo();
@@ -823,8 +820,7 @@ bool TDocRules::CanClose() const {
 void TDocRules::RecountOkMoney(const QString& settledTable, const QString& settledNoField) {
     if (IsEditState(Table2)) Table2.Post();
     if (IsEditState(Table1)) Table1.Post();
-    if (!ctx_.askYesNo(QStringLiteral("確定要重算已沖金額？"), kProductName, false))
-        Abort();
+    if (!ctx_.askYesNo(QStringLiteral("確定要重算已沖金額？"), kProductName, false)) Abort();
     try {
         const QString no = docNo();
         WithTransaction(*ctx_.database, [&] {

@@ -63,7 +63,7 @@ struct TDocNames {
     bool finishes = true;
     // The partner's own goods codes typed on the lines are remembered at save.
     bool remembersPartnerCodes = true;
-    bool roundsLineValues = true;        // a line's quantities and prices kept to six decimals
+    bool roundsLineValues = true;  // a line's quantities and prices kept to six decimals
     // The first letter every partner number of this document has (empty: any).
     QString partnerLetter;
     // Header fields the partner's row fills where empty and the trading terms write back.

@@ -323,9 +323,7 @@ bool TQPG4FORM::confirmRun() const {
 }
 
 // A number or range that matches no slip would print nothing without a word.
-void TQPG4FORM::nothingToPrint() const {
-    ShowMsg(TDocPrintForm::kNothingToPrint, kProductName, 1);
-}
+void TQPG4FORM::nothingToPrint() const { ShowMsg(TDocPrintForm::kNothingToPrint, kProductName, 1); }
 
 // The discount and format columns and the plain sheet's page, as the dialog's options give them.
 void TQPG4FORM::setUp(TPG4FORM& sheet) const {

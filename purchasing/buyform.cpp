@@ -1,8 +1,6 @@
 // The purchase order form: its widgets, their layout and the handlers that call the order's rules.
 #include "purchasing/buyform.h"
 
-#include "purchasing/purchasingprints.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -24,6 +22,7 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
 #include "purchasing/indataform.h"
+#include "purchasing/purchasingprints.h"
 #include "purchasing/queryaform.h"
 
 namespace {

@@ -115,7 +115,7 @@ void TBuyRules::LineConvertedChecks() {
         const QString stored = receivingOfLine();
         if (!stored.isEmpty()) {
             ctx_.tell(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + stored +
-                QStringLiteral(",不得更改!!"));
+                      QStringLiteral(",不得更改!!"));
             Abort();
         }
     }
@@ -135,7 +135,7 @@ void TBuyRules::LineBeforeDelete() {
     const QString stored = receivingOfLine();
     if (stored.isEmpty()) return;
     ctx_.tell(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + stored +
-        QStringLiteral(",不得刪除!"));
+              QStringLiteral(",不得刪除!"));
     Abort();
 }
 
@@ -172,7 +172,8 @@ void TBuyRules::LinesChecksAtSave() {
         for (int i = 0; same && i < typed->FieldCount(); ++i)
             same = typed->Fields()[i]->AsString() == lines->Fields()[i + 1]->AsString();
         if (same) continue;
-        ctx_.tell(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + receivingNo +
+        ctx_.tell(
+            QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + receivingNo +
             (typed->IsEmpty() ? QStringLiteral(",不得刪除!") : QStringLiteral(",不得更改!!")));
         Abort();
     }

@@ -2,8 +2,6 @@
 // rules.
 #include "purchasing/indatabform.h"
 
-#include "purchasing/purchasingprints.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -23,6 +21,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/messagebox.h"
 #include "purchasing/indataform.h"
+#include "purchasing/purchasingprints.h"
 
 namespace {
 
@@ -104,7 +103,8 @@ TINDATABFORM::TINDATABFORM(QWidget* parent)
     });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
     onClick(bnQryGetM, [this] {
-        showSettlement(new TQryPayMForm, Table1().FieldValue(QStringLiteral("INBNO")).toString(), 1);
+        showSettlement(new TQryPayMForm, Table1().FieldValue(QStringLiteral("INBNO")).toString(),
+                       1);
     });
     DBEditW1->OnDblClick = Application::Guarded([this] { DBEditW1DblClick(); });
 

@@ -1,9 +1,6 @@
 // The receiving form: its widgets, their layout and the handlers that call the receiving's rules.
 #include "purchasing/indataform.h"
 
-#include "purchasing/purchasingprints.h"
-#include "purchasing/qpg45form.h"
-
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -26,6 +23,8 @@
 #include "platform/ui/messagebox.h"
 #include "purchasing/buyform.h"
 #include "purchasing/indatabform.h"
+#include "purchasing/purchasingprints.h"
+#include "purchasing/qpg45form.h"
 #include "purchasing/queryaform.h"
 
 namespace {

@@ -1,8 +1,6 @@
 // The purchase inquiry form: its widgets, their layout and the handlers that call its rules.
 #include "purchasing/queryaform.h"
 
-#include "documents/docprint.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,6 +13,7 @@
 #include "core/mainform.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
+#include "documents/docprint.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
@@ -69,22 +68,22 @@ TQUERYAFORM::TQUERYAFORM(QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("詢價"), this));
     addLines(layout);
     DBGRIDW1->SetColumns(LineColumns({{"GOODSNO", "產品編號", 110, true},
-                                  {"CFGOODSNO", "廠商產品編號", 110, true},
-                                  {"GOODSNAME", "產品名稱", 160, false},
-                                  {"FORMATA", "產品規格", 120, false},
-                                  {"UNIT", "單位", 50, false},
-                                  {"TMP_QTYU", "詢價量", 70, true},
-                                  {"TMP_PRICEU", "詢價單價", 80, true},
-                                  {"TMP_TPRICE", "詢價小計", 90, false},
-                                  {"NOTE", "備註", 90, true}}));
+                                      {"CFGOODSNO", "廠商產品編號", 110, true},
+                                      {"GOODSNAME", "產品名稱", 160, false},
+                                      {"FORMATA", "產品規格", 120, false},
+                                      {"UNIT", "單位", 50, false},
+                                      {"TMP_QTYU", "詢價量", 70, true},
+                                      {"TMP_PRICEU", "詢價單價", 80, true},
+                                      {"TMP_TPRICE", "詢價小計", 90, false},
+                                      {"NOTE", "備註", 90, true}}));
     DBGRIDW1->ApplyColumns();
 
     DBGRIDW2 = addReplySide(layout,
                             LineColumns({{"UNIT", "單位", 50, false},
-                                     {"QTYU", "可供貨量", 80, true},
-                                     {"PRICEU", "單價", 80, true},
-                                     {"TPRICE", "總價", 90, false},
-                                     {"ARRIVEDAY", "到貨日數", 70, true}}),
+                                         {"QTYU", "可供貨量", 80, true},
+                                         {"PRICEU", "單價", 80, true},
+                                         {"TPRICE", "總價", 90, false},
+                                         {"ARRIVEDAY", "到貨日數", 70, true}}),
                             "PAYWAY", "PAYDAY", QStringLiteral("到貨後數日(月結日)"),
                             [this](QWidget* terms) {
                                 auto* bill = new DBComboBox(terms);

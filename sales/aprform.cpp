@@ -417,11 +417,11 @@ void TAPRForm::btnPrintClick() {
         double x, w;
         QString head, field;
         bool right;
-    } cols[] = {{0, 40, QStringLiteral("產品編號"), QStringLiteral("NO"), false},
-                {40, 87, QStringLiteral("產品名稱"), QStringLiteral("NAME"), false},
-                {127, 25, QStringLiteral("數量"), QStringLiteral("QTY"), true},
-                {152, 45, TEstimateSheet::KindNames()[sheet_->Kind], QStringLiteral("PRICE"),
-                 true}};
+    } cols[] = {
+        {0, 40, QStringLiteral("產品編號"), QStringLiteral("NO"), false},
+        {40, 87, QStringLiteral("產品名稱"), QStringLiteral("NAME"), false},
+        {127, 25, QStringLiteral("數量"), QStringLiteral("QTY"), true},
+        {152, 45, TEstimateSheet::KindNames()[sheet_->Kind], QStringLiteral("PRICE"), true}};
     ReportBand& heads = report.columnHeader();
     heads.height = 7;
     ReportBand& detail = report.detail();

@@ -150,6 +150,6 @@ int CopySlipToCustomers(TDatabase& db, TOutdataRules& slip, const QString& sourc
         ++done;
     }
     ProgramContext().tell(QStringLiteral("已複製完成") + QString::number(done) +
-                QStringLiteral(" 筆 至銷貨單"));
+                          QStringLiteral(" 筆 至銷貨單"));
     return done;
 }

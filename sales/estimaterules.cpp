@@ -285,9 +285,7 @@ bool TEstimateSheet::ToSalesSlip(TOutdataRules& slip) {
         return false;
     }
     const QString shortage = ShortStockMessage();
-    if (!shortage.isEmpty() &&
-        !ctx_.askYesNo(shortage))
-        return false;
+    if (!shortage.isEmpty() && !ctx_.askYesNo(shortage)) return false;
     TDatabase& db = *ctx_.database;
     const QScopedValueRollback<bool> copying(slip.CopyingIn, true);
     TTable& head = slip.Table1;

@@ -370,7 +370,7 @@ double TOutdataRules::availableStock(int storeId, int goodsId, bool& hasRow) con
 
 bool TOutdataRules::askShortage(double have) const {
     if (ctx_.askOkCancel(QStringLiteral("庫存量不足！現量為%1，仍確定此銷售量？")
-                       .arg(QString::number(have, 'g', 15))))
+                             .arg(QString::number(have, 'g', 15))))
         return true;
     ctx_.tell(QStringLiteral("儲存動作被中止!"));
     return false;
@@ -452,8 +452,7 @@ bool TOutdataRules::copyIn(const std::function<QString()>& source,
         !editing ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
         : hasLines ? QStringLiteral("警告!已有銷貨單明細,確定要代入？")
                    : QStringLiteral("確定要代入？");
-    if (!ctx_.askYesNo(question, kProductName, false))
-        return false;
+    if (!ctx_.askYesNo(question, kProductName, false)) return false;
     if (!editing) Table1.Append();
     const QString no = source();
     if (!no.isEmpty() && copy(no)) return true;

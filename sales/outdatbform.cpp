@@ -1,6 +1,5 @@
 // The sales return form: widgets, their layout and the handlers that call the return's rules.
 #include "sales/outdatbform.h"
-#include "sales/qrygetmform.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +20,7 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
 #include "sales/outdataform.h"
+#include "sales/qrygetmform.h"
 #include "sales/saleslists.h"
 #include "sales/salesprints.h"
 
@@ -99,7 +99,8 @@ TOUTDATBFORM::TOUTDATBFORM(QWidget* parent)
         RunDocPrint(OutdatbPrintKind(), Table1().FieldValue(QStringLiteral("OUTBNO")).toString());
     });
     onClick(bnQryGetM, [this] {
-        showSettlement(new TQryGetMForm, Table1().FieldValue(QStringLiteral("OUTBNO")).toString(), 1);
+        showSettlement(new TQryGetMForm, Table1().FieldValue(QStringLiteral("OUTBNO")).toString(),
+                       1);
     });
     DBEditW1->OnDblClick = [this] { DBEditW1DblClick(); };
 

@@ -262,8 +262,7 @@ bool TOutdatbRules::ImportSlip(const QString& outNo) {
         !HeaderEditing() ? QStringLiteral("目前的單號不在編輯狀態,即將新增一單號,確定要代入？")
         : hasLines ? QStringLiteral("警告!已有銷退單明細,確定要代入？")
                    : QStringLiteral("確定要代入？");
-    if (!ctx_.askYesNo(question, kProductName, false))
-        return false;
+    if (!ctx_.askYesNo(question, kProductName, false)) return false;
     const bool started = !HeaderEditing();
     if (started) Table1.Append();
     auto give_up = [&](const QString& text) {

@@ -1,9 +1,6 @@
 // The quotation form: its widgets, their layout and the handlers that call its rules.
 #include "sales/quoteform.h"
 
-#include "documents/docprint.h"
-#include "sales/salesprints.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +15,7 @@
 #include "core/mainglobals.h"
 #include "core/rounding.h"
 #include "core/sharedroutines.h"
+#include "documents/docprint.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -27,6 +25,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "sales/salesprints.h"
 
 namespace {
 
@@ -80,22 +79,22 @@ TQUOTEFORM::TQUOTEFORM(QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("報價"), this));
     addLines(layout);
     DBGRIDW1->SetColumns(LineColumns({{"GOODSNO", "產品編號", 110, true},
-                                  {"CFGOODSNO", "廠商產品編號", 110, true},
-                                  {"GOODSNAME", "產品名稱", 160, false},
-                                  {"FORMATA", "產品規格", 120, false},
-                                  {"GOODSCOST", "成本", 80, true},
-                                  {"UNIT", "單位", 50, false},
-                                  {"TMP_QTYU", "報價量", 70, true},
-                                  {"TMP_PRICEU", "報價單價", 80, true},
-                                  {"TMP_TPRICE", "報價小計", 90, false},
-                                  {"NOTE", "備註", 90, true}}));
+                                      {"CFGOODSNO", "廠商產品編號", 110, true},
+                                      {"GOODSNAME", "產品名稱", 160, false},
+                                      {"FORMATA", "產品規格", 120, false},
+                                      {"GOODSCOST", "成本", 80, true},
+                                      {"UNIT", "單位", 50, false},
+                                      {"TMP_QTYU", "報價量", 70, true},
+                                      {"TMP_PRICEU", "報價單價", 80, true},
+                                      {"TMP_TPRICE", "報價小計", 90, false},
+                                      {"NOTE", "備註", 90, true}}));
     DBGRIDW1->ApplyColumns();
 
     DBGRIDW2 = addReplySide(layout,
                             LineColumns({{"UNIT", "單位", 50, false},
-                                     {"QTYU", "可供貨量", 80, true},
-                                     {"PRICEU", "單價", 80, true},
-                                     {"TPRICE", "小計", 90, false}}),
+                                         {"QTYU", "可供貨量", 80, true},
+                                         {"PRICEU", "單價", 80, true},
+                                         {"TPRICE", "小計", 90, false}}),
                             "GETWAY", "GETDAY", QStringLiteral("到貨後日數〔月結日〕"));
     connectTwoGrids(
         DBGRIDW2, [this](TDBGRIDW* grid) { LineMenuKey(grid); },

@@ -16,17 +16,22 @@ namespace {
 
 QString DefaultShortcutFolder(QChar kind) {
     switch (kind.unicode()) {
-        case 'D': return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        case 'D':
+            return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
         case 'T':
             return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                    QStringLiteral("/autostart");
-        default: return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+        default:
+            return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     }
 }
 
 // Programs and scripts keep their executable bit on this system.
 bool Executable(const QByteArray& bytes) {
-    return bytes.startsWith("\x7f" "ELF") || bytes.startsWith("#!");
+    return bytes.startsWith(
+               "\x7f"
+               "ELF") ||
+           bytes.startsWith("#!");
 }
 
 QString DesktopValue(QString s) { return s.replace(QLatin1Char('\n'), QLatin1Char(' ')); }
@@ -68,9 +73,8 @@ bool InstallerRun::Run() {
 bool InstallerRun::EngineCheck() { return true; }
 
 bool InstallerRun::Extract(const QString& resource, const QString& target, QString* error) {
-    const QString folder = target.endsWith(QLatin1Char('/'))
-                               ? target
-                               : QFileInfo(target).absolutePath();
+    const QString folder =
+        target.endsWith(QLatin1Char('/')) ? target : QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder)) {
         *error = QStringLiteral("建立資料夾失敗: ") + folder;
         return false;
@@ -120,7 +124,7 @@ bool InstallerRun::CopyFiles() {
             return false;
         }
         Log((target.endsWith(QLatin1Char('/')) ? QStringLiteral("建立資源夾 ")
-                                                : QStringLiteral("複製檔案 ")) +
+                                               : QStringLiteral("複製檔案 ")) +
             target);
     }
     Log(QStringLiteral("檔案複製-完成."));
@@ -242,7 +246,7 @@ bool InstallerRun::RegistryValues() {
             return false;
         }
         Registry reg(r.root == QStringLiteral("LM") ? Registry::Root::LocalMachine
-                                                     : Registry::Root::CurrentUser);
+                                                    : Registry::Root::CurrentUser);
         if (!reg.OpenKey(r.key, true)) {
             Log(QStringLiteral("註冊資訊-建立路徑失敗 ") + r.root + QLatin1Char(' ') + r.key);
             return false;
@@ -368,9 +372,9 @@ bool InstallerRun::UninstallEntry() {
         return false;
     }
     Registry reg(Registry::Root::LocalMachine);
-    if (!reg.OpenKey(QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") +
-                         u.key,
-                     true)) {
+    if (!reg.OpenKey(
+            QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + u.key,
+            true)) {
         Log(QStringLiteral("建立項目失敗"));
         return false;
     }

@@ -98,7 +98,9 @@ bool ParseInfo(const QStringList& lines, InstallInfo* info, QString* error) {
                 info->title = arg;
                 titled = true;
                 break;
-            case 'U': info->uninstall = arg; break;
+            case 'U':
+                info->uninstall = arg;
+                break;
             case 'P': {
                 QString folder = arg;
                 if (folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/')))
@@ -109,10 +111,18 @@ bool ParseInfo(const QStringList& lines, InstallInfo* info, QString* error) {
                 info->folderName = folder.mid(cut + 1);
                 break;
             }
-            case 'A': info->aliases << arg; break;
-            case 'C': info->shortcuts << arg; break;
-            case 'E': info->extras << arg; break;
-            case 'R': info->registry << arg; break;
+            case 'A':
+                info->aliases << arg;
+                break;
+            case 'C':
+                info->shortcuts << arg;
+                break;
+            case 'E':
+                info->extras << arg;
+                break;
+            case 'R':
+                info->registry << arg;
+                break;
             default:
                 *error = QStringLiteral("無效參數");
                 return false;
@@ -168,8 +178,10 @@ AliasLine ParseAlias(const QString& line, QString* error) {
     }
     a.name = line.left(blank).trimmed();
     a.path = Unquote(line.mid(blank + 1));
-    if (a.name.isEmpty()) *error = QStringLiteral("名稱有誤!");
-    else if (a.path.isEmpty()) *error = QStringLiteral("路徑有誤!");
+    if (a.name.isEmpty())
+        *error = QStringLiteral("名稱有誤!");
+    else if (a.path.isEmpty())
+        *error = QStringLiteral("路徑有誤!");
     return a;
 }
 
@@ -305,7 +317,9 @@ ListLine ParseListLine(const QString& line, QString* error) {
 QString ExpandMacros(const QString& text, const QString& installFolder,
                      const QString& systemFolder) {
     QString out = text;
-    if (out.startsWith(QStringLiteral("[I]"))) out = installFolder + out.mid(3);
-    else if (out.startsWith(QStringLiteral("[S]"))) out = systemFolder + out.mid(3);
+    if (out.startsWith(QStringLiteral("[I]")))
+        out = installFolder + out.mid(3);
+    else if (out.startsWith(QStringLiteral("[S]")))
+        out = systemFolder + out.mid(3);
     return out.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }

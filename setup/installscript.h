@@ -35,10 +35,10 @@ QStringList ReadScript(const SetupResources& resources, const QString& name, QSt
 
 // INFO as the installer holds it for the run.
 struct InstallInfo {
-    QString title;          // T
-    QString uninstall;      // U, the last one
-    QString defaultFolder;  // P, without a trailing "\"
-    QString folderName;     // the last folder name of P
+    QString title;                                     // T
+    QString uninstall;                                 // U, the last one
+    QString defaultFolder;                             // P, without a trailing "\"
+    QString folderName;                                // the last folder name of P
     QStringList aliases, shortcuts, extras, registry;  // A, C, E, R lines in file order
 };
 // False with `error` ("無效參數", "載入參數失敗: ..." or a missing title) when INFO is refused.
@@ -55,9 +55,9 @@ struct AliasLine {
 AliasLine ParseAlias(const QString& line, QString* error);
 
 struct RegistryLine {
-    QChar type;      // P, S, I or 2
-    QString root;    // "LM" or "CU"
-    QString key;     // the key path (with its trailing "\" for values)
+    QChar type;    // P, S, I or 2
+    QString root;  // "LM" or "CU"
+    QString key;   // the key path (with its trailing "\" for values)
     QString valueName;
     QString value;
 };

@@ -100,9 +100,8 @@ TzfMain::TzfMain(const SetupResources& resources, QWidget* parent)
 
     connect(edDirectory->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) { edDirectoryChange(folders_->filePath(index)); });
-    connect(edDisk, &QComboBox::currentTextChanged, this, [this](const QString& root) {
-        edDirectory->setRootIndex(folders_->index(root));
-    });
+    connect(edDisk, &QComboBox::currentTextChanged, this,
+            [this](const QString& root) { edDirectory->setRootIndex(folders_->index(root)); });
     connect(bnStart, &QPushButton::clicked, this, [this] { bnStartClick(); });
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };

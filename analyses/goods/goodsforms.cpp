@@ -52,11 +52,11 @@ std::vector<ReportTab> LineTabs(GoodsSide side) {
 }  // namespace
 
 GoodsLinesForm::GoodsLinesForm(GoodsSide side, QWidget* parent)
-    : StatReportForm(Sales(side) ? QStringLiteral("OneGoodsdirFORM")
-                                 : QStringLiteral("OneinGoodsFORM"),
-                     Sales(side) ? QStringLiteral("單一產品期間銷退貨明細")
-                                 : QStringLiteral("單一產品期間進貨明細"),
-                     DateRow(QStringLiteral("日期起訖")), LineTabs(side), parent),
+    : StatReportForm(
+          Sales(side) ? QStringLiteral("OneGoodsdirFORM") : QStringLiteral("OneinGoodsFORM"),
+          Sales(side) ? QStringLiteral("單一產品期間銷退貨明細")
+                      : QStringLiteral("單一產品期間進貨明細"),
+          DateRow(QStringLiteral("日期起訖")), LineTabs(side), parent),
       side_(side) {
     addGoodsRow(false, true);
 }
@@ -82,33 +82,31 @@ QString GoodsLinesForm::totals(const std::vector<ReportRows>&) {
 
 std::unique_ptr<ReportSheet> GoodsLinesForm::sheet(int) {
     StatSheetSpec spec;
-    const QString firstNo = result_.rows.size() ? result_.rows.text(0, Sales(side_) ? "GOODSNO" : "GoodsNo") : QString();
+    const QString firstNo = result_.rows.size()
+                                ? result_.rows.text(0, Sales(side_) ? "GOODSNO" : "GoodsNo")
+                                : QString();
     if (Sales(side_)) {
         spec.title = QStringLiteral("產品銷退貨明細表");
         spec.headerLines = {QStringLiteral("產 品 名 稱：") + goods_->name->text() +
                             QStringLiteral("　　產 品 編 號：") + firstNo};
-        spec.columns = {{"銷退單編號", "OUTNO", 26, {}},
-                        {"銷退單日期", "OUTDATE", 22, {}},
-                        {"數    量", "QTY", 22, QtyFmt},
-                        {"單    價", "PRICE", 22, MoneyFmt},
-                        {"小    計", "Scount", 24, kWhole},
-                        {"公     司     名     稱", "CORP", 74, {}}};
+        spec.columns = {
+            {"銷退單編號", "OUTNO", 26, {}},    {"銷退單日期", "OUTDATE", 22, {}},
+            {"數    量", "QTY", 22, QtyFmt},    {"單    價", "PRICE", 22, MoneyFmt},
+            {"小    計", "Scount", 24, kWhole}, {"公     司     名     稱", "CORP", 74, {}}};
         spec.summaryTitle = QStringLiteral("產 品 合 計 :");
         spec.summary = {{"數 量：", result_.qty},
                         {"淨 額：", result_.net},
                         {"稅 額：", result_.tax},
                         {"總 額：", result_.net + result_.tax}};
     } else {
-        const QString firstName = result_.rows.size() ? result_.rows.text(0, "GoodsName") : QString();
+        const QString firstName =
+            result_.rows.size() ? result_.rows.text(0, "GoodsName") : QString();
         spec.title = QStringLiteral("產 品 進 退 貨 明 細 表");
-        spec.headerLines = {QStringLiteral("產品編號：") + firstNo + QStringLiteral("　　產品名稱：") +
-                            firstName};
-        spec.columns = {{"進退貨單編號", "InNO", 26, {}},
-                        {"進退貨單日期", "InDate", 24, {}},
-                        {"數  量", "Qty", 22, QtyFmt},
-                        {"單   價", "Price", 22, MoneyFmt},
-                        {"小  計", "Scount", 24, kWhole},
-                        {"公  司  名  稱", "Corp", 72, {}}};
+        spec.headerLines = {QStringLiteral("產品編號：") + firstNo +
+                            QStringLiteral("　　產品名稱：") + firstName};
+        spec.columns = {{"進退貨單編號", "InNO", 26, {}}, {"進退貨單日期", "InDate", 24, {}},
+                        {"數  量", "Qty", 22, QtyFmt},    {"單   價", "Price", 22, MoneyFmt},
+                        {"小  計", "Scount", 24, kWhole}, {"公  司  名  稱", "Corp", 72, {}}};
         spec.summaryTitle = QStringLiteral("產 品 合 計 :");
         spec.summary = {{"數 量：", result_.qty}, {"總 額：", result_.net}};
     }
@@ -138,10 +136,11 @@ std::vector<ReportTab> DayTabs(GoodsSide side) {
 }  // namespace
 
 GoodsDaysForm::GoodsDaysForm(GoodsSide side, QWidget* parent)
-    : StatReportForm(Sales(side) ? QStringLiteral("OnegoodsForm") : QStringLiteral("OnegoodsinForm"),
-                     Sales(side) ? QStringLiteral("單一產品期間銷退貨統計")
-                                 : QStringLiteral("單一產品期間進退貨統計"),
-                     DateRow(QStringLiteral("資料區間")), DayTabs(side), parent),
+    : StatReportForm(
+          Sales(side) ? QStringLiteral("OnegoodsForm") : QStringLiteral("OnegoodsinForm"),
+          Sales(side) ? QStringLiteral("單一產品期間銷退貨統計")
+                      : QStringLiteral("單一產品期間進退貨統計"),
+          DateRow(QStringLiteral("資料區間")), DayTabs(side), parent),
       side_(side) {
     TextButton->hide();
     if (Sales(side)) {
@@ -162,8 +161,9 @@ GoodsDaysForm::GoodsDaysForm(GoodsSide side, QWidget* parent)
 }
 
 bool GoodsDaysForm::lookUp(const QString& no) {
-    auto q = OpenBound(db(), QStringLiteral("SELECT GOODSNO, GOODSNAME FROM GOODS WHERE GOODSNO = :N"),
-                       {{QStringLiteral("N"), no}});
+    auto q =
+        OpenBound(db(), QStringLiteral("SELECT GOODSNO, GOODSNAME FROM GOODS WHERE GOODSNO = :N"),
+                  {{QStringLiteral("N"), no}});
     if (no.isEmpty() || q->IsEmpty()) return false;
     goods_->goodsNo = q->FieldByName(QStringLiteral("GOODSNO"))->AsString();
     goodsName_ = q->FieldByName(QStringLiteral("GOODSNAME"))->AsString();
@@ -181,8 +181,10 @@ bool GoodsDaysForm::GoodsNumberExit() {
 void GoodsDaysForm::goodsPicked(bool chosen) {
     if (chosen) goodsName_ = goods_->name->text();
     if (!Sales(side_)) return;
-    if (chosen) Conditions->control(QStringLiteral("DATE"), 0)->setFocus();
-    else goods_->number->setFocus();
+    if (chosen)
+        Conditions->control(QStringLiteral("DATE"), 0)->setFocus();
+    else
+        goods_->number->setFocus();
 }
 
 QString GoodsDaysForm::check() {
@@ -219,7 +221,8 @@ QString GoodsDaysForm::totals(const std::vector<ReportRows>&) {
 std::unique_ptr<ReportSheet> GoodsDaysForm::sheet(int) {
     const bool s = Sales(side_);
     StatSheetSpec spec;
-    spec.title = s ? QStringLiteral("產品期間銷退貨統計表") : QStringLiteral("單一產品期間進退貨統計");
+    spec.title =
+        s ? QStringLiteral("產品期間銷退貨統計表") : QStringLiteral("單一產品期間進退貨統計");
     spec.headerLines = {QStringLiteral("產品名稱：") + goodsName_};
     spec.columns = {{s ? "銷退日期" : "日 期", "OUTDATE", 26, {}},
                     {s ? "銷貨數量" : "進貨數量", "sqty", 30, QtyFmt},
@@ -243,7 +246,10 @@ GoodsPurchasesForm::GoodsPurchasesForm(QWidget* parent)
     : StatReportForm(
           QStringLiteral("AllGoodsForm"), QStringLiteral("全部產品期間進退貨明細"),
           {{QStringLiteral("資料區間"), LayoutControl::DateRange, QStringLiteral("DATE"), 2},
-           {QStringLiteral("排序方式"), LayoutControl::Radio, QStringLiteral("ORDER"), 2,
+           {QStringLiteral("排序方式"),
+            LayoutControl::Radio,
+            QStringLiteral("ORDER"),
+            2,
             {QStringLiteral("數量排序"), QStringLiteral("金額排序")}}},
           {{QString(),
             {{"GOODSNO", "產品編號", {}},
@@ -266,7 +272,8 @@ std::vector<ReportRows> GoodsPurchasesForm::query(ReportProgress&) {
 }
 
 QString GoodsPurchasesForm::totals(const std::vector<ReportRows>&) {
-    return QStringLiteral("累計數量：%1　　累計金額：%2").arg(Amount(result_.sq), Amount(result_.sp));
+    return QStringLiteral("累計數量：%1　　累計金額：%2")
+        .arg(Amount(result_.sq), Amount(result_.sp));
 }
 
 std::unique_ptr<ReportSheet> GoodsPurchasesForm::sheet(int) {

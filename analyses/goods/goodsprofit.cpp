@@ -9,9 +9,12 @@
 
 QString ShareTitle(ProfitOrder order) {
     switch (order) {
-        case ProfitOrder::Quantity: return QStringLiteral("數量比率");
-        case ProfitOrder::Amount: return QStringLiteral("金額比率");
-        default: return QStringLiteral("毛利比率");
+        case ProfitOrder::Quantity:
+            return QStringLiteral("數量比率");
+        case ProfitOrder::Amount:
+            return QStringLiteral("金額比率");
+        default:
+            return QStringLiteral("毛利比率");
     }
 }
 
@@ -66,21 +69,28 @@ GoodsProfit QueryGoodsProfit(TDatabase& db, const StatPeriod& period, ProfitOrde
                                        "L.GOODSNO <> ''"),
                         params);
     static const char* const kOrder[] = {"SQTY DESC", "SPRICE DESC", "Sumvalue DESC", "GOODSNO"};
-    r.rows = ReadRows(db,
-                      QStringLiteral("SELECT GOODSNO, GOODSNAME, SUM(QTY) AS SQTY, SUM(PRICE) AS "
-                                     "SPRICE, SUM(Stotal) AS Sumvalue, CASE WHEN SUM(PRICE) = 0 "
-                                     "THEN NULL ELSE SUM(Stotal) / SUM(PRICE) * 100 END AS PRSTrote "
-                                     "FROM temp.GOODSSUMVALUE GROUP BY GOODSNO, GOODSNAME ORDER BY "
-                                     "%1, GOODSNO, GOODSNAME")
-                          .arg(QString::fromLatin1(kOrder[int(order)])),
-                      {}, 1);
+    r.rows =
+        ReadRows(db,
+                 QStringLiteral("SELECT GOODSNO, GOODSNAME, SUM(QTY) AS SQTY, SUM(PRICE) AS "
+                                "SPRICE, SUM(Stotal) AS Sumvalue, CASE WHEN SUM(PRICE) = 0 "
+                                "THEN NULL ELSE SUM(Stotal) / SUM(PRICE) * 100 END AS PRSTrote "
+                                "FROM temp.GOODSSUMVALUE GROUP BY GOODSNO, GOODSNAME ORDER BY "
+                                "%1, GOODSNO, GOODSNAME")
+                     .arg(QString::fromLatin1(kOrder[int(order)])),
+                 {}, 1);
     for (int i = 0; i < r.rows.size(); ++i) {
         r.net += r.rows.number(i, "SPRICE");
         QVariant share;
         switch (order) {
-            case ProfitOrder::Quantity: share = Share(r.rows.number(i, "SQTY"), r.sq, 2); break;
-            case ProfitOrder::Amount: share = Share(r.rows.number(i, "SPRICE"), r.sp, 2); break;
-            default: share = Share(r.rows.number(i, "Sumvalue"), r.sst, 2); break;
+            case ProfitOrder::Quantity:
+                share = Share(r.rows.number(i, "SQTY"), r.sq, 2);
+                break;
+            case ProfitOrder::Amount:
+                share = Share(r.rows.number(i, "SPRICE"), r.sp, 2);
+                break;
+            default:
+                share = Share(r.rows.number(i, "Sumvalue"), r.sst, 2);
+                break;
         }
         r.rows.set(i, QStringLiteral("Srote"), share);
     }
@@ -112,14 +122,15 @@ GoodsDrill QueryGoodsDrill(TDatabase& db, int mode, const QString& goodsNo,
     GoodsDrill d;
     const BoundParams goods = {{"G", goodsNo}, {"N", goodsName}};
     if (mode == 2) {
-        const BoundParams p = {{"G", goodsNo}, {"N", goodsName}, {"D1", period.start},
-                               {"D2", period.end}};
+        const BoundParams p = {
+            {"G", goodsNo}, {"N", goodsName}, {"D1", period.start}, {"D2", period.end}};
         auto half = [](const QString& head, const QString& lines, const QString& no,
                        const QString& date, const QString& note, const QString& sign) {
             return QStringLiteral(
                        "SELECT H.%1 AS SNO, H.%2 AS SDATE, %3L.QTY AS QTY, %3L.PRICE AS PRICE, "
                        "%3L.GOODSCOST AS GOODSCOST, L.DISCOUNT AS DISCOUNT, %3(L.PRICE * L.QTY * "
-                       "L.DISCOUNT / 100) AS SALEAMT, %3(L.GOODSCOST * L.QTY) AS COSTAMT, %3(L.PRICE "
+                       "L.DISCOUNT / 100) AS SALEAMT, %3(L.GOODSCOST * L.QTY) AS COSTAMT, "
+                       "%3(L.PRICE "
                        "* L.QTY * L.DISCOUNT / 100 - L.GOODSCOST * L.QTY) AS NETAMT, '%4' AS NOTE "
                        "FROM %5 H JOIN %6 L ON L.%1 = H.%1 WHERE L.GOODSNO = :G AND L.GOODSNAME = "
                        ":N AND H.%2 >= :D1 AND H.%2 <= :D2")
@@ -137,10 +148,10 @@ GoodsDrill QueryGoodsDrill(TDatabase& db, int mode, const QString& goodsNo,
                     "L.GOODSNO = :G AND H.SALEDATE >= :D1 AND H.SALEDATE <= :D2 AND H.SALEDATE <> "
                     "'' ORDER BY 2, 10, 1"),
             p);
-        d.fields = {"SNO", "SDATE", "QTY", "PRICE", "GOODSCOST", "DISCOUNT", "SALEAMT", "COSTAMT",
-                    "NETAMT", "NOTE"};
-        d.titles = {"單號", "單據日期", "數量", "單價", "單位成本", "折扣％", "銷售額", "成本",
-                    "毛利", "單據別"};
+        d.fields = {"SNO",      "SDATE",   "QTY",     "PRICE",  "GOODSCOST",
+                    "DISCOUNT", "SALEAMT", "COSTAMT", "NETAMT", "NOTE"};
+        d.titles = {"單號",   "單據日期", "數量", "單價", "單位成本",
+                    "折扣％", "銷售額",   "成本", "毛利", "單據別"};
         double sum = 0;
         for (int i = 0; i < d.rows.size(); ++i) sum += d.rows.number(i, "NETAMT");
         d.totals = QStringLiteral("產品合計毛利：") + Num(sum);
@@ -197,8 +208,8 @@ GoodsDrill QueryGoodsDrill(TDatabase& db, int mode, const QString& goodsNo,
         }
         case 6: {
             const double margin = SumOf(db, "Stotal", goods), amount = SumOf(db, "PRICE", goods);
-            d.totals = QStringLiteral("產品毛利：") + Num(margin) + QStringLiteral("    產品金額：") +
-                       Num(amount);
+            d.totals = QStringLiteral("產品毛利：") + Num(margin) +
+                       QStringLiteral("    產品金額：") + Num(amount);
             d.formula = QStringLiteral("產品毛利率：(") + Num(margin) + QStringLiteral("／") +
                         Num(amount) + QStringLiteral(")＊100＝ ") +
                         ratio(margin, amount, QStringLiteral("#,##0.##")) + QStringLiteral("％");

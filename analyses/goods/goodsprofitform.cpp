@@ -58,8 +58,9 @@ GoodsProfitForm::GoodsProfitForm(QWidget* parent)
     };
     QTableWidget* grid = Grids[0];
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint& at) { PopupMenu()->popup(grid->viewport()->mapToGlobal(at)); });
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+        PopupMenu()->popup(grid->viewport()->mapToGlobal(at));
+    });
 }
 
 ProfitOrder GoodsProfitForm::order() const {
@@ -84,7 +85,8 @@ std::vector<ReportRows> GoodsProfitForm::query(ReportProgress&) {
 
 QString GoodsProfitForm::totals(const std::vector<ReportRows>&) {
     const QString m = QStringLiteral("#,##0.####");
-    return QStringLiteral("累計數量：%1　累計淨額：%2　累計毛利：%3　帳面折扣：%4　累計稅額：%5　累計總額：%6")
+    return QStringLiteral(
+               "累計數量：%1　累計淨額：%2　累計毛利：%3　帳面折扣：%4　累計稅額：%5　累計總額：%6")
         .arg(FormatFloat(m, result_.sq), FormatFloat(m, result_.net), FormatFloat(m, result_.sst),
              FormatFloat(m, result_.discount), FormatFloat("#,##0", result_.tax),
              FormatFloat("#,##0", result_.net + result_.tax));
@@ -95,16 +97,14 @@ std::unique_ptr<ReportSheet> GoodsProfitForm::sheet(int) {
     spec.title = QStringLiteral("產品期間銷貨金額毛利統計表");
     spec.headerLines = {QStringLiteral("期間：") + Conditions->text(QStringLiteral("DATE"), 0) +
                         QStringLiteral(" ~  ") + Conditions->text(QStringLiteral("DATE"), 1)};
-    spec.columns = {{"產品編號", "GOODSNO", 26, {}},
-                    {"產品名稱", "GOODSNAME", 50, {}},
-                    {"數  量", "SQTY", 20, QtyFmt},
-                    {"金  額", "SPRICE", 24, MoneyFmt},
-                    {"毛  利", "Sumvalue", 24, MoneyFmt},
-                    {ShareTitle(lastOrder_), "Srote", 20, "#0.##"},
-                    {"毛利率", "PRSTrote", 20, "#,##0.00"}};
-    spec.summary = {{"總數量:", result_.sq},      {"帳面折扣：", result_.discount},
-                    {"總毛利：", result_.sst},    {"淨  額：", result_.sp},
-                    {"稅  額：", result_.tax},    {"總  額：", result_.sp + result_.tax}};
+    spec.columns = {
+        {"產品編號", "GOODSNO", 26, {}},       {"產品名稱", "GOODSNAME", 50, {}},
+        {"數  量", "SQTY", 20, QtyFmt},        {"金  額", "SPRICE", 24, MoneyFmt},
+        {"毛  利", "Sumvalue", 24, MoneyFmt},  {ShareTitle(lastOrder_), "Srote", 20, "#0.##"},
+        {"毛利率", "PRSTrote", 20, "#,##0.00"}};
+    spec.summary = {{"總數量:", result_.sq},   {"帳面折扣：", result_.discount},
+                    {"總毛利：", result_.sst}, {"淨  額：", result_.sp},
+                    {"稅  額：", result_.tax}, {"總  額：", result_.sp + result_.tax}};
     return BuildStatSheet(spec, result_.rows);
 }
 
@@ -115,12 +115,17 @@ void GoodsProfitForm::saveText(int tab) {
 QMenu* GoodsProfitForm::PopupMenu() {
     if (!menu_) {
         menu_ = new QMenu(this);
-        menu_->addAction(QStringLiteral("查詢此產品的【數量】及【金額】明細"), this, [this] { Explain(1); });
-        menu_->addAction(QStringLiteral("查詢這筆【毛利】的計算方法 "), this, [this] { Explain(2); });
+        menu_->addAction(QStringLiteral("查詢此產品的【數量】及【金額】明細"), this,
+                         [this] { Explain(1); });
+        menu_->addAction(QStringLiteral("查詢這筆【毛利】的計算方法 "), this,
+                         [this] { Explain(2); });
         menu_->addAction(QString(), this, [this] {
-            Explain(lastOrder_ == ProfitOrder::Quantity ? 3 : lastOrder_ == ProfitOrder::Amount ? 4 : 5);
+            Explain(lastOrder_ == ProfitOrder::Quantity ? 3
+                    : lastOrder_ == ProfitOrder::Amount ? 4
+                                                        : 5);
         });
-        menu_->addAction(QStringLiteral("查詢這筆【產品毛利率】的計算方法"), this, [this] { Explain(6); });
+        menu_->addAction(QStringLiteral("查詢這筆【產品毛利率】的計算方法"), this,
+                         [this] { Explain(6); });
     }
     menu_->actions().at(2)->setText(QStringLiteral("查詢這筆【") + ShareTitle(lastOrder_) +
                                     QStringLiteral("】的計算方法"));
@@ -134,8 +139,9 @@ void GoodsProfitForm::Explain(int mode) {
         return;
     }
     if ((mode == 1 || mode == 6) && !GoodsProfitLinesExist(db())) {
-        ShowMsg(mode == 1 ? QStringLiteral("你必須執行《查詢》後，才能看的到其數量及金額的明細.....")
-                          : QStringLiteral("你必須執行《查詢》後，才能看的到產品毛利率的計算方法....."),
+        ShowMsg(mode == 1
+                    ? QStringLiteral("你必須執行《查詢》後，才能看的到其數量及金額的明細.....")
+                    : QStringLiteral("你必須執行《查詢》後，才能看的到產品毛利率的計算方法....."),
                 kProductName, 1);
         return;
     }
@@ -145,10 +151,13 @@ void GoodsProfitForm::Explain(int mode) {
     w->GoodsName = result_.rows.text(row, "GOODSNAME");
     w->Period = period();
     if (mode >= 3 && mode <= 5)
-        w->SetCaption(QStringLiteral("查詢【") + ShareTitle(lastOrder_) + QStringLiteral("】的計算方法"));
+        w->SetCaption(QStringLiteral("查詢【") + ShareTitle(lastOrder_) +
+                      QStringLiteral("】的計算方法"));
     w->Fill();
-    if (ShowHook) ShowHook(*w);
-    else w->ShowModal();
+    if (ShowHook)
+        ShowHook(*w);
+    else
+        w->ShowModal();
 }
 
 // ---- the drill-down window
@@ -198,8 +207,8 @@ void TShowGoodsForm::Fill() {
         const QColor colour = c % 2 == 0 ? QColor(255, 255, 0) : QColor(255, 255, 204);
         for (int r = 0; r < drill_.rows.size(); ++r) {
             const QVariant v = drill_.rows.value(r, drill_.fields.at(c));
-            const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
-                                v.typeId() == QMetaType::Int;
+            const bool number = v.typeId() == QMetaType::Double ||
+                                v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
             auto* item = new QTableWidgetItem(number ? FormatFloat("#,##0.####", v.toDouble())
                                                      : v.toString());
             if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -24,7 +24,8 @@ GoodsLines QueryGoodsLines(TDatabase& db, GoodsSide side, const StatPeriod& peri
             return QStringLiteral(
                        "SELECT '%1' AS IO, H.%4 AS OUTNO, H.%5 AS OUTDATE, %6L.QTYU AS QTY, "
                        "L.PRICEU AS PRICE, L.GOODSNO AS GOODSNO, %6(%7) AS Scount, H.CUSFACNO AS "
-                       "CUSFACNO, C.CORP AS CORP, L.UNIT AS UNIT, %6(L.QTYU * L.PRICEU * L.DISCOUNT "
+                       "CUSFACNO, C.CORP AS CORP, L.UNIT AS UNIT, %6(L.QTYU * L.PRICEU * "
+                       "L.DISCOUNT "
                        "* H.TAX / 10000) AS TAX, %6L.QTY AS qtynum FROM %2 H JOIN %3 L ON L.%4 = "
                        "H.%4 JOIN CUSFAC C ON C.CUSFACNO = H.CUSFACNO WHERE L.GOODSNO LIKE :G AND "
                        "H.%5 >= :D1 AND H.%5 <= :D2")
@@ -34,10 +35,12 @@ GoodsLines QueryGoodsLines(TDatabase& db, GoodsSide side, const StatPeriod& peri
             half("銷貨", "OUTDATA", "OUTDATAS", "OUTNO", "OUTDATE", {}) + " UNION ALL " +
             half("退貨", "OUTDATB", "OUTDATBS", "OUTBNO", "OUTBDATE", "-") +
             QStringLiteral(
-                " UNION ALL SELECT '門市', H.SALENO, H.SALEDATE, L.QTY, L.PRICE, L.GOODSNO, L.QTY * "
+                " UNION ALL SELECT '門市', H.SALENO, H.SALEDATE, L.QTY, L.PRICE, L.GOODSNO, L.QTY "
+                "* "
                 "L.PRICE * L.PERCENT / 100, '         ', :RC, G.UNIT3, L.QTY * L.PRICE * L.PERCENT "
                 "* H.TAX / 10000, L.QTY FROM RETAILS H JOIN RETAILSS L ON L.SALENO = H.SALENO JOIN "
-                "GOODS G ON G.GOODSNO = L.GOODSNO WHERE L.GOODSNO LIKE :G AND H.SALEDATE >= :D1 AND "
+                "GOODS G ON G.GOODSNO = L.GOODSNO WHERE L.GOODSNO LIKE :G AND H.SALEDATE >= :D1 "
+                "AND "
                 "H.SALEDATE <= :D2 AND H.SALEDATE <> '' ORDER BY 3, 2");
         BoundParams p = params;
         p.push_back({"RC", kRetailCorp});
@@ -108,9 +111,9 @@ GoodsDays QueryGoodsDays(TDatabase& db, GoodsSide side, const StatPeriod& period
         ReportRows amounts = ReadRows(db, QStringLiteral("SELECT ROWID AS RID, Stotal FROM "
                                                          "temp.TEMPGOODS WHERE Stotal <> 0"));
         for (int i = 0; i < amounts.size(); ++i)
-            ExecBound(db, QStringLiteral("UPDATE temp.TEMPGOODS SET Stotal = :S WHERE ROWID = :R"),
-                      {{"S", RoundDec(0, amounts.number(i, "Stotal"))},
-                       {"R", amounts.value(i, "RID")}});
+            ExecBound(
+                db, QStringLiteral("UPDATE temp.TEMPGOODS SET Stotal = :S WHERE ROWID = :R"),
+                {{"S", RoundDec(0, amounts.number(i, "Stotal"))}, {"R", amounts.value(i, "RID")}});
         // The tax looks at every slip and return of the goods, finished or not.
         auto taxOf = [&](const QString& head, const QString& lines, const QString& no,
                          const QString& date) {
@@ -128,10 +131,10 @@ GoodsDays QueryGoodsDays(TDatabase& db, GoodsSide side, const StatPeriod& period
         fill("INDATA", "INDATAS", "INNO", "INDATE", false);
         fill("INDATAB", "INDATABS", "INBNO", "INBDATE", true);
     }
-    r.rows = ReadRows(db, QStringLiteral(
-                              "SELECT OUTDATE, SUM(QTY) AS sqty, SUM(Stotal) AS sStotal, SUM(NQTY) "
-                              "AS sNQTY, SUM(NStotal) AS sNStotal, SUM(Stotal + NStotal) AS sSUM "
-                              "FROM temp.TEMPGOODS GROUP BY OUTDATE ORDER BY OUTDATE"));
+    r.rows = ReadRows(
+        db, QStringLiteral("SELECT OUTDATE, SUM(QTY) AS sqty, SUM(Stotal) AS sStotal, SUM(NQTY) "
+                           "AS sNQTY, SUM(NStotal) AS sNStotal, SUM(Stotal + NStotal) AS sSUM "
+                           "FROM temp.TEMPGOODS GROUP BY OUTDATE ORDER BY OUTDATE"));
     for (int i = 0; i < r.rows.size(); ++i) {
         r.qty += r.rows.number(i, "sqty") + r.rows.number(i, "sNQTY");
         r.amount += r.rows.number(i, "sStotal") + r.rows.number(i, "sNStotal");
@@ -166,9 +169,12 @@ GoodsPurchases QueryGoodsPurchases(TDatabase& db, const StatPeriod& period, bool
     for (int i = 0; i < r.rows.size(); ++i) {
         const double q = r.rows.number(i, "SQTY"), p = r.rows.number(i, "SPRICE");
         QVariant share;
-        if (byAmount) share = Share(p, r.sp, 2);
-        else if (q > 0) share = Share(q, r.sq, 2);
-        else if (q < 0) share = Share(p, r.sp, 2);  // more returned than received: its amount
+        if (byAmount)
+            share = Share(p, r.sp, 2);
+        else if (q > 0)
+            share = Share(q, r.sq, 2);
+        else if (q < 0)
+            share = Share(p, r.sp, 2);  // more returned than received: its amount
         r.rows.set(i, QStringLiteral("Srote"), share);
     }
     return r;

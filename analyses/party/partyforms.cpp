@@ -6,9 +6,9 @@
 
 #include "core/boundstatement.h"
 #include "core/displayformats.h"
-#include "core/rounding.h"
 #include "core/mainglobals.h"
 #include "core/paperselform.h"
+#include "core/rounding.h"
 #include "platform/db/query.h"
 #include "platform/report/pagesetup.h"
 #include "platform/text/formatfloat.h"
@@ -60,7 +60,8 @@ PartyLinesForm::PartyLinesForm(PartySide side, QWidget* parent)
     addPartyRow(Customers(side));
     // Every way of the payment-way table in table order, then 全部.
     QStringList names;
-    for (auto q = OpenBound(db(), QStringLiteral("SELECT WAYNO, WAYNAME FROM PAYWAYS ORDER BY ROWID"));
+    for (auto q =
+             OpenBound(db(), QStringLiteral("SELECT WAYNO, WAYNAME FROM PAYWAYS ORDER BY ROWID"));
          !q->Eof(); q->Next()) {
         wayNos_ << q->FieldByName(QStringLiteral("WAYNO"))->AsString();
         names << q->FieldByName(QStringLiteral("WAYNAME"))->AsString();
@@ -74,9 +75,8 @@ PartyLinesForm::PartyLinesForm(PartySide side, QWidget* parent)
 std::vector<ReportRows> PartyLinesForm::query(ReportProgress&) {
     const int i = Conditions->index(QStringLiteral("WAY"));
     const QString way = i >= 0 && i < wayNos_.size() ? wayNos_.at(i) : QStringLiteral("%");
-    inSnapshot([&] {
-        result_ = QueryPartyLines(db(), side_, period(), party_->number->text(), way);
-    });
+    inSnapshot(
+        [&] { result_ = QueryPartyLines(db(), side_, period(), party_->number->text(), way); });
     return {result_.rows};
 }
 
@@ -91,7 +91,8 @@ std::unique_ptr<ReportSheet> PartyLinesForm::sheet(int) {
     const bool c = Customers(side_);
     StatSheetSpec spec;
     spec.company = LoginCompName;
-    spec.title = c ? QStringLiteral("單一客戶銷退貨明細報表") : QStringLiteral("單一廠商進退貨明細報表");
+    spec.title =
+        c ? QStringLiteral("單一客戶銷退貨明細報表") : QStringLiteral("單一廠商進退貨明細報表");
     const QString who = c ? QStringLiteral("客戶") : QStringLiteral("廠商");
     spec.headerLines = {who + QStringLiteral("名稱：") + party_->corp->text() +
                             QStringLiteral("　　電    話：") + party_->phone->text(),
@@ -151,11 +152,11 @@ std::vector<ReportTab> GoodsLineTabs(PartySide side) {
 }  // namespace
 
 PartyGoodsLinesForm::PartyGoodsLinesForm(PartySide side, QWidget* parent)
-    : StatReportForm(Customers(side) ? QStringLiteral("OnePrcdirFORM")
-                                     : QStringLiteral("OneinprcFORM"),
-                     Customers(side) ? QStringLiteral("單一客戶期間產品銷退貨明細")
-                                     : QStringLiteral("單一廠商期間產品進退貨明細"),
-                     DateRow(), GoodsLineTabs(side), parent),
+    : StatReportForm(
+          Customers(side) ? QStringLiteral("OnePrcdirFORM") : QStringLiteral("OneinprcFORM"),
+          Customers(side) ? QStringLiteral("單一客戶期間產品銷退貨明細")
+                          : QStringLiteral("單一廠商期間產品進退貨明細"),
+          DateRow(), GoodsLineTabs(side), parent),
       side_(side) {
     addPartyRow(Customers(side));
     addGoodsRow();
@@ -183,8 +184,10 @@ void PartyGoodsLinesForm::VendorNumberExit() {
             return;
         }
     }
-    if (OpenPicker) OpenPicker();
-    else party_->pick->click();
+    if (OpenPicker)
+        OpenPicker();
+    else
+        party_->pick->click();
 }
 
 std::vector<ReportRows> PartyGoodsLinesForm::query(ReportProgress&) {
@@ -213,9 +216,9 @@ std::unique_ptr<ReportSheet> PartyGoodsLinesForm::sheet(int) {
                                 QStringLiteral("　　客戶代號：") + party_->number->text(),
                             QStringLiteral("聯絡人：") + party_->contact->text() +
                                 QStringLiteral("　　電話：") + party_->phone->text()};
-        spec.columns = {{"銷/退單號", "OUTNO", 22, {}},   {"日   期", "OUTDATE", 18, {}},
-                        {"產品編號", "GOODSNO", 24, {}},  {"產  品  名  稱", "GOODSNAME", 44, {}},
-                        {"單 位", "UNIT", 10, {}},        {"數   量", "QTY", 16, QtyFmt},
+        spec.columns = {{"銷/退單號", "OUTNO", 22, {}},     {"日   期", "OUTDATE", 18, {}},
+                        {"產品編號", "GOODSNO", 24, {}},    {"產  品  名  稱", "GOODSNAME", 44, {}},
+                        {"單 位", "UNIT", 10, {}},          {"數   量", "QTY", 16, QtyFmt},
                         {"單   價", "PRICE", 16, MoneyFmt}, {"折扣", "DISCOUNT", 12, kWhole},
                         {"小   計", "Scount", 20, kWhole}};
         spec.sideMargin = 8;
@@ -233,10 +236,10 @@ std::unique_ptr<ReportSheet> PartyGoodsLinesForm::sheet(int) {
                             QStringLiteral("　　廠商名稱:") + party_->corp->text(),
                         QStringLiteral("聯絡人:") + party_->contact->text() +
                             QStringLiteral("　　電話:") + party_->phone->text()};
-    spec.columns = {{"進退單號", "OUTNO", 22, {}},    {"進退日期", "OUTDATE", 18, {}},
-                    {"產品編號", "GOODSNO", 24, {}},  {"產品名稱", "GOODSNAME", 40, {}},
-                    {"產品規格", "Formata", 24, {}},  {"單位", "UNIT", 10, {}},
-                    {"數量", "QTY", 16, QtyFmt},      {"單價", "PRICE", 16, MoneyFmt},
+    spec.columns = {{"進退單號", "OUTNO", 22, {}},   {"進退日期", "OUTDATE", 18, {}},
+                    {"產品編號", "GOODSNO", 24, {}}, {"產品名稱", "GOODSNAME", 40, {}},
+                    {"產品規格", "Formata", 24, {}}, {"單位", "UNIT", 10, {}},
+                    {"數量", "QTY", 16, QtyFmt},     {"單價", "PRICE", 16, MoneyFmt},
                     {"小計", "Scount", 18, kWhole}};
     spec.summaryTitle = QString();
     spec.summary = {{"進貨數量：", result_.qty},
@@ -269,11 +272,11 @@ std::vector<ReportTab> GoodsTotalTabs(PartySide side) {
 }  // namespace
 
 PartyGoodsTotalsForm::PartyGoodsTotalsForm(PartySide side, QWidget* parent)
-    : StatReportForm(Customers(side) ? QStringLiteral("Onecusoutform")
-                                     : QStringLiteral("Onefacform"),
-                     Customers(side) ? QStringLiteral("單一客戶期間產品銷退貨統計")
-                                     : QStringLiteral("單一廠商期間產品進退貨統計"),
-                     DateRow(), GoodsTotalTabs(side), parent),
+    : StatReportForm(
+          Customers(side) ? QStringLiteral("Onecusoutform") : QStringLiteral("Onefacform"),
+          Customers(side) ? QStringLiteral("單一客戶期間產品銷退貨統計")
+                          : QStringLiteral("單一廠商期間產品進退貨統計"),
+          DateRow(), GoodsTotalTabs(side), parent),
       side_(side) {
     addPartyRow(Customers(side), false);
     TextButton->hide();
@@ -305,7 +308,8 @@ std::unique_ptr<ReportSheet> PartyGoodsTotalsForm::sheet(int) {
     StatSheetSpec spec;
     if (c) spec.company = LoginCompName;
     const QString who = c ? QStringLiteral("客戶") : QStringLiteral("廠商");
-    spec.title = c ? QStringLiteral("客戶期間產品銷退貨統計表") : QStringLiteral("廠商期間產品進退貨統計表");
+    spec.title =
+        c ? QStringLiteral("客戶期間產品銷退貨統計表") : QStringLiteral("廠商期間產品進退貨統計表");
     spec.headerLines = {who + QStringLiteral("代號：") + party_->number->text() +
                             QStringLiteral("　　期間：") + bound_.start + QStringLiteral(" ~  ") +
                             bound_.end,
@@ -348,11 +352,11 @@ std::vector<LayoutRow> AllConditions(PartySide side) {
 }  // namespace
 
 AllPartiesForm::AllPartiesForm(PartySide side, QWidget* parent)
-    : StatReportForm(Customers(side) ? QStringLiteral("AllcustdirForm")
-                                     : QStringLiteral("AllfacdirForm"),
-                     Customers(side) ? QStringLiteral("全部客戶期間銷貨毛利統計")
-                                     : QStringLiteral("全部廠商期間進貨統計"),
-                     AllConditions(side), AllTabs(side), parent),
+    : StatReportForm(
+          Customers(side) ? QStringLiteral("AllcustdirForm") : QStringLiteral("AllfacdirForm"),
+          Customers(side) ? QStringLiteral("全部客戶期間銷貨毛利統計")
+                          : QStringLiteral("全部廠商期間進貨統計"),
+          AllConditions(side), AllTabs(side), parent),
       side_(side) {
     Conditions->setIndex(QStringLiteral("ORDER"), 1);  // the second ordering is preset
     TextButton->hide();
@@ -364,19 +368,22 @@ std::vector<ReportRows> AllPartiesForm::query(ReportProgress&) {
     inSnapshot([&] { result_ = QueryAllParties(db(), side_, period(), first); });
     mark_ = first ? QStringLiteral("S") : QStringLiteral("M");
     const bool c = Customers(side_);
-    tabs_[0].columns[4].title = first ? (c ? QStringLiteral("銷售比率") : QStringLiteral("進貨數量比率"))
-                                      : (c ? QStringLiteral("毛利比率") : QStringLiteral("進貨總額比率"));
+    tabs_[0].columns[4].title =
+        first ? (c ? QStringLiteral("銷售比率") : QStringLiteral("進貨數量比率"))
+              : (c ? QStringLiteral("毛利比率") : QStringLiteral("進貨總額比率"));
     return {result_.rows};
 }
 
 QString AllPartiesForm::totals(const std::vector<ReportRows>&) {
     if (Customers(side_))
-        return QStringLiteral("累計銷售淨額：%1　累計毛利金額：%2　累計銷售稅額：%3　累計帳面折扣：%4　"
-                              "累計銷售總額：%5")
+        return QStringLiteral(
+                   "累計銷售淨額：%1　累計毛利金額：%2　累計銷售稅額：%3　累計帳面折扣：%4　"
+                   "累計銷售總額：%5")
             .arg(Amount(result_.ssale), Amount(result_.smoney), Amount(result_.tax),
                  Amount(result_.discount), Amount(result_.total()));
-    return QStringLiteral("累  計  數  量：%1　累計進貨淨額：%2　累計進貨稅額：%3　累計帳面折扣：%4　"
-                          "累計進貨總額：%5")
+    return QStringLiteral(
+               "累  計  數  量：%1　累計進貨淨額：%2　累計進貨稅額：%3　累計帳面折扣：%4　"
+               "累計進貨總額：%5")
         .arg(Amount(result_.ssale), Amount(result_.smoney), Amount(result_.tax),
              Amount(result_.discount), Amount(result_.total()));
 }
@@ -386,8 +393,10 @@ std::unique_ptr<ReportSheet> AllPartiesForm::sheet(int) {
     const StatPeriod typed{Conditions->text(QStringLiteral("DATE"), 0),
                            Conditions->text(QStringLiteral("DATE"), 1)};
     StatSheetSpec spec;
-    spec.title = c ? QStringLiteral("客戶期間銷貨毛利統計表") : QStringLiteral("全部廠商進退貨統計表");
-    spec.headerLines = {QStringLiteral("期間：") + typed.start + QStringLiteral(" ~  ") + typed.end};
+    spec.title =
+        c ? QStringLiteral("客戶期間銷貨毛利統計表") : QStringLiteral("全部廠商進退貨統計表");
+    spec.headerLines = {QStringLiteral("期間：") + typed.start + QStringLiteral(" ~  ") +
+                        typed.end};
     spec.columns = {{c ? "客戶編號" : "廠商編號", "CUSFACNO", 24, {}},
                     {"公   司   名   稱", "CORP", 60, {}},
                     {c ? "銷 售 金 額" : "數   量", "ST", 30, kWhole},

@@ -10,17 +10,17 @@ namespace {
 
 // The tables and fields of one side: documents, then returns.
 struct Side {
-    QString head, lines, no, date, way;        // documents
-    QString rhead, rlines, rno, rdate, rway;   // returns
-    bool returnsNeedGoods;                     // return lines of deleted goods are not listed
+    QString head, lines, no, date, way;       // documents
+    QString rhead, rlines, rno, rdate, rway;  // returns
+    bool returnsNeedGoods;                    // return lines of deleted goods are not listed
 };
 
 Side SideOf(PartySide s) {
     if (s == PartySide::Customer)
-        return {"OUTDATA", "OUTDATAS", "OUTNO", "OUTDATE", "GETWAY",
-                "OUTDATB", "OUTDATBS", "OUTBNO", "OUTBDATE", "PAYWAY", true};
-    return {"INDATA", "INDATAS", "INNO", "INDATE", "PAYWAY",
-            "INDATAB", "INDATABS", "INBNO", "INBDATE", "GETWAY", false};
+        return {"OUTDATA",  "OUTDATAS", "OUTNO",    "OUTDATE", "GETWAY", "OUTDATB",
+                "OUTDATBS", "OUTBNO",   "OUTBDATE", "PAYWAY",  true};
+    return {"INDATA",   "INDATAS", "INNO",    "INDATE", "PAYWAY", "INDATAB",
+            "INDATABS", "INBNO",   "INBDATE", "GETWAY", false};
 }
 
 BoundParams PeriodParams(const StatPeriod& p, const QString& party) {
@@ -30,8 +30,9 @@ BoundParams PeriodParams(const StatPeriod& p, const QString& party) {
 // One half of a line union. sign: "" or "-".
 QString LineHalf(const QString& select, const QString& head, const QString& lines,
                  const QString& no, const QString& date, bool joinGoods, const QString& extra) {
-    return QStringLiteral("SELECT %1 FROM %2 H JOIN %3 L ON L.%4 = H.%4%5 WHERE H.CUSFACNO LIKE :P "
-                          "AND H.%6 >= :D1 AND H.%6 <= :D2%7")
+    return QStringLiteral(
+               "SELECT %1 FROM %2 H JOIN %3 L ON L.%4 = H.%4%5 WHERE H.CUSFACNO LIKE :P "
+               "AND H.%6 >= :D1 AND H.%6 <= :D2%7")
         .arg(select, head, lines, no,
              joinGoods ? QStringLiteral(" JOIN GOODS G ON G.GOODSNO = L.GOODSNO") : QString(), date,
              extra);
@@ -69,13 +70,12 @@ PartyLines QueryPartyLines(TDatabase& db, PartySide side, const StatPeriod& peri
     auto wayCond = [&](const QString& f) {
         return everyWay ? QString() : QStringLiteral(" AND H.%1 = :W").arg(f);
     };
-    const QString sql =
-        LineHalf(select(s.no, s.date, s.way, {}), s.head, s.lines, s.no, s.date, false,
-                 wayCond(s.way)) +
-        QStringLiteral(" UNION ALL ") +
-        LineHalf(select(s.rno, s.rdate, s.rway, QStringLiteral("-")), s.rhead, s.rlines, s.rno,
-                 s.rdate, s.returnsNeedGoods, wayCond(s.rway)) +
-        QStringLiteral(" ORDER BY 2, 1, 3");
+    const QString sql = LineHalf(select(s.no, s.date, s.way, {}), s.head, s.lines, s.no, s.date,
+                                 false, wayCond(s.way)) +
+                        QStringLiteral(" UNION ALL ") +
+                        LineHalf(select(s.rno, s.rdate, s.rway, QStringLiteral("-")), s.rhead,
+                                 s.rlines, s.rno, s.rdate, s.returnsNeedGoods, wayCond(s.rway)) +
+                        QStringLiteral(" ORDER BY 2, 1, 3");
     r.rows = ReadRows(db, sql, params);
     SumLines(r, {});
     // The book discount counts only the party whose number equals the typed text.
@@ -188,9 +188,8 @@ AllParties QueryAllParties(TDatabase& db, PartySide side, const StatPeriod& peri
                     const QString& date, const QString& sign) {
         const QString net = QStringLiteral("L.QTYU * L.PRICEU * L.DISCOUNT / 100");
         const QString stotal = customers ? sign + "(" + net + ")" : sign + "L.QTY";
-        const QString sumvalue =
-            customers ? sign + "(" + net + " - L.QTY * L.GOODSCOST)"
-                      : sign + "(L.QTY * L.PRICE * L.DISCOUNT / 100)";
+        const QString sumvalue = customers ? sign + "(" + net + " - L.QTY * L.GOODSCOST)"
+                                           : sign + "(L.QTY * L.PRICE * L.DISCOUNT / 100)";
         // A party missing from the partner table groups under an empty number and name.
         ExecBound(db,
                   QStringLiteral("INSERT INTO temp.TRUEAMT (CUSFACNO, CORP, Stotal, Sumvalue) "
@@ -206,25 +205,27 @@ AllParties QueryAllParties(TDatabase& db, PartySide side, const StatPeriod& peri
     r.smoney = ScalarBound(db, QStringLiteral("SELECT SUM(Sumvalue) FROM temp.TRUEAMT"));
     auto sumOf = [&](const QString& expr, const QString& head, const QString& lines,
                      const QString& no, const QString& date) {
-        const QString from = lines.isEmpty()
-                                 ? QStringLiteral("%1 H").arg(head)
-                                 : QStringLiteral("%1 H JOIN %2 L ON L.%3 = H.%3").arg(head, lines, no);
-        return ScalarBound(db,
-                           QStringLiteral("SELECT SUM(%1) FROM %2 WHERE H.%3 >= :D1 AND H.%3 <= :D2")
-                               .arg(expr, from, date),
-                           params);
+        const QString from =
+            lines.isEmpty() ? QStringLiteral("%1 H").arg(head)
+                            : QStringLiteral("%1 H JOIN %2 L ON L.%3 = H.%3").arg(head, lines, no);
+        return ScalarBound(
+            db,
+            QStringLiteral("SELECT SUM(%1) FROM %2 WHERE H.%3 >= :D1 AND H.%3 <= :D2")
+                .arg(expr, from, date),
+            params);
     };
     const QString taxExpr = QStringLiteral("L.QTY * L.PRICE * L.DISCOUNT / 100 * H.TAX / 100");
     r.tax = sumOf(taxExpr, s.head, s.lines, s.no, s.date) -
             sumOf(taxExpr, s.rhead, s.rlines, s.rno, s.rdate);
     r.discount = sumOf(QStringLiteral("H.DISCOUNT"), s.head, {}, s.no, s.date) -
                  sumOf(QStringLiteral("H.DISCOUNT"), s.rhead, {}, s.rno, s.rdate);
-    r.rows = ReadRows(db,
-                      QStringLiteral("SELECT CUSFACNO, CORP, SUM(Stotal) AS ST, SUM(Sumvalue) AS SV "
-                                     "FROM temp.TRUEAMT GROUP BY CUSFACNO, CORP ORDER BY %1")
-                          .arg(byFirst ? QStringLiteral("ST DESC, SV DESC, CUSFACNO")
-                                       : QStringLiteral("SV DESC, ST DESC, CUSFACNO")),
-                      {}, 1);
+    r.rows =
+        ReadRows(db,
+                 QStringLiteral("SELECT CUSFACNO, CORP, SUM(Stotal) AS ST, SUM(Sumvalue) AS SV "
+                                "FROM temp.TRUEAMT GROUP BY CUSFACNO, CORP ORDER BY %1")
+                     .arg(byFirst ? QStringLiteral("ST DESC, SV DESC, CUSFACNO")
+                                  : QStringLiteral("SV DESC, ST DESC, CUSFACNO")),
+                 {}, 1);
     const int decimals = customers ? 0 : 2;
     for (int i = 0; i < r.rows.size(); ++i)
         r.rows.set(i, QStringLiteral("rote"),

@@ -6,8 +6,8 @@
 
 #include "core/boundstatement.h"
 #include "core/corecontext.h"
-#include "core/mainglobals.h"
 #include "core/displayformats.h"
+#include "core/mainglobals.h"
 #include "core/rocdate.h"
 #include "core/rounding.h"
 #include "platform/db/field.h"
@@ -80,8 +80,9 @@ std::vector<ReportRows> SalesPeriodForm::query(ReportProgress&) {
 
 QString SalesPeriodForm::totals(const std::vector<ReportRows>&) {
     const SalesPeriodLines& r = result_;
-    return QStringLiteral("銷貨淨額：%1　銷貨稅額：%2　銷貨總額：%3　門市淨額：%4　門市稅額：%5　"
-                          "門市總額：%6　總  淨  額：%7　總  稅  額：%8　總  金  額：%9")
+    return QStringLiteral(
+               "銷貨淨額：%1　銷貨稅額：%2　銷貨總額：%3　門市淨額：%4　門市稅額：%5　"
+               "門市總額：%6　總  淨  額：%7　總  稅  額：%8　總  金  額：%9")
         .arg(Amount(r.net), Amount(r.tax), Amount(r.net + r.tax), Amount(r.retailNet),
              Amount(r.retailTax), Amount(r.retailNet + r.retailTax), Amount(r.net + r.retailNet),
              Amount(r.tax + r.retailTax), Amount(r.net + r.tax + r.retailNet + r.retailTax));
@@ -100,15 +101,19 @@ std::unique_ptr<ReportSheet> SalesPeriodForm::sheet(int tab) {
                         {"公 司 名 稱", "CORP", 34, {}}};
     } else {
         spec.title = Caption() + QStringLiteral("報表～門市");
-        spec.columns = {{"零售單號", "SALENO", 22, {}},     {"日 期", "SALEDATE", 20, {}},
-                        {"產品編號", "GOODSNO", 24, {}},    {"產  品  名  稱", "GOODSNAME", 44, {}},
-                        {"數    量", "QTY", 18, QtyFmt},    {"單   價", "PRICE", 18, MoneyFmt},
-                        {"折  扣", "PERCENT", 12, {}},      {"小     計", "MONEYA", 22, kWhole}};
+        spec.columns = {{"零售單號", "SALENO", 22, {}},  {"日 期", "SALEDATE", 20, {}},
+                        {"產品編號", "GOODSNO", 24, {}}, {"產  品  名  稱", "GOODSNAME", 44, {}},
+                        {"數    量", "QTY", 18, QtyFmt}, {"單   價", "PRICE", 18, MoneyFmt},
+                        {"折  扣", "PERCENT", 12, {}},   {"小     計", "MONEYA", 22, kWhole}};
     }
-    spec.summary = {{"銷售淨額：", r.net},         {"銷售稅額：", r.tax},
-                    {"銷售總額：", r.net + r.tax}, {"門市淨額：", r.retailNet},
-                    {"門市稅額：", r.retailTax},   {"門市總額：", r.retailNet + r.retailTax},
-                    {"總淨額：", r.net + r.retailNet}, {"總稅額：", r.tax + r.retailTax},
+    spec.summary = {{"銷售淨額：", r.net},
+                    {"銷售稅額：", r.tax},
+                    {"銷售總額：", r.net + r.tax},
+                    {"門市淨額：", r.retailNet},
+                    {"門市稅額：", r.retailTax},
+                    {"門市總額：", r.retailNet + r.retailTax},
+                    {"總淨額：", r.net + r.retailNet},
+                    {"總稅額：", r.tax + r.retailTax},
                     {"總金額：", r.net + r.tax + r.retailNet + r.retailTax}};
     return BuildStatSheet(spec, tab == 0 ? r.sales : r.retail);
 }
@@ -118,30 +123,29 @@ void SalesPeriodForm::saveText(int) { exportCsv(0, QStringLiteral("期間銷退�
 // ---- 進退貨明細 and 採購期間進貨明細
 
 PurchasePeriodForm::PurchasePeriodForm(bool orders, QWidget* parent)
-    : StatReportForm(
-          orders ? QStringLiteral("BuyTimeDataFORM") : QStringLiteral("TimeInDataFORM"),
-          orders ? QStringLiteral("採購期間進貨明細") : QStringLiteral("進退貨明細"),
-          Dates(QStringLiteral("資料區間")),
-          orders ? std::vector<ReportTab>{{QString(),
-                                           {{"BuyNO", "採購單編號", {}},
-                                            {"BuyDATE", "採購日期", {}},
-                                            {"GOODSNAME", "產品名稱", {}},
-                                            {"UNIT", "單位", {}},
-                                            {"QTY", "數量", QtyFmt},
-                                            {"PRICE", "單價", MoneyFmt},
-                                            {"Scount", "小計", {}},
-                                            {"CORP", "廠商名稱", {}}}}}
-                 : std::vector<ReportTab>{{QString(),
-                                           {{"INNO", "進退貨編號", {}},
-                                            {"inDATE", "進退貨日期", {}},
-                                            {"GOODSNAME", "產品名稱", {}},
-                                            {"UNIT", "單位", {}},
-                                            {"QTY", "數量", QtyFmt},
-                                            {"PRICE", "單價", MoneyFmt},
-                                            {"DISCOUNT", "折扣", {}},
-                                            {"Scount", "小計", kWhole},
-                                            {"CORP", "公司名稱", {}}}}},
-          parent),
+    : StatReportForm(orders ? QStringLiteral("BuyTimeDataFORM") : QStringLiteral("TimeInDataFORM"),
+                     orders ? QStringLiteral("採購期間進貨明細") : QStringLiteral("進退貨明細"),
+                     Dates(QStringLiteral("資料區間")),
+                     orders ? std::vector<ReportTab>{{QString(),
+                                                      {{"BuyNO", "採購單編號", {}},
+                                                       {"BuyDATE", "採購日期", {}},
+                                                       {"GOODSNAME", "產品名稱", {}},
+                                                       {"UNIT", "單位", {}},
+                                                       {"QTY", "數量", QtyFmt},
+                                                       {"PRICE", "單價", MoneyFmt},
+                                                       {"Scount", "小計", {}},
+                                                       {"CORP", "廠商名稱", {}}}}}
+                            : std::vector<ReportTab>{{QString(),
+                                                      {{"INNO", "進退貨編號", {}},
+                                                       {"inDATE", "進退貨日期", {}},
+                                                       {"GOODSNAME", "產品名稱", {}},
+                                                       {"UNIT", "單位", {}},
+                                                       {"QTY", "數量", QtyFmt},
+                                                       {"PRICE", "單價", MoneyFmt},
+                                                       {"DISCOUNT", "折扣", {}},
+                                                       {"Scount", "小計", kWhole},
+                                                       {"CORP", "公司名稱", {}}}}},
+                     parent),
       orders_(orders) {
     if (orders) TextButton->hide();
 }
@@ -150,8 +154,10 @@ std::vector<ReportRows> PurchasePeriodForm::query(ReportProgress&) {
     start_ = Conditions->text(QStringLiteral("DATE"), 0);
     end_ = Conditions->text(QStringLiteral("DATE"), 1);
     inSnapshot([&] {
-        if (orders_) ordersResult_ = QueryOrderPeriodLines(db(), period());
-        else purchases_ = QueryPurchasePeriodLines(db(), period());
+        if (orders_)
+            ordersResult_ = QueryOrderPeriodLines(db(), period());
+        else
+            purchases_ = QueryPurchasePeriodLines(db(), period());
     });
     return {orders_ ? ordersResult_.rows : purchases_.rows};
 }
@@ -170,19 +176,24 @@ std::unique_ptr<ReportSheet> PurchasePeriodForm::sheet(int) {
     spec.headerLines = {QStringLiteral("資料區間：") + start_ + QStringLiteral(" ~  ") + end_};
     if (orders_) {
         spec.title = Caption() + QStringLiteral("報表");
-        spec.columns = {{"採購單編號", "BuyNO", 22, {}},    {"採購日期", "BuyDATE", 20, {}},
-                        {"產  品  名  稱", "GOODSNAME", 44, {}}, {"單   位", "UNIT", 12, {}},
-                        {"數   量", "QTY", 18, QtyFmt},      {"單   價", "PRICE", 18, MoneyFmt},
-                        {"小   計", "Scount", 20, kWhole},   {"廠  商  名  稱", "CORP", 36, {}}};
+        spec.columns = {
+            {"採購單編號", "BuyNO", 22, {}},         {"採購日期", "BuyDATE", 20, {}},
+            {"產  品  名  稱", "GOODSNAME", 44, {}}, {"單   位", "UNIT", 12, {}},
+            {"數   量", "QTY", 18, QtyFmt},          {"單   價", "PRICE", 18, MoneyFmt},
+            {"小   計", "Scount", 20, kWhole},       {"廠  商  名  稱", "CORP", 36, {}}};
         spec.summaryTitle = QStringLiteral("資料區間合計:");
         spec.summary = {{"數量 :", ordersResult_.qty}, {"總金額：", ordersResult_.amount}};
         return BuildStatSheet(spec, ordersResult_.rows);
     }
     spec.title = QStringLiteral("期間進退單明細表");
-    spec.columns = {{"進/退單號", "INNO", 20, {}},          {"日  期", "inDATE", 18, {}},
-                    {"產  品  編  號", "GOODSNO", 24, {}},   {"產   品   名   稱", "GOODSNAME", 40, {}},
-                    {"單位", "UNIT", 10, {}},               {"數  量", "QTY", 16, QtyFmt},
-                    {"單  價", "PRICE", 16, MoneyFmt},      {"小  計", "Scount", 18, kWhole},
+    spec.columns = {{"進/退單號", "INNO", 20, {}},
+                    {"日  期", "inDATE", 18, {}},
+                    {"產  品  編  號", "GOODSNO", 24, {}},
+                    {"產   品   名   稱", "GOODSNAME", 40, {}},
+                    {"單位", "UNIT", 10, {}},
+                    {"數  量", "QTY", 16, QtyFmt},
+                    {"單  價", "PRICE", 16, MoneyFmt},
+                    {"小  計", "Scount", 18, kWhole},
                     {"公司名稱", "CORP", 28, {}}};
     spec.summaryTitle = QStringLiteral("【合   計】");
     spec.summary = {{"數量：", purchases_.qty},
@@ -200,13 +211,20 @@ namespace {
 std::vector<ReportTab> DateTabs(bool sales) {
     if (sales)
         return {{QString(),
-                 {{"TempDate", "日      期   ", {}},     {"SumOS", "銷售金額", kWhole},
-                  {"SumBS", "銷退金額", kWhole},         {"SumOBS", "小  計  一.", kWhole},
-                  {"SumSalePro", "毛  利  一.", kWhole}, {"SumOR", "門市銷售", kWhole},
-                  {"SumBR", "門市銷退", kWhole},         {"SumOBR", "小  計  二.", kWhole},
-                  {"SumPro", "毛  利  二.", kWhole},     {"SumQty", "總數量", kWhole},
-                  {"Money", "總      淨      額", kWhole}, {"SumMoney", "總  毛  利", kWhole},
-                  {"SumTax", "總   稅   額", kWhole},   {"TotalMoney", "總金額(未含折扣及稅)", kWhole}}}};
+                 {{"TempDate", "日      期   ", {}},
+                  {"SumOS", "銷售金額", kWhole},
+                  {"SumBS", "銷退金額", kWhole},
+                  {"SumOBS", "小  計  一.", kWhole},
+                  {"SumSalePro", "毛  利  一.", kWhole},
+                  {"SumOR", "門市銷售", kWhole},
+                  {"SumBR", "門市銷退", kWhole},
+                  {"SumOBR", "小  計  二.", kWhole},
+                  {"SumPro", "毛  利  二.", kWhole},
+                  {"SumQty", "總數量", kWhole},
+                  {"Money", "總      淨      額", kWhole},
+                  {"SumMoney", "總  毛  利", kWhole},
+                  {"SumTax", "總   稅   額", kWhole},
+                  {"TotalMoney", "總金額(未含折扣及稅)", kWhole}}}};
     return {{QString(),
              {{"OUTDATE", "日 期", {}},
               {"sqty", "進貨數量", QtyFmt},
@@ -247,7 +265,8 @@ std::vector<ReportRows> AmountsByDateForm::query(ReportProgress&) {
     }
     start_ = Conditions->text(QStringLiteral("DATE"), 0);
     end_ = Conditions->text(QStringLiteral("DATE"), 1);
-    inSnapshot([&] { purchases_ = QueryPurchasesByDate(db(), period(QStringLiteral("999/99/99"))); });
+    inSnapshot(
+        [&] { purchases_ = QueryPurchasesByDate(db(), period(QStringLiteral("999/99/99"))); });
     return {purchases_.rows};
 }
 
@@ -262,8 +281,8 @@ std::unique_ptr<ReportSheet> AmountsByDateForm::sheet(int) {
         StatSheetSpec spec;
         spec.title = QStringLiteral("期間進退單日期統計表");
         spec.headerLines = {QStringLiteral("資料區間：") + start_ + QStringLiteral(" ~  ") + end_};
-        spec.columns = {{"日  期", "OUTDATE", 26, {}},    {"進貨數量", "sqty", 30, QtyFmt},
-                        {"進貨金額", "sStotal", 32, kWhole}, {"進退數量", "sNQTY", 30, QtyFmt},
+        spec.columns = {{"日  期", "OUTDATE", 26, {}},        {"進貨數量", "sqty", 30, QtyFmt},
+                        {"進貨金額", "sStotal", 32, kWhole},  {"進退數量", "sNQTY", 30, QtyFmt},
                         {"進退金額", "sNStotal", 32, kWhole}, {"合  計", "sSUM", 32, kWhole}};
         spec.summaryTitle = QStringLiteral("資料區間合計:");
         spec.summary = {{"數　量：", purchases_.qty}, {"總　額：", purchases_.amount}};
@@ -282,12 +301,12 @@ std::unique_ptr<ReportSheet> AmountsByDateForm::sheet(int) {
         const char* caption;
         const char* field;
         double x, y;
-    } cells[] = {{"銷售金額：", "SumOS", 0, 6},          {"銷退金額：", "SumBS", 0, 11},
-                 {"小  計  一：", "SumOBS", 0, 16},      {"毛  利  一：", "SumSalePro", 0, 21},
-                 {"門市銷售金額：", "SumOR", 95, 6},     {"門市銷退金額：", "SumBR", 95, 11},
-                 {"小  計  二：", "SumOBR", 95, 16},     {"毛  利  二：", "SumPro", 95, 21},
-                 {"總 淨 額：", "Money", 0, 27},         {"總 稅 額：", "SumTax", 95, 27},
-                 {"總 金 額：", "TotalMoney", 0, 32},    {"總 數 量：", "SumQty", 95, 32},
+    } cells[] = {{"銷售金額：", "SumOS", 0, 6},       {"銷退金額：", "SumBS", 0, 11},
+                 {"小  計  一：", "SumOBS", 0, 16},   {"毛  利  一：", "SumSalePro", 0, 21},
+                 {"門市銷售金額：", "SumOR", 95, 6},  {"門市銷退金額：", "SumBR", 95, 11},
+                 {"小  計  二：", "SumOBR", 95, 16},  {"毛  利  二：", "SumPro", 95, 21},
+                 {"總 淨 額：", "Money", 0, 27},      {"總 稅 額：", "SumTax", 95, 27},
+                 {"總 金 額：", "TotalMoney", 0, 32}, {"總 數 量：", "SumQty", 95, 32},
                  {"總 毛 利：", "SumMoney", 0, 37}};
     for (const auto& c : cells) {
         d.addLabel(c.x, c.y, 30, 5, QString::fromUtf8(c.caption));
@@ -306,7 +325,10 @@ SalespersonLinesForm::SalespersonLinesForm(QWidget* parent)
           QStringLiteral("SaleTimeDataForm"), QStringLiteral("業務期間銷售明細"),
           {{QStringLiteral("業務員"), LayoutControl::Combo, QStringLiteral("cbSalesName")},
            {QStringLiteral("日期"), LayoutControl::DateRange, QStringLiteral("DATE"), 2},
-           {QStringLiteral("排列順序"), LayoutControl::Combo, QStringLiteral("cbOrder"), 1,
+           {QStringLiteral("排列順序"),
+            LayoutControl::Combo,
+            QStringLiteral("cbOrder"),
+            1,
             {QStringLiteral("銷退單日期"), QStringLiteral("銷退單編號"), QStringLiteral("產品"),
              QStringLiteral("小計"), QStringLiteral("客戶")}}},
           {{QString(),
@@ -325,7 +347,8 @@ SalespersonLinesForm::SalespersonLinesForm(QWidget* parent)
     cbSalesName->setEditable(true);
     cbOrder->setEditable(true);
     QStringList names;
-    for (auto q = OpenBound(db(), QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY ROWID"));
+    for (auto q =
+             OpenBound(db(), QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY ROWID"));
          !q->Eof(); q->Next()) {
         names << q->FieldByName(QStringLiteral("NAMEA"))->AsString();
         salesIds_ << q->FieldByName(QStringLiteral("SALESID"))->AsInteger();
@@ -339,7 +362,8 @@ SalespersonLinesForm::SalespersonLinesForm(QWidget* parent)
 
 QString SalespersonLinesForm::check() {
     // A name typed that is not in the list is refused like an empty one.
-    if (cbSalesName->currentText().isEmpty() || cbSalesName->findText(cbSalesName->currentText()) < 0)
+    if (cbSalesName->currentText().isEmpty() ||
+        cbSalesName->findText(cbSalesName->currentText()) < 0)
         return QStringLiteral("請指明欲查詢之業務員");
     if (IsBlankDate(Conditions->text(QStringLiteral("DATE"), 0)))
         return QStringLiteral("沒有輸入起始日期!!");
@@ -366,10 +390,10 @@ std::unique_ptr<ReportSheet> SalespersonLinesForm::sheet(int) {
     spec.headerLines = {QStringLiteral("業務員：") + cbSalesName->currentText(),
                         QStringLiteral("資料區間：") + Conditions->text(QStringLiteral("DATE"), 0) +
                             QStringLiteral(" ~  ") + Conditions->text(QStringLiteral("DATE"), 1)};
-    spec.columns = {{"銷/退單號", "OUTNO", 22, {}},        {"日     期", "OUTDATE", 20, {}},
+    spec.columns = {{"銷/退單號", "OUTNO", 22, {}},          {"日     期", "OUTDATE", 20, {}},
                     {"產　品　名　稱", "GOODSNAME", 44, {}}, {"單 位", "UNIT", 12, {}},
-                    {"數　量", "QTY", 18, QtyFmt},         {"單　價", "PRICE", 18, MoneyFmt},
-                    {"小　計", "Scount", 20, kWhole},      {"公 司 名 稱", "CORP", 36, {}}};
+                    {"數　量", "QTY", 18, QtyFmt},           {"單　價", "PRICE", 18, MoneyFmt},
+                    {"小　計", "Scount", 20, kWhole},        {"公 司 名 稱", "CORP", 36, {}}};
     spec.summaryTitle = QStringLiteral("產品合計:");
     spec.summary = {{"數　量：", result_.qty}, {"總　額：", result_.amount}};
     return BuildStatSheet(spec, result_.rows);
@@ -377,9 +401,14 @@ std::unique_ptr<ReportSheet> SalespersonLinesForm::sheet(int) {
 
 void RegisterPeriodForms() {
     FormRegistry::Register(QStringLiteral("TimeOutDataFORM"), [] { return new SalesPeriodForm; });
-    FormRegistry::Register(QStringLiteral("TimeInDataFORM"), [] { return new PurchasePeriodForm(false); });
-    FormRegistry::Register(QStringLiteral("BuyTimeDataFORM"), [] { return new PurchasePeriodForm(true); });
-    FormRegistry::Register(QStringLiteral("TimeOutDateForm"), [] { return new AmountsByDateForm(true); });
-    FormRegistry::Register(QStringLiteral("TimeInDateForm"), [] { return new AmountsByDateForm(false); });
-    FormRegistry::Register(QStringLiteral("SaleTimeDataForm"), [] { return new SalespersonLinesForm; });
+    FormRegistry::Register(QStringLiteral("TimeInDataFORM"),
+                           [] { return new PurchasePeriodForm(false); });
+    FormRegistry::Register(QStringLiteral("BuyTimeDataFORM"),
+                           [] { return new PurchasePeriodForm(true); });
+    FormRegistry::Register(QStringLiteral("TimeOutDateForm"),
+                           [] { return new AmountsByDateForm(true); });
+    FormRegistry::Register(QStringLiteral("TimeInDateForm"),
+                           [] { return new AmountsByDateForm(false); });
+    FormRegistry::Register(QStringLiteral("SaleTimeDataForm"),
+                           [] { return new SalespersonLinesForm; });
 }

@@ -30,15 +30,16 @@ SalesPeriodLines QuerySalesPeriodLines(TDatabase& db, const StatPeriod& period,
             "L.OUTBNO = H.OUTBNO LEFT JOIN CUSFAC C ON C.CUSFACNO = H.CUSFACNO WHERE H.OUTBDATE >= "
             ":D1 AND H.OUTBDATE <= :D2 ORDER BY 2, 1, 8 DESC"),
         Period(period));
-    r.retail = ReadRows(
-        db,
-        QStringLiteral("SELECT H.SALENO AS SALENO, H.SALEDATE AS SALEDATE, L.GOODSNO AS GOODSNO, "
-                       "G.GOODSNAME AS GOODSNAME, L.QTY AS QTY, L.PRICE AS PRICE, L.PERCENT AS "
-                       "PERCENT, L.MONEYA AS MONEYA, H.TAX AS Tax FROM RETAILS H JOIN RETAILSS L ON "
-                       "L.SALENO = H.SALENO JOIN GOODS G ON G.GOODSNO = L.GOODSNO WHERE H.SALEDATE "
-                       ">= :D1 AND H.SALEDATE <= :D2 AND H.SALEDATE <> '' ORDER BY H.SALEDATE, "
-                       "H.SALENO"),
-        Period(retailPeriod));
+    r.retail =
+        ReadRows(db,
+                 QStringLiteral(
+                     "SELECT H.SALENO AS SALENO, H.SALEDATE AS SALEDATE, L.GOODSNO AS GOODSNO, "
+                     "G.GOODSNAME AS GOODSNAME, L.QTY AS QTY, L.PRICE AS PRICE, L.PERCENT AS "
+                     "PERCENT, L.MONEYA AS MONEYA, H.TAX AS Tax FROM RETAILS H JOIN RETAILSS L ON "
+                     "L.SALENO = H.SALENO JOIN GOODS G ON G.GOODSNO = L.GOODSNO WHERE H.SALEDATE "
+                     ">= :D1 AND H.SALEDATE <= :D2 AND H.SALEDATE <> '' ORDER BY H.SALEDATE, "
+                     "H.SALENO"),
+                 Period(retailPeriod));
     for (int i = r.sales.size() - 1; i >= 0; --i) {
         const double s = r.sales.number(i, "Scount");
         r.net += s;
@@ -97,35 +98,39 @@ OrderPeriodLines QueryOrderPeriodLines(TDatabase& db, const StatPeriod& period) 
 }
 
 ReportRows QuerySalesByDate(TDatabase& db, const StatPeriod& period) {
-    ExecBound(db, QStringLiteral(
-                      "CREATE TEMP TABLE IF NOT EXISTS TIMETEMP1 (TempDate VARCHAR(10), Out_Sale "
-                      "FLOAT, Back_Sale FLOAT, Tax_Sale FLOAT, Out_Retail FLOAT, Back_Retail FLOAT, "
-                      "Tax_Retail FLOAT, S_Qty FLOAT, Retail_Cost FLOAT, TMoney FLOAT, Sale_Cost "
-                      "FLOAT)"));
+    ExecBound(db,
+              QStringLiteral(
+                  "CREATE TEMP TABLE IF NOT EXISTS TIMETEMP1 (TempDate VARCHAR(10), Out_Sale "
+                  "FLOAT, Back_Sale FLOAT, Tax_Sale FLOAT, Out_Retail FLOAT, Back_Retail FLOAT, "
+                  "Tax_Retail FLOAT, S_Qty FLOAT, Retail_Cost FLOAT, TMoney FLOAT, Sale_Cost "
+                  "FLOAT)"));
     ExecBound(db, QStringLiteral("DELETE FROM temp.TIMETEMP1"));
     const BoundParams p = Period(period);
     auto docs = [&](const QString& head, const QString& lines, const QString& no,
                     const QString& date, bool isReturn) {
         const QString sign = isReturn ? QStringLiteral("-") : QString();
         const QString qty =
-            QStringLiteral("COALESCE((SELECT SUM(L.QTY) FROM %1 L WHERE L.%2 = H.%2), 0)").arg(lines, no);
-        const QString cost =
-            QStringLiteral("COALESCE((SELECT SUM(L.QTY * L.GOODSCOST) FROM %1 L WHERE L.%2 = H.%2), 0)")
+            QStringLiteral("COALESCE((SELECT SUM(L.QTY) FROM %1 L WHERE L.%2 = H.%2), 0)")
                 .arg(lines, no);
-        ExecBound(db,
-                  QStringLiteral("INSERT INTO temp.TIMETEMP1 (TempDate, Out_Sale, Back_Sale, "
-                                 "Tax_Sale, Out_Retail, Back_Retail, Tax_Retail, S_Qty, "
-                                 "Retail_Cost, TMoney, Sale_Cost) SELECT H.%1, %2, %3, %4(H.MONEYA * "
-                                 "H.TAX / 100), 0, 0, 0, %4%5, 0, %4H.TMONEY, %4(H.MONEYA - %6) FROM "
-                                 "%7 H WHERE H.%1 >= :D1 AND H.%1 <= :D2")
-                      .arg(date, isReturn ? "0" : "H.MONEYA", isReturn ? "H.MONEYA" : "0", sign,
-                           qty, cost, head),
-                  p);
+        const QString cost =
+            QStringLiteral(
+                "COALESCE((SELECT SUM(L.QTY * L.GOODSCOST) FROM %1 L WHERE L.%2 = H.%2), 0)")
+                .arg(lines, no);
+        ExecBound(
+            db,
+            QStringLiteral("INSERT INTO temp.TIMETEMP1 (TempDate, Out_Sale, Back_Sale, "
+                           "Tax_Sale, Out_Retail, Back_Retail, Tax_Retail, S_Qty, "
+                           "Retail_Cost, TMoney, Sale_Cost) SELECT H.%1, %2, %3, %4(H.MONEYA * "
+                           "H.TAX / 100), 0, 0, 0, %4%5, 0, %4H.TMONEY, %4(H.MONEYA - %6) FROM "
+                           "%7 H WHERE H.%1 >= :D1 AND H.%1 <= :D2")
+                .arg(date, isReturn ? "0" : "H.MONEYA", isReturn ? "H.MONEYA" : "0", sign, qty,
+                     cost, head),
+            p);
     };
     docs("OUTDATA", "OUTDATAS", "OUTNO", "OUTDATE", false);
     docs("OUTDATB", "OUTDATBS", "OUTBNO", "OUTBDATE", true);
-    const QString lineSum = QStringLiteral(
-        "COALESCE((SELECT SUM(%1) FROM RETAILSS L WHERE L.SALENO = H.SALENO), 0)");
+    const QString lineSum =
+        QStringLiteral("COALESCE((SELECT SUM(%1) FROM RETAILSS L WHERE L.SALENO = H.SALENO), 0)");
     ExecBound(db,
               QStringLiteral("INSERT INTO temp.TIMETEMP1 (TempDate, Out_Sale, Back_Sale, Tax_Sale, "
                              "Out_Retail, Back_Retail, Tax_Retail, S_Qty, Retail_Cost, TMoney, "
@@ -153,24 +158,26 @@ PurchasesByDate QueryPurchasesByDate(TDatabase& db, const StatPeriod& period) {
     ResetScratch(db, ScratchTable::TempGoods);
     const BoundParams p = Period(period);
     const QString amount = QStringLiteral("L.PRICE * L.QTY * L.DISCOUNT / 100");
-    ExecBound(db,
-              QStringLiteral("INSERT INTO temp.TEMPGOODS (OUTDATE, GOODSNO, GOODSNAME, QTY, Stotal, "
-                             "NQTY, NStotal) SELECT H.INDATE, L.GOODSNO, L.GOODSNAME, L.QTY, %1, 0, "
-                             "0 FROM INDATA H JOIN INDATAS L ON L.INNO = H.INNO WHERE H.INDATE >= "
-                             ":D1 AND H.INDATE <= :D2")
-                  .arg(amount),
-              p);
-    ExecBound(db,
-              QStringLiteral("INSERT INTO temp.TEMPGOODS (OUTDATE, GOODSNO, GOODSNAME, QTY, Stotal, "
-                             "NQTY, NStotal) SELECT H.INBDATE, L.GOODSNO, L.GOODSNAME, 0, 0, -L.QTY, "
-                             "-(%1) FROM INDATAB H JOIN INDATABS L ON L.INBNO = H.INBNO WHERE "
-                             "H.INBDATE >= :D1 AND H.INBDATE <= :D2")
-                  .arg(amount),
-              p);
-    r.rows = ReadRows(db, QStringLiteral(
-                              "SELECT OUTDATE, SUM(QTY) AS sqty, SUM(Stotal) AS sStotal, SUM(NQTY) "
-                              "AS sNQTY, SUM(NStotal) AS sNStotal, SUM(Stotal + NStotal) AS sSUM "
-                              "FROM temp.TEMPGOODS GROUP BY OUTDATE ORDER BY OUTDATE"));
+    ExecBound(
+        db,
+        QStringLiteral("INSERT INTO temp.TEMPGOODS (OUTDATE, GOODSNO, GOODSNAME, QTY, Stotal, "
+                       "NQTY, NStotal) SELECT H.INDATE, L.GOODSNO, L.GOODSNAME, L.QTY, %1, 0, "
+                       "0 FROM INDATA H JOIN INDATAS L ON L.INNO = H.INNO WHERE H.INDATE >= "
+                       ":D1 AND H.INDATE <= :D2")
+            .arg(amount),
+        p);
+    ExecBound(
+        db,
+        QStringLiteral("INSERT INTO temp.TEMPGOODS (OUTDATE, GOODSNO, GOODSNAME, QTY, Stotal, "
+                       "NQTY, NStotal) SELECT H.INBDATE, L.GOODSNO, L.GOODSNAME, 0, 0, -L.QTY, "
+                       "-(%1) FROM INDATAB H JOIN INDATABS L ON L.INBNO = H.INBNO WHERE "
+                       "H.INBDATE >= :D1 AND H.INBDATE <= :D2")
+            .arg(amount),
+        p);
+    r.rows = ReadRows(
+        db, QStringLiteral("SELECT OUTDATE, SUM(QTY) AS sqty, SUM(Stotal) AS sStotal, SUM(NQTY) "
+                           "AS sNQTY, SUM(NStotal) AS sNStotal, SUM(Stotal + NStotal) AS sSUM "
+                           "FROM temp.TEMPGOODS GROUP BY OUTDATE ORDER BY OUTDATE"));
     for (int i = 0; i < r.rows.size(); ++i) {
         r.qty += r.rows.number(i, "sqty") + r.rows.number(i, "sNQTY");
         r.amount += r.rows.number(i, "sStotal") + r.rows.number(i, "sNStotal");
@@ -200,7 +207,8 @@ SalespersonLines QuerySalespersonLines(TDatabase& db, int salesId, const StatPer
             "'         ', L.QTY * L.PRICE * L.PERCENT / 100, L.GOODSNO, G.GOODSNAME, :RC, "
             "H.SalesID, G.UNIT3, L.QTY FROM RETAILS H JOIN RETAILSS L ON L.SALENO = H.SALENO JOIN "
             "GOODS G ON G.GOODSNO = L.GOODSNO WHERE H.SalesID = :S AND H.SALEDATE >= :D1 AND "
-            "H.SALEDATE <= :D2 AND H.SALEDATE <> '' ORDER BY ") + orderBy,
+            "H.SALEDATE <= :D2 AND H.SALEDATE <> '' ORDER BY ") +
+            orderBy,
         {{"S", salesId}, {"D1", period.start}, {"D2", period.end}, {"RC", kRetailCorp}});
     for (int i = r.rows.size() - 1; i >= 0; --i) {
         r.amount += r.rows.number(i, "Scount");

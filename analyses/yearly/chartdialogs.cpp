@@ -34,8 +34,9 @@ TChpictureForm::TChpictureForm(QWidget* parent) : TForm(parent) {
     figures_->setExclusive(true);
     auto* layout = new QVBoxLayout(this);
     auto* groups = new QHBoxLayout;
-    RadioGroup1 = Group(this, QStringLiteral("圖型選擇"), types_,
-                        {QStringLiteral("長條圖"), QStringLiteral("曲線圖"), QStringLiteral("餅形圖")});
+    RadioGroup1 =
+        Group(this, QStringLiteral("圖型選擇"), types_,
+              {QStringLiteral("長條圖"), QStringLiteral("曲線圖"), QStringLiteral("餅形圖")});
     RadioGroup2 = Group(this, QStringLiteral("Y軸座標選擇"), figures_, {});
     groups->addWidget(RadioGroup1);
     groups->addWidget(RadioGroup2);

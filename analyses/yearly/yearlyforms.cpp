@@ -3,9 +3,9 @@
 
 #include <QChart>
 #include <QChartView>
-#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "core/corecontext.h"
@@ -53,17 +53,22 @@ void YearlyChartForm::ChartClick() {
     QStringList names;
     for (const ChartFigure& f : figs) names << f.name;
     dialog->SetFigures(figs.size() > 1 ? names : QStringList{});
-    if (PictureHook) PictureHook(*dialog);
-    else dialog->ShowModal();
+    if (PictureHook)
+        PictureHook(*dialog);
+    else
+        dialog->ShowModal();
     if (!dialog->Chosen) {
         hideChart();
         return;
     }
     const ChartFigure& fig = figs.at(size_t(std::max(0, dialog->Figure())));
     static const ChartKind kinds[] = {ChartKind::Bar, ChartKind::Line, ChartKind::Pie};
-    lastSpec_ = ChartSpec{Caption() + QStringLiteral("統計圖"), xTitle(), fig.axis,
+    lastSpec_ = ChartSpec{Caption() + QStringLiteral("統計圖"),
+                          xTitle(),
+                          fig.axis,
                           kinds[std::clamp(dialog->ChartType(), 0, 2)],
-                          Rows(0).fields.value(0), {{fig.field, fig.name}}};
+                          Rows(0).fields.value(0),
+                          {{fig.field, fig.name}}};
     chartView_->setChart(BuildChart(lastSpec_, Rows(0)));
     chartView_->show();
 }
@@ -71,8 +76,10 @@ void YearlyChartForm::ChartClick() {
 std::unique_ptr<ReportSheet> YearlyChartForm::printChoice(
     const std::function<std::unique_ptr<ReportSheet>()>& figuresSheet) {
     std::unique_ptr<TChprintForm> dialog(CreateForm<TChprintForm>());
-    if (PrintChoiceHook) PrintChoiceHook(*dialog);
-    else dialog->ShowModal();
+    if (PrintChoiceHook)
+        PrintChoiceHook(*dialog);
+    else
+        dialog->ShowModal();
     if (!dialog->Chosen) return nullptr;
     if (dialog->Choice() == 0) return figuresSheet();
     // The chart area as it stands, built or not.
@@ -122,7 +129,9 @@ std::vector<ReportTab> YearlyTabs(YearlyKind k) {
                       {"Sumvalue", "Sumvalue", "#,##0"}}}};
         case YearlyKind::VendorPurchases:
             return {{QString(),
-                     {{"YM", "年月", {}}, {"QTY", "進貨數量", "#,###"}, {"Stotal", "營 業 額", "#,###"}}}};
+                     {{"YM", "年月", {}},
+                      {"QTY", "進貨數量", "#,###"},
+                      {"Stotal", "營 業 額", "#,###"}}}};
         case YearlyKind::GoodsSales:
             return {{QString(),
                      {{"YM", "年月", {}},
@@ -148,8 +157,10 @@ YearlyTableForm::YearlyTableForm(YearlyKind kind, QWidget* parent)
                         QStringLiteral("EditYM")}},
                       YearlyTabs(kind), QString::fromUtf8(TextOf(kind).chartCaption), parent),
       kind_(kind) {
-    if (TextOf(kind).goods) addGoodsNumberRow(QStringLiteral("Chosegoodno"), QStringLiteral("chosegoodname"));
-    else addPartyRow(TextOf(kind).customers, false);
+    if (TextOf(kind).goods)
+        addGoodsNumberRow(QStringLiteral("Chosegoodno"), QStringLiteral("chosegoodname"));
+    else
+        addPartyRow(TextOf(kind).customers, false);
     Conditions->control(QStringLiteral("EditYM"))->setToolTip(QStringLiteral("請輸入年月日"));
 }
 
@@ -211,31 +222,44 @@ std::unique_ptr<ReportSheet> YearlyTableForm::sheet(int) {
         spec.headerLines = {QString::fromUtf8(entityCaption) + entityText()};
         switch (kind_) {
             case YearlyKind::CustomerSales:
-                spec.columns = {{"年月(X軸)", "YM", 30, {}}, {"數   量", "QTY", 36, "#,##0"},
-                                {"銷售金額", "Stotal", 40, "#,##0"}, {"毛  利", "Sumvalue", 40, "#,##0"}};
+                spec.columns = {{"年月(X軸)", "YM", 30, {}},
+                                {"數   量", "QTY", 36, "#,##0"},
+                                {"銷售金額", "Stotal", 40, "#,##0"},
+                                {"毛  利", "Sumvalue", 40, "#,##0"}};
                 spec.summaryTitle = QStringLiteral("【總  計】");
-                spec.summary = {{"銷售淨額：", r.stotal}, {"總毛利", r.sumvalue},
-                                {"銷售稅額：", r.tax}, {"銷售總額：", r.stotal + r.tax}};
+                spec.summary = {{"銷售淨額：", r.stotal},
+                                {"總毛利", r.sumvalue},
+                                {"銷售稅額：", r.tax},
+                                {"銷售總額：", r.stotal + r.tax}};
                 break;
             case YearlyKind::VendorPurchases:
-                spec.columns = {{"年月(X軸)", "YM", 30, {}}, {"數   量", "QTY", 36, "#,###"},
+                spec.columns = {{"年月(X軸)", "YM", 30, {}},
+                                {"數   量", "QTY", 36, "#,###"},
                                 {"進貨金額", "Stotal", 40, "#,###"}};
                 spec.summaryTitle = QStringLiteral("【總   計】");
-                spec.summary = {{"進貨淨額：", r.stotal}, {"進貨數量：", r.qty},
-                                {"進貨稅額：", r.tax}, {"進貨總額：", r.stotal + r.tax}};
+                spec.summary = {{"進貨淨額：", r.stotal},
+                                {"進貨數量：", r.qty},
+                                {"進貨稅額：", r.tax},
+                                {"進貨總額：", r.stotal + r.tax}};
                 break;
             case YearlyKind::GoodsSales:
-                spec.columns = {{"年月(X軸)", "YM", 30, {}}, {"數   量", "QTY", 36, "#,###"},
-                                {"銷貨金額", "Stotal", 40, "#,###"}, {"毛     利", "Sumvalue", 40, "#,###"}};
-                spec.summary = {{"總數量：", r.qty}, {"總銷售金額：", r.stotal},
-                                {"總毛利金額：", r.sumvalue}};
+                spec.columns = {{"年月(X軸)", "YM", 30, {}},
+                                {"數   量", "QTY", 36, "#,###"},
+                                {"銷貨金額", "Stotal", 40, "#,###"},
+                                {"毛     利", "Sumvalue", 40, "#,###"}};
+                spec.summary = {
+                    {"總數量：", r.qty}, {"總銷售金額：", r.stotal}, {"總毛利金額：", r.sumvalue}};
                 break;
             case YearlyKind::GoodsPurchases:
-                spec.columns = {{"年月(X軸)", "YM", 30, {}}, {"數   量", "QTY", 36, "#,##0"},
-                                {"進貨金額", "Stotal", 40, "#,##0"}, {"進貨稅額", "Taxvalue", 40, "#,##0"}};
+                spec.columns = {{"年月(X軸)", "YM", 30, {}},
+                                {"數   量", "QTY", 36, "#,##0"},
+                                {"進貨金額", "Stotal", 40, "#,##0"},
+                                {"進貨稅額", "Taxvalue", 40, "#,##0"}};
                 spec.summaryTitle = QStringLiteral("總  計  :");
-                spec.summary = {{"總數量：", r.qty}, {"進貨總淨額：", r.stotal},
-                                {"總稅額：", r.tax}, {"進貨總金額：", r.stotal + r.tax}};
+                spec.summary = {{"總數量：", r.qty},
+                                {"進貨總淨額：", r.stotal},
+                                {"總稅額：", r.tax},
+                                {"進貨總金額：", r.stotal + r.tax}};
                 break;
         }
         return BuildStatSheet(spec, r.rows);
@@ -245,11 +269,15 @@ std::unique_ptr<ReportSheet> YearlyTableForm::sheet(int) {
 std::vector<ChartFigure> YearlyTableForm::figures() const {
     switch (kind_) {
         case YearlyKind::CustomerSales:
-            return {{"數量", "QTY", "數量"}, {"營業額", "Stotal", "營業額"}, {"毛利", "Sumvalue", "毛利"}};
+            return {{"數量", "QTY", "數量"},
+                    {"營業額", "Stotal", "營業額"},
+                    {"毛利", "Sumvalue", "毛利"}};
         case YearlyKind::VendorPurchases:
             return {{"數量", "QTY", "數量"}, {"營業額", "Stotal", "營業額"}};
         case YearlyKind::GoodsSales:
-            return {{"數量", "QTY", "數量"}, {"銷貨總額", "Stotal", "銷貨總額"}, {"毛利", "Sumvalue", "毛 利"}};
+            return {{"數量", "QTY", "數量"},
+                    {"銷貨總額", "Stotal", "銷貨總額"},
+                    {"毛利", "Sumvalue", "毛 利"}};
         case YearlyKind::GoodsPurchases:
             return {{"數量", "QTY", "數量"}, {"進貨總額", "Stotal", "進貨總額"}};
     }
@@ -263,14 +291,15 @@ QString YearlyTableForm::xTitle() const {
 // ---- the company's yearly gross profit
 
 CompanyYearForm::CompanyYearForm(QWidget* parent)
-    : YearlyChartForm(QStringLiteral("ComyearlistForm"), QStringLiteral("公司年度進銷貨毛利表"),
-                      {{QStringLiteral("資料區間"), LayoutControl::DateRange, QStringLiteral("DATE"), 2}},
-                      {{QString(),
-                        {{"YM", "年 月", {}},
-                         {"IStotal", "進銷總額", MoneyFmt},
-                         {"Stotal", "銷貨總額", MoneyFmt},
-                         {"Sumvalue", "毛   利", MoneyFmt}}}},
-                      QStringLiteral("圖表"), parent) {
+    : YearlyChartForm(
+          QStringLiteral("ComyearlistForm"), QStringLiteral("公司年度進銷貨毛利表"),
+          {{QStringLiteral("資料區間"), LayoutControl::DateRange, QStringLiteral("DATE"), 2}},
+          {{QString(),
+            {{"YM", "年 月", {}},
+             {"IStotal", "進銷總額", MoneyFmt},
+             {"Stotal", "銷貨總額", MoneyFmt},
+             {"Sumvalue", "毛   利", MoneyFmt}}}},
+          QStringLiteral("圖表"), parent) {
     PrintButton->hide();
 }
 
@@ -291,16 +320,19 @@ QString CompanyYearForm::totals(const std::vector<ReportRows>&) {
 }
 
 std::vector<ChartFigure> CompanyYearForm::figures() const {
-    return {{"進貨總額", "IStotal", "進貨總額"}, {"銷貨總額", "Stotal", "銷售總額"}, {"毛利", "Sumvalue", "毛利"}};
+    return {{"進貨總額", "IStotal", "進貨總額"},
+            {"銷貨總額", "Stotal", "銷售總額"},
+            {"毛利", "Sumvalue", "毛利"}};
 }
 
 // ---- the purchase cost analysis
 
 BuyCostForm::BuyCostForm(QWidget* parent)
-    : YearlyChartForm(QStringLiteral("BuyCostForm"), QStringLiteral("採購產品成本分析表"),
-                      {{QStringLiteral("資料區間"), LayoutControl::DateRange, QStringLiteral("DATE"), 2}},
-                      {{QString(), {{"BUYDATE", "採購日期", {}}, {"PRICE", "價  格", "#,##0.00"}}}},
-                      QStringLiteral("圖表"), parent) {
+    : YearlyChartForm(
+          QStringLiteral("BuyCostForm"), QStringLiteral("採購產品成本分析表"),
+          {{QStringLiteral("資料區間"), LayoutControl::DateRange, QStringLiteral("DATE"), 2}},
+          {{QString(), {{"BUYDATE", "採購日期", {}}, {"PRICE", "價  格", "#,##0.00"}}}},
+          QStringLiteral("圖表"), parent) {
     PrintButton->hide();
     addGoodsNumberRow(QStringLiteral("CHGOODSNAMENO"), QStringLiteral("EditChgoods"));
 }

@@ -39,7 +39,8 @@ class YearlyChartForm : public StatReportForm {
     virtual QString xTitle() const = 0;
     void hideChart();
     // The figures sheet or the chart on the printer, as chosen in "列印選擇".
-    std::unique_ptr<ReportSheet> printChoice(const std::function<std::unique_ptr<ReportSheet>()>& figures);
+    std::unique_ptr<ReportSheet> printChoice(
+        const std::function<std::unique_ptr<ReportSheet>()>& figures);
 
     QChartView* chartView_;
     ChartSpec lastSpec_;

@@ -6,9 +6,10 @@
 #include "reports/conditions.h"
 
 void ResetTempTime(TDatabase& db) {
-    ExecBound(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TEMPTIME (QTY FLOAT, Stotal FLOAT, "
-                                 "Sumvalue FLOAT, NQTY FLOAT, NStotal FLOAT, NSumvalue FLOAT, "
-                                 "DISCOUNT FLOAT, YM VARCHAR(6), Tax FLOAT)"));
+    ExecBound(db,
+              QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TEMPTIME (QTY FLOAT, Stotal FLOAT, "
+                             "Sumvalue FLOAT, NQTY FLOAT, NStotal FLOAT, NSumvalue FLOAT, "
+                             "DISCOUNT FLOAT, YM VARCHAR(6), Tax FLOAT)"));
     ExecBound(db, QStringLiteral("DELETE FROM temp.TEMPTIME"));
 }
 
@@ -25,7 +26,8 @@ YearRange YearRangeOf(const QString& typedStart) {
     if (IsBlankDate(typedStart)) return {QStringLiteral("%"), QStringLiteral("%")};
     const QString start = DateBound(typedStart).left(6);
     const int year = start.left(3).toInt() + 1;
-    const QString y = year < 100 ? QStringLiteral("0") + QString::number(year) : QString::number(year);
+    const QString y =
+        year < 100 ? QStringLiteral("0") + QString::number(year) : QString::number(year);
     return {start, y + start.mid(3, 3)};
 }
 
@@ -39,28 +41,30 @@ YearlyFigures QueryYearly(TDatabase& db, YearlyKind kind, const QString& entity,
                                 {"Y2", range.end}};
     const bool sales = kind == YearlyKind::CustomerSales || kind == YearlyKind::GoodsSales;
     const bool byGoods = kind == YearlyKind::GoodsSales || kind == YearlyKind::GoodsPurchases;
-    const QString entityField = byGoods ? QStringLiteral("L.GOODSNO") : QStringLiteral("H.CUSFACNO");
+    const QString entityField =
+        byGoods ? QStringLiteral("L.GOODSNO") : QStringLiteral("H.CUSFACNO");
     std::vector<Half> halves;
     if (sales) {
         halves = {{"OUTDATA", "OUTDATAS", "OUTNO", "OUTDATE", "L.DISCOUNT", "L.GOODSCOST", ""},
                   {"OUTDATB", "OUTDATBS", "OUTBNO", "OUTBDATE", "L.DISCOUNT", "L.GOODSCOST", "-"}};
         if (kind == YearlyKind::GoodsSales)
-            halves.push_back({"RETAILS", "RETAILSS", "SALENO", "SALEDATE", "L.PERCENT",
-                              "L.GOODSCOST", ""});
+            halves.push_back(
+                {"RETAILS", "RETAILSS", "SALENO", "SALEDATE", "L.PERCENT", "L.GOODSCOST", ""});
     } else {
         halves = {{"INDATA", "INDATAS", "INNO", "INDATE", "L.DISCOUNT", {}, ""},
                   {"INDATAB", "INDATABS", "INBNO", "INBDATE", "L.DISCOUNT", {}, "-"}};
     }
     for (const Half& h : halves) {
         const QString net = QStringLiteral("(L.QTY * L.PRICE * %1 / 100)").arg(h.discount);
-        const QString profit = sales ? h.sign + "(" + net + " - L.QTY * " + h.cost + ")"
-                                     : QStringLiteral("NULL");
+        const QString profit =
+            sales ? h.sign + "(" + net + " - L.QTY * " + h.cost + ")" : QStringLiteral("NULL");
         const QString tax = QStringLiteral("%1(L.QTY * L.PRICE * (%2 / 100) * (H.TAX / 100))")
                                 .arg(h.sign, h.discount);
         const QString month = QStringLiteral("SUBSTR(H.%1, 1, 6)").arg(h.date);
         // A retail sale counts once completed.
-        const QString completed =
-            h.head == QStringLiteral("RETAILS") ? QStringLiteral(" AND H.SALEDATE <> ''") : QString();
+        const QString completed = h.head == QStringLiteral("RETAILS")
+                                      ? QStringLiteral(" AND H.SALEDATE <> ''")
+                                      : QString();
         ExecBound(db,
                   QStringLiteral("INSERT INTO temp.TEMPTIME (QTY, Stotal, Sumvalue, YM, Tax) "
                                  "SELECT %1L.QTY, %1%2, %3, %4, %5 FROM %6 H JOIN %7 L ON L.%8 = "
@@ -106,9 +110,10 @@ CompanyYear QueryCompanyYear(TDatabase& db, const QString& startMonth, const QSt
     fill("INDATAB", "INDATABS", "INBNO", "INBDATE", "-", false);
     fill("OUTDATA", "OUTDATAS", "OUTNO", "OUTDATE", "", true);
     fill("OUTDATB", "OUTDATBS", "OUTBNO", "OUTBDATE", "-", true);
-    r.rows = ReadRows(db, QStringLiteral("SELECT YM, SUM(IStotal) AS IStotal, SUM(Stotal) AS Stotal, "
-                                         "SUM(Sumvalue) AS Sumvalue FROM temp.TEMPCORPVALUE GROUP "
-                                         "BY YM ORDER BY YM"));
+    r.rows =
+        ReadRows(db, QStringLiteral("SELECT YM, SUM(IStotal) AS IStotal, SUM(Stotal) AS Stotal, "
+                                    "SUM(Sumvalue) AS Sumvalue FROM temp.TEMPCORPVALUE GROUP "
+                                    "BY YM ORDER BY YM"));
     for (int i = 0; i < r.rows.size(); ++i) {
         r.istotal += r.rows.number(i, "IStotal");
         r.stotal += r.rows.number(i, "Stotal");

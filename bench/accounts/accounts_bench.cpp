@@ -21,8 +21,8 @@
 #include "accounts/settlekind.h"
 #include "accounts/settlerules.h"
 #include "bench/benchfolder.h"
-#include "bench/rawstatement.h"
 #include "bench/documents/shopinstallation.h"
+#include "bench/rawstatement.h"
 #include "core/rocdate.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
@@ -245,8 +245,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("scale10k/ledger_small_partner", [](benchmark::State& st) {
         layerLedger(st, smallShop());
     })->Unit(benchmark::kMillisecond);
-    for (const auto& [name, f] :
-         std::vector<std::pair<const char*, void (*)(benchmark::State&)>>{
+    for (const auto& [name, f] : std::vector<std::pair<const char*, void (*)(benchmark::State&)>>{
              {"layer/receivable_detail_100k", layerDetail},
              {"raw/receivable_detail_100k", rawDetail},
              {"layer/aging_100k", layerAging},

@@ -56,8 +56,10 @@ void rawPartyDetail(benchmark::State& state) {
         "H.CUSFACNO LIKE :P AND H.OUTDATE >= :D1 AND H.OUTDATE <= :D2 UNION ALL SELECT H.OUTBNO, "
         "H.OUTBDATE, L.SUBNO, H.PAYWAY, -L.QTYU, L.PRICEU, H.CUSFACNO, L.GOODSNO, L.GOODSNAME, "
         "L.UNIT, L.NOTE, -(L.QTYU * L.PRICEU * L.DISCOUNT / 100), -(L.QTYU * L.PRICEU * L.DISCOUNT "
-        "/ 100) * H.TAX / 100 FROM OUTDATB H JOIN OUTDATBS L ON L.OUTBNO = H.OUTBNO JOIN GOODS G ON "
-        "G.GOODSNO = L.GOODSNO WHERE H.CUSFACNO LIKE :P AND H.OUTBDATE >= :D1 AND H.OUTBDATE <= :D2 "
+        "/ 100) * H.TAX / 100 FROM OUTDATB H JOIN OUTDATBS L ON L.OUTBNO = H.OUTBNO JOIN GOODS G "
+        "ON "
+        "G.GOODSNO = L.GOODSNO WHERE H.CUSFACNO LIKE :P AND H.OUTBDATE >= :D1 AND H.OUTBDATE <= "
+        ":D2 "
         "ORDER BY 2, 1, 3");
     s.bind({{"P", busyCustomer()}, {"D1", kAll.start}, {"D2", kAll.end}});
     run(state, [&] { return int(s.run()); });
@@ -75,9 +77,11 @@ void rawAllCustomers(benchmark::State& state) {
         "SELECT COALESCE(C.CUSFACNO, ''), COALESCE(C.CORP, ''), SUM(ST), SUM(SV) FROM (SELECT "
         "H.CUSFACNO AS NO, L.QTYU * L.PRICEU * L.DISCOUNT / 100 AS ST, L.QTYU * L.PRICEU * "
         "L.DISCOUNT / 100 - L.QTY * L.GOODSCOST AS SV FROM OUTDATA H JOIN OUTDATAS L ON L.OUTNO = "
-        "H.OUTNO WHERE H.OUTDATE >= :D1 AND H.OUTDATE <= :D2 UNION ALL SELECT H.CUSFACNO, -(L.QTYU * "
+        "H.OUTNO WHERE H.OUTDATE >= :D1 AND H.OUTDATE <= :D2 UNION ALL SELECT H.CUSFACNO, -(L.QTYU "
+        "* "
         "L.PRICEU * L.DISCOUNT / 100), -(L.QTYU * L.PRICEU * L.DISCOUNT / 100 - L.QTY * "
-        "L.GOODSCOST) FROM OUTDATB H JOIN OUTDATBS L ON L.OUTBNO = H.OUTBNO WHERE H.OUTBDATE >= :D1 "
+        "L.GOODSCOST) FROM OUTDATB H JOIN OUTDATBS L ON L.OUTBNO = H.OUTBNO WHERE H.OUTBDATE >= "
+        ":D1 "
         "AND H.OUTBDATE <= :D2) T LEFT JOIN CUSFAC C ON C.CUSFACNO = T.NO GROUP BY 1, 2 ORDER BY 4 "
         "DESC, 3 DESC");
     s.bind({{"D1", kAll.start}, {"D2", kAll.end}});
@@ -85,9 +89,8 @@ void rawAllCustomers(benchmark::State& state) {
 }
 
 void layerGoodsProfit(benchmark::State& state) {
-    run(state, [] {
-        return QueryGoodsProfit(shop().database(), kAll, ProfitOrder::Profit).rows.size();
-    });
+    run(state,
+        [] { return QueryGoodsProfit(shop().database(), kAll, ProfitOrder::Profit).rows.size(); });
 }
 
 void rawGoodsProfit(benchmark::State& state) {
@@ -98,7 +101,8 @@ void rawGoodsProfit(benchmark::State& state) {
         "L.GOODSCOST * L.QTY AS S FROM OUTDATA H JOIN OUTDATAS L ON L.OUTNO = H.OUTNO WHERE "
         "H.OUTDATE >= :D1 AND H.OUTDATE <= :D2 UNION ALL SELECT L.GOODSNO, L.GOODSNAME, -L.QTY, "
         "-(L.PRICE * L.QTY * L.DISCOUNT / 100), -(L.PRICE * L.QTY * L.DISCOUNT / 100 - L.GOODSCOST "
-        "* L.QTY) FROM OUTDATB H JOIN OUTDATBS L ON L.OUTBNO = H.OUTBNO WHERE H.OUTBDATE >= :D1 AND "
+        "* L.QTY) FROM OUTDATB H JOIN OUTDATBS L ON L.OUTBNO = H.OUTBNO WHERE H.OUTBDATE >= :D1 "
+        "AND "
         "H.OUTBDATE <= :D2 UNION ALL SELECT L.GOODSNO, G.GOODSNAME, L.QTY, L.PRICE * L.QTY * "
         "L.PERCENT / 100, L.PRICE * L.QTY * L.PERCENT / 100 - L.GOODSCOST * L.QTY FROM RETAILS H "
         "JOIN RETAILSS L ON L.SALENO = H.SALENO JOIN GOODS G ON G.GOODSNO = L.GOODSNO WHERE "

@@ -4,10 +4,10 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 

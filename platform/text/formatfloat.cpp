@@ -4,7 +4,6 @@
 #include "platform/text/formatfloat.h"
 
 #include <QStringList>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -35,10 +34,10 @@ QStringList splitSections(const QString& mask) {
 }
 
 struct Layout {
-    int intZeros = 0;      // '0' placeholders before the point
-    int intDigits = 0;     // all placeholders before the point
-    int fracZeros = 0;     // '0' placeholders after the point (leading run counts)
-    int fracDigits = 0;    // all placeholders after the point
+    int intZeros = 0;    // '0' placeholders before the point
+    int intDigits = 0;   // all placeholders before the point
+    int fracZeros = 0;   // '0' placeholders after the point (leading run counts)
+    int fracDigits = 0;  // all placeholders after the point
     bool grouping = false;
     bool hasPoint = false;
     bool exponent = false;
@@ -147,8 +146,10 @@ QString formatSection(const QString& mask, double value) {
         QChar quote;
         for (QChar c : mask) {
             if (!quote.isNull()) {
-                if (c == quote) quote = QChar();
-                else out += c;
+                if (c == quote)
+                    quote = QChar();
+                else
+                    out += c;
             } else if (c == '"' || c == '\'') {
                 quote = c;
             } else {
@@ -192,8 +193,10 @@ QString formatSection(const QString& mask, double value) {
             continue;
         }
         if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            else out += c;
+            if (c == quote)
+                quote = QChar();
+            else
+                out += c;
         } else if (c == '"' || c == '\'') {
             quote = c;
         } else if (i < l.firstPlaceholder || i > l.lastPlaceholder) {
@@ -234,11 +237,13 @@ QString FormatFloat(const QString& mask, double value) {
     const QStringList sections = splitSections(mask);
     const QString& positive = sections.at(0);
     if (value == 0.0 || roundsToZero(positive, value)) {
-        if (sections.size() >= 3 && !sections.at(2).isEmpty()) return formatSection(sections.at(2), 0.0);
+        if (sections.size() >= 3 && !sections.at(2).isEmpty())
+            return formatSection(sections.at(2), 0.0);
         return formatSection(positive, 0.0);
     }
     if (value < 0) {
-        if (sections.size() >= 2 && !sections.at(1).isEmpty()) return formatSection(sections.at(1), value);
+        if (sections.size() >= 2 && !sections.at(1).isEmpty())
+            return formatSection(sections.at(1), value);
         return "-" + formatSection(positive, value);
     }
     return formatSection(positive, value);

@@ -78,8 +78,7 @@ bool TBorrowSlipBase::PartnerEntered(const QString& cusfacNo) {
 
 bool TBorrowSlipBase::CanClose() const {
     if (!HeaderEditing()) return true;
-    if (askOnClose_)
-        return ctx_.askYesNo(QStringLiteral("確定要取消嗎？"), kProductName, false);
+    if (askOnClose_) return ctx_.askYesNo(QStringLiteral("確定要取消嗎？"), kProductName, false);
     ctx_.tell(QStringLiteral("單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"));
     return false;
 }
@@ -216,12 +215,12 @@ QString TBorrowRules::ReturnedOn(const QVariantMap& line) const {
 void TBorrowRules::lineGuards(const QVariantMap& line) const {
     if (const QString in = BoughtOn(line); !in.isEmpty()) {
         ctx_.tell(QStringLiteral("此筆明細資料己經轉入進貨單,單號為") + in +
-                    QStringLiteral(",不得更改!!"));
+                  QStringLiteral(",不得更改!!"));
         Abort();
     }
     if (const QString r = ReturnedOn(line); !r.isEmpty()) {
         ctx_.tell(QStringLiteral("此筆明細資料己經存在於還出單,單號為") + r +
-                    QStringLiteral(",不得更改!!"));
+                  QStringLiteral(",不得更改!!"));
         Abort();
     }
 }
@@ -254,8 +253,8 @@ void TBorrowRules::LineSaveChecks(bool inserting) {
     const double v = u - a - h;
     if (v < 0) {
         ctx_.tell(QStringLiteral("借入單借出數量") + FloatToStr(u) + QStringLiteral("－(進貨數量") +
-                    FloatToStr(a) + QStringLiteral("＋還出數量") + FloatToStr(h) +
-                    QStringLiteral(")小於零,不合理!!!"));
+                  FloatToStr(a) + QStringLiteral("＋還出數量") + FloatToStr(h) +
+                  QStringLiteral(")小於零,不合理!!!"));
         // The whole slip goes: nothing of it was written.
         Table2.Cancel();
         Table1.Cancel();

@@ -217,7 +217,8 @@ PrintMember LendSlipMember() {
     m.conditions = {
         Between("借出單號－借出單號", "LEND.LENDNO", false),
         Between("借出日期－借出日期", "LEND.LENDDATE", true),
-        TextAndDate("客戶編號＋借出日期", QStringLiteral(" AND LEND.CUSFACNO = :V"), "LEND.LENDDATE"),
+        TextAndDate("客戶編號＋借出日期", QStringLiteral(" AND LEND.CUSFACNO = :V"),
+                    "LEND.LENDDATE"),
     };
     m.makeSheet = LendSheet;
     return m;

@@ -2,8 +2,8 @@
 #include "stock/borrowlend/qborrowform.h"
 
 #include <QHBoxLayout>
-#include <QRegularExpression>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "core/dbgridw.h"
@@ -21,7 +21,8 @@ TQBORROWFORM::TQBORROWFORM(bool lend, QWidget* parent) : TForm(parent), lend_(le
     Query1.SetDatabaseName(ProgramContext().database->DatabaseName());
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(lend ? QStringLiteral("借出單號") : QStringLiteral("借入單號"), this));
+    bar->addWidget(
+        new QLabel(lend ? QStringLiteral("借出單號") : QStringLiteral("借入單號"), this));
     NoEdit = new QLineEdit(this);
     NoEdit->setObjectName(QStringLiteral("NoEdit"));
     bar->addWidget(NoEdit);
@@ -54,7 +55,8 @@ TQBORROWFORM::TQBORROWFORM(bool lend, QWidget* parent) : TForm(parent), lend_(le
     layout->addWidget(DBGrid1, 1);
     const QString h = lend ? QStringLiteral("LEND") : QStringLiteral("BORROW");
     const QList<QPair<QString, QString>> columns = {
-        {h + QStringLiteral("DATE"), lend ? QStringLiteral("借出日期") : QStringLiteral("借入日期")},
+        {h + QStringLiteral("DATE"),
+         lend ? QStringLiteral("借出日期") : QStringLiteral("借入日期")},
         {h + QStringLiteral("NO"), lend ? QStringLiteral("借出單號") : QStringLiteral("借入單號")},
         {QStringLiteral("RETURNDATE"), QStringLiteral("應還貨日")},
         {QStringLiteral("CUSFACNO"), QStringLiteral("廠商編號")},
@@ -83,8 +85,8 @@ void TQBORROWFORM::QueryButtonClick() {
         return t.contains(QRegularExpression(QStringLiteral("\\d"))) ? t : QString();
     };
     BoundParams params;
-    const QString sql = ReturnQuerySql(lend_, NoEdit->text(), dateText(FromEdit),
-                                       dateText(ToEdit), OpenOnly->isChecked(), params);
+    const QString sql = ReturnQuerySql(lend_, NoEdit->text(), dateText(FromEdit), dateText(ToEdit),
+                                       OpenOnly->isChecked(), params);
     Query1.Close();
     Query1.SQL().Clear();
     Query1.SQL().Add(sql);

@@ -18,12 +18,12 @@ class TQBORROWFORM : public TForm {
   public:
     explicit TQBORROWFORM(bool lend, QWidget* parent = nullptr);
 
-    QLineEdit* NoEdit;        // 借入單號 / 借出單號
-    QLineEdit* FromEdit;      // 還貨日期 from
-    QLineEdit* ToEdit;        // to
-    QCheckBox* OpenOnly;      // 未還數量大於零
-    QPushButton* QueryButton; // 執行查詢
-    QPushButton* ExitButton;  // 離開
+    QLineEdit* NoEdit;         // 借入單號 / 借出單號
+    QLineEdit* FromEdit;       // 還貨日期 from
+    QLineEdit* ToEdit;         // to
+    QCheckBox* OpenOnly;       // 未還數量大於零
+    QPushButton* QueryButton;  // 執行查詢
+    QPushButton* ExitButton;   // 離開
     TDBGRIDW* DBGrid1;
     TQuery Query1;
     TDataSource DataSource1{&Query1};

@@ -85,7 +85,8 @@ TQPB3FORM::TQPB3FORM(QWidget* parent) : TForm(parent) {
     edtType = edit("edtType");
     cbStore = new QComboBox(this);
     cbStore->setObjectName(QStringLiteral("cbStore"));
-    cbStore->addItems(LookupList(db, QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID")));
+    cbStore->addItems(
+        LookupList(db, QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID")));
     cbStore->setCurrentIndex(cbStore->count() > 0 ? 0 : -1);
     edtGoodsName = edit("edtGoodsName");
     edtPlace = edit("edtPlace");

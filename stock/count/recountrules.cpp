@@ -49,8 +49,7 @@ void TRecountRules::DeleteQuestion() {
         ctx_.tell(QStringLiteral("!此盤點單號已經在[數量調整單]中使用了不得刪除!!"));
         Abort();
     }
-    if (!ctx_.askYesNo(kAdjustDeleteQuestion, kProductName, false))
-        Abort();
+    if (!ctx_.askYesNo(kAdjustDeleteQuestion, kProductName, false)) Abort();
 }
 
 void TRecountRules::LineBeforeDelete() {
@@ -104,8 +103,7 @@ QString RecountFillSql(const QVariantMap& header, BoundParams& params) {
 
 void TRecountRules::Fill() {
     if (!HeaderEditing() || Finished()) return;
-    if (!ctx_.askOkCancel(QStringLiteral("確定要代入？")))
-        return;
+    if (!ctx_.askOkCancel(QStringLiteral("確定要代入？"))) return;
     if (LineEditing()) Table2.Cancel();
     QVariantMap header;
     for (const char* f : {"TypeIdFrom", "TypeIdTo", "PlaceIdFrom", "PlaceIdTo", "GOODSNO1",
@@ -133,8 +131,7 @@ void TRecountRules::Fill() {
 void TRecountRules::Complete() {
     if (Table1.IsEmpty() && !HeaderEditing()) return;
     if (Finished()) return;
-    if (!ctx_.askOkCancel(QStringLiteral("確定完成？")))
-        return;
+    if (!ctx_.askOkCancel(QStringLiteral("確定完成？"))) return;
     if (HeaderEditing()) Table1.Post();
     TDatabase& db = *ctx_.database;
     const QString no = DocNo();

@@ -140,8 +140,8 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     for (QComboBox* c : {cbGoodsType1, cbGoodsType2}) c->addItems(types.texts);
     cbStorePlace1 = combo("cbStorePlace1");
     cbStorePlace2 = combo("cbStorePlace2");
-    const LookupRows places =
-        LookupKeyed(db, QStringLiteral("SELECT PlaceID, PlaceName FROM STOREPLACE ORDER BY PlaceID"));
+    const LookupRows places = LookupKeyed(
+        db, QStringLiteral("SELECT PlaceID, PlaceName FROM STOREPLACE ORDER BY PlaceID"));
     placeIds_ = places.keys;
     for (QComboBox* c : {cbStorePlace1, cbStorePlace2}) c->addItems(places.texts);
     for (QComboBox* c : {cbGoodsType1, cbGoodsType2, cbStorePlace1, cbStorePlace2})

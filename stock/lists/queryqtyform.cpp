@@ -27,8 +27,9 @@ TQUERYQTYFORM::TQUERYQTYFORM(QWidget* parent) : TForm(parent) {
     auto* conditions = new QGridLayout;
     StoreBox = new QComboBox(this);
     StoreBox->setObjectName(QStringLiteral("StoreBox"));
-    StoreBox->addItems(QStringList{QString()} +
-                       LookupList(db, QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID")));
+    StoreBox->addItems(
+        QStringList{QString()} +
+        LookupList(db, QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID")));
     GoodsNoEdit = new QLineEdit(this);
     GoodsNoEdit->setObjectName(QStringLiteral("GoodsNoEdit"));
     GoodsNameEdit = new QLineEdit(this);

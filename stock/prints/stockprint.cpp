@@ -185,8 +185,7 @@ std::unique_ptr<PrintSheet> BuildAssemblySheet(const AssemblySheetContent& c,
 }
 
 void AddBoxedColumns(Report& r, const std::vector<BoxedColumn>& columns,
-                     const ReportFont& titleFont, const ReportFont& lineFont,
-                     const QString& mask) {
+                     const ReportFont& titleFont, const ReportFont& lineFont, const QString& mask) {
     const double width = r.page.contentWidth();
     ReportBand& titles = r.columnHeader();
     titles.height = 7;

@@ -35,8 +35,7 @@ void TAdjustRules::HeaderSaveChecks() {
 }
 
 void TAdjustRules::DeleteQuestion() {
-    if (!ctx_.askYesNo(kAdjustDeleteQuestion, kProductName, false))
-        Abort();
+    if (!ctx_.askYesNo(kAdjustDeleteQuestion, kProductName, false)) Abort();
 }
 
 // Restored, the slip is open again at once: confirmed anew or deleted.
@@ -86,7 +85,8 @@ void TAdjustRules::LoadRecount(const QString& openCount) {
     const QScopedValueRollback<bool> loading(loading_, true);
     const bool hasLines = LineCount() > 0;
     if (!ctx_.askYesNo(hasLines ? QStringLiteral("警告!已有調整單明細,確定要代入？")
-                            : QStringLiteral("確定要代入？"), kProductName, false))
+                                : QStringLiteral("確定要代入？"),
+                       kProductName, false))
         return;
     TDatabase& db = *ctx_.database;
     QString countNo = headerString(QStringLiteral("RECOUNTNO")).trimmed();

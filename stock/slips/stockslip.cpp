@@ -193,8 +193,7 @@ void TStockSlipRules::bbtnFinishClick() {
 }
 
 bool TStockSlipRules::ask(const QString& question) const {
-    if (names_.yesNoQuestions)
-        return ctx_.askYesNo(question, kProductName, false);
+    if (names_.yesNoQuestions) return ctx_.askYesNo(question, kProductName, false);
     return ctx_.askOkCancel(question);
 }
 

@@ -24,9 +24,9 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "stock/prints/printcondform.h"
 #include "stock/workorders/workorderparts.h"
 #include "stock/workorders/workslipform.h"
-#include "stock/prints/printcondform.h"
 
 namespace {
 
@@ -227,8 +227,7 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     Pages->setObjectName(QStringLiteral("Pages"));
     auto* materials = new QWidget(Pages);
     auto* mLayout = new QVBoxLayout(materials);
-    MaterialGrid =
-        AddOrderLinesGrid(materials, mLayout, QStringLiteral("Material"), &DataSource2);
+    MaterialGrid = AddOrderLinesGrid(materials, mLayout, QStringLiteral("Material"), &DataSource2);
     MaterialGrid->AddColumn(QStringLiteral("GOODSNO"), QStringLiteral("原料之產品編號"), 110)
         .ReadOnly = true;
     MaterialGrid->AddColumn(QStringLiteral("GOODSNAMEL"), QStringLiteral("原料名稱"), 180)
@@ -464,5 +463,6 @@ void TASSEFORM::UpdateState() {
 }
 
 void TASSEFORM::PrintClick() {
-    OpenStockPrintForm(QStringLiteral("QPC2FORM"), Table1.FieldValue(QStringLiteral("ASSENO")).toString());
+    OpenStockPrintForm(QStringLiteral("QPC2FORM"),
+                       Table1.FieldValue(QStringLiteral("ASSENO")).toString());
 }

@@ -270,11 +270,11 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     onClick(QueryButton, [this] {
         if (Table1.State() != dsBrowse) Table1.Post();
         QString key = CurrentOrderNo();
-        if (RunQuickQuery({QStringLiteral("拆解單號"), QStringLiteral("拆解日期"),
-                           QStringLiteral("拆解之產品"), QStringLiteral("DECOMPNO"),
-                           QStringLiteral("DECOMPDATE"), QStringLiteral("GOODSNAME"),
-                           kDecompOrderSql},
-                          key))
+        if (RunQuickQuery(
+                {QStringLiteral("拆解單號"), QStringLiteral("拆解日期"),
+                 QStringLiteral("拆解之產品"), QStringLiteral("DECOMPNO"),
+                 QStringLiteral("DECOMPDATE"), QStringLiteral("GOODSNAME"), kDecompOrderSql},
+                key))
             Table1.Locate(QStringLiteral("DECOMPNO"), key);
     });
     connect(GoodsNoEdit, &QLineEdit::editingFinished, this, [this] {

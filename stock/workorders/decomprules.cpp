@@ -107,12 +107,12 @@ bool TDecompRules::Apply(int sqno, bool issue) {
         const double qty = r->Fields()[2]->AsFloat();
         if (qty == 0) {
             ctx_.tell(issue ? QStringLiteral("數量等於0!無法領料!")
-                               : QStringLiteral("數量等於0!無法退料!"));
+                            : QStringLiteral("數量等於0!無法退料!"));
             return;
         }
         if (WorkOrderClosed(r->Fields()[6]->AsString())) {
             ctx_.tell(issue ? QStringLiteral("已結案!無法領料!")
-                               : QStringLiteral("已結案!無法退料!"));
+                            : QStringLiteral("已結案!無法退料!"));
             return;
         }
         if (store == 0) return;
@@ -122,7 +122,7 @@ bool TDecompRules::Apply(int sqno, bool issue) {
             ExecBound(db, QStringLiteral("DELETE FROM %1 WHERE SQNO = :SQ").arg(table),
                       {{QStringLiteral("SQ"), sqno}});
             ctx_.tell(issue ? QStringLiteral("領用數量大於柝解數量!領料異常請檢查資料")
-                               : QStringLiteral("退料數量大於柝解數量!領料異常請檢查資料"));
+                            : QStringLiteral("退料數量大於柝解數量!領料異常請檢查資料"));
             return;
         }
         ExecBound(db,

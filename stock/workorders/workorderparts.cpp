@@ -79,10 +79,10 @@ TDBGRIDW* AddOrderLinesGrid(QWidget* page, QVBoxLayout* pageLayout, const QStrin
                             TDataSource* source) {
     auto* row = new QHBoxLayout;
     auto* bar = new QVBoxLayout;
-    bar->addWidget(
-        OneButtonNavigator(page, (prefix + QStringLiteral("Post")).toLatin1().constData(), source, nbPost));
-    bar->addWidget(
-        OneButtonNavigator(page, (prefix + QStringLiteral("Cancel")).toLatin1().constData(), source, nbCancel));
+    bar->addWidget(OneButtonNavigator(
+        page, (prefix + QStringLiteral("Post")).toLatin1().constData(), source, nbPost));
+    bar->addWidget(OneButtonNavigator(
+        page, (prefix + QStringLiteral("Cancel")).toLatin1().constData(), source, nbCancel));
     bar->addStretch(1);
     row->addLayout(bar);
     auto* grid = new TDBGRIDW(page);

@@ -22,8 +22,8 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
-#include "stock/workorders/assemblyrules.h"
 #include "stock/prints/printcondform.h"
+#include "stock/workorders/assemblyrules.h"
 #include "stock/workorders/workorderparts.h"
 
 TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipActions actions)
@@ -204,11 +204,10 @@ TWorkSlipForm::~TWorkSlipForm() {
 
 bool TWorkSlipForm::ChooseOrder() {
     QString key = orderNo_;
-    if (!RunQuickQuery(
-            {names_.orderNoCaption, names_.orderDateCaption, names_.orderNameCaption,
-             names_.orderField, names_.orderDateField, QStringLiteral("GOODSNAME"),
-             names_.orderSql},
-            key))
+    if (!RunQuickQuery({names_.orderNoCaption, names_.orderDateCaption, names_.orderNameCaption,
+                        names_.orderField, names_.orderDateField, QStringLiteral("GOODSNAME"),
+                        names_.orderSql},
+                       key))
         return false;
     SetOrderNo(key);
     return true;

@@ -32,7 +32,7 @@ struct TWorkSlipNames {
     QString openText;                                   // "請先確認領料單"
     QString orderFormName;     // "ASSEFORM": the order form the slip follows
     bool costColumns = false;  // 成本 and 合計成本
-    QString printForm;  // "QPC3FORM": the slip's print conditions; empty for no print button
+    QString printForm;         // "QPC3FORM": the slip's print conditions; empty for no print button
     // The order lookup: its captions and statement; the slip lookup: its third caption.
     QString orderNoCaption, orderDateCaption, orderNameCaption, orderSql;
     QString slipOrderCaption;  // "組合單號"

@@ -1,10 +1,13 @@
 // The report forms as a user drives them: refusals with their own messages, a query filling the
 // tabs, every sheet laid out and written as PDF, the cheque grid empty until a query, and the text
 // export byte by byte.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QCheckBox>
 #include <QLayout>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -16,11 +19,6 @@
 #include "platform/ui/maskedit.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "reportfixture.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QRadioButton>
 
 class AccountReportFormsTest : public ReportFixture {
   protected:
@@ -40,7 +38,11 @@ class AccountReportFormsTest : public ReportFixture {
         ReportFixture::TearDown();
     }
     void book() {
-        slip({.no = "S1", .date = "094/12/01", .moneyA = 1000, .tax = 5, .tMoney = 1050,
+        slip({.no = "S1",
+              .date = "094/12/01",
+              .moneyA = 1000,
+              .tax = 5,
+              .tMoney = 1050,
               .okMoney = 400});
         slip({.no = "S2", .date = "095/01/10", .moneyA = 300, .tMoney = 300});
         slip({.no = "S3", .date = "095/01/11", .cus = 202, .way = "M", .moneyA = 70, .tMoney = 70});
@@ -61,7 +63,8 @@ TEST_F(AccountReportFormsTest, CustomerAndMonthlyFormsRefuseWithTheirOwnMessages
     TZ4FORM z4;
     z4.Date2->SetText("095/01/31");
     z4.PrintClick();
-    EXPECT_EQ(boxes.Texts(), QStringList({"需有客戶編號", "查無此客戶編號", "請先輸入月份及結帳日"}));
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({"需有客戶編號", "查無此客戶編號", "請先輸入月份及結帳日"}));
     EXPECT_EQ(boxes.Captions(), QStringList({"警告", "警告", "警告"}));
     EXPECT_TRUE(shown_.empty());
 }
@@ -136,11 +139,13 @@ TEST_F(AccountReportFormsTest, EverySheetLaysOutAndWritesPdf) {
     sheets.emplace_back("aging", BuildAgingSheet(*db_, ReadAging(*db_),
                                                  AgingMonthsOf("095/01/15").titles(), "095/01/15"));
     sheets.emplace_back("unsettled", BuildUnsettledSheet(*db_, UnsettledRows(*db_), false));
-    sheets.emplace_back("unsettledsaved", BuildUnsettledSheet(*db_, UnsettledSavedRows(*db_), true));
+    sheets.emplace_back("unsettledsaved",
+                        BuildUnsettledSheet(*db_, UnsettledSavedRows(*db_), true));
     sheets.emplace_back("customer", BuildCustomerAccountSheet(*db_, cus));
     sheets.emplace_back("monthly", BuildMonthlyAccountSheet(*db_, month, "095/01/01", "095/01/31"));
-    sheets.emplace_back("sales", BuildSalesReceivableSheet(SalesReceivableRows(*db_, sales),
-                                                           "王業務", "094/01/01", "095/01/20", false));
+    sheets.emplace_back(
+        "sales", BuildSalesReceivableSheet(SalesReceivableRows(*db_, sales), "王業務", "094/01/01",
+                                           "095/01/20", false));
     sheets.emplace_back("cheques", BuildChequeSheet(*db_, cheques, QueryCheques(*db_, cheques)));
     // Where the developer asks for them, the PDFs stay to be looked at.
     const QString keep = qEnvironmentVariable("ACCOUNT_REPORT_PDFS");
@@ -151,7 +156,8 @@ TEST_F(AccountReportFormsTest, EverySheetLaysOutAndWritesPdf) {
         EXPECT_GE(d.pageCount(), 1) << name.toStdString();
         const QString file = (keep.isEmpty() ? folder() : keep) + "/" + name + ".pdf";
         QString error;
-        EXPECT_TRUE(PdfExporter::write(d, file, &error)) << name.toStdString() << error.toStdString();
+        EXPECT_TRUE(PdfExporter::write(d, file, &error))
+            << name.toStdString() << error.toStdString();
     }
 }
 

@@ -48,7 +48,12 @@ TEST_F(AccountReportsTest, TermTabsListReturnsNegatedOnTheirOwnTermAndDropSettle
     ret({.no = "R1", .date = "095/01/04", .way = "C", .moneyA = 30, .tMoney = 30});
     slip({.no = "S3", .date = "095/01/05", .way = "X", .moneyA = 10, .tMoney = 10});
     slip({.no = "S4", .date = "095/01/06", .way = "", .moneyA = 10, .tMoney = 10});
-    ret({.no = "R2", .date = "095/01/07", .cus = 202, .way = "C", .moneyA = 5, .tMoney = 5,
+    ret({.no = "R2",
+         .date = "095/01/07",
+         .cus = 202,
+         .way = "C",
+         .moneyA = 5,
+         .tMoney = 5,
          .salesId = 12});
 
     ReportRows cash = tab(TermTab::Cash);
@@ -97,12 +102,18 @@ TEST_F(AccountReportsTest, DaysTabSaysWhetherTheMoneyIsDue) {
 }
 
 TEST_F(AccountReportsTest, PayablesListOldestFirstWithTheirReturnsNegated) {
-    receiving({.no = "I2", .date = "095/01/05", .cus = 301, .way = "M", .moneyA = 100,
-               .tMoney = 105});
-    receiving({.no = "I1", .date = "095/01/01", .cus = 301, .way = "M", .moneyA = 10.4,
-               .tax = 5, .tMoney = 11});
-    exec("INSERT INTO INDATAB (INBNO, INBDATE, CUSFACID, CUSFACNO, GETWAY, MONEYA, TAX, DISCOUNT, "
-         "TMONEY, OKMONEY) VALUES ('IB1', '095/01/03', 301, 'F001', 'M', 20, 0, 0, 20, 0)");
+    receiving(
+        {.no = "I2", .date = "095/01/05", .cus = 301, .way = "M", .moneyA = 100, .tMoney = 105});
+    receiving({.no = "I1",
+               .date = "095/01/01",
+               .cus = 301,
+               .way = "M",
+               .moneyA = 10.4,
+               .tax = 5,
+               .tMoney = 11});
+    exec(
+        "INSERT INTO INDATAB (INBNO, INBDATE, CUSFACID, CUSFACNO, GETWAY, MONEYA, TAX, DISCOUNT, "
+        "TMONEY, OKMONEY) VALUES ('IB1', '095/01/03', 301, 'F001', 'M', 20, 0, 0, 20, 0)");
     MoneyQueryConditions c;
     c.receivable = false;
     ReportRows rows = tab(TermTab::Monthly, c);
@@ -112,7 +123,8 @@ TEST_F(AccountReportsTest, PayablesListOldestFirstWithTheirReturnsNegated) {
     EXPECT_DOUBLE_EQ(SumTermTab(rows, TermTab::Monthly, false).moneyA, 90.4);  // unrounded
 }
 
-TEST_F(AccountReportsTest, DetailReportOpensWithEarlierOpenDocumentsAndKeepsCustomersWithoutSalesperson) {
+TEST_F(AccountReportsTest,
+       DetailReportOpensWithEarlierOpenDocumentsAndKeepsCustomersWithoutSalesperson) {
     slip({.no = "S1", .date = "094/12/01", .moneyA = 1000, .tMoney = 1000});
     slip({.no = "S0", .date = "094/11/01", .moneyA = 500, .tMoney = 500, .okMoney = 500});
     ret({.no = "R1", .date = "094/12/10", .moneyA = 200, .tMoney = 200});
@@ -153,8 +165,9 @@ TEST_F(AccountReportsTest, DetailReportOpensWithEarlierOpenDocumentsAndKeepsCust
 }
 
 TEST_F(AccountReportsTest, LedgerKeepsDocumentsWhoseTermIsNotAPaymentWay) {
-    exec("INSERT INTO PAYWAYS (WAYNO, WAYNAME) SELECT 'C', '現金' WHERE NOT EXISTS (SELECT 1 "
-         "FROM PAYWAYS WHERE WAYNO = 'C')");
+    exec(
+        "INSERT INTO PAYWAYS (WAYNO, WAYNAME) SELECT 'C', '現金' WHERE NOT EXISTS (SELECT 1 "
+        "FROM PAYWAYS WHERE WAYNO = 'C')");
     slip({.no = "S1", .date = "095/01/02", .way = "C", .moneyA = 100, .tax = 5, .tMoney = 105});
     slip({.no = "S2", .date = "095/01/03", .way = "Q", .moneyA = 10, .tMoney = 10});
     auto sheet = BuildReceivableLedger(*db_, DetailReportInput{});
@@ -272,13 +285,16 @@ TEST_F(AccountReportsTest, SalespersonReceivablesCarryCostAndProfit) {
 }
 
 TEST_F(AccountReportsTest, ADepositChequeMovesToOtherOnceASettlementTakesIt) {
-    exec("INSERT INTO PREGETT (PREGETTNO, PREGETDATE, CUSFACID, MONEYA, FREEMONEY) VALUES "
-         "('D1', '095/01/02', 201, 500, 500)");
-    exec("INSERT INTO PREGETTS (PREGETTNO, MONEYTYPE, MONEYA, BANK, CHECKNO, CHECKDATE) VALUES "
-         "('D1', 'C', 500, '台銀', 'AB123', '095/03/01')");
+    exec(
+        "INSERT INTO PREGETT (PREGETTNO, PREGETDATE, CUSFACID, MONEYA, FREEMONEY) VALUES "
+        "('D1', '095/01/02', 201, 500, 500)");
+    exec(
+        "INSERT INTO PREGETTS (PREGETTNO, MONEYTYPE, MONEYA, BANK, CHECKNO, CHECKDATE) VALUES "
+        "('D1', 'C', 500, '台銀', 'AB123', '095/03/01')");
     exec("INSERT INTO GMONEY (GETMONEYNO, GETMONEYDATE, CUSFACID) VALUES ('G1', '095/01/05', 201)");
-    exec("INSERT INTO GMONEYG (GETMONEYNO, MONEYTYPE, MONEYA) VALUES ('G1', 'M', 80), ('G1', 'M', "
-         "80)");
+    exec(
+        "INSERT INTO GMONEYG (GETMONEYNO, MONEYTYPE, MONEYA) VALUES ('G1', 'M', 80), ('G1', 'M', "
+        "80)");
     ChequeQuery q;
     ReportRows cheques = QueryCheques(*db_, q);
     EXPECT_EQ(column(cheques, "CHECKNO"), QStringList({"AB123"}));
@@ -286,8 +302,9 @@ TEST_F(AccountReportsTest, ADepositChequeMovesToOtherOnceASettlementTakesIt) {
     EXPECT_EQ(QueryCheques(*db_, q).sum("MONEYA"), 160);  // identical lines both count
 
     exec("UPDATE PREGETT SET FREEMONEY = 0");
-    exec("INSERT INTO GMONEYG (GETMONEYNO, MONEYTYPE, MONEYA, BANK, CHECKNO, CHECKDATE, "
-         "PregettNO) VALUES ('G1', 'R', 500, '台銀', 'AB123', '095/03/01', 'D1')");
+    exec(
+        "INSERT INTO GMONEYG (GETMONEYNO, MONEYTYPE, MONEYA, BANK, CHECKNO, CHECKDATE, "
+        "PregettNO) VALUES ('G1', 'R', 500, '台銀', 'AB123', '095/03/01', 'D1')");
     q.kind = ChequeQuery::Kind::Cheque;
     EXPECT_EQ(QueryCheques(*db_, q).size(), 0);
     q.kind = ChequeQuery::Kind::Other;

@@ -13,16 +13,16 @@
 #include <QTimer>
 #include <memory>
 
+#include "accounts/accountsforms.h"
 #include "accounts/gmoneyform.h"
 #include "accounts/prepaidform.h"
 #include "basicdata/tchcusfacform.h"
 #include "core/mainglobals.h"
 #include "core/querypform.h"
-#include "platform/ui/formregistry.h"
-#include "accounts/accountsforms.h"
 #include "documents/docform.h"
-#include "sales/salesforms.h"
+#include "platform/ui/formregistry.h"
 #include "prepaidfixture.h"
+#include "sales/salesforms.h"
 
 namespace {
 
@@ -230,8 +230,9 @@ TEST_F(PrepaidForm, TheLookupListsEveryPartnersVouchersAndSwitchesPartner) {
 
 TEST_F(PrepaidForm, TheOrderNumberOpensTheSalesOrder) {
     RegisterSalesForms();
-    exec("INSERT INTO ORDERA (ORDERNO, CUSFACID, CUSFACNO) VALUES ('A1', 201, 'C001'), "
-         "('A2', 201, 'C001')");
+    exec(
+        "INSERT INTO ORDERA (ORDERNO, CUSFACID, CUSFACNO) VALUES ('A1', 201, 'C001'), "
+        "('A2', 201, 'C001')");
     auto* f = open<TPREGETTFORM>("C001");
     EXPECT_EQ(f->OrderEdit->toolTip(), "按兩下可叫出訂購單");
     f->InsertButton->click();

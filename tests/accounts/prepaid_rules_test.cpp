@@ -2,7 +2,6 @@
 // advance balance, the guards, cancel and activation, and their pick by the settlement vouchers.
 #include <gtest/gtest.h>
 
-
 #include "core/boundstatement.h"
 #include "platform/db/abort.h"
 #include "platform/db/databaseerror.h"
@@ -195,13 +194,15 @@ TEST_F(Prepaid, AdvanceBalanceIsRecomputedFromAdvancesAndSettlements) {
         for (double a : c.advances) nos << store(advance(), {PrepaidCash(a)});
         exec("INSERT INTO GMONEY (GETMONEYNO, CUSFACID) VALUES ('G1', 201)");
         if (c.taken != 0)
-            exec("INSERT INTO GMONEYG (GETMONEYNO, MONEYTYPE, MONEYA, PregetNO) VALUES ('G1', 'P', "
-                 ":A, :N)",
-                 {{"A", c.taken}, {"N", nos.last()}});
+            exec(
+                "INSERT INTO GMONEYG (GETMONEYNO, MONEYTYPE, MONEYA, PregetNO) VALUES ('G1', 'P', "
+                ":A, :N)",
+                {{"A", c.taken}, {"N", nos.last()}});
         if (c.givenBack != 0)
-            exec("INSERT INTO GMONEYP (GETMONEYNO, MONEYTYPE, MONEYA, PregetNO) VALUES ('G1', 'P', "
-                 ":A, :N)",
-                 {{"A", c.givenBack}, {"N", nos.first()}});
+            exec(
+                "INSERT INTO GMONEYP (GETMONEYNO, MONEYTYPE, MONEYA, PregetNO) VALUES ('G1', 'P', "
+                ":A, :N)",
+                {{"A", c.givenBack}, {"N", nos.first()}});
         // Any save (here a cancelled edit) of the partner's advance voucher brings it in line.
         advance().Load(nos.first());
         advance().Edit();
@@ -215,9 +216,10 @@ TEST_F(Prepaid, AdvanceBalanceIsRecomputedFromAdvancesAndSettlements) {
     store(prepay, {PrepaidCash(100)});
     EXPECT_EQ(partnerValue("PAYMONEY", 301), 1000);
     exec("INSERT INTO PMONEY (PAYMONEYNO, CUSFACID) VALUES ('P1', 301)");
-    exec("INSERT INTO PMONEYG (PAYMONEYNO, MONEYTYPE, MONEYA, PrepayNO) VALUES ('P1', 'P', 900, "
-         ":N)",
-         {{"N", p1}});
+    exec(
+        "INSERT INTO PMONEYG (PAYMONEYNO, MONEYTYPE, MONEYA, PrepayNO) VALUES ('P1', 'P', 900, "
+        ":N)",
+        {{"N", p1}});
     prepay.Delete();  // the last one shown: 100
     EXPECT_EQ(partnerValue("PAYMONEY", 301), 0);
 }
@@ -243,8 +245,8 @@ TEST_F(Prepaid, TypedNumbersAreRequiredAndUnique) {
 // Every table the vouchers write, and the partners' amounts.
 QString everything(TDatabase& db) {
     QString all;
-    for (const char* table : {"PREGETT", "PREGETTS", "PREPAYT", "PREPAYTS", "PREGET", "PREGETS",
-                              "PREPAY", "PREPAYS"}) {
+    for (const char* table :
+         {"PREGETT", "PREGETTS", "PREPAYT", "PREPAYTS", "PREGET", "PREGETS", "PREPAY", "PREPAYS"}) {
         auto q = OpenBound(db, QStringLiteral("SELECT * FROM ") + table);
         all += QString::fromLatin1(table) + '\n';
         for (q->First(); !q->Eof(); q->Next()) {

@@ -10,10 +10,11 @@ class ReportFixture : public StartFixture {
     void SetUp() override {
         StartFixture::SetUp();
         exec("INSERT INTO SALES (SALESID, NAMEA) VALUES (11, '王業務'), (12, '李業務')");
-        exec("INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, SALESID, NOTE, MARKSTOP) VALUES "
-             "(201, 'C001', '客戶甲', 11, '月底對帳', 'False'), (202, 'C002', '客戶乙', 9, '', "
-             "'False'), (203, 'C003', '客戶丙', NULL, '', 'False'), (301, 'F001', '廠商甲', NULL, "
-             "'', 'False')");
+        exec(
+            "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, SALESID, NOTE, MARKSTOP) VALUES "
+            "(201, 'C001', '客戶甲', 11, '月底對帳', 'False'), (202, 'C002', '客戶乙', 9, '', "
+            "'False'), (203, 'C003', '客戶丙', NULL, '', 'False'), (301, 'F001', '廠商甲', NULL, "
+            "'', 'False')");
         ProgramContext().database = db_.get();
         ProgramContext().today = [] { return QDate(2006, 1, 20); };  // 095/01/20
     }
@@ -35,8 +36,8 @@ class ReportFixture : public StartFixture {
     void ret(const Doc& d) { add("OUTDATB", "OUTBNO", "OUTBDATE", "PAYWAY", d); }
     void receiving(const Doc& d) { add("INDATA", "INNO", "INDATE", "PAYWAY", d); }
     void line(const QString& table, const QString& noField, const QString& no, const QString& goods,
-              double qty, double price, double discount = 100, double qtyU = 0,
-              double priceU = 0, double cost = 0) {
+              double qty, double price, double discount = 100, double qtyU = 0, double priceU = 0,
+              double cost = 0) {
         exec("INSERT INTO " + table + " (" + noField +
                  ", GOODSNO, GOODSNAME, QTY, PRICE, DISCOUNT, QTYU, PRICEU, GOODSCOST, UNIT) "
                  "VALUES (:NO, :G, :G, :Q, :P, :D, :QU, :PU, :C, '個')",
@@ -53,14 +54,13 @@ class ReportFixture : public StartFixture {
   private:
     void add(const QString& table, const QString& noField, const QString& dateField,
              const QString& wayField, const Doc& d) {
-        const QString cusNo = scalar("SELECT CUSFACNO FROM CUSFAC WHERE CUSFACID = :C",
-                                     {{"C", d.cus}})
-                                  .toString();
+        const QString cusNo =
+            scalar("SELECT CUSFACNO FROM CUSFAC WHERE CUSFACID = :C", {{"C", d.cus}}).toString();
         const QString ym = table == "OUTDATA" ? ", YM" : "";
         const bool sales = table.startsWith("OUT");
-        BoundParams params = {{"NO", d.no},   {"DT", d.date},    {"C", d.cus},
-                              {"CN", cusNo},  {"W", d.way},      {"M", d.moneyA},
-                              {"T", d.tax},   {"D", d.discount}, {"TM", d.tMoney},
+        BoundParams params = {{"NO", d.no},      {"DT", d.date},    {"C", d.cus},
+                              {"CN", cusNo},     {"W", d.way},      {"M", d.moneyA},
+                              {"T", d.tax},      {"D", d.discount}, {"TM", d.tMoney},
                               {"OK", d.okMoney}, {"F", d.finish}};
         if (sales) params.emplace_back("S", d.salesId);
         if (!ym.isEmpty()) params.emplace_back("YM", d.date.left(6));

@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 
-#include "core/messageboxprompts.h"
 #include "accounts/settlerules.h"
 #include "core/messageboxprompts.h"
 #include "core/stockupdates.h"

@@ -20,8 +20,9 @@ class GoodsProfitTest : public ReportFixture {
   protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT3) VALUES (901, 'G1', "
-             "'G1', 'N', '個'), (902, 'G2', '乙品', 'N', '個')");
+        exec(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT3) VALUES (901, 'G1', "
+            "'G1', 'N', '個'), (902, 'G2', '乙品', 'N', '個')");
     }
     void TearDown() override {
         GoodsProfitForm::ShowHook = {};
@@ -31,9 +32,10 @@ class GoodsProfitTest : public ReportFixture {
                 double price, double cost, double tax) {
         exec("INSERT INTO RETAILS (SALENO, SALEDATE, TAX) VALUES (:N, :D, :T)",
              {{"N", no}, {"D", date}, {"T", tax}});
-        exec("INSERT INTO RETAILSS (SALENO, GOODSNO, QTY, PRICE, PERCENT, GOODSCOST) VALUES (:N, "
-             ":G, :Q, :P, 100, :C)",
-             {{"N", no}, {"G", goods}, {"Q", qty}, {"P", price}, {"C", cost}});
+        exec(
+            "INSERT INTO RETAILSS (SALENO, GOODSNO, QTY, PRICE, PERCENT, GOODSCOST) VALUES (:N, "
+            ":G, :Q, :P, 100, :C)",
+            {{"N", no}, {"G", goods}, {"Q", qty}, {"P", price}, {"C", cost}});
     }
 };
 
@@ -115,7 +117,7 @@ TEST_F(GoodsProfitTest, AMovedAndWidenedColumnPrintsMovedAndWidened) {
     GoodsProfitForm::ShowHook = [&](TShowGoodsForm& w) {
         EXPECT_EQ(w.GoodsNoLine->text(), "產品編號：G1");
         QHeaderView* h = w.Grid->horizontalHeader();
-        h->moveSection(5, 0);    // 金額 to the front
+        h->moveSection(5, 0);  // 金額 to the front
         h->resizeSection(5, 200);
         printed = w.PrintColumns();
     };

@@ -18,17 +18,19 @@ class GoodsReportsTest : public ReportFixture {
   protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT3) VALUES (901, 'G1', "
-             "'甲品', 'N', '個'), (902, 'G2', '乙品', 'N', '個')");
+        exec(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT3) VALUES (901, 'G1', "
+            "'甲品', 'N', '個'), (902, 'G2', '乙品', 'N', '個')");
     }
     // A retail sale of goods; an empty date is a sale not yet completed.
     void retail(const QString& no, const QString& date, const QString& goods, double qty,
                 double price, double tax = 0) {
         exec("INSERT INTO RETAILS (SALENO, SALEDATE, TAX) VALUES (:N, :D, :T)",
              {{"N", no}, {"D", date}, {"T", tax}});
-        exec("INSERT INTO RETAILSS (SALENO, GOODSNO, QTY, PRICE, PERCENT) VALUES (:N, :G, :Q, :P, "
-             "100)",
-             {{"N", no}, {"G", goods}, {"Q", qty}, {"P", price}});
+        exec(
+            "INSERT INTO RETAILSS (SALENO, GOODSNO, QTY, PRICE, PERCENT) VALUES (:N, :G, :Q, :P, "
+            "100)",
+            {{"N", no}, {"G", goods}, {"Q", qty}, {"P", price}});
     }
     void inDoc(const QString& table, const QString& noField, const QString& dateField,
                const QString& no, const QString& date, const QString& finish = "Y") {
@@ -56,11 +58,11 @@ TEST_F(GoodsReportsTest, SalesLinesRoundEachLineAndListRetailSalesAsTheStore) {
     slip({.no = "S2", .date = "095/03/03", .tax = 5});
     line("OUTDATAS", "OUTNO", "S2", "G1", 1, 10.4);  // 10.4 -> 10, tax 0.52 -> 1
     ret({.no = "R1", .date = "095/03/04", .tax = 5});
-    line("OUTDATBS", "OUTBNO", "R1", "G1", 1, 20);   // -20, tax -1
+    line("OUTDATBS", "OUTBNO", "R1", "G1", 1, 20);        // -20, tax -1
     slip({.no = "S3", .date = "095/03/05", .cus = 999});  // a deleted customer: not listed
     line("OUTDATAS", "OUTNO", "S3", "G1", 5, 10);
-    retail("P1", "095/03/06", "G1", 3, 10, 5);       // 30, tax 1.5 -> 2
-    retail("P2", "", "G1", 7, 10);                   // not completed: nowhere
+    retail("P1", "095/03/06", "G1", 3, 10, 5);  // 30, tax 1.5 -> 2
+    retail("P2", "", "G1", 7, 10);              // not completed: nowhere
 
     const GoodsLines r = QueryGoodsLines(*db_, GoodsSide::Sales, kYear, "G1");
     EXPECT_EQ(column(r.rows, "OUTNO"), "S1|S2|R1|P1");
@@ -89,13 +91,13 @@ TEST_F(GoodsReportsTest, PurchaseLinesOfOneDayAndNumberGoLargestAmountFirst) {
 
 TEST_F(GoodsReportsTest, DailyTotalsCountFinishedDocumentsAndRetailOnTheirDay) {
     slip({.no = "S1", .date = "095/03/02", .tax = 10});
-    line("OUTDATAS", "OUTNO", "S1", "G1", 3, 3.3);   // 9.9 -> 10
+    line("OUTDATAS", "OUTNO", "S1", "G1", 3, 3.3);  // 9.9 -> 10
     ret({.no = "R1", .date = "095/03/02", .tax = 10});
     line("OUTDATBS", "OUTBNO", "R1", "G1", 3, 3.3);  // -9.9 stays
     ret({.no = "R2", .date = "095/03/04"});
-    line("OUTDATBS", "OUTBNO", "R2", "G1", 1, 5);    // a day of returns only
+    line("OUTDATBS", "OUTBNO", "R2", "G1", 1, 5);  // a day of returns only
     slip({.no = "S2", .date = "095/03/05", .tax = 10, .finish = "N"});
-    line("OUTDATAS", "OUTNO", "S2", "G1", 1, 100);   // unfinished: no row, but its tax counts
+    line("OUTDATAS", "OUTNO", "S2", "G1", 1, 100);  // unfinished: no row, but its tax counts
     retail("P1", "095/03/05", "G1", 2, 7);
     const GoodsDays d = QueryGoodsDays(*db_, GoodsSide::Sales, kYear, "G1");
     EXPECT_EQ(column(d.rows, "OUTDATE"), "095/03/02|095/03/04|095/03/05");
@@ -121,8 +123,8 @@ TEST_F(GoodsReportsTest, PurchaseTotalsNetReturnsAndShareByAmountWhenMoreCameBac
     EXPECT_EQ(column(byQty.rows, "SQTY"), "12|-1");
     EXPECT_DOUBLE_EQ(byQty.sq, 11);
     EXPECT_DOUBLE_EQ(byQty.sp, 14);
-    EXPECT_DOUBLE_EQ(byQty.rows.number(0, "Srote"), 109.09);   // 12 / 11
-    EXPECT_DOUBLE_EQ(byQty.rows.number(1, "Srote"), -71.43);   // its amount: -10 / 14
+    EXPECT_DOUBLE_EQ(byQty.rows.number(0, "Srote"), 109.09);  // 12 / 11
+    EXPECT_DOUBLE_EQ(byQty.rows.number(1, "Srote"), -71.43);  // its amount: -10 / 14
     const GoodsPurchases byAmount = QueryGoodsPurchases(*db_, kYear, true);
     EXPECT_EQ(column(byAmount.rows, "GOODSNO"), "G1|G2");
     EXPECT_DOUBLE_EQ(byAmount.rows.number(0, "Srote"), 171.43);

@@ -25,8 +25,9 @@ class PartyReportsTest : public ReportFixture {
   protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (901, 'G1', '甲品', "
-             "'N'), (902, 'G2', '乙品', 'N'), (903, 'G3', '乙品', 'N')");
+        exec(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (901, 'G1', '甲品', "
+            "'N'), (902, 'G2', '乙品', 'N'), (903, 'G3', '乙品', 'N')");
     }
     // A receiving (or purchase return) line named as its goods; receiving lines keep no cost.
     void inLine(const QString& no, const QString& goods, double qty, double price,
@@ -49,11 +50,11 @@ class PartyReportsTest : public ReportFixture {
 
 TEST_F(PartyReportsTest, ACustomersLinesListTheReturnNegativeWithTheirTotals) {
     slip({.no = "S1", .date = "095/03/02", .tax = 5, .discount = 10});
-    line("OUTDATAS", "OUTNO", "S1", "G1", 2, 100);       // 200
-    line("OUTDATAS", "OUTNO", "S1", "G2", 1, 50, 80);    // 40
+    line("OUTDATAS", "OUTNO", "S1", "G1", 2, 100);     // 200
+    line("OUTDATAS", "OUTNO", "S1", "G2", 1, 50, 80);  // 40
     ret({.no = "R1", .date = "095/03/01", .way = "M", .tax = 5, .discount = 4});
-    line("OUTDATBS", "OUTBNO", "R1", "G1", 1, 100);      // -100
-    slip({.no = "S2", .date = "096/01/02"});             // outside the period
+    line("OUTDATBS", "OUTBNO", "R1", "G1", 1, 100);  // -100
+    slip({.no = "S2", .date = "096/01/02"});         // outside the period
     line("OUTDATAS", "OUTNO", "S2", "G1", 9, 100);
 
     const PartyLines r = QueryPartyLines(*db_, PartySide::Customer, kYear, "C001", "%");
@@ -79,8 +80,9 @@ TEST_F(PartyReportsTest, ReturnsOfDeletedGoodsLeaveTheCustomerListButNotTheVendo
     ret({.no = "R1", .date = "095/03/01"});
     line("OUTDATBS", "OUTBNO", "R1", "GONE", 1, 10);
     EXPECT_EQ(lines(PartySide::Customer, "C001").size(), 0);
-    exec("INSERT INTO INDATAB (INBNO, INBDATE, CUSFACNO, GETWAY, TAX, DISCOUNT) VALUES ('B1', "
-         "'095/03/01', 'F001', 'C', 0, 0)");
+    exec(
+        "INSERT INTO INDATAB (INBNO, INBDATE, CUSFACNO, GETWAY, TAX, DISCOUNT) VALUES ('B1', "
+        "'095/03/01', 'F001', 'C', 0, 0)");
     line("INDATABS", "INBNO", "B1", "GONE", 1, 10);
     EXPECT_EQ(column(lines(PartySide::Vendor, "F001"), "Scount"), "-10");
 }
@@ -101,8 +103,8 @@ TEST_F(PartyReportsTest, GoodsLinesFollowTheGoodsConditionAndCountSmallUnits) {
 
 TEST_F(PartyReportsTest, GoodsTotalsShareTheAmountHalfToEvenLargestFirst) {
     slip({.no = "S1", .date = "095/03/02", .tax = 5});
-    line("OUTDATAS", "OUTNO", "S1", "G1", 5, 25);   // 125 = 62.5 %
-    line("OUTDATAS", "OUTNO", "S1", "G2", 3, 25);   // 75 = 37.5 %
+    line("OUTDATAS", "OUTNO", "S1", "G1", 5, 25);  // 125 = 62.5 %
+    line("OUTDATAS", "OUTNO", "S1", "G2", 3, 25);  // 75 = 37.5 %
     ret({.no = "R1", .date = "095/03/05", .tax = 5});
     line("OUTDATBS", "OUTBNO", "R1", "G3", 2, 10);  // -20, same name as G2
     const PartyGoods c = QueryPartyGoods(*db_, PartySide::Customer, kYear, "C001");
@@ -112,10 +114,12 @@ TEST_F(PartyReportsTest, GoodsTotalsShareTheAmountHalfToEvenLargestFirst) {
     EXPECT_EQ(column(c.rows, "Srote"), "69|42|-11");   // 69.4, 41.7, -11.1
 
     // Vendors merge goods of one name; an item returned whole has no average price.
-    exec("INSERT INTO INDATA (INNO, INDATE, CUSFACNO, PAYWAY, TAX, DISCOUNT) VALUES ('I1', "
-         "'095/02/01', 'F001', 'C', 0, 0)");
-    exec("INSERT INTO INDATAB (INBNO, INBDATE, CUSFACNO, GETWAY, TAX, DISCOUNT) VALUES ('B1', "
-         "'095/02/02', 'F001', 'C', 0, 0)");
+    exec(
+        "INSERT INTO INDATA (INNO, INDATE, CUSFACNO, PAYWAY, TAX, DISCOUNT) VALUES ('I1', "
+        "'095/02/01', 'F001', 'C', 0, 0)");
+    exec(
+        "INSERT INTO INDATAB (INBNO, INBDATE, CUSFACNO, GETWAY, TAX, DISCOUNT) VALUES ('B1', "
+        "'095/02/02', 'F001', 'C', 0, 0)");
     inLine("I1", "G2", 1, 30);
     inLine("I1", "G3", 1, 10);
     inLine("I1", "G1", 2, 5);
@@ -135,7 +139,7 @@ TEST_F(PartyReportsTest, AllCustomersGroupADeletedCustomerUnderAnEmptyNumber) {
     slip({.no = "S3", .date = "095/03/04", .cus = 999});           // no such customer
     line("OUTDATAS", "OUTNO", "S3", "G1", 1, 50, 100, 0, 0, 50);   // 50, profit 0
     ret({.no = "R1", .date = "095/04/01", .discount = 1});
-    line("OUTDATBS", "OUTBNO", "R1", "G1", 1, 100, 100, 0, 0, 60); // -100, profit -40
+    line("OUTDATBS", "OUTBNO", "R1", "G1", 1, 100, 100, 0, 0, 60);  // -100, profit -40
 
     const AllParties bySale = QueryAllParties(*db_, PartySide::Customer, kYear, true);
     // Equal sales order by profit next.
@@ -153,8 +157,9 @@ TEST_F(PartyReportsTest, AllCustomersGroupADeletedCustomerUnderAnEmptyNumber) {
 }
 
 TEST_F(PartyReportsTest, VendorSharesHaveTwoDecimals) {
-    exec("INSERT INTO INDATA (INNO, INDATE, CUSFACNO, PAYWAY, TAX, DISCOUNT) VALUES ('I1', "
-         "'095/02/01', 'F001', 'C', 0, 0), ('I2', '095/02/01', 'C001', 'C', 0, 0)");
+    exec(
+        "INSERT INTO INDATA (INNO, INDATE, CUSFACNO, PAYWAY, TAX, DISCOUNT) VALUES ('I1', "
+        "'095/02/01', 'F001', 'C', 0, 0), ('I2', '095/02/01', 'C001', 'C', 0, 0)");
     inLine("I1", "G1", 1, 10);
     inLine("I2", "G1", 2, 10);
     const AllParties v = QueryAllParties(*db_, PartySide::Vendor, kYear, true);
@@ -172,8 +177,9 @@ class PartyFormsTest : public PartyReportsTest {
 
 TEST_F(PartyFormsTest, TheTextExportWritesTheGridTitlesAndCleanedValues) {
     slip({.no = "S1", .date = "095/03/02"});
-    exec("INSERT INTO OUTDATAS (OUTNO, SUBNO, GOODSNO, GOODSNAME, QTY, PRICE, DISCOUNT, QTYU, "
-         "PRICEU, UNIT, NOTE) VALUES ('S1', 'A', 'G1', '甲品', 1, 5, 100, 1, 5, '個', 'a,b')");
+    exec(
+        "INSERT INTO OUTDATAS (OUTNO, SUBNO, GOODSNO, GOODSNAME, QTY, PRICE, DISCOUNT, QTYU, "
+        "PRICEU, UNIT, NOTE) VALUES ('S1', 'A', 'G1', '甲品', 1, 5, 100, 1, 5, '個', 'a,b')");
     auto* form = CreateForm<PartyLinesForm>(PartySide::Customer);
     form->findChild<QLineEdit*>("EditsCustNo")->setText("C001");
     QTemporaryDir out;

@@ -18,18 +18,21 @@ class PeriodReportsTest : public ReportFixture {
   protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT3) VALUES (901, 'G1', "
-             "'甲品', 'N', '個')");
+        exec(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT3) VALUES (901, 'G1', "
+            "'甲品', 'N', '個')");
     }
     // A completed retail slip of one line; lines of returns are negative.
     void retail(const QString& no, const QString& date, const QString& goods, double qty,
                 double price, double cost = 0, double tax = 0, int salesId = 11) {
-        exec("INSERT INTO RETAILS (SALENO, SALEDATE, TAX, MONEYA, SalesID) VALUES (:N, :D, :T, :M, "
-             ":S)",
-             {{"N", no}, {"D", date}, {"T", tax}, {"M", qty * price}, {"S", salesId}});
-        exec("INSERT INTO RETAILSS (SALENO, GOODSNO, QTY, PRICE, PERCENT, MONEYA, GOODSCOST) "
-             "VALUES (:N, :G, :Q, :P, 100, :M, :C)",
-             {{"N", no}, {"G", goods}, {"Q", qty}, {"P", price}, {"M", qty * price}, {"C", cost}});
+        exec(
+            "INSERT INTO RETAILS (SALENO, SALEDATE, TAX, MONEYA, SalesID) VALUES (:N, :D, :T, :M, "
+            ":S)",
+            {{"N", no}, {"D", date}, {"T", tax}, {"M", qty * price}, {"S", salesId}});
+        exec(
+            "INSERT INTO RETAILSS (SALENO, GOODSNO, QTY, PRICE, PERCENT, MONEYA, GOODSCOST) "
+            "VALUES (:N, :G, :Q, :P, 100, :M, :C)",
+            {{"N", no}, {"G", goods}, {"Q", qty}, {"P", price}, {"M", qty * price}, {"C", cost}});
     }
     static QString column(const ReportRows& rows, const QString& field) {
         QStringList out;
@@ -55,11 +58,13 @@ TEST_F(PeriodReportsTest, AReturnLowersTheSalesAndARetailLineOfDeletedGoodsIsLef
 }
 
 TEST_F(PeriodReportsTest, TwoIdenticalReceivingLinesAreBothCounted) {
-    exec("INSERT INTO INDATA (INNO, INDATE, CUSFACNO, TAX, DISCOUNT) VALUES ('I1', '095/02/01', "
-         "'F001', 10, 0)");
+    exec(
+        "INSERT INTO INDATA (INNO, INDATE, CUSFACNO, TAX, DISCOUNT) VALUES ('I1', '095/02/01', "
+        "'F001', 10, 0)");
     for (int i = 0; i < 2; ++i)
-        exec("INSERT INTO INDATAS (INNO, GOODSNO, GOODSNAME, QTY, PRICE, DISCOUNT, QTYU, PRICEU) "
-             "VALUES ('I1', 'G1', '甲品', 3, 10, 100, 3, 10)");
+        exec(
+            "INSERT INTO INDATAS (INNO, GOODSNO, GOODSNAME, QTY, PRICE, DISCOUNT, QTYU, PRICEU) "
+            "VALUES ('I1', 'G1', '甲品', 3, 10, 100, 3, 10)");
     const PurchasePeriodLines r = QueryPurchasePeriodLines(*db_, kYear);
     EXPECT_EQ(r.rows.size(), 2);
     EXPECT_DOUBLE_EQ(r.net, 60);
@@ -75,15 +80,15 @@ TEST_F(PeriodReportsTest, AmountsPerDatePutSalesBesideTheStore) {
     ret({.no = "R1", .date = "095/03/02", .moneyA = 200, .tax = 5});
     line("OUTDATBS", "OUTBNO", "R1", "G1", 2, 100, 100, 0, 0, 60);
     retail("P1", "095/03/02", "G1", -1, 300, 200);  // a return at the counter
-    retail("P2", "", "G1", 5, 10);                   // not completed
+    retail("P2", "", "G1", 5, 10);                  // not completed
     const ReportRows rows = QuerySalesByDate(*db_, kYear);
     ASSERT_EQ(rows.size(), 1);
     struct Expect {
         const char* field;
         double value;
-    } expected[] = {{"SumOS", 1000}, {"SumBS", 200},   {"SumOBS", 800},   {"SumSalePro", 320},
-                    {"SumOR", 0},    {"SumBR", 300},   {"SumOBR", -300},  {"SumPro", -100},
-                    {"SumQty", 10 - 2 - 1}, {"Money", 500}, {"SumTax", 40}, {"TotalMoney", 540}};
+    } expected[] = {{"SumOS", 1000},        {"SumBS", 200}, {"SumOBS", 800},  {"SumSalePro", 320},
+                    {"SumOR", 0},           {"SumBR", 300}, {"SumOBR", -300}, {"SumPro", -100},
+                    {"SumQty", 10 - 2 - 1}, {"Money", 500}, {"SumTax", 40},   {"TotalMoney", 540}};
     for (const Expect& e : expected) EXPECT_DOUBLE_EQ(rows.number(0, e.field), e.value) << e.field;
 
     auto* form = CreateForm<AmountsByDateForm>(true);

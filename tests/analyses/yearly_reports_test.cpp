@@ -3,14 +3,14 @@
 // a failing query, and a chart rendered offscreen.
 #include <gtest/gtest.h>
 
+#include <QAbstractAxis>
+#include <QAbstractSeries>
 #include <QChart>
 #include <QChartView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTableWidget>
-#include <QAbstractAxis>
-#include <QAbstractSeries>
 
 #include "analyses/yearly/yearlyforms.h"
 #include "platform/db/sqlitehandle.h"
@@ -46,8 +46,9 @@ class YearlyTest : public ReportFixture {
   protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (901, 'G1', '甲品', "
-             "'N')");
+        exec(
+            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (901, 'G1', '甲品', "
+            "'N')");
     }
     void TearDown() override {
         YearlyChartForm::PictureHook = {};
@@ -75,14 +76,16 @@ class YearlyTest : public ReportFixture {
 
 TEST_F(YearlyTest, ACustomersMonthNetsTheReturnWithItsGrossProfitAndTax) {
     customerMonth();
-    const YearlyFigures r = QueryYearly(*db_, YearlyKind::CustomerSales, "C001", {"089/05", "090/05"});
+    const YearlyFigures r =
+        QueryYearly(*db_, YearlyKind::CustomerSales, "C001", {"089/05", "090/05"});
     ASSERT_EQ(r.rows.size(), 1);
     EXPECT_EQ(r.rows.text(0, "YM"), "089/05");
     EXPECT_DOUBLE_EQ(r.rows.number(0, "QTY"), 8);
     EXPECT_DOUBLE_EQ(r.rows.number(0, "Stotal"), 720);
     EXPECT_DOUBLE_EQ(r.rows.number(0, "Sumvalue"), 160);
     EXPECT_DOUBLE_EQ(r.tax, 36);
-    EXPECT_EQ(QueryYearly(*db_, YearlyKind::CustomerSales, "", {"089/05", "090/05"}).rows.size(), 0);
+    EXPECT_EQ(QueryYearly(*db_, YearlyKind::CustomerSales, "", {"089/05", "090/05"}).rows.size(),
+              0);
     EXPECT_EQ(QueryYearly(*db_, YearlyKind::CustomerSales, "%", {"%", "%"}).rows.size(), 0);
 }
 
@@ -90,8 +93,9 @@ TEST_F(YearlyTest, TheGoodsTableCountsCompletedRetailSales) {
     slip({.no = "S1", .date = "089/05/03"});
     line("OUTDATAS", "OUTNO", "S1", "G1", 5, 10);
     exec("INSERT INTO RETAILS (SALENO, SALEDATE) VALUES ('P1', '089/05/09'), ('P2', '')");
-    exec("INSERT INTO RETAILSS (SALENO, GOODSNO, QTY, PRICE, PERCENT, GOODSCOST) VALUES ('P1', "
-         "'G1', 3, 10, 100, 4), ('P2', 'G1', 9, 10, 100, 4)");
+    exec(
+        "INSERT INTO RETAILSS (SALENO, GOODSNO, QTY, PRICE, PERCENT, GOODSCOST) VALUES ('P1', "
+        "'G1', 3, 10, 100, 4), ('P2', 'G1', 9, 10, 100, 4)");
     ret({.no = "R1", .date = "089/06/01"});
     line("OUTDATBS", "OUTBNO", "R1", "G1", 1, 10, 100, 0, 0, 4);
     const YearlyFigures r = QueryYearly(*db_, YearlyKind::GoodsSales, "G1", {"089/05", "090/05"});
@@ -185,7 +189,8 @@ TEST_F(YearlyTest, PrintingTheFiguresOrTheChart) {
 TEST_F(YearlyTest, AFailingQuerySaysSoInTheFormsWords) {
     customerMonth();
     auto* form = customerForm();
-    zelvar::db::SetWriteFaultForTesting([](const QString& sql) { return sql.contains("TEMPTIME") && sql.startsWith("INSERT"); });
+    zelvar::db::SetWriteFaultForTesting(
+        [](const QString& sql) { return sql.contains("TEMPTIME") && sql.startsWith("INSERT"); });
     ScriptedMessageBoxes boxes;
     form->QueryClick();
     zelvar::db::SetWriteFaultForTesting({});
@@ -196,9 +201,12 @@ TEST_F(YearlyTest, AFailingQuerySaysSoInTheFormsWords) {
 }
 
 TEST_F(YearlyTest, TheCompanyYearAndThePurchaseCost) {
-    exec("INSERT INTO INDATA (INNO, INDATE, CUSFACNO, TAX, DISCOUNT) VALUES ('I1', '089/03/02', "
-         "'F001', 0, 0)");
-    exec("INSERT INTO INDATAS (INNO, GOODSNO, QTY, PRICE, DISCOUNT) VALUES ('I1', 'G1', 2, 50, 100)");
+    exec(
+        "INSERT INTO INDATA (INNO, INDATE, CUSFACNO, TAX, DISCOUNT) VALUES ('I1', '089/03/02', "
+        "'F001', 0, 0)");
+    exec(
+        "INSERT INTO INDATAS (INNO, GOODSNO, QTY, PRICE, DISCOUNT) VALUES ('I1', 'G1', 2, 50, "
+        "100)");
     slip({.no = "S1", .date = "089/04/02"});
     line("OUTDATAS", "OUTNO", "S1", "G1", 1, 80, 100, 0, 0, 50);
     const CompanyYear c = QueryCompanyYear(*db_, "089/01", "089/12");

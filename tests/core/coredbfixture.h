@@ -10,9 +10,9 @@
 #include <QVariant>
 #include <memory>
 
-#include "tests/support/testprompts.h"
 #include "core/corecontext.h"
 #include "platform/db/database.h"
+#include "tests/support/testprompts.h"
 
 class CoreDbTest : public ::testing::Test {
   protected:

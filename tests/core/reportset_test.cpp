@@ -1,12 +1,13 @@
 // The per-report settings: shipped rows, reads of missing rows, saves that make their own row and
 // touch no other, font groups and the list heading.
+#include "core/reportset.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
 
 #include "core/coretables.h"
 #include "core/mainglobals.h"
-#include "core/reportset.h"
 #include "startfixture.h"
 
 namespace {
@@ -68,10 +69,9 @@ TEST_F(ReportSetTest, FontGroupsRoundTripAndApplyTheirFlags) {
         const char* flags;
         bool designedBold, bold, italic, underline;
     };
-    for (const Case& c : {Case{"1100", false, true, true, false},
-                          Case{"0100", true, true, true, false},
-                          Case{"1000", false, true, false, false},
-                          Case{"0010", false, false, false, true}}) {
+    for (const Case& c :
+         {Case{"1100", false, true, true, false}, Case{"0100", true, true, true, false},
+          Case{"1000", false, true, false, false}, Case{"0010", false, false, false, true}}) {
         ReportFontGroup g;
         g.flags = QString::fromLatin1(c.flags);
         QFont f;
@@ -95,8 +95,9 @@ TEST_F(ReportSetTest, TheHeadingLineNamesDateUserAndFileCode) {
     LoginCompName = QStringLiteral("大同行");
     const QDate today = QDate::currentDate();
     const QString date = QString::number(today.year() - 1911) + today.toString("/MM/dd");
-    EXPECT_EQ(ReportHeadingLine("B4"), QStringLiteral("製表日期：") + date +
-                                           QStringLiteral("　　製表人員：王小明　　檔案名稱：B4　　"));
+    EXPECT_EQ(ReportHeadingLine("B4"),
+              QStringLiteral("製表日期：") + date +
+                  QStringLiteral("　　製表人員：王小明　　檔案名稱：B4　　"));
     EXPECT_EQ(ReportHeadingShortLine(), QStringLiteral("製表日期：") + date);
     EXPECT_EQ(ReportTitleText(QStringLiteral("【滯銷產品分析】V2.0")),
               QStringLiteral("大同行【滯銷產品分析】V2.0"));

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <random>
 
+#include "borrowfixture.h"
 #include "core/messageboxprompts.h"
 #include "core/stockupdates.h"
 #include "killloop.h"
@@ -19,11 +20,10 @@
 #include "returnfixture.h"
 #include "salesreturnfixture.h"
 #include "salesslipfixture.h"
-#include "borrowfixture.h"
+#include "stock/recalc/recalcrules.h"
 #include "stock/slips/adjustrules.h"
 #include "stock/slips/goodsiorules.h"
 #include "stock/slips/movearules.h"
-#include "stock/recalc/recalcrules.h"
 #include "stockfixture.h"
 
 namespace {
@@ -705,9 +705,8 @@ TYPED_TEST(DocumentKinds, RecalculatingTheStockChangesNoQuantity) {
                    {{"M", RecalculatedQty(*this->db_, r.storeId, r.goodsId, 0)},
                     {"S", r.storeId},
                     {"G", r.goodsId}});
-    SetMessageBoxHook([](const MessageBoxRequest& r) {
-        return r.buttons.contains(IDYES) ? IDYES : IDOK;
-    });
+    SetMessageBoxHook(
+        [](const MessageBoxRequest& r) { return r.buttons.contains(IDYES) ? IDYES : IDOK; });
     std::mt19937 random(20261213);
     for (int i = 0; i < 40; ++i) {
         try {
@@ -741,7 +740,8 @@ TYPED_TEST(DocumentKinds, RecalculatingTheStockChangesNoQuantity) {
                                    .arg(TypeParam::kHeader, FinishField<TypeParam>()))
                       .toInt(),
                   0);
-    const QString sql = QStringLiteral("SELECT STOREID, GOODSID, STOCKQTY FROM STOCK ORDER BY 1, 2");
+    const QString sql =
+        QStringLiteral("SELECT STOREID, GOODSID, STOCKQTY FROM STOCK ORDER BY 1, 2");
     const QString before = this->rows(sql);
     EXPECT_EQ(RecalcStockQty(*this->db_, stockRows()), static_cast<int>(stockRows().size()));
     EXPECT_EQ(this->rows(sql), before);

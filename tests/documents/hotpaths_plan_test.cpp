@@ -11,11 +11,11 @@
 #include "returnfixture.h"
 #include "salesreturnfixture.h"
 #include "salesslipfixture.h"
+#include "stock/count/recountrules.h"
+#include "stock/lists/queryqtyrules.h"
 #include "stock/slips/adjustrules.h"
 #include "stock/slips/goodsiorules.h"
 #include "stock/slips/movearules.h"
-#include "stock/lists/queryqtyrules.h"
-#include "stock/count/recountrules.h"
 #include "stockfixture.h"
 
 namespace {

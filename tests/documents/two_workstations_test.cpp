@@ -8,8 +8,8 @@
 
 #include "platform/db/aliasconfig.h"
 #include "receivingfixture.h"
-#include "stock/slips/movearules.h"
 #include "stock/count/recountrules.h"
+#include "stock/slips/movearules.h"
 
 namespace {
 

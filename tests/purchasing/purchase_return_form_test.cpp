@@ -72,8 +72,8 @@ TEST_F(PurchaseReturnForm, EnterAReturnFromTheReceivingOnScreen) {
     ASSERT_TRUE(receiving_->Table1().Locate("INNO", kReceiving));
     open();
     EXPECT_TRUE(form_->BitBtn2->isEnabled());
-    EXPECT_TRUE(form_->BitBtn1->isEnabled());  // 多功查詢
-    EXPECT_TRUE(form_->BitBtn5->isEnabled());  // 列　　印
+    EXPECT_TRUE(form_->BitBtn1->isEnabled());   // 多功查詢
+    EXPECT_TRUE(form_->BitBtn5->isEnabled());   // 列　　印
     EXPECT_FALSE(form_->BitBtn6->isEnabled());  // the slip print dialog comes later
 
     boxes_->Clear();

@@ -3,8 +3,8 @@
 // quotation and sales slip forms.
 #include <QTemporaryDir>
 
-#include "core/messageboxprompts.h"
 #include "core/mainglobals.h"
+#include "core/messageboxprompts.h"
 #include "core/sharedroutines.h"
 #include "platform/db/database.h"
 #include "platform/ui/formregistry.h"

@@ -4,10 +4,10 @@
 #include <QTest>
 #include <memory>
 
-#include "core/messageboxprompts.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
+#include "core/messageboxprompts.h"
 #include "core/sharedroutines.h"
 #include "formdriving.h"
 #include "platform/ui/application.h"

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/messageboxprompts.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
+#include "core/messageboxprompts.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbnavigator.h"

@@ -12,12 +12,12 @@
 
 #include "basicdata/chgoodsform.h"
 #include "basicdata/tchcusfac1form.h"
-#include "core/messageboxprompts.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/displayformats.h"
 #include "core/editw.h"
 #include "core/mainglobals.h"
+#include "core/messageboxprompts.h"
 #include "core/sharedroutines.h"
 #include "formdriving.h"
 #include "platform/text/formatfloat.h"

@@ -291,7 +291,8 @@ TEST_F(SalesSlip, StockQuestionIsAskedAgainAtTheSave) {
     restore();
     boxes_->Clear();
     saveFinished();
-    EXPECT_EQ(boxes_->Texts(), (QStringList{"是否確定完成？", "警告!螺絲低於安全存量!", "警告!螺絲低於安全存量!"}));
+    EXPECT_EQ(boxes_->Texts(),
+              (QStringList{"是否確定完成？", "警告!螺絲低於安全存量!", "警告!螺絲低於安全存量!"}));
     EXPECT_EQ(stockQty(1, 11), 3);
 }
 

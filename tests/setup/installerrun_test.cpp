@@ -1,13 +1,15 @@
 // A whole installer run into a temporary folder, offscreen: the carried files, the aliases that
 // the main program then opens, the settings, the desktop entries and the log; and a failing run.
+#include "setup/installerrun.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "app/defaultdatabase.h"
@@ -16,7 +18,6 @@
 #include "platform/registry/registry.h"
 #include "platform/text/big5.h"
 #include "platform/ui/scriptedmessageboxes.h"
-#include "setup/installerrun.h"
 #include "setup/tzfmain.h"
 
 namespace {
@@ -39,7 +40,9 @@ class InstallerRunTest : public ::testing::Test {
     TzfMain* Install(const SetupResources& resources) {
         TzfMain* form = CreateForm<TzfMain>(resources);
         form->PrepareRun = [this](InstallerRun& run) {
-            run.shortcutFolder = [this](QChar kind) { return dir_.filePath(QString("menu/") + kind); };
+            run.shortcutFolder = [this](QChar kind) {
+                return dir_.filePath(QString("menu/") + kind);
+            };
         };
         QDir().mkpath(dir_.filePath("apps"));
         form->edDirectoryChange(dir_.filePath("apps"));

@@ -1,9 +1,10 @@
 // The installer's scripts: how a script is read, every command's fields and parse errors, and
 // the path macros.
+#include "setup/installscript.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/text/big5.h"
-#include "setup/installscript.h"
 
 namespace {
 
@@ -70,12 +71,24 @@ TEST(InstallScript, EachCommandsParseErrorsGiveTheirTexts) {
     for (const Case& c : cases) {
         QString error;
         switch (c.command[0]) {
-            case 'U': ParseUninstall(c.line, &error); break;
-            case 'A': ParseAlias(c.line, &error); break;
-            case 'R': ParseRegistry(c.line, &error); break;
-            case 'C': ParseShortcut(c.line, &error); break;
-            case 'E': ParseExtra(c.line, &error); break;
-            case 'L': ParseListLine(c.line, &error); break;
+            case 'U':
+                ParseUninstall(c.line, &error);
+                break;
+            case 'A':
+                ParseAlias(c.line, &error);
+                break;
+            case 'R':
+                ParseRegistry(c.line, &error);
+                break;
+            case 'C':
+                ParseShortcut(c.line, &error);
+                break;
+            case 'E':
+                ParseExtra(c.line, &error);
+                break;
+            case 'L':
+                ParseListLine(c.line, &error);
+                break;
         }
         EXPECT_EQ(error, c.error) << c.command << " " << c.line.toStdString();
     }

@@ -14,10 +14,10 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/mdimainwindow.h"
-#include "stock/workorders/assembleform.h"
 #include "stock/prints/printcondform.h"
-#include "stock/workorders/decompform.h"
 #include "stock/slips/moveaform.h"
+#include "stock/workorders/assembleform.h"
+#include "stock/workorders/decompform.h"
 #include "stock/workorders/workslipform.h"
 #include "stockformfixture.h"
 #include "workorderfixture.h"
@@ -102,9 +102,8 @@ TEST_F(WorkOrderForms, AnAssemblyFromItsMaterialsToItsClosing) {
     slip->ConfirmButton->click();
     EXPECT_TRUE(slip->OpenSlipNo().isEmpty());
     // Each print button hands its number to its print conditions.
-    for (auto [button, name, number] :
-         {std::tuple{slip->PrintButton, "QPC3FORM", issued},
-          std::tuple{form->PrintButton, "QPC2FORM", order}}) {
+    for (auto [button, name, number] : {std::tuple{slip->PrintButton, "QPC3FORM", issued},
+                                        std::tuple{form->PrintButton, "QPC2FORM", order}}) {
         button->click();
         auto* print = qobject_cast<TStockPrintForm*>(TForm::FindForm(name));
         ASSERT_NE(print, nullptr) << name;

@@ -6,18 +6,17 @@
 #include <QToolButton>
 
 #include "basicdata/tchcusfac1form.h"
-#include "core/dbgridw.h"
-
 #include "borrowfixture.h"
-#include "stockformfixture.h"
+#include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "platform/ui/dbnavigator.h"
 #include "sales/outdataform.h"
 #include "sales/salesforms.h"
 #include "stock/borrowlend/borrowform.h"
 #include "stock/borrowlend/lendform.h"
-#include "stock/slips/moveaform.h"
 #include "stock/borrowlend/qborrowform.h"
+#include "stock/slips/moveaform.h"
+#include "stockformfixture.h"
 
 namespace {
 
@@ -261,10 +260,11 @@ TEST_F(BorrowLendForms, TheUnitMenuOpensOnALineWithGoodsAndTheUnitFollows) {
 TEST_F(BorrowLendForms, NeighbourButtonsFollowTheUsersRights) {
     const QString user = LoginUserID;
     LoginUserID = "CLERK";
-    exec("INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES (:C, 'CLERK', '借入單(&B)', "
-         "''), (:C, 'CLERK', '借出單(&L)', ''), (:C, 'CLERK', '還出單(&R)', '查看'), (:C, "
-         "'CLERK', '銷貨單(&S)', '新增')",
-         {{"C", LoginCompID}});
+    exec(
+        "INSERT INTO POWERA (COMPID, USERID, FORMID, POWERA) VALUES (:C, 'CLERK', '借入單(&B)', "
+        "''), (:C, 'CLERK', '借出單(&L)', ''), (:C, 'CLERK', '還出單(&R)', '查看'), (:C, "
+        "'CLERK', '銷貨單(&S)', '新增')",
+        {{"C", LoginCompID}});
     auto* borrow = open<TBORROWFORM>();
     auto* lend = open<TLENDFORM>();
     EXPECT_FALSE(borrow->InButton->isEnabled());

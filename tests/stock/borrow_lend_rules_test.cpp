@@ -103,10 +103,12 @@ TEST_F(BorrowRules, AUnitChangeFollowsOnlyGoodsStillOffered) {
 
 TEST_F(BorrowRules, ALineBoughtOnAReceivingIsLocked) {
     storedSlip("BORROW", "B1", {{11, 5, 5}, {10, 3, 3}});
-    exec("INSERT INTO INDATA (INNO, INDATE, SALETYPE, BUYNO, CUSFACID) VALUES ('I1', "
-         "'114/11/03', 'L', 'B1', 100)");
-    exec("INSERT INTO INDATAS (INNO, STOREID, GOODSID, SUBNO, QTY, INPUTNO, INPUTTYPE) VALUES "
-         "('I1', 1, 11, '0', 2, 'B1', 'L')");
+    exec(
+        "INSERT INTO INDATA (INNO, INDATE, SALETYPE, BUYNO, CUSFACID) VALUES ('I1', "
+        "'114/11/03', 'L', 'B1', 100)");
+    exec(
+        "INSERT INTO INDATAS (INNO, STOREID, GOODSID, SUBNO, QTY, INPUTNO, INPUTTYPE) VALUES "
+        "('I1', 1, 11, '0', 2, 'B1', 'L')");
     UpdateBorrowReturnQty(ctx_, "B1");
     EXPECT_DOUBLE_EQ(open("BORROW", "B1", "0"), 3);
     header().Last();
@@ -254,10 +256,12 @@ TEST_F(LendRules, SavingAnEditedSlipKeepsWhatWasReturnedMeanwhile) {
     header().Last();
     header().Edit();
     // Another workstation returns 2 of the first line while this one edits the slip.
-    exec("INSERT INTO LENDR (LENDRNO, LENDNO, LENDBDATE, FINISH) VALUES ('R1', 'L1', "
-         "'114/11/05', 'Y')");
-    exec("INSERT INTO LENDRS (LENDRNO, STOREID, GOODSID, SUBNO, SN1, QTY) VALUES ('R1', 1, 11, "
-         "'0', '0', 2)");
+    exec(
+        "INSERT INTO LENDR (LENDRNO, LENDNO, LENDBDATE, FINISH) VALUES ('R1', 'L1', "
+        "'114/11/05', 'Y')");
+    exec(
+        "INSERT INTO LENDRS (LENDRNO, STOREID, GOODSID, SUBNO, SN1, QTY) VALUES ('R1', 1, 11, "
+        "'0', '0', 2)");
     exec("UPDATE LENDS SET RETURNQTY = 3 WHERE LENDNO = 'L1' AND SUBNO = '0'");
     lines().Last();
     lines().Edit();
@@ -280,7 +284,7 @@ TEST_F(ReturnInRules, ReturnsInTakeWhatIsOutAndGiveItBackWhenChangedOrDeleted) {
                   .toString(),
               "3.0 5.0");
     EXPECT_DOUBLE_EQ(open("LEND", "L1", "0"), 5);  // nothing moves before the save
-    boxes_->Answer(IDOK);  // 確定完成？
+    boxes_->Answer(IDOK);                          // 確定完成？
     header().Post();
     EXPECT_DOUBLE_EQ(open("LEND", "L1", "0"), 0);
     EXPECT_DOUBLE_EQ(open("LEND", "L1", "1"), 0);

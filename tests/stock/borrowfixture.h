@@ -49,9 +49,9 @@ class BorrowFixture : public StockFixture<Rules> {
     double open(const char* table, const char* no, const char* subNo) {
         const QString t = QString::fromUtf8(table);
         return this
-            ->scalar(QStringLiteral("SELECT RETURNQTY FROM %1S WHERE %1NO = :N AND SUBNO = :U")
-                         .arg(t),
-                     {{"N", no}, {"U", subNo}})
+            ->scalar(
+                QStringLiteral("SELECT RETURNQTY FROM %1S WHERE %1NO = :N AND SUBNO = :U").arg(t),
+                {{"N", no}, {"U", subNo}})
             .toDouble();
     }
     void addTyped(const QString& goodsNo, double qtyU, int unitId = 3) {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/databaseerror.h"
-#include "stock/slips/adjustrules.h"
-#include "stock/lists/queryqtyrules.h"
 #include "stock/count/recountrules.h"
+#include "stock/lists/queryqtyrules.h"
+#include "stock/slips/adjustrules.h"
 #include "stockfixture.h"
 
 namespace {

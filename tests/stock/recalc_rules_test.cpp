@@ -62,7 +62,8 @@ TEST_F(RecalcRules, StockIsTheOpeningQuantityPlusEveryFinishedMovement) {
 // header's warehouse, a dismantling issue or return only once dated.
 TEST_F(RecalcRules, RetailCountsWhenItsTablesExistAndDismantlingOnceApplied) {
     exec("INSERT INTO RETAILS (SALENO, SALEDATE, STOREID) VALUES ('P1', '114/01/05', 2)");
-    exec("INSERT INTO RETAILSS (SALENO, GOODSID, QTY, PRICE, GOODSCOST) VALUES ('P1', 1, 2, 30, 0)");
+    exec(
+        "INSERT INTO RETAILSS (SALENO, GOODSID, QTY, PRICE, GOODSCOST) VALUES ('P1', 1, 2, 30, 0)");
     exec("INSERT INTO DECOMP (DECOMPNO, DECOMPDATE, GOODSID) VALUES ('D1', '114/01/05', 1)");
     // Only rows applied by their button (FINISH 'Y') moved stock.
     exec(

@@ -16,11 +16,11 @@
 #include "platform/report/reportpreview.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbnavigator.h"
+#include "stock/count/recountform.h"
+#include "stock/lists/queryqtyform.h"
 #include "stock/slips/adjustform.h"
 #include "stock/slips/goodsioform.h"
 #include "stock/slips/moveaform.h"
-#include "stock/lists/queryqtyform.h"
-#include "stock/count/recountform.h"
 #include "stockfixture.h"
 #include "stockformfixture.h"
 

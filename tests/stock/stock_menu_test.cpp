@@ -23,14 +23,10 @@ TEST_F(StockMenu, ItemsAndTheToolButtonOpenTheStockForms) {
     const struct {
         const char* item;
         const char* form;
-    } items[] = {{"miAllocateForm", "MOVEAFORM"},
-                 {"miOtherMagr", "GOODSIOFORM"},
-                 {"miCheckInventory", "RECOUNTFORM"},
-                 {"miAdjustStockForm", "ADJUSTFORM"},
-                 {"miStockQuery", "QUERYQTYFORM"},
-                 {"miAssembleForm", "ASSEFORM"},
-                 {"miApartForm", "DECOMPFORM"},
-                 {"miStockReCalc", "RECALCFORM"}};
+    } items[] = {{"miAllocateForm", "MOVEAFORM"},     {"miOtherMagr", "GOODSIOFORM"},
+                 {"miCheckInventory", "RECOUNTFORM"}, {"miAdjustStockForm", "ADJUSTFORM"},
+                 {"miStockQuery", "QUERYQTYFORM"},    {"miAssembleForm", "ASSEFORM"},
+                 {"miApartForm", "DECOMPFORM"},       {"miStockReCalc", "RECALCFORM"}};
     for (const auto& c : items) {
         SCOPED_TRACE(c.item);
         EXPECT_TRUE(enabled(c.item));

@@ -16,20 +16,20 @@
 #include <QTableWidget>
 
 #include "borrowfixture.h"
-#include "stock/stockforms.h"
-#include "stockformfixture.h"
 #include "core/dbgridw.h"
 #include "mainformfixture.h"
 #include "platform/report/pdfexporter.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/textexporter.h"
 #include "platform/ui/formlayoutstore.h"
-#include "stock/goodsstate/duallistdlg.h"
-#include "stock/slips/moveaform.h"
 #include "stock/borrowlend/prisetf.h"
 #include "stock/count/qpb3form.h"
 #include "stock/count/recountform.h"
+#include "stock/goodsstate/duallistdlg.h"
 #include "stock/goodsstate/regoodstateform.h"
+#include "stock/slips/moveaform.h"
+#include "stock/stockforms.h"
+#include "stockformfixture.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "borrowfixture.h"
-#include "stock/goodsstate/goodsstaterules.h"
 #include "stock/borrowlend/lendstockrules.h"
 #include "stock/count/recountlistrules.h"
 #include "stock/count/recountrules.h"
+#include "stock/goodsstate/goodsstaterules.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <memory>
 
-#include "testprompts.h"
 #include "core/boundstatement.h"
 #include "core/systemsettings.h"
 #include "platform/db/query.h"
-#include "stock/recalc/recalcrules.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"
+#include "stock/recalc/recalcrules.h"
+#include "testprompts.h"
 
 class WorkOrderFixture : public StartFixture {
   protected:

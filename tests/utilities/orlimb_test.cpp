@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QRegularExpression>
 
 #include "core/dravdberrreg.h"
 #include "platform/registry/registry.h"
@@ -59,7 +59,8 @@ TEST_F(DiagnosisTest, AnalysisListsFlaggedRecordsNewestFirstWithTheirSeverity) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].status, "$" + QString::number(ProblemNumber(0)));
     EXPECT_EQ(rows[0].severity, "輕微");
-    EXPECT_EQ(rows[0].problem.left(25), QStringLiteral("A_VERY_LONG_COMPONENT_NA;"));  // name cut to 24
+    EXPECT_EQ(rows[0].problem.left(25),
+              QStringLiteral("A_VERY_LONG_COMPONENT_NA;"));  // name cut to 24
     EXPECT_LE(rows[0].problem.size(), 124);
     EXPECT_EQ(rows[1].status, "$" + QString::number(ProblemNumber(13059)));
     EXPECT_EQ(rows[1].problem, "OUTDATAFORM;鍵值重複");

@@ -19,7 +19,7 @@ struct ProblemRow {
 std::vector<ProblemRow> AnalyseRing();
 
 struct RepairOutcome {
-    QString refusal;            // set when the typed code was refused before reading the ring
+    QString refusal;             // set when the typed code was refused before reading the ring
     std::vector<QString> marks;  // "完成" or "未完成", one per flagged record met, in list order
 };
 

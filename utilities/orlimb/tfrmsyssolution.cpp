@@ -59,8 +59,9 @@ TfrmSysSolution::TfrmSysSolution(QWidget* parent) : TForm(parent) {
     auto* panel2 = new QWidget(this);
     panel2->setObjectName(QStringLiteral("Panel2"));
     panel2->setAutoFillBackground(true);
-    panel2->setStyleSheet(QStringLiteral("#Panel2 { background: maroon; } #Panel2 QLabel { color: "
-                                         "white; font-weight: bold; }"));
+    panel2->setStyleSheet(
+        QStringLiteral("#Panel2 { background: maroon; } #Panel2 QLabel { color: "
+                       "white; font-weight: bold; }"));
     auto* p2 = new QHBoxLayout(panel2);
     p2->addWidget(new QLabel(QStringLiteral(" 問題及解決"), panel2));
     edSolution = new QLineEdit(panel2);
@@ -169,7 +170,8 @@ void TfrmSysSolution::tbFixedClick() {
         ShowMessage(out.refusal);
         return;
     }
-    for (int i = 0; i < static_cast<int>(out.marks.size()) && i < lvProblem->topLevelItemCount(); ++i)
+    for (int i = 0; i < static_cast<int>(out.marks.size()) && i < lvProblem->topLevelItemCount();
+         ++i)
         lvProblem->topLevelItem(i)->setText(3, out.marks[i]);
     tbFixed->setEnabled(false);
     tbAdvFixed->setEnabled(false);

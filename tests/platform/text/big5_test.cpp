@@ -32,14 +32,14 @@ TEST(Big5, RoundTripsAndWritesCrLf) {
 // Lists ordered by a name read in Big5 order (for the common characters, the stroke count), not
 // in code-point order: 南 (U+5357) sorts after 台 (U+53F0) as its bytes AB6E follow A578.
 TEST(Big5, TextsCompareByTheirBig5Bytes) {
-    const QStringList sorted = {"",       "123",    "ABC商行", "abc",    "ｘ",      "台中",
+    const QStringList sorted = {"",       "123",    "ABC商行", "abc",    "ｘ",    "台中",
                                 "台中市", "台北市", "南投縣",  "高雄市", "臺中市"};
     for (int i = 0; i < sorted.size(); ++i)
         for (int j = 0; j < sorted.size(); ++j) {
             const int c = big5::compare(sorted[i], sorted[j]);
             EXPECT_EQ(c < 0, i < j) << sorted[i].toStdString() << " / " << sorted[j].toStdString();
-            EXPECT_EQ(c == 0, i == j) << sorted[i].toStdString() << " / "
-                                      << sorted[j].toStdString();
+            EXPECT_EQ(c == 0, i == j)
+                << sorted[i].toStdString() << " / " << sorted[j].toStdString();
         }
     // Characters Big5 cannot hold encode alike ("?") yet stay distinct, in a stable order.
     const QString a = QString::fromUtf8("😀"), b = QString::fromUtf8("😁");
