@@ -3,10 +3,17 @@
 #include "retail/retailforms.h"
 
 #include "platform/ui/formregistry.h"
+#include "retail/dirretaildatelistform.h"
+#include "retail/dirturnoverform.h"
+#include "retail/qretailform.h"
 #include "retail/retailform.h"
 #include "retail/sretail.h"
 
 void RegisterRetailForms() {
     FormRegistry::Register(QStringLiteral("RETAILFORM"), [] { return new TRETAILFORM; });
     FormRegistry::Register(QStringLiteral("SRETAIL"), [] { return new TSRETAIL; });
+    FormRegistry::Register(QStringLiteral("QRETAILFORM"), [] { return new TQRETAILFORM; });
+    FormRegistry::Register(QStringLiteral("DirTurnOverForm"), [] { return new TDirTurnOverForm; });
+    FormRegistry::Register(QStringLiteral("DirRetailDateListForm"),
+                           [] { return new TDirRetailDateListForm; });
 }
