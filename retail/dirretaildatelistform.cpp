@@ -1,3 +1,4 @@
+// The period detail screen of the store: the lines of a sale-date period, their totals and sheet.
 #include "retail/dirretaildatelistform.h"
 
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// The hand-overs of a period, both dates required.
 #include "retail/dirturnoverform.h"
 
 #include <QPushButton>

@@ -1,3 +1,5 @@
+// The store query screen: the shift list, its drill-down into one shift and the counter cash
+// sheet of the shifts listed.
 #include "retail/qretailform.h"
 
 #include <QPushButton>

@@ -1,3 +1,4 @@
+// The statements and sheets of the store's read-only screens; nothing here writes.
 #include "retail/retailqueries.h"
 
 #include <QLocale>
