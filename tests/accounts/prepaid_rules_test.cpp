@@ -10,7 +10,6 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlitehandle.h"
-#include "platform/ui/messagebox.h"
 #include "prepaidfixture.h"
 
 namespace {
@@ -362,13 +361,7 @@ TEST_F(Prepaid, AKilledProgramLeavesNoLineWithoutItsVoucher) {
     receivable_.reset();
     payable_.reset();
     db_.reset();
-    TDatabase::ReleaseAll();
-    KillWhileWorking(200, 20261213, 2, 40, [&] {
-        TDatabase db(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
-        db.Open();
-        ctx.database = &db;
-        SetMessageBoxHook(
-            [](const MessageBoxRequest& r) { return r.buttons.contains(IDYES) ? IDYES : IDOK; });
+    KillWhileWorkingOnTestDatabase(200, 20261213, 2, 40, ctx, [&] {
         TPrepaidRules deposits(ctx, TPrepaidKind::CustomerDeposit());
         TPrepaidRules advances(ctx, TPrepaidKind::CustomerAdvance());
         for (int i = 0;; ++i) {
