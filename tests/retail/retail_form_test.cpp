@@ -19,9 +19,11 @@
 #include "platform/ui/formlayoutstore.h"
 #include "platform/ui/formregistry.h"
 #include "retail/countersigninpanel.h"
+#include "retail/handoverpanel.h"
 #include "retail/retailform.h"
 #include "retail/retailforms.h"
 #include "retail/retailslippanel.h"
+#include "retail/shiftcash.h"
 #include "retail/sretail.h"
 #include "retailfixture.h"
 
@@ -137,7 +139,7 @@ TEST_F(RetailForm, SignInRefusesBadInputAndMovesTheTabs) {
     form_->SignOutButton->click();
     EXPECT_EQ(prompts_.texts, (QStringList{"確定要簽出?", "尚未交班,請先交班!簽出動作強迫中止"}));
     ASSERT_TRUE(form_);
-    form_->HandOverCounted = true;
+    form_->Cash()->handOverCounted = true;
     form_->SignOutButton->click();
     EXPECT_EQ(form_->VisiblePages(), QList<P>{P::SignInPage});
     EXPECT_EQ(p->PrevClosing->text(), "");
@@ -148,6 +150,62 @@ TEST_F(RetailForm, SignInRefusesBadInputAndMovesTheTabs) {
     EXPECT_EQ(p->PrevShift->text(), "1");
     EXPECT_EQ(p->PrevClosing->text(), "0");
     EXPECT_EQ(p->ShiftEdit->text(), "2");
+}
+
+// Takings, an expense, settlement, the hand-over tab with its count, a transfer, and "員工簽入":
+// the hand-over row is written and the counter can sign in again; a second hand-over of the
+// shift updates its row.
+TEST_F(RetailForm, TheShiftIsSettledCountedTransferredAndHandedOver) {
+    signInAtTheCounter();
+    exec("UPDATE CHANGEA SET INMONEY = 2000 WHERE SUBJECT = '期初'");
+    exec("UPDATE RETAILU SET MONEYA = 2000");
+    exec(
+        "INSERT INTO RETAILS (SALENO, CounterId, RETAILID, MONEYA, FREEMONEY, MONEY1, SALEDATE) "
+        "VALUES ('S1', 0, 1, 10000, 0, 10000, '114/11/05')");
+    TCashRow expense{0, "支出現金", "", "", "C", 0, 300};
+    ASSERT_TRUE(form_->Cash()->SaveRow(expense, ""));
+    prompts_.texts.clear();
+    form_->HandOverButton->click();
+    EXPECT_EQ(prompts_.texts, QStringList{"尚未結算,交班動作被迫中止"});
+    form_->AddTakingsButton->click();
+    form_->SettleButton->click();
+    form_->HandOverButton->click();
+    EXPECT_EQ(form_->VisiblePages(), QList<TRETAILFORM::Page>{TRETAILFORM::TurnPage});
+    HandOverPanel* t = form_->TurnPanel;
+    EXPECT_EQ(t->CounterFigure->text(), "1,700");
+    EXPECT_EQ(t->Total->text(), "11,700");
+    const char* pieces[] = {"11", "1", "2", "", "", "", ""};
+    for (int i = 0; i < 7; ++i) t->Pieces[i]->setText(pieces[i]);
+    t->ComputeButton->click();
+    EXPECT_EQ(t->CashTotal->text(), "共計11,700元");
+    t->CardEdit->setText("");  // cleared: 0
+    t->ConfirmButton->click();
+    EXPECT_EQ(t->Difference->text(), "正確無誤");
+    EXPECT_TRUE(t->FixButton->isHidden());
+    t->AskTransfer = [](std::array<double, 4>& a) {
+        a = {11701, 0, 0, 0};
+        return true;
+    };
+    t->TransferButton->click();
+    EXPECT_EQ(prompts_.texts.last(), "現金金額不足,轉入動作被迫中止");
+    t->AskTransfer = [](std::array<double, 4>& a) {
+        a = {5000, 0, 0, 0};
+        return true;
+    };
+    t->TransferButton->click();
+    EXPECT_EQ(t->Held->text(), "6,700");
+    t->SignInButton->click();
+    EXPECT_EQ(form_->VisiblePages(), QList<TRETAILFORM::Page>{TRETAILFORM::SignInPage});
+    EXPECT_EQ(rows("SELECT RETAILID, TurnId, ShouldMoney, RealMoney, TraMoney, HoldMoney, "
+                   "CheckC3 FROM TURNOVER"),
+              "1|1|11700|11700|5000|6700|2|\n");
+
+    // The next shift opens with what the counter holds.
+    CounterSignInPanel* p = form_->SignInPanel;
+    p->CounterCombo->setCurrentText("收銀台");
+    p->QueryButton->click();
+    EXPECT_EQ(p->ShiftEdit->text(), "2");
+    EXPECT_EQ(p->OpeningEdit->text(), "6700");
 }
 
 // Three goods scanned, each with Enter; cash tendered; F12 completes the slip and opens the
@@ -303,11 +361,21 @@ TEST_F(RetailForm, TheCostColumnAndTheGridLayout) {
     key(Qt::Key_F10);
     EXPECT_TRUE(s->LinesGrid->isColumnHidden(RetailSlipPanel::cCost));
     s->LinesGrid->setColumnWidth(RetailSlipPanel::cName, 333);
-    // A signed-in counter's window closes after its question: there is no hand-over to wait for.
+    // A signed-in counter's window waits for a counted hand-over, then closes.
     QPointer<TForm> closing = form_;
+    prompts_.texts.clear();
+    form_->Close();
+    QApplication::processEvents();
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(prompts_.texts, (QStringList{"確定要簽出", "交班作業尚未完成,離開動作被迫中止"}));
+    form_->SettleButton->click();
+    form_->HandOverButton->click();
+    prompts_.Answer(false);  // no cash count: counted = should
+    form_->TurnPanel->ConfirmButton->click();
     form_->Close();
     QApplication::processEvents();
     ASSERT_FALSE(closing);
+    EXPECT_EQ(count("TURNOVER"), 1);
     form_ = nullptr;
 
     exec("UPDATE USERA SET CANAGREE = 'False'");
