@@ -1,6 +1,7 @@
 // The full point of sale: its tabs, the sign-in and sign-out, and the guards around them.
 #include "retail/retailform.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -11,6 +12,7 @@
 #include "platform/devices/devices.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formlayoutstore.h"
+#include "retail/cashmovespanel.h"
 #include "retail/countersigninpanel.h"
 #include "retail/handoverpanel.h"
 #include "retail/retailslippanel.h"
@@ -42,9 +44,13 @@ TRETAILFORM::TRETAILFORM(QWidget* parent)
     AddTakingsButton = new QPushButton(QStringLiteral("加入零售金額"), cash);
     SettleButton = new QPushButton(QStringLiteral("結       算(&C)"), cash);
     HandOverButton = new QPushButton(QStringLiteral("櫃台交班"), cash);
+    CashPanel = new CashMovesPanel(cash);
+    cashLayout->addWidget(CashPanel);
+    auto* cashButtons = new QHBoxLayout;
     for (QPushButton* b : {AddTakingsButton, SettleButton, HandOverButton, SignOutButton})
-        cashLayout->addWidget(b, 0, Qt::AlignLeft);
-    cashLayout->addStretch();
+        cashButtons->addWidget(b);
+    cashButtons->addStretch();
+    cashLayout->addLayout(cashButtons);
     TurnPanel = new HandOverPanel(this);
     auto* turn = TurnPanel;
     PageControl->addTab(SignInPanel, QStringLiteral("員工簽入"));
@@ -62,16 +68,22 @@ TRETAILFORM::TRETAILFORM(QWidget* parent)
             Application::Guarded([this] { SignOutClick(); }));
     connect(AddTakingsButton, &QPushButton::clicked, this, Application::Guarded([this] {
                 if (cash_) cash_->AddTakings();
+                CashPanel->Reload();
                 syncMarks();
             }));
     connect(SettleButton, &QPushButton::clicked, this, Application::Guarded([this] {
                 if (cash_) cash_->Settle();
+                CashPanel->Reload();
                 syncMarks();
             }));
     connect(HandOverButton, &QPushButton::clicked, this,
             Application::Guarded([this] { HandOverClick(); }));
-    TurnPanel->OnFix = [this] { showPages({SlipPage, CashPage}, CashPage); };
+    TurnPanel->OnFix = [this] {
+        CashPanel->Reload();
+        showPages({SlipPage, CashPage}, CashPage);
+    };
     TurnPanel->OnSignIn = [this] { endShift(); };
+    CashPanel->OnSaved = [this] { syncMarks(); };
     connect(TurnPanel->ConfirmButton, &QPushButton::clicked, this, [this] { syncMarks(); });
     connect(PageControl, &QTabWidget::currentChanged, this,
             [this](int index) { Application::Guard([&] { pageChanging(index); }); });
@@ -134,6 +146,7 @@ void TRETAILFORM::SignedIn() {
     SlipPanel->SetRules(sale_.get());
     cash_ = std::make_unique<TShiftCash>(ProgramContext(), shift_->CounterId(), shift_->RetailId());
     CashCounted = Settled = HandOverCounted = false;
+    CashPanel->SetRules(cash_.get());
     showPages({SlipPage, CashPage}, SlipPage);
 }
 
@@ -162,6 +175,7 @@ void TRETAILFORM::HandOverClick() {
 // Back to the sign-in tab; the shift's rules are let go.
 void TRETAILFORM::endShift() {
     TurnPanel->Stop();
+    CashPanel->SetRules(nullptr);
     SlipPanel->SetRules(nullptr);
     sale_.reset();
     cash_.reset();

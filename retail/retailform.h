@@ -16,6 +16,7 @@
 class QPushButton;
 class QTabWidget;
 class CounterSignInPanel;
+class CashMovesPanel;
 class HandOverPanel;
 class TShiftCash;
 class RetailSlipPanel;
@@ -46,6 +47,7 @@ class TRETAILFORM : public TForm {
     QPushButton* SignOutButton;
     QPushButton *AddTakingsButton, *SettleButton, *HandOverButton;
     HandOverPanel* TurnPanel;
+    CashMovesPanel* CashPanel;
     // The port of the drawer, as chosen at sign-in.
     QString DrawerPort;
     // The marks of the later tabs: the cash counted, the shift settled, the hand-over counted.

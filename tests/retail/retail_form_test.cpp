@@ -18,6 +18,7 @@
 #include "platform/devices/devices.h"
 #include "platform/ui/formlayoutstore.h"
 #include "platform/ui/formregistry.h"
+#include "retail/cashmovespanel.h"
 #include "retail/countersigninpanel.h"
 #include "retail/handoverpanel.h"
 #include "retail/retailform.h"
@@ -162,8 +163,29 @@ TEST_F(RetailForm, TheShiftIsSettledCountedTransferredAndHandedOver) {
     exec(
         "INSERT INTO RETAILS (SALENO, CounterId, RETAILID, MONEYA, FREEMONEY, MONEY1, SALEDATE) "
         "VALUES ('S1', 0, 1, 10000, 0, 10000, '114/11/05')");
-    TCashRow expense{0, "支出現金", "", "", "C", 0, 300};
-    ASSERT_TRUE(form_->Cash()->SaveRow(expense, ""));
+    exec("UPDATE SYSTEMS SET CHAMONEY = 1000");
+    form_->PageControl->setCurrentIndex(TRETAILFORM::CashPage);
+    CashMovesPanel* c = form_->CashPanel;
+    // An expense above the trust amount: refused without a manager, kept in edit mode.
+    c->InsertButton->click();
+    c->SubjectCombo->setCurrentText("支出現金");
+    c->OutEdit->setText("1300");
+    c->TypeCombo->setCurrentText("現金");
+    c->AgreeEdit->setText("ZELVAR");
+    c->PasswordEdit->setText("' OR '1'='1");
+    prompts_.texts.clear();
+    c->SaveButton->click();
+    EXPECT_EQ(prompts_.texts, QStringList{"金額超過信用額度!請輸入正確的店長ID及密碼!"});
+    EXPECT_TRUE(c->Editing());
+    EXPECT_EQ(c->PasswordEdit->text(), "");
+    EXPECT_EQ(c->OutEdit->text(), "1300");
+    c->OutEdit->setText("300");
+    c->SaveButton->click();
+    EXPECT_FALSE(c->Editing());
+    EXPECT_EQ(c->Grid->rowCount(), 2);
+    EXPECT_EQ(c->Grid->item(1, 5)->text(), "300");
+    EXPECT_EQ(c->Grid->item(1, 6)->text(), "現金");
+    EXPECT_EQ(c->Grid->item(1, 8)->text(), "");  // within the trust amount: no manager kept
     prompts_.texts.clear();
     form_->HandOverButton->click();
     EXPECT_EQ(prompts_.texts, QStringList{"尚未結算,交班動作被迫中止"});
