@@ -4,9 +4,12 @@
 
 #include "platform/ui/formregistry.h"
 #include "retail/retailform.h"
+#include "retail/simplecashforms.h"
 #include "retail/sretail.h"
 
 void RegisterRetailForms() {
     FormRegistry::Register(QStringLiteral("RETAILFORM"), [] { return new TRETAILFORM; });
     FormRegistry::Register(QStringLiteral("SRETAIL"), [] { return new TSRETAIL; });
+    FormRegistry::Register(QStringLiteral("CHANGEAForm"), [] { return new TCHANGEAForm; });
+    FormRegistry::Register(QStringLiteral("RTTURNFORM"), [] { return new TRTTURNFORM; });
 }

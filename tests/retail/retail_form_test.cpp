@@ -25,6 +25,7 @@
 #include "retail/retailforms.h"
 #include "retail/retailslippanel.h"
 #include "retail/shiftcash.h"
+#include "retail/simplecashforms.h"
 #include "retail/sretail.h"
 #include "retailfixture.h"
 
@@ -426,6 +427,50 @@ TEST_F(RetailForm, TheSimpleSignInWritesTheShiftAndCloses) {
     QApplication::processEvents();
     EXPECT_EQ(rows("SELECT CounterId, RETAILID FROM RETAILU"), "1|1|\n");
     EXPECT_FALSE(simple);
+}
+
+// The simple point of sale's counter cash closes into the hand-over screen, which will not close
+// before its count is confirmed; closing then writes the hand-over row and opens the sign-in.
+TEST_F(RetailForm, TheSimpleCounterCashLeadsToTheHandOver) {
+    signInAtTheCounter();
+    TShiftCash(ctx_, 0, 1).Settle();
+    auto* changes = qobject_cast<TCHANGEAForm*>(FormRegistry::Create("CHANGEAForm"));
+    ASSERT_NE(changes, nullptr);
+    changes->setProperty("CounterId", 0);
+    changes->setProperty("RetailId", 1);
+    changes->Show();
+    EXPECT_EQ(changes->CashPanel->Grid->rowCount(), 2);  // opening and settlement
+    changes->CashPanel->InsertButton->click();
+    changes->CashPanel->SubjectCombo->setCurrentText("收入現金");
+    changes->CashPanel->InEdit->setText("50");
+    prompts_.texts.clear();
+    changes->CashPanel->SaveButton->click();
+    EXPECT_EQ(prompts_.texts, QStringList{"請選擇金額類別!"});
+    changes->CashPanel->TypeCombo->setCurrentText("現金");
+    changes->CashPanel->SaveButton->click();
+    EXPECT_EQ(changes->CashPanel->Grid->rowCount(), 3);
+    changes->EndButton->click();
+    QApplication::processEvents();
+    auto* turn = qobject_cast<TRTTURNFORM*>(TForm::FindForm("RTTURNFORM"));
+    ASSERT_NE(turn, nullptr);
+    QPointer<TForm> closing = turn;
+    EXPECT_EQ(turn->CashierId->text(), "ZELVAR");
+    prompts_.texts.clear();
+    turn->Close();
+    QApplication::processEvents();
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(prompts_.texts, QStringList{"交班作業尚未完成,離開動作被迫中止"});
+    prompts_.Answer(false);  // no cash count
+    turn->TurnPanel->ConfirmButton->click();
+    turn->Close();
+    QApplication::processEvents();
+    EXPECT_FALSE(closing);
+    EXPECT_EQ(rows("SELECT CounterId, RETAILID, ShouldMoney, RealMoney, TurnName FROM TURNOVER"),
+              "0|1|0|0|ZELVAR|\n");
+    TForm* signIn = TForm::FindForm("SRETAIL");
+    ASSERT_NE(signIn, nullptr);
+    signIn->Free();
+    QApplication::processEvents();
 }
 
 }  // namespace
