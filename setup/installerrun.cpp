@@ -60,6 +60,15 @@ void InstallerRun::Step(const QString& name) {
     if (processEvents) processEvents();
 }
 
+template <class Line>
+bool InstallerRun::parsed(const QString& line, Line (*parse)(const QString&, QString*), Line* out) {
+    QString error;
+    *out = parse(line, &error);
+    if (error.isEmpty()) return true;
+    Log(error);
+    return false;
+}
+
 QString InstallerRun::Expand(const QString& text) const {
     return ExpandMacros(text, installFolder_, SystemFolder());
 }
@@ -137,12 +146,8 @@ bool InstallerRun::Aliases() {
     Step(QStringLiteral("BDE別名"));
     Log(QStringLiteral("BDE別名..."));
     for (const QString& line : info_.aliases) {
-        QString error;
-        const AliasLine a = ParseAlias(line, &error);
-        if (!error.isEmpty()) {
-            Log(error);
-            return false;
-        }
+        AliasLine a;
+        if (!parsed(line, ParseAlias, &a)) return false;
         AliasConfig::Delete(a.name);
         AliasConfig::Add(a.name, Expand(a.path));
         Log(QStringLiteral("建立別名[") + a.name + QStringLiteral("]"));
@@ -166,12 +171,8 @@ bool InstallerRun::Extras() {
     Step(QStringLiteral("其他"));
     Log(QStringLiteral("其他..."));
     for (const QString& line : info_.extras) {
-        QString error;
-        const ExtraLine e = ParseExtra(line, &error);
-        if (!error.isEmpty()) {
-            Log(error);
-            return false;
-        }
+        ExtraLine e;
+        if (!parsed(line, ParseExtra, &e)) return false;
         const QString path = Expand(e.target);
         auto start = [&](QProcess& p) {
             if (!QFileInfo(path).isFile()) return false;
@@ -239,12 +240,8 @@ bool InstallerRun::RegistryValues() {
     Step(QStringLiteral("註冊資訊"));
     Log(QStringLiteral("註冊資訊..."));
     for (const QString& line : info_.registry) {
-        QString error;
-        const RegistryLine r = ParseRegistry(line, &error);
-        if (!error.isEmpty()) {
-            Log(error);
-            return false;
-        }
+        RegistryLine r;
+        if (!parsed(line, ParseRegistry, &r)) return false;
         Registry reg(r.root == QStringLiteral("LM") ? Registry::Root::LocalMachine
                                                     : Registry::Root::CurrentUser);
         if (!reg.OpenKey(r.key, true)) {
@@ -282,6 +279,7 @@ bool InstallerRun::RegistryValues() {
                 break;
             }
             case '2': {
+                QString error;
                 const QByteArray bytes = ParseBinaryValue(r.value, &error);
                 if (!error.isEmpty()) {
                     Log(error);
@@ -344,13 +342,9 @@ bool InstallerRun::Shortcuts() {
     Step(QStringLiteral("捷徑"));
     Log(QStringLiteral("建立捷徑..."));
     for (const QString& line : info_.shortcuts) {
-        QString error;
-        const ShortcutLine c = ParseShortcut(line, &error);
-        if (!error.isEmpty()) {
-            Log(error);
-            return false;
-        }
-        QString where;
+        ShortcutLine c;
+        if (!parsed(line, ParseShortcut, &c)) return false;
+        QString where, error;
         if (!WriteShortcut(c, Expand(c.target), &error, &where)) {
             Log(QStringLiteral("捷徑建立失敗! ") + error);
             return false;

@@ -44,6 +44,9 @@ class InstallerRun {
     void Log(const QString& line);
     void Step(const QString& name);
     QString Expand(const QString& text) const;
+    // A script line parsed into out; a parse error is logged and gives false (the step fails).
+    template <class Line>
+    bool parsed(const QString& line, Line (*parse)(const QString&, QString*), Line* out);
     bool Extract(const QString& resource, const QString& target, QString* error);
     bool WriteShortcut(const ShortcutLine& c, const QString& target, QString* error,
                        QString* where);
