@@ -64,6 +64,15 @@ TCountResult CompareCount(double should, double counted) {
 TShiftCash::TShiftCash(const CoreContext& ctx, int counterId, int retailId, bool simple)
     : ctx_(ctx), counter_(counterId), retail_(retailId), simple_(simple) {}
 
+double TShiftCash::settlementBalance() const {
+    return ScalarBound(
+        *ctx_.database,
+        QStringLiteral("SELECT COALESCE(INMONEY, 0) - COALESCE(OUTMONEY, 0) FROM CHANGEA WHERE "
+                       "CounterId = :C AND RETAILID = :R AND SUBJECT = :S ORDER BY CHANGEID "
+                       "LIMIT 1"),
+        {{"C", counter_}, {"R", retail_}, {"S", kSubjectSettlement}});
+}
+
 int TShiftCash::nextChangeId() const {
     return static_cast<int>(ScalarBound(*ctx_.database,
                                         QStringLiteral("SELECT MAX(CHANGEID) FROM CHANGEA WHERE "
@@ -189,12 +198,7 @@ THandOverFigures TShiftCash::Figures() const {
     THandOverFigures f;
     const BoundParams shift = {{"C", counter_}, {"R", retail_}};
     f.takings = ShiftTakings(db, counter_, retail_);
-    const double balance = ScalarBound(
-        db,
-        QStringLiteral("SELECT COALESCE(INMONEY, 0) - COALESCE(OUTMONEY, 0) FROM CHANGEA WHERE "
-                       "CounterId = :C AND RETAILID = :R AND SUBJECT = :S ORDER BY CHANGEID "
-                       "LIMIT 1"),
-        {{"C", counter_}, {"R", retail_}, {"S", kSubjectSettlement}});
+    const double balance = settlementBalance();
     f.counterFigure = balance - f.takings;
     auto q = OpenBound(
         db,
@@ -242,12 +246,7 @@ bool TShiftCash::Transfer(const std::array<double, 4>& amounts,
         }
     const double total = amounts[0] + amounts[1] + amounts[2] + amounts[3];
     TDatabase& db = *ctx_.database;
-    const double balance = ScalarBound(
-        db,
-        QStringLiteral("SELECT COALESCE(INMONEY, 0) - COALESCE(OUTMONEY, 0) FROM CHANGEA WHERE "
-                       "CounterId = :C AND RETAILID = :R AND SUBJECT = :S ORDER BY CHANGEID "
-                       "LIMIT 1"),
-        {{"C", counter_}, {"R", retail_}, {"S", kSubjectSettlement}});
+    const double balance = settlementBalance();
     if (balance - total < 0) {
         ctx_.refuse(kBalanceShort);
         return false;

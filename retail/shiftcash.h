@@ -90,6 +90,8 @@ class TShiftCash {
 
   private:
     int nextChangeId() const;
+    // The settlement row's INMONEY - OUTMONEY.
+    double settlementBalance() const;
     // The shift's row of a system subject, appended when missing; its id.
     int systemRow(const QString& subject);
     const CoreContext& ctx_;
