@@ -10,7 +10,7 @@
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
 #include "core/stockupdates.h"
-#include "documents/docsession.h"
+#include "core/userprompts.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
@@ -96,6 +96,7 @@ bool TPrepaidRules::Load(const QString& no) {
     v_ = v;
     storedNo_ = v.no;
     state_ = State::Browsing;
+    linesChanged_ = false;
     return true;
 }
 
@@ -114,8 +115,8 @@ void TPrepaidRules::Insert() {
     numberKind_ = result.left(1);
     v_ = TPrepaid{};
     v_.no = result.mid(1, 9);
-    // Lines are stored before their header: a drawn number another workstation's unsaved
-    // voucher already holds lines under is passed over.
+    // A drawn number that lines an older version stored without their voucher still hold is
+    // passed over, so the new voucher does not take those lines in.
     bool digits = !v_.no.isEmpty();
     for (const QChar c : v_.no) digits = digits && c.isDigit();
     while (!NumberTyped() && digits && NumberTaken(v_.no))
@@ -123,6 +124,7 @@ void TPrepaidRules::Insert() {
     v_.cusfacId = partner_;
     v_.date = NormRocDate(DateStrToRoc(ctx_.today()));
     storedNo_.clear();
+    linesChanged_ = false;
     state_ = State::Inserting;
 }
 
@@ -139,17 +141,7 @@ void TPrepaidRules::SetNumber(const QString& typed) {
     const QString no = typed.trimmed();
     if (no == v_.no) return;
     if (!no.isEmpty() && NumberTaken(no)) refuse(ctx_, kNumberTaken);
-    // Lines already stored follow their header's number.
-    if (!v_.lines.empty()) {
-        if (no.isEmpty()) refuse(ctx_, kNoNumber);
-        TDatabase& db = *ctx_.database;
-        WriteTransaction(db, [&] {
-            ExecBound(db,
-                      QStringLiteral("UPDATE %1 SET %2 = :NEW WHERE %2 = :OLD")
-                          .arg(kind_.lines, kind_.noField),
-                      {{"NEW", no}, {"OLD", v_.no}});
-        });
-    }
+    if (no.isEmpty() && !v_.lines.empty()) refuse(ctx_, kNoNumber);
     v_.no = no;
 }
 
@@ -193,16 +185,18 @@ void TPrepaidRules::checkLine(const TPrepaidLine& l) const {
     }
 }
 
-void TPrepaidRules::addNowMoney(int cusfacId, double change) {
+void TPrepaidRules::addNowMoney(const CoreContext& ctx, int cusfacId, double change) {
     if (change == 0 && !kind_.nowMoneyOnZero) return;
-    AddNowMoney(ctx_, cusfacId, -change);
+    AddNowMoney(ctx, cusfacId, -change);
 }
 
-double TPrepaidRules::storedAmount(qint64 sqno) const {
-    if (sqno == 0) return 0;
-    return ScalarBound(*ctx_.database,
-                       QStringLiteral("SELECT MONEYA FROM %1 WHERE SQNO = :S").arg(kind_.lines),
-                       {{"S", sqno}});
+// The typed lines make the voucher's total; it is free while being typed (no settlement holds it).
+void TPrepaidRules::retotal() {
+    double total = 0;
+    for (const TPrepaidLine& l : v_.lines) total += l.moneyA;
+    v_.moneyA = total;
+    v_.freeMoney = total;
+    linesChanged_ = true;
 }
 
 void TPrepaidRules::PostLine(int index, const TPrepaidLine& typed) {
@@ -211,162 +205,146 @@ void TPrepaidRules::PostLine(int index, const TPrepaidLine& typed) {
     TPrepaidLine line = typed;
     const bool isNew = index < 0 || index >= static_cast<int>(v_.lines.size());
     line.sqno = isNew ? 0 : v_.lines[index].sqno;
-    // The previous amount is what the store holds: the change moves the totals.
-    const double previous = storedAmount(line.sqno);
-    const double change = line.moneyA - previous;
-    TDatabase& db = *ctx_.database;
-    WriteTransaction(db, [&] {
-        BoundParams p = {{"NO", v_.no},         {"T", line.moneyType}, {"A", line.moneyA},
-                         {"B", line.bank},      {"AC", line.account},  {"CN", line.checkNo},
-                         {"CD", line.checkDate}};
-        // The advances' lines carry their partner and date, filled from the header.
-        const bool dated = kind_.advance;
-        if (dated) p.insert(p.end(), {{"C", v_.cusfacId}, {"D", v_.date}});
-        if (line.sqno == 0) {
-            line.sqno =
-                InsertBound(db,
-                            QStringLiteral("INSERT INTO %1 (%2, MONEYTYPE, MONEYA, BANK, Account, "
-                                           "CHECKNO, CHECKDATE%3) VALUES (:NO, :T, :A, :B, :AC, "
-                                           ":CN, :CD%4) RETURNING SQNO")
-                                .arg(kind_.lines, kind_.noField,
-                                     dated ? QStringLiteral(", CUSFACID, %1").arg(kind_.dateField)
-                                           : QString(),
-                                     dated ? QStringLiteral(", :C, :D") : QString()),
-                            p)
-                    .toLongLong();
-        } else {
-            p.emplace_back("S", line.sqno);
-            ExecBound(
-                db,
-                QStringLiteral("UPDATE %1 SET %2 = :NO, MONEYTYPE = :T, MONEYA = :A, BANK = "
-                               ":B, Account = :AC, CHECKNO = :CN, CHECKDATE = :CD%3 WHERE "
-                               "SQNO = :S")
-                    .arg(kind_.lines, kind_.noField,
-                         dated ? QStringLiteral(", CUSFACID = :C, %1 = :D").arg(kind_.dateField)
-                               : QString()),
-                p);
-        }
-        addNowMoney(v_.cusfacId, change);
-    });
     if (isNew)
         v_.lines.push_back(line);
     else
         v_.lines[index] = line;
-    v_.moneyA += change;
-    v_.freeMoney = v_.moneyA;
+    retotal();
 }
 
 void TPrepaidRules::DeleteLine(int index) {
     if (index < 0 || index >= static_cast<int>(v_.lines.size())) return;
     if (!Editing()) Edit();
-    const TPrepaidLine line = v_.lines[index];
-    const double previous = storedAmount(line.sqno);
-    TDatabase& db = *ctx_.database;
-    WriteTransaction(db, [&] {
-        ExecBound(db, QStringLiteral("DELETE FROM %1 WHERE SQNO = :S").arg(kind_.lines),
-                  {{"S", line.sqno}});
-        addNowMoney(v_.cusfacId, -previous);
-    });
     v_.lines.erase(v_.lines.begin() + index);
-    v_.moneyA -= previous;
-    v_.freeMoney = v_.moneyA;
+    retotal();
 }
+
+DocumentTables TPrepaidRules::tables() const {
+    DocumentTables t;
+    t.headerTable = kind_.header;
+    t.linesTable = kind_.lines;
+    t.noField = kind_.noField;
+    t.dateField = kind_.dateField;
+    return t;
+}
+
+void TPrepaidRules::write(const CoreContext& ctx, const QString& no) {
+    TDatabase& db = *ctx.database;
+    double storedTotal = 0;
+    if (!storedNo_.isEmpty()) {
+        // A settlement saved on another workstation since the edit began holds the voucher now.
+        auto held = OpenBound(db,
+                              QStringLiteral("SELECT MONEYA, FREEMONEY FROM %1 WHERE %2 = :N")
+                                  .arg(kind_.header, kind_.noField),
+                              {{"N", storedNo_}});
+        if (!held->Eof() && held->FieldByName(QStringLiteral("MONEYA"))->AsFloat() !=
+                                held->FieldByName(QStringLiteral("FREEMONEY"))->AsFloat()) {
+            db.Rollback();
+            VoucherAbort(ctx_, kind_.subject, 1);
+        }
+        storedTotal = ScalarBound(db,
+                                  QStringLiteral("SELECT SUM(MONEYA) FROM %1 WHERE %2 = :N")
+                                      .arg(kind_.lines, kind_.noField),
+                                  {{"N", storedNo_}});
+        ExecBound(db,
+                  QStringLiteral("DELETE FROM %1 WHERE %2 = :N").arg(kind_.lines, kind_.noField),
+                  {{"N", storedNo_}});
+    }
+    BoundParams p = {{"NO", no},
+                     {"D", v_.date},
+                     {"C", v_.cusfacId},
+                     {"A", v_.moneyA},
+                     {"F", v_.freeMoney},
+                     {"NT", v_.note},
+                     {"X", kind_.advance ? v_.remark : v_.order}};
+    const QString extra = kind_.advance ? QStringLiteral("REMARK") : kind_.orderField;
+    if (storedNo_.isEmpty()) {
+        ExecBound(db,
+                  QStringLiteral("INSERT INTO %1 (%2, %3, CUSFACID, MONEYA, FREEMONEY, NOTE, "
+                                 "%4) VALUES (:NO, :D, :C, :A, :F, :NT, :X)")
+                      .arg(kind_.header, kind_.noField, kind_.dateField, extra),
+                  p);
+    } else {
+        p.emplace_back("OLD", storedNo_);
+        ExecBound(db,
+                  QStringLiteral("UPDATE %1 SET %2 = :NO, %3 = :D, CUSFACID = :C, MONEYA = :A, "
+                                 "FREEMONEY = :F, NOTE = :NT, %4 = :X WHERE %2 = :OLD")
+                      .arg(kind_.header, kind_.noField, kind_.dateField, extra),
+                  p);
+    }
+    // The advances' lines carry their partner and date, filled from the header; a stored line
+    // keeps its SQNO.
+    const bool dated = kind_.advance;
+    for (const TPrepaidLine& line : v_.lines) {
+        BoundParams l = {
+            {"NO", no},           {"T", line.moneyType}, {"A", line.moneyA},    {"B", line.bank},
+            {"AC", line.account}, {"CN", line.checkNo},  {"CD", line.checkDate}};
+        QString cols = QStringLiteral("%1, MONEYTYPE, MONEYA, BANK, Account, CHECKNO, CHECKDATE")
+                           .arg(kind_.noField);
+        QString values = QStringLiteral(":NO, :T, :A, :B, :AC, :CN, :CD");
+        if (dated) {
+            cols += QStringLiteral(", CUSFACID, ") + kind_.dateField;
+            values += QStringLiteral(", :C, :D");
+            l.insert(l.end(), {{"C", v_.cusfacId}, {"D", v_.date}});
+        }
+        if (line.sqno > 0) {
+            cols += QStringLiteral(", SQNO");
+            values += QStringLiteral(", :S");
+            l.emplace_back("S", line.sqno);
+        }
+        ExecBound(db,
+                  QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(kind_.lines, cols, values),
+                  l);
+    }
+    // NOWMONEY moves by what the lines changed against what the store held.
+    if (linesChanged_) addNowMoney(ctx, v_.cusfacId, v_.moneyA - storedTotal);
+    if (kind_.advance) RecalcBalance(v_.cusfacId);
+}
+
+namespace {
+
+// The prompts of a write: a warning of the open amount is shown once the write is committed, so
+// no message waits while the write lock is held.
+struct DeferredTells {
+    explicit DeferredTells(const CoreContext& ctx) : shown(ctx), quiet(ctx) {
+        quiet.prompts = &recorded;
+    }
+    void Show() const {
+        for (const QString& text : recorded.texts) shown.tell(text);
+    }
+    const CoreContext& shown;
+    CoreContext quiet;
+    RecordingPrompts recorded;
+};
+
+}  // namespace
 
 void TPrepaidRules::Save() {
     if (!Editing()) return;
     if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
-    TDatabase& db = *ctx_.database;
     const bool inserting = state_ == State::Inserting;
-    auto headerTaken = [&] {
-        return ScalarBound(db,
-                           QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :N")
-                               .arg(kind_.header, kind_.noField),
-                           {{"N", v_.no}}) > 0;
-    };
     // A typed number is refused before the write begins, so no message waits inside it.
-    if (inserting && NumberTyped() && headerTaken()) refuse(ctx_, kNumberTaken);
-    WriteTransaction(db, [&] {
-        if (inserting && headerTaken()) {
-            // Another workstation saved this number since it was drawn: draw again, and the
-            // lines stored meanwhile follow.
-            QString result;
-            GetDocNo(ctx_, kind_.header, kind_.noField, result);
-            const QString fresh = result.mid(1, 9);
-            ExecBound(db,
-                      QStringLiteral("UPDATE %1 SET %2 = :NEW WHERE %2 = :OLD")
-                          .arg(kind_.lines, kind_.noField),
-                      {{"NEW", fresh}, {"OLD", v_.no}});
-            v_.no = fresh;
-        }
-        BoundParams p = {{"NO", v_.no},
-                         {"D", v_.date},
-                         {"C", v_.cusfacId},
-                         {"A", v_.moneyA},
-                         {"F", v_.freeMoney},
-                         {"NT", v_.note},
-                         {"X", kind_.advance ? v_.remark : v_.order}};
-        const QString extra = kind_.advance ? QStringLiteral("REMARK") : kind_.orderField;
-        if (inserting) {
-            ExecBound(db,
-                      QStringLiteral("INSERT INTO %1 (%2, %3, CUSFACID, MONEYA, FREEMONEY, NOTE, "
-                                     "%4) VALUES (:NO, :D, :C, :A, :F, :NT, :X)")
-                          .arg(kind_.header, kind_.noField, kind_.dateField, extra),
-                      p);
-        } else {
-            p.emplace_back("OLD", storedNo_);
-            ExecBound(db,
-                      QStringLiteral("UPDATE %1 SET %2 = :NO, %3 = :D, CUSFACID = :C, MONEYA = :A, "
-                                     "FREEMONEY = :F, NOTE = :NT, %4 = :X WHERE %2 = :OLD")
-                          .arg(kind_.header, kind_.noField, kind_.dateField, extra),
-                      p);
-        }
-        if (kind_.advance) RecalcBalance(v_.cusfacId);
-    });
-    Load(v_.no);
-}
-
-void TPrepaidRules::writeTotals() {
-    TDatabase& db = *ctx_.database;
-    const double total = ScalarBound(
-        db,
-        QStringLiteral("SELECT SUM(MONEYA) FROM %1 WHERE %2 = :N").arg(kind_.lines, kind_.noField),
-        {{"N", storedNo_}});
-    ExecBound(db,
-              QStringLiteral("UPDATE %1 SET MONEYA = :A, FREEMONEY = :A WHERE %2 = :N")
-                  .arg(kind_.header, kind_.noField),
-              {{"A", total}, {"N", storedNo_}});
+    if (inserting && NumberTyped() &&
+        DocNoInTable(*ctx_.database, kind_.header, kind_.noField, v_.no))
+        refuse(ctx_, kNumberTaken);
+    DeferredTells tells(ctx_);
+    const QString saved =
+        SaveHeldDocument(ctx_, tables(), v_.no, inserting, NumberTyped(), [&](const QString& no) {
+            tells.recorded.texts.clear();
+            write(tells.quiet, no);
+        });
+    Load(saved);
+    tells.Show();
 }
 
 void TPrepaidRules::Cancel() {
     if (!Editing()) return;
-    TDatabase& db = *ctx_.database;
+    // Nothing was written while the voucher was typed.
     if (state_ == State::Inserting) {
-        // The lines stored under the new number go, and with them their effect on the open amount.
-        const QString no = v_.no;
-        if (!no.trimmed().isEmpty())
-            WriteTransaction(db, [&] {
-                auto q = OpenBound(db,
-                                   QStringLiteral("SELECT MONEYA FROM %1 WHERE %2 = :N")
-                                       .arg(kind_.lines, kind_.noField),
-                                   {{"N", no}});
-                double total = 0;
-                for (q->First(); !q->Eof(); q->Next())
-                    total += q->FieldByName(QStringLiteral("MONEYA"))->AsFloat();
-                ExecBound(
-                    db,
-                    QStringLiteral("DELETE FROM %1 WHERE %2 = :N").arg(kind_.lines, kind_.noField),
-                    {{"N", no}});
-                addNowMoney(v_.cusfacId, -total);
-                if (kind_.advance) RecalcBalance(v_.cusfacId);
-            });
         state_ = State::Browsing;
         SetPartner(partner_);
         return;
     }
-    WriteTransaction(db, [&] {
-        writeTotals();
-        if (kind_.advance) RecalcBalance(v_.cusfacId);
-    });
     Load(storedNo_);
 }
 
@@ -377,11 +355,13 @@ void TPrepaidRules::Delete() {
     if (!v_.lines.empty()) askNotToday();
     TDatabase& db = *ctx_.database;
     const TPrepaid gone = v_;
-    WriteTransaction(db, [&] {
+    DeferredTells tells(ctx_);
+    WriteHeldDocument(ctx_, [&] {
+        tells.recorded.texts.clear();
         for (const TPrepaidLine& l : gone.lines) {
             ExecBound(db, QStringLiteral("DELETE FROM %1 WHERE SQNO = :S").arg(kind_.lines),
                       {{"S", l.sqno}});
-            addNowMoney(gone.cusfacId, -l.moneyA);
+            addNowMoney(tells.quiet, gone.cusfacId, -l.moneyA);
         }
         ExecBound(db,
                   QStringLiteral("DELETE FROM %1 WHERE %2 = :N").arg(kind_.header, kind_.noField),
@@ -389,6 +369,7 @@ void TPrepaidRules::Delete() {
         if (kind_.advance) RecalcBalance(gone.cusfacId);
     });
     SetPartner(partner_);
+    tells.Show();
 }
 
 void TPrepaidRules::RecalcBalance(int cusfacId) {

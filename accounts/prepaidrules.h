@@ -1,14 +1,17 @@
 // TPrepaidRules: the rules of the order deposit and advance vouchers (by their TPrepaidKind),
 // apart from the widgets.
 //
-// A voucher's money lines are stored one by one, each in its own short write transaction that
-// also moves the partner's open amount (CUSFAC.NOWMONEY) by the line's change; the header keeps
-// its totals in memory until it is saved. Cancelling a new voucher takes its stored lines back out
-// (and their effect on the open amount); cancelling an edit writes the totals of the stored
-// lines, so a stored header's MONEYA always is the sum of its stored lines. FREEMONEY equals
+// The voucher being typed lives here, in memory: its header and money lines. Nothing is written
+// while it is typed; a save is one short write of the document engine that stores the header and
+// every line under the number (a drawn one another workstation saved meanwhile is drawn again),
+// moves the partner's open amount (CUSFAC.NOWMONEY) by the change of the voucher's total and, for
+// advances, recomputes the partner's advance balance. A cancel writes nothing; a delete is one
+// write as well.
+//
+// Invariant: a stored header's MONEYA is the sum of its stored lines, and NOWMONEY holds minus
+// the sum of every stored voucher's lines (besides what other documents move). FREEMONEY equals
 // MONEYA while no settlement voucher holds the voucher and is 0 while one does; such a voucher
-// can be neither changed nor deleted. Advance vouchers also recompute the partner's advance
-// balance after every save, cancel and delete.
+// can be neither changed nor deleted.
 //
 // States: browsing -> inserting / editing (Insert, Edit) -> browsing by Save, Cancel or Delete.
 #pragma once
@@ -19,6 +22,7 @@
 
 #include "accounts/prepaidkind.h"
 #include "core/corecontext.h"
+#include "documents/headerlinesdocument.h"
 
 struct TPrepaidLine {
     qint64 sqno = 0;  // 0: not yet stored
@@ -69,7 +73,7 @@ class TPrepaidRules {
     // Deletes the voucher shown with its lines (the caller has confirmed).
     void Delete();
 
-    // Stores a line (index -1: a new one) and moves the open amount by its change.
+    // A line typed into the voucher (index -1: a new one); the totals follow.
     void PostLine(int index, const TPrepaidLine& line);
     void DeleteLine(int index);
 
@@ -80,15 +84,18 @@ class TPrepaidRules {
     void guardHeld() const;
     void askNotToday() const;
     void checkLine(const TPrepaidLine& line) const;
-    void addNowMoney(int cusfacId, double change);
-    double storedAmount(qint64 sqno) const;
-    void writeTotals();
+    void addNowMoney(const CoreContext& ctx, int cusfacId, double change);
+    void retotal();
+    DocumentTables tables() const;
+    // The voucher saved whole under `no`, inside the save's write.
+    void write(const CoreContext& ctx, const QString& no);
 
     const CoreContext& ctx_;
     const TPrepaidKind& kind_;
     int partner_ = 0;
     TPrepaid v_;
-    QString storedNo_;  // the number the shown header is stored under (empty: not stored)
+    QString storedNo_;           // the number the shown header is stored under (empty: not stored)
+    bool linesChanged_ = false;  // a line was posted or deleted since the voucher was shown
     QString numberKind_;
     State state_ = State::Browsing;
 };

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/boundstatement.h"
+#include "killloop.h"
 #include "platform/db/abort.h"
+#include "platform/db/aliasconfig.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -103,31 +105,79 @@ TEST_F(Prepaid, EditingAVoucherOfAnotherDayAsksFirst) {
     EXPECT_EQ(boxes_->Texts(), QStringList{"這不是今天的預收單，確定要修改嗎？"});
 }
 
-TEST_F(Prepaid, CancelLeavesHeaderTotalsEqualToTheStoredLines) {
-    const double open = nowMoney(201);
-    // A new voucher cancelled: its stored lines and their effect go.
-    deposit().Insert();
-    deposit().PostLine(-1, PrepaidCash(300));
-    deposit().PostLine(-1, PrepaidCheque(200));
-    EXPECT_EQ(nowMoney(201), open - 500);
-    deposit().Cancel();
-    EXPECT_EQ(count("PREGETTS"), 0);
-    EXPECT_EQ(count("PREGETT"), 0);
-    EXPECT_EQ(nowMoney(201), open);
+// Lines live in the voucher being typed: another workstation (a connection of its own) sees no
+// row and no open amount of them until the save, and a cancel writes nothing.
+TEST_F(Prepaid, NothingIsWrittenUntilTheSave) {
+    zelvar::db::Handle other(folder() + "/" + TDatabase::DatabaseFileName(), false);
+    auto seen = [&](const QString& sql) {
+        zelvar::db::Stmt s(other, sql);
+        return s.step() ? s.real(0) : 0.0;
+    };
+    for (const TPrepaidKind* k :
+         {&TPrepaidKind::CustomerDeposit(), &TPrepaidKind::VendorDeposit(),
+          &TPrepaidKind::CustomerAdvance(), &TPrepaidKind::VendorAdvance()}) {
+        SCOPED_TRACE(k->formName.toStdString());
+        TPrepaidRules& r = rules(*k);
+        const QString lines = QStringLiteral("SELECT COUNT(*) FROM ") + k->lines;
+        const QString open =
+            QStringLiteral("SELECT NOWMONEY FROM CUSFAC WHERE CUSFACID = %1").arg(r.Partner());
+        const double open0 = seen(open);
+        r.Insert();
+        r.PostLine(-1, PrepaidCash(300));
+        r.PostLine(-1, PrepaidCheque(200));
+        r.PostLine(0, PrepaidCash(250));
+        EXPECT_EQ(r.voucher().moneyA, 450);
+        EXPECT_EQ(seen(lines), 0);
+        EXPECT_EQ(seen(open), open0);
+        EXPECT_FALSE(db_->InTransaction());
+        r.Cancel();
+        EXPECT_EQ(seen(lines), 0);
+        EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*) FROM ") + k->header), 0);
+        EXPECT_EQ(seen(open), open0);
 
-    // An edit cancelled after a line changed: the header follows the stored line.
-    const QString no = store(deposit(), {PrepaidCash(300)});
+        // Saved: header and lines at once. A stored voucher being changed keeps its stored lines
+        // until the next save; a cancelled edit writes nothing.
+        const QString no = store(r, {PrepaidCash(300)});
+        EXPECT_EQ(seen(lines), 1);
+        EXPECT_EQ(seen(open), open0 - 300);
+        r.Edit();
+        r.PostLine(0, PrepaidCash(450));
+        r.PostLine(-1, PrepaidCash(50));
+        EXPECT_EQ(seen(QStringLiteral("SELECT SUM(MONEYA) FROM ") + k->lines), 300);
+        r.Cancel();
+        EXPECT_EQ(seen(QStringLiteral("SELECT SUM(MONEYA) FROM ") + k->lines), 300);
+        EXPECT_EQ(seen(open), open0 - 300);
+        EXPECT_EQ(r.voucher().moneyA, 300);
+        ASSERT_EQ(r.voucher().lines.size(), 1u);
+        r.Edit();
+        r.DeleteLine(0);
+        r.PostLine(-1, PrepaidCash(120));
+        r.Save();
+        EXPECT_EQ(seen(QStringLiteral("SELECT SUM(MONEYA) FROM ") + k->lines), 120);
+        EXPECT_EQ(seen(open), open0 - 120);
+        EXPECT_EQ(r.voucher().no, no);
+        r.Delete();
+        EXPECT_EQ(seen(lines), 0);
+        EXPECT_EQ(seen(open), open0);
+    }
+}
+
+// A voucher held by a settlement saved on another workstation while it was being changed keeps
+// the settlement's hold: the save is refused and writes nothing.
+TEST_F(Prepaid, ASettlementSavedMeanwhileRefusesTheChange) {
+    const QString d = store(deposit(), {PrepaidCash(500)});
     deposit().Edit();
-    TPrepaidLine l = deposit().voucher().lines[0];
-    l.moneyA = 450;
-    deposit().PostLine(0, l);
-    deposit().PostLine(-1, PrepaidCash(50));
-    deposit().Cancel();
-    EXPECT_EQ(value("SELECT MONEYA FROM PREGETT WHERE PREGETTNO = :N", {{"N", no}}), 500);
-    EXPECT_EQ(value("SELECT FREEMONEY FROM PREGETT WHERE PREGETTNO = :N", {{"N", no}}), 500);
-    EXPECT_EQ(value("SELECT SUM(MONEYA) FROM PREGETTS WHERE PREGETTNO = :N", {{"N", no}}), 500);
-    EXPECT_EQ(nowMoney(201), open - 500);
-    EXPECT_EQ(deposit().voucher().moneyA, 500);
+    deposit().PostLine(0, PrepaidCash(800));
+    receivable_->Insert();
+    receivable_->PickPrepaid(true, d);
+    receivable_->AutoAllocateDocs();
+    receivable_->Save();
+    boxes_->Clear();
+    EXPECT_THROW(deposit().Save(), EAbort);
+    EXPECT_EQ(boxes_->Texts(), QStringList{"此應收訂金單已沖帳過，不允許修改！！"});
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(value("SELECT FREEMONEY FROM PREGETT WHERE PREGETTNO = :N", {{"N", d}}), 0);
+    EXPECT_EQ(value("SELECT SUM(MONEYA) FROM PREGETTS WHERE PREGETTNO = :N", {{"N", d}}), 500);
 }
 
 TEST_F(Prepaid, ActivationReadsAfreshOnlyWhileBrowsing) {
@@ -203,10 +253,10 @@ TEST_F(Prepaid, AdvanceBalanceIsRecomputedFromAdvancesAndSettlements) {
                 "INSERT INTO GMONEYP (GETMONEYNO, MONEYTYPE, MONEYA, PregetNO) VALUES ('G1', 'P', "
                 ":A, :N)",
                 {{"A", c.givenBack}, {"N", nos.first()}});
-        // Any save (here a cancelled edit) of the partner's advance voucher brings it in line.
+        // Any save of the partner's advance voucher brings it in line.
         advance().Load(nos.first());
         advance().Edit();
-        advance().Cancel();
+        advance().Save();
         EXPECT_EQ(partnerValue("GETMONEY", 201), c.balance);
         ++n;
     }
@@ -268,23 +318,100 @@ TEST_F(Prepaid, AFailureAtAnyStatementLeavesNothingHalfWritten) {
         TPrepaidRules& r = rules(*k);
         const QString before = everything(*db_);
         r.Insert();
+        // Typing lines writes nothing at all.
+        EXPECT_FALSE(failingAt(1, [&] {
+            r.PostLine(-1, PrepaidCheque(100));
+            r.PostLine(-1, PrepaidCash(40));
+        }));
+        EXPECT_EQ(everything(*db_), before);
         int at = 1;
-        for (; failingAt(at, [&] { r.PostLine(-1, PrepaidCheque(100)); }); ++at) {
+        for (; failingAt(at, [&] { r.Save(); }); ++at) {
             ASSERT_EQ(everything(*db_), before);
-            ASSERT_TRUE(r.voucher().lines.empty());
-        }
-        EXPECT_GT(at, 1);
-        const QString typed = everything(*db_);
-        for (at = 1; failingAt(at, [&] { r.Save(); }); ++at) {
-            ASSERT_EQ(everything(*db_), typed);
             ASSERT_EQ(r.state(), TPrepaidRules::State::Inserting);
+            ASSERT_EQ(r.voucher().lines.size(), 2u);
         }
+        EXPECT_GT(at, 3);
         EXPECT_FALSE(r.Editing());
         const QString saved = everything(*db_);
-        for (at = 1; failingAt(at, [&] { r.Delete(); }); ++at) ASSERT_EQ(everything(*db_), saved);
+        EXPECT_NE(saved, before);
+        // A change: stored lines replaced, the open amount moved by the difference.
+        r.Edit();
+        r.DeleteLine(1);
+        r.PostLine(0, PrepaidCash(70));
+        for (at = 1; failingAt(at, [&] { r.Save(); }); ++at) {
+            ASSERT_EQ(everything(*db_), saved);
+            ASSERT_EQ(r.state(), TPrepaidRules::State::Editing);
+        }
+        EXPECT_GT(at, 3);
+        const QString changed = everything(*db_);
+        EXPECT_NE(changed, saved);
+        for (at = 1; failingAt(at, [&] { r.Delete(); }); ++at) ASSERT_EQ(everything(*db_), changed);
         EXPECT_EQ(everything(*db_), before);
         EXPECT_FALSE(db_->InTransaction());
     }
+}
+
+// The program is killed at random moments while it types, saves, changes, cancels and deletes
+// deposits and advances: no line is ever stored without its voucher, each voucher's amount is its
+// lines', and the partner's open amount moved by exactly the stored lines.
+TEST_F(Prepaid, AKilledProgramLeavesNoLineWithoutItsVoucher) {
+    const double open0 = nowMoney(201);
+    CoreContext ctx = ctx_;
+    prepaid_.clear();
+    receivable_.reset();
+    payable_.reset();
+    db_.reset();
+    KillWhileWorkingOnTestDatabase(200, 20261213, 2, 40, ctx, [&] {
+        TPrepaidRules deposits(ctx, TPrepaidKind::CustomerDeposit());
+        TPrepaidRules advances(ctx, TPrepaidKind::CustomerAdvance());
+        for (int i = 0;; ++i) {
+            TPrepaidRules& r = i % 2 == 0 ? deposits : advances;
+            try {
+                r.SetPartner(201);
+                r.Insert();
+                for (const double a : {100.0, 20.0, 3.0}) r.PostLine(-1, PrepaidCash(a));
+                if (i % 4 == 3) {
+                    r.Cancel();
+                    continue;
+                }
+                r.Save();
+                if (i % 3 == 1) {
+                    r.Edit();
+                    r.DeleteLine(0);
+                    r.PostLine(0, PrepaidCash(7));
+                    r.Save();
+                }
+                if (i % 3 == 2) r.Delete();
+            } catch (...) {
+                try {
+                    r.Cancel();
+                } catch (...) {
+                }
+            }
+        }
+    });
+    db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+    db_->Open();
+    EXPECT_GT(count("PREGETT"), 0);
+    EXPECT_GT(count("PREGET"), 0);
+    double stored = 0;
+    for (const auto& [header, lines, no] : {std::tuple{"PREGETT", "PREGETTS", "PREGETTNO"},
+                                            std::tuple{"PREGET", "PREGETS", "PREGETNO"}}) {
+        SCOPED_TRACE(header);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 NOT IN (SELECT %2 FROM "
+                                        "%3)")
+                             .arg(lines, no, header))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 H WHERE H.MONEYA <> "
+                                        "COALESCE((SELECT SUM(L.MONEYA) FROM %2 L WHERE L.%3 = "
+                                        "H.%3), 0) OR H.FREEMONEY <> H.MONEYA")
+                             .arg(header, lines, no))
+                      .toInt(),
+                  0);
+        stored += value(QStringLiteral("SELECT COALESCE(SUM(MONEYA), 0) FROM ") + lines, {});
+    }
+    EXPECT_EQ(nowMoney(201), open0 - stored);
 }
 
 // What a user waits for (listing, typing lines, saving, cancelling, deleting, the balance) reads

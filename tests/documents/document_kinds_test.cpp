@@ -588,15 +588,7 @@ TYPED_TEST(DocumentKinds, AKilledProgramLeavesNoHalfWrittenDocument) {
     CoreContext ctx = this->ctx_;
     this->rules_.reset();
     this->db_.reset();
-    TDatabase::ReleaseAll();
-    KillWhileWorking(6, 20261212, 30, 400, [&] {
-        TDatabase db(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
-        db.Open();
-        ctx.database = &db;
-        ctx.prompts = MessageBoxPrompts::Instance();
-        // Every question answered Yes (OK): the child types on until it is killed.
-        SetMessageBoxHook(
-            [](const MessageBoxRequest& r) { return r.buttons.contains(IDYES) ? IDYES : IDOK; });
+    KillWhileWorkingOnTestDatabase(6, 20261212, 30, 400, ctx, [&] {
         typename TestFixture::Rules rules(ctx);
         rules.Open(LoginUserID, LoginCompID);
         for (int i = 0;; ++i) {

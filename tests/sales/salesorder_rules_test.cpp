@@ -523,13 +523,7 @@ TEST_F(SalesOrder, AKilledProgramLeavesNoLineWithoutItsOrder) {
     CoreContext ctx = ctx_;
     rules_.reset();
     db_.reset();
-    TDatabase::ReleaseAll();
-    KillWhileWorking(200, 20261213, 2, 40, [&] {
-        TDatabase db(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
-        db.Open();
-        ctx.database = &db;
-        SetMessageBoxHook(
-            [](const MessageBoxRequest& r) { return r.buttons.contains(IDYES) ? IDYES : IDOK; });
+    KillWhileWorkingOnTestDatabase(200, 20261213, 2, 40, ctx, [&] {
         TOrderaRules rules(ctx);
         rules.Open(LoginUserID, LoginCompID);
         for (int i = 0;; ++i) {

@@ -10,6 +10,12 @@
 #include <functional>
 #include <random>
 
+#include "core/corecontext.h"
+#include "core/messageboxprompts.h"
+#include "platform/db/aliasconfig.h"
+#include "platform/db/database.h"
+#include "platform/ui/messagebox.h"
+
 // Forks `rounds` children, each running `work` (which loops until killed), and kills each with
 // SIGKILL after fromMs..toMs. No database handle of the caller may be open across the fork.
 inline void KillWhileWorking(int rounds, unsigned seed, int fromMs, int toMs,
@@ -32,4 +38,21 @@ inline void KillWhileWorking(int rounds, unsigned seed, int fromMs, int toMs,
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << status;
     }
+}
+
+// The kill loop over the test database: the caller's handles are released first (the caller drops
+// what it holds on them), then each child opens a connection of its own, set into `ctx`, answers
+// every question Yes (OK) so that it types on, and runs `work` until it is killed.
+inline void KillWhileWorkingOnTestDatabase(int rounds, unsigned seed, int fromMs, int toMs,
+                                           CoreContext& ctx, const std::function<void()>& work) {
+    TDatabase::ReleaseAll();
+    KillWhileWorking(rounds, seed, fromMs, toMs, [&] {
+        TDatabase db(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+        db.Open();
+        ctx.database = &db;
+        ctx.prompts = MessageBoxPrompts::Instance();
+        SetMessageBoxHook(
+            [](const MessageBoxRequest& r) { return r.buttons.contains(IDYES) ? IDYES : IDOK; });
+        work();
+    });
 }
