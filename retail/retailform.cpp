@@ -1,6 +1,7 @@
 // The full point of sale: its tabs, the sign-in and sign-out, and the guards around them.
 #include "retail/retailform.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -11,14 +12,18 @@
 #include "platform/devices/devices.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formlayoutstore.h"
+#include "retail/cashmovespanel.h"
 #include "retail/countersigninpanel.h"
+#include "retail/handoverpanel.h"
 #include "retail/retailslippanel.h"
 #include "retail/salerules.h"
+#include "retail/shiftcash.h"
 #include "retail/shiftrules.h"
 
 namespace {
 const QString kKeepOrSave = QStringLiteral("單據尚在編輯或新增狀態中，\r\n是否要儲存這筆交易？");
 const QString kLeaveQuestion = QStringLiteral("確定要簽出");
+const QString kNotCounted = QStringLiteral("交班作業尚未完成,離開動作被迫中止");
 }  // namespace
 
 TRETAILFORM::TRETAILFORM(QWidget* parent)
@@ -36,10 +41,18 @@ TRETAILFORM::TRETAILFORM(QWidget* parent)
     auto* cashLayout = new QVBoxLayout(cash);
     SignOutButton = new QPushButton(QStringLiteral("簽      出"), cash);
     SignOutButton->setObjectName(QStringLiteral("SignOutButton"));
-    cashLayout->addWidget(SignOutButton, 0, Qt::AlignLeft);
-    cashLayout->addStretch();
-    auto* turn = new QWidget(this);
-    new QVBoxLayout(turn);
+    AddTakingsButton = new QPushButton(QStringLiteral("加入零售金額"), cash);
+    SettleButton = new QPushButton(QStringLiteral("結       算(&C)"), cash);
+    HandOverButton = new QPushButton(QStringLiteral("櫃台交班"), cash);
+    CashPanel = new CashMovesPanel(cash);
+    cashLayout->addWidget(CashPanel);
+    auto* cashButtons = new QHBoxLayout;
+    for (QPushButton* b : {AddTakingsButton, SettleButton, HandOverButton, SignOutButton})
+        cashButtons->addWidget(b);
+    cashButtons->addStretch();
+    cashLayout->addLayout(cashButtons);
+    TurnPanel = new HandOverPanel(this);
+    auto* turn = TurnPanel;
     PageControl->addTab(SignInPanel, QStringLiteral("員工簽入"));
     PageControl->addTab(SlipPanel, QStringLiteral("零售單"));
     PageControl->addTab(cash, QStringLiteral("櫃台金額管理"));
@@ -53,6 +66,25 @@ TRETAILFORM::TRETAILFORM(QWidget* parent)
     SignInPanel->OnSignedIn = [this] { SignedIn(); };
     connect(SignOutButton, &QPushButton::clicked, this,
             Application::Guarded([this] { SignOutClick(); }));
+    connect(AddTakingsButton, &QPushButton::clicked, this, Application::Guarded([this] {
+                if (cash_) cash_->AddTakings();
+                CashPanel->Reload();
+                syncMarks();
+            }));
+    connect(SettleButton, &QPushButton::clicked, this, Application::Guarded([this] {
+                if (cash_) cash_->Settle();
+                CashPanel->Reload();
+                syncMarks();
+            }));
+    connect(HandOverButton, &QPushButton::clicked, this,
+            Application::Guarded([this] { HandOverClick(); }));
+    TurnPanel->OnFix = [this] {
+        CashPanel->Reload();
+        showPages({SlipPage, CashPage}, CashPage);
+    };
+    TurnPanel->OnSignIn = [this] { endShift(); };
+    CashPanel->OnSaved = [this] { syncMarks(); };
+    connect(TurnPanel->ConfirmButton, &QPushButton::clicked, this, [this] { syncMarks(); });
     connect(PageControl, &QTabWidget::currentChanged, this,
             [this](int index) { Application::Guard([&] { pageChanging(index); }); });
     OnCreate = [this] { FormCreate(); };
@@ -68,10 +100,14 @@ TRETAILFORM::TRETAILFORM(QWidget* parent)
             canClose = false;
             return;
         }
-        // The window has no hand-over tab yet: closing cannot wait for a hand-over that cannot be
-        // made, or a signed-in counter would keep the window, and the program, open for good.
-        // The shift stays open; the counter's next sign-in starts from its closing balance.
+        syncMarks();
+        if (!HandOverCounted) {
+            ProgramContext().refuse(kNotCounted);
+            canClose = false;
+            return;
+        }
         if (sale_ && sale_->Editing()) sale_->Cancel();
+        if (PageControl->currentIndex() == TurnPage) TurnPanel->WriteHandOver();
     };
     OnClose = [](TCloseAction& action) { action = caFree; };
     FormLayoutStore(this, {QStringLiteral("LinesGrid.Columns")}).Attach();
@@ -108,15 +144,43 @@ void TRETAILFORM::SignedIn() {
     sale_ = std::make_unique<TSaleRules>(
         ProgramContext(), TTillShift{shift_->CounterId(), shift_->RetailId(), shift_->StoreId()});
     SlipPanel->SetRules(sale_.get());
+    cash_ = std::make_unique<TShiftCash>(ProgramContext(), shift_->CounterId(), shift_->RetailId());
+    CashCounted = Settled = HandOverCounted = false;
+    CashPanel->SetRules(cash_.get());
     showPages({SlipPage, CashPage}, SlipPage);
 }
 
 void TRETAILFORM::SignOutClick() {
     if (sale_ && sale_->Editing()) SlipPanel->SaveClick();
     if (sale_ && sale_->Editing()) return;  // refused: the slip stays on the screen
+    syncMarks();
     if (!shift_->SignOut(HandOverCounted)) return;
+    endShift();
+}
+
+// The marks follow the shift's money rules: a counter-cash row added clears them.
+void TRETAILFORM::syncMarks() {
+    if (!cash_) return;
+    Settled = cash_->settled;
+    HandOverCounted = cash_->handOverCounted;
+    CashCounted = TurnPanel->CashCounted();
+}
+
+void TRETAILFORM::HandOverClick() {
+    if (!cash_ || !cash_->StartHandOver()) return;
+    TurnPanel->Start(cash_.get());
+    showPages({TurnPage}, TurnPage);
+}
+
+// Back to the sign-in tab; the shift's rules are let go.
+void TRETAILFORM::endShift() {
+    TurnPanel->Stop();
+    CashPanel->SetRules(nullptr);
     SlipPanel->SetRules(nullptr);
     sale_.reset();
+    cash_.reset();
+    shift_->Reset();
+    CashCounted = Settled = HandOverCounted = false;
     SignInPanel->Reset();
     showPages({SignInPage}, SignInPage);
 }

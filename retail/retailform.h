@@ -5,7 +5,8 @@
 //   signed in                     -> 零售單 (current) and 櫃台金額管理
 //   hand-over                     -> 櫃台交班作業 only
 // A slip being typed keeps the slip tab until it is saved or cancelled. Signing out and closing
-// wait for the hand-over of the shift to be counted.
+// wait for the hand-over of the shift to be counted; "員工簽入" on the hand-over tab writes the
+// hand-over row and returns to the sign-in tab.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,9 @@
 class QPushButton;
 class QTabWidget;
 class CounterSignInPanel;
+class CashMovesPanel;
+class HandOverPanel;
+class TShiftCash;
 class RetailSlipPanel;
 class TSaleRules;
 class TShiftRules;
@@ -29,7 +33,9 @@ class TRETAILFORM : public TForm {
 
     void FormCreate();
     void SignedIn();
-    void SignOutClick();  // "簽      出"
+    void SignOutClick();   // "簽      出"
+    void HandOverClick();  // "櫃台交班"
+    TShiftCash* Cash() { return cash_.get(); }
     TShiftRules& Shift() { return *shift_; }
     TSaleRules* Sale() { return sale_.get(); }
     // The tabs shown now, in order.
@@ -39,6 +45,9 @@ class TRETAILFORM : public TForm {
     CounterSignInPanel* SignInPanel;
     RetailSlipPanel* SlipPanel;
     QPushButton* SignOutButton;
+    QPushButton *AddTakingsButton, *SettleButton, *HandOverButton;
+    HandOverPanel* TurnPanel;
+    CashMovesPanel* CashPanel;
     // The port of the drawer, as chosen at sign-in.
     QString DrawerPort;
     // The marks of the later tabs: the cash counted, the shift settled, the hand-over counted.
@@ -49,5 +58,8 @@ class TRETAILFORM : public TForm {
     void pageChanging(int index);
     std::unique_ptr<TShiftRules> shift_;
     std::unique_ptr<TSaleRules> sale_;
+    std::unique_ptr<TShiftCash> cash_;
+    void syncMarks();
+    void endShift();
     bool guardingPage_ = false;
 };

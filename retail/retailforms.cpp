@@ -7,6 +7,7 @@
 #include "retail/dirturnoverform.h"
 #include "retail/qretailform.h"
 #include "retail/retailform.h"
+#include "retail/simplecashforms.h"
 #include "retail/sretail.h"
 
 void RegisterRetailForms() {
@@ -16,4 +17,6 @@ void RegisterRetailForms() {
     FormRegistry::Register(QStringLiteral("DirTurnOverForm"), [] { return new TDirTurnOverForm; });
     FormRegistry::Register(QStringLiteral("DirRetailDateListForm"),
                            [] { return new TDirRetailDateListForm; });
+    FormRegistry::Register(QStringLiteral("CHANGEAForm"), [] { return new TCHANGEAForm; });
+    FormRegistry::Register(QStringLiteral("RTTURNFORM"), [] { return new TRTTURNFORM; });
 }

@@ -18,10 +18,14 @@
 #include "platform/devices/devices.h"
 #include "platform/ui/formlayoutstore.h"
 #include "platform/ui/formregistry.h"
+#include "retail/cashmovespanel.h"
 #include "retail/countersigninpanel.h"
+#include "retail/handoverpanel.h"
 #include "retail/retailform.h"
 #include "retail/retailforms.h"
 #include "retail/retailslippanel.h"
+#include "retail/shiftcash.h"
+#include "retail/simplecashforms.h"
 #include "retail/sretail.h"
 #include "retailfixture.h"
 
@@ -137,7 +141,7 @@ TEST_F(RetailForm, SignInRefusesBadInputAndMovesTheTabs) {
     form_->SignOutButton->click();
     EXPECT_EQ(prompts_.texts, (QStringList{"確定要簽出?", "尚未交班,請先交班!簽出動作強迫中止"}));
     ASSERT_TRUE(form_);
-    form_->HandOverCounted = true;
+    form_->Cash()->handOverCounted = true;
     form_->SignOutButton->click();
     EXPECT_EQ(form_->VisiblePages(), QList<P>{P::SignInPage});
     EXPECT_EQ(p->PrevClosing->text(), "");
@@ -148,6 +152,83 @@ TEST_F(RetailForm, SignInRefusesBadInputAndMovesTheTabs) {
     EXPECT_EQ(p->PrevShift->text(), "1");
     EXPECT_EQ(p->PrevClosing->text(), "0");
     EXPECT_EQ(p->ShiftEdit->text(), "2");
+}
+
+// Takings, an expense, settlement, the hand-over tab with its count, a transfer, and "員工簽入":
+// the hand-over row is written and the counter can sign in again; a second hand-over of the
+// shift updates its row.
+TEST_F(RetailForm, TheShiftIsSettledCountedTransferredAndHandedOver) {
+    signInAtTheCounter();
+    exec("UPDATE CHANGEA SET INMONEY = 2000 WHERE SUBJECT = '期初'");
+    exec("UPDATE RETAILU SET MONEYA = 2000");
+    exec(
+        "INSERT INTO RETAILS (SALENO, CounterId, RETAILID, MONEYA, FREEMONEY, MONEY1, SALEDATE) "
+        "VALUES ('S1', 0, 1, 10000, 0, 10000, '114/11/05')");
+    exec("UPDATE SYSTEMS SET CHAMONEY = 1000");
+    form_->PageControl->setCurrentIndex(TRETAILFORM::CashPage);
+    CashMovesPanel* c = form_->CashPanel;
+    // An expense above the trust amount: refused without a manager, kept in edit mode.
+    c->InsertButton->click();
+    c->SubjectCombo->setCurrentText("支出現金");
+    c->OutEdit->setText("1300");
+    c->TypeCombo->setCurrentText("現金");
+    c->AgreeEdit->setText("ZELVAR");
+    c->PasswordEdit->setText("' OR '1'='1");
+    prompts_.texts.clear();
+    c->SaveButton->click();
+    EXPECT_EQ(prompts_.texts, QStringList{"金額超過信用額度!請輸入正確的店長ID及密碼!"});
+    EXPECT_TRUE(c->Editing());
+    EXPECT_EQ(c->PasswordEdit->text(), "");
+    EXPECT_EQ(c->OutEdit->text(), "1300");
+    c->OutEdit->setText("300");
+    c->SaveButton->click();
+    EXPECT_FALSE(c->Editing());
+    EXPECT_EQ(c->Grid->rowCount(), 2);
+    EXPECT_EQ(c->Grid->item(1, 5)->text(), "300");
+    EXPECT_EQ(c->Grid->item(1, 6)->text(), "現金");
+    EXPECT_EQ(c->Grid->item(1, 8)->text(), "");  // within the trust amount: no manager kept
+    prompts_.texts.clear();
+    form_->HandOverButton->click();
+    EXPECT_EQ(prompts_.texts, QStringList{"尚未結算,交班動作被迫中止"});
+    form_->AddTakingsButton->click();
+    form_->SettleButton->click();
+    form_->HandOverButton->click();
+    EXPECT_EQ(form_->VisiblePages(), QList<TRETAILFORM::Page>{TRETAILFORM::TurnPage});
+    HandOverPanel* t = form_->TurnPanel;
+    EXPECT_EQ(t->CounterFigure->text(), "1,700");
+    EXPECT_EQ(t->Total->text(), "11,700");
+    const char* pieces[] = {"11", "1", "2", "", "", "", ""};
+    for (int i = 0; i < 7; ++i) t->Pieces[i]->setText(pieces[i]);
+    t->ComputeButton->click();
+    EXPECT_EQ(t->CashTotal->text(), "共計11,700元");
+    t->CardEdit->setText("");  // cleared: 0
+    t->ConfirmButton->click();
+    EXPECT_EQ(t->Difference->text(), "正確無誤");
+    EXPECT_TRUE(t->FixButton->isHidden());
+    t->AskTransfer = [](std::array<double, 4>& a) {
+        a = {11701, 0, 0, 0};
+        return true;
+    };
+    t->TransferButton->click();
+    EXPECT_EQ(prompts_.texts.last(), "現金金額不足,轉入動作被迫中止");
+    t->AskTransfer = [](std::array<double, 4>& a) {
+        a = {5000, 0, 0, 0};
+        return true;
+    };
+    t->TransferButton->click();
+    EXPECT_EQ(t->Held->text(), "6,700");
+    t->SignInButton->click();
+    EXPECT_EQ(form_->VisiblePages(), QList<TRETAILFORM::Page>{TRETAILFORM::SignInPage});
+    EXPECT_EQ(rows("SELECT RETAILID, TurnId, ShouldMoney, RealMoney, TraMoney, HoldMoney, "
+                   "CheckC3 FROM TURNOVER"),
+              "1|1|11700|11700|5000|6700|2|\n");
+
+    // The next shift opens with what the counter holds.
+    CounterSignInPanel* p = form_->SignInPanel;
+    p->CounterCombo->setCurrentText("收銀台");
+    p->QueryButton->click();
+    EXPECT_EQ(p->ShiftEdit->text(), "2");
+    EXPECT_EQ(p->OpeningEdit->text(), "6700");
 }
 
 // Three goods scanned, each with Enter; cash tendered; F12 completes the slip and opens the
@@ -303,11 +384,21 @@ TEST_F(RetailForm, TheCostColumnAndTheGridLayout) {
     key(Qt::Key_F10);
     EXPECT_TRUE(s->LinesGrid->isColumnHidden(RetailSlipPanel::cCost));
     s->LinesGrid->setColumnWidth(RetailSlipPanel::cName, 333);
-    // A signed-in counter's window closes after its question: there is no hand-over to wait for.
+    // A signed-in counter's window waits for a counted hand-over, then closes.
     QPointer<TForm> closing = form_;
+    prompts_.texts.clear();
+    form_->Close();
+    QApplication::processEvents();
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(prompts_.texts, (QStringList{"確定要簽出", "交班作業尚未完成,離開動作被迫中止"}));
+    form_->SettleButton->click();
+    form_->HandOverButton->click();
+    prompts_.Answer(false);  // no cash count: counted = should
+    form_->TurnPanel->ConfirmButton->click();
     form_->Close();
     QApplication::processEvents();
     ASSERT_FALSE(closing);
+    EXPECT_EQ(count("TURNOVER"), 1);
     form_ = nullptr;
 
     exec("UPDATE USERA SET CANAGREE = 'False'");
@@ -336,6 +427,50 @@ TEST_F(RetailForm, TheSimpleSignInWritesTheShiftAndCloses) {
     QApplication::processEvents();
     EXPECT_EQ(rows("SELECT CounterId, RETAILID FROM RETAILU"), "1|1|\n");
     EXPECT_FALSE(simple);
+}
+
+// The simple point of sale's counter cash closes into the hand-over screen, which will not close
+// before its count is confirmed; closing then writes the hand-over row and opens the sign-in.
+TEST_F(RetailForm, TheSimpleCounterCashLeadsToTheHandOver) {
+    signInAtTheCounter();
+    TShiftCash(ctx_, 0, 1).Settle();
+    auto* changes = qobject_cast<TCHANGEAForm*>(FormRegistry::Create("CHANGEAForm"));
+    ASSERT_NE(changes, nullptr);
+    changes->setProperty("CounterId", 0);
+    changes->setProperty("RetailId", 1);
+    changes->Show();
+    EXPECT_EQ(changes->CashPanel->Grid->rowCount(), 2);  // opening and settlement
+    changes->CashPanel->InsertButton->click();
+    changes->CashPanel->SubjectCombo->setCurrentText("收入現金");
+    changes->CashPanel->InEdit->setText("50");
+    prompts_.texts.clear();
+    changes->CashPanel->SaveButton->click();
+    EXPECT_EQ(prompts_.texts, QStringList{"請選擇金額類別!"});
+    changes->CashPanel->TypeCombo->setCurrentText("現金");
+    changes->CashPanel->SaveButton->click();
+    EXPECT_EQ(changes->CashPanel->Grid->rowCount(), 3);
+    changes->EndButton->click();
+    QApplication::processEvents();
+    auto* turn = qobject_cast<TRTTURNFORM*>(TForm::FindForm("RTTURNFORM"));
+    ASSERT_NE(turn, nullptr);
+    QPointer<TForm> closing = turn;
+    EXPECT_EQ(turn->CashierId->text(), "ZELVAR");
+    prompts_.texts.clear();
+    turn->Close();
+    QApplication::processEvents();
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(prompts_.texts, QStringList{"交班作業尚未完成,離開動作被迫中止"});
+    prompts_.Answer(false);  // no cash count
+    turn->TurnPanel->ConfirmButton->click();
+    turn->Close();
+    QApplication::processEvents();
+    EXPECT_FALSE(closing);
+    EXPECT_EQ(rows("SELECT CounterId, RETAILID, ShouldMoney, RealMoney, TurnName FROM TURNOVER"),
+              "0|1|0|0|ZELVAR|\n");
+    TForm* signIn = TForm::FindForm("SRETAIL");
+    ASSERT_NE(signIn, nullptr);
+    signIn->Free();
+    QApplication::processEvents();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include "core/mainglobals.h"
 #include "platform/report/reportdocument.h"
