@@ -47,10 +47,14 @@ GoodsProfit QueryGoodsProfit(TDatabase& db, const StatPeriod& period, ProfitOrde
                              "H.SALENO JOIN GOODS G ON G.GOODSNO = L.GOODSNO WHERE H.SALEDATE >= "
                              ":D1 AND H.SALEDATE <= :D2 AND H.SALEDATE <> '' AND L.GOODSNO <> ''"),
               params);
-    r.sq = ScalarBound(db, QStringLiteral("SELECT SUM(QTY) FROM temp.GOODSSUMVALUE"));
-    r.sp = ScalarBound(db, QStringLiteral("SELECT SUM(PRICE) FROM temp.GOODSSUMVALUE"));
-    r.sst = ScalarBound(db, QStringLiteral("SELECT SUM(Stotal) FROM temp.GOODSSUMVALUE"));
-    r.discount = ScalarBound(db, QStringLiteral("SELECT SUM(DISCOUNT) FROM temp.GOODSSUMVALUE"));
+    // The four totals in one pass over the lines.
+    const ReportRows sums =
+        ReadRows(db, QStringLiteral("SELECT SUM(QTY) AS SQ, SUM(PRICE) AS SP, SUM(Stotal) AS SST, "
+                                    "SUM(DISCOUNT) AS SD FROM temp.GOODSSUMVALUE"));
+    r.sq = sums.number(0, "SQ");
+    r.sp = sums.number(0, "SP");
+    r.sst = sums.number(0, "SST");
+    r.discount = sums.number(0, "SD");
     auto taxOf = [&](const QString& head, const QString& lines, const QString& no,
                      const QString& date, const QString& discount) {
         return ScalarBound(db,
