@@ -37,10 +37,7 @@ void refuse(const CoreContext& ctx, const QString& text) {
 
 }  // namespace
 
-double RoundHalfEven(double x) {
-    const double clean = std::round(x * 1e6) / 1e6;
-    return std::nearbyint(clean) + 0.0;  // (+0.0: no negative zero)
-}
+double RoundHalfEven(double x) { return RoundEven(x); }
 
 TSettleRules::TSettleRules(const CoreContext& ctx, const TSettleKind& kind)
     : ctx_(ctx), kind_(kind) {}

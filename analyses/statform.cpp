@@ -249,13 +249,22 @@ bool StatReportForm::pickGoods() {
     return true;
 }
 
-void StatReportForm::exportCsv(int tab, const QString& proposed, bool dropCommas) {
-    if (!ensureQueried()) return;
+void SaveCsvExport(QWidget* parent, const QString& proposed, const QStringList& titles,
+                   const std::vector<QStringList>& rows, CsvCleaner clean) {
     const QString file = SheetOutput::SaveNameHook
                              ? SheetOutput::SaveNameHook()
-                             : SheetOutput::AskSaveName(this, QDir::home().filePath(proposed),
+                             : SheetOutput::AskSaveName(parent, QDir::home().filePath(proposed),
                                                         QStringLiteral("文字檔 (*.txt)"));
     if (file.isEmpty()) return;
+    if (!WriteCsvText(file, titles, rows, clean)) {
+        ShowMsg(QStringLiteral("無法寫入檔案：") + file, kProductName, 1);
+        return;
+    }
+    ShowMsg(QStringLiteral("已經將資料轉到") + file + QStringLiteral("了"), kProductName, 1);
+}
+
+void StatReportForm::exportCsv(int tab, const QString& proposed, bool dropCommas) {
+    if (!ensureQueried()) return;
     const ReportTab& t = tabs_.at(size_t(tab));
     const ReportRows& rows = Rows(tab);
     QStringList titles;
@@ -270,9 +279,5 @@ void StatReportForm::exportCsv(int tab, const QString& proposed, bool dropCommas
         }
         lines.push_back(values);
     }
-    if (!WriteCsvText(file, titles, lines, dropCommas ? CsvCleanDrop : CsvCleanBlank)) {
-        ShowMsg(QStringLiteral("無法寫入檔案：") + file, kProductName, 1);
-        return;
-    }
-    ShowMsg(QStringLiteral("已經將資料轉到") + file + QStringLiteral("了"), kProductName, 1);
+    SaveCsvExport(this, proposed, titles, lines, dropCommas ? CsvCleanDrop : CsvCleanBlank);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analyses/statrules.h"
+#include "reports/csvtext.h"
 #include "reports/periodreportform.h"
 #include "reports/sheet.h"
 
@@ -60,6 +61,11 @@ struct StatSheetSpec {
 };
 // The sheet over rows (A4 portrait, 10 mm top and bottom).
 std::unique_ptr<ReportSheet> BuildStatSheet(const StatSheetSpec& spec, const ReportRows& rows);
+
+// Asks for the file (proposed in the home folder), writes the comma-separated export and says
+// "已經將資料轉到" + file + "了"; a cancelled dialog writes nothing and says nothing.
+void SaveCsvExport(QWidget* parent, const QString& proposed, const QStringList& titles,
+                   const std::vector<QStringList>& rows, CsvCleaner clean);
 
 class StatReportForm : public PeriodReportForm {
     Q_OBJECT

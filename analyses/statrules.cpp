@@ -17,17 +17,31 @@ QVariant Share(double part, double whole, int decimals) {
     return RoundEven(part / whole * 100, decimals);
 }
 
-QString ScratchName(ScratchTable t) {
-    switch (t) {
-        case ScratchTable::GoodsSumValue:
-            return QStringLiteral("GOODSSUMVALUE");
-        case ScratchTable::TrueAmt:
-            return QStringLiteral("TRUEAMT");
-        case ScratchTable::TempGoods:
-            return QStringLiteral("TEMPGOODS");
-    }
-    return {};
-}
+namespace {
+
+// The scratch tables' names and columns, in the order of ScratchTable.
+struct ScratchDef {
+    const char* name;
+    const char* columns;
+};
+const ScratchDef kScratch[] = {
+    {"GOODSSUMVALUE",
+     "GOODSNO VARCHAR(13), QTY FLOAT, PRICE FLOAT, Stotal FLOAT, GOODSNAME VARCHAR(30), OUTNO "
+     "VARCHAR(10), OUTDATE VARCHAR(10), CUSFACNO VARCHAR(9), Note VARCHAR(10), DISCOUNT FLOAT"},
+    {"TRUEAMT",
+     "CUSFACNO VARCHAR(9), CORP VARCHAR(30), Stotal FLOAT, Sumvalue FLOAT, QTY FLOAT, SALESID "
+     "FLOAT, NAMEA VARCHAR(8)"},
+    {"TEMPGOODS",
+     "OUTDATE VARCHAR(10), FINISH VARCHAR(1), GOODSNO VARCHAR(13), GOODSNAME VARCHAR(30), QTY "
+     "FLOAT, Stotal FLOAT, NQTY FLOAT, NStotal FLOAT, DISCOUNT FLOAT"},
+    {"TEMPTIME",
+     "QTY FLOAT, Stotal FLOAT, Sumvalue FLOAT, NQTY FLOAT, NStotal FLOAT, NSumvalue FLOAT, "
+     "DISCOUNT FLOAT, YM VARCHAR(6), Tax FLOAT"},
+};
+
+}  // namespace
+
+QString ScratchName(ScratchTable t) { return QString::fromLatin1(kScratch[int(t)].name); }
 
 void ResetScratch(TDatabase& db, ScratchTable t) {
     EnsureScratch(db, t);
@@ -35,27 +49,6 @@ void ResetScratch(TDatabase& db, ScratchTable t) {
 }
 
 void EnsureScratch(TDatabase& db, ScratchTable t) {
-    switch (t) {
-        case ScratchTable::GoodsSumValue:
-            ExecBound(db, QStringLiteral(
-                              "CREATE TEMP TABLE IF NOT EXISTS GOODSSUMVALUE (GOODSNO VARCHAR(13), "
-                              "QTY FLOAT, PRICE FLOAT, Stotal FLOAT, GOODSNAME VARCHAR(30), OUTNO "
-                              "VARCHAR(10), OUTDATE VARCHAR(10), CUSFACNO VARCHAR(9), Note "
-                              "VARCHAR(10), DISCOUNT FLOAT)"));
-            break;
-        case ScratchTable::TrueAmt:
-            ExecBound(db,
-                      QStringLiteral(
-                          "CREATE TEMP TABLE IF NOT EXISTS TRUEAMT (CUSFACNO VARCHAR(9), CORP "
-                          "VARCHAR(30), Stotal FLOAT, Sumvalue FLOAT, QTY FLOAT, SALESID FLOAT, "
-                          "NAMEA VARCHAR(8))"));
-            break;
-        case ScratchTable::TempGoods:
-            ExecBound(db,
-                      QStringLiteral(
-                          "CREATE TEMP TABLE IF NOT EXISTS TEMPGOODS (OUTDATE VARCHAR(10), FINISH "
-                          "VARCHAR(1), GOODSNO VARCHAR(13), GOODSNAME VARCHAR(30), QTY FLOAT, "
-                          "Stotal FLOAT, NQTY FLOAT, NStotal FLOAT, DISCOUNT FLOAT)"));
-            break;
-    }
+    ExecBound(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)")
+                      .arg(ScratchName(t), QString::fromLatin1(kScratch[int(t)].columns)));
 }

@@ -25,7 +25,7 @@ StatPeriod BindPeriod(const QString& typedStart, const QString& typedEnd,
 // A row's share of a whole in percent, half to even at `decimals`; null when the whole is 0.
 QVariant Share(double part, double whole, int decimals = 0);
 
-enum class ScratchTable { GoodsSumValue, TrueAmt, TempGoods };
+enum class ScratchTable { GoodsSumValue, TrueAmt, TempGoods, TempTime };
 QString ScratchName(ScratchTable t);
 // Creates the connection's scratch table when missing.
 void EnsureScratch(TDatabase& db, ScratchTable t);

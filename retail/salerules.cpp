@@ -10,6 +10,7 @@
 #include "core/dravdberrreg.h"
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
+#include "core/rounding.h"
 #include "core/systemsettings.h"
 #include "documents/headerlinesdocument.h"
 #include "documents/postings.h"
@@ -66,10 +67,7 @@ const std::array<const char*, kTenders> kTenderCaptions = {"折讓金額",   "�
                                                            "提貨單金額", "支票金額", "信用卡金額",
                                                            "會員卡金額", "IC卡金額", "預付卡金額"};
 
-double EvenRound(double x) {
-    const double clean = std::round(x * 1e6) / 1e6;
-    return std::nearbyint(clean) + 0.0;  // (+0.0: no negative zero)
-}
+double EvenRound(double x) { return RoundEven(x); }
 
 double RetailLineAmount(double qty, double price, double percent) {
     return EvenRound(qty * price * percent / 100);

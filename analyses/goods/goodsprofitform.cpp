@@ -258,23 +258,14 @@ void TShowGoodsForm::PrintClick() {
 }
 
 void TShowGoodsForm::TextClick() {
-    const QString proposed = GoodsDrillFileName(Mode, GoodsNo, GoodsName);
-    const QString file = SheetOutput::SaveNameHook
-                             ? SheetOutput::SaveNameHook()
-                             : SheetOutput::AskSaveName(this, QDir::home().filePath(proposed),
-                                                        QStringLiteral("文字檔 (*.txt)"));
-    if (file.isEmpty()) return;
     std::vector<QStringList> lines;
     for (int r = 0; r < drill_.rows.size(); ++r) {
         QStringList values;
         for (const QString& f : drill_.fields) values << drill_.rows.text(r, f);
         lines.push_back(values);
     }
-    if (!WriteCsvText(file, drill_.titles, lines, CsvCleanDrop)) {
-        ShowMsg(QStringLiteral("無法寫入檔案：") + file, kProductName, 1);
-        return;
-    }
-    ShowMsg(QStringLiteral("已經將資料轉到") + file + QStringLiteral("了"), kProductName, 1);
+    SaveCsvExport(this, GoodsDrillFileName(Mode, GoodsNo, GoodsName), drill_.titles, lines,
+                  CsvCleanDrop);
 }
 
 void RegisterGoodsProfitForms() {

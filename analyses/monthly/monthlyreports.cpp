@@ -3,6 +3,7 @@
 // date and falls in no month.
 #include "analyses/monthly/monthlyreports.h"
 
+#include "analyses/statrules.h"
 #include "core/boundstatement.h"
 
 namespace {
@@ -108,7 +109,7 @@ ReportRows QueryMonthlySales(TDatabase& db, int year, int month) {
 
 MonthlyPurchases QueryMonthlyPurchases(TDatabase& db, const YearRange& range) {
     MonthlyPurchases r;
-    ResetTempTime(db);
+    ResetScratch(db, ScratchTable::TempTime);
     // The months as date bounds ("090/05" up to "090/05/99"), so the date indexes serve; a
     // blank start binds "%", below every date.
     const BoundParams params = {{"Y1", range.start}, {"Y2", range.end + "/99"}};

@@ -2,16 +2,9 @@
 // date; returns are their documents negated.
 #include "analyses/yearly/yearlyreports.h"
 
+#include "analyses/statrules.h"
 #include "core/boundstatement.h"
 #include "reports/conditions.h"
-
-void ResetTempTime(TDatabase& db) {
-    ExecBound(db,
-              QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TEMPTIME (QTY FLOAT, Stotal FLOAT, "
-                             "Sumvalue FLOAT, NQTY FLOAT, NStotal FLOAT, NSumvalue FLOAT, "
-                             "DISCOUNT FLOAT, YM VARCHAR(6), Tax FLOAT)"));
-    ExecBound(db, QStringLiteral("DELETE FROM temp.TEMPTIME"));
-}
 
 namespace {
 
@@ -34,7 +27,7 @@ YearRange YearRangeOf(const QString& typedStart) {
 YearlyFigures QueryYearly(TDatabase& db, YearlyKind kind, const QString& entity,
                           const YearRange& range) {
     YearlyFigures r;
-    ResetTempTime(db);
+    ResetScratch(db, ScratchTable::TempTime);
     // An empty entity binds a pattern no number matches.
     const BoundParams params = {{"E", entity.isEmpty() ? QStringLiteral("\x01") : entity},
                                 {"Y1", range.start},

@@ -16,10 +16,6 @@ struct YearRange {
 };
 YearRange YearRangeOf(const QString& typedStart);
 
-// Creates the connection's TEMPTIME (a temporary table, like the other scratch tables) when
-// missing and empties it.
-void ResetTempTime(TDatabase& db);
-
 enum class YearlyKind { CustomerSales, VendorPurchases, GoodsSales, GoodsPurchases };
 
 // Rows: YM, QTY, Stotal, Sumvalue (sales), Taxvalue (goods purchases), one per month with
