@@ -71,14 +71,20 @@ class PseudoTerminal : public ::testing::Test {
 
 }  // namespace
 
+// At 300 baud unless the drawer shares the receipt printer's 9600.
 TEST_F(PseudoTerminal, OpeningTheDrawerSendsItsKickAtThreeHundredBaud8N1) {
     ObservedLine line;
     SerialCashDrawer drawer(line, slaveName_);
+    SerialCashDrawer beside(line, slaveName_, SerialReceiptPrinter::kBaudRate);
     ASSERT_TRUE(drawer.Open()) << line.LastError().toStdString();
     EXPECT_EQ(received(), QByteArray("\x1b\x1b"
                                      "A\r"));
-    ASSERT_EQ(line.seen.size(), 1u);
+    ASSERT_TRUE(beside.Open());
+    EXPECT_EQ(received(), QByteArray("\x1b\x1b"
+                                     "A\r"));
+    ASSERT_EQ(line.seen.size(), 2u);
     expect8N1(line.seen[0], B300);
+    expect8N1(line.seen[1], B9600);
 }
 
 // Each line is a transmission of its own at 9600 baud, the text in Big5.
