@@ -233,8 +233,9 @@ TRTSSForm::TRTSSForm(QWidget* parent) : TForm(parent) {
             case Qt::Key_F7:
                 Header->control(QStringLiteral("SALES"))->setFocus();
                 break;
+            // The checkout is modal: it runs after the key, so that its own keys are seen.
             case Qt::Key_F11:
-                CheckoutClick();
+                QTimer::singleShot(0, this, Application::Guarded([this] { CheckoutClick(); }));
                 break;
             default:
                 return;
