@@ -2,6 +2,7 @@
 #include "retail/rtssfinform.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,21 +21,29 @@ namespace {
 
 const QString kShort = QStringLiteral("不足  ");
 
-// The tender boxes by the slip's tender index; the card (5) has its own group.
-const std::vector<LayoutRow>& rows() {
+// The card with its surcharge, and the other tenders by the slip's tender index.
+const std::vector<LayoutRow>& cardRows() {
     static const std::vector<LayoutRow> all = {
         {"刷卡金額", LayoutControl::Edit, "CARD"},
         {"刷卡加％", LayoutControl::Edit, "SURCHARGE"},
         {"加計金額", LayoutControl::Edit, "CARDPLUS"},
-        {"折讓金額", LayoutControl::Edit, "T0"},
-        {"現金金額", LayoutControl::Edit, "T1"},
-        {"禮券金額", LayoutControl::Edit, "T2"},
-        {"提貨單金額", LayoutControl::Edit, "T3"},
-        {"支票金額", LayoutControl::Edit, "T4"},
-        {"會員卡金額", LayoutControl::Edit, "T6"},
-        {"IC卡金額", LayoutControl::Edit, "T7"},
-        {"預付卡金額", LayoutControl::Edit, "T8"},
     };
+    return all;
+}
+
+const std::vector<LayoutRow>& tenderRows() {
+    static const std::vector<LayoutRow> all = {
+        {"折讓金額", LayoutControl::Edit, "T0"}, {"現金金額", LayoutControl::Edit, "T1"},
+        {"禮券金額", LayoutControl::Edit, "T2"}, {"提貨單金額", LayoutControl::Edit, "T3"},
+        {"支票金額", LayoutControl::Edit, "T4"}, {"會員卡金額", LayoutControl::Edit, "T6"},
+        {"IC卡金額", LayoutControl::Edit, "T7"}, {"預付卡金額", LayoutControl::Edit, "T8"},
+    };
+    return all;
+}
+
+std::vector<LayoutRow> allRows() {
+    std::vector<LayoutRow> all = cardRows();
+    all.insert(all.end(), tenderRows().begin(), tenderRows().end());
     return all;
 }
 
@@ -61,11 +70,19 @@ TRTSSFINForm::TRTSSFINForm(QWidget* parent) : TForm(parent) {
         layout->addLayout(row);
     };
     figure(QStringLiteral("銷售總金額"), TotalLabel);
-    Tenders = new LayoutPanel(rows(), 3, this);
-    layout->addWidget(Tenders);
+    auto group = [&](const QString& caption, const std::vector<LayoutRow>& rows) {
+        auto* box = new QGroupBox(caption, this);
+        auto* panel = new LayoutPanel(rows, 3, box);
+        (new QVBoxLayout(box))->addWidget(panel);
+        layout->addWidget(box);
+        return panel;
+    };
+    Card = group(QStringLiteral("刷卡金額"), cardRows());
+    Tenders = group(QStringLiteral("收款金額"), tenderRows());
+    layout->addStretch();
     figure(QStringLiteral("總收金額"), ReceivedLabel);
     figure(QStringLiteral("找零金額"), ChangeLabel);
-    for (const LayoutRow& r : rows()) {
+    for (const LayoutRow& r : allRows()) {
         QLineEdit* e = Box(r.field);
         e->setAlignment(Qt::AlignRight);
         e->setValidator(
@@ -101,15 +118,15 @@ TRTSSFINForm::TRTSSFINForm(QWidget* parent) : TForm(parent) {
 TRTSSFINForm::~TRTSSFINForm() = default;
 
 QLineEdit* TRTSSFINForm::Box(const QString& field) const {
-    return qobject_cast<QLineEdit*>(Tenders->control(field));
+    QWidget* w = Card->control(field);
+    return qobject_cast<QLineEdit*>(w ? w : Tenders->control(field));
 }
 
 void TRTSSFINForm::Prepare(TSimpleTill* till, const QString& salesperson) {
     till_ = till;
     salesperson_ = salesperson;
     checkedOut_ = false;
-    Tenders->clear();
-    for (const LayoutRow& r : rows()) Box(r.field)->setText(QStringLiteral("0"));
+    for (const LayoutRow& r : allRows()) Box(r.field)->setText(QStringLiteral("0"));
     Recompute();
     Box("T1")->setFocus();
     Box("T1")->selectAll();

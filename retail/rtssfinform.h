@@ -37,7 +37,8 @@ class TRTSSFINForm : public TForm {
     bool CheckoutClick(bool receipt);
     bool CheckedOut() const { return checkedOut_; }
 
-    LayoutPanel* Tenders;  // fields CARD, SURCHARGE, CARDPLUS and the tenders T0..T8 but T5
+    LayoutPanel* Card;     // CARD, SURCHARGE, CARDPLUS
+    LayoutPanel* Tenders;  // the tenders T0..T8 but the card's T5
     QLabel *TotalLabel, *ReceivedLabel, *ChangeLabel;
     QPushButton *OkButton, *ReceiptButton, *CancelButton;
     QCheckBox* DrawerBox;
