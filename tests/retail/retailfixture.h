@@ -4,15 +4,11 @@
 // one G1 as its special-sale content and one G2 as its gift. Salesperson 7 is 王小明.
 #pragma once
 
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <deque>
 #include <memory>
 
 #include "core/userprompts.h"
+#include "pseudoterminal.h"
 #include "retail/salerules.h"
 #include "retail/shiftrules.h"
 #include "startfixture.h"
@@ -41,46 +37,6 @@ class ScriptedPrompts : public UserPrompts {
         answers.pop_front();
         return a;
     }
-};
-
-// A pseudo-terminal pair standing in for a serial device: the device is given Name(), the test
-// reads at the master end what a drawer or printer on a cable would receive.
-class PseudoTerminalPair {
-  public:
-    PseudoTerminalPair() {
-        char name[256] = {};
-        if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
-        name_ = QString::fromLocal8Bit(name);
-        // Raw on the slave: the line discipline must pass every byte as sent.
-        termios t{};
-        tcgetattr(slave_, &t);
-        cfmakeraw(&t);
-        tcsetattr(slave_, TCSANOW, &t);
-    }
-    ~PseudoTerminalPair() {
-        if (master_ >= 0) close(master_);
-        if (slave_ >= 0) close(slave_);
-    }
-    PseudoTerminalPair(const PseudoTerminalPair&) = delete;
-    PseudoTerminalPair& operator=(const PseudoTerminalPair&) = delete;
-    const QString& Name() const { return name_; }
-    // Every byte that reached the master end so far.
-    QByteArray Received() {
-        QByteArray all;
-        for (;;) {
-            pollfd p{master_, POLLIN, 0};
-            if (poll(&p, 1, 200) <= 0) break;
-            char buf[4096];
-            const ssize_t n = read(master_, buf, sizeof buf);
-            if (n <= 0) break;
-            all.append(buf, n);
-        }
-        return all;
-    }
-
-  private:
-    int master_ = -1, slave_ = -1;
-    QString name_;
 };
 
 class RetailFixture : public StartFixture {
