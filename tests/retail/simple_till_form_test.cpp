@@ -324,6 +324,19 @@ TEST_F(SimpleTillForm, BadInputIsRefusedAndLosesNothing) {
     ASSERT_FALSE(form_.isNull());
     EXPECT_TRUE(form_->isVisible());
     EXPECT_EQ(count("CHANGEA"), 1);
+
+    // Yes drops the lines, settles the shift and, answered Yes again, goes to the counter cash.
+    prompts_.texts.clear();
+    form_->EndButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(prompts_.texts,
+              (QStringList{"有零售記錄,確定要結束嗎?", "要進入櫃台金額管理畫面嗎?"}));
+    EXPECT_EQ(count("RETAILS"), 0);
+    EXPECT_EQ(rows("SELECT SUBJECT FROM CHANGEA ORDER BY CHANGEID"), "期初|\n結算|\n");
+    TForm* cash = TForm::FindForm("CHANGEAForm");
+    ASSERT_NE(cash, nullptr);
+    EXPECT_EQ(cash->property("StoreId").toInt(), 1);
+    EXPECT_EQ(cash->WindowState(), wsMaximized);
 }
 
 }  // namespace
