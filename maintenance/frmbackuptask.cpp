@@ -326,6 +326,8 @@ void TfrmBackupTask::FormCreate() {
         databaseFolder_.clear();
         server_ = std::make_unique<ServerBackup>(qvbBackupTask, serverConnection_);
         lblBackupFilename->setText(ServerBackup::DisplayName(serverConnection_));
+        imgBackupDescript->setText(
+            QStringLiteral("將資料庫伺服器上的公司資料庫壓縮備份至指定的備份檔。"));
     }
     btnOkBackup->setEnabled(false);
     btnOKRestore->setEnabled(false);
