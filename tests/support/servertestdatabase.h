@@ -1,10 +1,9 @@
 // ServerTestDatabase: a fresh database of the test's own on the throwaway test server, made with a
 // unique name and dropped at the end, so that server tests run in parallel without meeting each
 // other's rows. The server comes from ZELVAR_TEST_PG (a libpq connection string naming an existing
-// database on it; scripts/test starts one); without it, tests skip.
+// database on it; scripts/test starts one); without it, tests skip. The server benchmarks use it
+// too (bench/benchserver.h), without GoogleTest: only the skip macro needs it.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <QString>
 #include <QStringList>
