@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <random>
 
@@ -184,27 +187,35 @@ TEST_F(ServerBackupTest, BackupOfAMissingDatabaseFailsWithTheServersMessage) {
     EXPECT_FALSE(QFileInfo::exists(archive()));
 }
 
-// No server needed: a stand-in dump program records how it was called.
-TEST(ServerBackupPrograms, ThePasswordGoesThroughTheEnvironmentNeverTheArguments) {
-    QTemporaryDir bin;
-    ASSERT_TRUE(bin.isValid());
-    const QString record = bin.filePath("called");
-    QFile script(bin.filePath("pg_dump"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n"
-                                "echo \"PGPASSWORD=$PGPASSWORD\" >> '%1'\n"
-                                "echo 'stand-in refuses' >&2\nexit 3\n")
-                     .arg(record)
-                     .toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+// No server needed: stand-ins for the server's programs, first on the path while the test runs.
+class ServerBackupPrograms : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(bin_.isValid());
+        path_ = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin_.path()) + ':' + path_);
+    }
+    void TearDown() override { qputenv("PATH", path_); }
+    void standIn(const QString& program, const QString& body) {
+        QFile script(bin_.filePath(program));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\n" + body).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QTemporaryDir bin_;
+    QByteArray path_;
+};
 
+TEST_F(ServerBackupPrograms, ThePasswordGoesThroughTheEnvironmentNeverTheArguments) {
+    const QString record = bin_.filePath("called");
+    standIn("pg_dump", QStringLiteral("printf '%s\\n' \"$@\" > '%1'\n"
+                                      "echo \"PGPASSWORD=$PGPASSWORD\" >> '%1'\n"
+                                      "echo 'stand-in refuses' >&2\nexit 3\n")
+                           .arg(record));
     TQvBackupFile c;
     ServerBackup server(c, "postgresql://clerk:s3cr%20et@/company?host=/nowhere");
-    EXPECT_FALSE(server.Backup(bin.filePath("x.bck")));
-    qputenv("PATH", path);
+    EXPECT_FALSE(server.Backup(bin_.filePath("x.bck")));
     EXPECT_EQ(server.Error(), "stand-in refuses");
 
     QFile called(record);
@@ -220,7 +231,26 @@ TEST(ServerBackupPrograms, ThePasswordGoesThroughTheEnvironmentNeverTheArguments
     EXPECT_TRUE(args[db + 1].contains("dbname='company'")) << args[db + 1].toStdString();
     EXPECT_TRUE(args[db + 1].contains("user='clerk'"));
     EXPECT_TRUE(args.contains("--format=custom"));
-    EXPECT_FALSE(QFileInfo::exists(bin.filePath("x.bck")));
+    EXPECT_FALSE(QFileInfo::exists(bin_.filePath("x.bck")));
+}
+
+TEST_F(ServerBackupPrograms, CancellingEndsTheRunningProgramAndWritesNoArchive) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    standIn("pg_dump", "exec sleep 60\n");
+    TQvBackupFile c;
+    ServerBackup server(c, "dbname=company");
+    QTimer::singleShot(100, [&] {
+        EXPECT_TRUE(server.Busy());
+        server.Stop();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(server.Backup(bin_.filePath("x.bck")));
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_FALSE(server.Busy());
+    EXPECT_TRUE(server.Error().isEmpty()) << "a cancel is no error to show";
+    EXPECT_FALSE(QFileInfo::exists(bin_.filePath("x.bck")));
 }
 
 }  // namespace
