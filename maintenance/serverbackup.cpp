@@ -109,7 +109,7 @@ void ServerBackup::Stop() {
     component_.Stop();
 }
 
-bool ServerBackup::Backup(const QString& archiveName) {
+bool ServerBackup::operation(const std::function<bool(const QString& dump)>& work) {
     error_.clear();
     stopped_ = false;
     busy_ = true;
@@ -122,61 +122,57 @@ bool ServerBackup::Backup(const QString& archiveName) {
         error_ = temp.errorString();
         return false;
     }
-    const QString dump = temp.filePath(QStringLiteral("company.dump"));
-    // One snapshot of the whole database; uncompressed, the archive compresses it.
-    if (!run(QStringLiteral("pg_dump"),
-             {QStringLiteral("--format=custom"), QStringLiteral("--compress=0"),
-              QStringLiteral("--file=") + dump},
-             true))
-        return false;
-    const QString member = TQvBackupFile::ServerDumpMember();
-    component_.SourceSubstitutes = {{member, dump}};
-    component_.ExcludedFiles.clear();
-    const bool ok = component_.BackupMembers({member}, archiveName);
-    component_.SourceSubstitutes.clear();
-    return ok && !stopped_;
+    return work(temp.filePath(QStringLiteral("company.dump"))) && !stopped_;
+}
+
+bool ServerBackup::Backup(const QString& archiveName) {
+    return operation([&](const QString& dump) {
+        // One snapshot of the whole database; uncompressed, the archive compresses it.
+        if (!run(QStringLiteral("pg_dump"),
+                 {QStringLiteral("--format=custom"), QStringLiteral("--compress=0"),
+                  QStringLiteral("--file=") + dump},
+                 true))
+            return false;
+        const QString member = TQvBackupFile::ServerDumpMember();
+        component_.SourceSubstitutes = {{member, dump}};
+        component_.ExcludedFiles.clear();
+        const bool ok = component_.BackupMembers({member}, archiveName);
+        component_.SourceSubstitutes.clear();
+        return ok;
+    });
 }
 
 bool ServerBackup::Restore(const QString& archiveName) {
-    error_.clear();
-    stopped_ = false;
-    busy_ = true;
-    struct NotBusy {
-        bool& busy;
-        ~NotBusy() { busy = false; }
-    } notBusy{busy_};
-    if (!HoldsServerDump(component_, archiveName)) return false;
-    QTemporaryDir temp;
-    if (!temp.isValid()) {
-        error_ = temp.errorString();
-        return false;
-    }
-    const QString dump = temp.filePath(QStringLiteral("company.dump"));
-    const QString member = TQvBackupFile::ServerDumpMember();
-    bool found = false;
-    auto previous = component_.OnRestoreFile;
-    component_.OnRestoreFile = [&](TQvBackupFile* c, QString& path, std::int32_t fa,
-                                   bool& doRestore) {
-        if (previous) previous(c, path, fa, doRestore);
-        // Only the dump, once, and only into the temporary folder.
-        doRestore = doRestore && !found && QFileInfo(path).fileName() == member;
-        if (doRestore) {
-            path = dump;
-            found = true;
-        }
-    };
-    struct Reset {
-        TQvBackupFile& c;
-        std::function<void(TQvBackupFile*, QString&, std::int32_t, bool&)> handler;
-        ~Reset() { c.OnRestoreFile = handler; }
-    } reset{component_, previous};
-    if (!component_.Restore(archiveName, temp.path()) || !found || stopped_) return false;
-    // A dump whose table of contents the restore program cannot read never reaches the database.
-    if (!run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), dump})) return false;
-    return run(QStringLiteral("pg_restore"),
-               {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
-                QStringLiteral("--clean"), QStringLiteral("--if-exists"), dump},
-               true);
+    return operation([&](const QString& dump) {
+        if (!HoldsServerDump(component_, archiveName)) return false;
+        const QString member = TQvBackupFile::ServerDumpMember();
+        bool found = false;
+        auto previous = component_.OnRestoreFile;
+        component_.OnRestoreFile = [&](TQvBackupFile* c, QString& path, std::int32_t fa,
+                                       bool& doRestore) {
+            if (previous) previous(c, path, fa, doRestore);
+            // Only the dump, once, and only into the temporary folder.
+            doRestore = doRestore && !found && QFileInfo(path).fileName() == member;
+            if (doRestore) {
+                path = dump;
+                found = true;
+            }
+        };
+        struct Reset {
+            TQvBackupFile& c;
+            std::function<void(TQvBackupFile*, QString&, std::int32_t, bool&)> handler;
+            ~Reset() { c.OnRestoreFile = handler; }
+        } reset{component_, previous};
+        if (!component_.Restore(archiveName, QFileInfo(dump).absolutePath()) || !found || stopped_)
+            return false;
+        // A dump whose table of contents the restore program cannot read never reaches the
+        // database.
+        if (!run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), dump})) return false;
+        return run(QStringLiteral("pg_restore"),
+                   {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+                    QStringLiteral("--clean"), QStringLiteral("--if-exists"), dump},
+                   true);
+    });
 }
 
 bool ServerBackup::HoldsServerDump(TQvBackupFile& component, const QString& archiveName) {

@@ -13,6 +13,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TQvBackupFile;
 
@@ -42,6 +43,8 @@ class ServerBackup {
     // Runs one of the server's client programs; connect adds the connection.
     bool run(const QString& program, const QStringList& args, bool connect = false);
     bool connectionArgs(QStringList& args, QProcessEnvironment& env);
+    // One backup or restore: busy meanwhile, with a temporary file for the dump.
+    bool operation(const std::function<bool(const QString& dump)>& work);
 
     TQvBackupFile& component_;
     QString connection_;
