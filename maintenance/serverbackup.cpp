@@ -12,8 +12,12 @@
 #include <memory>
 
 #include "maintenance/qvbackupfile.h"
+#include "platform/db/database.h"
 
 namespace {
+
+// The server's one-row table of the schema version (SQLite keeps it in user_version).
+const QString kVersionTable = QStringLiteral("zelvar_schema");
 
 // The server's client programs: on the path (Debian's wrapper picks the newest version), else the
 // newest version's own folder.
@@ -68,7 +72,8 @@ bool ServerBackup::connectionArgs(QStringList& args, QProcessEnvironment& env) {
     return true;
 }
 
-bool ServerBackup::run(const QString& program, const QStringList& args, bool connect) {
+bool ServerBackup::run(const QString& program, const QStringList& args, bool connect,
+                       QByteArray* output) {
     const QString path = findProgram(program);
     if (path.isEmpty()) {
         error_ = QStringLiteral("找不到程式 %1").arg(program);
@@ -79,21 +84,22 @@ bool ServerBackup::run(const QString& program, const QStringList& args, bool con
     if (connect && !connectionArgs(all, env)) return false;
     QProcess p;
     p.setProcessEnvironment(env);
-    p.setStandardOutputFile(QProcess::nullDevice());
+    if (!output) p.setStandardOutputFile(QProcess::nullDevice());
     p.start(path, all);
     if (!p.waitForStarted()) {
         error_ = p.errorString();
         return false;
     }
     // The window stays alive (progress, the cancel button) while the program works.
-    while (!p.waitForFinished(50)) {
+    // The pending events may see the program end: the state, not waitForFinished, ends the loop.
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(50)) {
         QCoreApplication::processEvents();
         if (stopped_ && p.state() != QProcess::NotRunning) {
             p.kill();
             p.waitForFinished();
-            break;
         }
     }
+    if (output) *output = p.readAllStandardOutput();
     const bool ok = !stopped_ && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!ok && !stopped_) {
         QStringList lines = QString::fromUtf8(p.readAllStandardError()).trimmed().split('\n');
@@ -165,14 +171,46 @@ bool ServerBackup::Restore(const QString& archiveName) {
         } reset{component_, previous};
         if (!component_.Restore(archiveName, QFileInfo(dump).absolutePath()) || !found || stopped_)
             return false;
-        // A dump whose table of contents the restore program cannot read never reaches the
-        // database.
-        if (!run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), dump})) return false;
+        if (!checkDump(dump)) return false;
         return run(QStringLiteral("pg_restore"),
                    {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
                     QStringLiteral("--clean"), QStringLiteral("--if-exists"), dump},
                    true);
     });
+}
+
+// The checks a folder restore makes of a database before it replaces the live one: the restore
+// program reads the dump's table of contents, the dump holds tables, and its schema version (the
+// one-row version table, when it has one) is one this program reads.
+bool ServerBackup::checkDump(const QString& dump) {
+    QByteArray toc;
+    if (!run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), dump}, false, &toc))
+        return false;
+    if (!toc.contains(" TABLE ")) {
+        error_ = QStringLiteral("備份檔中沒有任何資料表");
+        return false;
+    }
+    QByteArray rows;
+    if (!run(QStringLiteral("pg_restore"),
+             {QStringLiteral("--data-only"), QStringLiteral("--table=") + kVersionTable,
+              QStringLiteral("--file=-"), dump},
+             false, &rows))
+        return false;
+    // The table's data is one COPY block: its first line after the COPY line is the version.
+    const QList<QByteArray> lines = rows.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (!lines[i].startsWith("COPY ")) continue;
+        bool number = false;
+        const int version = lines[i + 1].trimmed().toInt(&number);
+        if (number && version > TDatabase::SchemaVersion()) {
+            error_ = QStringLiteral("備份檔的資料庫版本 %1 比本程式的版本 %2 新，無法回存")
+                         .arg(version)
+                         .arg(TDatabase::SchemaVersion());
+            return false;
+        }
+        break;
+    }
+    return true;
 }
 
 bool ServerBackup::HoldsServerDump(TQvBackupFile& component, const QString& archiveName) {

@@ -3,8 +3,9 @@
 // "SERVER:DUMP": the server's custom-format dump of the database, taken in one snapshot and left
 // uncompressed so that the archive's own compression and checksums cover it.
 //
-// Restore reads the member into a temporary file, has the restore program read its table of
-// contents, and only then loads it with --single-transaction --clean --if-exists: the old tables
+// Restore reads the member into a temporary file, checks it as a folder restore checks a database
+// (its table of contents reads, it holds tables, its schema version is not newer than this
+// program's), and only then loads it with --single-transaction --clean --if-exists: the old tables
 // are dropped and the dump's created in one transaction, so a damaged dump, a lost connection or
 // a cancel leaves the database as it was. The dump and restore programs run without a shell; the
 // connection goes in their -d argument and its password in their environment, never in argv.
@@ -40,8 +41,11 @@ class ServerBackup {
     static QString DisplayName(const QString& connection);
 
   private:
-    // Runs one of the server's client programs; connect adds the connection.
-    bool run(const QString& program, const QStringList& args, bool connect = false);
+    // Runs one of the server's client programs; connect adds the connection, output takes what
+    // it writes.
+    bool run(const QString& program, const QStringList& args, bool connect = false,
+             QByteArray* output = nullptr);
+    bool checkDump(const QString& dump);
     bool connectionArgs(QStringList& args, QProcessEnvironment& env);
     // One backup or restore: busy meanwhile, with a temporary file for the dump.
     bool operation(const std::function<bool(const QString& dump)>& work);

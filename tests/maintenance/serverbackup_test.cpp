@@ -16,6 +16,7 @@
 #include <random>
 
 #include "maintenance/qvbackupfile.h"
+#include "platform/db/database.h"
 #include "servertestdatabase.h"
 
 namespace {
@@ -38,6 +39,12 @@ class ServerBackupTest : public ::testing::Test {
             "INSERT INTO GOODS SELECT 'G' || lpad(i::text, 5, '0'), '商品' || i, i * 1.5 "
             "FROM generate_series(1, 3000) i");
         db_->Exec("INSERT INTO STOCK SELECT GOODSNO, w, 10 FROM GOODS, (VALUES ('A'), ('B')) v(w)");
+        versionTable(*db_, TDatabase::SchemaVersion());
+    }
+
+    static void versionTable(ServerTestDatabase& db, int version) {
+        db.Exec("CREATE TABLE zelvar_schema (version integer)");
+        db.Exec(QStringLiteral("INSERT INTO zelvar_schema VALUES (%1)").arg(version));
     }
 
     QString archive(const QString& name = "s.bck") const { return dir_.filePath(name); }
@@ -60,10 +67,11 @@ class ServerBackupTest : public ::testing::Test {
         db_->Exec("INSERT INTO GOODS VALUES ('NEW', '新品', 1)");
     }
 
-    bool backup(const QString& name) {
+    bool backup(const QString& name) { return backup(*db_, name); }
+    bool backup(ServerTestDatabase& db, const QString& name) {
         TQvBackupFile c;
         c.BackupTitle = QStringLiteral("月底");
-        ServerBackup server(c, db_->conninfo());
+        ServerBackup server(c, db.conninfo());
         const bool ok = server.Backup(name);
         EXPECT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
         return ok;
@@ -155,6 +163,7 @@ TEST_F(ServerBackupTest, ADamagedArchiveOrDumpLeavesTheDatabaseAsItWas) {
     struct Case {
         const char* what;
         std::function<QString()> make;
+        const char* error = "";  // what the restore says, when it is our own check that refuses
     };
     const Case cases[] = {
         {"a dump cut short in its data", [&] { return withDump("cut", cutDump); }},
@@ -169,12 +178,30 @@ TEST_F(ServerBackupTest, ADamagedArchiveOrDumpLeavesTheDatabaseAsItWas) {
              return archive("folder.bck");
          }},
         {"no archive at all", [&] { return archive("missing.bck"); }},
+        {"a newer program's database",
+         [&] {
+             ServerTestDatabase newer;
+             newer.Exec("CREATE TABLE GOODS (GOODSNO varchar(20) PRIMARY KEY)");
+             versionTable(newer, TDatabase::SchemaVersion() + 1);
+             EXPECT_TRUE(backup(newer, archive("newer.bck")));
+             return archive("newer.bck");
+         },
+         "比本程式的版本"},
+        {"a database without tables",
+         [&] {
+             ServerTestDatabase empty;
+             EXPECT_TRUE(backup(empty, archive("empty.bck")));
+             return archive("empty.bck");
+         },
+         "沒有任何資料表"},
     };
     change();
     const QString before = content();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(restoreFails(c.make()));
+        QString error;
+        EXPECT_TRUE(restoreFails(c.make(), &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
         EXPECT_EQ(content(), before);
     }
 }
