@@ -428,7 +428,8 @@ void TSaleRules::expand(int at, int depth) {
             line.goodsType = r.value("GOODSTYPE").toString();
             line.goodsCost = r.value("COST").toDouble();
             line.note = source.note;
-            line.qty = RoundQty(ctx_, r.value("QTY").toDouble() * package.qty);
+            const double qty = r.value("QTY").toDouble() * package.qty;
+            line.qty = policy_.roundContent ? RoundQty(ctx_, qty) : qty;
             line.price = 0;
             line.sq2 = 0;
             line.subNo = nextSubNo();

@@ -87,7 +87,10 @@ struct TTillPolicy {
     bool takingsRow = false;
     // Packages are offered from their start date on, not only until their end date.
     bool packageStartDate = true;
-    static TTillPolicy Simple() { return {true, true, true, true, true, false}; }
+    // A package's content quantities are rounded as quantities (the simple till keeps the
+    // product of content and package quantity as it is).
+    bool roundContent = true;
+    static TTillPolicy Simple() { return {true, true, true, true, true, false, false}; }
 };
 
 class TSaleRules {

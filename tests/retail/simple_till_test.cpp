@@ -75,6 +75,15 @@ TEST_F(SimpleTill, QuickInputFindsGoodsAndThePasswordUnlocksNormalInput) {
     EXPECT_EQ(till_->sale().lines[0].note, "試用");
 }
 
+// A package's content takes its quantity times the package's as it is: the simple till rounds
+// no content quantity.
+TEST_F(SimpleTill, ContentQuantitiesAreNotRounded) {
+    open();
+    exec("UPDATE SYSTEMS SET QFRAC = 0");
+    ASSERT_GE(till_->AddLine(14, 1.5, 0, false, 100, QString()), 0);
+    EXPECT_EQ(lines(), "P1 1.5 330, G1 3 0, G2 1.5 0");
+}
+
 // A return needs the slip it replaces; its lines (and a package's content) go in negative, the
 // total is negative and is checked out with no tender, giving the stock back.
 TEST_F(SimpleTill, ReturnModeNeedsTheOriginalSlipAndMakesLinesNegative) {
