@@ -402,7 +402,7 @@ void TfrmBackupTask::btnOKBackupClick() {
             qvbBackupTask.BackupTitle = edtBackupTitle->text();
             ok = qvbBackupTask.Backup(
                 {QDir(databaseFolder_).absoluteFilePath(QStringLiteral("*.*"))}, archive);
-            qvbBackupTask.SourceSubstitutes.clear();
+            qvbBackupTask.SourceStreams.clear();
             qvbBackupTask.ExcludedFiles.clear();
         }
         setAnimation(aniBackup, QStringLiteral("shown"));
