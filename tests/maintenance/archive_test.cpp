@@ -573,17 +573,20 @@ TEST_F(ArchiveTest, FailedOrStoppedBackupKeepsTheOlderArchive) {
         ErrorLog errors;
         errors.attach(c);
         c.Threads = 4;
-        if (QByteArray(how) == "stopped")
+        if (QByteArray(how) == "stopped") {
             c.OnProgress = [](TQvBackupFile* self, const QString& file, int, bool&) {
                 if (!file.isEmpty()) self->Stop();
             };
-        else
+        } else {
             c.SourceStreams.insert(QFileInfo(path("src/g")).absoluteFilePath(),
                                    std::make_shared<FailingSource>());
+        }
         EXPECT_FALSE(c.Backup({path("src/*.*")}, path("out/a.bck")));
         EXPECT_EQ(errors.codes.isEmpty(), QByteArray(how) == "stopped");
         EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden),
                   fresh ? QStringList() : QStringList({"a.bck"}));
-        if (!fresh) EXPECT_EQ(readAll(path("out/a.bck")), older);
+        if (!fresh) {
+            EXPECT_EQ(readAll(path("out/a.bck")), older);
+        }
     }
 }

@@ -71,12 +71,6 @@ class DatabaseSnapshotTest : public ::testing::Test {
     }
     QString live() const { return dir_.filePath("data"); }
     QString db(const QString& folder) const { return folder + "/" + TDatabase::DatabaseFileName(); }
-    bool streamedBackup(const QString& archive, TQvBackupFile& c) {
-        const DatabaseSnapshot snapshot(live());
-        if (!snapshot.ok()) return false;
-        snapshot.applyTo(c);
-        return c.Backup({live() + "/*.*"}, archive);
-    }
     QTemporaryDir dir_;
 };
 
@@ -86,17 +80,31 @@ struct Shape {
     const char* setup;  // run on the database before its rows
     int rows;
     bool checkpoint;
+    bool olderReader;  // another connection reads the state before the last commits
+    bool inPlace;      // read from the database file, not copied first
 };
 
-// Large enough that the copy's page cache spills while the backup runs.
 const Shape kShapes[] = {
-    {"wal, last commits still in the log", 4096, "PRAGMA journal_mode=WAL", 3000, false},
-    {"wal, checkpointed, largest pages", 65536, "PRAGMA journal_mode=WAL", 2000, true},
-    {"rollback journal, small pages, free pages", 1024, "PRAGMA journal_mode=DELETE", 3000, false},
-    {"auto-vacuum", 4096, "PRAGMA auto_vacuum=FULL; PRAGMA journal_mode=WAL", 2000, false},
-    {"larger than the page cache", 4096, "PRAGMA journal_mode=WAL", 60000, false},
-    {"empty file", 0, "", 0, false},
+    {"wal, last commits still in the log", 4096, "PRAGMA journal_mode=WAL", 3000, false, false,
+     true},
+    {"wal, checkpointed, largest pages", 65536, "PRAGMA journal_mode=WAL", 2000, true, false, true},
+    {"auto-vacuum", 4096, "PRAGMA auto_vacuum=FULL; PRAGMA journal_mode=WAL", 2000, false, false,
+     true},
+    {"many pages", 4096, "PRAGMA journal_mode=WAL", 60000, false, false, true},
+    {"wal, an older state still read", 4096, "PRAGMA journal_mode=WAL", 3000, false, true, false},
+    {"rollback journal, small pages, free pages", 1024, "PRAGMA journal_mode=DELETE", 3000, false,
+     false, false},
+    {"empty file", 0, "", 0, false, false, false},
 };
+
+// Whether a checkpoint now leaves commits in the log: what a snapshot read from the database
+// file must cause while it lasts, or the file would change under it.
+bool checkpointHeldOff(sqlite3* writer) {
+    exec(writer, "CREATE TABLE IF NOT EXISTS LATER(X); INSERT INTO LATER VALUES (1)");
+    int logged = -1, checkpointed = -1;
+    sqlite3_wal_checkpoint_v2(writer, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &checkpointed);
+    return logged > 0 && checkpointed < logged;
+}
 
 TEST_F(DatabaseSnapshotTest, ArchiveBytesAreThoseOfTheCopiedDatabase) {
     for (const Shape& shape : kShapes) {
@@ -119,16 +127,30 @@ TEST_F(DatabaseSnapshotTest, ArchiveBytesAreThoseOfTheCopiedDatabase) {
                      QByteArray::number(shape.rows) +
                      ") INSERT INTO LINES(NOTE, PAD) SELECT 'GOODS ' || (x * 7919 % 1000), "
                      "randomblob(x % 90) FROM n");
-            exec(writer, "DELETE FROM LINES WHERE ID % 5 = 0");
             if (shape.checkpoint) exec(writer, "PRAGMA wal_checkpoint(TRUNCATE)");
         }
+        sqlite3* olderReader = nullptr;
+        if (shape.olderReader) {
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(db(live())).constData(), &olderReader),
+                      SQLITE_OK);
+            exec(olderReader, "BEGIN; SELECT count(*) FROM LINES");
+        }
+        if (writer) exec(writer, "DELETE FROM LINES WHERE ID % 5 = 0");
 
-        TQvBackupFile streamed;
-        ASSERT_TRUE(streamedBackup(dir_.filePath("streamed.bck"), streamed));
-
+        const auto snapshot = std::make_unique<DatabaseSnapshot>(live());
+        ASSERT_TRUE(snapshot->ok());
+        sqlite3_close(olderReader);
+        // The copy of old, of the same state; then the database moves on.
         const QString copy = dir_.filePath("copy.sqlite");
         QFile::remove(copy);
         ASSERT_TRUE(copyThroughOnlineBackup(db(live()), copy));
+        if (writer) {
+            EXPECT_EQ(checkpointHeldOff(writer), shape.inPlace);
+        }
+        TQvBackupFile streamed;
+        snapshot->applyTo(streamed);
+        ASSERT_TRUE(streamed.Backup({live() + "/*.*"}, dir_.filePath("streamed.bck")));
+
         TQvBackupFile copied;
         const QString liveFile = QFileInfo(db(live())).absoluteFilePath();
         copied.SourceSubstitutes.insert(liveFile, copy);
@@ -143,7 +165,9 @@ TEST_F(DatabaseSnapshotTest, ArchiveBytesAreThoseOfTheCopiedDatabase) {
         const QString back = dir_.filePath("back");
         ASSERT_TRUE(streamed.Restore(dir_.filePath("streamed.bck"), back));
         EXPECT_EQ(readAll(back + "/" + TDatabase::DatabaseFileName()), readAll(copy));
-        if (shape.pageSize != 0) EXPECT_TRUE(StagedRestore::DatabaseIsWhole(db(back)));
+        if (shape.pageSize != 0) {
+            EXPECT_TRUE(StagedRestore::DatabaseIsWhole(db(back)));
+        }
     }
 }
 
