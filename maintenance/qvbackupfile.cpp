@@ -114,14 +114,12 @@ QByteArray le32(std::int32_t v) {
 namespace {
 
 // One chunk on its way through the pipeline: the file bytes and the stored form (length and
-// bytes), numbered in reading order.
+// bytes).
 struct Chunk {
     QByteArray raw;
     QByteArray packed;
     std::int32_t length = 0;  // > 0 compressed, < 0 stored
-    std::uint64_t seq = 0;
     bool failed = false;
-    bool writeFailed = false;
 };
 
 // Chunks progress after this many, so a window or a caller keeps up without paying per chunk.
@@ -656,9 +654,8 @@ template <typename Read, typename Work, typename Take>
 bool TQvBackupFile::pipeline(int threads, Read read, Work work, Take take) {
     if (threads <= 1) {
         Chunk c;
-        for (std::uint64_t seq = 0; continue_; ++seq) {
-            c.failed = c.writeFailed = false;
-            c.seq = seq;
+        while (continue_) {
+            c.failed = false;
             if (!read(c)) break;
             work(c, 0);
             if (!take(c)) return false;
@@ -688,8 +685,7 @@ bool TQvBackupFile::pipeline(int threads, Read read, Work work, Take take) {
                     k = readSeq;
                     c = &ring[k % depth];
                 }
-                c->failed = c->writeFailed = false;
-                c->seq = k;
+                c->failed = false;
                 if (!read(*c)) break;
                 {
                     std::lock_guard lock(m);
@@ -960,17 +956,12 @@ bool TQvBackupFile::restoreEntries(Reader& r, const QString& targetDir) {
             }
             return;
         }
-        // Each chunk goes where the chunks before it end: a worker that has inflated one waits
-        // only until the one before has its length, then writes at its offset while the others
-        // inflate and write theirs.
+        // The workers inflate; this thread writes each chunk where the one before ended while
+        // they go on. Writers of one file on every core wait for each other in the file system
+        // and end up slower than one.
         const int threads = threadCount();
         ZStreams z(threads, 0);
         const int fd = out.file->handle();
-        std::mutex placed;
-        std::condition_variable turn;
-        std::uint64_t nextSeq = 0;
-        std::int64_t nextOffset = out.written;
-        bool broken = false;  // a chunk did not inflate: nothing after it has a place
         int unreported = 0;
         pipeline(
             threads,
@@ -985,32 +976,19 @@ bool TQvBackupFile::restoreEntries(Reader& r, const QString& targetDir) {
                     c.raw = r.take(-qint64(n));
                 return true;
             },
-            [&](Chunk& c, int worker) {
+            [&z](Chunk& c, int worker) {
                 if (c.length > 0) z.inflateChunk(c, worker);
-                std::int64_t offset = 0;
-                bool place = false;
-                {
-                    std::unique_lock lock(placed);
-                    turn.wait(lock, [&] { return nextSeq == c.seq; });
-                    broken = broken || c.failed;
-                    place = !broken;
-                    offset = nextOffset;
-                    if (place) nextOffset += c.raw.size();
-                    ++nextSeq;
-                }
-                turn.notify_all();
-                if (place && !writeAt(fd, c.raw.constData(), c.raw.size(), offset))
-                    c.writeFailed = true;
             },
             [&](Chunk& c) {
                 if (out.failed) return true;
                 if (c.failed) {
                     out.failed = true;
                     fail(errCompress);
-                } else if (c.writeFailed) {
+                } else if (!writeAt(fd, c.raw.constData(), c.raw.size(), out.written)) {
                     out.failed = true;
                     fail(errReadFile);
                 } else {
+                    out.written += c.raw.size();
                     processed_ += c.raw.size();
                     if (++unreported == kProgressEvery) {
                         unreported = 0;
@@ -1020,7 +998,6 @@ bool TQvBackupFile::restoreEntries(Reader& r, const QString& targetDir) {
                 }
                 return true;
             });
-        out.written = nextOffset;
         if (unreported > 0 && !out.failed) {
             pumpEvents();
             progress(current, processed_);
