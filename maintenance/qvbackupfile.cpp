@@ -668,7 +668,7 @@ bool TQvBackupFile::pipeline(int threads, Read read, Work work, Take take) {
     std::vector<Chunk> ring(depth);
     std::vector<char> state(depth, 0);
     std::mutex m;
-    std::condition_variable cv;
+    std::condition_variable canRead, canWork, canTake;  // each wakes only its own stage
     std::uint64_t readSeq = 0, workSeq = 0;
     bool readEnd = false, stop = false;
     std::exception_ptr readError;
@@ -680,7 +680,7 @@ bool TQvBackupFile::pipeline(int threads, Read read, Work work, Take take) {
                 std::uint64_t k = 0;
                 {
                     std::unique_lock lock(m);
-                    cv.wait(lock, [&] { return stop || state[readSeq % depth] == 0; });
+                    canRead.wait(lock, [&] { return stop || state[readSeq % depth] == 0; });
                     if (stop) break;
                     k = readSeq;
                     c = &ring[k % depth];
@@ -692,7 +692,7 @@ bool TQvBackupFile::pipeline(int threads, Read read, Work work, Take take) {
                     state[k % depth] = 1;
                     ++readSeq;
                 }
-                cv.notify_all();
+                canWork.notify_one();
             }
         } catch (...) {
             readError = std::current_exception();
@@ -701,7 +701,8 @@ bool TQvBackupFile::pipeline(int threads, Read read, Work work, Take take) {
             std::lock_guard lock(m);
             readEnd = true;
         }
-        cv.notify_all();
+        canWork.notify_all();
+        canTake.notify_one();
     });
     std::vector<std::thread> workers;
     for (int w = 0; w < threads; ++w)
@@ -710,7 +711,7 @@ bool TQvBackupFile::pipeline(int threads, Read read, Work work, Take take) {
                 std::uint64_t k = 0;
                 {
                     std::unique_lock lock(m);
-                    cv.wait(lock, [&] { return stop || workSeq < readSeq || readEnd; });
+                    canWork.wait(lock, [&] { return stop || workSeq < readSeq || readEnd; });
                     if (stop || workSeq == readSeq) return;
                     k = workSeq++;
                 }
@@ -719,7 +720,7 @@ bool TQvBackupFile::pipeline(int threads, Read read, Work work, Take take) {
                     std::lock_guard lock(m);
                     state[k % depth] = 2;
                 }
-                cv.notify_all();
+                canTake.notify_one();
             }
         });
 
@@ -728,7 +729,8 @@ bool TQvBackupFile::pipeline(int threads, Read read, Work work, Take take) {
         Chunk* c = nullptr;
         {
             std::unique_lock lock(m);
-            cv.wait(lock, [&] { return state[next % depth] == 2 || (readEnd && next == readSeq); });
+            canTake.wait(lock,
+                         [&] { return state[next % depth] == 2 || (readEnd && next == readSeq); });
             if (state[next % depth] != 2) break;
             c = &ring[next % depth];
         }
@@ -737,7 +739,7 @@ bool TQvBackupFile::pipeline(int threads, Read read, Work work, Take take) {
             std::lock_guard lock(m);
             state[next % depth] = 0;
         }
-        cv.notify_all();
+        canRead.notify_one();
         if (!taken) {
             result = false;
             break;
@@ -747,7 +749,8 @@ bool TQvBackupFile::pipeline(int threads, Read read, Work work, Take take) {
         std::lock_guard lock(m);
         stop = true;
     }
-    cv.notify_all();
+    canRead.notify_all();
+    canWork.notify_all();
     reader.join();
     for (auto& t : workers) t.join();
     if (readError) std::rethrow_exception(readError);
