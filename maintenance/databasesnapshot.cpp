@@ -57,17 +57,20 @@ class PageStream : public TBackupSource {
   public:
     PageStream(sqlite3* db, sqlite3_file* file, std::int64_t pageSize, std::int64_t pages)
         : db_(db), file_(file), size_(pageSize * pages), pages_(pages) {}
-    ~PageStream() override { sqlite3_close(db_); }
+    ~PageStream() override { release(); }
     std::int64_t Size() const override { return size_; }
     std::int64_t Read(char* data, std::int64_t max) override {
         // Read to its end once already: a second archive would get no bytes.
-        if (ended_) return -1;
+        if (!db_) return -1;
         const std::int64_t n = std::min(max, size_ - at_);
         if (n <= 0) {
-            ended_ = true;
+            release();
             return 0;
         }
-        if (file_->pMethods->xRead(file_, data, int(n), at_) != SQLITE_OK) return -1;
+        if (file_->pMethods->xRead(file_, data, int(n), at_) != SQLITE_OK) {
+            release();
+            return -1;
+        }
         if (at_ == 0) {
             char header[100];
             std::memcpy(header, data, size_t(std::min<std::int64_t>(n, 100)));
@@ -79,11 +82,17 @@ class PageStream : public TBackupSource {
     }
 
   private:
+    // Ends the read transaction as soon as the pages are read: the log is checkpointed again
+    // however long whoever made the snapshot keeps it.
+    void release() {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        file_ = nullptr;
+    }
     sqlite3* db_;
     sqlite3_file* file_;
     std::int64_t size_, pages_;
     std::int64_t at_ = 0;
-    bool ended_ = false;
 };
 
 // A copy made beforehand through the online backup, for a database whose log cannot be

@@ -214,6 +214,8 @@ TEST_F(DatabaseSnapshotTest, WritesAfterTheSnapshotStartsStayOutOfIt) {
         };
         snapshot.applyTo(c);
         ASSERT_TRUE(c.Backup({live() + "/*.*"}, dir_.filePath("busy.bck")));
+        // Read to its end, the snapshot holds the log no longer, though it is kept.
+        EXPECT_FALSE(checkpointHeldOff(writer));
     }
     EXPECT_GT(during, 3) << "the writer wrote while the pages streamed";
     sqlite3_close(writer);
