@@ -16,25 +16,13 @@
 #include "maintenance/qvbackupfile.h"
 #include "maintenance/stagedrestore.h"
 #include "platform/db/database.h"
+#include "scalarquery.h"
 
 namespace {
 
 void exec(sqlite3* db, const QByteArray& sql) {
     ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
         << sql.constData() << ": " << sqlite3_errmsg(db);
-}
-
-qint64 scalar(const QString& file, const char* sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    qint64 v = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        v = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return v;
 }
 
 QByteArray readAll(const QString& path) {
