@@ -496,6 +496,9 @@ QString TQvBackupFile::VolumeName(const QString& archiveName, int volume) {
 struct TQvBackupFile::Source {
     std::function<std::int64_t(char*, std::int64_t)> read;  // as TBackupSource::Read
     QString name;                                           // reported to OnProgress
+    // The bytes a stream promised (-1: a file's, whatever it holds): one that gives other than
+    // that, read before or cut short, would leave a different database in the archive.
+    std::int64_t size = -1;
 };
 
 bool TQvBackupFile::gather(const QStringList& specs, const QString& archiveName,
@@ -643,6 +646,7 @@ bool TQvBackupFile::writeFile(Writer& w, const QString& storedName) {
     QFile in(sourceOf(storedName));
     if (const auto stream = SourceStreams.value(storedName)) {
         src.read = [stream](char* data, std::int64_t max) { return stream->Read(data, max); };
+        src.size = stream->Size();
     } else if (in.open(QIODevice::ReadOnly)) {
         src.read = [&in](char* data, std::int64_t max) {
             std::int64_t got = 0;
@@ -786,7 +790,8 @@ bool TQvBackupFile::writeBlock(Writer& w, Source& src) {
     }
     const int threads = threadCount();
     ZStreams z(threads, level());
-    std::atomic<bool> readFailed{false};
+    bool readFailed = false;
+    std::int64_t readBytes = 0;
     bool chunkInVolume = false;  // the block has written a chunk into the current volume
     int unreported = 0;
     const bool written = pipeline(
@@ -799,6 +804,7 @@ bool TQvBackupFile::writeBlock(Writer& w, Source& src) {
                 return false;
             }
             c.raw.resize(qsizetype(got));
+            readBytes += got;
             return true;
         },
         [&z](Chunk& c, int worker) { z.compress(c, worker); },
@@ -839,7 +845,7 @@ bool TQvBackupFile::writeBlock(Writer& w, Source& src) {
         pumpEvents();
         progress(src.name, processed_);
     }
-    if (readFailed) {
+    if (readFailed || (continue_ && src.size >= 0 && readBytes != src.size)) {
         fail(errWriteArchive);
         return false;
     }

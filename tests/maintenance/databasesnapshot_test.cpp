@@ -222,19 +222,35 @@ TEST_F(DatabaseSnapshotTest, WritesAfterTheSnapshotStartsStayOutOfIt) {
     EXPECT_GT(scalar(db(live()), "SELECT count(*) FROM DOCS"), 320);
 }
 
+// A snapshot goes into one archive whole: after a backup that read it, to its end or stopped
+// part way, another backup from it fails and writes no archive rather than a cut database.
 TEST_F(DatabaseSnapshotTest, ASnapshotIsReadOnce) {
     sqlite3* writer = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(db(live())).constData(), &writer), SQLITE_OK);
-    exec(writer, "CREATE TABLE T(X)");
+    exec(writer, "PRAGMA journal_mode=WAL; CREATE TABLE T(X)");
+    exec(writer,
+         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100) "
+         "INSERT INTO T SELECT randomblob(4000) FROM n");
     sqlite3_close(writer);
-    const DatabaseSnapshot snapshot(live());
-    ASSERT_TRUE(snapshot.ok());
-    TQvBackupFile c;
-    c.OnError = [](TQvBackupFile*, int, const QString&) {};
-    snapshot.applyTo(c);
-    ASSERT_TRUE(c.Backup({live() + "/*.*"}, dir_.filePath("first.bck")));
-    EXPECT_FALSE(c.Backup({live() + "/*.*"}, dir_.filePath("second.bck")));
-    EXPECT_FALSE(QFileInfo::exists(dir_.filePath("second.bck")));
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "read to its end");
+        const DatabaseSnapshot snapshot(live());
+        ASSERT_TRUE(snapshot.ok());
+        TQvBackupFile c;
+        c.Threads = 2;
+        QList<int> errors;
+        c.OnError = [&](TQvBackupFile*, int code, const QString&) { errors << code; };
+        c.OnProgress = [&](TQvBackupFile* self, const QString& file, int, bool&) {
+            if (stopped && !file.isEmpty()) self->Stop();
+        };
+        snapshot.applyTo(c);
+        EXPECT_EQ(c.Backup({live() + "/*.*"}, dir_.filePath("first.bck")), !stopped);
+        EXPECT_TRUE(errors.isEmpty());
+        c.OnProgress = nullptr;
+        EXPECT_FALSE(c.Backup({live() + "/*.*"}, dir_.filePath("second.bck")));
+        EXPECT_EQ(errors, QList<int>({TQvBackupFile::errWriteArchive}));
+        EXPECT_FALSE(QFileInfo::exists(dir_.filePath("second.bck")));
+    }
 }
 
 TEST_F(DatabaseSnapshotTest, NoDatabaseNoSnapshot) {
