@@ -689,8 +689,9 @@ bool TQvBackupFile::pipeline(int threads, Read read, Work work, Take take) {
         return true;
     }
     // A ring of chunks: a slot is free (0), read (1) or worked (2); the reader refills a slot
-    // only after it was taken, so slot k % depth holds chunk k from reading to taking.
-    const std::uint64_t depth = std::uint64_t(threads) * 4;
+    // only after it was taken, so slot k % depth holds chunk k from reading to taking. Deep
+    // enough that the workers go on while the reader or this thread waits for a core.
+    const std::uint64_t depth = std::uint64_t(threads) * 16;
     std::vector<Chunk> ring(depth);
     std::vector<char> state(depth, 0);
     std::mutex m;
