@@ -33,7 +33,7 @@ class QFile;
 class QIODevice;
 
 // Bytes stored under a gathered file's name in place of the file's own: a database snapshot read
-// while the archive is written. Read once, from its own thread.
+// while the archive is written. Read once from start to end, on the archive's reading thread.
 class TBackupSource {
   public:
     virtual ~TBackupSource() = default;
