@@ -15,7 +15,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <exception>
@@ -122,7 +121,7 @@ struct Chunk {
     bool failed = false;
 };
 
-// Chunks progress after this many, so a window or a caller keeps up without paying per chunk.
+// Progress is told after this many chunks: a window keeps up without paying per chunk.
 constexpr int kProgressEvery = 8;
 
 // Writes all of data at offset; false on a failure.
