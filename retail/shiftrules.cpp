@@ -14,6 +14,7 @@ const QString kNoCounterName = QStringLiteral("請選擇要登入使用的收銀
 const QString kNoSuchCounter = QStringLiteral("無此收銀台!");
 const QString kNoStore = QStringLiteral("請選擇所使用之倉庫!");
 const QString kNotHandedOver = QStringLiteral("尚未交班,請先交班!簽出動作強迫中止");
+const QString kShiftStillOpen = QStringLiteral("此收銀台第%1班尚未交班,請先交班!簽入動作強迫中止");
 const QString kUnconfirmed = QStringLiteral("有未確定之零售單,");
 const QString kSignOutQuestion = QStringLiteral("確定要簽出?");
 
@@ -148,12 +149,28 @@ bool TShiftRules::QueryCounter(const QString& counterName) {
 }
 
 bool TShiftRules::SignIn() {
-    if (!prepared_ || signedIn_) return false;
+    if (signedIn_) return false;
+    if (!prepared_) {
+        ctx_.refuse(kNoCounterName);
+        return false;
+    }
     if (new_.storeId <= 0) {
         ctx_.refuse(kNoStore);
         return false;
     }
     TDatabase& db = *ctx_.database;
+    // A shift ends at its hand-over: the counter's last shift, whoever signed it in and from
+    // which till, must be handed over before the next one starts.
+    const int last = int(
+        ScalarBound(db, QStringLiteral("SELECT MAX(RETAILID) FROM RETAILU WHERE CounterId = :C"),
+                    {{"C", new_.counterId}}));
+    if (last > 0 && ScalarBound(db,
+                                QStringLiteral("SELECT COUNT(*) FROM TURNOVER WHERE CounterId = "
+                                               ":C AND RETAILID = :R"),
+                                {{"C", new_.counterId}, {"R", last}}) == 0) {
+        ctx_.refuse(kShiftStillOpen.arg(last));
+        return false;
+    }
     WriteHeldDocument(ctx_, [&] {
         const QVariant none;
         ExecBound(

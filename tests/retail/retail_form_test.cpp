@@ -111,6 +111,7 @@ TEST_F(RetailForm, SignInRefusesBadInputAndMovesTheTabs) {
     CounterSignInPanel* p = form_->SignInPanel;
     EXPECT_EQ(form_->VisiblePages(), QList<P>{P::SignInPage});
     EXPECT_EQ(p->CounterCombo->currentText(), "收銀台");
+    EXPECT_FALSE(p->SignInButton->isEnabled()) << "no counter queried: no shift to sign in";
     for (const auto& [typed, text] :
          {std::pair{"", "請選擇要登入使用的收銀台!"}, std::pair{"收銀臺", "無此收銀台!"}}) {
         prompts_.texts.clear();
@@ -118,8 +119,10 @@ TEST_F(RetailForm, SignInRefusesBadInputAndMovesTheTabs) {
         p->QueryButton->click();
         EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
     }
+    EXPECT_FALSE(p->SignInButton->isEnabled());
     p->CounterCombo->setCurrentText("收銀台");
     p->QueryButton->click();
+    EXPECT_TRUE(p->SignInButton->isEnabled());
     EXPECT_EQ(p->ShiftEdit->text(), "1");
     EXPECT_EQ(p->OpeningEdit->text(), "0");
     EXPECT_EQ(p->CashierEdit->text(), "ZELVAR");
@@ -145,6 +148,7 @@ TEST_F(RetailForm, SignInRefusesBadInputAndMovesTheTabs) {
     form_->SignOutButton->click();
     EXPECT_EQ(form_->VisiblePages(), QList<P>{P::SignInPage});
     EXPECT_EQ(p->PrevClosing->text(), "");
+    EXPECT_FALSE(p->SignInButton->isEnabled());
 
     // The next sign-in continues the counter.
     p->CounterCombo->setCurrentText("收銀台");
@@ -427,6 +431,27 @@ TEST_F(RetailForm, TheSimpleSignInWritesTheShiftAndCloses) {
     QApplication::processEvents();
     EXPECT_EQ(rows("SELECT CounterId, RETAILID FROM RETAILU"), "1|1|\n");
     EXPECT_FALSE(simple);
+
+    // The shift is not handed over yet: a second sign-in on that counter is refused and the
+    // sign-in screen stays.
+    QApplication::processEvents();
+    for (TForm* f : TForm::Forms())
+        if (f->Name() == "RTSSForm") f->Free();
+    QApplication::processEvents();
+    simple = FormRegistry::Create("SRETAIL");
+    ASSERT_TRUE(simple);
+    simple->Show();
+    p = static_cast<TSRETAIL*>(simple.data())->SignInPanel;
+    p->CounterCombo->setCurrentText("補單台");
+    p->QueryButton->click();
+    p->StoreCombo->setCurrentIndex(0);
+    prompts_.texts.clear();
+    p->SignInButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(prompts_.texts, QStringList{"此收銀台第1班尚未交班,請先交班!簽入動作強迫中止"});
+    EXPECT_EQ(count("RETAILU"), 1);
+    EXPECT_TRUE(simple);
+    if (simple) simple->Free();
 }
 
 // The simple point of sale's counter cash closes into the hand-over screen, which will not close

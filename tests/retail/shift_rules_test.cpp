@@ -55,6 +55,7 @@ TEST_F(ShiftRules, TheNextShiftOpensWithThePreviousClosingBalance) {
     exec(
         "INSERT INTO CHANGEA (CounterId, RETAILID, SUBJECT, INMONEY, OUTMONEY) VALUES (1, 3, "
         "'收入現金', 4000, 0)");
+    exec("INSERT INTO TURNOVER (CounterId, RETAILID, TurnId) VALUES (0, 3, 1)");
     TShiftRules rules(ctx_);
     ASSERT_TRUE(rules.QueryCounter("收銀台"));
     const TPreviousShift& p = rules.Previous();
@@ -107,7 +108,9 @@ TEST_F(ShiftRules, EveryRefusalOfTheSignInAndSignOutHasItsText) {
         EXPECT_FALSE(rules.QueryCounter(QString::fromUtf8(typed)));
         EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
     }
+    prompts_.texts.clear();
     EXPECT_FALSE(rules.SignIn());  // nothing prepared: nothing written
+    EXPECT_EQ(prompts_.texts, QStringList{"請選擇要登入使用的收銀台!"});
     ASSERT_TRUE(rules.QueryCounter("補單台"));
     prompts_.texts.clear();
     EXPECT_FALSE(rules.SignIn());  // no warehouse
@@ -130,17 +133,30 @@ TEST_F(ShiftRules, EveryRefusalOfTheSignInAndSignOutHasItsText) {
     EXPECT_FALSE(rules.SignedIn());
 }
 
-// Two tills signing the same counter in at once: the second one's shift number is taken and
-// its write leaves nothing.
-TEST_F(ShiftRules, TwoSignInsOfOneShiftNumberStoreOnlyOne) {
-    TShiftRules first(ctx_), second(ctx_);
+// Two tills signing the same counter in at once: the second one meets the first one's shift
+// still open and writes nothing; after its hand-over the next shift starts. Another counter is
+// not held up.
+TEST_F(ShiftRules, ACounterWhoseShiftIsStillOpenTakesNoSecondSignIn) {
+    TShiftRules first(ctx_), second(ctx_), other(ctx_);
     ASSERT_TRUE(first.QueryCounter("收銀台"));
     ASSERT_TRUE(second.QueryCounter("收銀台"));
     first.NewShift().storeId = second.NewShift().storeId = 1;
     ASSERT_TRUE(first.SignIn());
-    EXPECT_THROW(second.SignIn(), EDatabaseError);
+    prompts_.texts.clear();
+    EXPECT_FALSE(second.SignIn());
+    EXPECT_EQ(prompts_.texts, QStringList{"此收銀台第1班尚未交班,請先交班!簽入動作強迫中止"});
     EXPECT_EQ(count("RETAILU"), 1);
     EXPECT_EQ(count("CHANGEA"), 1);
+
+    ASSERT_TRUE(other.QueryCounter("補單台"));
+    other.NewShift().storeId = 1;
+    EXPECT_TRUE(other.SignIn());
+
+    exec("INSERT INTO TURNOVER (CounterId, RETAILID, TurnId) VALUES (0, 1, 1)");
+    ASSERT_TRUE(second.QueryCounter("收銀台"));
+    second.NewShift().storeId = 1;
+    ASSERT_TRUE(second.SignIn());
+    EXPECT_EQ(second.RetailId(), 2);
 }
 
 TEST_F(ShiftRules, CounterCashAboveTheTrustAmountNeedsAManagerWhoseTypedValuesAreBound) {
