@@ -307,6 +307,28 @@ TEST_F(RetailForm, BadInputOnTheSlipTabIsRefusedAndLosesNothing) {
     EXPECT_TRUE(s->LinesGrid->item(0, RetailSlipPanel::cQty)->flags() & Qt::ItemIsEditable);
     s->LinesGrid->setCurrentCell(1, 0);
     EXPECT_FALSE(s->LineDelete->isEnabled());
+    // A box of a number that holds none gets the number message and keeps the focus, whether
+    // the slip is saved or the box left; nothing is written.
+    for (const auto& [box, text] :
+         {std::pair{s->TenderEdits[1], "「現金金額」必須是數字，請重新輸入!"},
+          std::pair{s->DiscountEdit, "「折扣率」必須是數字，請重新輸入!"}}) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "abc");
+        prompts_.texts.clear();
+        key(Qt::Key_F12);
+        EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        prompts_.texts.clear();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(count("RETAILS"), 0);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        if (box == s->DiscountEdit) QTest::keyClicks(box, "100");
+    }
     s->TenderEdits[1]->setFocus();
     QTest::keyClicks(s->TenderEdits[1], "100");
     prompts_.texts.clear();
