@@ -438,6 +438,21 @@ TEST_F(RetailForm, TheCostColumnAndTheGridLayout) {
     EXPECT_TRUE(form_->SlipPanel->LinesGrid->isColumnHidden(RetailSlipPanel::cCost));
 }
 
+// In the main window of an ordinary screen (1024x768 or 1280x800, less its menu and tool bar)
+// the slip tab fits whole: the taller hand-over tab does not push its line grid off the bottom.
+TEST_F(RetailForm, TheSlipTabFitsTheWindowAndItsGridTakesTheHeightLeft) {
+    signInAtTheCounter();
+    RetailSlipPanel* s = form_->SlipPanel;
+    for (const QSize client : {QSize(1024, 640), QSize(1280, 672)}) {
+        form_->resize(client);
+        QApplication::processEvents();
+        EXPECT_LE(form_->minimumSizeHint().height(), client.height());
+        const QRect grid(s->LinesGrid->mapTo(form_, QPoint(0, 0)), s->LinesGrid->size());
+        EXPECT_LE(grid.bottom(), client.height()) << client.width();
+        EXPECT_GE(grid.height(), 200) << client.width();
+    }
+}
+
 // The simple point of sale signs in with both ports and closes.
 TEST_F(RetailForm, TheSimpleSignInWritesTheShiftAndCloses) {
     QPointer<TForm> simple = FormRegistry::Create("SRETAIL");
