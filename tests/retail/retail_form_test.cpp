@@ -201,6 +201,16 @@ TEST_F(RetailForm, TheShiftIsSettledCountedTransferredAndHandedOver) {
     HandOverPanel* t = form_->TurnPanel;
     EXPECT_EQ(t->CounterFigure->text(), "1,700");
     EXPECT_EQ(t->Total->text(), "11,700");
+    // Each amount column of the groups has its heading right above it.
+    QApplication::processEvents();
+    const char* headings[] = {"零售金額", "櫃台收支", "總       計"};
+    for (int c = 0; c < 3; ++c) {
+        const QRect head = t->GroupHeadings[c]->geometry(), cash = t->Groups[0][c]->geometry();
+        EXPECT_EQ(t->GroupHeadings[c]->text(), QString::fromUtf8(headings[c]));
+        EXPECT_TRUE(t->GroupHeadings[c]->isVisible());
+        EXPECT_LE(head.bottom(), cash.top()) << c;
+        EXPECT_EQ(head.left(), cash.left()) << c;
+    }
     const char* pieces[] = {"11", "1", "2", "", "", "", ""};
     for (int i = 0; i < 7; ++i) t->Pieces[i]->setText(pieces[i]);
     t->ComputeButton->click();
