@@ -25,6 +25,8 @@ TableDef OutdataTableDef() {
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_OUTDATA"), QStringLiteral("OUTNO"), ixUnique),
                  IndexDef(QStringLiteral("PX_OUTDATE"), QStringLiteral("OUTDATE")),
+                 // One salesperson's receivables.
+                 IndexDef(QStringLiteral("OUTDATA_SALES"), QStringLiteral("SALESID")),
                  // The customer's total sums TMONEY from the index alone.
                  IndexDef(QStringLiteral("OUTDATA_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
                  // A sales order line's save and delete look for the slips of its order.
@@ -88,6 +90,8 @@ TableDef OutdatbTableDef() {
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_OUTDATB"), QStringLiteral("OUTBNO"), ixUnique),
                  IndexDef(QStringLiteral("PX_OUTBATE"), QStringLiteral("OUTBDATE")),
+                 // One salesperson's receivables.
+                 IndexDef(QStringLiteral("OUTDATB_SALES"), QStringLiteral("SALESID")),
                  IndexDef(QStringLiteral("OUTDATB_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
                  IndexDef(QStringLiteral("OUTDATB_OUTNO"), QStringLiteral("OUTNO"))};
     return t;
