@@ -47,7 +47,9 @@ TableDef IndatasTableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("INDATAS_IDX1"), QStringLiteral("INNO")),
-                 IndexDef(QStringLiteral("INDATAS_INPUTNO"), QStringLiteral("INPUTNO"))};
+                 IndexDef(QStringLiteral("INDATAS_INPUTNO"), QStringLiteral("INPUTNO")),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("INDATAS_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 
@@ -108,7 +110,9 @@ TableDef IndatabsTableDef() {
         {"InputType", ftString, 1},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("INDATABS_IDX1"), QStringLiteral("INBNO"))};
+                 IndexDef(QStringLiteral("INDATABS_IDX1"), QStringLiteral("INBNO")),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("INDATABS_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 

@@ -70,7 +70,9 @@ TableDef OutdatasTableDef() {
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("OutDatas_IDX2"), QStringLiteral("OUTNO")),
                  // A return's cost: the sales of one goods, not every line.
-                 IndexDef(QStringLiteral("OUTDATAS_GOODSNO"), QStringLiteral("GOODSNO"))};
+                 IndexDef(QStringLiteral("OUTDATAS_GOODSNO"), QStringLiteral("GOODSNO")),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("OUTDATAS_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 
@@ -116,7 +118,9 @@ TableDef OutdatbsTableDef() {
         {"InputNo", ftString, 10},   {"InputType", ftString, 1},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("OUTDATBS_IDX1"), QStringLiteral("OUTBNO"))};
+                 IndexDef(QStringLiteral("OUTDATBS_IDX1"), QStringLiteral("OUTBNO")),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("OUTDATBS_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 

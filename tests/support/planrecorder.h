@@ -27,7 +27,18 @@ inline QString grownTableScanned(const QString& planLine, const QString& sql,
         stopsEarly.match(sql).hasMatch())
         return {};
     // The schema a name is qualified with (main., temp.) says nothing of its size.
-    const QString table = m.captured(1).section(QLatin1Char('.'), -1).toUpper();
+    QString table = m.captured(1).section(QLatin1Char('.'), -1).toUpper();
+    // A plan names a table by its alias in the statement ("FROM RETAILSS L").
+    static const QRegularExpression aliased(
+        QStringLiteral("\\b(?:FROM|JOIN)\\s+(?:\\w+\\.)?(\\w+)\\s+(?:AS\\s+)?(\\w+)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = aliased.globalMatch(sql); it.hasNext();) {
+        const auto a = it.next();
+        if (a.captured(2).toUpper() == table) {
+            table = a.captured(1).toUpper();
+            break;
+        }
+    }
     static const QStringList small = {QStringLiteral("SYSTEMS"),
                                       QStringLiteral("COMPANY"),
                                       QStringLiteral("CONSTANT"),
