@@ -187,12 +187,16 @@ int main(int argc, char** argv) {
         void (*fn)(benchmark::State&, ShopInstallation&);
     } perRowCases[] = {{"party_detail_per_row", partyDetailPerRow},
                        {"all_customers_gp_per_row", allCustomersPerRow}};
-    for (const auto& c : perRowCases)
-        benchmark::RegisterBenchmark((std::string("scale10k/") + c.name).c_str(),
-                                     [f = c.fn](benchmark::State& st) { f(st, smallShop()); })
-            ->Unit(benchmark::kMicrosecond)
-            ->UseManualTime()
-            ->Iterations(3);
+    auto perRowAt = [&](const char* size, ShopInstallation& (*shopOf)()) {
+        for (const auto& c : perRowCases)
+            benchmark::RegisterBenchmark(
+                (std::string("scale") + size + "/" + c.name).c_str(),
+                [f = c.fn, shopOf](benchmark::State& st) { f(st, shopOf()); })
+                ->Unit(benchmark::kMicrosecond)
+                ->UseManualTime()
+                ->Iterations(3);
+    };
+    perRowAt("10k", smallShop);
     const struct {
         const char* name;
         void (*fn)(benchmark::State&);
@@ -204,12 +208,7 @@ int main(int argc, char** argv) {
                  {"raw/goods_gp_100k", rawGoodsProfit}};
     for (const auto& c : cases)
         benchmark::RegisterBenchmark(c.name, c.fn)->Unit(benchmark::kMillisecond)->Iterations(3);
-    for (const auto& c : perRowCases)
-        benchmark::RegisterBenchmark((std::string("scale100k/") + c.name).c_str(),
-                                     [f = c.fn](benchmark::State& st) { f(st, shop()); })
-            ->Unit(benchmark::kMicrosecond)
-            ->UseManualTime()
-            ->Iterations(3);
+    perRowAt("100k", shop);
     benchmark::RunSpecifiedBenchmarks();
     current.reset();
     benchmark::Shutdown();
