@@ -29,6 +29,8 @@ TableDef OutdataTableDef() {
                  IndexDef(QStringLiteral("OUTDATA_SALES"), QStringLiteral("SALESID")),
                  // The customer's total sums TMONEY from the index alone.
                  IndexDef(QStringLiteral("OUTDATA_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
+                 // A party's statistics by the number it was written with.
+                 IndexDef(QStringLiteral("OUTDATA_CUSFACNO"), QStringLiteral("CUSFACNO")),
                  // A sales order line's save and delete look for the slips of its order.
                  IndexDef(QStringLiteral("OUTDATA_ORDERNO"), QStringLiteral("ORDERNO"))};
     return t;
@@ -95,6 +97,8 @@ TableDef OutdatbTableDef() {
                  // One salesperson's receivables.
                  IndexDef(QStringLiteral("OUTDATB_SALES"), QStringLiteral("SALESID")),
                  IndexDef(QStringLiteral("OUTDATB_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
+                 // A party's statistics by the number it was written with.
+                 IndexDef(QStringLiteral("OUTDATB_CUSFACNO"), QStringLiteral("CUSFACNO")),
                  IndexDef(QStringLiteral("OUTDATB_OUTNO"), QStringLiteral("OUTNO"))};
     return t;
 }

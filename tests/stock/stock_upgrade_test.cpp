@@ -49,7 +49,9 @@ TEST_F(StockUpgrade, AnOlderDatabaseGainsTheReportIndexesAndKeepsItsRows) {
         {"ADJUSTS", "ADJUSTS_GOODSID"},     {"ASSE", "ASSE_GOODSID"},
         {"ASSEGETS", "ASSEGETS_GOODSID"},   {"ASSEBAKS", "ASSEBAKS_GOODSID"},
         {"DECINS", "DECINS_GOODSID"},       {"DECOMP", "DECOMP_GOODSID"},
-        {"LEND", "LEND_CUSFACNO"}};
+        {"LEND", "LEND_CUSFACNO"},          {"OUTDATA", "OUTDATA_CUSFACNO"},
+        {"OUTDATB", "OUTDATB_CUSFACNO"},    {"INDATA", "INDATA_CUSFACNO"},
+        {"INDATAB", "INDATAB_CUSFACNO"}};
     auto present = [&](const char* table, const char* index) {
         return scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :N",
                       {{"N", QStringLiteral("%1$%2").arg(table, index)}})
