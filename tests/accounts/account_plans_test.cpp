@@ -2,16 +2,36 @@
 // salesperson or a period reads the rows it names by an index: no full read of a document, line,
 // partner or money table. The aging and the unsettled accounts are left out: they list every
 // open document of every customer, which no index narrows.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "accounts/accountreportforms.h"
 #include "accounts/agingreport.h"
 #include "accounts/collectionreport.h"
 #include "accounts/receivablereport.h"
 #include "core/systemsettings.h"
 #include "planrecorder.h"
+#include "platform/ui/maskedit.h"
+#include "platform/ui/scriptedmessageboxes.h"
 #include "reportfixture.h"
 
 namespace {
 
-class AccountPlans : public ReportFixture {};
+class AccountPlans : public ReportFixture {
+  protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        SheetOutput::PreviewHook = [](ReportDocument&) {};
+        SheetOutput::PrintHook = [](ReportDocument&) {};
+    }
+    void TearDown() override {
+        SheetOutput::PreviewHook = nullptr;
+        SheetOutput::PrintHook = nullptr;
+        ReportFixture::TearDown();
+    }
+};
 
 TEST_F(AccountPlans, NoQueryOrReportOfOnePartnerOrPeriodScansAStoredTable) {
     slip({.no = "S1", .date = "094/12/01", .moneyA = 1000, .tMoney = 1000});
@@ -88,6 +108,44 @@ TEST_F(AccountPlans, TheChequeQueryReadsItsPeriodByADateIndex) {
         EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();
         EXPECT_GE(recorder.Count(), 6u);
     }
+}
+
+// The query dialogs as a user drives them for one partner, salesperson or period: whatever they
+// look up besides the reports' own statements reads by an index too.
+TEST_F(AccountPlans, TheQueryDialogsOfOnePartnerReadByIndex) {
+    slip({.no = "S1", .date = "095/01/10", .moneyA = 300, .tMoney = 300});
+    line("OUTDATAS", "OUTNO", "S1", "G1", 3, 100);
+    receiving({.no = "I1", .date = "095/01/05", .cus = 301, .way = "M", .tMoney = 80});
+    ScriptedMessageBoxes boxes;
+    PlanRecorder recorder;
+    for (const bool receivable : {true, false}) {
+        TMoneyQueryForm form(receivable);
+        form.CusfacId = receivable ? 201 : 301;
+        form.CusNoEdit->setText(receivable ? "C001" : "F001");
+        form.Date1->SetText("095/01/01");
+        form.QueryClick();
+        form.PreviewClick();
+        if (form.DetailRadio) form.DetailRadio->setChecked(true);
+        form.PreviewClick();
+        if (form.BriefBox) form.BriefBox->setChecked(true);
+        form.PreviewClick();
+    }
+    TZ3FORM customer;
+    customer.CusNoEdit->setText("C001");
+    customer.PrintClick();
+    TQrySalGForm sales;
+    sales.SalesBox->setCurrentIndex(sales.SalesBox->findData(11));
+    sales.Date1->SetText("095/01/01");
+    sales.QueryClick();
+    sales.PrintClick();
+    TQPI4FORM cheques;
+    cheques.CusNoEdit->setText("C001");
+    cheques.DueFrom->SetText("095/01/01");
+    cheques.QueryClick();
+    cheques.PreviewClick();
+    const QStringList scans = recorder.FullScans({"PAYWAYS", "SALES", "PAPERKEY"});
+    EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();
+    EXPECT_GT(recorder.Count(), 20u);
 }
 
 }  // namespace
