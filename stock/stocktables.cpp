@@ -276,7 +276,9 @@ TableDef LendrsTableDef() {
         {"SN1", ftString, 1},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("LENDRS_IDX1"), QStringLiteral("LENDRNO"))};
+                 IndexDef(QStringLiteral("LENDRS_IDX1"), QStringLiteral("LENDRNO")),
+                 // A customer's returns of one goods in the lend-out stock.
+                 IndexDef(QStringLiteral("LENDRS_GOODSNO"), QStringLiteral("GOODSNO"))};
     return t;
 }
 
@@ -418,7 +420,9 @@ TableDef LendstockTableDef() {
         {"TurnIn", ftFloat},
     };
     t.indexes = {
-        IndexDef(QString(), QStringLiteral("CusfacNo;StartDate;StopDate;GoodsNo"), ixPrimary)};
+        IndexDef(QString(), QStringLiteral("CusfacNo;StartDate;StopDate;GoodsNo"), ixPrimary),
+        // The rows of one period: the computation matches the numbers without regard to case.
+        IndexDef(QStringLiteral("LENDSTOCK_PERIOD"), QStringLiteral("StartDate;StopDate"))};
     return t;
 }
 

@@ -51,7 +51,8 @@ TEST_F(StockUpgrade, AnOlderDatabaseGainsTheReportIndexesAndKeepsItsRows) {
         {"DECINS", "DECINS_GOODSID"},       {"DECOMP", "DECOMP_GOODSID"},
         {"LEND", "LEND_CUSFACNO"},          {"OUTDATA", "OUTDATA_CUSFACNO"},
         {"OUTDATB", "OUTDATB_CUSFACNO"},    {"INDATA", "INDATA_CUSFACNO"},
-        {"INDATAB", "INDATAB_CUSFACNO"}};
+        {"INDATAB", "INDATAB_CUSFACNO"},    {"LENDRS", "LENDRS_GOODSNO"},
+        {"LENDSTOCK", "LENDSTOCK_PERIOD"}};
     auto present = [&](const char* table, const char* index) {
         return scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :N",
                       {{"N", QStringLiteral("%1$%2").arg(table, index)}})
