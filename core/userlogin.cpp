@@ -44,6 +44,9 @@ TUSERLOGIN::TUSERLOGIN(QWidget* parent) : TForm(parent) {
     DateTimePicker2 = new QTimeEdit(this);
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     DateTimePicker2->setEnabled(false);
+    // The Taiwanese locale's own short time pattern holds a day-period letter the toolkit shows
+    // as a literal "B"; the clock reads as 24-hour time.
+    DateTimePicker2->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     EditW1 = new TEditW(this);
     EditW1->setObjectName(QStringLiteral("EditW1"));
     EditW2 = new TEditW(this);
