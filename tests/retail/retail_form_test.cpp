@@ -479,8 +479,8 @@ TEST_F(RetailForm, TheSimpleSignInWritesTheShiftAndCloses) {
     EXPECT_EQ(rows("SELECT CounterId, RETAILID FROM RETAILU"), "1|1|\n");
     EXPECT_FALSE(simple);
 
-    // The shift is not handed over yet: a second sign-in on that counter is refused and the
-    // sign-in screen stays.
+    // The shift is not handed over yet: a second sign-in on that counter starts no second
+    // shift. Declined, the sign-in screen stays; accepted, the entry screen goes on with it.
     QApplication::processEvents();
     for (TForm* f : TForm::Forms())
         if (f->Name() == "RTSSForm") f->Free();
@@ -491,14 +491,25 @@ TEST_F(RetailForm, TheSimpleSignInWritesTheShiftAndCloses) {
     p = static_cast<TSRETAIL*>(simple.data())->SignInPanel;
     p->CounterCombo->setCurrentText("補單台");
     p->QueryButton->click();
+    EXPECT_EQ(p->ShiftEdit->text(), "2");
     p->StoreCombo->setCurrentIndex(0);
     prompts_.texts.clear();
+    prompts_.Answer(false);
     p->SignInButton->click();
     QApplication::processEvents();
-    EXPECT_EQ(prompts_.texts, QStringList{"此收銀台第1班尚未交班,請先交班!簽入動作強迫中止"});
-    EXPECT_EQ(count("RETAILU"), 1);
+    EXPECT_EQ(prompts_.texts, QStringList{"此收銀台第1班尚未交班,是否繼續該班別?"});
     EXPECT_TRUE(simple);
-    if (simple) simple->Free();
+    prompts_.Answer(true);
+    p->SignInButton->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(simple);
+    EXPECT_EQ(count("RETAILU"), 1);
+    TForm* entry = nullptr;
+    for (TForm* f : TForm::Forms())
+        if (f->Name() == "RTSSForm") entry = f;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->property("RetailId").toInt(), 1);
+    entry->Free();
 }
 
 // The simple point of sale's counter cash closes into the hand-over screen, which will not close
