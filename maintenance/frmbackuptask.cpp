@@ -408,7 +408,7 @@ void TfrmBackupTask::btnOKBackupClick() {
     // A folder gets the archive the save dialog would name in it; a folder that is not there is
     // refused before anything runs (after the drive check).
     if (QFileInfo(archive).isDir() || archive.endsWith(QLatin1Char('/')) ||
-        archive.endsWith(QLatin1Char('\\'))) {
+        archive.endsWith(QDir::separator())) {
         archive = QDir(QDir::fromNativeSeparators(archive)).filePath(QStringLiteral("Backup.bck"));
         edtBackupTo->setText(QDir::toNativeSeparators(archive));
     }
