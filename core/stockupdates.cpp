@@ -435,12 +435,13 @@ void SaveCfGoodsNo(const CoreContext& ctx, int cusfacId, int goodsId, const QStr
 }
 
 QString GetCfGoodsNo(const CoreContext& ctx, int cusfacId, int goodsId) {
-    auto q =
-        OpenBound(*ctx.database,
-                  QStringLiteral("SELECT CFGOODSNO FROM HISTORY "
-                                 "WHERE CUSFACID = :CUSFACID AND GOODSID = :GOODSID ORDER BY SQNO"),
-                  {{QStringLiteral("CUSFACID"), cusfacId}, {QStringLiteral("GOODSID"), goodsId}});
-    return q->IsEmpty() ? QString() : q->FieldByName("CFGOODSNO")->AsString();
+    // Read for every typed line: the light statement, one row.
+    const auto row =
+        RowBound(*ctx.database,
+                 QStringLiteral("SELECT CFGOODSNO FROM HISTORY "
+                                "WHERE CUSFACID = :CUSFACID AND GOODSID = :GOODSID ORDER BY SQNO"),
+                 {{QStringLiteral("CUSFACID"), cusfacId}, {QStringLiteral("GOODSID"), goodsId}});
+    return row ? row->at(0).toString() : QString();
 }
 
 int FindGoodsByCfNo(const CoreContext& ctx, int cusfacId, const QString& cfGoodsNo) {

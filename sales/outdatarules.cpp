@@ -354,12 +354,12 @@ void TOutdataRules::LineSourceLink() {
 
 double TOutdataRules::availableStock(int storeId, int goodsId, bool& hasRow) const {
     const auto stock =
-        OpenBound(*ctx_.database,
-                  QStringLiteral("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G"),
-                  {{"S", storeId}, {"G", goodsId}});
-    hasRow = !stock->IsEmpty();
+        RowBound(*ctx_.database,
+                 QStringLiteral("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G"),
+                 {{"S", storeId}, {"G", goodsId}});
+    hasRow = stock.has_value();
     if (!hasRow) return 0;
-    double have = stock->Fields()[0]->AsFloat();
+    double have = stock->at(0).toDouble();
     if (storedFinished())
         have += ScalarBound(*ctx_.database,
                             QStringLiteral("SELECT SUM(QTY) FROM OUTDATAS WHERE OUTNO = :NO AND "
