@@ -39,11 +39,6 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent) {
     });
 }
 
-void DBComboBox::SetDataSource(TDataSource* source) {
-    link_.SetDataSource(source);
-    load();
-}
-
 void DBComboBox::SetItems(const QStringList& items) {
     loading_ = true;
     clear();

@@ -49,11 +49,6 @@ QString DBEdit::Caption() const {
     return f ? f->DisplayLabel() : QString();
 }
 
-void DBEdit::SetDataSource(TDataSource* source) {
-    link_.SetDataSource(source);
-    loadFromField();
-}
-
 void DBEdit::SetReadOnly(bool v) {
     link_.SetReadOnly(v);
     updateReadOnly();

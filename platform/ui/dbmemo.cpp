@@ -26,11 +26,6 @@ DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent) {
     updateReadOnly();
 }
 
-void DBMemo::SetDataSource(TDataSource* source) {
-    link_.SetDataSource(source);
-    load();
-}
-
 void DBMemo::SetReadOnly(bool v) {
     link_.SetReadOnly(v);
     updateReadOnly();
