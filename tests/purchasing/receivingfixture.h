@@ -41,11 +41,8 @@ class ReceivingFixture : public DocFixture<TIndataRules> {
         saveFinished();
         return header().FieldValue("INNO").toString();
     }
-    double stockQty(int goodsId) {
-        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = 1 AND GOODSID = :G",
-                      {{"G", goodsId}})
-            .toDouble();
-    }
+    // Stock in the main warehouse.
+    double stockQty(int goodsId) { return StartFixture::stockQty(1, goodsId); }
     double goodsCost(int goodsId) {
         return scalar("SELECT GOODSCOST FROM GOODS WHERE GOODSID = :G", {{"G", goodsId}})
             .toDouble();

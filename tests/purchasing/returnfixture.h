@@ -90,11 +90,8 @@ class PurchaseReturnFixture : public DocFixture<TIndatabRules> {
         lines().SetFieldValue("PRICEU", priceU);
         lines().Post();
     }
-    double stockQty(int goodsId) {
-        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = 1 AND GOODSID = :G",
-                      {{"G", goodsId}})
-            .toDouble();
-    }
+    // Stock in the main warehouse.
+    double stockQty(int goodsId) { return StartFixture::stockQty(1, goodsId); }
     // Qtyt3 of a receiving's lines in line order.
     QList<int> returnedQty(const QString& receivingNo) {
         QList<int> out;

@@ -43,11 +43,6 @@ class RecalcFixture : public StartFixture {
         StartFixture::TearDown();
     }
 
-    double stockQty(int store, int goods) {
-        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
-                      {{"S", store}, {"G", goods}})
-            .toDouble();
-    }
     // A document of two tables, its lines given as (warehouse, goods, quantity, price).
     void doc(const QString& header, const QString& lines, const QString& noField,
              const QString& dateField, const QString& no, const QString& date,

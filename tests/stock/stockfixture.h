@@ -27,12 +27,6 @@ class StockFixture : public DocFixture<Rules> {
             "(2, 11, 0, 0, 0, 1), (1, 90, 0, 0, 0, 1)");
     }
 
-    double stockQty(int store, int goods) {
-        return this
-            ->scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
-                     {{"S", store}, {"G", goods}})
-            .toDouble();
-    }
     // A line of the slip being typed, by goods number.
     void addLine(const QString& goodsNo, const char* qtyField, double qty) {
         this->lines().Append();

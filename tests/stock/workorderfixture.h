@@ -50,11 +50,6 @@ class WorkOrderFixture : public StartFixture {
         StartFixture::TearDown();
     }
 
-    double stockQty(int store, int goods) {
-        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
-                      {{"S", store}, {"G", goods}})
-            .toDouble();
-    }
     // What the orders and slips left in stock is what the recalculation makes of the opening
     // quantities and the movements stored since.
     void expectRecalculatedStock() {

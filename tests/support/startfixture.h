@@ -84,6 +84,12 @@ class StartFixture : public ::testing::Test {
     int count(const QString& table) {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
     }
+    // A goods' stock in a warehouse (0 without a row).
+    double stockQty(int store, int goods) {
+        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
+                      {{"S", store}, {"G", goods}})
+            .toDouble();
+    }
     // The rows a query reads, one line each, fields separated by "|".
     QString rows(const QString& sql) {
         auto q = OpenBound(*db_, sql);
