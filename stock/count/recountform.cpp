@@ -32,19 +32,17 @@
 namespace {
 
 TStockFormNames RecountNames() {
-    TStockFormNames n;
-    n.formName = QStringLiteral("RECOUNTFORM");
-    n.caption = QStringLiteral("盤點單");
-    n.helpContext = 29;
-    n.keyField = QStringLiteral("RECOUNTNO");
-    n.dateField = QStringLiteral("RECOUNTDATE");
-    n.queryNoCaption = QStringLiteral("盤點單號");
-    n.queryDateCaption = QStringLiteral("盤點日期");
-    n.queryNameCaption = QStringLiteral("倉庫");
-    n.queryNameField = QStringLiteral("STORENAME");
-    n.querySql = QStringLiteral(
-        "SELECT RECOUNTNO,RECOUNTDATE,STORENAME,NOTE FROM RECOUNT WHERE RECOUNTNO<>'@' ");
-    return n;
+    return {.formName = "RECOUNTFORM",
+            .caption = "盤點單",
+            .helpContext = 29,
+            .keyField = "RECOUNTNO",
+            .dateField = "RECOUNTDATE",
+            .queryNoCaption = "盤點單號",
+            .queryDateCaption = "盤點日期",
+            .queryNameCaption = "倉庫",
+            .queryNameField = "STORENAME",
+            .querySql =
+                "SELECT RECOUNTNO,RECOUNTDATE,STORENAME,NOTE FROM RECOUNT WHERE RECOUNTNO<>'@' "};
 }
 
 QString NameOf(const QString& sql, const QVariant& id) {

@@ -20,22 +20,20 @@
 namespace {
 
 TStockFormNames AdjustNames() {
-    TStockFormNames n;
-    n.formName = QStringLiteral("ADJUSTFORM");
-    n.caption = QStringLiteral("數量調整單");
-    n.helpContext = 30;
-    n.finishCaption = QStringLiteral("執行調整");
-    n.restoreCaption = QStringLiteral("還原調整");
-    n.keyField = QStringLiteral("QTYADJNO");
-    n.dateField = QStringLiteral("ADJDATE");
-    n.queryNoCaption = QStringLiteral("調整單號");
-    n.queryDateCaption = QStringLiteral("調整日期");
-    n.queryNameCaption = QStringLiteral("倉庫");
-    n.queryNameField = QStringLiteral("STORENAME");
-    n.querySql = QStringLiteral(
-        "SELECT QTYADJNO,ADJDATE,STORENAME,ADJUST.NOTE FROM ADJUST,STORE WHERE "
-        "ADJUST.STOREID=STORE.STOREID ");
-    return n;
+    return {.formName = "ADJUSTFORM",
+            .caption = "數量調整單",
+            .helpContext = 30,
+            .finishCaption = "執行調整",
+            .restoreCaption = "還原調整",
+            .keyField = "QTYADJNO",
+            .dateField = "ADJDATE",
+            .queryNoCaption = "調整單號",
+            .queryDateCaption = "調整日期",
+            .queryNameCaption = "倉庫",
+            .queryNameField = "STORENAME",
+            .querySql =
+                "SELECT QTYADJNO,ADJDATE,STORENAME,ADJUST.NOTE FROM ADJUST,STORE WHERE "
+                "ADJUST.STOREID=STORE.STOREID "};
 }
 
 }  // namespace
