@@ -60,8 +60,7 @@ bool HoldsAnyRight(const QString& caption) {
                        {{"U", LoginUserID}, {"C", LoginCompID}, {"F", caption}}) > 0;
 }
 
-TBUYFORM::TBUYFORM(QWidget* parent)
-    : TDocForm(parent, std::make_unique<TBuyRules>(ProgramContext()), OrderNames()) {
+TBUYFORM::TBUYFORM(QWidget* parent) : PurchaseDocForm(parent, OrderNames()) {
     setUpPayWaysAndStores();
     auto* layout = new QVBoxLayout(this);
     addTopBar(layout);
@@ -180,10 +179,6 @@ void TBUYFORM::FormCreate() {
 
 void TBUYFORM::SpeedButton2Click() { Rules().RecordTradingTerms(); }
 
-TCHCUSFACFORM* TBUYFORM::NewPartnerPicker() {
-    return CreateForm<TCHCUSFACFORM>(PartnerKind::Vendor());
-}
-
 void TBUYFORM::PartnerPicked(TQuery& q) {
     Rules().PartnerChosen(q.FieldByName(QStringLiteral("CUSFACID"))->AsVariant(),
                           q.FieldByName(QStringLiteral("CUSFACNO"))->AsString(),
@@ -191,15 +186,6 @@ void TBUYFORM::PartnerPicked(TQuery& q) {
                           q.FieldByName(QStringLiteral("GETWAY"))->AsString(),
                           q.FieldByName(QStringLiteral("GETDAY"))->AsVariant());
 }
-
-bool TBUYFORM::PartnerEntered(const QString& cusfacNo) { return Rules().PartnerEntered(cusfacNo); }
-
-int TBUYFORM::FindLineGoods(const QString& column, const QString& code) {
-    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByVendorCode(code)
-                                                 : Rules().FindGoodsNo(code);
-}
-
-void TBUYFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
 void TBUYFORM::bbtnFinishClick() {
     if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;

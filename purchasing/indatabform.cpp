@@ -53,8 +53,7 @@ bool Asked(const QString& question) {
 
 }  // namespace
 
-TINDATABFORM::TINDATABFORM(QWidget* parent)
-    : TDocForm(parent, std::make_unique<TIndatabRules>(ProgramContext()), ReturnNames()) {
+TINDATABFORM::TINDATABFORM(QWidget* parent) : PurchaseDocForm(parent, ReturnNames()) {
     setUpPayWaysAndStores();
 
     auto* layout = new QVBoxLayout(this);
@@ -163,16 +162,8 @@ void TINDATABFORM::FormCreate() {
 
 void TINDATABFORM::SpeedButton2Click() { Rules().RecordTradingTerms(); }
 
-TCHCUSFACFORM* TINDATABFORM::NewPartnerPicker() {
-    return CreateForm<TCHCUSFACFORM>(PartnerKind::Vendor());
-}
-
 void TINDATABFORM::PartnerPicked(TQuery& q) {
     Rules().PartnerChosen(q.FieldByName(QStringLiteral("CUSFACID"))->AsVariant());
-}
-
-bool TINDATABFORM::PartnerEntered(const QString& cusfacNo) {
-    return Rules().PartnerEntered(cusfacNo);
 }
 
 int TINDATABFORM::lineStore() const {
@@ -180,13 +171,6 @@ int TINDATABFORM::lineStore() const {
 }
 
 int TINDATABFORM::LineStore() const { return lineStore(); }
-
-int TINDATABFORM::FindLineGoods(const QString& column, const QString& code) {
-    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByVendorCode(code, lineStore())
-                                                 : Rules().FindGoodsNo(code, lineStore());
-}
-
-void TINDATABFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
 void TINDATABFORM::bbtnInBFinishClick() {
     if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;

@@ -53,8 +53,7 @@ TDocFormNames ReceivingNames() {
 
 }  // namespace
 
-TINDATAFORM::TINDATAFORM(QWidget* parent)
-    : TDocForm(parent, std::make_unique<TIndataRules>(ProgramContext()), ReceivingNames()) {
+TINDATAFORM::TINDATAFORM(QWidget* parent) : PurchaseDocForm(parent, ReceivingNames()) {
     setUpPayWaysAndStores();
 
     auto* layout = new QVBoxLayout(this);
@@ -171,10 +170,6 @@ void TINDATAFORM::FormCreate() {
 
 void TINDATAFORM::SpeedButton2Click() { Rules().RecordTradingTerms(); }
 
-TCHCUSFACFORM* TINDATAFORM::NewPartnerPicker() {
-    return CreateForm<TCHCUSFACFORM>(PartnerKind::Vendor());
-}
-
 void TINDATAFORM::PartnerPicked(TQuery& q) {
     Rules().PartnerChosen(q.FieldByName(QStringLiteral("CUSFACID"))->AsVariant(),
                           q.FieldByName(QStringLiteral("CUSFACNO"))->AsString(),
@@ -182,18 +177,6 @@ void TINDATAFORM::PartnerPicked(TQuery& q) {
                           q.FieldByName(QStringLiteral("GETWAY"))->AsString(),
                           q.FieldByName(QStringLiteral("GETDAY"))->AsVariant());
 }
-
-bool TINDATAFORM::PartnerEntered(const QString& cusfacNo) {
-    return Rules().PartnerEntered(cusfacNo);
-}
-
-int TINDATAFORM::FindLineGoods(const QString& column, const QString& code) {
-    // The vendor's own code finds only goods this vendor knows by it.
-    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByVendorCode(code)
-                                                 : Rules().FindGoodsNo(code);
-}
-
-void TINDATAFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
 void TINDATAFORM::bbtnInFinishClick() {
     if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;  // no document to finish

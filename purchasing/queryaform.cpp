@@ -45,8 +45,7 @@ TDocFormNames InquiryNames() {
 
 }  // namespace
 
-TQUERYAFORM::TQUERYAFORM(QWidget* parent)
-    : TDocForm(parent, std::make_unique<TQueryaRules>(ProgramContext()), InquiryNames()) {
+TQUERYAFORM::TQUERYAFORM(QWidget* parent) : PurchaseDocForm(parent, InquiryNames()) {
     setUpPayWaysAndStores(false);
     auto* layout = new QVBoxLayout(this);
     addTopBar(layout);
@@ -138,27 +137,12 @@ void TQUERYAFORM::FormCreate() {
     showPartnerName();
 }
 
-TCHCUSFACFORM* TQUERYAFORM::NewPartnerPicker() {
-    return CreateForm<TCHCUSFACFORM>(PartnerKind::Vendor());
-}
-
 void TQUERYAFORM::PartnerPicked(TQuery& q) {
     Rules().PartnerChosen(q.FieldByName(QStringLiteral("CUSFACID"))->AsVariant(),
                           q.FieldByName(QStringLiteral("CUSFACNO"))->AsString(),
                           q.FieldByName(QStringLiteral("GETWAY"))->AsString(),
                           q.FieldByName(QStringLiteral("GETDAY"))->AsVariant());
 }
-
-bool TQUERYAFORM::PartnerEntered(const QString& cusfacNo) {
-    return Rules().PartnerEntered(cusfacNo);
-}
-
-int TQUERYAFORM::FindLineGoods(const QString& column, const QString& code) {
-    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByVendorCode(code)
-                                                 : Rules().FindGoodsNo(code);
-}
-
-void TQUERYAFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
 void TQUERYAFORM::bbtnFinishClick() {
     if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;

@@ -59,8 +59,7 @@ TDocFormNames SlipNames() {
 
 }  // namespace
 
-TOUTDATAFORM::TOUTDATAFORM(QWidget* parent)
-    : TDocForm(parent, std::make_unique<TOutdataRules>(ProgramContext()), SlipNames()) {
+TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : SalesDocForm(parent, SlipNames()) {
     SetHelpContext(23);
     pmPrice = priceMenu_;
     Rules().salesView.noTaxPriceChanged = [this](bool checked) {
@@ -251,28 +250,13 @@ void TOUTDATAFORM::SetReadOnlyMode(bool readOnly) {
 
 void TOUTDATAFORM::SpeedButton2Click() { Rules().RecordTradingTerms(); }
 
-TCHCUSFACFORM* TOUTDATAFORM::NewPartnerPicker() { return CreateForm<TCHCUSFAC1FORM>(); }
-
 void TOUTDATAFORM::PartnerPicked(TQuery& chosen) {
     Rules().PartnerChosen(chosen.FieldByName(QStringLiteral("CUSFACID"))->AsVariant());
-}
-
-bool TOUTDATAFORM::PartnerEntered(const QString& cusfacNo) {
-    return Rules().PartnerEntered(cusfacNo);
-}
-
-int TOUTDATAFORM::FindLineGoods(const QString& column, const QString& code) {
-    // Only goods offered in the line's warehouse.
-    const int storeId = Rules().LineStoreId();
-    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByCfNo(code, storeId)
-                                                 : Rules().FindGoodsNo(code, storeId);
 }
 
 int TOUTDATAFORM::LineStore() const {
     return static_cast<const TOutdataRules&>(docRules()).LineStoreId();
 }
-
-void TOUTDATAFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
 double TOUTDATAFORM::PriceSlot(int slot) { return Rules().PriceSlots[static_cast<size_t>(slot)]; }
 
