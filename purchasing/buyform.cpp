@@ -81,17 +81,9 @@ TBUYFORM::TBUYFORM(QWidget* parent) : PurchaseDocForm(parent, OrderNames()) {
     addFooterEdit(totals, QStringLiteral("稅率%"), "DBEditW14", "TAX", true);
     addFooterEdit(totals, QStringLiteral("明細金額"), "DBEditW15", "MONEYA", false)
         ->SetReadOnly(true);
-    totals->addWidget(new QLabel(QStringLiteral("總金額"), this));
-    TotalM = new QLineEdit(this);
-    TotalM->setObjectName(QStringLiteral("TotalM"));
-    TotalM->setReadOnly(true);
-    TotalM->setAlignment(Qt::AlignRight);
-    totals->addWidget(TotalM);
+    TotalM = addTotalBox(totals);
     layout->addLayout(totals);
 
-    QStringList storeNames;
-    for (stores_->First(); !stores_->Eof(); stores_->Next())
-        storeNames << stores_->FieldValue(QStringLiteral("STORENAME")).toString();
     std::vector<DBGridColumn> grid = LineColumns({
         {"STORENM", "倉庫", 80, true},
         {"GOODSNO", "產品編號", 110, true},
@@ -108,7 +100,7 @@ TBUYFORM::TBUYFORM(QWidget* parent) : PurchaseDocForm(parent, OrderNames()) {
         {"MARKCANCEL", "未進貨取消", 80, true},
     });
     for (DBGridColumn& c : grid) {
-        if (c.FieldName == QStringLiteral("STORENM")) c.PickList = storeNames;
+        if (c.FieldName == QStringLiteral("STORENM")) c.PickList = warehouseNames();
         if (c.FieldName == QStringLiteral("MARKCANCEL")) c.PickList = {QStringLiteral("*")};
         if (c.FieldName == QStringLiteral("QTYWAIT")) c.DisplayFormat = QtyFmt;
     }
@@ -126,14 +118,7 @@ TBUYFORM::TBUYFORM(QWidget* parent) : PurchaseDocForm(parent, OrderNames()) {
     DBGRIDW1->OnDblClick = Application::Guarded([this] { DBGRIDW1DblClick(); });
     chainPayTermFocus();
 
-    TBuyRules& rules = Rules();
-    rules.DataSource1.SetAutoEdit(false);
-    rules.DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
-    rules.DataSource1.OnDataChange = [this](TDataSource*, TField*) {
-        showPartnerName();
-        showTotal(TotalM);
-        updateLineButtons();
-    };
+    followRules(TotalM, false);
     OnCreate = [this] { FormCreate(); };
 }
 

@@ -71,20 +71,12 @@ TINDATABFORM::TINDATABFORM(QWidget* parent) : PurchaseDocForm(parent, ReturnName
     addFooterEdit(totals, QStringLiteral("稅率(&R)"), nullptr, "TAX", true);
     addFooterEdit(totals, QStringLiteral("單據折讓金額(&D)"), nullptr, "DISCOUNT", true);
     addFooterEdit(totals, QStringLiteral("明細金額"), nullptr, "MONEYA", true);
-    totals->addWidget(new QLabel(QStringLiteral("總金額"), this));
-    TotalM = new QLineEdit(this);
-    TotalM->setObjectName(QStringLiteral("TotalM"));
-    TotalM->setReadOnly(true);
-    TotalM->setAlignment(Qt::AlignRight);
-    totals->addWidget(TotalM);
+    TotalM = addTotalBox(totals);
     layout->addLayout(totals);
 
-    QStringList storeNames;
-    for (stores_->First(); !stores_->Eof(); stores_->Next())
-        storeNames << stores_->FieldValue(QStringLiteral("STORENAME")).toString();
     setLineColumns({"STORENM", "GOODSNO", "GOODSNAME", "UNIT", "QTYU", "PRICEU", "TPRICE", "NOTE",
                     "GOODSCOST", "DISCOUNT", "CFGOODSNO", "FORMATA"},
-                   80, storeNames);
+                   80, warehouseNames());
 
     connectCommon();
     onClick(bbtnInBFinish, [this] { bbtnInBFinishClick(); });
@@ -105,15 +97,7 @@ TINDATABFORM::TINDATABFORM(QWidget* parent) : PurchaseDocForm(parent, ReturnName
     });
     DBEditW1->OnDblClick = Application::Guarded([this] { DBEditW1DblClick(); });
 
-    TIndatabRules& rules = Rules();
-    rules.DataSource1.SetAutoEdit(false);
-    rules.DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
-    rules.DataSource1.OnDataChange = [this](TDataSource*, TField*) {
-        showPartnerName();
-        showTotal(TotalM);
-        DBGRIDW1->SetReadOnly(!Rules().HeaderEditing());
-        updateLineButtons();
-    };
+    followRules(TotalM);
 
     OnCreate = [this] { FormCreate(); };
 }

@@ -109,18 +109,7 @@ TORDERAFORM::TORDERAFORM(QWidget* parent) : SalesDocForm(parent, OrderNames()) {
         Rules().Discard();
     };
 
-    Rules().DataSource1.OnDataChange = [this, total](TDataSource*, TField* field) {
-        if (field && Table1().FindField(QStringLiteral("TOTALM")))
-            total->setText(Table1().FieldByName(QStringLiteral("TOTALM"))->DisplayText());
-        showPartnerName();
-        updateLineButtons();
-    };
-    Rules().DataSource2.OnDataChange = [this](TDataSource*, TField*) { updateLineButtons(); };
-    auto previousAfterOpen = Table2().AfterOpen;
-    Table2().AfterOpen = [this, previousAfterOpen](TDataSet* ds) {
-        if (previousAfterOpen) previousAfterOpen(ds);
-        bindLineFields();
-    };
+    followRules(total);
 
     OnCreate = [this] { FormCreate(); };
 }

@@ -123,21 +123,7 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : SalesDocForm(parent, SlipNames()) 
         if (Rules().HeaderEditing()) DBEditW1->setFocus();
     };
 
-    Rules().DataSource1.OnDataChange = [this, total](TDataSource*, TField* field) {
-        // The edit of a calculated field hears only of its own field: the total follows the
-        // fields it is worked out from here.
-        if (field && Table1().FindField(QStringLiteral("TOTALM")))
-            total->setText(Table1().FieldByName(QStringLiteral("TOTALM"))->DisplayText());
-        showPartnerName();
-        updateLineButtons();
-    };
-    Rules().DataSource2.OnDataChange = [this](TDataSource*, TField*) { updateLineButtons(); };
-    // The line fields are made anew at every opening of the lines: the unit handler goes on each.
-    auto previousAfterOpen = Table2().AfterOpen;
-    Table2().AfterOpen = [this, previousAfterOpen](TDataSet* ds) {
-        if (previousAfterOpen) previousAfterOpen(ds);
-        bindLineFields();
-    };
+    followRules(total);
 
     OnCreate = [this] { FormCreate(); };
 }

@@ -101,19 +101,7 @@ TOUTDATBFORM::TOUTDATBFORM(QWidget* parent) : SalesDocForm(parent, ReturnNames()
     });
     DBEditW1->OnDblClick = [this] { DBEditW1DblClick(); };
 
-    Rules().DataSource1.OnDataChange = [this, total](TDataSource*, TField* field) {
-        if (field && Table1().FindField(QStringLiteral("TOTALM")))
-            total->setText(Table1().FieldByName(QStringLiteral("TOTALM"))->DisplayText());
-        showPartnerName();
-        showCustomerLookups();
-        updateLineButtons();
-    };
-    Rules().DataSource2.OnDataChange = [this](TDataSource*, TField*) { updateLineButtons(); };
-    auto previousAfterOpen = Table2().AfterOpen;
-    Table2().AfterOpen = [this, previousAfterOpen](TDataSet* ds) {
-        if (previousAfterOpen) previousAfterOpen(ds);
-        bindLineFields();
-    };
+    followRules(total, [this] { showCustomerLookups(); });
     OnCreate = [this] { FormCreate(); };
 }
 
