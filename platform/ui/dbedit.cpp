@@ -109,9 +109,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (modifyingKey(event)) {
-        bool editing = false;
-        Application::Guard([&] { editing = link_.Edit(); });
-        if (!editing) return;
+        if (!startEdit()) return;
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -119,9 +117,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
 void DBEdit::inputMethodEvent(QInputMethodEvent* event) {
     // Chinese entry arrives as composed text, not as key presses.
     if (!event->commitString().isEmpty()) {
-        bool editing = false;
-        Application::Guard([&] { editing = link_.Edit(); });
-        if (!editing) {
+        if (!startEdit()) {
             event->accept();
             return;
         }

@@ -71,18 +71,14 @@ void DBMemo::keyPressEvent(QKeyEvent* event) {
                           (!event->text().isEmpty() && event->text().at(0).isPrint() &&
                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
     if (modifies) {
-        bool editing = false;
-        Application::Guard([&] { editing = link_.Edit(); });
-        if (!editing) return;
+        if (!startEdit()) return;
     }
     QPlainTextEdit::keyPressEvent(event);
 }
 
 void DBMemo::inputMethodEvent(QInputMethodEvent* event) {
     if (!event->commitString().isEmpty()) {
-        bool editing = false;
-        Application::Guard([&] { editing = link_.Edit(); });
-        if (!editing) {
+        if (!startEdit()) {
             event->accept();
             return;
         }

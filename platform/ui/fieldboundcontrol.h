@@ -21,5 +21,9 @@ class FieldBoundControl : public DataAwareControl {
     FieldDataLink& DataLink() { return link_; }
 
   protected:
+    // Starts an edit through the data source for a key or composed text that changes the value;
+    // false when the control must refuse it (a refusal raised on the way is shown).
+    bool startEdit();
+
     FieldDataLink link_;
 };
