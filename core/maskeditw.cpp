@@ -11,20 +11,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/refocus.h"
 
-TMaskEditW::TMaskEditW(QWidget* parent)
-    : MaskEdit(parent), defColor_(clWindow), focusColor_(clYellow) {
+TMaskEditW::TMaskEditW(QWidget* parent) : MaskEdit(parent), FocusColors(this) {
     SetEditMask(kShortRocMask);
-    SetEditColor(this, defColor_);
-}
-
-void TMaskEditW::SetDefColor(const QColor& c) {
-    defColor_ = c;
-    if (!hasFocus()) SetEditColor(this, c);
-}
-
-void TMaskEditW::SetFocusColor(const QColor& c) {
-    focusColor_ = c;
-    if (hasFocus()) SetEditColor(this, c);
 }
 
 void TMaskEditW::keyPressEvent(QKeyEvent* event) {
@@ -32,13 +20,13 @@ void TMaskEditW::keyPressEvent(QKeyEvent* event) {
 }
 
 void TMaskEditW::focusInEvent(QFocusEvent* event) {
-    SetEditColor(this, ApplyFocusColorRule(focusColor_));
+    showFocusColor();
     MaskEdit::focusInEvent(event);
 }
 
 void TMaskEditW::focusOutEvent(QFocusEvent* event) {
     if (Refocus::ExitIgnored(this, event)) return QLineEdit::focusOutEvent(event);
-    SetEditColor(this, defColor_);
+    showDefColor();
     // Only the two-digit-year mask is checked; the three-digit masks of most forms are not.
     if (EditMaskText() == kShortRocMask) {
         const QString t = Text();
