@@ -21,6 +21,7 @@
 #include "core/mainglobals.h"
 #include "core/nonsharedata.h"
 #include "core/sharedroutines.h"
+#include "core/twopages.h"
 #include "platform/db/abort.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
@@ -81,14 +82,8 @@ TCOMPANYFORM::TCOMPANYFORM(QWidget* parent) : TForm(parent) {
     connect(exit, &QAction::triggered, this, [this] { ToolbarButton971Click(); });
     layout->addWidget(DBNavigator971);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("公司資料 →"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("公司使用者 "));
+    PageControl1 = NewTwoPages(this, TabSheet1, QStringLiteral("公司資料 →"), TabSheet2,
+                               QStringLiteral("公司使用者 "));
     layout->addWidget(PageControl1);
 
     auto edit = [this](QWidget* parent, QFormLayout* form, TDataSource* source, const char* field,

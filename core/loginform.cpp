@@ -7,6 +7,7 @@
 
 #include "core/corecontext.h"
 #include "core/sharedroutines.h"
+#include "core/twopages.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/messagebox.h"
@@ -28,14 +29,8 @@ TLOGINFORM::TLOGINFORM(QWidget* parent) : TForm(parent) {
     Table2.SetMasterFields(QStringLiteral("LOGINID"));
 
     auto* layout = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("簽入記錄"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("使用功能"));
+    PageControl1 = NewTwoPages(this, TabSheet1, QStringLiteral("簽入記錄"), TabSheet2,
+                               QStringLiteral("使用功能"));
     DBGRIDW1 = new DBGrid(TabSheet1);
     DBGRIDW1->setObjectName(QStringLiteral("DBGRIDW1"));
     DBGRIDW1->SetColumns({{"LOGINID", "簽入ID"},

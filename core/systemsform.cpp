@@ -15,6 +15,7 @@
 #include "core/displayformats.h"
 #include "core/nonsharedata.h"
 #include "core/sharedroutines.h"
+#include "core/twopages.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
@@ -63,14 +64,8 @@ TSYSTEMSFORM::TSYSTEMSFORM(QWidget* parent) : TForm(parent) {
     button("ToolbarButton971", QStringLiteral("結束"), [this] { Close(); });
     layout->addWidget(bar);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("基本參數"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("單據編號"));
+    PageControl1 = NewTwoPages(this, TabSheet1, QStringLiteral("基本參數"), TabSheet2,
+                               QStringLiteral("單據編號"));
     layout->addWidget(PageControl1);
     buildSettingsTab();
     buildNumberingTab();
