@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "accounts/voucheraction.h"
 #include "basicdata/chphraseform.h"
 #include "basicdata/tchcusfac1form.h"
 #include "basicdata/tchcusfacform.h"
@@ -238,12 +239,7 @@ TPrepaidForm::TPrepaidForm(const TPrepaidKind& kind, QWidget* parent)
 TPrepaidForm::~TPrepaidForm() = default;
 
 void TPrepaidForm::guarded(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const EAbort&) {
-    } catch (const EDatabaseError& e) {
-        ShowMessage(e.Message());
-    }
+    RunVoucherAction(work);
     ShowVoucher();
 }
 

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "accounts/qrymoneyform.h"
+#include "accounts/voucheraction.h"
 #include "basicdata/tchcusfac1form.h"
 #include "basicdata/tchcusfacform.h"
 #include "core/boundstatement.h"
@@ -307,12 +308,7 @@ QWidget* TSettleForm::buildMoneyTab(QTableWidget*& grid, bool depositColumns) {
 }
 
 void TSettleForm::guarded(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const EAbort&) {
-    } catch (const EDatabaseError& e) {
-        ShowMessage(e.Message());
-    }
+    RunVoucherAction(work);
     ShowVoucher();
 }
 
