@@ -407,26 +407,18 @@ void BuildRecalcReport(Report& report, const QString& paperKind, const QString& 
     head.addSystemValue(0, 11, 80, 5, ReportItem::System::Date, QStringLiteral("列印日期： "));
     head.addSystemValue(150, 11, 47, 5, ReportItem::System::PageNumber, QStringLiteral("頁次："),
                         {}, Qt::AlignRight | Qt::AlignVCenter);
-    struct Column {
-        const char* title;
-        const char* field;
-        double x, w;
-        bool number;
-    };
-    const Column columns[] = {
-        {"倉庫別", "StoreName", 0, 20, false},    {"產品編號", "GoodsNo", 20, 24, false},
-        {"產品名稱", "GoodsName", 44, 40, false}, {"期初量", "StartQty", 84, 18, true},
-        {"期初成本", "NewCost", 102, 20, true},   {"不分倉庫量", "AllQty", 122, 25, true},
-        {"倉庫數量", "StockQty", 147, 25, true},  {"單位成本", "GoodsCost", 172, 25, true},
-    };
     ReportBand& detail = report.detail();
     detail.height = 5.5;
-    for (const Column& c : columns) {
-        const Qt::Alignment align = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        head.addLabel(c.x, 17, c.w, 6, QString::fromUtf8(c.title), {}, align);
-        detail.addField(c.x, 0, c.w, 5.5, QString::fromLatin1(c.field), c.number ? fmt : QString(),
-                        {}, align);
-    }
+    AddListColumns(head, 17, detail,
+                   {{"倉庫別", "StoreName", 0, 20, false},
+                    {"產品編號", "GoodsNo", 20, 24, false},
+                    {"產品名稱", "GoodsName", 44, 40, false},
+                    {"期初量", "StartQty", 84, 18, true},
+                    {"期初成本", "NewCost", 102, 20, true},
+                    {"不分倉庫量", "AllQty", 122, 25, true},
+                    {"倉庫數量", "StockQty", 147, 25, true},
+                    {"單位成本", "GoodsCost", 172, 25, true}},
+                   fmt);
     head.addLine(0, 23.5, 197, 23.5);
     ReportBand& sum = report.summary();
     sum.height = 32;
