@@ -63,9 +63,7 @@ TEST_F(SalesSlip, SaveRefusalsKeepTheSlipOpen) {
         header().SetFieldValue("SALESID", c.salesId);
         header().SetFieldValue("SALETYPE", QString::fromUtf8(c.kind));
         addLine(11, 1, 10);
-        boxes_->Clear();
-        EXPECT_THROW(header().Post(), EAbort);
-        EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        expectSaveRefused(QString::fromUtf8(c.message));
         EXPECT_EQ(header().State(), dsInsert);
         EXPECT_FALSE(db_->InTransaction());
         EXPECT_EQ(rules_->PostIdle, "Y");

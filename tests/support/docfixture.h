@@ -51,6 +51,12 @@ class DocFixture : public StartFixture {
         lines().SetFieldValue("PRICEU", priceU);
         lines().Post();
     }
+    // Saving the header is refused, and `message` is all the user is told.
+    void expectSaveRefused(const QString& message) {
+        boxes_->Clear();
+        EXPECT_THROW(header().Post(), EAbort);
+        EXPECT_EQ(boxes_->Texts(), QStringList{message});
+    }
     // Saves the header answering "是否確定完成？" with Yes.
     void saveFinished() {
         boxes_->Answer(IDYES);
