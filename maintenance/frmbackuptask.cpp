@@ -25,6 +25,7 @@
 #include "core/corecontext.h"
 #include "core/sharedroutines.h"
 #include "maintenance/databasesnapshot.h"
+#include "maintenance/serverbackup.h"
 #include "maintenance/stagedrestore.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
@@ -36,6 +37,9 @@ namespace {
 const QString kFilter = QStringLiteral("備份檔(*.bck)|*.bck|所有檔案(*.*)|*.*");
 const QString kDriveMessage =
     QStringLiteral("指定磁碟機代號或磁碟 I/O 錯誤\r\n請確認，作業終止...");
+const QString kServerArchive = QStringLiteral("此備份檔是資料庫伺服器的備份，不能回存至資料夾！");
+const QString kFolderArchive =
+    QStringLiteral("此備份檔不是資料庫伺服器的備份，不能回存至資料庫伺服器！");
 // A drive no larger than this is a removable disk: the archive is split at its size.
 constexpr std::int64_t kRemovableLimit = 147483648;
 
@@ -283,10 +287,10 @@ TfrmBackupTask::TfrmBackupTask(Variant variant, QWidget* parent)
     connect(btnOKRestore, &QPushButton::clicked, this, [this] { btnOKRestoreClick(); });
     connect(btnSelectFile, &QPushButton::clicked, this, [this] { btnSelectFileClick(); });
     connect(btnClose, &QPushButton::clicked, this, [this] {
-        if (!qvbBackupTask.Busy()) Close();
+        if (!busy()) Close();
     });
     OnCreate = [this] { FormCreate(); };
-    OnCloseQuery = [this](bool& canClose) { canClose = !qvbBackupTask.Busy(); };
+    OnCloseQuery = [this](bool& canClose) { canClose = !busy(); };
     resize(520, 420);
 }
 
@@ -302,10 +306,29 @@ void TfrmBackupTask::setAnimation(QLabel* animation, const QString& state) {
                                                           : QString());
 }
 
+bool TfrmBackupTask::busy() const { return qvbBackupTask.Busy() || (server_ && server_->Busy()); }
+
+// The dump or load program's own words, in the box the component shows its errors in.
+void TfrmBackupTask::reportServerError() {
+    if (!server_->Error().isEmpty())
+        qvbBackupTask.ReportError(TQvBackupFile::errServer, server_->Error());
+}
+
 void TfrmBackupTask::FormCreate() {
-    // The folder of the base alias; a missing alias leaves it empty and the operations refuse.
-    databaseFolder_ = AliasConfig::AliasPath(AliasConfig::BaseAlias());
-    lblBackupFilename->setText(QDir::toNativeSeparators(databaseFolder_));
+    // The folder of the base alias, or its server; a missing alias leaves both empty and the
+    // operations refuse.
+    serverConnection_ = AliasConfig::ServerConnection(AliasConfig::BaseAlias());
+    server_.reset();
+    if (serverConnection_.isEmpty()) {
+        databaseFolder_ = AliasConfig::AliasPath(AliasConfig::BaseAlias());
+        lblBackupFilename->setText(QDir::toNativeSeparators(databaseFolder_));
+    } else {
+        databaseFolder_.clear();
+        server_ = std::make_unique<ServerBackup>(qvbBackupTask, serverConnection_);
+        lblBackupFilename->setText(ServerBackup::DisplayName(serverConnection_));
+        imgBackupDescript->setText(
+            QStringLiteral("將資料庫伺服器上的公司資料庫壓縮備份至指定的備份檔。"));
+    }
     btnOkBackup->setEnabled(false);
     btnOKRestore->setEnabled(false);
     btnCancelBackup->setEnabled(false);
@@ -350,14 +373,14 @@ void TfrmBackupTask::rbAnotherPathClick() {
 }
 
 void TfrmBackupTask::edtBackupToExit() {
-    if (qvbBackupTask.Busy()) return;
+    if (busy()) return;
     btnOkBackup->setEnabled(!edtBackupTo->text().isEmpty());
     imgBackupDescript->setVisible(false);
     aniBackup->setVisible(true);
 }
 
 void TfrmBackupTask::edtRestoreFromExit() {
-    if (qvbBackupTask.Busy()) return;
+    if (busy()) return;
     btnOKRestore->setEnabled(!edtRestoreFrom->text().isEmpty());
     imgRestoreDescript->setVisible(false);
     aniRestore->setVisible(true);
@@ -378,10 +401,11 @@ void TfrmBackupTask::resetPage(QPushButton* ok, QPushButton* cancel, QLabel* ani
 
 void TfrmBackupTask::btnOKBackupClick() {
     const QString archive = edtBackupTo->text().trimmed();
-    if (archive.isEmpty() || qvbBackupTask.Busy()) return;
+    if (archive.isEmpty() || busy()) return;
     std::int64_t size = 0, free = 0;
     DriveSpace(QFileInfo(archive).absolutePath(), size, free);
-    if (size < 0 || databaseFolder_.isEmpty() || !QFileInfo(databaseFolder_).isDir()) {
+    if (size < 0 ||
+        (!server_ && (databaseFolder_.isEmpty() || !QFileInfo(databaseFolder_).isDir()))) {
         driveMessage();
         return;
     }
@@ -396,10 +420,12 @@ void TfrmBackupTask::btnOKBackupClick() {
     btnOkBackup->setEnabled(false);
     try {
         bool ok = false;
-        const DatabaseSnapshot snapshot(databaseFolder_);
-        if (snapshot.ok()) {
+        qvbBackupTask.BackupTitle = edtBackupTitle->text();
+        if (server_) {
+            ok = server_->Backup(archive);
+            if (!ok) reportServerError();
+        } else if (const DatabaseSnapshot snapshot(databaseFolder_); snapshot.ok()) {
             snapshot.applyTo(qvbBackupTask);
-            qvbBackupTask.BackupTitle = edtBackupTitle->text();
             ok = qvbBackupTask.Backup(
                 {QDir(databaseFolder_).absoluteFilePath(QStringLiteral("*.*"))}, archive);
             qvbBackupTask.SourceSubstitutes.clear();
@@ -415,11 +441,14 @@ void TfrmBackupTask::btnOKBackupClick() {
 }
 
 void TfrmBackupTask::btnCancelBackupClick(QPushButton* pressed) {
-    if (!qvbBackupTask.Busy()) return;
+    if (!busy()) return;
     if (MessageBox(QStringLiteral("是否確定放棄正在進行中的作業？"), kProductName,
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    qvbBackupTask.Stop();
+    if (server_)
+        server_->Stop();
+    else
+        qvbBackupTask.Stop();
     if (pressed == btnCancelBackup)
         resetPage(btnOkBackup, btnCancelBackup, aniBackup);
     else
@@ -429,7 +458,7 @@ void TfrmBackupTask::btnCancelBackupClick(QPushButton* pressed) {
 
 void TfrmBackupTask::btnOKRestoreClick() {
     const QString archive = edtRestoreFrom->text().trimmed();
-    if (archive.isEmpty() || qvbBackupTask.Busy()) return;
+    if (archive.isEmpty() || busy()) return;
     QString target;
     if (rbAnotherPath->isChecked()) {
         target = edPath->text().trimmed();
@@ -440,10 +469,14 @@ void TfrmBackupTask::btnOKRestoreClick() {
     } else if (variant_ == MainProgram) {
         target = databaseFolder_;
     }
-    // The standalone program restores to the stored paths: the space is that of the database
-    // folder's drive.
+    // A server's dump is read out into a temporary folder first. The standalone program restores
+    // to the stored paths: the space is that of the database folder's drive.
+    const bool toServer = server_ && !rbAnotherPath->isChecked();
     std::int64_t size = 0, free = 0;
-    DriveSpace(target.isEmpty() ? databaseFolder_ : target, size, free);
+    DriveSpace(toServer           ? QDir::tempPath()
+               : target.isEmpty() ? databaseFolder_
+                                  : target,
+               size, free);
     QString title;
     qvbBackupTask.ReadArchiveInfo(archive, nullptr, title);
     if (free < 0) {
@@ -454,6 +487,14 @@ void TfrmBackupTask::btnOKRestoreClick() {
     if (free < qvbBackupTask.TotalBytes()) {
         MessageDlg(QStringLiteral("指定的磁碟空間不足！"), mtError, {mbOK});
         return;
+    }
+    // A server's dump never goes into a database folder, nor a folder's files onto a server.
+    if (!rbAnotherPath->isChecked()) {
+        const QString first = qvbBackupTask.FirstMemberName(archive);
+        if (!first.isEmpty() && (first == TQvBackupFile::ServerDumpMember()) != toServer) {
+            ShowMessage(toServer ? kFolderArchive : kServerArchive);
+            return;
+        }
     }
     if (variant_ == MainProgram && OtherFormsOpen && OtherFormsOpen()) {
         ShowMsg(QStringLiteral("請先關閉其他作業視窗，再執行資料還原！"), kProductName, 1);
@@ -467,8 +508,13 @@ void TfrmBackupTask::btnOKRestoreClick() {
         // No handle of this program may stay on the files being replaced; the menu handler
         // reopens the shared tables afterwards.
         TDatabase::ReleaseAll();
-        StagedRestore staged(qvbBackupTask);
-        ok = staged.Run(archive, target);
+        if (toServer) {
+            ok = server_->Restore(archive);
+            if (!ok) reportServerError();
+        } else {
+            StagedRestore staged(qvbBackupTask);
+            ok = staged.Run(archive, target);
+        }
     } catch (...) {
         ok = false;
     }

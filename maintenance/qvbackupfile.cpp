@@ -431,6 +431,8 @@ QString TQvBackupFile::ErrorText(int code) {
             return QStringLiteral("壓縮時發生錯誤");
         case errFileList:
             return QStringLiteral("無法建立暫存檔去儲存檔案代碼(IDs)");
+        case errServer:
+            return QStringLiteral("資料庫伺服器的備份或回存發生錯誤");
     }
     return {};
 }
@@ -477,6 +479,15 @@ void TQvBackupFile::report() {
         OnError(this, error_, ErrorText(error_));
     else if (defaultErrorBox())
         defaultErrorBox()(ErrorText(error_));
+}
+
+void TQvBackupFile::ReportError(int code, const QString& detail) {
+    const QString text =
+        detail.isEmpty() ? ErrorText(code) : ErrorText(code) + QStringLiteral("\r\n") + detail;
+    if (OnError)
+        OnError(this, code, text);
+    else if (defaultErrorBox())
+        defaultErrorBox()(text);
 }
 
 // Percent in 64-bit arithmetic, so totals past 21 MB never overflow, and clamped: the header's
@@ -575,19 +586,30 @@ bool TQvBackupFile::gather(const QStringList& specs, const QString& archiveName,
     return true;
 }
 
+// A member named after no file (a server's dump) carries the date-time of what it was read from.
+std::uint32_t TQvBackupFile::dateOf(const QString& stored) const {
+    return QFileInfo::exists(stored) ? FileDosDateTime(stored) : FileDosDateTime(sourceOf(stored));
+}
+
 bool TQvBackupFile::Backup(const QStringList& fileSpecs, const QString& archiveName) {
-    error_ = 0;
-    busy_ = true;
     QStringList files;
     gather(fileSpecs, archiveName, files);
     // The archive attribute has no counterpart here: an incremental backup takes every file.
+    return backupFiles(files, archiveName);
+}
 
+bool TQvBackupFile::BackupMembers(const QStringList& storedNames, const QString& archiveName) {
+    return backupFiles(storedNames, archiveName);
+}
+
+bool TQvBackupFile::backupFiles(const QStringList& files, const QString& archiveName) {
+    error_ = 0;
+    busy_ = true;
     continue_ = true;
     processed_ = 0;
     filesDone_ = 0;
     progressTotal_ = 0;
     progress(QString(), 0);
-    auto sourceOf = [&](const QString& path) { return SourceSubstitutes.value(path, path); };
     std::int64_t total = 0;
     QStringList present;
     for (const QString& f : files) {
@@ -599,7 +621,7 @@ bool TQvBackupFile::Backup(const QStringList& fileSpecs, const QString& archiveN
     QByteArray fileList;
     if (SaveFileID) {
         for (const QString& f : present)
-            fileList += QFile::encodeName(f) + '\t' + QByteArray::number(FileDosDateTime(f)) + '=' +
+            fileList += QFile::encodeName(f) + '\t' + QByteArray::number(dateOf(f)) + '=' +
                         QByteArray::number(QFileInfo(sourceOf(f)).size()) + "\r\n";
         total += fileList.size();
     }
@@ -657,7 +679,7 @@ bool TQvBackupFile::writeFile(Writer& w, const QString& storedName, const QStrin
     }
     const QByteArray name = QFile::encodeName(storedName);
     if (!w.put32(std::int32_t(name.size())) || !w.put(name) ||
-        !w.put32(std::int32_t(FileDosDateTime(storedName)))) {
+        !w.put32(std::int32_t(dateOf(storedName)))) {
         fail(errReadFile);
         return false;
     }
@@ -1064,5 +1086,32 @@ void TQvBackupFile::ReadArchiveInfo(const QString& archiveName, QStringList* fil
         if (fileList) fileList->clear();
         fail(errFormat);
         report();
+    }
+}
+
+QString TQvBackupFile::FirstMemberName(const QString& archiveName) {
+    if (archiveName != QStringLiteral(":STREAM") && !QFileInfo::exists(archiveName)) return {};
+    Reader r(*this, archiveName);
+    if (!r.open()) return {};
+    try {
+        const std::int32_t titleLength = r.take32();
+        if (titleLength < 0 || titleLength > kMaxTitle) return {};
+        r.skip(titleLength + 8);  // title, total bytes, file count
+        for (;;) {
+            const std::int32_t n = r.take32();
+            if (n == 0 || n > kMaxName) return {};
+            if (n < 0) continue;
+            const QByteArray name = r.take(n);
+            if (name.startsWith(kNextDisk)) return {};
+            if (name != kFileList) return QFile::decodeName(name);
+            r.take32();  // the list's date-time, then its block
+            if (r.take(4) != kQkv) return {};
+            for (std::int32_t len = r.take32(); len != 0; len = r.take32()) {
+                if (len < -kMaxChunk || len > kMaxChunk) return {};
+                r.skip(len < 0 ? -qint64(len) : len);
+            }
+        }
+    } catch (const EBackupError&) {
+        return {};
     }
 }

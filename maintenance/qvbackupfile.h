@@ -6,7 +6,8 @@
 //   header   title length, title, total bytes, file count          (volume 1 only)
 //   entries  name length N: 0 = end, < 0 = skipped, > 0 = N name bytes, then
 //            "NEXT:DISK"nnn (the volume continues in volume nnn) or a file: its DOS date-time and
-//            one data block; "FILE:LIST" is the optional file list, never restored.
+//            one data block; "FILE:LIST" is the optional file list, never restored;
+//            "SERVER:DUMP" is a server database's dump (the only member of such an archive).
 //   block    "QKV\0", then chunks: length n > 0 = one zlib stream inflating to at most 16,384
 //            bytes, n < 0 = -n stored bytes, n = 0 = end of block. Readers also accept the legacy
 //            "WQZ\0" block (total, then length-prefixed sub-blocks of the LZRW1-KH method).
@@ -56,8 +57,11 @@ class TQvBackupFile {
         errWriteArchive,
         errFormat,
         errCompress,
-        errFileList
+        errFileList,
+        errServer
     };
+    // The member that holds a server database's dump instead of the database files.
+    static QString ServerDumpMember() { return QStringLiteral("SERVER:DUMP"); }
     static QString ErrorText(int code);
 
     TQvBackupFile();
@@ -99,8 +103,14 @@ class TQvBackupFile {
 
     // --- operations
     bool Backup(const QStringList& fileSpecs, const QString& archiveName);
+    // Backup of members that are no files of a folder: each stored name is read from the file
+    // SourceSubstitutes gives for it.
+    bool BackupMembers(const QStringList& storedNames, const QString& archiveName);
     bool Restore(const QString& archiveName, const QString& targetDir);
     void ReadArchiveInfo(const QString& archiveName, QStringList* fileList, QString& title);
+    // The name of the first member after the file list (what kind of archive this is); empty for
+    // a missing or damaged archive, or one whose first member lies on another volume.
+    QString FirstMemberName(const QString& archiveName);
     void Stop() { continue_ = false; }
 
     bool Busy() const { return busy_; }
@@ -108,6 +118,8 @@ class TQvBackupFile {
     std::int32_t FileCount() const { return fileCount_; }
     int FilesDone() const { return filesDone_; }
     int ErrorCode() const { return error_; }
+    // Shows an error of the caller's own as the component shows its own: OnError, else the box.
+    void ReportError(int code, const QString& detail);
 
     // The box shown for an error when OnError is unassigned; the forms' library installs it, so
     // the component itself needs no window system.
@@ -136,6 +148,11 @@ class TQvBackupFile {
     void report();
     void progress(const QString& file, std::int64_t done, bool finished = false);
     bool gather(const QStringList& specs, const QString& archiveName, QStringList& files);
+    bool backupFiles(const QStringList& files, const QString& archiveName);
+    QString sourceOf(const QString& stored) const {
+        return SourceSubstitutes.value(stored, stored);
+    }
+    std::uint32_t dateOf(const QString& stored) const;
     bool writeFile(Writer& w, const QString& storedName, const QString& sourcePath);
     template <typename Read, typename Work, typename Take>
     bool pipeline(int threads, Read read, Work work, Take take);

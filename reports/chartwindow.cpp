@@ -164,8 +164,15 @@ ChartWindow::ChartWindow(ChartSpec spec, ReportRows rows, QWidget* parent)
 
 void ChartWindow::rebuild() {
     QChart* old = View->chart();
-    View->setChart(BuildChart(spec_, rows_, visible_));
+    QChart* chart = BuildChart(spec_, rows_, visible_);
+    if (decorate_) decorate_(chart);
+    View->setChart(chart);
     delete old;
+}
+
+void ChartWindow::SetDecorator(std::function<void(QChart*)> decorate) {
+    decorate_ = std::move(decorate);
+    rebuild();
 }
 
 void ChartWindow::SetSeriesVisible(int series, bool visible) {
@@ -180,7 +187,9 @@ QImage ChartWindow::Render(const QSize& size) const {
     // Drawn from a chart of its own, so that the size on screen does not matter.
     QChartView view;
     view.setRenderHint(QPainter::Antialiasing);
-    view.setChart(BuildChart(spec_, rows_, visible_));
+    QChart* chart = BuildChart(spec_, rows_, visible_);
+    if (decorate_) decorate_(chart);
+    view.setChart(chart);
     view.resize(size);
     view.chart()->resize(size);
     QImage image(size, QImage::Format_ARGB32);

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,10 @@ class ChartWindow : public TForm {
     ChartWindow(ChartSpec spec, ReportRows rows, QWidget* parent = nullptr);
 
     void SetSeriesVisible(int series, bool visible);
+    // What a caller draws over the built chart (value marks, bubble sizes): applied on screen, in
+    // the picture and on the printed sheet alike. Setting it draws the chart again.
+    void SetDecorator(std::function<void(QChart*)> decorate);
+    void Redraw() { rebuild(); }
     // The chart drawn at size, white behind it.
     QImage Render(const QSize& size = QSize(1000, 640)) const;
     // The chart under its title on an A4 landscape sheet.
@@ -70,4 +75,5 @@ class ChartWindow : public TForm {
     ChartSpec spec_;
     ReportRows rows_;
     std::vector<bool> visible_;
+    std::function<void(QChart*)> decorate_;
 };

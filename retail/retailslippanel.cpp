@@ -645,6 +645,10 @@ void RetailSlipPanel::enterGoods(const QString& typed) {
 
 int RetailSlipPanel::pickGoods(const QString& typed) {
     if (int id = rules_->FindGoodsInStore(typed)) return id;
+    return PickStoreGoods(rules_->sale().storeId, typed);
+}
+
+int PickStoreGoods(int storeId, const QString& typed) {
     TQuery query;
     query.SetDatabaseName(ProgramContext().database->DatabaseName());
     query.SQL().Add(QStringLiteral("SELECT * FROM GOODS WHERE GOODSNO LIKE :GOODSNO"));
@@ -652,7 +656,7 @@ int RetailSlipPanel::pickGoods(const QString& typed) {
     std::unique_ptr<TCHGOODSFORM, void (*)(TCHGOODSFORM*)> picker(
         CreateForm<TCHGOODSFORM>(), [](TCHGOODSFORM* f) { f->Free(); });
     picker->DataSource1.SetDataSet(&query);
-    picker->StoreFilter = rules_->sale().storeId;
+    picker->StoreFilter = storeId;
     picker->Edit1->setText(typed.trimmed());
     picker->BitBtn1Click();
     picker->ShowModal();

@@ -21,6 +21,10 @@ class QMenu;
 class QPushButton;
 class CashDrawer;
 
+// The goods picker on the goods whose number begins with the typed text, searched at once, the
+// warehouse's stock shown; the goods chosen, 0 for none.
+int PickStoreGoods(int storeId, const QString& typed);
+
 // The line grid, whose column layout the form-layout file keeps.
 class RetailLinesGrid : public QTableWidget {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <map>
 #include <memory>
 
 #include "platform/db/aliasconfig.h"
@@ -90,10 +91,20 @@ void TDatabase::Open() {
     store_ = Store::forFolder(path, false);
 }
 
+namespace {
+// Per handle, as the transaction is: the shared-alias connection's calls inside a document's
+// transaction wait for that document's commit.
+std::map<const zelvar::db::Store*, std::vector<std::function<void()>>>& afterCommit() {
+    static std::map<const zelvar::db::Store*, std::vector<std::function<void()>>> pending;
+    return pending;
+}
+}  // namespace
+
 void TDatabase::Close() {
     if (!store_) return;
     CloseDataSets();
     if (ownsTransaction_ && store_->main().inTransaction()) {
+        afterCommit().erase(store_);
         try {
             store_->main().rollback();
         } catch (...) {
@@ -127,12 +138,24 @@ void TDatabase::Commit() {
     checkOwnsTransaction();
     store_->main().commit();
     ownsTransaction_ = false;
+    auto node = afterCommit().extract(store_);
+    if (!node.empty())
+        for (const auto& fn : node.mapped()) fn();
 }
 
 void TDatabase::Rollback() {
     checkOwnsTransaction();
+    afterCommit().erase(store_);
     store_->main().rollback();
     ownsTransaction_ = false;
+}
+
+void TDatabase::AfterCommit(std::function<void()> fn) {
+    if (!InTransaction()) {
+        fn();
+        return;
+    }
+    afterCommit()[store_].push_back(std::move(fn));
 }
 
 bool TDatabase::InTransaction() const { return store_ && store_->main().inTransaction(); }
@@ -260,5 +283,6 @@ void TDatabase::ReleaseAll() {
         }
     }
     reg().implicit.clear();
+    afterCommit().clear();
     Store::releaseAll();
 }

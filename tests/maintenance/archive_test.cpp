@@ -1,6 +1,7 @@
 // The backup archive: its layout byte by byte against a reader written here, round trips of
 // random folders on one core and on all, volumes, the restore modes, the legacy block, the file
-// list, and archives that are damaged or name places outside the target.
+// list, members named after no file, and archives that are damaged or name places outside the
+// target.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -352,6 +353,45 @@ TEST_F(ArchiveTest, FileListIsReadButNeverRestored) {
     EXPECT_TRUE(title.isEmpty());
     EXPECT_EQ(reader.TotalBytes(), 0);
     EXPECT_TRUE(errors.codes.isEmpty());
+}
+
+// A member named after no file (a server's dump) is read from its substitute and tells the
+// archive's kind by being first, with or without a file list before it.
+TEST_F(ArchiveTest, NamedMembersComeFromTheirSubstitutesAndTellTheKind) {
+    const QByteArray dump = textBytes(40000, 5);
+    writeFile(path("dump.tmp"), dump);
+    writeFile(path("src/one"), textBytes(100, 6));
+    const QString member = TQvBackupFile::ServerDumpMember();
+    TQvBackupFile c;
+    c.SourceSubstitutes = {{member, path("dump.tmp")}};
+    for (bool fileList : {false, true}) {
+        SCOPED_TRACE(fileList ? "with a file list" : "without");
+        c.SaveFileID = fileList;
+        ASSERT_TRUE(c.BackupMembers({member}, path("s.bck")));
+        EXPECT_EQ(c.FileCount(), 1);
+        EXPECT_EQ(c.FirstMemberName(path("s.bck")), member);
+        ASSERT_TRUE(c.Backup({path("src/*.*")}, path("f.bck")));
+        EXPECT_EQ(c.FirstMemberName(path("f.bck")), QFileInfo(path("src/one")).absoluteFilePath());
+    }
+    // Its date-time is that of the file it was read from.
+    ArchiveReader r{readAll(path("s.bck"))};
+    r.bytes(r.i32() + 8);
+    ASSERT_EQ(r.bytes(r.i32()), "FILE:LIST");
+    r.i32();
+    ASSERT_EQ(r.bytes(4), QByteArray("QKV\0", 4));
+    for (qint32 n = r.i32(); n != 0; n = r.i32()) r.bytes(n < 0 ? -n : n);
+    ASSERT_EQ(r.bytes(r.i32()), member.toLatin1());
+    EXPECT_EQ(quint32(r.i32()), TQvBackupFile::FileDosDateTime(path("dump.tmp")));
+    // Restored into a folder, it is a file of that name holding the substitute's bytes.
+    TQvBackupFile reader;
+    ASSERT_TRUE(reader.Restore(path("s.bck"), path("out")));
+    EXPECT_EQ(readAll(path("out/") + member), dump);
+
+    QByteArray cut = readAll(path("s.bck"));
+    cut.truncate(20);
+    writeFile(path("cut.bck"), cut);
+    for (const char* name : {"cut.bck", "missing.bck"})
+        EXPECT_TRUE(c.FirstMemberName(path(name)).isEmpty()) << name;
 }
 
 TEST_F(ArchiveTest, RestoreModesDecideByExistenceAndAge) {

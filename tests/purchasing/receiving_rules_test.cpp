@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/rounding.h"
+#include "platform/db/sqlitehandle.h"
 #include "receivingfixture.h"
 #include "sales/outdatarules.h"
 
@@ -580,10 +581,9 @@ TEST_F(Receiving, FailedFinishLeavesNoTrace) {
     EXPECT_EQ(stockQty(11), 20);
 }
 
-// The program is killed in the middle of finishing (after the stock was raised): the database
-// holds nothing of the receiving afterwards.
+// The program is killed in the middle of finishing (at the first write after the stock was
+// raised): the database holds nothing of the receiving afterwards.
 TEST_F(Receiving, KilledFinishLeavesNoTrace) {
-    exec("UPDATE STOCK SET STOCKMAX = 15 WHERE GOODSID = 11");  // the raise warns: kill there
     rules_.reset();
     db_.reset();
     TDatabase::ReleaseAll();
@@ -594,13 +594,12 @@ TEST_F(Receiving, KilledFinishLeavesNoTrace) {
         db.Open();
         CoreContext ctx = ctx_;
         ctx.database = &db;
-        struct KillOnWarning : TestPrompts {
-            void Tell(const QString& text, const QString& caption) override {
-                if (text.contains(QStringLiteral("高於最高存量"))) _exit(9);
-                TestPrompts::Tell(text, caption);
-            }
-        } killOnWarning;
-        ctx.prompts = &killOnWarning;
+        bool stockRaised = false;
+        zelvar::db::SetWriteFaultForTesting([&stockRaised](const QString& sql) {
+            if (stockRaised) _exit(9);
+            stockRaised = sql.contains(QStringLiteral("UPDATE STOCK"));
+            return false;
+        });
         TIndataRules rules(ctx);
         rules.Open(LoginUserID, LoginCompID);
         rules.Table1.Append();
@@ -613,7 +612,7 @@ TEST_F(Receiving, KilledFinishLeavesNoTrace) {
         rules.Table2.Post();
         boxes_->Answer(IDYES);
         rules.Table1.Post();
-        _exit(0);  // not reached: the warning kills the program first
+        _exit(0);  // not reached: the write after the stock's kills the program first
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -556,11 +556,11 @@ TEST_F(SalesSlip, FailedPostLeavesNoTrace) {
         boxes_->Clear();
         boxes_->Answer(IDYES);
         EXPECT_THROW(header().Post(), EDatabaseError);
+        // No stock warning of the undone writes: it would tell of stock that did not move.
         const QStringList texts = boxes_->Texts();
-        // A low-stock warning of a stock write made before the refused one may stand between.
-        ASSERT_GE(texts.size(), 3) << texts.join(" | ").toStdString();
-        EXPECT_TRUE(texts[texts.size() - 2].contains("write refused"));
-        EXPECT_EQ(texts.last(), "資料寫入失敗，系統自動還原！");
+        ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts[1].contains("write refused"));
+        EXPECT_EQ(texts[2], "資料寫入失敗，系統自動還原！");
         EXPECT_EQ(header().State(), dsInsert);
         EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
         EXPECT_EQ(count(rules_->LinesTable()), 2);
