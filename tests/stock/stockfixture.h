@@ -9,10 +9,8 @@ template <class Rules>
 class StockFixture : public DocFixture<Rules> {
   protected:
     void SeedRows() override {
-        this->exec("DELETE FROM STOCK");
-        this->exec("DELETE FROM GOODS");
+        this->clearGoodsBesideTwoWarehouses();
         this->exec("UPDATE SYSTEMS SET STOREID = 1, STOPP = 'Y'");
-        this->exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '分倉')");
         this->exec("INSERT INTO PHRASE01 (TypeID, TYPEA) VALUES (1, '五金'), (2, '電器')");
         this->exec("INSERT INTO STOREPLACE (PlaceID, PlaceName) VALUES (1, 'A架'), (2, 'B架')");
         this->exec(

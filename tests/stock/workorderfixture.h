@@ -18,10 +18,8 @@ class WorkOrderFixture : public StartFixture {
     void SetUp() override {
         StartFixture::SetUp();
         LoginUserID = QStringLiteral("ZELVAR");
-        exec("DELETE FROM STOCK");
-        exec("DELETE FROM GOODS");
+        clearGoodsBesideTwoWarehouses();
         exec("UPDATE SYSTEMS SET STOREID = 1, COSTTYPE = :C", {{"C", kLatestCost}});
-        exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '分倉')");
         exec(
             "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
             "UNIT12, "
