@@ -31,6 +31,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -190,8 +191,7 @@ TPrepaidForm::TPrepaidForm(const TPrepaidKind& kind, QWidget* parent)
                 [this](const QString& t) { rules_->SetRemark(t); });
 
     auto* body = new QHBoxLayout;
-    LinesGrid = new QTableWidget(0, 6, this);
-    LinesGrid->setObjectName(QStringLiteral("LinesGrid"));
+    LinesGrid = NewNamed<QTableWidget>("LinesGrid", 0, 6, this);
     // Bank, account, cheque number and cashing date as stored.
     LinesGrid->setItemDelegate(new WidthDelegate(LinesGrid, {0, 0, 20, 10, 10, 10}));
     LinesGrid->setHorizontalHeaderLabels(

@@ -32,6 +32,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -96,8 +97,7 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
     button(nav, RefreshButton, "RefreshButton", "↻", [this] { RefreshClick(); });
     nav->addStretch();
     // Closing frees the form: nothing is shown after it.
-    ExitButton = new QPushButton(QStringLiteral("結束"), this);
-    ExitButton->setObjectName(QStringLiteral("ExitButton"));
+    ExitButton = NewNamed<QPushButton>("ExitButton", QStringLiteral("結束"), this);
     ExitButton->setToolTip(QStringLiteral("結束"));
     nav->addWidget(ExitButton);
     connect(ExitButton, &QPushButton::clicked, this, [this] { Close(); });
@@ -182,8 +182,7 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
     lineNav->addStretch();
     layout->addLayout(lineNav);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = NewNamed<QTabWidget>("PageControl1", this);
     layout->addWidget(PageControl1, 1);
     ListedGrid = newGrid(this, "ListedGrid",
                          r ? QStringList{"銷退單號", "銷貨單號", "付款方式", "金    額"}

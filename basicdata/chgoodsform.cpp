@@ -16,6 +16,7 @@
 #include "core/rocdate.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
+#include "platform/ui/newnamed.h"
 
 TCHGOODSFORM* CHGOODSFORM = nullptr;
 
@@ -54,22 +55,18 @@ TCHGOODSFORM::TCHGOODSFORM(QWidget* parent) : TForm(parent) {
     EditW5 = edit(QStringLiteral("EditW5"), QStringLiteral("型態"), 1, 1);
     EditW3->setMaxLength(1);
     EditW5->setMaxLength(1);
-    MaskEditW1 = new TMaskEditW(this);
-    MaskEditW1->setObjectName(QStringLiteral("MaskEditW1"));
+    MaskEditW1 = NewNamed<TMaskEditW>("MaskEditW1", this);
     MaskEditW1->SetEditMask(QStringLiteral("!999/99/99;1;"));
     boxes->addWidget(new QLabel(QStringLiteral("日期"), this), 1, 4);
     boxes->addWidget(MaskEditW1, 1, 5);
-    CheckBox1 = new QCheckBox(QStringLiteral("  停用"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1 = NewNamed<QCheckBox>("CheckBox1", QStringLiteral("  停用"), this);
     boxes->addWidget(CheckBox1, 0, 6);
-    BitBtn1 = new QPushButton(QStringLiteral("執行查詢"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = NewNamed<QPushButton>("BitBtn1", QStringLiteral("執行查詢"), this);
     BitBtn1->setAutoDefault(false);
     boxes->addWidget(BitBtn1, 1, 6);
     layout->addLayout(boxes);
 
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetReadOnly(true);
     std::vector<DBGridColumn> columns = {{"GOODSNO", QStringLiteral("產品編號"), 120},
                                          {"GOODSNAME", QStringLiteral("產品名稱"), 220},

@@ -16,6 +16,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/newnamed.h"
 
 TSALESFORM::TSALESFORM(QWidget* parent)
     : TCodeTableForm(QStringLiteral("SALESFORM"), QStringLiteral("業務員"), 11,
@@ -27,10 +28,8 @@ TSALESFORM::TSALESFORM(QWidget* parent)
     DBGrid1->SetColumns({{"SALESID", QStringLiteral("業務員ID"), 100},
                          {"NAMEA", QStringLiteral("業務員姓名"), 160}});
     auto* buttons = new QHBoxLayout;
-    LeaveBtn = new QPushButton(QStringLiteral("離開"), Panel1);
-    LeaveBtn->setObjectName(QStringLiteral("LeaveBtn"));
-    PrintBtn = new QPushButton(QStringLiteral("列印"), Panel1);
-    PrintBtn->setObjectName(QStringLiteral("PrintBtn"));
+    LeaveBtn = NewNamed<QPushButton>("LeaveBtn", QStringLiteral("離開"), Panel1);
+    PrintBtn = NewNamed<QPushButton>("PrintBtn", QStringLiteral("列印"), Panel1);
     for (QPushButton* b : {PrintBtn, LeaveBtn}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);

@@ -28,6 +28,7 @@
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -66,8 +67,7 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
 
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    Navigator = new DBNavigator(this);
-    Navigator->setObjectName(QStringLiteral("DBNavigator1"));
+    Navigator = NewNamed<DBNavigator>("DBNavigator1", this);
     Navigator->SetDataSource(&DataSource1);
     Navigator->SetVisibleButtons(
         {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbPost, nbCancel, nbRefresh});
@@ -128,8 +128,7 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
             form->addRow(QString::fromUtf8(caption), e);
         }
         if (f == "BARCODE") {
-            auto* cost = new DBLookupComboBox(page1);
-            cost->setObjectName(QStringLiteral("GiftCostCombo"));
+            auto* cost = NewNamed<DBLookupComboBox>("GiftCostCombo", page1);
             cost->SetDataSource(&DataSource1);
             cost->SetDataField(QStringLiteral("GIFTCOST"));
             cost->SetListSource(&GiftCostSource);
@@ -144,8 +143,7 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
     stop->SetDataSource(&DataSource1);
     stop->SetDataField(QStringLiteral("STOPMARK"));
     form->addRow(stop);
-    auto* picture = new DBImage(page1);
-    picture->setObjectName(QStringLiteral("DBImage1"));
+    auto* picture = NewNamed<DBImage>("DBImage1", page1);
     picture->SetDataSource(&PicSource);
     picture->SetDataField(QStringLiteral("PIC"));
     picture->setMinimumSize(160, 120);
@@ -173,8 +171,7 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
         GiftGrid = contentGrid(page3, Gifts, GiftSource, true);
         PageControl1->addTab(page3, QStringLiteral("贈品"));
     }
-    ListGrid = new TDBGRIDW(splitter);
-    ListGrid->setObjectName(QStringLiteral("ListGrid"));
+    ListGrid = NewNamed<TDBGRIDW>("ListGrid", splitter);
     ListGrid->SetReadOnly(true);
     ListGrid->SetColumns({{"GOODSNO", QStringLiteral("產品編號"), 90},
                           {"GOODSNAME", QStringLiteral("產品名稱"), 140},

@@ -11,6 +11,7 @@
 #include "core/exitbtn.h"
 #include "core/floatedit.h"
 #include "platform/ui/application.h"
+#include "platform/ui/newnamed.h"
 
 TPaperSetUpForm::TPaperSetUpForm(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("PaperSetUpForm"));
@@ -40,8 +41,7 @@ TPaperSetUpForm::TPaperSetUpForm(QWidget* parent) : TForm(parent) {
     root->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("確       定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK = NewNamed<QPushButton>("btnOK", QStringLiteral("確       定"), this);
     btnExit = new TExitBtn(this);
     btnExit->setText(QStringLiteral("離　　開"));
     btnExit->setObjectName(QStringLiteral("btnExit"));

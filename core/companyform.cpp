@@ -28,6 +28,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbmemo.h"
+#include "platform/ui/newnamed.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ TCOMPANYFORM::TCOMPANYFORM(QWidget* parent) : TForm(parent) {
     Table1.AfterDelete = [this](TDataSet* ds) { Table1AfterDelete(ds); };
 
     auto* layout = new QVBoxLayout(this);
-    DBNavigator971 = new QToolBar(this);
-    DBNavigator971->setObjectName(QStringLiteral("DBNavigator971"));
+    DBNavigator971 = NewNamed<QToolBar>("DBNavigator971", this);
     for (const auto& b : kNavButtons) {
         const QString name = QString::fromLatin1(b[0]);
         QAction* a = DBNavigator971->addAction(QString::fromUtf8(b[1]));
@@ -156,16 +156,14 @@ TCOMPANYFORM::TCOMPANYFORM(QWidget* parent) : TForm(parent) {
     shownName->setObjectName(QStringLiteral("DBEditCOMPNAME2"));
     shownName->setEnabled(false);
     edit(TabSheet2, userForm, &DataSource2, "USERID", QStringLiteral("使用者名稱"));
-    PasswordEdit = new QLineEdit(TabSheet2);
-    PasswordEdit->setObjectName(QStringLiteral("DBEditPASSWD"));
+    PasswordEdit = NewNamed<QLineEdit>("DBEditPASSWD", TabSheet2);
     PasswordEdit->setEchoMode(QLineEdit::Password);
     // "a" + the password fills the field's ten characters: nine is the most a password can keep.
     PasswordEdit->setMaxLength(9);
     PasswordEdit->setReadOnly(true);
     userForm->addRow(QStringLiteral("密碼"), PasswordEdit);
     edit(TabSheet2, userForm, &DataSource2, "NAMEA", QStringLiteral("實際姓名"));
-    NoteMemo = new DBMemo(TabSheet2);
-    NoteMemo->setObjectName(QStringLiteral("DBMemo1"));
+    NoteMemo = NewNamed<DBMemo>("DBMemo1", TabSheet2);
     NoteMemo->SetDataSource(&DataSource2);
     NoteMemo->SetDataField(QStringLiteral("NOTE"));
     NoteMemo->setMaximumHeight(80);
@@ -176,11 +174,9 @@ TCOMPANYFORM::TCOMPANYFORM(QWidget* parent) : TForm(parent) {
     CANAGREE->SetDataSource(&DataSource2);
     CANAGREE->SetDataField(QStringLiteral("CANAGREE"));
     userForm->addRow(CANAGREE);
-    BitBtn1 = new QPushButton(QStringLiteral("使用權限"), TabSheet2);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = NewNamed<QPushButton>("BitBtn1", QStringLiteral("使用權限"), TabSheet2);
     userForm->addRow(BitBtn1);
-    DBGRIDW1 = new TDBGRIDW(TabSheet2);
-    DBGRIDW1->setObjectName(QStringLiteral("DBGRIDW1"));
+    DBGRIDW1 = NewNamed<TDBGRIDW>("DBGRIDW1", TabSheet2);
     DBGRIDW1->SetColumns({{"USERID", QStringLiteral("使用者名稱"), 100},
                           {"NAMEA", QStringLiteral("實際姓名"), 100}});
     DBGRIDW1->SetReadOnly(true);

@@ -34,6 +34,7 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/tform.h"
 #include "platform/ui/waitcursor.h"
 
@@ -187,10 +188,8 @@ void TMainForm::buildMenu() {
 }
 
 void TMainForm::buildPopups() {
-    pmOptions = new QMenu(this);
-    pmOptions->setObjectName(QStringLiteral("pmOptions"));
-    ActOptions = new QObject(this);
-    ActOptions->setObjectName(QStringLiteral("ActOptions"));
+    pmOptions = NewNamed<QMenu>("pmOptions", this);
+    ActOptions = NewNamed<QObject>("ActOptions", this);
     // The actions enable their items again when the popup is used.
     connect(pmOptions, &QMenu::aboutToShow, this, [this] {
         for (QAction* a : pmOptions->actions()) a->setEnabled(true);
@@ -205,8 +204,7 @@ void TMainForm::buildPopups() {
         defs_.insert(key(name), item);
     }
 
-    pmUnit = new QMenu(this);
-    pmUnit->setObjectName(QStringLiteral("pmUnit"));
+    pmUnit = NewNamed<QMenu>("pmUnit", this);
     connect(pmUnit, &QMenu::aboutToShow, this,
             [this] { Application::Guard([this] { pmUnitPopup(); }); });
     int position = 0;

@@ -19,6 +19,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/newnamed.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ TSYSTEMSFORM::TSYSTEMSFORM(QWidget* parent) : TForm(parent) {
     }
 
     auto* layout = new QVBoxLayout(this);
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("DBNavigator971"));
+    auto* bar = NewNamed<QToolBar>("DBNavigator971", this);
     auto button = [&](const char* name, const QString& hint, std::function<void()> fn) {
         QAction* a = bar->addAction(hint);
         a->setObjectName(QString::fromLatin1(name));
@@ -144,8 +144,7 @@ void TSYSTEMSFORM::buildSettingsTab() {
 
     auto* store = new QGroupBox(QStringLiteral("門市選項"), TabSheet1);
     auto* storeLayout = new QFormLayout(store);
-    auto* money = new DBEdit(store);
-    money->setObjectName(QStringLiteral("edCHAMONEY"));
+    auto* money = NewNamed<DBEdit>("edCHAMONEY", store);
     money->SetDataSource(&DataSource1);
     money->SetDataField(QStringLiteral("CHAMONEY"));
     storeLayout->addRow(QStringLiteral("信任額度"), money);
@@ -175,8 +174,7 @@ void TSYSTEMSFORM::buildSettingsTab() {
 
 void TSYSTEMSFORM::buildNumberingTab() {
     auto* layout = new QHBoxLayout(TabSheet2);
-    DBGrid1 = new DBGrid(TabSheet2);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<DBGrid>("DBGrid1", TabSheet2);
     DBGridColumn no("KEYNM", QStringLiteral("單據"), 160);
     no.ReadOnly = true;
     DBGridColumn kind("AKIND", QStringLiteral("編號方式"), 260);
@@ -191,8 +189,7 @@ void TSYSTEMSFORM::buildNumberingTab() {
     DBGrid1->SetColumns({no, kind, custom});
     DBGrid1->SetDataSource(&DataSource2);
     layout->addWidget(DBGrid1, 1);
-    auto* note = new QLabel(TabSheet2);
-    note->setObjectName(QStringLiteral("Panel1"));
+    auto* note = NewNamed<QLabel>("Panel1", TabSheet2);
     note->setText(QStringLiteral(
         "<p "
         "style='font-size:20pt'>請注意</"

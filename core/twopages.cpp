@@ -3,14 +3,13 @@
 
 #include <QTabWidget>
 
+#include "platform/ui/newnamed.h"
+
 QTabWidget* NewTwoPages(QWidget* owner, QWidget*& first, const QString& firstCaption,
                         QWidget*& second, const QString& secondCaption) {
-    auto* pages = new QTabWidget(owner);
-    pages->setObjectName(QStringLiteral("PageControl1"));
-    first = new QWidget;
-    first->setObjectName(QStringLiteral("TabSheet1"));
-    second = new QWidget;
-    second->setObjectName(QStringLiteral("TabSheet2"));
+    auto* pages = NewNamed<QTabWidget>("PageControl1", owner);
+    first = NewNamed<QWidget>("TabSheet1");
+    second = NewNamed<QWidget>("TabSheet2");
     pages->addTab(first, firstCaption);
     pages->addTab(second, secondCaption);
     return pages;

@@ -20,6 +20,7 @@
 #include "platform/ui/dbcombobox.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
+#include "platform/ui/newnamed.h"
 #include "purchasing/buyform.h"
 
 namespace {
@@ -83,8 +84,7 @@ TQUERYAFORM::TQUERYAFORM(QWidget* parent) : PurchaseDocForm(parent, InquiryNames
                                          {"ARRIVEDAY", "到貨日數", 70, true}}),
                             "PAYWAY", "PAYDAY", QStringLiteral("到貨後數日(月結日)"),
                             [this](QWidget* terms) {
-                                auto* bill = new DBComboBox(terms);
-                                bill->setObjectName(QStringLiteral("DBComboBox2"));
+                                auto* bill = NewNamed<DBComboBox>("DBComboBox2", terms);
                                 bill->SetDataSource(&Rules().DataSource1);
                                 bill->SetDataField(QStringLiteral("MUSTBILL"));
                                 bill->SetItems({QStringLiteral("Y"), QStringLiteral("N")});

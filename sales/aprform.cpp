@@ -30,6 +30,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 #include "sales/outdataform.h"
 #include "sales/quoteform.h"
@@ -145,22 +146,17 @@ TAPRForm::TAPRForm(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
 
     auto* head = new QGridLayout;
-    edtNo = new QLineEdit(this);
-    edtNo->setObjectName(QStringLiteral("edtNo"));
-    edtDate = new QLineEdit(this);
-    edtDate->setObjectName(QStringLiteral("edtDate"));
+    edtNo = NewNamed<QLineEdit>("edtNo", this);
+    edtDate = NewNamed<QLineEdit>("edtDate", this);
     edtDate->setInputMask(QStringLiteral("999/99/99;_"));
-    edtCusNo = new QLineEdit(this);
-    edtCusNo->setObjectName(QStringLiteral("edtCusNo"));
+    edtCusNo = NewNamed<QLineEdit>("edtCusNo", this);
     edtCusNo->setReadOnly(true);
     edtCusName = new QLineEdit(this);
     edtCusName->setReadOnly(true);
     btnCus = Button(this, "btnCus", QStringLiteral("..."));
-    edtValid = new QLineEdit(this);
-    edtValid->setObjectName(QStringLiteral("edtValid"));
+    edtValid = NewNamed<QLineEdit>("edtValid", this);
     edtValid->setInputMask(QStringLiteral("999/99/99;_"));
-    memRemark = new QPlainTextEdit(this);
-    memRemark->setObjectName(QStringLiteral("memRemark"));
+    memRemark = NewNamed<QPlainTextEdit>("memRemark", this);
     memRemark->setMaximumHeight(50);
     head->addWidget(new QLabel(QStringLiteral("估價單號"), this), 0, 0);
     head->addWidget(edtNo, 0, 1);
@@ -177,8 +173,7 @@ TAPRForm::TAPRForm(QWidget* parent)
     btnNew = Button(this, "btnNew", QStringLiteral("新增單據"));
     btnToSlip = Button(this, "btnToSlip", QStringLiteral("存成銷貨單"));
     btnToQuote = Button(this, "btnToQuote", QStringLiteral("存成報價單"));
-    rgKind = new QComboBox(this);
-    rgKind->setObjectName(QStringLiteral("rgKind"));
+    rgKind = NewNamed<QComboBox>("rgKind", this);
     rgKind->addItems(TEstimateSheet::KindNames());
     auto* handOver = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{btnNew, btnToSlip, btnToQuote, rgKind}) {

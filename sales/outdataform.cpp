@@ -26,6 +26,7 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "sales/copyoutform.h"
 #include "sales/orderaform.h"
 #include "sales/qrygetmform.h"
@@ -73,8 +74,7 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : SalesDocForm(parent, SlipNames()) 
 
     auto* layout = new QVBoxLayout(this);
     // The price box and the key hint sit on the bar: the button row below is full.
-    CKBNoTaxPrice = new QCheckBox(QStringLiteral("計算未含稅單價"), this);
-    CKBNoTaxPrice->setObjectName(QStringLiteral("CKBNoTaxPrice"));
+    CKBNoTaxPrice = NewNamed<QCheckBox>("CKBNoTaxPrice", QStringLiteral("計算未含稅單價"), this);
     addTopBar(layout, CKBNoTaxPrice);
 
     auto* header = new QWidget(this);

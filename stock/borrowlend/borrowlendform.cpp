@@ -18,6 +18,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/newnamed.h"
 
 TBorrowLendForm::TBorrowLendForm(QWidget* parent, std::unique_ptr<TBorrowSlipBase> rules,
                                  TStockFormNames names)
@@ -66,8 +67,7 @@ void TBorrowLendForm::placePartner(bool customers) {
     connect(partnerEdit, &QLineEdit::editingFinished, this, [this, partnerEdit] {
         Application::Guard([this, partnerEdit] { PartnerLeft(partnerEdit->text()); });
     });
-    PartnerName = new QLabel(this);
-    PartnerName->setObjectName(QStringLiteral("PartnerName"));
+    PartnerName = NewNamed<QLabel>("PartnerName", this);
     place(QString(), PartnerName);
 }
 
@@ -75,8 +75,7 @@ void TBorrowLendForm::placeSales() {
     sales_.SetDatabaseName(ProgramContext().database->DatabaseName());
     sales_.SetTableName(QStringLiteral("SALES"));
     sales_.Open();
-    auto* box = new DBLookupComboBox(this);
-    box->setObjectName(QStringLiteral("SalesBox"));
+    auto* box = NewNamed<DBLookupComboBox>("SalesBox", this);
     box->SetDataSource(&Rules().DataSource1);
     box->SetDataField(QStringLiteral("SALESID"));
     box->SetListSource(&salesSource_);

@@ -27,6 +27,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/borrowlend/lendstockrules.h"
 
@@ -93,13 +94,10 @@ TPriSetF::TPriSetF(QWidget* parent) : TForm(parent) {
     layout->addWidget(bar);
 
     auto* conditions = new QGridLayout;
-    chkAll = new QCheckBox(QStringLiteral("所有客戶"), this);
-    chkAll->setObjectName(QStringLiteral("chkAll"));
-    edtCusfacNo = new QLineEdit(this);
-    edtCusfacNo->setObjectName(QStringLiteral("edtCusfacNo"));
+    chkAll = NewNamed<QCheckBox>("chkAll", QStringLiteral("所有客戶"), this);
+    edtCusfacNo = NewNamed<QLineEdit>("edtCusfacNo", this);
     btnPick = button("btnPick", QStringLiteral("..."));
-    lblLastStop = new QLabel(this);
-    lblLastStop->setObjectName(QStringLiteral("lblLastStop"));
+    lblLastStop = NewNamed<QLabel>("lblLastStop", this);
     auto date = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
@@ -133,16 +131,14 @@ TPriSetF::TPriSetF(QWidget* parent) : TForm(parent) {
     lists->addWidget(CusList);
     lists->addWidget(PeriodList);
     layout->addLayout(lists);
-    Navigator = new DBNavigator(this);
-    Navigator->setObjectName(QStringLiteral("Navigator"));
+    Navigator = NewNamed<DBNavigator>("Navigator", this);
     Navigator->SetDataSource(&RowsSource);
     Navigator->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbEdit, nbPost, nbCancel});
     Navigator->SetHints({QStringLiteral("首筆"), QStringLiteral("上筆"), QStringLiteral("下筆"),
                          QStringLiteral("末筆"), QString(), QString(), QStringLiteral("修改"),
                          QStringLiteral("確定"), QStringLiteral("取消"), QString()});
     layout->addWidget(Navigator);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetDataSource(&RowsSource);
     const struct {
         const char* field;

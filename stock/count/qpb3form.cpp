@@ -33,6 +33,7 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/layouttable.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -83,8 +84,7 @@ TQPB3FORM::TQPB3FORM(QWidget* parent) : TForm(parent) {
     edtNoFrom = edit("edtNoFrom");
     edtNoTo = edit("edtNoTo");
     edtType = edit("edtType");
-    cbStore = new QComboBox(this);
-    cbStore->setObjectName(QStringLiteral("cbStore"));
+    cbStore = NewNamed<QComboBox>("cbStore", this);
     cbStore->addItems(
         LookupList(db, QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID")));
     cbStore->setCurrentIndex(cbStore->count() > 0 ? 0 : -1);
@@ -117,16 +117,14 @@ TQPB3FORM::TQPB3FORM(QWidget* parent) : TForm(parent) {
         buttons->addWidget(b);
     buttons->addStretch();
     layout->addLayout(buttons);
-    DBGrid1 = new QTableWidget(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<QTableWidget>("DBGrid1", this);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setColumnCount(static_cast<int>(std::size(kTitles)));
     for (int i = 0; i < DBGrid1->columnCount(); ++i)
         DBGrid1->setHorizontalHeaderItem(i, new QTableWidgetItem(QString::fromUtf8(kTitles[i])));
     layout->addWidget(DBGrid1, 1);
     auto* foot = new QHBoxLayout;
-    lblTotal = new QLabel(this);
-    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    lblTotal = NewNamed<QLabel>("lblTotal", this);
     foot->addStretch();
     foot->addWidget(new QLabel(QStringLiteral("盤差總計"), this));
     foot->addWidget(lblTotal);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/application.h"
+#include "platform/ui/newnamed.h"
 
 TDualListDlg::TDualListDlg(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("DualListDlg"));
@@ -15,12 +16,10 @@ TDualListDlg::TDualListDlg(QWidget* parent) : TForm(parent) {
     auto* grid = new QGridLayout(this);
     SrcLabel = new QLabel(this);
     DstLabel = new QLabel(this);
-    SrcList = new QListWidget(this);
-    SrcList->setObjectName(QStringLiteral("SrcList"));
+    SrcList = NewNamed<QListWidget>("SrcList", this);
     SrcList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     SrcList->setSortingEnabled(true);
-    DstList = new QListWidget(this);
-    DstList->setObjectName(QStringLiteral("DstList"));
+    DstList = NewNamed<QListWidget>("DstList", this);
     DstList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto button = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);

@@ -28,6 +28,7 @@
 #include "platform/ui/formlayoutstore.h"
 #include "platform/ui/layouttable.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/goodsstate/duallistdlg.h"
 
@@ -114,8 +115,7 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     layout->addLayout(top);
 
     // The range panel.
-    pnlChoice = new QGroupBox(QStringLiteral("請選擇重算範圍"), this);
-    pnlChoice->setObjectName(QStringLiteral("pnlChoice"));
+    pnlChoice = NewNamed<QGroupBox>("pnlChoice", QStringLiteral("請選擇重算範圍"), this);
     auto* range = new QGridLayout(pnlChoice);
     auto radio = [&](const char* name, const QString& caption) {
         auto* r = new QRadioButton(caption, pnlChoice);
@@ -208,8 +208,7 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     enableInputs();
 
     // The settings.
-    GroupBox1 = new QGroupBox(QStringLiteral("判斷條件設定"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = NewNamed<QGroupBox>("GroupBox1", QStringLiteral("判斷條件設定"), this);
     auto* settings = new QGridLayout(GroupBox1);
     auto* digits =
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
@@ -266,8 +265,7 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     Button1 = button("Button1", QStringLiteral("寫回資料庫"));
     Button2 = button("Button2", QStringLiteral("列印"));
     btnExit = button("btnExit", QStringLiteral("離 開"));
-    lblChoiceCnt = new QLabel(this);
-    lblChoiceCnt->setObjectName(QStringLiteral("lblChoiceCnt"));
+    lblChoiceCnt = NewNamed<QLabel>("lblChoiceCnt", this);
     for (QPushButton* b : {btnReQTY, btnReCost, Button1, Button2, btnExit}) buttons->addWidget(b);
     buttons->addWidget(lblChoiceCnt);
     buttons->addStretch();
@@ -275,8 +273,7 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
 
-    DBGrid1 = new QTableWidget(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<QTableWidget>("DBGrid1", this);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::MultiSelection);

@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
 #include "platform/ui/layouttable.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/lists/queryqtyrules.h"
 
@@ -25,15 +26,12 @@ TQUERYQTYFORM::TQUERYQTYFORM(QWidget* parent) : TForm(parent) {
 
     auto* layout = new QVBoxLayout(this);
     auto* conditions = new QGridLayout;
-    StoreBox = new QComboBox(this);
-    StoreBox->setObjectName(QStringLiteral("StoreBox"));
+    StoreBox = NewNamed<QComboBox>("StoreBox", this);
     StoreBox->addItems(
         QStringList{QString()} +
         LookupList(db, QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID")));
-    GoodsNoEdit = new QLineEdit(this);
-    GoodsNoEdit->setObjectName(QStringLiteral("GoodsNoEdit"));
-    GoodsNameEdit = new QLineEdit(this);
-    GoodsNameEdit->setObjectName(QStringLiteral("GoodsNameEdit"));
+    GoodsNoEdit = NewNamed<QLineEdit>("GoodsNoEdit", this);
+    GoodsNameEdit = NewNamed<QLineEdit>("GoodsNameEdit", this);
     TypeName = new QLabel(this);
     PlaceName = new QLabel(this);
     auto button = [this](const char* name, const QString& caption) {
@@ -59,8 +57,7 @@ TQUERYQTYFORM::TQUERYQTYFORM(QWidget* parent) : TForm(parent) {
     conditions->addWidget(PlaceButton, 1, 5);
     conditions->addWidget(QueryButton, 1, 6);
     layout->addLayout(conditions);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetDataSource(&DataSource1);
     const char* columns[][2] = {

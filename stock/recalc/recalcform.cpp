@@ -24,6 +24,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/standardactions.h"
 #include "platform/ui/waitcursor.h"
 #include "reports/gridsheet.h"
@@ -64,8 +65,7 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("請選擇倉庫"), this));
-    cbStoreChoice = new QComboBox(this);
-    cbStoreChoice->setObjectName(QStringLiteral("cbStoreChoice"));
+    cbStoreChoice = NewNamed<QComboBox>("cbStoreChoice", this);
     cbStoreChoice->addItem(QStringLiteral("全部倉庫"));
     storeIds_ << QStringLiteral("999");
     auto stores = OpenBound(db, QStringLiteral("SELECT STOREID, STORENAME FROM STORE"));
@@ -76,15 +76,14 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
     top->addWidget(cbStoreChoice);
     CostType =
         OpenBound(db, QStringLiteral("SELECT COSTTYPE FROM SYSTEMS"))->Fields()[0]->AsString();
-    lblCostType = new QLabel(QStringLiteral("目前成本的計算方式：") + CostType, this);
-    lblCostType->setObjectName(QStringLiteral("lblCostType"));
+    lblCostType =
+        NewNamed<QLabel>("lblCostType", QStringLiteral("目前成本的計算方式：") + CostType, this);
     top->addWidget(lblCostType);
     top->addStretch(1);
     layout->addLayout(top);
 
     auto* body = new QHBoxLayout;
-    auto* pnlChoice = new QGroupBox(QStringLiteral("請選擇重算範圍"), this);
-    pnlChoice->setObjectName(QStringLiteral("pnlChoice"));
+    auto* pnlChoice = NewNamed<QGroupBox>("pnlChoice", QStringLiteral("請選擇重算範圍"), this);
     auto* grid = new QGridLayout(pnlChoice);
     auto radio = [this](const char* name, const char* caption) {
         auto* r = new QRadioButton(QString::fromUtf8(caption), this);
@@ -131,12 +130,9 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
                           QStringLiteral("SELECT PLACEID, PLACENAME FROM STOREPLACE"), placeIds);
     edtLikeNo = edit("edtLikeNo");
     edtGoodsNo = edit("edtGoodsNo");
-    cbGoodsNo = new QComboBox(this);
-    cbGoodsNo->setObjectName(QStringLiteral("cbGoodsNo"));
-    cbGoodsName = new QComboBox(this);
-    cbGoodsName->setObjectName(QStringLiteral("cbGoodsName"));
-    lblCBCnt = new QLabel(this);
-    lblCBCnt->setObjectName(QStringLiteral("lblCBCnt"));
+    cbGoodsNo = NewNamed<QComboBox>("cbGoodsNo", this);
+    cbGoodsName = NewNamed<QComboBox>("cbGoodsName", this);
+    lblCBCnt = NewNamed<QLabel>("lblCBCnt", this);
     grid->addWidget(rbAllGoods, 0, 0);
     grid->addWidget(rbGoodsName, 1, 0);
     grid->addWidget(edtGoodsName, 1, 1, 1, 3);
@@ -171,15 +167,13 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
     btnPrint = button("btnPrint", "列    印");
     btnText = button("btnText", "轉成文字檔");
     btnExit = button("btnExit", "離 開");
-    lblChoiceCnt = new QLabel(this);
-    lblChoiceCnt->setObjectName(QStringLiteral("lblChoiceCnt"));
+    lblChoiceCnt = NewNamed<QLabel>("lblChoiceCnt", this);
     buttons->addWidget(lblChoiceCnt);
     buttons->addStretch(1);
     body->addLayout(buttons);
     layout->addLayout(body);
 
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetDataSource(&DataSource1);
     const char* columns[][2] = {
@@ -198,8 +192,7 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
     DBGrid1->horizontalHeader()->setSectionsMovable(true);
     layout->addWidget(DBGrid1, 1);
 
-    pmSubMenu = new QMenu(this);
-    pmSubMenu->setObjectName(QStringLiteral("pmSubMenu"));
+    pmSubMenu = NewNamed<QMenu>("pmSubMenu", this);
     pmSubMenu->addAction(QStringLiteral("這個產品的成本計算方法"), this,
                          [this] { Application::Guard([this] { ShowCostTrace(); }); });
     pmSubMenu->addAction(QStringLiteral("在指定倉庫的出入庫情形"), this,

@@ -15,6 +15,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/newnamed.h"
 #include "stock/count/recountform.h"
 
 namespace {
@@ -59,8 +60,7 @@ TADJUSTFORM::TADJUSTFORM(QWidget* parent)
     addButtons({LoadButton, CountButton});
     onClick(LoadButton, [this] { LoadClick(); });
     onClick(CountButton, [this] { OpenCountForm(QString()); });
-    ProgressPanel = new QWidget(this);
-    ProgressPanel->setObjectName(QStringLiteral("ProgressPanel"));
+    ProgressPanel = NewNamed<QWidget>("ProgressPanel", this);
     auto* progressRow = new QHBoxLayout(ProgressPanel);
     progressRow->addWidget(new QLabel(QStringLiteral("代入盤點單進度"), ProgressPanel));
     ProgressBar1 = new QProgressBar(ProgressPanel);

@@ -21,6 +21,7 @@
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/newnamed.h"
 
 TStockSlipForm::TStockSlipForm(QWidget* parent, std::unique_ptr<TStockSlipRules> rules,
                                TStockFormNames names)
@@ -37,8 +38,7 @@ TStockSlipForm::TStockSlipForm(QWidget* parent, std::unique_ptr<TStockSlipRules>
 
     layout_ = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    DBNavigator1 = new DBNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1 = NewNamed<DBNavigator>("DBNavigator1", this);
     DBNavigator1->SetDataSource(&rules_->DataSource1);
     DBNavigator1->SetConfirmDelete(false);
     DBNavigator1->SetHints(
@@ -136,8 +136,7 @@ DBLookupComboBox* TStockSlipForm::storeLookup(const char* name, const char* fiel
 }
 
 DBMemo* TStockSlipForm::headerMemo() {
-    auto* note = new DBMemo(headerPanel_);
-    note->setObjectName(QStringLiteral("DBMemo1"));
+    auto* note = NewNamed<DBMemo>("DBMemo1", headerPanel_);
     note->SetDataSource(&rules_->DataSource1);
     note->SetDataField(QStringLiteral("NOTE"));
     note->setMaximumHeight(60);
@@ -159,8 +158,7 @@ void TStockSlipForm::addButtons(const std::vector<QPushButton*>& own) {
         });
     }
     for (QPushButton* b : own) row->addWidget(b);
-    LineCountLabel = new QLabel(this);
-    LineCountLabel->setObjectName(QStringLiteral("LineCountLabel"));
+    LineCountLabel = NewNamed<QLabel>("LineCountLabel", this);
     row->addWidget(LineCountLabel);
     row->addStretch(1);
     layout_->addLayout(row);
@@ -185,8 +183,7 @@ void TStockSlipForm::addLines(bool withInsert) {
     LineDelete->BeforeAction = [this](TNavigateBtn) { openForLines(); };
     lineBar->addStretch(1);
     row->addLayout(lineBar);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetDataSource(&rules_->DataSource2);
     row->addWidget(DBGrid1, 1);
     layout_->addLayout(row, 1);

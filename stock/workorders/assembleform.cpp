@@ -24,6 +24,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/newnamed.h"
 #include "stock/prints/printcondform.h"
 #include "stock/workorders/workorderparts.h"
 #include "stock/workorders/workslipform.h"
@@ -186,8 +187,7 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     CloseDateEdit = edit("CloseDateEdit", "FINISHDATE2", &DataSource1);
     GoodsNoEdit = edit("GoodsNoEdit", "GOODSNO", &DataSource1);
     GoodsButton = button("GoodsButton", QStringLiteral("..."));
-    GoodsName = new QLabel(this);
-    GoodsName->setObjectName(QStringLiteral("GoodsName"));
+    GoodsName = NewNamed<QLabel>("GoodsName", this);
     QtyEdit = edit("QtyEdit", "QTY", &DataSource1);
     FinishQtyEdit = edit("FinishQtyEdit", "FINISHQTY", &DataSource1);
     NoteMemo = WorkNoteMemo(this, &DataSource1);
@@ -223,8 +223,7 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    Pages = new QTabWidget(this);
-    Pages->setObjectName(QStringLiteral("Pages"));
+    Pages = NewNamed<QTabWidget>("Pages", this);
     auto* materials = new QWidget(Pages);
     auto* mLayout = new QVBoxLayout(materials);
     MaterialGrid = AddOrderLinesGrid(materials, mLayout, QStringLiteral("Material"), &DataSource2);
@@ -270,8 +269,7 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
         rBar->addWidget(n);
     rBar->addStretch(1);
     rRow->addLayout(rBar);
-    ReceiptGrid = new TDBGRIDW(receipts);
-    ReceiptGrid->setObjectName(QStringLiteral("ReceiptGrid"));
+    ReceiptGrid = NewNamed<TDBGRIDW>("ReceiptGrid", receipts);
     ReceiptGrid->SetDataSource(&DataSource3);
     const QStringList storeNames = StoreNames(stores_);
     ReceiptGrid->AddColumn(QStringLiteral("ASSEINNO"), QStringLiteral("入庫單號"), 100);

@@ -22,6 +22,7 @@
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/newnamed.h"
 #include "stock/workorders/assemblyrules.h"
 #include "stock/workorders/workorderparts.h"
 #include "stock/workorders/workslipform.h"
@@ -152,8 +153,7 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     CloseDateEdit = edit("CloseDateEdit", "FINISHDATE2");
     CloseDateEdit->SetReadOnly(true);
     GoodsNoEdit = edit("GoodsNoEdit", "GOODSNO");
-    GoodsBox = new DBLookupComboBox(this);
-    GoodsBox->setObjectName(QStringLiteral("GoodsBox"));
+    GoodsBox = NewNamed<DBLookupComboBox>("GoodsBox", this);
     GoodsBox->SetDataSource(&DataSource1);
     GoodsBox->SetDataField(QStringLiteral("GOODSID"));
     GoodsBox->SetListSource(&goodsBSource_);
@@ -188,8 +188,7 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    Pages = new QTabWidget(this);
-    Pages->setObjectName(QStringLiteral("Pages"));
+    Pages = NewNamed<QTabWidget>("Pages", this);
     auto* parts = new QWidget(Pages);
     auto* pLayout = new QVBoxLayout(parts);
     PartGrid = AddOrderLinesGrid(parts, pLayout, QStringLiteral("Part"), &DataSource2);

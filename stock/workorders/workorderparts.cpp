@@ -16,6 +16,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/tform.h"
 #include "stock/workorders/workslipform.h"
 
@@ -50,8 +51,7 @@ TDBEditW* WorkEdit(QWidget* parent, const char* name, const QString& field, TDat
 }
 
 DBMemo* WorkNoteMemo(QWidget* parent, TDataSource* source) {
-    auto* m = new DBMemo(parent);
-    m->setObjectName(QStringLiteral("NoteMemo"));
+    auto* m = NewNamed<DBMemo>("NoteMemo", parent);
     m->SetDataSource(source);
     m->SetDataField(QStringLiteral("NOTE"));
     m->setMaximumHeight(50);
@@ -59,8 +59,7 @@ DBMemo* WorkNoteMemo(QWidget* parent, TDataSource* source) {
 }
 
 DBNavigator* WorkOrderNavigator(QWidget* parent, TDataSource* source) {
-    auto* n = new DBNavigator(parent);
-    n->setObjectName(QStringLiteral("DBNavigator1"));
+    auto* n = NewNamed<DBNavigator>("DBNavigator1", parent);
     n->SetDataSource(source);
     n->SetConfirmDelete(false);
     n->SetHints(

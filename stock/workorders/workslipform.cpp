@@ -22,6 +22,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/newnamed.h"
 #include "stock/prints/printcondform.h"
 #include "stock/workorders/assemblyrules.h"
 #include "stock/workorders/workorderparts.h"
@@ -82,8 +83,7 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     };
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    DBNavigator1 = new DBNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1 = NewNamed<DBNavigator>("DBNavigator1", this);
     DBNavigator1->SetDataSource(&DataSource1);
     DBNavigator1->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast});
     DBNavigator1->SetHints({"第一筆", "上一筆", "下一筆", "尾筆"});
@@ -99,8 +99,7 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
 
     auto* group = new QGroupBox(names_.orderGroup, this);
     auto* groupRow = new QHBoxLayout(group);
-    OrderLabel = new QLabel(group);
-    OrderLabel->setObjectName(QStringLiteral("OrderLabel"));
+    OrderLabel = NewNamed<QLabel>("OrderLabel", group);
     OrderButton = button("OrderButton", names_.orderButton);
     groupRow->addWidget(OrderLabel, 1);
     groupRow->addWidget(OrderButton);
@@ -136,8 +135,7 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     lineBar->addWidget(LineCancel);
     lineBar->addStretch(1);
     lines->addLayout(lineBar);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetDataSource(&DataSource2);
     DBGrid1->AddColumn(QStringLiteral("STORENM"), names_.storeCaption, 90).PickList =
         StoreNames(stores_);
