@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/goodssearch.h"
+#include "core/bindtable.h"
 #include "core/dbgridw.h"
 #include "core/editw.h"
 #include "core/mainglobals.h"
@@ -34,8 +35,7 @@ TCHGOODSFORM::TCHGOODSFORM(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("CHGOODSFORM"));
     SetCaption(QStringLiteral("產品選擇"));
     ownTable_.SetName(QStringLiteral("Table1"));
-    ownTable_.SetDatabaseName(QStringLiteral("ZELVAR"));
-    ownTable_.SetTableName(QStringLiteral("GOODS"));
+    BindTable(ownTable_, QStringLiteral("ZELVAR"), QStringLiteral("GOODS"));
     DataSource1.SetDataSet(&ownTable_);
     DataSource1.SetAutoEdit(false);
 

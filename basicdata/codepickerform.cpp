@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/bindtable.h"
 #include "core/dbgridw.h"
 #include "platform/ui/application.h"
 #include "platform/ui/newnamed.h"
@@ -14,8 +15,7 @@ TCodePickerForm::TCodePickerForm(QWidget* parent, TCodePickerNames names)
     : TForm(parent), names_(std::move(names)) {
     SetName(names_.formName);
     SetCaption(names_.caption);
-    Table1.SetDatabaseName(QStringLiteral("ZELVAR"));
-    Table1.SetTableName(names_.table);
+    BindTable(Table1, QStringLiteral("ZELVAR"), names_.table);
     if (!names_.indexFields.isEmpty()) Table1.SetIndexFieldNames(names_.indexFields);
     auto* layout = new QVBoxLayout(this);
     DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);

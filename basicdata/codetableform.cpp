@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/bindtable.h"
 #include "core/corecontext.h"
 #include "core/dbgridw.h"
 #include "core/sharedroutines.h"
@@ -26,8 +27,7 @@ TCodeTableForm::TCodeTableForm(const QString& name, const QString& caption, int 
     SetHelpContext(helpContext);
     setFont(QApplication::font());
     Table1.SetName(QStringLiteral("Table1"));
-    Table1.SetDatabaseName(QStringLiteral("ZELVAR"));
-    Table1.SetTableName(tableName);
+    BindTable(Table1, QStringLiteral("ZELVAR"), tableName);
     DataSource1.SetAutoEdit(false);  // editing starts only from the navigator
     Table1.BeforeDelete = [this](TDataSet*) {
         if (DeleteCheck) DeleteCheck();

@@ -29,6 +29,7 @@
 #include "basicdata/picturefile.h"
 #include "basicdata/tzdaddress.h"
 #include "basicdata/tzfaddress.h"
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbchoice.h"
 #include "core/dbgridw.h"
@@ -75,15 +76,10 @@ TCUSFACFORM::TCUSFACFORM(const PartnerKind& kind, QWidget* parent)
     for (TQuery* q : {&Query1, &CountQuery, &GoodsQuery}) q->SetDatabaseName(company);
     Query1.SetName(QStringLiteral("Query1"));
     Table1.SetName(QStringLiteral("Table1"));
-    Table1.SetDatabaseName(company);
-    Table1.SetTableName(QStringLiteral("CUSFAC"));
-    Table1.SetIndexFieldNames(QStringLiteral("CUSFACNO"));
-    PicTable.SetDatabaseName(company);
-    PicTable.SetTableName(QStringLiteral("PIC2"));
-    PicTable.SetIndexFieldNames(QStringLiteral("PICID"));
+    BindTable(Table1, company, QStringLiteral("CUSFAC"), QStringLiteral("CUSFACNO"));
+    BindTable(PicTable, company, QStringLiteral("PIC2"), QStringLiteral("PICID"));
     CusGoods.SetName(QStringLiteral("CusGoods"));
-    CusGoods.SetDatabaseName(company);
-    CusGoods.SetTableName(QStringLiteral("CusGoods"));
+    BindTable(CusGoods, company, QStringLiteral("CusGoods"));
     CusGoods.SetIndexFieldNames(QStringLiteral("CusfacID;SubNo"));
 
     auto* layout = new QVBoxLayout(this);

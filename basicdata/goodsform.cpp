@@ -18,6 +18,7 @@
 #include "basicdata/goodsrptform.h"
 #include "basicdata/listsplitter.h"
 #include "basicdata/picturefile.h"
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/corecontext.h"
 #include "core/dbchoice.h"
@@ -42,8 +43,7 @@ bool editing(const TDataSet& ds) { return ds.State() == dsEdit || ds.State() == 
 
 void company(TTable& t, const char* name, const char* index = nullptr) {
     t.SetName(QString::fromLatin1(name));
-    t.SetDatabaseName(QStringLiteral("ZELVAR"));
-    t.SetTableName(QString::fromLatin1(name));
+    BindTable(t, QStringLiteral("ZELVAR"), QString::fromLatin1(name));
     if (index) t.SetIndexFieldNames(QString::fromLatin1(index));
 }
 

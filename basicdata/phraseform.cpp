@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/phrasequery.h"
+#include "core/bindtable.h"
 #include "core/dbgridw.h"
 #include "core/editw.h"
 #include "core/maskeditw.h"
@@ -24,8 +25,7 @@ const QString kBlankDate = QStringLiteral("   /  /  ");
 TPHRASEForm::TPHRASEForm(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("PHRASEForm"));
     SetCaption(QStringLiteral("片語管理"));
-    ownTable_.SetDatabaseName(QStringLiteral("ZELVAR"));
-    ownTable_.SetTableName(QStringLiteral("PHRASE02"));
+    BindTable(ownTable_, QStringLiteral("ZELVAR"), QStringLiteral("PHRASE02"));
     DataSource1.SetDataSet(&ownTable_);
     Query1.SetName(QStringLiteral("Query1"));
     Query1.SetDatabaseName(QStringLiteral("ZELVAR"));

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/bindtable.h"
 #include "core/dbgridw.h"
 #include "platform/db/database.h"
 #include "platform/report/datasetreportsource.h"
@@ -76,8 +77,7 @@ void TSALESFORM::PrintBtnClick() {
     report.page = PageSetup::a4().withMargins(10, 10, 10, 10);
     report.printDate = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
     TTable rows;
-    rows.SetDatabaseName(QStringLiteral("ZELVAR"));
-    rows.SetTableName(QStringLiteral("SALES"));
+    BindTable(rows, QStringLiteral("ZELVAR"), QStringLiteral("SALES"));
     rows.Open();
     DataSetReportSource source(rows);
     report.setSource(&source);

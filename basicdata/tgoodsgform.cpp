@@ -13,6 +13,7 @@
 #include "basicdata/chgoodsform.h"
 #include "basicdata/listsplitter.h"
 #include "basicdata/picturefile.h"
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbchoice.h"
 #include "core/dbgridw.h"
@@ -43,9 +44,7 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
     const QString company =
         ProgramContext().database ? ProgramContext().database->DatabaseName() : QString();
     Table1.SetName(QStringLiteral("Table1"));
-    Table1.SetDatabaseName(company);
-    Table1.SetTableName(QStringLiteral("GOODS"));
-    Table1.SetIndexFieldNames(QStringLiteral("GOODSNO"));
+    BindTable(Table1, company, QStringLiteral("GOODS"), QStringLiteral("GOODSNO"));
     Table1.SetFilter(QStringLiteral("GOODSTYPE='%1'").arg(type_));
     Table1.SetFiltered(true);
     for (TTable* t : {&Giftbuy, &Gifts}) {
@@ -56,12 +55,9 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
     }
     Giftbuy.SetTableName(QStringLiteral("GIFTBUY"));
     Gifts.SetTableName(QStringLiteral("GIFTS"));
-    GiftCost.SetDatabaseName(company);
-    GiftCost.SetTableName(QStringLiteral("GIFTCOST"));
+    BindTable(GiftCost, company, QStringLiteral("GIFTCOST"));
     GoodsQuery.SetDatabaseName(company);
-    PicTable.SetDatabaseName(company);
-    PicTable.SetTableName(QStringLiteral("PIC1"));
-    PicTable.SetIndexFieldNames(QStringLiteral("PICID"));
+    BindTable(PicTable, company, QStringLiteral("PIC1"), QStringLiteral("PICID"));
     PicSource.SetAutoEdit(false);
     DataSource1.SetAutoEdit(false);
 

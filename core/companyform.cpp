@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/corecontext.h"
 #include "core/cpassform.h"
@@ -52,11 +53,8 @@ TCOMPANYFORM::TCOMPANYFORM(QWidget* parent) : TForm(parent) {
     DataSource2.SetAutoEdit(false);
     if (NonShareData) DataSource1.SetDataSet(&NonShareData->COMPANY);
     Table1.SetName(QStringLiteral("Table1"));
-    Table1.SetDatabaseName(AliasConfig::SharedAlias());
-    Table1.SetTableName(QStringLiteral("USERA"));
-    Table1.SetIndexFieldNames(QStringLiteral("COMPID"));
-    Table1.SetMasterSource(&DataSource1);
-    Table1.SetMasterFields(QStringLiteral("COMPID"));
+    BindTable(Table1, AliasConfig::SharedAlias(), QStringLiteral("USERA"), QStringLiteral("COMPID"),
+              &DataSource1, QStringLiteral("COMPID"));
     Table1.OnNewRecord = [this](TDataSet* ds) { Table1NewRecord(ds); };
     Table1.AfterInsert = [this](TDataSet*) { Table1BeforeEdit(); };
     Table1.AfterEdit = [this](TDataSet*) { Table1BeforeEdit(); };

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/bindtable.h"
 #include "core/corecontext.h"
 #include "core/sharedroutines.h"
 #include "core/twopages.h"
@@ -20,14 +21,10 @@ TLOGINFORM::TLOGINFORM(QWidget* parent) : TForm(parent) {
     SetHelpContext(3);
     const QString shared = AliasConfig::SharedAlias();
     Table1.SetName(QStringLiteral("Table1"));
-    Table1.SetDatabaseName(shared);
-    Table1.SetTableName(QStringLiteral("LOGIN"));
+    BindTable(Table1, shared, QStringLiteral("LOGIN"));
     Table2.SetName(QStringLiteral("Table2"));
-    Table2.SetDatabaseName(shared);
-    Table2.SetTableName(QStringLiteral("LOGINUSE"));
-    Table2.SetIndexFieldNames(QStringLiteral("LOGINID"));
-    Table2.SetMasterSource(&DataSource1);
-    Table2.SetMasterFields(QStringLiteral("LOGINID"));
+    BindTable(Table2, shared, QStringLiteral("LOGINUSE"), QStringLiteral("LOGINID"), &DataSource1,
+              QStringLiteral("LOGINID"));
 
     auto* layout = new QVBoxLayout(this);
     PageControl1 = NewTwoPages(this, TabSheet1, QStringLiteral("簽入記錄"), TabSheet2,

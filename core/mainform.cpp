@@ -15,6 +15,7 @@
 #include <QToolBar>
 
 #include "core/aboutbox.h"
+#include "core/bindtable.h"
 #include "core/dbengineerrmsg.h"
 #include "core/econverterror.h"
 #include "core/helpviewer.h"
@@ -122,14 +123,11 @@ TMainForm::TMainForm(QWidget* parent) : MdiMainWindow(parent) {
     CHKQUERY.SetName(QStringLiteral("CHKQUERY"));
     CHKQUERY.SetDatabaseName(QStringLiteral("ZELVAR"));
     Table1.SetName(QStringLiteral("Table1"));
-    Table1.SetDatabaseName(shared);
-    Table1.SetTableName(QStringLiteral("LOGIN"));
+    BindTable(Table1, shared, QStringLiteral("LOGIN"));
     Table2.SetName(QStringLiteral("Table2"));
-    Table2.SetDatabaseName(shared);
-    Table2.SetTableName(QStringLiteral("LOGINUSE"));
+    BindTable(Table2, shared, QStringLiteral("LOGINUSE"));
     UNITTable.SetName(QStringLiteral("UNITTable"));
-    UNITTable.SetDatabaseName(QStringLiteral("ZELVAR"));
-    UNITTable.SetTableName(QStringLiteral("UNIT123.db"));
+    BindTable(UNITTable, QStringLiteral("ZELVAR"), QStringLiteral("UNIT123.db"));
     Lkupqty.SetName(QStringLiteral("Lkupqty"));
     Lkupqty.SetDatabaseName(QStringLiteral("ZELVAR"));
     Lkupqty.SQL().Add(QStringLiteral("Select Unit3,Unit2,Unit12,Unit23,Unit1,Goodsid From Goods"));

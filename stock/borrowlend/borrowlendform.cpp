@@ -6,6 +6,7 @@
 
 #include "basicdata/tchcusfac1form.h"
 #include "basicdata/tchcusfacform.h"
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
@@ -72,8 +73,7 @@ void TBorrowLendForm::placePartner(bool customers) {
 }
 
 void TBorrowLendForm::placeSales() {
-    sales_.SetDatabaseName(ProgramContext().database->DatabaseName());
-    sales_.SetTableName(QStringLiteral("SALES"));
+    BindTable(sales_, ProgramContext().database->DatabaseName(), QStringLiteral("SALES"));
     sales_.Open();
     auto* box = NewNamed<DBLookupComboBox>("SalesBox", this);
     box->SetDataSource(&Rules().DataSource1);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/chphraseform.h"
+#include "core/bindtable.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
@@ -39,8 +40,7 @@ TStockFormNames GoodsioNames() {
 
 TGOODSIOFORM::TGOODSIOFORM(QWidget* parent)
     : TStockSlipForm(parent, std::make_unique<TGoodsioRules>(ProgramContext()), GoodsioNames()) {
-    phrases_.SetDatabaseName(ProgramContext().database->DatabaseName());
-    phrases_.SetTableName(QStringLiteral("PHRASE02"));
+    BindTable(phrases_, ProgramContext().database->DatabaseName(), QStringLiteral("PHRASE02"));
     beginHeader();
     NoEdit = headerEdit("NoEdit", "GOODSIONO");
     place(QStringLiteral("收發單號"), NoEdit);

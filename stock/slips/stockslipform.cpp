@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/chgoodsform.h"
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
@@ -30,8 +31,7 @@ TStockSlipForm::TStockSlipForm(QWidget* parent, std::unique_ptr<TStockSlipRules>
     SetCaption(names_.caption);
     SetHelpContext(names_.helpContext);
     SetDefaultCloseAction(caFree);
-    stores_.SetDatabaseName(ProgramContext().database->DatabaseName());
-    stores_.SetTableName(QStringLiteral("STORE"));
+    BindTable(stores_, ProgramContext().database->DatabaseName(), QStringLiteral("STORE"));
     stores_.Open();
     rules_->view.stateChanged = [this] { UpdateState(); };
     rules_->view.focusNumber = [this] { NoEdit->setFocus(); };

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/chgoodsform.h"
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
@@ -89,19 +90,11 @@ TWorkSlipForm* NewAsseBakForm() { return NewAsseSlipForm(TAsseSlipKind::Return()
 TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) {
     StartWorkForm(*this, QStringLiteral("ASSEFORM"), QStringLiteral("組合加工單"), stores_);
     const QString dbName = ProgramContext().database->DatabaseName();
-    Table1.SetDatabaseName(dbName);
-    Table1.SetTableName(QStringLiteral("ASSE"));
-    Table1.SetIndexFieldNames(QStringLiteral("ASSENO"));
-    Table2.SetDatabaseName(dbName);
-    Table2.SetTableName(QStringLiteral("ASSES"));
-    Table2.SetIndexFieldNames(QStringLiteral("ASSENO"));
-    Table2.SetMasterSource(&DataSource1);
-    Table2.SetMasterFields(QStringLiteral("ASSENO"));
-    Table3.SetDatabaseName(dbName);
-    Table3.SetTableName(QStringLiteral("ASSEIN"));
-    Table3.SetIndexFieldNames(QStringLiteral("ASSENO"));
-    Table3.SetMasterSource(&DataSource1);
-    Table3.SetMasterFields(QStringLiteral("ASSENO"));
+    BindTable(Table1, dbName, QStringLiteral("ASSE"), QStringLiteral("ASSENO"));
+    BindTable(Table2, dbName, QStringLiteral("ASSES"), QStringLiteral("ASSENO"), &DataSource1,
+              QStringLiteral("ASSENO"));
+    BindTable(Table3, dbName, QStringLiteral("ASSEIN"), QStringLiteral("ASSENO"), &DataSource1,
+              QStringLiteral("ASSENO"));
 
     Table1.OnNewRecord = [this](TDataSet*) {
         Table1.SetFieldValue(QStringLiteral("ASSENO"),

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
@@ -73,16 +74,13 @@ TWorkSlipForm* NewDecinForm() {
 TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) {
     StartWorkForm(*this, QStringLiteral("DECOMPFORM"), QStringLiteral("拆解加工單"), stores_);
     const QString dbName = ProgramContext().database->DatabaseName();
-    goodsB_.SetDatabaseName(dbName);
-    goodsB_.SetTableName(QStringLiteral("GOODS"));
+    BindTable(goodsB_, dbName, QStringLiteral("GOODS"));
     goodsB_.OnFilterRecord = [this](TDataSet*, bool& accept) {
         accept = goodsB_.FieldValue(QStringLiteral("GOODSTYPE")).toString() == QStringLiteral("B");
     };
     goodsB_.SetFiltered(true);
     goodsB_.Open();
-    Table1.SetDatabaseName(dbName);
-    Table1.SetTableName(QStringLiteral("DECOMP"));
-    Table1.SetIndexFieldNames(QStringLiteral("DECOMPNO"));
+    BindTable(Table1, dbName, QStringLiteral("DECOMP"), QStringLiteral("DECOMPNO"));
     struct Detail {
         TTable* table;
         const char* name;

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
@@ -25,8 +26,7 @@ void StartWorkForm(TForm& form, const QString& name, const QString& caption, TTa
     form.SetCaption(caption);
     form.SetHelpContext(37);
     form.SetDefaultCloseAction(caFree);
-    stores.SetDatabaseName(ProgramContext().database->DatabaseName());
-    stores.SetTableName(QStringLiteral("STORE"));
+    BindTable(stores, ProgramContext().database->DatabaseName(), QStringLiteral("STORE"));
     stores.Open();
 }
 

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
@@ -31,9 +32,7 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     : TForm(parent), names_(std::move(names)), actions_(std::move(actions)) {
     StartWorkForm(*this, names_.formName, names_.caption, stores_);
     const QString dbName = ProgramContext().database->DatabaseName();
-    Table1.SetDatabaseName(dbName);
-    Table1.SetTableName(names_.headerTable);
-    Table1.SetIndexFieldNames(names_.noField);
+    BindTable(Table1, dbName, names_.headerTable, names_.noField);
     Table1.OnFilterRecord = [this](TDataSet*, bool& accept) {
         accept = orderNo_.isEmpty() || Table1.FieldValue(names_.orderField).toString() == orderNo_;
     };
@@ -46,11 +45,7 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
             Table1.SetFieldValue(names_.dateField, NormRocDate(date.trimmed()));
     };
     Table1.AfterScroll = [this](TDataSet*) { UpdateState(); };
-    Table2.SetDatabaseName(dbName);
-    Table2.SetTableName(names_.linesTable);
-    Table2.SetIndexFieldNames(names_.noField);
-    Table2.SetMasterSource(&DataSource1);
-    Table2.SetMasterFields(names_.noField);
+    BindTable(Table2, dbName, names_.linesTable, names_.noField, &DataSource1, names_.noField);
     // Lines come from the order only: the fill writes them, nobody adds or removes one here.
     Table2.BeforeInsert = [](TDataSet*) { Abort(); };
     Table2.BeforeDelete = [](TDataSet*) { Abort(); };
