@@ -18,6 +18,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/newnamed.h"
+#include "platform/ui/rangerow.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -50,14 +51,8 @@ TQUERYPFORM::TQUERYPFORM(QWidget* parent)
     BitBtn1 = NewNamed<QPushButton>("BitBtn1", QStringLiteral("執行查詢"), box);
     BitBtn1->setFocusPolicy(Qt::ClickFocus);  // out of the tab order; Enter reaches it by code
     BitBtn1->setAutoDefault(true);
-    grid->addWidget(noLabel_, 0, 0);
-    grid->addWidget(EditW1, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("～"), box), 0, 2);
-    grid->addWidget(EditW2, 0, 3);
-    grid->addWidget(dateLabel_, 1, 0);
-    grid->addWidget(MaskEditW1, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("～"), box), 1, 2);
-    grid->addWidget(MaskEditW2, 1, 3);
+    AddRangeRow(grid, 0, noLabel_, EditW1, EditW2);
+    AddRangeRow(grid, 1, dateLabel_, MaskEditW1, MaskEditW2);
     grid->addWidget(BitBtn1, 0, 4, 2, 1);
 
     DBCtrlGrid1 = NewNamed<TDBGRIDW>("DBCtrlGrid1", this);

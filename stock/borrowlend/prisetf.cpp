@@ -28,6 +28,7 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"
+#include "platform/ui/rangerow.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/borrowlend/lendstockrules.h"
 
@@ -116,10 +117,7 @@ TPriSetF::TPriSetF(QWidget* parent) : TForm(parent) {
     conditions->addWidget(btnPick, 0, 3);
     conditions->addWidget(new QLabel(QStringLiteral("前次盤點截止日："), this), 0, 4);
     conditions->addWidget(lblLastStop, 0, 5);
-    conditions->addWidget(new QLabel(QStringLiteral("日期"), this), 1, 1);
-    conditions->addWidget(edtStart, 1, 2);
-    conditions->addWidget(new QLabel(QStringLiteral("～"), this), 1, 3);
-    conditions->addWidget(edtEnd, 1, 4);
+    AddRangeRow(conditions, 1, new QLabel(QStringLiteral("日期"), this), edtStart, edtEnd, 1);
     conditions->addWidget(chkHistory, 2, 1);
     conditions->addWidget(chkZero, 2, 2);
     conditions->addWidget(btnDelete, 2, 4);

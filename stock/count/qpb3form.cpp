@@ -34,6 +34,7 @@
 #include "platform/ui/layouttable.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"
+#include "platform/ui/rangerow.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -92,10 +93,7 @@ TQPB3FORM::TQPB3FORM(QWidget* parent) : TForm(parent) {
     edtPlace = edit("edtPlace");
     chkStopped = new QCheckBox(QStringLiteral("列印包含停用產品"), this);
     chkFormat = new QCheckBox(QStringLiteral("列印產品規格"), this);
-    grid->addWidget(new QLabel(QStringLiteral("盤點單號"), this), 0, 0);
-    grid->addWidget(edtNoFrom, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("～"), this), 0, 2);
-    grid->addWidget(edtNoTo, 0, 3);
+    AddRangeRow(grid, 0, new QLabel(QStringLiteral("盤點單號"), this), edtNoFrom, edtNoTo);
     grid->addWidget(new QLabel(QStringLiteral("產品類別"), this), 1, 0);
     grid->addWidget(edtType, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("倉　　庫"), this), 1, 2);

@@ -29,6 +29,7 @@
 #include "platform/ui/layouttable.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"
+#include "platform/ui/rangerow.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/goodsstate/duallistdlg.h"
 
@@ -102,16 +103,10 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     ComboBox5 = combo("ComboBox5");
     ComboBox6 = combo("ComboBox6");
     for (QComboBox* c : {ComboBox5, ComboBox6}) c->addItems(GoodsStateChoices());
-    top->addWidget(new QLabel(QStringLiteral("請選擇倉庫"), this), 0, 0);
-    top->addWidget(cbStoreChoice, 0, 1);
-    top->addWidget(new QLabel(QStringLiteral("～"), this), 0, 2);
-    top->addWidget(ComboBox1, 0, 3);
+    AddRangeRow(top, 0, new QLabel(QStringLiteral("請選擇倉庫"), this), cbStoreChoice, ComboBox1);
     top->addWidget(new QLabel(QStringLiteral("請輸入日期"), this), 0, 4);
     top->addWidget(edtStDate, 0, 5);
-    top->addWidget(new QLabel(QStringLiteral("請選擇狀態"), this), 1, 0);
-    top->addWidget(ComboBox5, 1, 1);
-    top->addWidget(new QLabel(QStringLiteral("～"), this), 1, 2);
-    top->addWidget(ComboBox6, 1, 3);
+    AddRangeRow(top, 1, new QLabel(QStringLiteral("請選擇狀態"), this), ComboBox5, ComboBox6);
     layout->addLayout(top);
 
     // The range panel.
@@ -170,18 +165,9 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     range->addWidget(edtGoodsName, 0, 1);
     range->addWidget(btnNames, 0, 2);
     range->addWidget(ComboBox2, 0, 3, 1, 2);
-    range->addWidget(rbGoodsType, 1, 0);
-    range->addWidget(cbGoodsType1, 1, 1);
-    range->addWidget(new QLabel(QStringLiteral("～"), pnlChoice), 1, 2);
-    range->addWidget(cbGoodsType2, 1, 3);
-    range->addWidget(rbStorePlace, 2, 0);
-    range->addWidget(cbStorePlace1, 2, 1);
-    range->addWidget(new QLabel(QStringLiteral("～"), pnlChoice), 2, 2);
-    range->addWidget(cbStorePlace2, 2, 3);
-    range->addWidget(rbGoodsNoRange, 3, 0);
-    range->addWidget(ComboBox3, 3, 1);
-    range->addWidget(new QLabel(QStringLiteral("～"), pnlChoice), 3, 2);
-    range->addWidget(ComboBox4, 3, 3);
+    AddRangeRow(range, 1, rbGoodsType, cbGoodsType1, cbGoodsType2);
+    AddRangeRow(range, 2, rbStorePlace, cbStorePlace1, cbStorePlace2);
+    AddRangeRow(range, 3, rbGoodsNoRange, ComboBox3, ComboBox4);
     range->addWidget(rbGoodsNoList, 4, 0);
     range->addWidget(edtGoodsNo, 4, 1);
     range->addWidget(btnNos, 4, 2);

@@ -25,6 +25,7 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"
+#include "platform/ui/rangerow.h"
 #include "platform/ui/standardactions.h"
 #include "platform/ui/waitcursor.h"
 #include "reports/gridsheet.h"
@@ -136,14 +137,8 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
     grid->addWidget(rbAllGoods, 0, 0);
     grid->addWidget(rbGoodsName, 1, 0);
     grid->addWidget(edtGoodsName, 1, 1, 1, 3);
-    grid->addWidget(rbGoodsType, 2, 0);
-    grid->addWidget(cbGoodsType1, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("～"), this), 2, 2);
-    grid->addWidget(cbGoodsType2, 2, 3);
-    grid->addWidget(rbStorePlace, 3, 0);
-    grid->addWidget(cbStorePlace1, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("～"), this), 3, 2);
-    grid->addWidget(cbStorePlace2, 3, 3);
+    AddRangeRow(grid, 2, rbGoodsType, cbGoodsType1, cbGoodsType2);
+    AddRangeRow(grid, 3, rbStorePlace, cbStorePlace1, cbStorePlace2);
     grid->addWidget(rbLikeNo, 4, 0);
     grid->addWidget(edtLikeNo, 4, 1, 1, 3);
     grid->addWidget(rbSingleNo, 5, 0);
