@@ -17,6 +17,7 @@
 #include "core/rocdate.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/newnamed.h"
 
 TCHGOODSFORM* CHGOODSFORM = nullptr;
@@ -57,8 +58,7 @@ TCHGOODSFORM::TCHGOODSFORM(QWidget* parent) : TForm(parent) {
     EditW5->setMaxLength(1);
     MaskEditW1 = NewNamed<TMaskEditW>("MaskEditW1", this);
     MaskEditW1->SetEditMask(QStringLiteral("!999/99/99;1;"));
-    boxes->addWidget(new QLabel(QStringLiteral("日期"), this), 1, 4);
-    boxes->addWidget(MaskEditW1, 1, 5);
+    AddCaptioned(boxes, 1, 4, QStringLiteral("日期"), MaskEditW1);
     CheckBox1 = NewNamed<QCheckBox>("CheckBox1", QStringLiteral("  停用"), this);
     boxes->addWidget(CheckBox1, 0, 6);
     BitBtn1 = NewNamed<QPushButton>("BitBtn1", QStringLiteral("執行查詢"), this);

@@ -34,6 +34,7 @@
 #include "platform/ui/dbimage.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
@@ -212,8 +213,7 @@ TGOODSFORM::TGOODSFORM(QWidget* parent) : TMDIChild(parent) {
     TypeCombo->SetListSource(&PhraseSource);
     TypeCombo->SetKeyField(QStringLiteral("TypeID"));
     TypeCombo->SetListField(QStringLiteral("TYPEA"));
-    grid->addWidget(new QLabel(QStringLiteral("產品類別"), goodsTab), row, 0);
-    grid->addWidget(TypeCombo, row, 1);
+    AddCaptioned(grid, row, 0, QStringLiteral("產品類別"), TypeCombo);
     ++row;
     Picture = NewNamed<DBImage>("DBImage1", goodsTab);
     Picture->SetDataSource(&DataSource4);

@@ -11,6 +11,7 @@
 #include "core/exitbtn.h"
 #include "core/floatedit.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/newnamed.h"
 
 TPaperSetUpForm::TPaperSetUpForm(QWidget* parent) : TForm(parent) {
@@ -34,8 +35,7 @@ TPaperSetUpForm::TPaperSetUpForm(QWidget* parent) : TForm(parent) {
         box->SetMin(0);
         box->SetMax(99999999.9);
         *boxes[i] = box;
-        grid->addWidget(new QLabel(captions[i], this), i, 0);
-        grid->addWidget(box, i, 1);
+        AddCaptioned(grid, i, 0, captions[i], box);
     }
     grid->addWidget(new QLabel(QStringLiteral("單位：mm"), this), 5, 1);
     root->addLayout(grid);

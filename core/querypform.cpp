@@ -17,8 +17,8 @@
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/newnamed.h"
-#include "platform/ui/rangerow.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {

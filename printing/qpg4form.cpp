@@ -30,6 +30,7 @@
 #include "platform/report/textexporter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
@@ -94,10 +95,8 @@ TQPG4FORM::TQPG4FORM(QWidget* parent) : TForm(parent) {
     auto* texts = new QGridLayout;
     EditW1 = NewEdit(this, "EditW1");
     EditW5 = NewEdit(this, "EditW5");
-    texts->addWidget(new QLabel(QStringLiteral("簽名欄"), this), 0, 0);
-    texts->addWidget(EditW1, 0, 1);
-    texts->addWidget(new QLabel(QStringLiteral("公司資料"), this), 1, 0);
-    texts->addWidget(EditW5, 1, 1);
+    AddCaptioned(texts, 0, 0, QStringLiteral("簽名欄"), EditW1);
+    AddCaptioned(texts, 1, 0, QStringLiteral("公司資料"), EditW5);
     layout->addLayout(texts);
 
     auto* modes = new QHBoxLayout;

@@ -26,9 +26,9 @@
 #include "platform/report/reportprinter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"
-#include "platform/ui/rangerow.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/borrowlend/lendstockrules.h"
 
@@ -112,11 +112,9 @@ TPriSetF::TPriSetF(QWidget* parent) : TForm(parent) {
     chkZero = new QCheckBox(QStringLiteral("資料為零不顯示"), this);
     btnDelete = button("btnDelete", QStringLiteral("刪除"));
     conditions->addWidget(chkAll, 0, 0);
-    conditions->addWidget(new QLabel(QStringLiteral("廠商/客戶編號"), this), 0, 1);
-    conditions->addWidget(edtCusfacNo, 0, 2);
+    AddCaptioned(conditions, 0, 1, QStringLiteral("廠商/客戶編號"), edtCusfacNo);
     conditions->addWidget(btnPick, 0, 3);
-    conditions->addWidget(new QLabel(QStringLiteral("前次盤點截止日："), this), 0, 4);
-    conditions->addWidget(lblLastStop, 0, 5);
+    AddCaptioned(conditions, 0, 4, QStringLiteral("前次盤點截止日："), lblLastStop);
     AddRangeRow(conditions, 1, new QLabel(QStringLiteral("日期"), this), edtStart, edtEnd, 1);
     conditions->addWidget(chkHistory, 2, 1);
     conditions->addWidget(chkZero, 2, 2);

@@ -31,10 +31,10 @@
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/layouttable.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"
-#include "platform/ui/rangerow.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -94,14 +94,10 @@ TQPB3FORM::TQPB3FORM(QWidget* parent) : TForm(parent) {
     chkStopped = new QCheckBox(QStringLiteral("列印包含停用產品"), this);
     chkFormat = new QCheckBox(QStringLiteral("列印產品規格"), this);
     AddRangeRow(grid, 0, new QLabel(QStringLiteral("盤點單號"), this), edtNoFrom, edtNoTo);
-    grid->addWidget(new QLabel(QStringLiteral("產品類別"), this), 1, 0);
-    grid->addWidget(edtType, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("倉　　庫"), this), 1, 2);
-    grid->addWidget(cbStore, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("產品名稱"), this), 2, 0);
-    grid->addWidget(edtGoodsName, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("貨        架"), this), 2, 2);
-    grid->addWidget(edtPlace, 2, 3);
+    AddCaptioned(grid, 1, 0, QStringLiteral("產品類別"), edtType);
+    AddCaptioned(grid, 1, 2, QStringLiteral("倉　　庫"), cbStore);
+    AddCaptioned(grid, 2, 0, QStringLiteral("產品名稱"), edtGoodsName);
+    AddCaptioned(grid, 2, 2, QStringLiteral("貨        架"), edtPlace);
     grid->addWidget(chkStopped, 3, 1);
     grid->addWidget(chkFormat, 3, 3);
     layout->addWidget(group);

@@ -26,10 +26,10 @@
 #include "platform/report/reportpreview.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formlayoutstore.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/layouttable.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"
-#include "platform/ui/rangerow.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/goodsstate/duallistdlg.h"
 
@@ -104,8 +104,7 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     ComboBox6 = combo("ComboBox6");
     for (QComboBox* c : {ComboBox5, ComboBox6}) c->addItems(GoodsStateChoices());
     AddRangeRow(top, 0, new QLabel(QStringLiteral("請選擇倉庫"), this), cbStoreChoice, ComboBox1);
-    top->addWidget(new QLabel(QStringLiteral("請輸入日期"), this), 0, 4);
-    top->addWidget(edtStDate, 0, 5);
+    AddCaptioned(top, 0, 4, QStringLiteral("請輸入日期"), edtStDate);
     AddRangeRow(top, 1, new QLabel(QStringLiteral("請選擇狀態"), this), ComboBox5, ComboBox6);
     layout->addLayout(top);
 

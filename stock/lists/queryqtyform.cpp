@@ -11,6 +11,7 @@
 #include "core/sharedroutines.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/layouttable.h"
 #include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
@@ -43,17 +44,12 @@ TQUERYQTYFORM::TQUERYQTYFORM(QWidget* parent) : TForm(parent) {
     TypeButton = button("TypeButton", QStringLiteral("..."));
     PlaceButton = button("PlaceButton", QStringLiteral("..."));
     QueryButton = button("QueryButton", QStringLiteral("執行查詢"));
-    conditions->addWidget(new QLabel(QStringLiteral("倉庫"), this), 0, 0);
-    conditions->addWidget(StoreBox, 0, 1);
-    conditions->addWidget(new QLabel(QStringLiteral("產品編號"), this), 0, 2);
-    conditions->addWidget(GoodsNoEdit, 0, 3);
-    conditions->addWidget(new QLabel(QStringLiteral("產品名稱"), this), 0, 4);
-    conditions->addWidget(GoodsNameEdit, 0, 5);
-    conditions->addWidget(new QLabel(QStringLiteral("產品類別"), this), 1, 0);
-    conditions->addWidget(TypeName, 1, 1);
+    AddCaptioned(conditions, 0, 0, QStringLiteral("倉庫"), StoreBox);
+    AddCaptioned(conditions, 0, 2, QStringLiteral("產品編號"), GoodsNoEdit);
+    AddCaptioned(conditions, 0, 4, QStringLiteral("產品名稱"), GoodsNameEdit);
+    AddCaptioned(conditions, 1, 0, QStringLiteral("產品類別"), TypeName);
     conditions->addWidget(TypeButton, 1, 2);
-    conditions->addWidget(new QLabel(QStringLiteral("存放位置"), this), 1, 3);
-    conditions->addWidget(PlaceName, 1, 4);
+    AddCaptioned(conditions, 1, 3, QStringLiteral("存放位置"), PlaceName);
     conditions->addWidget(PlaceButton, 1, 5);
     conditions->addWidget(QueryButton, 1, 6);
     layout->addLayout(conditions);

@@ -23,6 +23,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/newnamed.h"
 #include "stock/prints/printcondform.h"
 #include "stock/workorders/assemblyrules.h"
@@ -104,10 +105,8 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     NoEdit = WorkEdit(this, "NoEdit", names_.noField, &DataSource1);
     DateEdit = WorkEdit(this, "DateEdit", names_.dateField, &DataSource1);
     NoteMemo = WorkNoteMemo(this, &DataSource1);
-    header->addWidget(new QLabel(names_.noCaption, this), 0, 0);
-    header->addWidget(NoEdit, 0, 1);
-    header->addWidget(new QLabel(names_.dateCaption, this), 0, 2);
-    header->addWidget(DateEdit, 0, 3);
+    AddCaptioned(header, 0, 0, names_.noCaption, NoEdit);
+    AddCaptioned(header, 0, 2, names_.dateCaption, DateEdit);
     header->addWidget(new QLabel(QStringLiteral("備　　註"), this), 1, 0);
     header->addWidget(NoteMemo, 1, 1, 1, 3);
     QueryButton = button("QueryButton", QStringLiteral("執行查詢"));

@@ -1,8 +1,13 @@
-// The range rows of the condition grids.
-#include "platform/ui/rangerow.h"
+// The caption and range rows of the grids.
+#include "platform/ui/gridrows.h"
 
 #include <QGridLayout>
 #include <QLabel>
+
+void AddCaptioned(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field) {
+    grid->addWidget(new QLabel(caption, grid->parentWidget()), row, column);
+    grid->addWidget(field, row, column + 1);
+}
 
 void AddRangeRow(QGridLayout* grid, int row, QWidget* caption, QWidget* from, QWidget* to,
                  int column) {
