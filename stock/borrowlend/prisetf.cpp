@@ -71,18 +71,12 @@ TPriSetF::TPriSetF(QWidget* parent) : TForm(parent) {
     TDatabase& db = *ProgramContext().database;
     Rows.SetDatabaseName(db.DatabaseName());
     auto* layout = new QVBoxLayout(this);
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     auto* bar = new QWidget(this);
     auto* tools = new QHBoxLayout(bar);
-    btnStat = button("btnStat", QStringLiteral("統計"));
-    btnPreview = button("btnPreview", QStringLiteral("預覽"));
-    btnPrint = button("btnPrint", QStringLiteral("列印"));
-    btnExit = button("btnExit", QStringLiteral("離開"));
+    btnStat = NewPlainButton(this, "btnStat", QStringLiteral("統計"));
+    btnPreview = NewPlainButton(this, "btnPreview", QStringLiteral("預覽"));
+    btnPrint = NewPlainButton(this, "btnPrint", QStringLiteral("列印"));
+    btnExit = NewPlainButton(this, "btnExit", QStringLiteral("離開"));
     for (QPushButton* b : {btnStat, btnPreview, btnPrint, btnExit}) tools->addWidget(b, 1);
     // The tool bar's picture, when the program's folder has one.
     const QPixmap picture(QStringLiteral("CoolBmp.bmp"));
@@ -97,7 +91,7 @@ TPriSetF::TPriSetF(QWidget* parent) : TForm(parent) {
     auto* conditions = new QGridLayout;
     chkAll = NewNamed<QCheckBox>("chkAll", QStringLiteral("所有客戶"), this);
     edtCusfacNo = NewNamed<QLineEdit>("edtCusfacNo", this);
-    btnPick = button("btnPick", QStringLiteral("..."));
+    btnPick = NewPlainButton(this, "btnPick", QStringLiteral("..."));
     lblLastStop = NewNamed<QLabel>("lblLastStop", this);
     auto date = [this](const char* name) {
         auto* e = new QLineEdit(this);
@@ -110,7 +104,7 @@ TPriSetF::TPriSetF(QWidget* parent) : TForm(parent) {
     chkHistory = new QCheckBox(QStringLiteral("代入歷史資料"), this);
     chkHistory->setChecked(true);
     chkZero = new QCheckBox(QStringLiteral("資料為零不顯示"), this);
-    btnDelete = button("btnDelete", QStringLiteral("刪除"));
+    btnDelete = NewPlainButton(this, "btnDelete", QStringLiteral("刪除"));
     conditions->addWidget(chkAll, 0, 0);
     AddCaptioned(conditions, 0, 1, QStringLiteral("廠商/客戶編號"), edtCusfacNo);
     conditions->addWidget(btnPick, 0, 3);

@@ -69,12 +69,6 @@ TQPB3FORM::TQPB3FORM(QWidget* parent) : TForm(parent) {
         e->setObjectName(QString::fromLatin1(name));
         return e;
     };
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     auto* head = new QHBoxLayout;
     edtReportName = edit("edtReportName");
     head->addWidget(new QLabel(QStringLiteral("報表名稱"), this));
@@ -102,11 +96,11 @@ TQPB3FORM::TQPB3FORM(QWidget* parent) : TForm(parent) {
     grid->addWidget(chkFormat, 3, 3);
     layout->addWidget(group);
     auto* buttons = new QHBoxLayout;
-    btnExit = button("btnExit", QStringLiteral("離　　開"));
-    btnQuery = button("btnQuery", QStringLiteral("執行查詢"));
-    btnPrint = button("btnPrint", QStringLiteral("列　　印"));
-    btnExport = button("btnExport", QStringLiteral("存　　檔"));
-    btnSaveSet = button("btnSaveSet", QStringLiteral("儲存設定"));
+    btnExit = NewPlainButton(this, "btnExit", QStringLiteral("離　　開"));
+    btnQuery = NewPlainButton(this, "btnQuery", QStringLiteral("執行查詢"));
+    btnPrint = NewPlainButton(this, "btnPrint", QStringLiteral("列　　印"));
+    btnExport = NewPlainButton(this, "btnExport", QStringLiteral("存　　檔"));
+    btnSaveSet = NewPlainButton(this, "btnSaveSet", QStringLiteral("儲存設定"));
     for (QPushButton* b : {btnExit, btnQuery, btnPrint, btnExport, btnSaveSet})
         buttons->addWidget(b);
     buttons->addStretch();

@@ -82,12 +82,6 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     auto combo = [&](const char* name) {
         return static_cast<QComboBox*>(named(new QComboBox(this), name));
     };
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     auto* layout = new QVBoxLayout(this);
     auto* top = new QGridLayout;
     cbStoreChoice = combo("cbStoreChoice");
@@ -123,7 +117,7 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     rbGoodsNoList = radio("rbGoodsNoList", QStringLiteral("不連續編號"));
     rbGoodsName->setChecked(true);
     edtGoodsName = static_cast<QLineEdit*>(named(new QLineEdit(pnlChoice), "edtGoodsName"));
-    btnNames = button("btnNames", QStringLiteral("....."));
+    btnNames = NewPlainButton(this, "btnNames", QStringLiteral("....."));
     btnNames->setToolTip(QStringLiteral("選擇產品名稱"));
     ComboBox2 = combo("ComboBox2");
     cbGoodsType1 = combo("cbGoodsType1");
@@ -155,7 +149,7 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     ComboBox4->addItems(goodsNos_);
     edtGoodsNo = static_cast<QLineEdit*>(named(new QLineEdit(pnlChoice), "edtGoodsNo"));
     edtGoodsNo->setMaxLength(13);
-    btnNos = button("btnNos", QStringLiteral("....."));
+    btnNos = NewPlainButton(this, "btnNos", QStringLiteral("....."));
     btnNos->setToolTip(QStringLiteral("選擇產品編號"));
     cbGoodsNo = combo("cbGoodsNo");
     cbGoodsName = combo("cbGoodsName");
@@ -232,7 +226,7 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     settings->addWidget(CheckBox[4], 4, 4);
     settings->addWidget(label("銷售平均天數設定"), 5, 0);
     settings->addWidget(EditW[6], 5, 1);
-    btnSetDone = button("btnSetDone", QStringLiteral("設定完畢"));
+    btnSetDone = NewPlainButton(this, "btnSetDone", QStringLiteral("設定完畢"));
     settings->addWidget(btnSetDone, 5, 4);
     GroupBox1->setVisible(false);
     layout->addWidget(GroupBox1);
@@ -245,11 +239,11 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
             [this](const QString& t) { EditW[3]->setText(t); });
 
     auto* buttons = new QHBoxLayout;
-    btnReQTY = button("btnReQTY", QStringLiteral("參數設定"));
-    btnReCost = button("btnReCost", QStringLiteral("產品狀態重估"));
-    Button1 = button("Button1", QStringLiteral("寫回資料庫"));
-    Button2 = button("Button2", QStringLiteral("列印"));
-    btnExit = button("btnExit", QStringLiteral("離 開"));
+    btnReQTY = NewPlainButton(this, "btnReQTY", QStringLiteral("參數設定"));
+    btnReCost = NewPlainButton(this, "btnReCost", QStringLiteral("產品狀態重估"));
+    Button1 = NewPlainButton(this, "Button1", QStringLiteral("寫回資料庫"));
+    Button2 = NewPlainButton(this, "Button2", QStringLiteral("列印"));
+    btnExit = NewPlainButton(this, "btnExit", QStringLiteral("離 開"));
     lblChoiceCnt = NewNamed<QLabel>("lblChoiceCnt", this);
     for (QPushButton* b : {btnReQTY, btnReCost, Button1, Button2, btnExit}) buttons->addWidget(b);
     buttons->addWidget(lblChoiceCnt);

@@ -35,15 +35,9 @@ TQUERYQTYFORM::TQUERYQTYFORM(QWidget* parent) : TForm(parent) {
     GoodsNameEdit = NewNamed<QLineEdit>("GoodsNameEdit", this);
     TypeName = new QLabel(this);
     PlaceName = new QLabel(this);
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    TypeButton = button("TypeButton", QStringLiteral("..."));
-    PlaceButton = button("PlaceButton", QStringLiteral("..."));
-    QueryButton = button("QueryButton", QStringLiteral("執行查詢"));
+    TypeButton = NewPlainButton(this, "TypeButton", QStringLiteral("..."));
+    PlaceButton = NewPlainButton(this, "PlaceButton", QStringLiteral("..."));
+    QueryButton = NewPlainButton(this, "QueryButton", QStringLiteral("執行查詢"));
     AddCaptioned(conditions, 0, 0, QStringLiteral("倉庫"), StoreBox);
     AddCaptioned(conditions, 0, 2, QStringLiteral("產品編號"), GoodsNoEdit);
     AddCaptioned(conditions, 0, 4, QStringLiteral("產品名稱"), GoodsNameEdit);

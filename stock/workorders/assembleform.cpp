@@ -154,7 +154,7 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     AddStoreNameField(Table3, stores_);
 
     auto button = [this](const char* name, const QString& caption) {
-        return WorkButton(this, name, caption);
+        return NewPlainButton(this, name, caption);
     };
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
         OnWorkClick(this, b, std::move(handler));

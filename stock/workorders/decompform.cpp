@@ -127,7 +127,7 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     setUpRows(Table3, QStringLiteral("DECGETNO"), QStringLiteral("DECGET"));
     setUpRows(Table4, QStringLiteral("DECBACKNO"), QStringLiteral("DECBACK"));
 
-    auto button = &WorkButton;
+    auto button = &NewPlainButton;
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
         OnWorkClick(this, b, std::move(handler));
     };

@@ -30,13 +30,6 @@ void StartWorkForm(TForm& form, const QString& name, const QString& caption, TTa
     stores.Open();
 }
 
-QPushButton* WorkButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 void OnWorkClick(QObject* owner, QPushButton* b, std::function<void()> handler) {
     QObject::connect(b, &QPushButton::clicked, owner,
                      [handler = std::move(handler)] { Application::Guard(handler); });

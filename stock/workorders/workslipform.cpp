@@ -72,7 +72,7 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     AddStoreNameField(Table2, stores_);
 
     auto button = [this](const char* name, const QString& caption) {
-        return WorkButton(this, name, caption);
+        return NewPlainButton(this, name, caption);
     };
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
         OnWorkClick(this, b, std::move(handler));
