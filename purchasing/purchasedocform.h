@@ -13,6 +13,7 @@
 #include "basicdata/tchcusfacform.h"
 #include "core/mainglobals.h"
 #include "documents/docform.h"
+#include "platform/ui/newnamed.h"
 
 template <class KindRules>
 class PurchaseDocForm : public TDocForm {
@@ -28,8 +29,7 @@ class PurchaseDocForm : public TDocForm {
     // field's own notifications.
     QLineEdit* addTotalBox(QHBoxLayout* totals) {
         totals->addWidget(new QLabel(QStringLiteral("總金額"), this));
-        auto* total = new QLineEdit(this);
-        total->setObjectName(QStringLiteral("TotalM"));
+        auto* total = NewNamed<QLineEdit>("TotalM", this);
         total->setReadOnly(true);
         total->setAlignment(Qt::AlignRight);
         totals->addWidget(total);
