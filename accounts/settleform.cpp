@@ -61,6 +61,23 @@ QString cell(const QTableWidget* grid, int row, int col) {
     return item ? item->text().trimmed() : QString();
 }
 
+// The amount typed in a cell; a text that is no number is told by its column's caption and
+// leaves the line as typed.
+double amountCell(const QTableWidget* grid, int row, int col) {
+    const QString typed = cell(grid, row, col).remove(QLatin1Char(','));
+    if (typed.isEmpty()) return 0;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(typed, &ok);
+    if (!ok) {
+        const QTableWidgetItem* header = grid->horizontalHeaderItem(col);
+        ShowMsg(QStringLiteral("「%1」必須是數字，請重新輸入!")
+                    .arg(header ? header->text() : QString()),
+                kProductName, 1);
+        Abort();
+    }
+    return v;
+}
+
 QLineEdit* newBox(QWidget* parent, const QString& name, bool enabled = false) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
@@ -507,7 +524,7 @@ TMoneyLine TSettleForm::readMoneyLine(QTableWidget* grid, int row, bool deposits
     TMoneyLine l;
     if (auto* kinds = qobject_cast<QComboBox*>(grid->cellWidget(row, 0)))
         l.moneyType = kindCodes_.value(kinds->currentIndex());
-    l.moneyA = cell(grid, row, 1).remove(QLatin1Char(',')).toDouble();
+    l.moneyA = amountCell(grid, row, 1);
     l.bank = cell(grid, row, 2);
     l.account = cell(grid, row, 3);
     l.checkNo = cell(grid, row, 4);
@@ -536,8 +553,7 @@ void TSettleForm::LinePostClick() {
     } else {
         const bool returns = grid == RetAllocGrid;
         if (!returns && kind_.receivable) return;
-        rules_->PostAllocation(returns, row,
-                               cell(grid, row, 1).remove(QLatin1Char(',')).toDouble());
+        rules_->PostAllocation(returns, row, amountCell(grid, row, 1));
     }
     pendingRow_ = false;
     showOpenLists();

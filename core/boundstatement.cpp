@@ -126,9 +126,21 @@ void ReadBound(TDatabase& db, const QString& sql, const BoundParams& params,
         QVariantList r;
         r.reserve(columns);
         for (int c = 0; c < columns; ++c) {
-            if (sqlite3_column_type(raw, c) != SQLITE_TEXT) {
-                r.append(s.isNull(c) ? QVariant() : s.rawValue(c));
-                continue;
+            switch (sqlite3_column_type(raw, c)) {
+                case SQLITE_NULL:
+                    r.append(QVariant());
+                    continue;
+                case SQLITE_INTEGER:
+                    r.append(QVariant::fromValue<qint64>(sqlite3_column_int64(raw, c)));
+                    continue;
+                case SQLITE_FLOAT:
+                    r.append(sqlite3_column_double(raw, c));
+                    continue;
+                case SQLITE_TEXT:
+                    break;
+                default:
+                    r.append(s.rawValue(c));
+                    continue;
             }
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
             const int bytes = sqlite3_column_bytes(raw, c);

@@ -43,6 +43,9 @@ TUSERLOGIN::TUSERLOGIN(QWidget* parent) : TForm(parent) {
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     DateTimePicker2 = NewNamed<QTimeEdit>("DateTimePicker2", this);
     DateTimePicker2->setEnabled(false);
+    // The Taiwanese locale's own short time pattern holds a day-period letter the toolkit shows
+    // as a literal "B"; the clock reads as 24-hour time.
+    DateTimePicker2->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     EditW1 = NewNamed<TEditW>("EditW1", this);
     EditW2 = NewNamed<TEditW>("EditW2", this);
     EditW2->setEchoMode(QLineEdit::Password);

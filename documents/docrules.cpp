@@ -755,6 +755,9 @@ QString TDocRules::guardRefusal(const QString& voucher, double okMoney) const {
         return QStringLiteral("己經沖過帳,不得再改%1號!!!!").arg(word);
     if (okMoney >= SavedTotal && okMoney != 0 && SavedTotal != 0 && total != SavedTotal)
         return QStringLiteral("己經沖帳完成,不得再修改金額!!");
+    // A partly settled document cut below what was settled would leave the partner's account
+    // settled for more than the document holds.
+    if (okMoney > 0 && total < okMoney) return QStringLiteral("己經沖過帳,金額不得小於已沖金額!!");
     return QString();
 }
 

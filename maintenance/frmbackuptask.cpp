@@ -428,7 +428,7 @@ void TfrmBackupTask::btnOKBackupClick() {
             snapshot.applyTo(qvbBackupTask);
             ok = qvbBackupTask.Backup(
                 {QDir(databaseFolder_).absoluteFilePath(QStringLiteral("*.*"))}, archive);
-            qvbBackupTask.SourceSubstitutes.clear();
+            qvbBackupTask.SourceStreams.clear();
             qvbBackupTask.ExcludedFiles.clear();
         }
         setAnimation(aniBackup, QStringLiteral("shown"));

@@ -13,7 +13,9 @@
 //            "WQZ\0" block (total, then length-prefixed sub-blocks of the LZRW1-KH method).
 //
 // Every chunk is an independent zlib stream, so chunks are compressed and inflated on all cores
-// while the archive bytes stay those one core writes.
+// while the archive bytes stay those one core writes. An archive is written under a temporary
+// name and takes its own name only when complete: a failed or stopped backup leaves no partial
+// archive and keeps an older one of the same name.
 #pragma once
 
 #include <QByteArray>
@@ -29,6 +31,16 @@
 
 class QFile;
 class QIODevice;
+
+// Bytes stored under a gathered file's name in place of the file's own: a database snapshot read
+// while the archive is written. Read once from start to end, on the archive's reading thread.
+class TBackupSource {
+  public:
+    virtual ~TBackupSource() = default;
+    virtual std::int64_t Size() const = 0;
+    // Fills up to max bytes, fewer only at the end; 0 at the end, -1 on a failure.
+    virtual std::int64_t Read(char* data, std::int64_t max) = 0;
+};
 
 enum TBackupMode { bmAll, bmIncremental };
 enum TCompressionLevel { clFastest, clNone, clDefault, clMax };
@@ -95,6 +107,8 @@ class TQvBackupFile {
     // snapshot of a database that others keep writing. Sizes and the list come from the substitute,
     // the date-time from the named file.
     QHash<QString, QString> SourceSubstitutes;
+    // The same as a stream: read in place of the named file, which gives only the date-time.
+    QHash<QString, std::shared_ptr<TBackupSource>> SourceStreams;
     // Files left out of a backup whatever the file patterns say (a live database's journals).
     QSet<QString> ExcludedFiles;
 
@@ -137,7 +151,6 @@ class TQvBackupFile {
   private:
     class Writer;
     class Reader;
-    class WorkerPool;
     struct Source;
     friend class Writer;
     friend class Reader;
@@ -153,7 +166,7 @@ class TQvBackupFile {
         return SourceSubstitutes.value(stored, stored);
     }
     std::uint32_t dateOf(const QString& stored) const;
-    bool writeFile(Writer& w, const QString& storedName, const QString& sourcePath);
+    bool writeFile(Writer& w, const QString& storedName);
     template <typename Read, typename Work, typename Take>
     bool pipeline(int threads, Read read, Work work, Take take);
     bool writeBlock(Writer& w, Source& src);
@@ -169,5 +182,4 @@ class TQvBackupFile {
     int filesDone_ = 0;
     std::int64_t progressTotal_ = 0;  // 64-bit: the header's total may not hold the real one
     std::int64_t processed_ = 0;
-    std::unique_ptr<WorkerPool> pool_;
 };

@@ -16,6 +16,7 @@
 #include "platform/text/formatfloat.h"
 #include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
+#include "reports/conditions.h"
 #include "reports/sheetoutput.h"
 
 void FillGrid(QTableWidget* grid, const std::vector<GridColumn>& columns, const ReportRows& rows) {
@@ -109,7 +110,14 @@ const ReportRows& PeriodReportForm::Rows(int tab) const {
 }
 
 void PeriodReportForm::QueryClick() {
-    const QString refusal = check();
+    // An impossible or half-typed date would only bound the query to nothing and show zeros.
+    QString refusal;
+    for (const QString& typed : Conditions->dateTexts())
+        if (!IsBlankDate(typed) && !NamesADay(typed)) {
+            refusal = typed + QStringLiteral("是無效的民國日期");
+            break;
+        }
+    if (refusal.isEmpty()) refusal = check();
     if (!refusal.isEmpty()) {
         ShowMsg(refusal, kProductName, 1);
         return;

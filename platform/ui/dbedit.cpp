@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 
 #include "platform/db/databaseerror.h"
 #include "platform/db/datasource.h"
@@ -41,10 +42,19 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
     updateReadOnly();
 }
 
+namespace {
+QString captionOfLabel(QString text) {
+    // "稅率(&R)" names the box "稅率": the key letter is the label's, not the field's.
+    static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)"));
+    text.remove(mnemonic);
+    return text.remove(u'&').remove(u'：').remove(u':').trimmed();
+}
+}  // namespace
+
 QString DBEdit::Caption() const {
     if (!caption_.isEmpty()) return caption_;
     for (const QLabel* label : window()->findChildren<QLabel*>())
-        if (label->buddy() == this) return label->text().remove(u'&').remove(u'：').remove(u':');
+        if (label->buddy() == this) return captionOfLabel(label->text());
     const TField* f = Field();
     return f ? f->DisplayLabel() : QString();
 }

@@ -186,6 +186,14 @@ QString LayoutPanel::text(const QString& field, int side) const {
     return {};
 }
 
+QStringList LayoutPanel::dateTexts() const {
+    QStringList texts;
+    for (const auto& [field, e] : entries_)
+        if (e.control == LayoutControl::Date || e.control == LayoutControl::DateRange)
+            for (int side = 0; side < int(e.widgets.size()); ++side) texts << text(field, side);
+    return texts;
+}
+
 void LayoutPanel::setText(const QString& field, const QString& text, int side) {
     QWidget* w = control(field, side);
     if (auto* m = qobject_cast<MaskEdit*>(w))

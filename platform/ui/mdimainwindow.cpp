@@ -115,7 +115,7 @@ void MdiMainWindow::AddChildForm(TForm* form) {
 
 void MdiMainWindow::AdoptChildForm(TForm* form) {
     if (!form->SubWindow()) {
-        form->SetDefaultCloseAction(caMinimize);
+        form->SetDefaultCloseAction(caFree);
         QMdiSubWindow* sub = area_->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         sub->setWindowTitle(form->windowTitle());

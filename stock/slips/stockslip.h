@@ -101,10 +101,10 @@ class TStockSlipRules : public HeaderLinesDocument {
     // Before the user deletes a line (the slip's own loads delete without it).
     virtual void LineBeforeDelete();
     bool ask(const QString& question) const;
+    void Opened() override { stateChanged(); }
 
   private:
     // The skeleton's states, as the stock slips take them.
-    void Opened() override { stateChanged(); }
     void NewHeader() override;
     void EditChecks() override;
     void SaveChecks() override;

@@ -425,7 +425,7 @@ TEST_F(SalesSlip, GuardsOfAVoucheredOrSettledSlip) {
     struct Case {
         const char* voucher;
         double okMoney;
-        const char* change;  // "total", "partner", "number" or "delete"
+        const char* change;  // "total", "discount", "partner", "number" or "delete"
         const char* message;
     } cases[] = {
         {"V1", 0, "total", "會計己經產生傳票編號,不得再修改金額!!!!"},
@@ -434,6 +434,7 @@ TEST_F(SalesSlip, GuardsOfAVoucheredOrSettledSlip) {
         {"", 5, "partner", "己經沖過帳,不得再改客戶編號!!!!"},
         {"", 5, "number", "己經沖過帳,不得再改銷貨單號!!!!"},
         {"", 53, "total", "己經沖帳完成,不得再修改金額!!"},
+        {"", 30, "discount", "己經沖過帳,金額不得小於已沖金額!!"},  // partly settled, cut below
         {"V1", 0, "delete", "會計己經產生傳票編號,不得再刪除!!!!"},
         {"", 5, "delete", "己經沖過帳,不得再刪除!!!!"},
     };
@@ -454,6 +455,7 @@ TEST_F(SalesSlip, GuardsOfAVoucheredOrSettledSlip) {
             EXPECT_THROW(header().Delete(), EAbort);
             EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
         } else {
+            if (change == "discount") header().SetFieldValue("DISCOUNT", 50);
             changeRestored(change, "OUTNO", no, "C002", 10);
             expectSaveRefusedLast(QString::fromUtf8(c.message));
         }

@@ -124,6 +124,18 @@ TEST_F(CountRules, ClosingWhileTypedIsRefused) {
     EXPECT_TRUE(rules_->CanClose());
 }
 
+// The planned day is a Minguo date like the count's own: a day that does not exist is refused,
+// a real one is kept with its year padded.
+TEST_F(CountRules, ThePlannedDayMustExist) {
+    header().Append();
+    TField* planned = header().FieldByName("PREOKDATE");
+    EXPECT_THROW(planned->SetText("115/13/40"), EFieldValueError);
+    EXPECT_TRUE(planned->AsString().isEmpty());
+    planned->SetText(" 95/02/28");
+    EXPECT_EQ(planned->AsString(), "095/02/28");
+    header().Cancel();
+}
+
 // A finished count of warehouse 1: G11 book 10 counted 10, G10 book 5 never counted, G12 book 3
 // counted 4.
 class AdjustRules : public StockFixture<TAdjustRules> {
