@@ -305,12 +305,7 @@ void TOutdataRules::appendContentLines(int packageId, const QString& type) {
     for (const TPackagePart& p : PackageContents(*ctx_.database, packageId, type)) {
         Table2.Append();  // saves the package line first
         Table2.SetFieldValue(QStringLiteral("STOREID"), storeId);
-        Table2.SetFieldValue(QStringLiteral("GOODSID"), p.goodsId);
-        Table2.SetFieldValue(QStringLiteral("GOODSNO"), p.goodsNo);
-        Table2.SetFieldValue(QStringLiteral("GOODSNAME"), p.goodsName);
-        Table2.SetFieldValue(QStringLiteral("FORMATA"), p.formata);
-        Table2.SetFieldValue(QStringLiteral("GOODSCOST"), p.cost);
-        Table2.SetFieldValue(QStringLiteral("CFGOODSNO"), p.marker);
+        SetPartGoods(Table2, p);
         Table2.SetFieldValue(QStringLiteral("NOTE"), p.note);
         Table2.SetFieldValue(QStringLiteral("QTYU"), RoundQty(ctx_, p.qty));
         Table2.SetFieldValue(QStringLiteral("SQ2"), 0);
