@@ -443,14 +443,7 @@ void TSettleForm::MoveTo(int step) {
     rules_->Leave();
     const QStringList all = rules_->Vouchers();
     if (all.isEmpty()) return;
-    int at = all.indexOf(rules_->voucher().no);
-    if (step == -2)
-        at = 0;
-    else if (step == 2)
-        at = all.size() - 1;
-    else
-        at = std::clamp(at + step, 0, static_cast<int>(all.size()) - 1);
-    rules_->Load(all[at]);
+    rules_->Load(all[VoucherStepIndex(all, rules_->voucher().no, step)]);
     pendingRow_ = false;
 }
 
