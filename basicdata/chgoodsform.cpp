@@ -168,3 +168,18 @@ void TCHGOODSFORM::DBGrid1Choose() {
     SetModalResult(mrOk);
     if (!Modal()) Close();
 }
+
+bool PickGoods(TDataSet& rows, const std::function<void(TCHGOODSFORM&)>& setUp) {
+    auto* picker = CreateForm<TCHGOODSFORM>();
+    picker->DataSource1.SetDataSet(&rows);
+    try {
+        setUp(*picker);
+        picker->ShowModal();
+    } catch (...) {
+        picker->Free();
+        throw;
+    }
+    const bool chosen = picker->Chosen && rows.Active() && !rows.IsEmpty();
+    picker->Free();
+    return chosen;
+}

@@ -437,17 +437,13 @@ void TGOODSFORM::showCost() {
 }
 
 bool TGOODSFORM::pickGoods(const QString& type1, const QString& type2, bool lock) {
-    auto* picker = CreateForm<TCHGOODSFORM>();
-    picker->DataSource1.SetDataSet(&Query1);
-    picker->Edit1->clear();
-    picker->EditW3->setText(type1);
-    picker->EditW5->setText(type2);
-    picker->EditW3->setEnabled(!lock);
-    picker->EditW5->setEnabled(!lock);
-    picker->ShowModal();
-    const bool chosen = picker->Chosen;
-    picker->Free();
-    return chosen && Query1.Active() && !Query1.IsEmpty();
+    return PickGoods(Query1, [&](TCHGOODSFORM& picker) {
+        picker.Edit1->clear();
+        picker.EditW3->setText(type1);
+        picker.EditW5->setText(type2);
+        picker.EditW3->setEnabled(!lock);
+        picker.EditW5->setEnabled(!lock);
+    });
 }
 
 void TGOODSFORM::DBGrid2EditButtonClick() {

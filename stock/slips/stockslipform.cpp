@@ -246,20 +246,11 @@ bool TStockSlipForm::pickGoods(const QString& text, int storeId) {
     if (rules_->FirstGoodsLike(text) < 0) return false;
     TQuery query;
     query.SetDatabaseName(ProgramContext().database->DatabaseName());
-    auto* picker = CreateForm<TCHGOODSFORM>();
-    picker->DataSource1.SetDataSet(&query);
-    picker->StoreFilter = storeId;
-    picker->Edit1->setText(text);
-    try {
-        picker->ShowModal();
-    } catch (...) {
-        picker->Free();
-        throw;
-    }
-    const bool chosen = picker->Chosen && query.Active() && !query.IsEmpty();
-    const int goodsId = chosen ? query.FieldByName(QStringLiteral("GOODSID"))->AsInteger() : -1;
-    picker->Free();
-    if (chosen) rules_->TakeGoods(goodsId);
+    if (PickGoods(query, [&](TCHGOODSFORM& picker) {
+            picker.StoreFilter = storeId;
+            picker.Edit1->setText(text);
+        }))
+        rules_->TakeGoods(query.FieldByName(QStringLiteral("GOODSID"))->AsInteger());
     return true;
 }
 

@@ -405,23 +405,13 @@ void TASSEFORM::PickProduct() {
     }
     TQuery query;
     query.SetDatabaseName(ProgramContext().database->DatabaseName());
-    auto* picker = CreateForm<TCHGOODSFORM>();
-    picker->DataSource1.SetDataSet(&query);
-    picker->EditW3->setText(QStringLiteral("B"));
-    try {
-        picker->ShowModal();
-    } catch (...) {
-        picker->Free();
-        throw;
-    }
-    const bool chosen = picker->Chosen && query.Active() && !query.IsEmpty();
-    if (chosen) {
+    if (PickGoods(query,
+                  [](TCHGOODSFORM& picker) { picker.EditW3->setText(QStringLiteral("B")); })) {
         Table1.SetFieldValue(QStringLiteral("GOODSID"),
                              query.FieldByName(QStringLiteral("GOODSID"))->AsVariant());
         Table1.SetFieldValue(QStringLiteral("GOODSNO"),
                              query.FieldByName(QStringLiteral("GOODSNO"))->AsVariant());
     }
-    picker->Free();
     UpdateState();
 }
 
