@@ -330,14 +330,7 @@ void TSettleForm::guarded(const std::function<void()>& work) {
 
 void TSettleForm::FormCreate() {
     LogFormUse(Caption());
-    TCHCUSFACFORM* picker = kind_.receivable ? new TCHCUSFAC1FORM : new TCHCUSFACFORM;
-    picker->DoCreate();
-    picker->ShowModal();
-    if (picker->Chosen)
-        ChoosePartner(picker->Query1.FieldByName(QStringLiteral("CUSFACID"))->AsInteger(),
-                      picker->Query1.FieldByName(QStringLiteral("CUSFACNO"))->AsString(),
-                      picker->Query1.FieldByName(QStringLiteral("CORP"))->AsString());
-    picker->Free();
+    pickPartner(false);
     if (rules_->Partner() == 0) {
         MessageBox(kind_.noPartner, QString(), MB_OK);
         rules_->SetPartner(0);
@@ -357,9 +350,13 @@ void TSettleForm::ChoosePartner(int cusfacId, const QString& no, const QString& 
 
 void TSettleForm::PartnerClick() {
     rules_->Leave();
+    pickPartner(true);
+}
+
+void TSettleForm::pickPartner(bool typeAhead) {
     TCHCUSFACFORM* picker = kind_.receivable ? new TCHCUSFAC1FORM : new TCHCUSFACFORM;
     picker->DoCreate();
-    if (kind_.receivable) picker->EditW1->setText(QStringLiteral("C"));
+    if (typeAhead && kind_.receivable) picker->EditW1->setText(QStringLiteral("C"));
     picker->ShowModal();
     if (picker->Chosen)
         ChoosePartner(picker->Query1.FieldByName(QStringLiteral("CUSFACID"))->AsInteger(),
