@@ -84,14 +84,11 @@ void TDBEditW::focusInEvent(QFocusEvent* event) {
 void TDBEditW::focusOutEvent(QFocusEvent* event) {
     if (Refocus::ExitIgnored(this, event)) return QLineEdit::focusOutEvent(event);
     showDefColor();
-    if (TField* f = Field(); f && f->EditMask() == TMaskEditW::kShortRocMask) {
-        const QString t = Text();
-        if (t != Mask().EmptyText() && !IsValidRocDate(t)) {
-            QLineEdit::focusOutEvent(event);
-            ShowMessage(t + QStringLiteral("是無效的民國日期"));
-            Refocus::Later(this);
-            return;
-        }
+    if (TField* f = Field(); f && f->EditMask() == TMaskEditW::kShortRocMask &&
+                             NamesNoShortRocDate(Text(), Mask().EmptyText())) {
+        QLineEdit::focusOutEvent(event);
+        RefuseRocDate(this, Text());
+        return;
     }
     DBEdit::focusOutEvent(event);
 }

@@ -28,14 +28,19 @@ void TMaskEditW::focusOutEvent(QFocusEvent* event) {
     if (Refocus::ExitIgnored(this, event)) return QLineEdit::focusOutEvent(event);
     showDefColor();
     // Only the two-digit-year mask is checked; the three-digit masks of most forms are not.
-    if (EditMaskText() == kShortRocMask) {
-        const QString t = Text();
-        if (t != Mask().EmptyText() && !IsValidRocDate(t)) {
-            QLineEdit::focusOutEvent(event);
-            ShowMessage(t + QStringLiteral("是無效的民國日期"));
-            Refocus::Later(this);
-            return;
-        }
+    if (EditMaskText() == kShortRocMask && NamesNoShortRocDate(Text(), Mask().EmptyText())) {
+        QLineEdit::focusOutEvent(event);
+        RefuseRocDate(this, Text());
+        return;
     }
     MaskEdit::focusOutEvent(event);
+}
+
+bool NamesNoShortRocDate(const QString& text, const QString& emptyText) {
+    return text != emptyText && !IsValidRocDate(text);
+}
+
+void RefuseRocDate(QWidget* edit, const QString& text) {
+    ShowMessage(text + QStringLiteral("是無效的民國日期"));
+    Refocus::Later(edit);
 }

@@ -23,3 +23,8 @@ class TMaskEditW : public MaskEdit, public FocusColors {
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };
+
+// The text of a two-digit-year date edit is filled in but names no date.
+bool NamesNoShortRocDate(const QString& text, const QString& emptyText);
+// Tells that `text` is no Minguo date and brings the focus back to `edit`.
+void RefuseRocDate(QWidget* edit, const QString& text);
