@@ -28,23 +28,25 @@
 namespace {
 
 TDocFormNames OrderNames() {
-    return {.formName = "BUYFORM",
-            .caption = "採購單",
-            .noField = "BUYNO",
-            .priceMenu = "pmPrice1",
-            .priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
-                              QStringLiteral("最新價   ")},
-            .finishButton = "bbtnFinish",
-            .queryCaption = "執行查詢",
-            .sourceCopyCaption = "代入詢價單",
-            .printCaption = "列印",
-            .queryNoCaption = "採購單號",
-            .queryDateCaption = "採購日期",
-            .queryNameCaption = "廠商",
-            .queryDateField = "BUYDATE",
-            .querySql =
-                "SELECT BUY.BUYNO,BUY.BUYDATE,CUSFAC.CORP,BUY.NOTE FROM BUY,CUSFAC WHERE "
-                "BUY.CUSFACID=CUSFAC.CUSFACID "};
+    TDocFormNames n;
+    n.formName = QStringLiteral("BUYFORM");
+    n.caption = QStringLiteral("採購單");
+    n.noField = QStringLiteral("BUYNO");
+    n.priceMenu = QStringLiteral("pmPrice1");
+    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
+                       QStringLiteral("最新價   ")};
+    n.finishButton = QStringLiteral("bbtnFinish");
+    n.queryCaption = QStringLiteral("執行查詢");
+    n.sourceCopyCaption = QStringLiteral("代入詢價單");
+    n.printCaption = QStringLiteral("列印");
+    n.queryNoCaption = QStringLiteral("採購單號");
+    n.queryDateCaption = QStringLiteral("採購日期");
+    n.queryNameCaption = QStringLiteral("廠商");
+    n.queryDateField = QStringLiteral("BUYDATE");
+    n.querySql = QStringLiteral(
+        "SELECT BUY.BUYNO,BUY.BUYDATE,CUSFAC.CORP,BUY.NOTE FROM BUY,CUSFAC WHERE "
+        "BUY.CUSFACID=CUSFAC.CUSFACID ");
+    return n;
 }
 
 bool Asked(const QString& question) {

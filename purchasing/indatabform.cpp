@@ -26,25 +26,27 @@
 namespace {
 
 TDocFormNames ReturnNames() {
-    return {.formName = "INDATABFORM",
-            .caption = "進退單",
-            .noField = "INBNO",
-            .priceMenu = "pmPrice1",
-            .priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
-                              QStringLiteral("最新價   ")},
-            .finishButton = "bbtnInBFinish",
-            .queryCaption = "簡易查詢",
-            .sourceCopyCaption = "代入進貨單",
-            .lendCopyCaption = QString(),
-            .printCaption = "列　　印",
-            .settledCaption = "應付已沖查詢",
-            .queryNoCaption = "進退單號",
-            .queryDateCaption = "進退日期",
-            .queryNameCaption = "廠商",
-            .queryDateField = "INBDATE",
-            .querySql =
-                "SELECT INBNO,INBDATE,CORP,INDATAB.NOTE FROM INDATAB,CUSFAC WHERE "
-                "INDATAB.CUSFACID=CUSFAC.CUSFACID "};
+    TDocFormNames n;
+    n.formName = QStringLiteral("INDATABFORM");
+    n.caption = QStringLiteral("進退單");
+    n.noField = QStringLiteral("INBNO");
+    n.priceMenu = QStringLiteral("pmPrice1");
+    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
+                       QStringLiteral("最新價   ")};
+    n.finishButton = QStringLiteral("bbtnInBFinish");
+    n.queryCaption = QStringLiteral("簡易查詢");
+    n.sourceCopyCaption = QStringLiteral("代入進貨單");
+    n.lendCopyCaption = QString();
+    n.printCaption = QStringLiteral("列　　印");
+    n.settledCaption = QStringLiteral("應付已沖查詢");
+    n.queryNoCaption = QStringLiteral("進退單號");
+    n.queryDateCaption = QStringLiteral("進退日期");
+    n.queryNameCaption = QStringLiteral("廠商");
+    n.queryDateField = QStringLiteral("INBDATE");
+    n.querySql = QStringLiteral(
+        "SELECT INBNO,INBDATE,CORP,INDATAB.NOTE FROM INDATAB,CUSFAC WHERE "
+        "INDATAB.CUSFACID=CUSFAC.CUSFACID ");
+    return n;
 }
 
 bool Asked(const QString& question) {

@@ -30,25 +30,27 @@
 namespace {
 
 TDocFormNames ReceivingNames() {
-    return {.formName = "INDATAFORM",
-            .caption = "進貨單",
-            .noField = "INNO",
-            .priceMenu = "pmPrice1",
-            .priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
-                              QStringLiteral("最新價   ")},
-            .finishButton = "bbtnInFinish",
-            .queryCaption = " 簡易查詢",
-            .sourceCopyCaption = "代入採購單",
-            .lendCopyCaption = "代入借入單",
-            .printCaption = "列印 (&P)",
-            .settledCaption = "應付已沖查詢",
-            .queryNoCaption = "進貨單號",
-            .queryDateCaption = "進貨日期",
-            .queryNameCaption = "廠商",
-            .queryDateField = "INDATE",
-            .querySql =
-                "SELECT INNO,INDATE,CORP,INDATA.NOTE FROM INDATA,CUSFAC WHERE "
-                "INDATA.CUSFACID=CUSFAC.CUSFACID "};
+    TDocFormNames n;
+    n.formName = QStringLiteral("INDATAFORM");
+    n.caption = QStringLiteral("進貨單");
+    n.noField = QStringLiteral("INNO");
+    n.priceMenu = QStringLiteral("pmPrice1");
+    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
+                       QStringLiteral("最新價   ")};
+    n.finishButton = QStringLiteral("bbtnInFinish");
+    n.queryCaption = QStringLiteral(" 簡易查詢");
+    n.sourceCopyCaption = QStringLiteral("代入採購單");
+    n.lendCopyCaption = QStringLiteral("代入借入單");
+    n.printCaption = QStringLiteral("列印 (&P)");
+    n.settledCaption = QStringLiteral("應付已沖查詢");
+    n.queryNoCaption = QStringLiteral("進貨單號");
+    n.queryDateCaption = QStringLiteral("進貨日期");
+    n.queryNameCaption = QStringLiteral("廠商");
+    n.queryDateField = QStringLiteral("INDATE");
+    n.querySql = QStringLiteral(
+        "SELECT INNO,INDATE,CORP,INDATA.NOTE FROM INDATA,CUSFAC WHERE "
+        "INDATA.CUSFACID=CUSFAC.CUSFACID ");
+    return n;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "basicdata/tchcusfacform.h"
+#include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "documents/docform.h"
 #include "platform/ui/newnamed.h"

@@ -26,22 +26,24 @@
 namespace {
 
 TDocFormNames InquiryNames() {
-    return {.formName = "QUERYAFORM",
-            .caption = "詢價單",
-            .noField = "QUERYNO",
-            .priceMenu = "pmPrice1",
-            .priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
-                              QStringLiteral("最新價   ")},
-            .finishButton = "bbtnFinish",
-            .queryCaption = "執行查詢",
-            .printCaption = "列印詢價",
-            .queryNoCaption = "詢價單號",
-            .queryDateCaption = "詢價日期",
-            .queryNameCaption = "廠商",
-            .queryDateField = "QUERYDATE",
-            .querySql =
-                "SELECT QUERYNO,QUERYDATE,CORP,QUERYA.NOTE FROM QUERYA,CUSFAC WHERE "
-                "QUERYA.CUSFACID=CUSFAC.CUSFACID "};
+    TDocFormNames n;
+    n.formName = QStringLiteral("QUERYAFORM");
+    n.caption = QStringLiteral("詢價單");
+    n.noField = QStringLiteral("QUERYNO");
+    n.priceMenu = QStringLiteral("pmPrice1");
+    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
+                       QStringLiteral("最新價   ")};
+    n.finishButton = QStringLiteral("bbtnFinish");
+    n.queryCaption = QStringLiteral("執行查詢");
+    n.printCaption = QStringLiteral("列印詢價");
+    n.queryNoCaption = QStringLiteral("詢價單號");
+    n.queryDateCaption = QStringLiteral("詢價日期");
+    n.queryNameCaption = QStringLiteral("廠商");
+    n.queryDateField = QStringLiteral("QUERYDATE");
+    n.querySql = QStringLiteral(
+        "SELECT QUERYNO,QUERYDATE,CORP,QUERYA.NOTE FROM QUERYA,CUSFAC WHERE "
+        "QUERYA.CUSFACID=CUSFAC.CUSFACID ");
+    return n;
 }
 
 }  // namespace

@@ -37,25 +37,27 @@ namespace {
 
 // Enter in a combo box moves the focus to a fixed next control.
 TDocFormNames SlipNames() {
-    return {.formName = "OUTDATAFORM",
-            .caption = "銷貨單",
-            .noField = "OUTNO",
-            .priceMenu = "pmPrice",
-            .priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("零售價   "),
-                              QStringLiteral("會員價   "), QStringLiteral("批發價   ")},
-            .finishButton = "bbtnOutFinish",
-            .queryCaption = "簡易查詢",
-            .sourceCopyCaption = "代入訂購單",
-            .lendCopyCaption = "代入借出單",
-            .printCaption = "列印",
-            .settledCaption = "應收已沖查詢",
-            .queryNoCaption = "銷貨單號",
-            .queryDateCaption = "銷貨日期",
-            .queryNameCaption = "客戶",
-            .queryDateField = "OUTDATE",
-            .querySql =
-                "SELECT Out.OUTNO,Out.OUTDATE,Cus.CORP,OUT.NOTE FROM OUTDATA Out,CUSFAC "
-                "Cus WHERE OUT.CUSFACID = CUS.CUSFACID "};
+    TDocFormNames n;
+    n.formName = QStringLiteral("OUTDATAFORM");
+    n.caption = QStringLiteral("銷貨單");
+    n.noField = QStringLiteral("OUTNO");
+    n.priceMenu = QStringLiteral("pmPrice");
+    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("零售價   "),
+                       QStringLiteral("會員價   "), QStringLiteral("批發價   ")};
+    n.finishButton = QStringLiteral("bbtnOutFinish");
+    n.queryCaption = QStringLiteral("簡易查詢");
+    n.sourceCopyCaption = QStringLiteral("代入訂購單");
+    n.lendCopyCaption = QStringLiteral("代入借出單");
+    n.printCaption = QStringLiteral("列印");
+    n.settledCaption = QStringLiteral("應收已沖查詢");
+    n.queryNoCaption = QStringLiteral("銷貨單號");
+    n.queryDateCaption = QStringLiteral("銷貨日期");
+    n.queryNameCaption = QStringLiteral("客戶");
+    n.queryDateField = QStringLiteral("OUTDATE");
+    n.querySql = QStringLiteral(
+        "SELECT Out.OUTNO,Out.OUTDATE,Cus.CORP,OUT.NOTE FROM OUTDATA Out,CUSFAC "
+        "Cus WHERE OUT.CUSFACID = CUS.CUSFACID ");
+    return n;
 }
 
 }  // namespace

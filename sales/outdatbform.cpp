@@ -27,24 +27,26 @@
 namespace {
 
 TDocFormNames ReturnNames() {
-    return {.formName = "OUTDATBFORM",
-            .caption = "銷退單",
-            .noField = "OUTBNO",
-            .priceMenu = "pmPrice",
-            .priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("零售價   "),
-                              QStringLiteral("會員價   "), QStringLiteral("批發價   ")},
-            .finishButton = "bbtnOutBFinish",
-            .queryCaption = "簡易查詢",
-            .sourceCopyCaption = "代入銷貨單",
-            .printCaption = "列印",
-            .settledCaption = "應收已沖查詢",
-            .queryNoCaption = "銷退單號",
-            .queryDateCaption = "銷退日期",
-            .queryNameCaption = "客戶",
-            .queryDateField = "OUTBDATE",
-            .querySql =
-                "SELECT OUTBNO,OUTBDATE,CORP,OUTDATB.NOTE FROM OUTDATB,CUSFAC WHERE "
-                "OUTDATB.CUSFACID=CUSFAC.CUSFACID "};
+    TDocFormNames n;
+    n.formName = QStringLiteral("OUTDATBFORM");
+    n.caption = QStringLiteral("銷退單");
+    n.noField = QStringLiteral("OUTBNO");
+    n.priceMenu = QStringLiteral("pmPrice");
+    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("零售價   "),
+                       QStringLiteral("會員價   "), QStringLiteral("批發價   ")};
+    n.finishButton = QStringLiteral("bbtnOutBFinish");
+    n.queryCaption = QStringLiteral("簡易查詢");
+    n.sourceCopyCaption = QStringLiteral("代入銷貨單");
+    n.printCaption = QStringLiteral("列印");
+    n.settledCaption = QStringLiteral("應收已沖查詢");
+    n.queryNoCaption = QStringLiteral("銷退單號");
+    n.queryDateCaption = QStringLiteral("銷退日期");
+    n.queryNameCaption = QStringLiteral("客戶");
+    n.queryDateField = QStringLiteral("OUTBDATE");
+    n.querySql = QStringLiteral(
+        "SELECT OUTBNO,OUTBDATE,CORP,OUTDATB.NOTE FROM OUTDATB,CUSFAC WHERE "
+        "OUTDATB.CUSFACID=CUSFAC.CUSFACID ");
+    return n;
 }
 
 }  // namespace
