@@ -252,7 +252,11 @@ void TDocRules::SaveChecks() {
         CreditCheck();
         PostIdle = QStringLiteral("N");
         finishBefore_ = finishFlag();
-        if (names_.finishes && finishBefore_ != QStringLiteral("Y")) finish();
+        if (names_.finishes && finishBefore_ != QStringLiteral("Y")) {
+            // The save finishes through the finish button's own steps, the term check first.
+            if (names_.finishChecksPayWay) CheckPayWay();
+            finish();
+        }
         LinesChecksAtSave();
     } catch (const EAbort&) {
         // An abandoned save keeps returned lines locked; a finish it made is taken back.

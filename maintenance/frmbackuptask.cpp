@@ -122,7 +122,7 @@ TfrmBackupTask::TfrmBackupTask(Variant variant, QWidget* parent)
     imgBackupDescript = descriptionPicture(
         QStringLiteral("將資料庫資料夾中的所有檔案壓縮備份至指定的備份檔。"), tbsBackup);
     named(imgBackupDescript, "imgBackupDescript");
-    aniBackup = new QLabel(tbsBackup);
+    aniBackup = descriptionPicture(QString(), tbsBackup);
     named(aniBackup, "aniBackup");
     {
         auto* g = new QGridLayout(tbsBackup);
@@ -170,7 +170,7 @@ TfrmBackupTask::TfrmBackupTask(Variant variant, QWidget* parent)
     imgRestoreDescript = descriptionPicture(
         QStringLiteral("將備份檔中的檔案回存至原目錄或另一個目錄。"), tbsRestore);
     named(imgRestoreDescript, "imgRestoreDescript");
-    aniRestore = new QLabel(tbsRestore);
+    aniRestore = descriptionPicture(QString(), tbsRestore);
     named(aniRestore, "aniRestore");
     {
         auto* g = new QGridLayout(tbsRestore);
@@ -300,10 +300,13 @@ QString TfrmBackupTask::AnimationState(QLabel* animation) {
     return animation->property("animation").toString();
 }
 
+// The animation takes the description picture's place once a path is typed; standing still it
+// shows the page's description, so the panel does not go blank.
 void TfrmBackupTask::setAnimation(QLabel* animation, const QString& state) {
     animation->setProperty("animation", state);
+    const QLabel* picture = animation == aniBackup ? imgBackupDescript : imgRestoreDescript;
     animation->setText(state == QStringLiteral("playing") ? QStringLiteral("檔案複製中...")
-                                                          : QString());
+                                                          : picture->text());
 }
 
 bool TfrmBackupTask::busy() const { return qvbBackupTask.Busy() || (server_ && server_->Busy()); }
@@ -400,13 +403,26 @@ void TfrmBackupTask::resetPage(QPushButton* ok, QPushButton* cancel, QLabel* ani
 }
 
 void TfrmBackupTask::btnOKBackupClick() {
-    const QString archive = edtBackupTo->text().trimmed();
+    QString archive = edtBackupTo->text().trimmed();
     if (archive.isEmpty() || busy()) return;
+    // A folder gets the archive the save dialog would name in it; a folder that is not there is
+    // refused before anything runs (after the drive check).
+    if (QFileInfo(archive).isDir() || archive.endsWith(QLatin1Char('/')) ||
+        archive.endsWith(QDir::separator())) {
+        archive = QDir(QDir::fromNativeSeparators(archive)).filePath(QStringLiteral("Backup.bck"));
+        edtBackupTo->setText(QDir::toNativeSeparators(archive));
+    }
     std::int64_t size = 0, free = 0;
     DriveSpace(QFileInfo(archive).absolutePath(), size, free);
     if (size < 0 ||
         (!server_ && (databaseFolder_.isEmpty() || !QFileInfo(databaseFolder_).isDir()))) {
         driveMessage();
+        return;
+    }
+    if (!QFileInfo(archive).absoluteDir().exists()) {
+        message(QStringLiteral("備份的資料夾「") +
+                QDir::toNativeSeparators(QFileInfo(archive).absolutePath()) +
+                QStringLiteral("」不存在，請重新輸入備份檔的目錄及檔名！"));
         return;
     }
     // A small drive is a removable disk and splits the archive at its size; otherwise the volume

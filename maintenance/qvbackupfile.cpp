@@ -845,8 +845,9 @@ bool TQvBackupFile::writeBlock(Writer& w, Source& src) {
         pumpEvents();
         progress(src.name, processed_);
     }
+    // A source that cannot be read to its end is a read fault, not the archive's.
     if (readFailed || (continue_ && src.size >= 0 && readBytes != src.size)) {
-        fail(errWriteArchive);
+        fail(errReadFile);
         return false;
     }
     if (!continue_) return false;

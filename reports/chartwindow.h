@@ -55,8 +55,9 @@ class ChartWindow : public TForm {
     // the picture and on the printed sheet alike. Setting it draws the chart again.
     void SetDecorator(std::function<void(QChart*)> decorate);
     void Redraw() { rebuild(); }
-    // The chart drawn at size, white behind it.
-    QImage Render(const QSize& size = QSize(1000, 640)) const;
+    // The chart drawn at size, white behind it; scale > 1 draws it with that many pixels per
+    // point of size (the same picture, sharper).
+    QImage Render(const QSize& size = QSize(1000, 640), qreal scale = 1) const;
     // The chart under its title on an A4 landscape sheet.
     std::unique_ptr<ReportSheet> Sheet() const;
     bool SavePng(const QString& fileName) const;

@@ -97,6 +97,11 @@ class RetailSlipPanel : public QWidget {
     bool beginLines();
     bool onPendingRow() const;
     void buildPopup();
+    // The tender, discount and tax boxes hold numbers (or nothing); the first that does not gets
+    // the number message and the focus.
+    bool numbersTyped();
+    QLineEdit* notANumber() const;
+    void refuseNumber(QLineEdit* box);
 
     TSaleRules* rules_ = nullptr;
     bool pending_ = false;   // a blank line waits for its goods at the end of the grid

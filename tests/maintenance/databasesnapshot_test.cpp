@@ -248,7 +248,8 @@ TEST_F(DatabaseSnapshotTest, ASnapshotIsReadOnce) {
         EXPECT_TRUE(errors.isEmpty());
         c.OnProgress = nullptr;
         EXPECT_FALSE(c.Backup({live() + "/*.*"}, dir_.filePath("second.bck")));
-        EXPECT_EQ(errors, QList<int>({TQvBackupFile::errWriteArchive}));
+        // The source could not be read: the message says so, not that the archive failed.
+        EXPECT_EQ(errors, QList<int>({TQvBackupFile::errReadFile}));
         EXPECT_FALSE(QFileInfo::exists(dir_.filePath("second.bck")));
     }
 }

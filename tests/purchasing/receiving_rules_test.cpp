@@ -61,6 +61,7 @@ TEST_F(Receiving, SaveChecksRefuseAndKeepTheDocumentOpen) {
         {"F001", "A", 0, "請輸入貨到後日數!"},
         {"F001", "M", 0, "請輸入月結日!"},
         {"F999", "C", 0, "沒有此客戶或廠商編號!!!!!!"},
+        {"F001", "", 0, "收款條件尚未輸入,請輸入! "},  // the save finishes: the term comes first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -173,6 +173,10 @@ TEST_F(SimpleTillForm, TwoGoodsPaidInCashPrintTheReceiptAndTheScreenClosesToTheH
                                              EXPECT_EQ(fin->TotalLabel->text(), "150");
                                              EXPECT_EQ(fin->ChangeLabel->text(), "不足  150");
                                              EXPECT_EQ(QApplication::focusWidget(), fin->Box("T1"));
+                                             // Only digits go in, typed or pasted.
+                                             QTest::keyClicks(fin->Box("T1"), "abc");
+                                             fin->Box("T1")->insert("1x");
+                                             EXPECT_EQ(fin->Box("T1")->text(), "0");
                                              type(fin->Box("T1"), "100");
                                              EXPECT_EQ(fin->ChangeLabel->text(), "不足  50");
                                              prompts_.texts.clear();

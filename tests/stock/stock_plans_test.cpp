@@ -37,10 +37,8 @@ TEST_F(StockPlans, NoQueryOrReportOfOneGoodsWarehouseOrPartnerScansAStoredTable)
     ReadLendSheet(*db_, lend.customer, lend.end, false, true);
     GatherAssemblyUsage(*db_, QStringLiteral("A1"));
 
-    // The retail lines belong to the store, whose tables carry no goods index (yet); PRODTMP is
-    // the assembly usage's own work table.
-    const QStringList scans =
-        recorder.FullScans({"STORE", "PHRASE01", "STOREPLACE", "RETAILSS", "PRODTMP"});
+    // PRODTMP is the assembly usage's own work table.
+    const QStringList scans = recorder.FullScans({"STORE", "PHRASE01", "STOREPLACE", "PRODTMP"});
     EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();
     EXPECT_GT(recorder.Count(), 20u);
 }
