@@ -72,12 +72,15 @@ QVariantMap RowByName(TQuery& q) {
     return row;
 }
 
-void WithTransaction(TDatabase& db, const std::function<void()>& work) {
+namespace {
+// Runs `work` in a transaction `start` opens and commits, or inside the one already open.
+void InOwnTransaction(TDatabase& db, void (TDatabase::*start)(),
+                      const std::function<void()>& work) {
     if (db.InTransaction()) {
         work();
         return;
     }
-    db.StartTransaction();
+    (db.*start)();
     try {
         work();
         db.Commit();
@@ -87,20 +90,14 @@ void WithTransaction(TDatabase& db, const std::function<void()>& work) {
         throw;
     }
 }
+}  // namespace
+
+void WithTransaction(TDatabase& db, const std::function<void()>& work) {
+    InOwnTransaction(db, &TDatabase::StartTransaction, work);
+}
 
 void WithReadTransaction(TDatabase& db, const std::function<void()>& work) {
-    if (db.InTransaction()) {
-        work();
-        return;
-    }
-    db.StartReadTransaction();
-    try {
-        work();
-        db.Commit();
-    } catch (...) {
-        if (db.InTransaction()) db.Rollback();
-        throw;
-    }
+    InOwnTransaction(db, &TDatabase::StartReadTransaction, work);
 }
 
 void ReadBound(TDatabase& db, const QString& sql, const BoundParams& params,

@@ -14,6 +14,7 @@
 #include "core/corecontext.h"
 #include "core/sharedroutines.h"
 #include "platform/text/formatfloat.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 #include "reports/conditions.h"
 #include "reports/sheetoutput.h"
@@ -98,8 +99,7 @@ PeriodReportForm::PeriodReportForm(const QString& name, const QString& caption,
     // A single grid needs no tab bar.
     Tabs->setTabBarAutoHide(true);
     layout_->addWidget(Tabs, 1);
-    Totals = new QLabel(this);
-    Totals->setObjectName(QStringLiteral("Totals"));
+    Totals = NewNamed<QLabel>("Totals", this);
     layout_->addWidget(Totals);
     rows_.resize(tabs_.size());
 }

@@ -59,11 +59,6 @@ QString DBEdit::Caption() const {
     return f ? f->DisplayLabel() : QString();
 }
 
-void DBEdit::SetDataSource(TDataSource* source) {
-    link_.SetDataSource(source);
-    loadFromField();
-}
-
 void DBEdit::SetReadOnly(bool v) {
     link_.SetReadOnly(v);
     updateReadOnly();
@@ -124,9 +119,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (modifyingKey(event)) {
-        bool editing = false;
-        Application::Guard([&] { editing = link_.Edit(); });
-        if (!editing) return;
+        if (!startEdit()) return;
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -134,9 +127,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
 void DBEdit::inputMethodEvent(QInputMethodEvent* event) {
     // Chinese entry arrives as composed text, not as key presses.
     if (!event->commitString().isEmpty()) {
-        bool editing = false;
-        Application::Guard([&] { editing = link_.Edit(); });
-        if (!editing) {
+        if (!startEdit()) {
             event->accept();
             return;
         }

@@ -14,6 +14,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/tform.h"
 
 namespace {
@@ -26,8 +27,7 @@ MdiMainWindow::MdiMainWindow(QWidget* parent) : QMainWindow(parent) {
     FormRegistry::SetAdopter([](TForm* form) {
         if (home && !form->OwnWindow()) home->AdoptChildForm(form);
     });
-    area_ = new QMdiArea(this);
-    area_->setObjectName(QStringLiteral("ClientArea"));
+    area_ = NewNamed<QMdiArea>("ClientArea", this);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(area_);

@@ -69,9 +69,7 @@ TEST_F(Receiving, SaveChecksRefuseAndKeepTheDocumentOpen) {
         header().SetFieldValue("PAYWAY", QString::fromUtf8(c.payWay));
         header().SetFieldValue("PAYDAY", c.payDay);
         addLine(11, 1, 1);
-        boxes_->Clear();
-        EXPECT_THROW(header().Post(), EAbort);
-        EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        expectSaveRefused(QString::fromUtf8(c.message));
         EXPECT_EQ(header().State(), dsInsert);
         EXPECT_FALSE(db_->InTransaction());
         EXPECT_EQ(rules_->PostIdle, "Y");
@@ -291,13 +289,13 @@ TEST_F(Receiving, GuardsOfAVoucheredOrSettledDocument) {
     struct Case {
         const char* voucher;
         double okMoney;
-        const char* change;  // "total", "vendor" or "number"
+        const char* change;  // "total", "partner" or "number"
         const char* message;
     } cases[] = {
         {"V1", 0, "total", "會計己經產生傳票編號,不得再修改金額!!!!"},
-        {"V1", 0, "vendor", "會計己經產生傳票編號,不得再改客戶編號!!!!"},
+        {"V1", 0, "partner", "會計己經產生傳票編號,不得再改客戶編號!!!!"},
         {"V1", 0, "number", "會計己經產生傳票編號,不得再改進貨單號!!!!"},
-        {"", 5, "vendor", "己經沖過帳,不得再改客戶編號!!!!"},
+        {"", 5, "partner", "己經沖過帳,不得再改客戶編號!!!!"},
         {"", 5, "number", "己經沖過帳,不得再改進貨單號!!!!"},
         {"", 500, "total", "己經沖帳完成,不得再修改金額!!"},
     };
@@ -311,21 +309,8 @@ TEST_F(Receiving, GuardsOfAVoucheredOrSettledDocument) {
              {{"V", QString::fromUtf8(c.voucher)}, {"O", c.okMoney}, {"N", no}});
         header().Refresh();
         restore();
-        const QString change = QString::fromUtf8(c.change);
-        if (change == "total") addLine(11, 1, 8);
-        if (change == "vendor") {
-            header().SetFieldValue("CUSFACNO", "F002");
-            rules_->PartnerEntered("F002");
-        }
-        if (change == "number") {  // the lines follow, so only the number differs
-            header().SetFieldValue("INNO", "X" + no.mid(1));
-            exec("UPDATE " + rules_->LinesTable() + " SET INNO = :X WHERE INNO = :N",
-                 {{"X", "X" + no.mid(1)}, {"N", no}});
-        }
-        boxes_->Clear();
-        boxes_->Answer(IDYES);
-        EXPECT_THROW(header().Post(), EAbort);
-        EXPECT_EQ(boxes_->Texts().last(), QString::fromUtf8(c.message));
+        changeRestored(QString::fromUtf8(c.change), "INNO", no, "F002", 8);
+        expectSaveRefusedLast(QString::fromUtf8(c.message));
         EXPECT_EQ(header().State(), dsEdit);
         header().Cancel();
         EXPECT_EQ(stockQty(11), 20);

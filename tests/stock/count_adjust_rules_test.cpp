@@ -177,9 +177,7 @@ TEST_F(AdjustRules, AFinishedCountLoadsItsDifferencesAndConfirmingBooksThem) {
     EXPECT_EQ(count("ADJUSTS"), 0);
 
     // The save alone is refused: only a confirmed slip is stored.
-    boxes_->Clear();
-    EXPECT_THROW(header().Post(), EAbort);
-    EXPECT_EQ(boxes_->Texts(), QStringList{"請確定調整後才能存檔並離開!!  "});
+    expectSaveRefused("請確定調整後才能存檔並離開!!  ");
     EXPECT_EQ(count("ADJUST"), 0);
 
     boxes_->Clear();

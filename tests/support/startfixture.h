@@ -84,6 +84,19 @@ class StartFixture : public ::testing::Test {
     int count(const QString& table) {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
     }
+    // No goods and no stock rows, and warehouse 2 分倉 beside the main one: where the stock
+    // fixtures seed their own goods.
+    void clearGoodsBesideTwoWarehouses() {
+        exec("DELETE FROM STOCK");
+        exec("DELETE FROM GOODS");
+        exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '分倉')");
+    }
+    // A goods' stock in a warehouse (0 without a row).
+    double stockQty(int store, int goods) {
+        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
+                      {{"S", store}, {"G", goods}})
+            .toDouble();
+    }
     // The rows a query reads, one line each, fields separated by "|".
     QString rows(const QString& sql) {
         auto q = OpenBound(*db_, sql);
