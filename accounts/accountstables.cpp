@@ -3,251 +3,191 @@
 // relies on.
 #include "accounts/accountstables.h"
 
+#include <array>
+
 #include "platform/db/schemaregistry.h"
 
-TableDef GmoneyTableDef() {
+namespace {
+
+IndexDef Primary(const char* fields) {
+    return IndexDef(QString(), QLatin1String(fields), ixPrimary);
+}
+IndexDef Index(const QString& name, const char* fields, TIndexOptions options = 0) {
+    return IndexDef(name, QLatin1String(fields), options);
+}
+
+// A settlement voucher's header (GMONEY, PMONEY): the two money columns of its own side first.
+TableDef VoucherTable(const char* name, const char* noField, const char* dateField,
+                      std::array<const char*, 4> moneys) {
     TableDef t;
-    t.name = QStringLiteral("GMONEY");
-    t.fields = {
-        {"SQNO", ftAutoInc},   {"GETMONEYNO", ftString, 10}, {"GETMONEYDATE", ftString, 10},
-        {"CUSFACID", ftFloat}, {"GETMONEY", ftFloat},        {"PAYMONEY", ftFloat},
-        {"MUSTGET", ftFloat},  {"MUSTPAY", ftFloat},         {"VOUCHERNO", ftString, 9},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_GMONEY"), QStringLiteral("GETMONEYNO"), ixUnique),
+    t.name = QLatin1String(name);
+    t.fields = {{"SQNO", ftAutoInc},
+                {noField, ftString, 10},
+                {dateField, ftString, 10},
+                {"CUSFACID", ftFloat}};
+    for (const char* m : moneys) t.fields.push_back({m, ftFloat});
+    t.fields.push_back({"VOUCHERNO", ftString, 9});
+    const QString n = t.name;
+    t.indexes = {Primary("SQNO"), Index("PK_" + n, noField, ixUnique),
                  // The cheque query of a period.
-                 IndexDef(QStringLiteral("GMONEY_DATE"), QStringLiteral("GETMONEYDATE")),
-                 // A customer's balance sums the lines of its receipts.
-                 IndexDef(QStringLiteral("GMONEY_CUSFAC"), QStringLiteral("CUSFACID;GETMONEYNO"))};
+                 Index(n + "_DATE", dateField),
+                 // A partner's balance sums the lines of its vouchers.
+                 Index(n + "_CUSFAC", (QByteArray("CUSFACID;") + noField).constData())};
     return t;
 }
 
-TableDef GmoneygTableDef() {
+// The money lines of a voucher (cash, cheque, deposit or advance): `refs` names the deposits and
+// advances a line may draw on.
+TableDef MoneyLineTable(const char* name, const char* noField, std::vector<const char*> refs) {
     TableDef t;
-    t.name = QStringLiteral("GMONEYG");
+    t.name = QLatin1String(name);
     t.fields = {
-        {"SQNO", ftAutoInc},         {"GETMONEYNO", ftString, 10}, {"MONEYTYPE", ftString, 1},
-        {"MONEYA", ftFloat},         {"BANK", ftString, 20},       {"CHECKNO", ftString, 10},
-        {"CHECKDATE", ftString, 10}, {"PREPAYTNO", ftString, 10},  {"Account", ftString, 10},
-        {"PregetNO", ftString, 10},  {"PregettNO", ftString, 10},  {"NOTE", ftString, 50},
-    };
-    // A deposit or advance is held by one receipt line at a time: looked up by its number.
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("GMONEYG_IDX1"), QStringLiteral("GETMONEYNO")),
-                 // The cheques maturing in a period.
-                 IndexDef(QStringLiteral("GMONEYG_CHECKDATE"), QStringLiteral("CHECKDATE")),
-                 IndexDef(QStringLiteral("GMONEYG_PREGETT"), QStringLiteral("PregettNO")),
-                 IndexDef(QStringLiteral("GMONEYG_PREGET"), QStringLiteral("PregetNO"))};
+        {"SQNO", ftAutoInc},         {noField, ftString, 10},     {"MONEYTYPE", ftString, 1},
+        {"MONEYA", ftFloat},         {"BANK", ftString, 20},      {"CHECKNO", ftString, 10},
+        {"CHECKDATE", ftString, 10}, {"PREPAYTNO", ftString, 10}, {"Account", ftString, 10}};
+    for (const char* r : refs) t.fields.push_back({r, ftString, 10});
+    t.fields.push_back({"NOTE", ftString, 50});
+    t.indexes = {Primary("SQNO"), Index(t.name + "_IDX1", noField)};
     return t;
 }
 
-TableDef GmoneypTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("GMONEYP");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"GETMONEYNO", ftString, 10}, {"MONEYTYPE", ftString, 1},
-        {"MONEYA", ftFloat},         {"BANK", ftString, 20},       {"CHECKNO", ftString, 10},
-        {"CHECKDATE", ftString, 10}, {"PREPAYTNO", ftString, 10},  {"Account", ftString, 10},
-        {"PregetNO", ftString, 10},  {"PregettNO", ftString, 10},  {"NOTE", ftString, 50},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("GMONEYP_IDX1"), QStringLiteral("GETMONEYNO"))};
-    return t;
-}
-
-TableDef PmoneyTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PMONEY");
-    t.fields = {
-        {"SQNO", ftAutoInc},   {"PAYMONEYNO", ftString, 10}, {"PAYMONEYDATE", ftString, 10},
-        {"CUSFACID", ftFloat}, {"PAYMONEY", ftFloat},        {"GETMONEY", ftFloat},
-        {"MUSTPAY", ftFloat},  {"MUSTGET", ftFloat},         {"VOUCHERNO", ftString, 9},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_PMONEY"), QStringLiteral("PAYMONEYNO"), ixUnique),
-                 // The cheque query of a period.
-                 IndexDef(QStringLiteral("PMONEY_DATE"), QStringLiteral("PAYMONEYDATE")),
-                 IndexDef(QStringLiteral("PMONEY_CUSFAC"), QStringLiteral("CUSFACID;PAYMONEYNO"))};
-    return t;
-}
-
-TableDef PmoneygTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PMONEYG");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"PAYMONEYNO", ftString, 10}, {"MONEYTYPE", ftString, 1},
-        {"MONEYA", ftFloat},         {"BANK", ftString, 20},       {"CHECKNO", ftString, 10},
-        {"CHECKDATE", ftString, 10}, {"PREPAYTNO", ftString, 10},  {"Account", ftString, 10},
-        {"PrepayNO", ftString, 10},  {"NOTE", ftString, 50},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PMONEYG_IDX1"), QStringLiteral("PAYMONEYNO")),
-                 // The cheques maturing in a period.
-                 IndexDef(QStringLiteral("PMONEYG_CHECKDATE"), QStringLiteral("CHECKDATE")),
-                 IndexDef(QStringLiteral("PMONEYG_PREPAYT"), QStringLiteral("PREPAYTNO")),
-                 IndexDef(QStringLiteral("PMONEYG_PREPAY"), QStringLiteral("PrepayNO"))};
-    return t;
-}
-
-TableDef PmoneypTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PMONEYP");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"PAYMONEYNO", ftString, 10}, {"MONEYTYPE", ftString, 1},
-        {"MONEYA", ftFloat},         {"BANK", ftString, 20},       {"CHECKNO", ftString, 10},
-        {"CHECKDATE", ftString, 10}, {"PREPAYTNO", ftString, 10},  {"Account", ftString, 10},
-        {"PrepayNO", ftString, 10},  {"NOTE", ftString, 50},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PMONEYP_IDX1"), QStringLiteral("PAYMONEYNO"))};
+// The money lines a voucher is paid with are looked up by their cheque's date and by the deposit
+// or advance they draw on: one is held by one line at a time.
+TableDef PaidMoneyLineTable(const char* name, const char* noField, std::vector<const char*> refs,
+                            const char* deposit, const char* advance) {
+    TableDef t = MoneyLineTable(name, noField, std::move(refs));
+    const QString n = t.name;
+    // The cheques maturing in a period.
+    t.indexes.push_back(Index(n + "_CHECKDATE", "CHECKDATE"));
+    t.indexes.push_back(
+        Index(n + "_" + QString::fromLatin1(deposit).toUpper().remove("NO"), deposit));
+    t.indexes.push_back(
+        Index(n + "_" + QString::fromLatin1(advance).toUpper().remove("NO"), advance));
     return t;
 }
 
 // The allocation lines of the settlement vouchers: the money of a voucher set against the slips,
 // receivings and returns it settles. A document's OKMONEY is the sum of the lines naming it, so
 // the purchasing and sales rules read these tables as well.
-TableDef GmoneyoTableDef() {
+TableDef AllocationTable(const char* name, const char* voucherNo, const char* docNo,
+                         const QString& voucherIndex) {
     TableDef t;
-    t.name = QStringLiteral("GMONEYO");
-    t.fields = {{"SQNO", ftAutoInc},
-                {"GETMONEYNO", ftString, 10},
-                {"OUTNO", ftString, 10},
-                {"MONEYA", ftFloat}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("GMONEYO_IDX1"), QStringLiteral("GETMONEYNO")),
+    t.name = QLatin1String(name);
+    t.fields = {
+        {"SQNO", ftAutoInc}, {voucherNo, ftString, 10}, {docNo, ftString, 10}, {"MONEYA", ftFloat}};
+    t.indexes = {Primary("SQNO"), Index(voucherIndex, voucherNo),
                  // A document's settled amount sums the lines naming it.
-                 IndexDef(QStringLiteral("GMONEYO_OUTNO"), QStringLiteral("OUTNO"))};
-    return t;
-}
-
-TableDef GmoneyobTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("GMONEYOB");
-    t.fields = {{"SQNO", ftAutoInc},
-                {"GETMONEYNO", ftString, 10},
-                {"OUTBNO", ftString, 10},
-                {"MONEYA", ftFloat}};
-    // The index name is the one the voucher selects, spelling included.
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("GMONEOB_IDX1"), QStringLiteral("GETMONEYNO")),
-                 // A document's settled amount sums the lines naming it.
-                 IndexDef(QStringLiteral("GMONEYOB_OUTBNO"), QStringLiteral("OUTBNO"))};
-    return t;
-}
-
-TableDef PmoneyiTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PMONEYI");
-    t.fields = {{"SQNO", ftAutoInc},
-                {"PAYMONEYNO", ftString, 10},
-                {"INNO", ftString, 10},
-                {"MONEYA", ftFloat}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PMONEYI_IDX1"), QStringLiteral("PAYMONEYNO")),
-                 // A document's settled amount sums the lines naming it.
-                 IndexDef(QStringLiteral("PMONEYI_INNO"), QStringLiteral("INNO"))};
-    return t;
-}
-
-TableDef PmoneyibTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PMONEYIB");
-    t.fields = {{"SQNO", ftAutoInc},
-                {"PAYMONEYNO", ftString, 10},
-                {"INBNO", ftString, 10},
-                {"MONEYA", ftFloat}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PMONEYIB_IDX1"), QStringLiteral("PAYMONEYNO")),
-                 // A document's settled amount sums the lines naming it.
-                 IndexDef(QStringLiteral("PMONEYIB_INBNO"), QStringLiteral("INBNO"))};
+                 Index(t.name + "_" + QLatin1String(docNo), docNo)};
     return t;
 }
 
 // The returns listed on a voucher for offset against their source documents: at most once per
 // voucher (the key), "T" in IsBal once offset.
-TableDef GmoneybTableDef() {
+TableDef ReturnOffsetTable(const char* name, const char* voucherNo, const char* returnNo,
+                           const char* sourceNo) {
     TableDef t;
-    t.name = QStringLiteral("GMONEYB");
-    t.fields = {{"GETMONEYNO", ftString, 10}, {"OUTBNO", ftString, 10}, {"OUTNO", ftString, 10},
-                {"MONEYTYPE", ftString, 1},   {"MONEYA", ftFloat},      {"IsBal", ftString, 1}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("GETMONEYNO;OUTBNO"), ixPrimary)};
+    t.name = QLatin1String(name);
+    t.fields = {{voucherNo, ftString, 10},  {returnNo, ftString, 10}, {sourceNo, ftString, 10},
+                {"MONEYTYPE", ftString, 1}, {"MONEYA", ftFloat},      {"IsBal", ftString, 1}};
+    t.indexes = {IndexDef(QString(), QLatin1String(voucherNo) + ";" + returnNo, ixPrimary)};
     return t;
 }
 
-TableDef PmoneybTableDef() {
+// A deposit or advance voucher (PREGETT, PREPAYT): `source` is the order it was taken for.
+TableDef AdvanceTable(const char* name, const char* noField, const char* dateField,
+                      const char* source) {
     TableDef t;
-    t.name = QStringLiteral("PMONEYB");
-    t.fields = {{"PAYMONEYNO", ftString, 10}, {"INBNO", ftString, 10}, {"INNO", ftString, 10},
-                {"MONEYTYPE", ftString, 1},   {"MONEYA", ftFloat},     {"IsBal", ftString, 1}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("PAYMONEYNO;INBNO"), ixPrimary)};
-    return t;
-}
-
-TableDef PregettTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PREGETT");
+    t.name = QLatin1String(name);
     t.fields = {
-        {"SQNO", ftAutoInc},          {"PREGETTNO", ftString, 10},
-        {"PREGETDATE", ftString, 10}, {"CUSFACID", ftFloat},
-        {"MONEYA", ftFloat},          {"ORDERNO", ftString, 10},
-        {"FREEMONEY", ftFloat},       {"NOTE", ftMemo},
+        {"SQNO", ftAutoInc},    {noField, ftString, 10}, {dateField, ftString, 10},
+        {"CUSFACID", ftFloat},  {"MONEYA", ftFloat},     {source, ftString, 10},
+        {"FREEMONEY", ftFloat}, {"NOTE", ftMemo},
     };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_PREGETT"), QStringLiteral("PREGETTNO"), ixUnique),
+    const QString n = t.name;
+    t.indexes = {Primary("SQNO"), Index("PK_" + n, noField, ixUnique),
                  // The cheque query of a period.
-                 IndexDef(QStringLiteral("PREGETT_DATE"), QStringLiteral("PREGETDATE")),
+                 Index(n + "_DATE", dateField),
                  // A partner's balance sums its own rows.
-                 IndexDef(QStringLiteral("PREGETT_CUSFAC"), QStringLiteral("CUSFACID"))};
+                 Index(n + "_CUSFAC", "CUSFACID")};
     return t;
 }
 
-TableDef PregettsTableDef() {
+// The money lines of a deposit or advance voucher.
+TableDef AdvanceLineTable(const char* name, const char* noField) {
     TableDef t;
-    t.name = QStringLiteral("PREGETTS");
+    t.name = QLatin1String(name);
     t.fields = {
-        {"SQNO", ftAutoInc},         {"PREGETTNO", ftString, 10}, {"MONEYTYPE", ftString, 1},
-        {"MONEYA", ftFloat},         {"BANK", ftString, 20},      {"CHECKNO", ftString, 10},
+        {"SQNO", ftAutoInc},         {noField, ftString, 10},   {"MONEYTYPE", ftString, 1},
+        {"MONEYA", ftFloat},         {"BANK", ftString, 20},    {"CHECKNO", ftString, 10},
         {"CHECKDATE", ftString, 10}, {"Account", ftString, 10},
     };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PREGETTS_IDX1"), QStringLiteral("PREGETTNO")),
+    const QString n = t.name;
+    t.indexes = {Primary("SQNO"), Index(n + "_IDX1", noField),
                  // The cheques maturing in a period.
-                 IndexDef(QStringLiteral("PREGETTS_CHECKDATE"), QStringLiteral("CHECKDATE"))};
+                 Index(n + "_CHECKDATE", "CHECKDATE")};
     return t;
 }
 
-TableDef PrepaytTableDef() {
+// The lines of a prepayment (PREGETS, PREPAYS). `noIndex` is the name the vouchers select.
+TableDef PrepaymentLineTable(const char* name, const char* noField, const char* dateField,
+                             const QString& noIndex) {
     TableDef t;
-    t.name = QStringLiteral("PREPAYT");
+    t.name = QLatin1String(name);
     t.fields = {
-        {"SQNO", ftAutoInc},          {"PREPAYTNO", ftString, 10},
-        {"PREPAYDATE", ftString, 10}, {"CUSFACID", ftFloat},
-        {"MONEYA", ftFloat},          {"BUYNO", ftString, 10},
-        {"FREEMONEY", ftFloat},       {"NOTE", ftMemo},
+        {"SQNO", ftAutoInc},         {"CUSFACID", ftFloat},     {noField, ftString, 10},
+        {dateField, ftString, 10},   {"MONEYA", ftFloat},       {"ACCNO", ftString, 7},
+        {"REMARK", ftString, 30},    {"NOTE", ftMemo},          {"MoneyType", ftString, 1},
+        {"Bank", ftString, 20},      {"Account", ftString, 10}, {"CheckNO", ftString, 10},
+        {"CheckDate", ftString, 10},
     };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_PREPAYT"), QStringLiteral("PREPAYTNO"), ixUnique),
-                 // The cheque query of a period.
-                 IndexDef(QStringLiteral("PREPAYT_DATE"), QStringLiteral("PREPAYDATE")),
-                 // A partner's balance sums its own rows.
-                 IndexDef(QStringLiteral("PREPAYT_CUSFAC"), QStringLiteral("CUSFACID"))};
+    t.indexes = {Primary("SQNO"), Index(noIndex, noField),
+                 // The cheques maturing in a period.
+                 Index(t.name + "_CHECKDATE", "CHECKDATE")};
     return t;
 }
 
-TableDef PrepaytsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PREPAYTS");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"PREPAYTNO", ftString, 10}, {"MONEYTYPE", ftString, 1},
-        {"MONEYA", ftFloat},         {"BANK", ftString, 20},      {"CHECKNO", ftString, 10},
-        {"CHECKDATE", ftString, 10}, {"Account", ftString, 10},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PREPAYTS_IDX1"), QStringLiteral("PREPAYTNO")),
-                 // The cheques maturing in a period.
-                 IndexDef(QStringLiteral("PREPAYTS_CHECKDATE"), QStringLiteral("CHECKDATE"))};
-    return t;
+}  // namespace
+
+TableDef GmoneyTableDef() {
+    return VoucherTable("GMONEY", "GETMONEYNO", "GETMONEYDATE",
+                        {"GETMONEY", "PAYMONEY", "MUSTGET", "MUSTPAY"});
 }
+TableDef GmoneygTableDef() {
+    return PaidMoneyLineTable("GMONEYG", "GETMONEYNO", {"PregetNO", "PregettNO"}, "PregettNO",
+                              "PregetNO");
+}
+TableDef GmoneypTableDef() {
+    return MoneyLineTable("GMONEYP", "GETMONEYNO", {"PregetNO", "PregettNO"});
+}
+TableDef PmoneyTableDef() {
+    return VoucherTable("PMONEY", "PAYMONEYNO", "PAYMONEYDATE",
+                        {"PAYMONEY", "GETMONEY", "MUSTPAY", "MUSTGET"});
+}
+TableDef PmoneygTableDef() {
+    return PaidMoneyLineTable("PMONEYG", "PAYMONEYNO", {"PrepayNO"}, "PREPAYTNO", "PrepayNO");
+}
+TableDef PmoneypTableDef() { return MoneyLineTable("PMONEYP", "PAYMONEYNO", {"PrepayNO"}); }
+
+TableDef GmoneyoTableDef() {
+    return AllocationTable("GMONEYO", "GETMONEYNO", "OUTNO", "GMONEYO_IDX1");
+}
+TableDef GmoneyobTableDef() {
+    // The index name is the one the voucher selects, spelling included.
+    return AllocationTable("GMONEYOB", "GETMONEYNO", "OUTBNO", "GMONEOB_IDX1");
+}
+TableDef PmoneyiTableDef() {
+    return AllocationTable("PMONEYI", "PAYMONEYNO", "INNO", "PMONEYI_IDX1");
+}
+TableDef PmoneyibTableDef() {
+    return AllocationTable("PMONEYIB", "PAYMONEYNO", "INBNO", "PMONEYIB_IDX1");
+}
+TableDef GmoneybTableDef() { return ReturnOffsetTable("GMONEYB", "GETMONEYNO", "OUTBNO", "OUTNO"); }
+TableDef PmoneybTableDef() { return ReturnOffsetTable("PMONEYB", "PAYMONEYNO", "INBNO", "INNO"); }
+
+TableDef PregettTableDef() { return AdvanceTable("PREGETT", "PREGETTNO", "PREGETDATE", "ORDERNO"); }
+TableDef PregettsTableDef() { return AdvanceLineTable("PREGETTS", "PREGETTNO"); }
+TableDef PrepaytTableDef() { return AdvanceTable("PREPAYT", "PREPAYTNO", "PREPAYDATE", "BUYNO"); }
+TableDef PrepaytsTableDef() { return AdvanceLineTable("PREPAYTS", "PREPAYTNO"); }
 
 TableDef PregetTableDef() {
     TableDef t;
@@ -268,20 +208,7 @@ TableDef PregetTableDef() {
 }
 
 TableDef PregetsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PREGETS");
-    t.fields = {
-        {"SQNO", ftAutoInc},          {"CUSFACID", ftFloat},     {"PREGETNO", ftString, 10},
-        {"PREGETDATE", ftString, 10}, {"MONEYA", ftFloat},       {"ACCNO", ftString, 7},
-        {"REMARK", ftString, 30},     {"NOTE", ftMemo},          {"MoneyType", ftString, 1},
-        {"Bank", ftString, 20},       {"Account", ftString, 10}, {"CheckNO", ftString, 10},
-        {"CheckDate", ftString, 10},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PREGET_IDX2"), QStringLiteral("PREGETNO")),
-                 // The cheques maturing in a period.
-                 IndexDef(QStringLiteral("PREGETS_CHECKDATE"), QStringLiteral("CHECKDATE"))};
-    return t;
+    return PrepaymentLineTable("PREGETS", "PREGETNO", "PREGETDATE", QStringLiteral("PREGET_IDX2"));
 }
 
 TableDef PrepayTableDef() {
@@ -302,20 +229,7 @@ TableDef PrepayTableDef() {
 }
 
 TableDef PrepaysTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PREPAYS");
-    t.fields = {
-        {"SQNO", ftAutoInc},          {"CUSFACID", ftFloat},     {"PREPAYNO", ftString, 10},
-        {"PREPAYDATE", ftString, 10}, {"MONEYA", ftFloat},       {"ACCNO", ftString, 7},
-        {"REMARK", ftString, 30},     {"NOTE", ftMemo},          {"MoneyType", ftString, 1},
-        {"Bank", ftString, 20},       {"Account", ftString, 10}, {"CheckNO", ftString, 10},
-        {"CheckDate", ftString, 10},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PREPAYS_IDX2"), QStringLiteral("PREPAYNO")),
-                 // The cheques maturing in a period.
-                 IndexDef(QStringLiteral("PREPAYS_CHECKDATE"), QStringLiteral("CHECKDATE"))};
-    return t;
+    return PrepaymentLineTable("PREPAYS", "PREPAYNO", "PREPAYDATE", QStringLiteral("PREPAYS_IDX2"));
 }
 
 void RegisterAccountsTables() {
