@@ -2,7 +2,10 @@
 // rows. Document headers carry a unique index on their number, which the numbering retry relies on.
 #include "purchasing/purchasingtables.h"
 
+#include "documents/linefields.h"
 #include "platform/db/schemaregistry.h"
+
+using namespace linefields;
 
 TableDef IndataTableDef() {
     TableDef t;
@@ -32,21 +35,12 @@ TableDef IndataTableDef() {
 TableDef IndatasTableDef() {
     TableDef t;
     t.name = QStringLiteral("INDATAS");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"INNO", ftString, 10},
-        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
-        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
-        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
-        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
-        {"PRICE", ftFloat},          {"DISCOUNT", ftFloat},
-        {"NOTE", ftString, 12},      {"QTYT1", ftFloat},
-        {"QTYT2", ftFloat},          {"PRICE1", ftFloat},
-        {"Qtyt3", ftInteger},        {"UNITID", ftInteger},
-        {"UNIT", ftString, 8},       {"QTYU", ftFloat},
-        {"PRICEU", ftFloat},         {"SN", ftInteger},
-        {"SN1", ftString, 1},        {"InputNo", ftString, 10},
-        {"InputType", ftString, 1},
-    };
+    t.fields = Join({Goods("INNO"),
+                     {{"PRICE", ftFloat}, {"DISCOUNT", ftFloat}, Note()},
+                     Typed(),
+                     {{"Qtyt3", ftInteger}},
+                     Units(),
+                     Source()});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("INDATAS_IDX1"), QStringLiteral("INNO")),
                  IndexDef(QStringLiteral("INDATAS_INPUTNO"), QStringLiteral("INPUTNO")),
@@ -98,21 +92,11 @@ TableDef IndatabTableDef() {
 TableDef IndatabsTableDef() {
     TableDef t;
     t.name = QStringLiteral("INDATABS");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"INBNO", ftString, 10},
-        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
-        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
-        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
-        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
-        {"PRICE", ftFloat},          {"GOODSCOST", ftFloat},
-        {"DISCOUNT", ftFloat},       {"NOTE", ftString, 12},
-        {"QTYT1", ftFloat},          {"QTYT2", ftFloat},
-        {"PRICE1", ftFloat},         {"UNITID", ftInteger},
-        {"UNIT", ftString, 8},       {"QTYU", ftFloat},
-        {"PRICEU", ftFloat},         {"SN", ftInteger},
-        {"SN1", ftString, 1},        {"InputNo", ftString, 10},
-        {"InputType", ftString, 1},
-    };
+    t.fields = Join({Goods("INBNO"),
+                     {{"PRICE", ftFloat}, {"GOODSCOST", ftFloat}, {"DISCOUNT", ftFloat}, Note()},
+                     Typed(),
+                     Units(),
+                     Source()});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("INDATABS_IDX1"), QStringLiteral("INBNO")),
                  // A goods' movement list.
@@ -142,20 +126,14 @@ TableDef BuyTableDef() {
 TableDef BuysTableDef() {
     TableDef t;
     t.name = QStringLiteral("BUYS");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"BUYNO", ftString, 10},
-        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
-        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
-        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
-        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
-        {"PRICE", ftFloat},          {"DISCOUNT", ftFloat},
-        {"QTYWAIT", ftFloat},        {"MARKCANCEL", ftString, 1},
-        {"NOTE", ftString, 12},      {"QTYT1", ftFloat},
-        {"QTYT2", ftFloat},          {"PRICE1", ftFloat},
-        {"UNITID", ftInteger},       {"UNIT", ftString, 8},
-        {"QTYU", ftFloat},           {"PRICEU", ftFloat},
-        {"SN", ftInteger},           {"SN1", ftString, 1},
-    };
+    t.fields = Join({Goods("BUYNO"),
+                     {{"PRICE", ftFloat},
+                      {"DISCOUNT", ftFloat},
+                      {"QTYWAIT", ftFloat},
+                      {"MARKCANCEL", ftString, 1},
+                      Note()},
+                     Typed(),
+                     Units()});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("BUYS_IDX1"), QStringLiteral("BUYNO"))};
     return t;
@@ -179,18 +157,20 @@ TableDef QueryaTableDef() {
 TableDef QuerysTableDef() {
     TableDef t;
     t.name = QStringLiteral("QUERYS");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"QUERYNO", ftString, 10},  {"GOODSID", ftFloat},
-        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},  {"CFGOODSNO", ftString, 13},
-        {"GOODSNAME", ftString, 30}, {"FORMATA", ftString, 30},  {"QTY", ftFloat},
-        {"QTYBASE", ftFloat},        {"QTYSUPORT", ftFloat},     {"PRICE", ftFloat},
-        {"ARRIVEDAY", ftFloat},      {"FROMAREA", ftString, 10}, {"MUSTBILL", ftString, 1},
-        {"PAYWAY", ftString, 1},     {"PAYDAY", ftFloat},        {"STATUS", ftString, 8},
-        {"NOTE", ftString, 12},      {"QTYT1", ftFloat},         {"QTYT2", ftFloat},
-        {"PRICE1", ftFloat},         {"UNITID", ftInteger},      {"UNIT", ftString, 8},
-        {"QTYU", ftFloat},           {"PRICEU", ftFloat},        {"SN", ftInteger},
-        {"SN1", ftString, 1},        {"TMP_QTYU", ftFloat},      {"TMP_PRICEU", ftFloat},
-    };
+    t.fields = Join({Goods("QUERYNO", false),
+                     {{"QTYBASE", ftFloat},
+                      {"QTYSUPORT", ftFloat},
+                      {"PRICE", ftFloat},
+                      {"ARRIVEDAY", ftFloat},
+                      {"FROMAREA", ftString, 10},
+                      {"MUSTBILL", ftString, 1},
+                      {"PAYWAY", ftString, 1},
+                      {"PAYDAY", ftFloat},
+                      {"STATUS", ftString, 8},
+                      Note()},
+                     Typed(),
+                     Units(),
+                     {{"TMP_QTYU", ftFloat}, {"TMP_PRICEU", ftFloat}}});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("QUERYS_IDX1"), QStringLiteral("QUERYNO"))};
     return t;

@@ -2,7 +2,10 @@
 // rows. Document headers carry a unique index on their number, which the numbering retry relies on.
 #include "sales/salestables.h"
 
+#include "documents/linefields.h"
 #include "platform/db/schemaregistry.h"
+
+using namespace linefields;
 
 TableDef OutdataTableDef() {
     TableDef t;
@@ -39,36 +42,17 @@ TableDef OutdataTableDef() {
 TableDef OutdatasTableDef() {
     TableDef t;
     t.name = QStringLiteral("OUTDATAS");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"OUTNO", ftString, 10},
-        {"STOREID", ftFloat},
-        {"GOODSID", ftFloat},
-        {"SUBNO", ftString, 1},
-        {"GOODSNO", ftString, 13},
-        {"CFGOODSNO", ftString, 13},
-        {"GOODSNAME", ftString, 30},
-        {"FORMATA", ftString, 30},
-        {"QTY", ftFloat},
-        {"PRICE", ftFloat},
-        {"GOODSCOST", ftFloat},
-        {"DISCOUNT", ftFloat},
-        {"NOTE", ftString, 12},
-        {"SQ1", ftFloat},
-        {"SQ2", ftFloat},
-        {"QTYT1", ftFloat},
-        {"QTYT2", ftFloat},
-        {"PRICE1", ftFloat},
-        {"Qtyt3", ftInteger},
-        {"UNITID", ftInteger},
-        {"UNIT", ftString, 8},
-        {"QTYU", ftFloat},
-        {"PRICEU", ftFloat},
-        {"SN", ftInteger},
-        {"SN1", ftString, 1},
-        {"InputNo", ftString, 10},
-        {"InputType", ftString, 1},
-    };
+    t.fields = Join({Goods("OUTNO"),
+                     {{"PRICE", ftFloat},
+                      {"GOODSCOST", ftFloat},
+                      {"DISCOUNT", ftFloat},
+                      Note(),
+                      {"SQ1", ftFloat},
+                      {"SQ2", ftFloat}},
+                     Typed(),
+                     {{"Qtyt3", ftInteger}},
+                     Units(),
+                     Source()});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("OutDatas_IDX2"), QStringLiteral("OUTNO")),
                  // A return's cost: the sales of one goods, not every line.
@@ -106,21 +90,12 @@ TableDef OutdatbTableDef() {
 TableDef OutdatbsTableDef() {
     TableDef t;
     t.name = QStringLiteral("OUTDATBS");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"OUTBNO", ftString, 10},
-        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
-        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
-        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
-        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
-        {"PRICE", ftFloat},          {"DISCOUNT", ftFloat},
-        {"NOTE", ftString, 12},      {"QTYT1", ftFloat},
-        {"QTYT2", ftFloat},          {"PRICE1", ftFloat},
-        {"FINISH", ftString, 1},     {"GOODSCOST", ftFloat},
-        {"UNITID", ftInteger},       {"UNIT", ftString, 8},
-        {"QTYU", ftFloat},           {"PRICEU", ftFloat},
-        {"SN", ftInteger},           {"SN1", ftString, 1},
-        {"InputNo", ftString, 10},   {"InputType", ftString, 1},
-    };
+    t.fields = Join({Goods("OUTBNO"),
+                     {{"PRICE", ftFloat}, {"DISCOUNT", ftFloat}, Note()},
+                     Typed(),
+                     {{"FINISH", ftString, 1}, {"GOODSCOST", ftFloat}},
+                     Units(),
+                     Source()});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("OUTDATBS_IDX1"), QStringLiteral("OUTBNO")),
                  // A goods' movement list.
@@ -149,21 +124,15 @@ TableDef OrderaTableDef() {
 TableDef OrdersTableDef() {
     TableDef t;
     t.name = QStringLiteral("ORDERS");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"ORDERNO", ftString, 10},
-        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
-        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
-        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
-        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
-        {"PRICE", ftFloat},          {"GOODSCOST", ftFloat},
-        {"DISCOUNT", ftFloat},       {"QTYWAIT", ftFloat},
-        {"MARKCANCEL", ftString, 1}, {"NOTE", ftString, 12},
-        {"QTYT1", ftFloat},          {"QTYT2", ftFloat},
-        {"PRICE1", ftFloat},         {"UNITID", ftInteger},
-        {"UNIT", ftString, 8},       {"QTYU", ftFloat},
-        {"PRICEU", ftFloat},         {"SN", ftInteger},
-        {"SN1", ftString, 1},
-    };
+    t.fields = Join({Goods("ORDERNO"),
+                     {{"PRICE", ftFloat},
+                      {"GOODSCOST", ftFloat},
+                      {"DISCOUNT", ftFloat},
+                      {"QTYWAIT", ftFloat},
+                      {"MARKCANCEL", ftString, 1},
+                      Note()},
+                     Typed(),
+                     Units()});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("ORDERS_IDX1"), QStringLiteral("ORDERNO"))};
     return t;
@@ -185,19 +154,21 @@ TableDef QuoteTableDef() {
 TableDef QuotesTableDef() {
     TableDef t;
     t.name = QStringLiteral("QUOTES");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"QUOTENO", ftString, 10}, {"GOODSID", ftFloat},
-        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13}, {"CFGOODSNO", ftString, 13},
-        {"GOODSNAME", ftString, 30}, {"FORMATA", ftString, 30}, {"QTY", ftFloat},
-        {"QTYBASE", ftFloat},        {"QTYSUPORT", ftFloat},    {"PRICE", ftFloat},
-        {"GOODSCOST", ftFloat},      {"ARRIVEDAY", ftFloat},    {"FROMAREA", ftString, 10},
-        {"MUSTBILL", ftString, 1},   {"GETWAY", ftString, 1},   {"GETDAY", ftFloat},
-        {"STATUS", ftString, 8},     {"NOTE", ftString, 12},    {"QTYT1", ftFloat},
-        {"QTYT2", ftFloat},          {"PRICE1", ftFloat},       {"UNITID", ftInteger},
-        {"UNIT", ftString, 8},       {"QTYU", ftFloat},         {"PRICEU", ftFloat},
-        {"SN", ftInteger},           {"SN1", ftString, 1},      {"SGID", ftInteger},
-        {"TMP_QTYU", ftFloat},       {"TMP_PRICEU", ftFloat},
-    };
+    t.fields = Join({Goods("QUOTENO", false),
+                     {{"QTYBASE", ftFloat},
+                      {"QTYSUPORT", ftFloat},
+                      {"PRICE", ftFloat},
+                      {"GOODSCOST", ftFloat},
+                      {"ARRIVEDAY", ftFloat},
+                      {"FROMAREA", ftString, 10},
+                      {"MUSTBILL", ftString, 1},
+                      {"GETWAY", ftString, 1},
+                      {"GETDAY", ftFloat},
+                      {"STATUS", ftString, 8},
+                      Note()},
+                     Typed(),
+                     Units(),
+                     {{"SGID", ftInteger}, {"TMP_QTYU", ftFloat}, {"TMP_PRICEU", ftFloat}}});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("QUOTES_IDX1"), QStringLiteral("QUOTENO"))};
     return t;

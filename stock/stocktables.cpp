@@ -2,8 +2,11 @@
 // rows. Document headers carry a unique index on their number, which the numbering retry relies on.
 #include "stock/stocktables.h"
 
+#include "documents/linefields.h"
 #include "platform/db/schemaregistry.h"
 #include "stock/recalc/recalctables.h"
+
+using namespace linefields;
 
 TableDef MoveaTableDef() {
     TableDef t;
@@ -156,18 +159,7 @@ TableDef BorrowTableDef() {
 TableDef BorrowsTableDef() {
     TableDef t;
     t.name = QStringLiteral("BORROWS");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"BORROWNO", ftString, 10},
-        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
-        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
-        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
-        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
-        {"RETURNQTY", ftFloat},      {"NOTE", ftString, 12},
-        {"QTYT1", ftFloat},          {"QTYT2", ftFloat},
-        {"PRICE1", ftFloat},         {"UNITID", ftInteger},
-        {"UNIT", ftString, 8},       {"QTYU", ftFloat},
-        {"SN", ftInteger},           {"SN1", ftString, 1},
-    };
+    t.fields = Join({Goods("BORROWNO"), {{"RETURNQTY", ftFloat}, Note()}, Typed(), Units(false)});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("BORROWS_IDX1"), QStringLiteral("BORROWNO"))};
     return t;
@@ -189,19 +181,7 @@ TableDef BorrowrTableDef() {
 TableDef BorrowrsTableDef() {
     TableDef t;
     t.name = QStringLiteral("BORROWRS");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"BORROWRNO", ftString, 10},
-        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
-        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
-        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
-        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
-        {"NOTE", ftString, 12},      {"QTYT1", ftFloat},
-        {"QTYT2", ftFloat},          {"PRICE1", ftFloat},
-        {"UNITID", ftInteger},       {"UNIT", ftString, 8},
-        {"QTYU", ftFloat},           {"SN", ftInteger},
-        {"SN1", ftString, 1},        {"InputNo", ftString, 10},
-        {"InputType", ftString, 1},
-    };
+    t.fields = Join({Goods("BORROWRNO"), {Note()}, Typed(), Units(false), Source()});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("BORROWRS_IDX1"), QStringLiteral("BORROWRNO")),
                  IndexDef(QStringLiteral("BORROWRS_INPUTNO"), QStringLiteral("INPUTNO"))};
@@ -231,18 +211,7 @@ TableDef LendTableDef() {
 TableDef LendsTableDef() {
     TableDef t;
     t.name = QStringLiteral("LENDS");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"LENDNO", ftString, 10},
-        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
-        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
-        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
-        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
-        {"RETURNQTY", ftFloat},      {"NOTE", ftString, 12},
-        {"QTYT1", ftFloat},          {"QTYT2", ftFloat},
-        {"PRICE1", ftFloat},         {"UNITID", ftInteger},
-        {"UNIT", ftString, 8},       {"QTYU", ftFloat},
-        {"SN", ftInteger},           {"SN1", ftString, 1},
-    };
+    t.fields = Join({Goods("LENDNO"), {{"RETURNQTY", ftFloat}, Note()}, Typed(), Units(false)});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("LENDS_IDX1"), QStringLiteral("LENDNO"))};
     return t;
@@ -263,18 +232,7 @@ TableDef LendrTableDef() {
 TableDef LendrsTableDef() {
     TableDef t;
     t.name = QStringLiteral("LENDRS");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"LENDRNO", ftString, 10},
-        {"STOREID", ftFloat},        {"GOODSID", ftFloat},
-        {"SUBNO", ftString, 1},      {"GOODSNO", ftString, 13},
-        {"CFGOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30},
-        {"FORMATA", ftString, 30},   {"QTY", ftFloat},
-        {"NOTE", ftString, 12},      {"QTYT1", ftFloat},
-        {"QTYT2", ftFloat},          {"PRICE1", ftFloat},
-        {"UNITID", ftInteger},       {"UNIT", ftString, 8},
-        {"QTYU", ftFloat},           {"SN", ftInteger},
-        {"SN1", ftString, 1},
-    };
+    t.fields = Join({Goods("LENDRNO"), {Note()}, Typed(), Units(false)});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("LENDRS_IDX1"), QStringLiteral("LENDRNO")),
                  // A customer's returns of one goods in the lend-out stock.

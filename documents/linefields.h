@@ -1,0 +1,31 @@
+// The goods line tables' columns as parts: every kind's lines open with the goods they name and
+// close with the unit and serial-number columns the line grid types; a kind states only the
+// columns of its own between them. The parts keep stored order, so a table built from them is the
+// table its kind has always had.
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "platform/db/tabledef.h"
+
+namespace linefields {
+
+using Fields = std::vector<FieldDef>;
+
+// SQNO, the document's number, the warehouse (where the lines name one) and the goods: number,
+// sub-number, customer or vendor code, name, format and quantity.
+Fields Goods(const char* noField, bool withStore = true);
+// The quantities typed in the first and second unit and the price of the first.
+Fields Typed();
+// The unit the line was typed in, its quantity (and price where `priced`) and the serial numbers.
+Fields Units(bool priced = true);
+// The source document a line was copied from.
+Fields Source();
+// The line's short note.
+FieldDef Note();
+
+// The parts one after another.
+Fields Join(std::initializer_list<Fields> parts);
+
+}  // namespace linefields
