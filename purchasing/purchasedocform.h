@@ -1,28 +1,36 @@
-// PurchaseDocForm: what the purchasing document forms (the receiving, the purchase return, the
-// purchase order and the purchase inquiry) share on top of TDocForm: their own rules by type, the
-// vendor picker, the vendor typed in and the goods the rules fill into a line. A member lays out
-// its widgets and states the picked vendor's fields its rules take.
+// PurchaseDocForm: the vendor's side of PartnerDocForm, for the purchasing document forms (the
+// receiving, the purchase return, the purchase order and the purchase inquiry): goods by the
+// vendor's own code, the vendor picker, the total box and the header the rules redraw. A member
+// lays out its widgets and states the picked vendor's fields its rules take.
 #pragma once
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
-#include <memory>
 
 #include "basicdata/tchcusfacform.h"
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
-#include "documents/docform.h"
+#include "documents/partnerdocform.h"
 #include "platform/ui/newnamed.h"
 
-template <class KindRules>
-class PurchaseDocForm : public TDocForm {
-  public:
-    PurchaseDocForm(QWidget* parent, TDocFormNames names)
-        : TDocForm(parent, std::make_unique<KindRules>(ProgramContext()), std::move(names)) {}
+// How the vendor's side finds goods and picks its partner.
+struct VendorSide {
+    template <class Rules, class... Store>
+    static int FindByPartnerCode(Rules& rules, const QString& code, Store... storeId) {
+        return rules.FindGoodsByVendorCode(code, storeId...);
+    }
+    static TCHCUSFACFORM* NewPicker() { return CreateForm<TCHCUSFACFORM>(PartnerKind::Vendor()); }
+};
 
-    KindRules& Rules() { return static_cast<KindRules&>(docRules()); }
+template <class KindRules>
+class PurchaseDocForm : public PartnerDocForm<KindRules, VendorSide> {
+    using Frame = PartnerDocForm<KindRules, VendorSide>;
+
+  public:
+    using Frame::Frame;
+    using Frame::Rules;
 
   protected:
     // The footer's read-only "總金額" box. The total follows every header change (tax, discount,
@@ -39,8 +47,8 @@ class PurchaseDocForm : public TDocForm {
     // The warehouse names the lines' warehouse column offers.
     QStringList warehouseNames() {
         QStringList names;
-        for (stores_->First(); !stores_->Eof(); stores_->Next())
-            names << stores_->FieldValue(QStringLiteral("STORENAME")).toString();
+        for (this->stores_->First(); !this->stores_->Eof(); this->stores_->Next())
+            names << this->stores_->FieldValue(QStringLiteral("STORENAME")).toString();
         return names;
     }
     // The header is changed only after 新增 or 編輯, never by typing into it; each change redraws
@@ -49,32 +57,12 @@ class PurchaseDocForm : public TDocForm {
     // button.
     void followRules(QLineEdit* total, bool gridFollowsHeader = true) {
         Rules().DataSource1.SetAutoEdit(false);
-        Rules().DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
+        Rules().DataSource2.OnStateChange = [this](TDataSource*) { this->updateLineButtons(); };
         Rules().DataSource1.OnDataChange = [this, total, gridFollowsHeader](TDataSource*, TField*) {
-            showPartnerName();
-            showTotal(total);
-            if (gridFollowsHeader) DBGRIDW1->SetReadOnly(!Rules().HeaderEditing());
-            updateLineButtons();
+            this->showPartnerName();
+            this->showTotal(total);
+            if (gridFollowsHeader) this->DBGRIDW1->SetReadOnly(!Rules().HeaderEditing());
+            this->updateLineButtons();
         };
-    }
-
-    // Goods by number or by the vendor's own code (only goods this vendor knows by it); a kind
-    // whose lines name their warehouse looks in the line's warehouse only.
-    int FindLineGoods(const QString& column, const QString& code) override {
-        const bool vendorCode = column == QStringLiteral("CFGOODSNO");
-        if constexpr (requires(KindRules & r) { r.FindGoodsNo(code, 0); }) {
-            const int storeId = LineStore();
-            return vendorCode ? Rules().FindGoodsByVendorCode(code, storeId)
-                              : Rules().FindGoodsNo(code, storeId);
-        } else {
-            return vendorCode ? Rules().FindGoodsByVendorCode(code) : Rules().FindGoodsNo(code);
-        }
-    }
-    void FillLine(int goodsId) override { Rules().FillGoodsLine(goodsId); }
-    bool PartnerEntered(const QString& cusfacNo) override {
-        return Rules().PartnerEntered(cusfacNo);
-    }
-    TCHCUSFACFORM* NewPartnerPicker() override {
-        return CreateForm<TCHCUSFACFORM>(PartnerKind::Vendor());
     }
 };
