@@ -564,6 +564,15 @@ void TMainForm::onOptionAction(const QString& name) {
     if (name == "miRefresh") ds->Refresh();
 }
 
+void TMainForm::PopupUnitsOf(TDataSet& lines, const QPoint& at) {
+    UnitLines = &lines;
+    Lkupqty.Close();
+    Lkupqty.ParamByName(QStringLiteral("GOODSID"))
+        ->SetValue(lines.FieldValue(QStringLiteral("GOODSID")));
+    Lkupqty.Open();
+    pmUnit->popup(at);
+}
+
 void TMainForm::pmUnitPopup() {
     const bool has = Lkupqty.Active() && !Lkupqty.IsEmpty();
     auto unit = [&](const char* field) {

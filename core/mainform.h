@@ -69,6 +69,9 @@ class TMainForm : public MdiMainWindow {
     TfrmDBEngineErrMsg* frmDBEngineErrMsg = nullptr;
 
     void pmUnitPopup();
+    // Offers the units of the goods on the current line of `lines` at `at`; the one picked goes
+    // into that line.
+    void PopupUnitsOf(TDataSet& lines, const QPoint& at);
     void MenuItem1Click(int position);
 
   protected:

@@ -151,12 +151,7 @@ void TBorrowLendForm::PartnerLeft(const QString& cusfacNo) {
 void TBorrowLendForm::bindUnitMenu() {
     ShowUnitMenu = [this](const QPoint& at) {
         if (!MainForm) return;
-        MainForm->UnitLines = &Table2();
-        MainForm->Lkupqty.Close();
-        MainForm->Lkupqty.ParamByName(QStringLiteral("GOODSID"))
-            ->SetValue(Table2().FieldValue(QStringLiteral("GOODSID")));
-        MainForm->Lkupqty.Open();
-        MainForm->pmUnit->popup(at);
+        MainForm->PopupUnitsOf(Table2(), at);
     };
     DBGrid1->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
         TField* f = DBGrid1->SelectedField();
