@@ -825,14 +825,7 @@ bool TDocForm::showQuickQuery(QString& key) {
         key);
 }
 
-void TDocForm::popupUnitMenu(const QPoint& at) {
-    MainForm->UnitLines = &Table2();
-    MainForm->Lkupqty.Close();
-    MainForm->Lkupqty.ParamByName(QStringLiteral("GOODSID"))
-        ->SetValue(Table2().FieldValue(QStringLiteral("GOODSID")));
-    MainForm->Lkupqty.Open();
-    MainForm->pmUnit->popup(at);
-}
+void TDocForm::popupUnitMenu(const QPoint& at) { MainForm->PopupUnitsOf(Table2(), at); }
 
 void TDocForm::showSettlement(TQryPayMForm* detail, const QString& docNo, int isReturn) {
     detail->DocNo = docNo;
@@ -867,4 +860,11 @@ void TDocForm::setUpPayWaysAndStores(bool linesHaveStore) {
         if (id.isValid() && id != Table2().FieldValue(QStringLiteral("STOREID")))
             Table2().SetFieldValue(QStringLiteral("STOREID"), id);
     };
+}
+
+bool HoldsAnyRight(const QString& caption) {
+    return ScalarBound(*ProgramContext().database,
+                       QStringLiteral("SELECT COUNT(*) FROM POWERA WHERE USERID = :U AND COMPID = "
+                                      ":C AND FORMID = :F"),
+                       {{"U", LoginUserID}, {"C", LoginCompID}, {"F", caption}}) > 0;
 }

@@ -264,3 +264,7 @@ class TDocForm : public TForm {
     bool unitMenuOn_ = true;  // SYSTEMS.CHANGUNIT
     QString twoGridPriceTarget_ = QStringLiteral("TMP_PRICEU");
 };
+
+// True when the user holds any permission row for the menu caption: a button that opens another
+// kind's form shows only for those who may use it.
+bool HoldsAnyRight(const QString& caption);

@@ -55,13 +55,6 @@ bool Asked(const QString& question) {
 
 }  // namespace
 
-bool HoldsAnyRight(const QString& caption) {
-    return ScalarBound(*ProgramContext().database,
-                       QStringLiteral("SELECT COUNT(*) FROM POWERA WHERE USERID = :U AND COMPID = "
-                                      ":C AND FORMID = :F"),
-                       {{"U", LoginUserID}, {"C", LoginCompID}, {"F", caption}}) > 0;
-}
-
 TBUYFORM::TBUYFORM(QWidget* parent) : PurchaseDocForm(parent, OrderNames()) {
     setUpPayWaysAndStores();
     auto* layout = new QVBoxLayout(this);

@@ -34,6 +34,3 @@ class TBUYFORM : public PurchaseDocForm<TBuyRules> {
   private:
     void buildHeader(QWidget* panel);
 };
-
-// True when the user holds any permission row for the menu caption.
-bool HoldsAnyRight(const QString& caption);

@@ -1,32 +1,18 @@
-// TQUERYAFORM: the purchase inquiry form (詢價單): the header, the asked side of the lines above
-// and the vendor's reply below, the way on to the purchase order, restore and the close guard.
-// The rules live in TQueryaRules; what every document form shares in TDocForm.
+// TQUERYAFORM: the purchase inquiry form (詢價單): the asking and the vendor's reply as every
+// inquiry-shaped form lays them out (AskReplyForm), with its own texts, columns and the billing
+// choice beside the reply's terms. The rules live in TQueryaRules.
 #pragma once
 
-#include <QPushButton>
-
+#include "documents/askreplyform.h"
 #include "purchasing/purchasedocform.h"
 #include "purchasing/queryarules.h"
 
-class TQUERYAFORM : public PurchaseDocForm<TQueryaRules> {
+class TQUERYAFORM : public AskReplyForm<PurchaseDocForm<TQueryaRules>> {
     Q_OBJECT
   public:
     explicit TQUERYAFORM(QWidget* parent = nullptr);
     ~TQUERYAFORM() override;
 
-    TDBGRIDW* DBGRIDW2 = nullptr;       // the reply
-    QPushButton* bbtnFinish = nullptr;  // 還   原
-    QPushButton* BitBtn7 = nullptr;     // 採購單
-
-    void FormCreate();
-    void SpeedButton2Click() override {}
-    void bbtnFinishClick();
-    void BitBtn4Click();  // 執行查詢
-    void BitBtn7Click();  // 採購單
-
   protected:
-    void PartnerPicked(TQuery& chosen) override;
-
-  private:
-    void buildHeader(QWidget* panel);
+    TForm* newOrderForm() override;
 };

@@ -55,136 +55,63 @@ TDocFormNames QuoteNames() {
     return n;
 }
 
+AskReplyTexts QuoteTexts() {
+    AskReplyTexts t;
+    t.noField = "QUOTENO";
+    t.dateField = "QUOTEDATE";
+    t.noCaption = QStringLiteral("報價單號");
+    t.dateCaption = QStringLiteral("報價日期");
+    t.finishCaption = QStringLiteral("還    原");
+    t.orderCaption = QStringLiteral("訂購單");
+    t.orderForm = QStringLiteral("ORDERAFORM");
+    // The order button is for those who hold any permission row of the sales order.
+    t.orderRight = QStringLiteral("訂購單(&O)");
+    t.askedCaption = QStringLiteral("報價");
+    t.askSheet = QStringLiteral("報價單列印報價條件");
+    t.replySheet = QStringLiteral("報價單列印回覆條件");
+    return t;
+}
+
 }  // namespace
 
-TQUOTEFORM::TQUOTEFORM(QWidget* parent) : SalesDocForm(parent, QuoteNames()) {
-    setUpPayWaysAndStores(false);
-    auto* layout = new QVBoxLayout(this);
-    addTopBar(layout);
-    // No function keys on this form: the bar's key hint goes.
-    for (QLabel* hint : findChildren<QLabel*>())
-        if (hint->text().startsWith(QStringLiteral("F8"))) hint->setVisible(false);
-    auto* header = new QWidget(this);
-    buildHeader(header);
-    layout->addWidget(header);
-
-    BitBtn7 = addButtonRow(layout, "BitBtn7", QStringLiteral("訂購單"));
-    bbtnFinish = finishButton_;
-    bbtnFinish->setText(QStringLiteral("還    原"));
-    BitBtn6->setText(QStringLiteral("列印回覆"));
-    // The field-choice query and the print sheets come later: their buttons stay disabled.
-    for (QPushButton* b : {BitBtn2, BitBtn3, bnQryGetM, bnCntOKM}) b->setVisible(false);
-
-    layout->addWidget(new QLabel(QStringLiteral("報價"), this));
-    addLines(layout);
-    DBGRIDW1->SetColumns(LineColumns({{"GOODSNO", "產品編號", 110, true},
-                                      {"CFGOODSNO", "廠商產品編號", 110, true},
-                                      {"GOODSNAME", "產品名稱", 160, false},
-                                      {"FORMATA", "產品規格", 120, false},
-                                      {"GOODSCOST", "成本", 80, true},
-                                      {"UNIT", "單位", 50, false},
-                                      {"TMP_QTYU", "報價量", 70, true},
-                                      {"TMP_PRICEU", "報價單價", 80, true},
-                                      {"TMP_TPRICE", "報價小計", 90, false},
-                                      {"NOTE", "備註", 90, true}}));
-    DBGRIDW1->ApplyColumns();
-
-    DBGRIDW2 = addReplySide(layout,
-                            LineColumns({{"UNIT", "單位", 50, false},
-                                         {"QTYU", "可供貨量", 80, true},
-                                         {"PRICEU", "單價", 80, true},
-                                         {"TPRICE", "小計", 90, false}}),
-                            "GETWAY", "GETDAY", QStringLiteral("到貨後日數〔月結日〕"));
-    connectTwoGrids(
-        DBGRIDW2, [this](TDBGRIDW* grid) { LineMenuKey(grid); },
-        [this](TDBGRIDW* grid, const QPoint& at) { LineMenuMouse(grid, at); },
-        [this](int slot) { PriceChosen(slot); });
-    onClick(bbtnFinish, [this] { bbtnFinishClick(); });
-    onClick(BitBtn4, [this] { BitBtn4Click(); });
+TQUOTEFORM::TQUOTEFORM(QWidget* parent) : AskReplyForm(parent, QuoteNames(), QuoteTexts()) {
+    layOut(true,
+           LineColumns({{"GOODSNO", "產品編號", 110, true},
+                        {"CFGOODSNO", "廠商產品編號", 110, true},
+                        {"GOODSNAME", "產品名稱", 160, false},
+                        {"FORMATA", "產品規格", 120, false},
+                        {"GOODSCOST", "成本", 80, true},
+                        {"UNIT", "單位", 50, false},
+                        {"TMP_QTYU", "報價量", 70, true},
+                        {"TMP_PRICEU", "報價單價", 80, true},
+                        {"TMP_TPRICE", "報價小計", 90, false},
+                        {"NOTE", "備註", 90, true}}),
+           LineColumns({{"UNIT", "單位", 50, false},
+                        {"QTYU", "可供貨量", 80, true},
+                        {"PRICEU", "單價", 80, true},
+                        {"TPRICE", "小計", 90, false}}),
+           "GETWAY", "GETDAY", QStringLiteral("到貨後日數〔月結日〕"), {},
+           {[this](TDBGRIDW* grid) { LineMenuKey(grid); },
+            [this](TDBGRIDW* grid, const QPoint& at) { LineMenuMouse(grid, at); },
+            [this](int slot) { PriceChosen(slot); }});
     onClick(BitBtn1, [this] {
         const QString no = RunDocQuery(QuoteQueryKind());
         if (!no.isEmpty()) Table1().Locate(QStringLiteral("QUOTENO"), no);
         DBEditW1->setFocus();
     });
-    // The sheet's dialog belongs to purchasing: reached by its registered name.
-    onClick(BitBtn5, [this] {
-        CallUpSheetDialog(QStringLiteral("QPG45FORM"), QStringLiteral("報價單列印報價條件"),
-                          Table1().FieldValue(QStringLiteral("QUOTENO")).toString());
-    });
-    onClick(BitBtn6, [this] {
-        CallUpSheetDialog(QStringLiteral("QPG45FORM"), QStringLiteral("報價單列印回覆條件"),
-                          Table1().FieldValue(QStringLiteral("QUOTENO")).toString());
-    });
-    onClick(BitBtn7, [this] { BitBtn7Click(); });
     OnCreate = [this] { FormCreate(); };
 }
 
 TQUOTEFORM::~TQUOTEFORM() = default;
 
-void TQUOTEFORM::buildHeader(QWidget* panel) {
-    beginHeader(panel, false);
-    DBEditW18 = headerEdit("DBEditW18", "QUOTENO");
-    place(QStringLiteral("報價單號"), DBEditW18);
-    DBEditW1 = headerEdit("DBEditW2", "QUOTEDATE");
-    place(QStringLiteral("報價日期"), DBEditW1);
-    place(QStringLiteral("廠商/客戶編號"), partnerCell(QString()), 3);
-    SpeedButton2->setVisible(false);  // a quotation writes nothing back to the customer
-    TDBEditW* valid = headerEdit("DBEditW3", "VALIDDATE");
-    valid->OnExit = [this] { DBEditW1->setFocus(); };
-    place(QStringLiteral("有效日期"), valid);
-    place(QStringLiteral("備註"), headerMemo(nullptr, 48), 7);
-}
-
 void TQUOTEFORM::FormCreate() {
-    Rules().CopyingIn = false;
-    LogFormUse(Caption());
-    Rules().Open(LoginUserID, LoginCompID);
-    applyRights();
-    bbtnFinish->setVisible(true);
-    BitBtn4->setEnabled(true);
-    // The order button is for those who hold any permission row of the sales order.
-    BitBtn7->setEnabled(
-        ScalarBound(*ProgramContext().database,
-                    QStringLiteral("SELECT COUNT(*) FROM POWERA WHERE USERID = :U "
-                                   "AND COMPID = :C AND FORMID = :F"),
-                    {{"U", LoginUserID}, {"C", LoginCompID}, {"F", QStringLiteral("訂購單(&O)")}}) >
-        0);
+    AskReplyForm::FormCreate();
     BitBtn1->setEnabled(true);
-    BitBtn5->setEnabled(true);
-    BitBtn6->setEnabled(true);
-    DBGRIDW2->SetReadOnly(true);
-    showPartnerName();
 }
 
-void TQUOTEFORM::PartnerPicked(TQuery& q) {
-    Rules().PartnerChosen(q.FieldByName(QStringLiteral("CUSFACID"))->AsVariant(),
-                          q.FieldByName(QStringLiteral("CUSFACNO"))->AsString(),
-                          q.FieldByName(QStringLiteral("GETWAY"))->AsString(),
-                          q.FieldByName(QStringLiteral("GETDAY"))->AsVariant());
-}
+TForm* TQUOTEFORM::newOrderForm() { return FormRegistry::Create(QStringLiteral("ORDERAFORM")); }
 
 double TQUOTEFORM::PriceSlot(int slot) { return Rules().SalePrices[static_cast<size_t>(slot)]; }
-
-void TQUOTEFORM::bbtnFinishClick() {
-    if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;
-    Rules().bbtnFinishClick();
-}
-
-void TQUOTEFORM::BitBtn4Click() {
-    QString key;
-    if (!Rules().HeaderEditing()) Table1().Refresh();
-    if (showQuickQuery(key)) Table1().Locate(QStringLiteral("QUOTENO"), key);
-    DBEditW1->setFocus();
-}
-
-void TQUOTEFORM::BitBtn7Click() {
-    if (Rules().HeaderEditing() && Table1().Modified()) Table1().Post();
-    TForm* order = TForm::FindForm(QStringLiteral("ORDERAFORM"));
-    if (!order) order = FormRegistry::Create(QStringLiteral("ORDERAFORM"));
-    if (!order) return;
-    order->SetWindowState(wsMaximized);
-    order->Show();
-}
 
 void TQUOTEFORM::FormActivate() {
     TDocForm::FormActivate();
@@ -199,12 +126,7 @@ void TQUOTEFORM::openMenu(TDBGRIDW* grid, const QString& column, const QPoint& a
     const QString price = upper ? QStringLiteral("TMP_PRICEU") : QStringLiteral("PRICEU");
     if (unitMenu && (column == QStringLiteral("UNIT") || column == qty) && MainForm) {
         if (!Rules().LineEditing()) Table2().Edit();
-        MainForm->UnitLines = &Table2();
-        MainForm->Lkupqty.Close();
-        MainForm->Lkupqty.ParamByName(QStringLiteral("GOODSID"))
-            ->SetValue(Table2().FieldValue(QStringLiteral("GOODSID")));
-        MainForm->Lkupqty.Open();
-        MainForm->pmUnit->popup(at);
+        MainForm->PopupUnitsOf(Table2(), at);
     } else if (column == price) {
         if (!Rules().LineEditing()) Table2().Edit();
         priceTarget_ = price;

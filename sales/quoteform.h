@@ -1,28 +1,20 @@
-// TQUOTEFORM: the quotation form (報價單): the header, the quoted side of the lines above and the
-// customer's reply below, the way on to the sales order, restore and the close guard. The rules
-// live in TQuoteRules; what every document form shares in TDocForm.
+// TQUOTEFORM: the quotation form (報價單): the quoting and the customer's reply as every
+// inquiry-shaped form lays them out (AskReplyForm), with its own texts and columns, the
+// field-choice query, the price and unit menus of both grids and the cost column. The rules live in
+// TQuoteRules.
 #pragma once
 
-#include <QPushButton>
-
+#include "documents/askreplyform.h"
 #include "sales/quoterules.h"
 #include "sales/salesdocform.h"
 
-class TQUOTEFORM : public SalesDocForm<TQuoteRules> {
+class TQUOTEFORM : public AskReplyForm<SalesDocForm<TQuoteRules>> {
     Q_OBJECT
   public:
     explicit TQUOTEFORM(QWidget* parent = nullptr);
     ~TQUOTEFORM() override;
 
-    TDBGRIDW* DBGRIDW2 = nullptr;       // the reply
-    QPushButton* bbtnFinish = nullptr;  // 還    原
-    QPushButton* BitBtn7 = nullptr;     // 訂購單
-
     void FormCreate();
-    void SpeedButton2Click() override {}
-    void bbtnFinishClick();
-    void BitBtn4Click();  // 簡易查詢
-    void BitBtn7Click();  // 訂購單
     void Table2UNITIDChange() override;
     void FormActivate() override;
     void LineMenuKey(TDBGRIDW* grid);
@@ -33,10 +25,9 @@ class TQUOTEFORM : public SalesDocForm<TQuoteRules> {
 
   protected:
     double PriceSlot(int slot) override;
-    void PartnerPicked(TQuery& chosen) override;
+    TForm* newOrderForm() override;
 
   private:
-    void buildHeader(QWidget* panel);
     void openMenu(TDBGRIDW* grid, const QString& column, const QPoint& at, bool unitMenu);
 
     QString priceTarget_ = QStringLiteral("TMP_PRICEU");
