@@ -794,6 +794,23 @@ void TDocForm::pmiHistoryClick(int slot) {
 
 void TDocForm::ToolbarButton972Click() { Table2().Append(); }
 
+TDocFormNames DocFormNames(const char* formName, const char* caption, const char* table,
+                           const char* noField, const char* dateField, const char* partnerWord) {
+    TDocFormNames n;
+    n.formName = QLatin1String(formName);
+    n.caption = QString::fromUtf8(caption);
+    n.noField = QLatin1String(noField);
+    n.queryNoCaption = n.caption + QStringLiteral("號");
+    n.queryDateCaption = n.caption.chopped(1) + QStringLiteral("日期");
+    n.queryNameCaption = QString::fromUtf8(partnerWord);
+    n.queryDateField = QLatin1String(dateField);
+    n.querySql = QStringLiteral(
+                     "SELECT %1.%2,%1.%3,CUSFAC.CORP,%1.NOTE FROM %1,CUSFAC WHERE "
+                     "%1.CUSFACID=CUSFAC.CUSFACID ")
+                     .arg(QLatin1String(table), n.noField, n.queryDateField);
+    return n;
+}
+
 bool RunQuickQuery(const TQuickQuery& query, QString& key) {
     auto* dialog = CreateForm<TQUERYPFORM>();
     dialog->NoCaption = query.noCaption;

@@ -80,6 +80,11 @@ struct TDocFormNames {
     // "簡易查詢"
     QString queryNoCaption, queryDateCaption, queryNameCaption, queryDateField, querySql;
 };
+// The names of a kind whose header table `table` holds its number and date: the quick query
+// lists number, date, partner and note, captioned after the kind ("銷貨單": "銷貨單號",
+// "銷貨日期") and the partner's side ("客戶", "廠商"). The member states the rest.
+TDocFormNames DocFormNames(const char* formName, const char* caption, const char* table,
+                           const char* noField, const char* dateField, const char* partnerWord);
 
 class TDocForm : public TForm {
     Q_OBJECT

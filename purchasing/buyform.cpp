@@ -28,10 +28,7 @@
 namespace {
 
 TDocFormNames OrderNames() {
-    TDocFormNames n;
-    n.formName = QStringLiteral("BUYFORM");
-    n.caption = QStringLiteral("採購單");
-    n.noField = QStringLiteral("BUYNO");
+    TDocFormNames n = DocFormNames("BUYFORM", "採購單", "BUY", "BUYNO", "BUYDATE", "廠商");
     n.priceMenu = QStringLiteral("pmPrice1");
     n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
                        QStringLiteral("最新價   ")};
@@ -39,13 +36,6 @@ TDocFormNames OrderNames() {
     n.queryCaption = QStringLiteral("執行查詢");
     n.sourceCopyCaption = QStringLiteral("代入詢價單");
     n.printCaption = QStringLiteral("列印");
-    n.queryNoCaption = QStringLiteral("採購單號");
-    n.queryDateCaption = QStringLiteral("採購日期");
-    n.queryNameCaption = QStringLiteral("廠商");
-    n.queryDateField = QStringLiteral("BUYDATE");
-    n.querySql = QStringLiteral(
-        "SELECT BUY.BUYNO,BUY.BUYDATE,CUSFAC.CORP,BUY.NOTE FROM BUY,CUSFAC WHERE "
-        "BUY.CUSFACID=CUSFAC.CUSFACID ");
     return n;
 }
 

@@ -26,10 +26,7 @@
 namespace {
 
 TDocFormNames ReturnNames() {
-    TDocFormNames n;
-    n.formName = QStringLiteral("INDATABFORM");
-    n.caption = QStringLiteral("進退單");
-    n.noField = QStringLiteral("INBNO");
+    TDocFormNames n = DocFormNames("INDATABFORM", "進退單", "INDATAB", "INBNO", "INBDATE", "廠商");
     n.priceMenu = QStringLiteral("pmPrice1");
     n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
                        QStringLiteral("最新價   ")};
@@ -39,13 +36,6 @@ TDocFormNames ReturnNames() {
     n.lendCopyCaption = QString();
     n.printCaption = QStringLiteral("列　　印");
     n.settledCaption = QStringLiteral("應付已沖查詢");
-    n.queryNoCaption = QStringLiteral("進退單號");
-    n.queryDateCaption = QStringLiteral("進退日期");
-    n.queryNameCaption = QStringLiteral("廠商");
-    n.queryDateField = QStringLiteral("INBDATE");
-    n.querySql = QStringLiteral(
-        "SELECT INBNO,INBDATE,CORP,INDATAB.NOTE FROM INDATAB,CUSFAC WHERE "
-        "INDATAB.CUSFACID=CUSFAC.CUSFACID ");
     return n;
 }
 

@@ -30,10 +30,7 @@
 namespace {
 
 TDocFormNames ReceivingNames() {
-    TDocFormNames n;
-    n.formName = QStringLiteral("INDATAFORM");
-    n.caption = QStringLiteral("進貨單");
-    n.noField = QStringLiteral("INNO");
+    TDocFormNames n = DocFormNames("INDATAFORM", "進貨單", "INDATA", "INNO", "INDATE", "廠商");
     n.priceMenu = QStringLiteral("pmPrice1");
     n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
                        QStringLiteral("最新價   ")};
@@ -43,13 +40,6 @@ TDocFormNames ReceivingNames() {
     n.lendCopyCaption = QStringLiteral("代入借入單");
     n.printCaption = QStringLiteral("列印 (&P)");
     n.settledCaption = QStringLiteral("應付已沖查詢");
-    n.queryNoCaption = QStringLiteral("進貨單號");
-    n.queryDateCaption = QStringLiteral("進貨日期");
-    n.queryNameCaption = QStringLiteral("廠商");
-    n.queryDateField = QStringLiteral("INDATE");
-    n.querySql = QStringLiteral(
-        "SELECT INNO,INDATE,CORP,INDATA.NOTE FROM INDATA,CUSFAC WHERE "
-        "INDATA.CUSFACID=CUSFAC.CUSFACID ");
     return n;
 }
 

@@ -26,23 +26,14 @@
 namespace {
 
 TDocFormNames InquiryNames() {
-    TDocFormNames n;
-    n.formName = QStringLiteral("QUERYAFORM");
-    n.caption = QStringLiteral("詢價單");
-    n.noField = QStringLiteral("QUERYNO");
+    TDocFormNames n =
+        DocFormNames("QUERYAFORM", "詢價單", "QUERYA", "QUERYNO", "QUERYDATE", "廠商");
     n.priceMenu = QStringLiteral("pmPrice1");
     n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
                        QStringLiteral("最新價   ")};
     n.finishButton = QStringLiteral("bbtnFinish");
     n.queryCaption = QStringLiteral("執行查詢");
     n.printCaption = QStringLiteral("列印詢價");
-    n.queryNoCaption = QStringLiteral("詢價單號");
-    n.queryDateCaption = QStringLiteral("詢價日期");
-    n.queryNameCaption = QStringLiteral("廠商");
-    n.queryDateField = QStringLiteral("QUERYDATE");
-    n.querySql = QStringLiteral(
-        "SELECT QUERYNO,QUERYDATE,CORP,QUERYA.NOTE FROM QUERYA,CUSFAC WHERE "
-        "QUERYA.CUSFACID=CUSFAC.CUSFACID ");
     return n;
 }
 

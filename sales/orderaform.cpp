@@ -28,22 +28,13 @@ namespace {
 
 // Enter in a combo box moves the focus to a fixed next control.
 TDocFormNames OrderNames() {
-    TDocFormNames n;
-    n.formName = QStringLiteral("ORDERAFORM");
-    n.caption = QStringLiteral("訂購單");
-    n.noField = QStringLiteral("ORDERNO");
+    TDocFormNames n =
+        DocFormNames("ORDERAFORM", "訂購單", "ORDERA", "ORDERNO", "ORDERDATE", "客戶");
     n.priceMenu = QStringLiteral("pmPrice");
     n.finishButton = QStringLiteral("bbtnFinish");
     n.queryCaption = QStringLiteral("執行查詢");
     n.sourceCopyCaption = QStringLiteral("代入報價單");
     n.printCaption = QStringLiteral("列　　印");
-    n.queryNoCaption = QStringLiteral("訂購單號");
-    n.queryDateCaption = QStringLiteral("訂購日期");
-    n.queryNameCaption = QStringLiteral("客戶");
-    n.queryDateField = QStringLiteral("ORDERDATE");
-    n.querySql = QStringLiteral(
-        "SELECT ORDERNO,ORDERA.ORDERDATE,CORP,ORDERA.NOTE FROM ORDERA,CUSFAC WHERE "
-        "ORDERA.CUSFACID=CUSFAC.CUSFACID ");
     return n;
 }
 

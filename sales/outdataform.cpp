@@ -37,10 +37,7 @@ namespace {
 
 // Enter in a combo box moves the focus to a fixed next control.
 TDocFormNames SlipNames() {
-    TDocFormNames n;
-    n.formName = QStringLiteral("OUTDATAFORM");
-    n.caption = QStringLiteral("銷貨單");
-    n.noField = QStringLiteral("OUTNO");
+    TDocFormNames n = DocFormNames("OUTDATAFORM", "銷貨單", "OUTDATA", "OUTNO", "OUTDATE", "客戶");
     n.priceMenu = QStringLiteral("pmPrice");
     n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("零售價   "),
                        QStringLiteral("會員價   "), QStringLiteral("批發價   ")};
@@ -50,13 +47,6 @@ TDocFormNames SlipNames() {
     n.lendCopyCaption = QStringLiteral("代入借出單");
     n.printCaption = QStringLiteral("列印");
     n.settledCaption = QStringLiteral("應收已沖查詢");
-    n.queryNoCaption = QStringLiteral("銷貨單號");
-    n.queryDateCaption = QStringLiteral("銷貨日期");
-    n.queryNameCaption = QStringLiteral("客戶");
-    n.queryDateField = QStringLiteral("OUTDATE");
-    n.querySql = QStringLiteral(
-        "SELECT Out.OUTNO,Out.OUTDATE,Cus.CORP,OUT.NOTE FROM OUTDATA Out,CUSFAC "
-        "Cus WHERE OUT.CUSFACID = CUS.CUSFACID ");
     return n;
 }
 

@@ -27,10 +27,8 @@
 namespace {
 
 TDocFormNames ReturnNames() {
-    TDocFormNames n;
-    n.formName = QStringLiteral("OUTDATBFORM");
-    n.caption = QStringLiteral("銷退單");
-    n.noField = QStringLiteral("OUTBNO");
+    TDocFormNames n =
+        DocFormNames("OUTDATBFORM", "銷退單", "OUTDATB", "OUTBNO", "OUTBDATE", "客戶");
     n.priceMenu = QStringLiteral("pmPrice");
     n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("零售價   "),
                        QStringLiteral("會員價   "), QStringLiteral("批發價   ")};
@@ -39,13 +37,6 @@ TDocFormNames ReturnNames() {
     n.sourceCopyCaption = QStringLiteral("代入銷貨單");
     n.printCaption = QStringLiteral("列印");
     n.settledCaption = QStringLiteral("應收已沖查詢");
-    n.queryNoCaption = QStringLiteral("銷退單號");
-    n.queryDateCaption = QStringLiteral("銷退日期");
-    n.queryNameCaption = QStringLiteral("客戶");
-    n.queryDateField = QStringLiteral("OUTBDATE");
-    n.querySql = QStringLiteral(
-        "SELECT OUTBNO,OUTBDATE,CORP,OUTDATB.NOTE FROM OUTDATB,CUSFAC WHERE "
-        "OUTDATB.CUSFACID=CUSFAC.CUSFACID ");
     return n;
 }
 

@@ -35,23 +35,13 @@ QString ScalarText(const QString& sql) {
 }
 
 TDocFormNames QuoteNames() {
-    TDocFormNames n;
-    n.formName = QStringLiteral("QUOTEFORM");
-    n.caption = QStringLiteral("報價單");
-    n.noField = QStringLiteral("QUOTENO");
+    TDocFormNames n = DocFormNames("QUOTEFORM", "報價單", "QUOTE", "QUOTENO", "QUOTEDATE", "客戶");
     n.priceMenu = QStringLiteral("pmPrice1");
     n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("零售價   "),
                        QStringLiteral("會員價   "), QStringLiteral("批發價   ")};
     n.finishButton = QStringLiteral("bbtnFinish");
     n.queryCaption = QStringLiteral("多功查詢");
     n.printCaption = QStringLiteral("列印報價");
-    n.queryNoCaption = QStringLiteral("報價單號");
-    n.queryDateCaption = QStringLiteral("報價日期");
-    n.queryNameCaption = QStringLiteral("客戶");
-    n.queryDateField = QStringLiteral("QUOTEDATE");
-    n.querySql = QStringLiteral(
-        "SELECT QUOTENO,QUOTEDATE,CORP,QUOTE.NOTE FROM QUOTE,CUSFAC WHERE "
-        "QUOTE.CUSFACID=CUSFAC.CUSFACID ");
     return n;
 }
 

@@ -13,8 +13,10 @@
 #include <QTimer>
 
 #include "core/dbgridw.h"
+#include "core/editw.h"
 #include "core/mainglobals.h"
 #include "core/maskeditw.h"
+#include "core/querypform.h"
 #include "core/reportset.h"
 #include "core/rocdate.h"
 #include "docfixture.h"
@@ -650,3 +652,53 @@ TEST_F(SalesPrints, EachLayoutWritesAPdfWithItsTexts) {
 }
 
 }  // namespace
+
+// The "簡易查詢" of every sales form lists its documents with the partner's name, narrowed by
+// number and date.
+TEST_F(SalesPrints, EachFormsQuickQueryListsItsDocumentsNarrowed) {
+    document("OUTDATA", "S1", "114/11/01", 1);
+    document("OUTDATA", "S2", "114/11/03", 1);
+    document("ORDERA", "O1", "114/11/01", 1);
+    document("OUTDATB", "B1", "114/11/01", 1);
+    exec(
+        "INSERT INTO QUOTE (QUOTENO, QUOTEDATE, CUSFACID, CUSFACNO, VALIDDATE, GETWAY) VALUES "
+        "('Q1', '114/11/01', 201, 'C001', '114/12/01', 'C')");
+    RegisterSalesForms();
+    const struct {
+        const char* form;
+        const char* no;
+        const char* dateTo;
+        QStringList listed;
+    } cases[] = {{"OUTDATAFORM", "S", "114/11/02", {"S1"}},
+                 {"OUTDATAFORM", "S", "114/11/30", {"S2", "S1"}},
+                 {"ORDERAFORM", "O", "114/11/30", {"O1"}},
+                 {"OUTDATBFORM", "B", "114/11/30", {"B1"}},
+                 {"QUOTEFORM", "Q", "114/11/30", {"Q1"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.dateTo);
+        auto* form = qobject_cast<TDocForm*>(FormRegistry::Create(c.form));
+        ASSERT_NE(form, nullptr);
+        form->Show();
+        QStringList listed, corps, dates;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<TQUERYPFORM*>(TForm::FindForm(QStringLiteral("QUERYPFORM")));
+            ASSERT_NE(d, nullptr);
+            d->EditW1->SetText(QString::fromUtf8(c.no));
+            d->MaskEditW1->SetText(QStringLiteral("114/10/01"));
+            d->MaskEditW2->SetText(QString::fromUtf8(c.dateTo));
+            d->BitBtn1Click();
+            for (d->Query1->First(); !d->Query1->Eof(); d->Query1->Next()) {
+                listed << d->Query1->Fields()[0]->AsString();
+                dates << d->Query1->Fields()[1]->AsString();
+                corps << d->Query1->FieldByName(QStringLiteral("CORP"))->AsString();
+            }
+            d->Close();
+        });
+        form->BitBtn4->click();
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(corps, QStringList(c.listed.size(), corps.value(0)));
+        EXPECT_FALSE(corps.value(0).isEmpty());
+        for (const QString& date : dates) EXPECT_TRUE(date.startsWith(QStringLiteral("114/11/0")));
+        form->Free();
+    }
+}
