@@ -25,6 +25,8 @@
 #include "core/rounding.h"
 #include "core/sharedroutines.h"
 #include "core/systemsettings.h"
+#include "documents/docprint.h"
+#include "documents/docquery.h"
 #include "documents/qrypaymform.h"
 #include "documents/typeddocno.h"
 #include "platform/db/abort.h"
@@ -840,6 +842,19 @@ bool TDocForm::showQuickQuery(QString& key) {
         {names_.queryNoCaption, names_.queryDateCaption, names_.queryNameCaption, names_.noField,
          names_.queryDateField, QStringLiteral("CORP"), names_.querySql},
         key);
+}
+
+void TDocForm::connectDocQuery(TDocQueryKind (*kind)()) {
+    onClick(BitBtn1, [this, kind] {
+        const QString no = RunDocQuery(kind());
+        if (!no.isEmpty()) Table1().Locate(names_.noField, no);
+        DBEditW1->setFocus();
+    });
+}
+
+void TDocForm::connectDocPrint(TDocPrintKind (*kind)()) {
+    onClick(BitBtn5,
+            [this, kind] { RunDocPrint(kind(), Table1().FieldValue(names_.noField).toString()); });
 }
 
 void TDocForm::popupUnitMenu(const QPoint& at) { MainForm->PopupUnitsOf(Table2(), at); }

@@ -33,6 +33,8 @@ class QLineEdit;
 class QHBoxLayout;
 class QVBoxLayout;
 class QMenu;
+struct TDocPrintKind;
+struct TDocQueryKind;
 class QPoint;
 
 // A navigator showing one button (a line's delete, save or cancel), deleting without a question.
@@ -208,6 +210,10 @@ class TDocForm : public TForm {
                          std::function<void(int)> priceChosen = {});
     // A refusal inside a handler ends the click, as it ends any event.
     void onClick(QAbstractButton* button, std::function<void()> handler);
+    // 多功查詢 (BitBtn1) runs the kind's search dialog and shows the document chosen there.
+    void connectDocQuery(TDocQueryKind (*kind)());
+    // The print button (BitBtn5) runs the kind's print screen on the document shown.
+    void connectDocPrint(TDocPrintKind (*kind)());
 
     // The pay ways and warehouses of the shared data module (or the form's own when it is not
     // there), and the lines' warehouse chosen by its name (STORENM) while the line keeps its id.

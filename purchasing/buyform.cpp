@@ -96,9 +96,7 @@ TBUYFORM::TBUYFORM(QWidget* parent) : PurchaseDocForm(parent, OrderNames()) {
     onClick(bbtnFinish, [this] { bbtnFinishClick(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
-    onClick(BitBtn5, [this] {
-        RunDocPrint(BuyPrintKind(), Table1().FieldValue(QStringLiteral("BUYNO")).toString());
-    });
+    connectDocPrint(BuyPrintKind);
     onClick(BitBtn7, [this] { BitBtn7Click(); });
     DBGRIDW1->OnDblClick = Application::Guarded([this] { DBGRIDW1DblClick(); });
     chainPayTermFocus();

@@ -74,14 +74,8 @@ TINDATABFORM::TINDATABFORM(QWidget* parent) : PurchaseDocForm(parent, ReturnName
     onClick(bbtnInBFinish, [this] { bbtnInBFinishClick(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
     onClick(BitBtn4, [this] { BitBtn3Click(); });
-    onClick(BitBtn1, [this] {
-        const QString no = RunDocQuery(IndatabQueryKind());
-        if (!no.isEmpty()) Table1().Locate(QStringLiteral("INBNO"), no);
-        DBEditW1->setFocus();
-    });
-    onClick(BitBtn5, [this] {
-        RunDocPrint(IndatabPrintKind(), Table1().FieldValue(QStringLiteral("INBNO")).toString());
-    });
+    connectDocQuery(IndatabQueryKind);
+    connectDocPrint(IndatabPrintKind);
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
     onClick(bnQryGetM, [this] {
         showSettlement(new TQryPayMForm, Table1().FieldValue(QStringLiteral("INBNO")).toString(),

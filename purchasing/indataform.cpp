@@ -74,14 +74,8 @@ TINDATAFORM::TINDATAFORM(QWidget* parent) : PurchaseDocForm(parent, ReceivingNam
     connectCommon();
     onClick(bbtnInFinish, [this] { bbtnInFinishClick(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
-    onClick(BitBtn1, [this] {
-        const QString no = RunDocQuery(IndataQueryKind());
-        if (!no.isEmpty()) Table1().Locate(QStringLiteral("INNO"), no);
-        DBEditW1->setFocus();
-    });
-    onClick(BitBtn5, [this] {
-        RunDocPrint(IndataPrintKind(), Table1().FieldValue(QStringLiteral("INNO")).toString());
-    });
+    connectDocQuery(IndataQueryKind);
+    connectDocPrint(IndataPrintKind);
     onClick(bnQryGetM, [this] { bnQryGetMClick(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });

@@ -70,9 +70,7 @@ TORDERAFORM::TORDERAFORM(QWidget* parent) : SalesDocForm(parent, OrderNames()) {
     onClick(BitBtn4, [this] { BitBtn4Click(); });
     onClick(BitBtn7, [this] { BitBtn7Click(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
-    onClick(BitBtn5, [this] {
-        RunDocPrint(OrderaPrintKind(), Table1().FieldValue(QStringLiteral("ORDERNO")).toString());
-    });
+    connectDocPrint(OrderaPrintKind);
     DBEditW17->OnExit = [this] {
         if (Rules().HeaderEditing()) DBEditW1->setFocus();
     };

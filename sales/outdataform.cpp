@@ -97,14 +97,8 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : SalesDocForm(parent, SlipNames()) 
     onClick(BitBtn3, [this] { BitBtn3Click(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
     onClick(bnCopyOut, [this] { bnCopyOutClick(); });
-    onClick(BitBtn1, [this] {
-        const QString no = RunDocQuery(OutdataQueryKind());
-        if (!no.isEmpty()) Table1().Locate(QStringLiteral("OUTNO"), no);
-        DBEditW1->setFocus();
-    });
-    onClick(BitBtn5, [this] {
-        RunDocPrint(OutdataPrintKind(), Table1().FieldValue(QStringLiteral("OUTNO")).toString());
-    });
+    connectDocQuery(OutdataQueryKind);
+    connectDocPrint(OutdataPrintKind);
     onClick(bnQryGetM, [this] { bnQryGetMClick(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
     onClick(CKBNoTaxPrice, [this] { CKBNoTaxPriceClick(); });

@@ -80,14 +80,8 @@ TOUTDATBFORM::TOUTDATBFORM(QWidget* parent) : SalesDocForm(parent, ReturnNames()
     onClick(BitBtn2, [this] { BitBtn2Click(); });
     onClick(BitBtn4, [this] { BitBtn3Click(); });
     onClick(bnCntOKM, [this] { bnCntOKMClick(); });
-    onClick(BitBtn1, [this] {
-        const QString no = RunDocQuery(OutdatbQueryKind());
-        if (!no.isEmpty()) Table1().Locate(QStringLiteral("OUTBNO"), no);
-        DBEditW1->setFocus();
-    });
-    onClick(BitBtn5, [this] {
-        RunDocPrint(OutdatbPrintKind(), Table1().FieldValue(QStringLiteral("OUTBNO")).toString());
-    });
+    connectDocQuery(OutdatbQueryKind);
+    connectDocPrint(OutdatbPrintKind);
     onClick(bnQryGetM, [this] {
         showSettlement(new TQryGetMForm, Table1().FieldValue(QStringLiteral("OUTBNO")).toString(),
                        1);

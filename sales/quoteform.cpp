@@ -84,11 +84,7 @@ TQUOTEFORM::TQUOTEFORM(QWidget* parent) : AskReplyForm(parent, QuoteNames(), Quo
            {[this](TDBGRIDW* grid) { LineMenuKey(grid); },
             [this](TDBGRIDW* grid, const QPoint& at) { LineMenuMouse(grid, at); },
             [this](int slot) { PriceChosen(slot); }});
-    onClick(BitBtn1, [this] {
-        const QString no = RunDocQuery(QuoteQueryKind());
-        if (!no.isEmpty()) Table1().Locate(QStringLiteral("QUOTENO"), no);
-        DBEditW1->setFocus();
-    });
+    connectDocQuery(QuoteQueryKind);
     OnCreate = [this] { FormCreate(); };
 }
 
