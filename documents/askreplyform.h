@@ -107,14 +107,11 @@ class AskReplyForm : public Frame {
                         const std::function<void(QWidget* terms)>& moreTerms = {},
                         AskReplyMenus menus = {}) {
         this->setUpPayWaysAndStores(false);
-        auto* layout = new QVBoxLayout(this);
-        this->addTopBar(layout);
+        QVBoxLayout* layout =
+            this->addBarAndHeader([this](QWidget* header) { buildHeader(header); });
         // No function keys on this form: the bar's key hint goes.
         for (QLabel* hint : this->template findChildren<QLabel*>())
             if (hint->text().startsWith(QStringLiteral("F8"))) hint->setVisible(false);
-        auto* header = new QWidget(this);
-        buildHeader(header);
-        layout->addWidget(header);
 
         BitBtn7 = this->addButtonRow(layout, "BitBtn7", texts_.orderCaption);
         bbtnFinish = this->finishButton_;

@@ -857,6 +857,16 @@ void TDocForm::connectDocPrint(TDocPrintKind (*kind)()) {
             [this, kind] { RunDocPrint(kind(), Table1().FieldValue(names_.noField).toString()); });
 }
 
+QVBoxLayout* TDocForm::addBarAndHeader(const std::function<void(QWidget* header)>& buildHeader,
+                                       QWidget* barExtra) {
+    auto* layout = new QVBoxLayout(this);
+    addTopBar(layout, barExtra);
+    auto* header = new QWidget(this);
+    buildHeader(header);
+    layout->addWidget(header);
+    return layout;
+}
+
 void TDocForm::popupUnitMenu(const QPoint& at) { MainForm->PopupUnitsOf(Table2(), at); }
 
 void TDocForm::showSettlement(TQryPayMForm* detail, const QString& docNo, int isReturn) {

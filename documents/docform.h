@@ -168,6 +168,10 @@ class TDocForm : public TForm {
     static QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
     // The document navigator and 結束; `extra` sits between them and the key hint.
     void addTopBar(QVBoxLayout* layout, QWidget* extra = nullptr);
+    // The form's layout opened with the top bar (`barExtra` on it) and the header that
+    // `buildHeader` lays out.
+    QVBoxLayout* addBarAndHeader(const std::function<void(QWidget* header)>& buildHeader,
+                                 QWidget* barExtra = nullptr);
     // 多功查詢, 簡易查詢, the two copy-ins, the finish button, the member's own button (when
     // `ownName` is given: it is returned), the two prints and the two settlement buttons.
     QPushButton* addButtonRow(QVBoxLayout* layout, const char* ownName = nullptr,

@@ -30,8 +30,7 @@ namespace {
 TDocFormNames OrderNames() {
     TDocFormNames n = DocFormNames("BUYFORM", "採購單", "BUY", "BUYNO", "BUYDATE", "廠商");
     n.priceMenu = QStringLiteral("pmPrice1");
-    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
-                       QStringLiteral("最新價   ")};
+    n.priceCaptions = VendorSide::PriceCaptions();
     n.finishButton = QStringLiteral("bbtnFinish");
     n.queryCaption = QStringLiteral("執行查詢");
     n.sourceCopyCaption = QStringLiteral("代入詢價單");
@@ -47,11 +46,7 @@ bool Asked(const QString& question) {
 
 TBUYFORM::TBUYFORM(QWidget* parent) : PurchaseDocForm(parent, OrderNames()) {
     setUpPayWaysAndStores();
-    auto* layout = new QVBoxLayout(this);
-    addTopBar(layout);
-    auto* header = new QWidget(this);
-    buildHeader(header);
-    layout->addWidget(header);
+    QVBoxLayout* layout = addBarAndHeader([this](QWidget* header) { buildHeader(header); });
 
     BitBtn7 = addButtonRow(layout, "BitBtn7", QStringLiteral("進貨單"));
     bbtnFinish = finishButton_;

@@ -28,8 +28,7 @@ namespace {
 TDocFormNames ReturnNames() {
     TDocFormNames n = DocFormNames("INDATABFORM", "進退單", "INDATAB", "INBNO", "INBDATE", "廠商");
     n.priceMenu = QStringLiteral("pmPrice1");
-    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
-                       QStringLiteral("最新價   ")};
+    n.priceCaptions = VendorSide::PriceCaptions();
     n.finishButton = QStringLiteral("bbtnInBFinish");
     n.queryCaption = QStringLiteral("簡易查詢");
     n.sourceCopyCaption = QStringLiteral("代入進貨單");
@@ -48,11 +47,7 @@ bool Asked(const QString& question) {
 TINDATABFORM::TINDATABFORM(QWidget* parent) : PurchaseDocForm(parent, ReturnNames()) {
     setUpPayWaysAndStores();
 
-    auto* layout = new QVBoxLayout(this);
-    addTopBar(layout);
-    auto* header = new QWidget(this);
-    buildHeader(header);
-    layout->addWidget(header);
+    QVBoxLayout* layout = addBarAndHeader([this](QWidget* header) { buildHeader(header); });
     addButtonRow(layout);
     bbtnInBFinish = finishButton_;
     // No borrow note is returned against.

@@ -32,8 +32,7 @@ namespace {
 TDocFormNames ReceivingNames() {
     TDocFormNames n = DocFormNames("INDATAFORM", "進貨單", "INDATA", "INNO", "INDATE", "廠商");
     n.priceMenu = QStringLiteral("pmPrice1");
-    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
-                       QStringLiteral("最新價   ")};
+    n.priceCaptions = VendorSide::PriceCaptions();
     n.finishButton = QStringLiteral("bbtnInFinish");
     n.queryCaption = QStringLiteral(" 簡易查詢");
     n.sourceCopyCaption = QStringLiteral("代入採購單");
@@ -48,12 +47,7 @@ TDocFormNames ReceivingNames() {
 TINDATAFORM::TINDATAFORM(QWidget* parent) : PurchaseDocForm(parent, ReceivingNames()) {
     setUpPayWaysAndStores();
 
-    auto* layout = new QVBoxLayout(this);
-    addTopBar(layout);
-
-    auto* header = new QWidget(this);
-    buildHeader(header);
-    layout->addWidget(header);
+    QVBoxLayout* layout = addBarAndHeader([this](QWidget* header) { buildHeader(header); });
 
     addButtonRow(layout);
     bbtnInFinish = finishButton_;

@@ -17,6 +17,11 @@
 
 // How the vendor's side finds goods and picks its partner.
 struct VendorSide {
+    // The line price menu's items, one per price slot of this side's rules.
+    static QStringList PriceCaptions() {
+        return {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
+                QStringLiteral("最新價   ")};
+    }
     template <class Rules, class... Store>
     static int FindByPartnerCode(Rules& rules, const QString& code, Store... storeId) {
         return rules.FindGoodsByVendorCode(code, storeId...);

@@ -29,8 +29,7 @@ TDocFormNames InquiryNames() {
     TDocFormNames n =
         DocFormNames("QUERYAFORM", "詢價單", "QUERYA", "QUERYNO", "QUERYDATE", "廠商");
     n.priceMenu = QStringLiteral("pmPrice1");
-    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("批發價   "),
-                       QStringLiteral("最新價   ")};
+    n.priceCaptions = VendorSide::PriceCaptions();
     n.finishButton = QStringLiteral("bbtnFinish");
     n.queryCaption = QStringLiteral("執行查詢");
     n.printCaption = QStringLiteral("列印詢價");

@@ -46,11 +46,7 @@ TORDERAFORM::TORDERAFORM(QWidget* parent) : SalesDocForm(parent, OrderNames()) {
     const QString dbName = ProgramContext().database->DatabaseName();
     PrepareSalesLists(dbName, salesList_, payWayList_, storeList_, Table2());
 
-    auto* layout = new QVBoxLayout(this);
-    addTopBar(layout);
-    auto* header = new QWidget(this);
-    buildHeader(header);
-    layout->addWidget(header);
+    QVBoxLayout* layout = addBarAndHeader([this](QWidget* header) { buildHeader(header); });
     BitBtn7 = addButtonRow(layout, "BitBtn7", QStringLiteral("銷貨單"));
     // Of the shared row the order has the simple query, the quotation copy-in and the print.
     for (QPushButton* b : {BitBtn1, BitBtn3, finishButton_, BitBtn6, bnQryGetM, bnCntOKM})

@@ -39,8 +39,7 @@ namespace {
 TDocFormNames SlipNames() {
     TDocFormNames n = DocFormNames("OUTDATAFORM", "銷貨單", "OUTDATA", "OUTNO", "OUTDATE", "客戶");
     n.priceMenu = QStringLiteral("pmPrice");
-    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("零售價   "),
-                       QStringLiteral("會員價   "), QStringLiteral("批發價   ")};
+    n.priceCaptions = CustomerSide::PriceCaptions();
     n.finishButton = QStringLiteral("bbtnOutFinish");
     n.queryCaption = QStringLiteral("簡易查詢");
     n.sourceCopyCaption = QStringLiteral("代入訂購單");
@@ -64,14 +63,10 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : SalesDocForm(parent, SlipNames()) 
     const QString dbName = ProgramContext().database->DatabaseName();
     PrepareSalesLists(dbName, salesList_, payWayList_, storeList_, Table2());
 
-    auto* layout = new QVBoxLayout(this);
     // The price box and the key hint sit on the bar: the button row below is full.
     CKBNoTaxPrice = NewNamed<QCheckBox>("CKBNoTaxPrice", QStringLiteral("計算未含稅單價"), this);
-    addTopBar(layout, CKBNoTaxPrice);
-
-    auto* header = new QWidget(this);
-    buildHeader(header);
-    layout->addWidget(header);
+    QVBoxLayout* layout =
+        addBarAndHeader([this](QWidget* header) { buildHeader(header); }, CKBNoTaxPrice);
 
     bnCopyOut = addButtonRow(layout, "bnCopyOut", QStringLiteral("銷單複製"));
     bbtnOutFinish = finishButton_;

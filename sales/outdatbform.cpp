@@ -30,8 +30,7 @@ TDocFormNames ReturnNames() {
     TDocFormNames n =
         DocFormNames("OUTDATBFORM", "銷退單", "OUTDATB", "OUTBNO", "OUTBDATE", "客戶");
     n.priceMenu = QStringLiteral("pmPrice");
-    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("零售價   "),
-                       QStringLiteral("會員價   "), QStringLiteral("批發價   ")};
+    n.priceCaptions = CustomerSide::PriceCaptions();
     n.finishButton = QStringLiteral("bbtnOutBFinish");
     n.queryCaption = QStringLiteral("簡易查詢");
     n.sourceCopyCaption = QStringLiteral("代入銷貨單");
@@ -47,11 +46,7 @@ TOUTDATBFORM::TOUTDATBFORM(QWidget* parent) : SalesDocForm(parent, ReturnNames()
     const QString dbName = ProgramContext().database->DatabaseName();
     PrepareSalesLists(dbName, salesList_, payWayList_, storeList_, Table2());
 
-    auto* layout = new QVBoxLayout(this);
-    addTopBar(layout);
-    auto* header = new QWidget(this);
-    buildHeader(header);
-    layout->addWidget(header);
+    QVBoxLayout* layout = addBarAndHeader([this](QWidget* header) { buildHeader(header); });
     addButtonRow(layout);
     bbtnOutBFinish = finishButton_;
     // No lend note is returned.

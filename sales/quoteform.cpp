@@ -37,8 +37,7 @@ QString ScalarText(const QString& sql) {
 TDocFormNames QuoteNames() {
     TDocFormNames n = DocFormNames("QUOTEFORM", "報價單", "QUOTE", "QUOTENO", "QUOTEDATE", "客戶");
     n.priceMenu = QStringLiteral("pmPrice1");
-    n.priceCaptions = {QStringLiteral("歷史價   "), QStringLiteral("零售價   "),
-                       QStringLiteral("會員價   "), QStringLiteral("批發價   ")};
+    n.priceCaptions = CustomerSide::PriceCaptions();
     n.finishButton = QStringLiteral("bbtnFinish");
     n.queryCaption = QStringLiteral("多功查詢");
     n.printCaption = QStringLiteral("列印報價");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QStringList>
 #include <functional>
 
 #include "basicdata/tchcusfac1form.h"
@@ -14,6 +15,11 @@
 
 // How the customer's side finds goods and picks its partner.
 struct CustomerSide {
+    // The line price menu's items, one per price slot of this side's rules.
+    static QStringList PriceCaptions() {
+        return {QStringLiteral("歷史價   "), QStringLiteral("零售價   "),
+                QStringLiteral("會員價   "), QStringLiteral("批發價   ")};
+    }
     template <class Rules, class... Store>
     static int FindByPartnerCode(Rules& rules, const QString& code, Store... storeId) {
         return rules.FindGoodsByCfNo(code, storeId...);
