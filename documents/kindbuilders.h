@@ -51,6 +51,45 @@ inline std::vector<TSortChoice> Sorts(Pairs list, QStringList& captions) {
     return out;
 }
 
+// A kind's search dialog ("進貨單查詢畫面" for "進貨單"): it lists the numbered documents of
+// header alias `alias`, by date and number unless the user sorts otherwise.
+inline TDocQueryKind QueryKind(const char* formName, const char* doc, const char* alias,
+                               const char* noField, const char* dateField) {
+    TDocQueryKind k;
+    k.formName = QLatin1String(formName);
+    k.caption = QString::fromUtf8(doc) + QStringLiteral("查詢畫面");
+    k.noField = QLatin1String(noField);
+    k.search.where = QStringLiteral("WHERE %1.%2 IS NOT NULL").arg(QLatin1String(alias), k.noField);
+    k.search.defaultSort =
+        QStringLiteral("ORDER BY %1,%2").arg(QLatin1String(dateField), k.noField);
+    return k;
+}
+
+// Names a print screen after its document ("進貨單列印畫面", titled "【進貨單】") over the
+// numbered documents of header alias `alias`, by date and number unless the user sorts otherwise.
+// A kind built from another's screen is renamed with it too.
+inline void NamePrint(TDocPrintKind& k, const char* formName, const char* doc, const char* alias,
+                      const char* noField, const char* dateField) {
+    k.formName = QLatin1String(formName);
+    k.caption = QString::fromUtf8(doc) + QStringLiteral("列印畫面");
+    k.titleWord = QStringLiteral("【") + QString::fromUtf8(doc) + QStringLiteral("】");
+    k.noField = QLatin1String(noField);
+    k.search.where = QStringLiteral("WHERE %1.%2 IS NOT NULL").arg(QLatin1String(alias), k.noField);
+    k.search.defaultSort =
+        QStringLiteral("ORDER BY %1,%2").arg(QLatin1String(dateField), k.noField);
+}
+
+// A print screen named by NamePrint; `wayField` and `dayField` name the payment term it shows.
+inline TDocPrintKind PrintKind(const char* formName, const char* doc, const char* alias,
+                               const char* noField, const char* dateField, const char* wayField,
+                               const char* dayField) {
+    TDocPrintKind k;
+    NamePrint(k, formName, doc, alias, noField, dateField);
+    k.wayField = QLatin1String(wayField);
+    k.dayField = QLatin1String(dayField);
+    return k;
+}
+
 inline std::vector<DBGridColumn> Columns(Pairs list) {
     std::vector<DBGridColumn> out;
     for (const auto& [field, title] : list)

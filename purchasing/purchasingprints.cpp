@@ -22,10 +22,7 @@ std::vector<TSearchField> ReceivingFields() {
 }  // namespace
 
 TDocQueryKind IndataQueryKind() {
-    TDocQueryKind k;
-    k.formName = QStringLiteral("QryInDataForm");
-    k.caption = QStringLiteral("進貨單查詢畫面");
-    k.noField = QStringLiteral("INNO");
+    TDocQueryKind k = QueryKind("QryInDataForm", "進貨單", "INN", "INNO", "INDATE");
     TDocSearch& s = k.search;
     s.selectFrom = QStringLiteral(
         "SELECT DISTINCT INN.INNO INNO, INN.INDATE INDATE, INN.CUSFACNO CUSFACNO, "
@@ -35,7 +32,6 @@ TDocQueryKind IndataQueryKind() {
         "INNER JOIN CUSFAC CUS ON INN.CUSFACID=CUS.CUSFACID "
         "INNER JOIN PAYWAYS PAYWAYS ON INN.PAYWAY=PAYWAYS.WAYNO");
     s.lineJoin = QStringLiteral("INNER JOIN INDATAS INS ON INN.INNO=INS.INNO");
-    s.where = QStringLiteral("WHERE INN.INNO IS NOT NULL");
     s.fields = ReceivingFields();
     AddLineFields(s.fields, "INS");
     s.sorts = Sorts({{"進貨日期", "ORDER BY INDATE,INNO"},
@@ -45,7 +41,6 @@ TDocQueryKind IndataQueryKind() {
                      {"付款方式", "ORDER BY PAYWAY,INDATE,INNO"},
                      {"採購人員", "ORDER BY BUYNAME1,INDATE,INNO"}},
                     k.sortCaptions);
-    s.defaultSort = QStringLiteral("ORDER BY INDATE,INNO");
     k.linesSql = QueryLines("INDATAS", "INS", "INNO", true);
     k.docColumns = Columns({{"INNO", "進貨單號"},
                             {"INDATE", "進貨日期"},
@@ -61,10 +56,7 @@ TDocQueryKind IndataQueryKind() {
 }
 
 TDocQueryKind IndatabQueryKind() {
-    TDocQueryKind k;
-    k.formName = QStringLiteral("QryInDatabForm");
-    k.caption = QStringLiteral("進退單查詢畫面");
-    k.noField = QStringLiteral("INBNO");
+    TDocQueryKind k = QueryKind("QryInDatabForm", "進退單", "INB", "INBNO", "INBDATE");
     TDocSearch& s = k.search;
     s.selectFrom = QStringLiteral(
         "SELECT DISTINCT INB.INBNO INBNO, INB.INNO INNO, INB.INBDATE INBDATE, "
@@ -75,7 +67,6 @@ TDocQueryKind IndatabQueryKind() {
         "INNER JOIN CUSFAC CUS ON INB.CUSFACID=CUS.CUSFACID "
         "INNER JOIN PAYWAYS PAYWAYS ON INB.GETWAY=PAYWAYS.WAYNO");
     s.lineJoin = QStringLiteral("INNER JOIN INDATABS INBS ON INB.INBNO=INBS.INBNO");
-    s.where = QStringLiteral("WHERE INB.INBNO IS NOT NULL");
     s.fields = {Text("進退單號", "INB.INBNO", TMatch::Prefix),
                 Dates("進退日期", "INB.INBDATE"),
                 Text("廠商編號", "INB.CUSFACNO", TMatch::Prefix),
@@ -94,7 +85,6 @@ TDocQueryKind IndatabQueryKind() {
                      {"退款方式", "ORDER BY GETWAY,INBDATE,INBNO"},
                      {"採購人員", "ORDER BY BUYNAME1,INBDATE,INBNO"}},
                     k.sortCaptions);
-    s.defaultSort = QStringLiteral("ORDER BY INBDATE,INBNO");
     k.linesSql = QueryLines("INDATABS", "INBS", "INBNO", false);
     k.docColumns = Columns({{"INBNO", "進退單號"},
                             {"INBDATE", "進退日期"},
@@ -111,13 +101,8 @@ TDocQueryKind IndatabQueryKind() {
 }
 
 TDocPrintKind IndataPrintKind() {
-    TDocPrintKind k;
-    k.formName = QStringLiteral("PrintInForm");
-    k.caption = QStringLiteral("進貨單列印畫面");
-    k.titleWord = QStringLiteral("【進貨單】");
-    k.noField = QStringLiteral("INNO");
-    k.wayField = QStringLiteral("PAYWAY");
-    k.dayField = QStringLiteral("PAYDAY");
+    TDocPrintKind k =
+        PrintKind("PrintInForm", "進貨單", "INN", "INNO", "INDATE", "PAYWAY", "PAYDAY");
     TDocSearch& s = k.search;
     s.selectFrom = QStringLiteral(
         "SELECT INN.INNO AS INNO, INN.BUYNO AS BUYNO, INN.INDATE AS INDATE, "
@@ -131,7 +116,6 @@ TDocPrintKind IndataPrintKind() {
         "FROM INDATA AS INN "
         "INNER JOIN CUSFAC AS CUS ON INN.CUSFACID=CUS.CUSFACID "
         "INNER JOIN PAYWAYS AS PAYWAYS ON INN.PAYWAY=PAYWAYS.WAYNO");
-    s.where = QStringLiteral("WHERE INN.INNO IS NOT NULL");
     s.fields = ReceivingFields();
     s.sorts = Sorts({{"進貨日期", "ORDER BY INDATE,INNO"},
                      {"進貨單號", "ORDER BY INNO"},
@@ -140,7 +124,6 @@ TDocPrintKind IndataPrintKind() {
                      {"採購人員", "ORDER BY BUYNAME1,INDATE,INNO"},
                      {"付款方式", "ORDER BY PAYWAY,INDATE,INNO"}},
                     k.sortCaptions);
-    s.defaultSort = QStringLiteral("ORDER BY INDATE,INNO");
     k.linesSql = PrintLines("INDATAS", "INS", "INNO");
     k.listColumns =
         Columns({{"INNO", "進貨單號"},     {"BUYNO", "採購單號"},     {"INDATE", "進貨日期"},
@@ -173,10 +156,7 @@ TDocPrintKind IndataPrintKind() {
 
 TDocPrintKind BuyPrintKind() {
     TDocPrintKind k = IndataPrintKind();
-    k.formName = QStringLiteral("PrintBuyForm");
-    k.caption = QStringLiteral("採購單列印畫面");
-    k.titleWord = QStringLiteral("【採購單】");
-    k.noField = QStringLiteral("BUYNO");
+    NamePrint(k, "PrintBuyForm", "採購單", "BUY", "BUYNO", "BUYDATE");
     TDocSearch& s = k.search;
     s.selectFrom = QStringLiteral(
         "SELECT BUY.BUYNO AS BUYNO, BUY.BUYDATE AS BUYDATE, BUY.GETDATE AS GETDATE, "
@@ -190,7 +170,6 @@ TDocPrintKind BuyPrintKind() {
         "FROM BUY AS BUY "
         "INNER JOIN CUSFAC AS CUS ON BUY.CUSFACID=CUS.CUSFACID "
         "INNER JOIN PAYWAYS AS PAYWAYS ON BUY.PAYWAY=PAYWAYS.WAYNO");
-    s.where = QStringLiteral("WHERE BUY.BUYNO IS NOT NULL");
     s.fields = {Text("採購單號", "BUY.BUYNO", TMatch::Prefix),
                 Dates("採購日期", "BUY.BUYDATE"),
                 Dates("交貨日期", "BUY.GETDATE"),
@@ -208,7 +187,6 @@ TDocPrintKind BuyPrintKind() {
                      {"採購人員", "ORDER BY BUYNAME1,BUYDATE,BUYNO"},
                      {"付款方式", "ORDER BY PAYWAY,BUYDATE,BUYNO"}},
                     k.sortCaptions);
-    s.defaultSort = QStringLiteral("ORDER BY BUYDATE,BUYNO");
     k.linesSql = PrintLines("BUYS", "BUYS", "BUYNO");
     k.listColumns = Columns({{"BUYNO", "採購單號"},
                              {"BUYDATE", "採購日期"},
@@ -257,10 +235,7 @@ TDocPrintKind BuyPrintKind() {
 
 TDocPrintKind IndatabPrintKind() {
     TDocPrintKind k = IndataPrintKind();
-    k.formName = QStringLiteral("PrintInBForm");
-    k.caption = QStringLiteral("進退單列印畫面");
-    k.titleWord = QStringLiteral("【進退單】");
-    k.noField = QStringLiteral("INBNO");
+    NamePrint(k, "PrintInBForm", "進退單", "INB", "INBNO", "INBDATE");
     k.wayField = QStringLiteral("GETWAY");
     k.dayField = QStringLiteral("GETDAY");
     TDocSearch& s = k.search;
@@ -276,7 +251,6 @@ TDocPrintKind IndatabPrintKind() {
         "FROM INDATAB AS INB "
         "INNER JOIN CUSFAC AS CUS ON INB.CUSFACID=CUS.CUSFACID "
         "INNER JOIN PAYWAYS AS PAYWAYS ON INB.GETWAY=PAYWAYS.WAYNO");
-    s.where = QStringLiteral("WHERE INB.INBNO IS NOT NULL");
     s.fields = {Text("進退單號", "INB.INBNO", TMatch::Prefix),
                 Dates("進退日期", "INB.INBDATE"),
                 Text("廠商編號", "INB.CUSFACNO", TMatch::Prefix),
@@ -292,7 +266,6 @@ TDocPrintKind IndatabPrintKind() {
                      {"採購人員", "ORDER BY BUYNAME1,INBDATE,INBNO"},
                      {"付款方式", "ORDER BY GETWAY,INBDATE,INBNO"}},
                     k.sortCaptions);
-    s.defaultSort = QStringLiteral("ORDER BY INBDATE,INBNO");
     k.linesSql = PrintLines("INDATABS", "INBS", "INBNO");
     k.listColumns = Columns({{"INBNO", "進退單號"},
                              {"INNO", "進貨單號"},

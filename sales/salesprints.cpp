@@ -77,10 +77,7 @@ std::vector<TSortChoice> ReturnSorts(bool bySlipNo, QStringList& captions) {
 // --- the "多功查詢" dialogs
 
 TDocQueryKind QuoteQueryKind() {
-    TDocQueryKind k;
-    k.formName = QStringLiteral("QryQuoteForm");
-    k.caption = QStringLiteral("報價單查詢畫面");
-    k.noField = QStringLiteral("QUOTENO");
+    TDocQueryKind k = QueryKind("QryQuoteForm", "報價單", "QUOTE", "QUOTENO", "QUOTEDATE");
     TDocSearch& s = k.search;
     s.selectFrom = QStringLiteral(
         "SELECT DISTINCT QUOTE.QUOTENO QUOTENO, QUOTE.QUOTEDATE QUOTEDATE, "
@@ -91,7 +88,6 @@ TDocQueryKind QuoteQueryKind() {
         "INNER JOIN CUSFAC CUS ON QUOTE.CUSFACID=CUS.CUSFACID "
         "INNER JOIN PAYWAYS PAYWAYS ON QUOTE.GETWAY=PAYWAYS.WAYNO");
     s.lineJoin = QStringLiteral("INNER JOIN QUOTES QUOTES ON QUOTE.QUOTENO=QUOTES.QUOTENO");
-    s.where = QStringLiteral("WHERE QUOTE.QUOTENO IS NOT NULL");
     s.fields = {Text("報價單號", "QUOTE.QUOTENO", TMatch::Prefix),
                 Dates("報價日期", "QUOTE.QUOTEDATE"),
                 Dates("有效日期", "QUOTE.VALIDDATE"),
@@ -105,7 +101,6 @@ TDocQueryKind QuoteQueryKind() {
                      {"客戶編號", "ORDER BY CUSFACNO,QUOTEDATE,QUOTENO"},
                      {"付款方式", "ORDER BY GETWAY,QUOTEDATE,QUOTENO"}},
                     k.sortCaptions);
-    s.defaultSort = QStringLiteral("ORDER BY QUOTEDATE,QUOTENO");
     // The subtotals have no stored value and show empty.
     k.linesSql = QStringLiteral(
         "SELECT QUOTES.QUOTENO QUOTENO, QUOTES.SUBNO SUBNO, QUOTES.GOODSNO GOODSNO, "
@@ -135,10 +130,7 @@ TDocQueryKind QuoteQueryKind() {
 }
 
 TDocQueryKind OutdataQueryKind() {
-    TDocQueryKind k;
-    k.formName = QStringLiteral("QryOutdataForm");
-    k.caption = QStringLiteral("銷貨單查詢畫面");
-    k.noField = QStringLiteral("OUTNO");
+    TDocQueryKind k = QueryKind("QryOutdataForm", "銷貨單", "OUT", "OUTNO", "OUTDATE");
     TDocSearch& s = k.search;
     s.selectFrom = QStringLiteral(
         "SELECT DISTINCT OUT.OUTNO OUTNO, OUT.OUTDATE OUTDATE, OUT.CUSFACNO CUSFACNO, "
@@ -149,11 +141,9 @@ TDocQueryKind OutdataQueryKind() {
         "INNER JOIN SALES SALES ON OUT.SALESID=SALES.SALESID "
         "INNER JOIN PAYWAYS PAYWAYS ON OUT.GETWAY=PAYWAYS.WAYNO");
     s.lineJoin = QStringLiteral("INNER JOIN OUTDATAS AS OUTS ON OUT.OUTNO=OUTS.OUTNO");
-    s.where = QStringLiteral("WHERE OUT.OUTNO IS NOT NULL");
     s.fields = SlipFields(TMatch::Prefix);
     AddLineFields(s.fields, "OUTS");
     s.sorts = SlipSorts(k.sortCaptions);
-    s.defaultSort = QStringLiteral("ORDER BY OUTDATE,OUTNO");
     k.linesSql = QueryLines("OUTDATAS", "OUTS", "OUTNO", true);
     k.docColumns = Columns({{"OUTNO", "銷貨單號"},
                             {"OUTDATE", "銷貨日期"},
@@ -170,10 +160,7 @@ TDocQueryKind OutdataQueryKind() {
 }
 
 TDocQueryKind OutdatbQueryKind() {
-    TDocQueryKind k;
-    k.formName = QStringLiteral("QryOutDatbForm");
-    k.caption = QStringLiteral("銷退單查詢畫面");
-    k.noField = QStringLiteral("OUTBNO");
+    TDocQueryKind k = QueryKind("QryOutDatbForm", "銷退單", "OUTB", "OUTBNO", "OUTBDATE");
     TDocSearch& s = k.search;
     s.selectFrom = QStringLiteral(
         "SELECT DISTINCT OUTB.OUTBNO OUTBNO, OUTB.OUTNO OUTNO, OUTB.OUTBDATE OUTBDATE, "
@@ -185,11 +172,9 @@ TDocQueryKind OutdatbQueryKind() {
         "INNER JOIN SALES SALES ON OUTB.SALESID=SALES.SALESID "
         "INNER JOIN PAYWAYS PAYWAYS ON OUTB.PAYWAY=PAYWAYS.WAYNO");
     s.lineJoin = QStringLiteral("INNER JOIN OUTDATBS AS OUTBS ON OUTB.OUTBNO=OUTBS.OUTBNO");
-    s.where = QStringLiteral("WHERE OUTB.OUTBNO IS NOT NULL");
     s.fields = ReturnFields(true);
     AddLineFields(s.fields, "OUTBS");
     s.sorts = ReturnSorts(true, k.sortCaptions);
-    s.defaultSort = QStringLiteral("ORDER BY OUTBDATE,OUTBNO");
     k.linesSql = QueryLines("OUTDATBS", "OUTBS", "OUTBNO", false);
     k.docColumns = Columns({{"OUTBNO", "銷退單號"},
                             {"OUTBDATE", "銷退日期"},
@@ -208,13 +193,8 @@ TDocQueryKind OutdatbQueryKind() {
 // --- the print screens
 
 TDocPrintKind OutdataPrintKind() {
-    TDocPrintKind k;
-    k.formName = QStringLiteral("PrintOutForm");
-    k.caption = QStringLiteral("銷貨單列印畫面");
-    k.titleWord = QStringLiteral("【銷貨單】");
-    k.noField = QStringLiteral("OUTNO");
-    k.wayField = QStringLiteral("GETWAY");
-    k.dayField = QStringLiteral("GETDAY");
+    TDocPrintKind k =
+        PrintKind("PrintOutForm", "銷貨單", "OUT", "OUTNO", "OUTDATE", "GETWAY", "GETDAY");
     TDocSearch& s = k.search;
     s.selectFrom = QStringLiteral(
         "SELECT OUT.OUTNO AS OUTNO, OUT.ORDERNO AS ORDERNO, OUT.OUTDATE AS OUTDATE, "
@@ -229,10 +209,8 @@ TDocPrintKind OutdataPrintKind() {
         "INNER JOIN CUSFAC AS CUS ON OUT.CUSFACID=CUS.CUSFACID "
         "INNER JOIN SALES AS SALES ON OUT.SALESID=SALES.SALESID "
         "INNER JOIN PAYWAYS AS PAYWAYS ON OUT.GETWAY=PAYWAYS.WAYNO");
-    s.where = QStringLiteral("WHERE OUT.OUTNO IS NOT NULL");
     s.fields = SlipFields(TMatch::Equal);
     s.sorts = SlipSorts(k.sortCaptions);
-    s.defaultSort = QStringLiteral("ORDER BY OUTDATE,OUTNO");
     k.linesSql = SalesPrintLines("OUTDATAS", "OUTS", "OUTNO");
     k.listColumns = Columns({{"OUTNO", "銷貨單號"},
                              {"ORDERNO", "訂購單號"},
@@ -283,10 +261,7 @@ TDocPrintKind OutdataPrintKind() {
 
 TDocPrintKind OrderaPrintKind() {
     TDocPrintKind k = OutdataPrintKind();
-    k.formName = QStringLiteral("PrintOrderaForm");
-    k.caption = QStringLiteral("訂購單列印畫面");
-    k.titleWord = QStringLiteral("【訂購單】");
-    k.noField = QStringLiteral("ORDERNO");
+    NamePrint(k, "PrintOrderaForm", "訂購單", "ORDERA", "ORDERNO", "ORDERDATE");
     TDocSearch& s = k.search;
     // The order stores no total: it is worked out here.
     s.selectFrom = QStringLiteral(
@@ -304,7 +279,6 @@ TDocPrintKind OrderaPrintKind() {
         "INNER JOIN CUSFAC AS CUS ON ORDERA.CUSFACID=CUS.CUSFACID "
         "INNER JOIN SALES AS SALES ON ORDERA.SALESID=SALES.SALESID "
         "INNER JOIN PAYWAYS AS PAYWAYS ON ORDERA.GETWAY=PAYWAYS.WAYNO");
-    s.where = QStringLiteral("WHERE ORDERA.ORDERNO IS NOT NULL");
     s.fields = {Text("訂購單號", "ORDERA.ORDERNO", TMatch::Prefix),
                 Dates("訂購日期", "ORDERA.ORDERDATE"),
                 Text("客戶編號", "ORDERA.CUSFACNO", TMatch::Prefix),
@@ -318,7 +292,6 @@ TDocPrintKind OrderaPrintKind() {
                      {"業務人員", "ORDER BY SALESID,ORDERDATE,ORDERNO"},
                      {"付款方式", "ORDER BY GETWAY,ORDERDATE,ORDERNO"}},
                     k.sortCaptions);
-    s.defaultSort = QStringLiteral("ORDER BY ORDERDATE,ORDERNO");
     k.linesSql = SalesPrintLines("ORDERS", "ORDERS", "ORDERNO");
     k.listColumns = Columns({{"ORDERNO", "訂購單號"},
                              {"ORDERDATE", "訂購日期"},
@@ -370,10 +343,7 @@ TDocPrintKind OrderaPrintKind() {
 
 TDocPrintKind OutdatbPrintKind() {
     TDocPrintKind k = OutdataPrintKind();
-    k.formName = QStringLiteral("PrintOutBForm");
-    k.caption = QStringLiteral("銷退單列印畫面");
-    k.titleWord = QStringLiteral("【銷退單】");
-    k.noField = QStringLiteral("OUTBNO");
+    NamePrint(k, "PrintOutBForm", "銷退單", "OUTB", "OUTBNO", "OUTBDATE");
     k.wayField = QStringLiteral("PAYWAY");
     k.dayField = QStringLiteral("PAYDAY");
     TDocSearch& s = k.search;
@@ -393,10 +363,8 @@ TDocPrintKind OutdatbPrintKind() {
         "INNER JOIN CUSFAC AS CUS ON OUTB.CUSFACID=CUS.CUSFACID "
         "INNER JOIN SALES AS SALES ON OUTB.SALESID=SALES.SALESID "
         "INNER JOIN PAYWAYS AS PAYWAYS ON OUTB.PAYWAY=PAYWAYS.WAYNO");
-    s.where = QStringLiteral("WHERE OUTB.OUTBNO IS NOT NULL");
     s.fields = ReturnFields(false);
     s.sorts = ReturnSorts(false, k.sortCaptions);
-    s.defaultSort = QStringLiteral("ORDER BY OUTBDATE,OUTBNO");
     k.linesSql = SalesPrintLines("OUTDATBS", "OUTBS", "OUTBNO");
     k.listColumns = Columns({{"OUTBNO", "銷退單號"},
                              {"OUTNO", "銷貨單號"},
