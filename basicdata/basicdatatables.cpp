@@ -221,6 +221,19 @@ TableDef BuyerTableDef() {
     return t;
 }
 
+namespace {
+
+// A list of phrases offered while typing: one text and the day it was last used.
+TableDef PhraseTable(const char* name, const char* textField, int size) {
+    TableDef t;
+    t.name = QLatin1String(name);
+    t.fields = {{"SQNO", ftAutoInc}, {textField, ftString, size}, {"LASTDATE", ftString, 10}};
+    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    return t;
+}
+
+}  // namespace
+
 TableDef Phrase01TableDef() {
     TableDef t;
     t.name = QStringLiteral("PHRASE01");
@@ -262,78 +275,21 @@ TableDef GoodtypeTableDef() {
 }
 
 TableDef Phrase02TableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PHRASE02");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"REMARK", ftString, 30},
-        {"LASTDATE", ftString, 10},
-    };
+    TableDef t = PhraseTable("PHRASE02", "REMARK", 30);
     // A slip's reason is looked up by its text at every save of other goods in and out.
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PHRASE02_REMARK"), QStringLiteral("REMARK"))};
+    t.indexes.push_back(IndexDef(QStringLiteral("PHRASE02_REMARK"), QStringLiteral("REMARK")));
     return t;
 }
 
-TableDef Phrase03TableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PHRASE03");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"STATUS", ftString, 8},
-        {"LASTDATE", ftString, 10},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
-    return t;
-}
+TableDef Phrase03TableDef() { return PhraseTable("PHRASE03", "STATUS", 8); }
 
-TableDef Phrase04TableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PHRASE04");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"REMARK", ftString, 30},
-        {"LASTDATE", ftString, 10},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
-    return t;
-}
+TableDef Phrase04TableDef() { return PhraseTable("PHRASE04", "REMARK", 30); }
 
-TableDef Phrase05TableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PHRASE05");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"SALENAME", ftString, 12},
-        {"LASTDATE", ftString, 10},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
-    return t;
-}
+TableDef Phrase05TableDef() { return PhraseTable("PHRASE05", "SALENAME", 12); }
 
-TableDef Phrase06TableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PHRASE06");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"REMARK", ftString, 30},
-        {"LASTDATE", ftString, 10},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
-    return t;
-}
+TableDef Phrase06TableDef() { return PhraseTable("PHRASE06", "REMARK", 30); }
 
-TableDef Phrase07TableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PHRASE07");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"REMARK", ftString, 30},
-        {"LASTDATE", ftString, 10},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
-    return t;
-}
+TableDef Phrase07TableDef() { return PhraseTable("PHRASE07", "REMARK", 30); }
 
 TableDef BomTableDef() {
     TableDef t;
