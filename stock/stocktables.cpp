@@ -276,35 +276,25 @@ TableDef AssesTableDef() {
     return t;
 }
 
-TableDef AssegetsTableDef() {
+// The lines of a slip of a work order: the goods taken from or put into a warehouse at cost.
+static TableDef WorkSlipLinesTableDef(const char* name, const char* noField) {
     TableDef t;
-    t.name = QStringLiteral("ASSEGETS");
+    t.name = QString::fromLatin1(name);
     t.fields = {
-        {"SQNO", ftAutoInc},    {"ASSEGETNO", ftString, 10}, {"STOREID", ftFloat},
-        {"GOODSID", ftFloat},   {"GOODSNO", ftString, 13},   {"QTY", ftFloat},
+        {"SQNO", ftAutoInc},    {noField, ftString, 10},   {"STOREID", ftFloat},
+        {"GOODSID", ftFloat},   {"GOODSNO", ftString, 13}, {"QTY", ftFloat},
         {"GOODSCOST", ftFloat}, {"NOTE", ftString, 12},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("ASSEGETS_IDX1"), QStringLiteral("ASSEGETNO")),
+                 IndexDef(t.name + QStringLiteral("_IDX1"), QString::fromLatin1(noField)),
                  // A goods' movement list.
-                 IndexDef(QStringLiteral("ASSEGETS_GOODSID"), QStringLiteral("GOODSID"))};
+                 IndexDef(t.name + QStringLiteral("_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 
-TableDef AssebaksTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("ASSEBAKS");
-    t.fields = {
-        {"SQNO", ftAutoInc},    {"ASSEBACKNO", ftString, 10}, {"STOREID", ftFloat},
-        {"GOODSID", ftFloat},   {"GOODSNO", ftString, 13},    {"QTY", ftFloat},
-        {"GOODSCOST", ftFloat}, {"NOTE", ftString, 12},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("ASSEBAKS_IDX1"), QStringLiteral("ASSEBACKNO")),
-                 // A goods' movement list.
-                 IndexDef(QStringLiteral("ASSEBAKS_GOODSID"), QStringLiteral("GOODSID"))};
-    return t;
-}
+TableDef AssegetsTableDef() { return WorkSlipLinesTableDef("ASSEGETS", "ASSEGETNO"); }
+
+TableDef AssebaksTableDef() { return WorkSlipLinesTableDef("ASSEBAKS", "ASSEBACKNO"); }
 
 TableDef DecompsTableDef() {
     TableDef t;
@@ -319,20 +309,7 @@ TableDef DecompsTableDef() {
     return t;
 }
 
-TableDef DecinsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("DECINS");
-    t.fields = {
-        {"SQNO", ftAutoInc},    {"DECINNO", ftString, 10}, {"STOREID", ftFloat},
-        {"GOODSID", ftFloat},   {"GOODSNO", ftString, 13}, {"QTY", ftFloat},
-        {"GOODSCOST", ftFloat}, {"NOTE", ftString, 12},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("DECINS_IDX1"), QStringLiteral("DECINNO")),
-                 // A goods' movement list.
-                 IndexDef(QStringLiteral("DECINS_GOODSID"), QStringLiteral("GOODSID"))};
-    return t;
-}
+TableDef DecinsTableDef() { return WorkSlipLinesTableDef("DECINS", "DECINNO"); }
 
 TableDef GoodstateTableDef() {
     TableDef t;
