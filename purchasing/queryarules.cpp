@@ -95,11 +95,6 @@ std::vector<QVariantMap> TQueryaRules::CurrentLines() const {
                                       "QUERYNO = :NO ORDER BY SQNO")
                            .arg(LinesTable()),
                        {{"NO", h.value(QStringLiteral("QUERYNO"))}});
-    for (q->First(); !q->Eof(); q->Next()) {
-        QVariantMap l;
-        for (int i = 0; i < q->FieldCount(); ++i)
-            l.insert(q->Fields()[i]->FieldName().toUpper(), q->Fields()[i]->AsVariant());
-        out.push_back(l);
-    }
+    for (q->First(); !q->Eof(); q->Next()) out.push_back(RowByName(*q));
     return out;
 }

@@ -119,9 +119,7 @@ int CopySlipToCustomers(TDatabase& db, TOutdataRules& slip, const QString& sourc
         ProgramContext().tell(QStringLiteral("取讀銷單資料發生錯誤"));
         return 0;
     }
-    QVariantMap source;
-    for (int i = 0; i < src->FieldCount(); ++i)
-        source.insert(src->Fields()[i]->FieldName().toUpper(), src->Fields()[i]->AsVariant());
+    const QVariantMap source = RowByName(*src);
     const QScopedValueRollback<bool> copying(slip.CopyMode, true);
     int done = 0;
     for (const TCopyTarget& target : targets) {

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/boundstatement.h"
 #include "core/mainglobals.h"
 #include "core/maskeditw.h"
 #include "core/reportset.h"
@@ -125,10 +126,7 @@ std::unique_ptr<TPg5Sheet> BuildPg5Sheet(TDatabase& db, const QString& no, const
             "FROM OUTDATB OUTB INNER JOIN CUSFAC CUS ON OUTB.CUSFACID = CUS.CUSFACID "
             "LEFT JOIN SALES ON SALES.SALESID = OUTB.SALESID WHERE OUTB.OUTBNO = :NO"),
         {{"NO", no}});
-    QVariantMap h;
-    if (!head->Eof())
-        for (int i = 0; i < head->FieldCount(); ++i)
-            h.insert(head->Fields()[i]->FieldName().toUpper(), head->Fields()[i]->AsVariant());
+    const QVariantMap h = head->Eof() ? QVariantMap() : RowByName(*head);
     const auto text = [&](const char* f) { return h.value(QString::fromUtf8(f)).toString(); };
 
     // The lines as entered (unit, quantity and price of that unit); the amount and the totals

@@ -203,11 +203,6 @@ std::vector<QVariantMap> TQuoteRules::CurrentLines() const {
                                       "%1 WHERE QUOTENO = :NO ORDER BY SQNO")
                            .arg(LinesTable()),
                        {{"NO", h.value(QStringLiteral("QUOTENO"))}});
-    for (q->First(); !q->Eof(); q->Next()) {
-        QVariantMap l;
-        for (int i = 0; i < q->FieldCount(); ++i)
-            l.insert(q->Fields()[i]->FieldName().toUpper(), q->Fields()[i]->AsVariant());
-        out.push_back(l);
-    }
+    for (q->First(); !q->Eof(); q->Next()) out.push_back(RowByName(*q));
     return out;
 }

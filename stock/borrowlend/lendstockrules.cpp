@@ -3,6 +3,7 @@
 
 #include <QMap>
 
+#include "core/boundstatement.h"
 #include "core/rocdate.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -145,17 +146,6 @@ int DeleteLendStockPeriod(TDatabase& db, const QString& customer, const QString&
     return deleted;
 }
 
-namespace {
-
-QVariantMap RowMap(TQuery& q) {
-    QVariantMap m;
-    for (int i = 0; i < q.Fields().Count(); ++i)
-        m.insert(q.Fields()[i]->FieldName().toUpper(), q.Fields()[i]->AsVariant());
-    return m;
-}
-
-}  // namespace
-
 TLendSheetData ReadLendSheet(TDatabase& db, const QString& customer, const QString& stop,
                              bool allCustomers, bool zeroHidden) {
     TLendSheetData data;
@@ -168,7 +158,7 @@ TLendSheetData ReadLendSheet(TDatabase& db, const QString& customer, const QStri
         p.emplace_back(QStringLiteral("C"), customer);
     }
     auto cq = OpenBound(db, sql + QStringLiteral(" ORDER BY L.CUSFACNO"), p);
-    for (cq->First(); !cq->Eof(); cq->Next()) data.customers.push_back(RowMap(*cq));
+    for (cq->First(); !cq->Eof(); cq->Next()) data.customers.push_back(RowByName(*cq));
     for (const QVariantMap& c : data.customers) {
         const QString no = c.value(QStringLiteral("CUSFACNO")).toString();
         QString rows = QStringLiteral(
@@ -183,7 +173,7 @@ TLendSheetData ReadLendSheet(TDatabase& db, const QString& customer, const QStri
         }
         if (zeroHidden) rows += QStringLiteral(" AND (LS.LOWERQTY <> 0 OR LS.THISQTY <> 0)");
         auto rq = OpenBound(db, rows + QStringLiteral(" ORDER BY LS.GOODSNO"), rp);
-        for (rq->First(); !rq->Eof(); rq->Next()) data.rows.push_back(RowMap(*rq));
+        for (rq->First(); !rq->Eof(); rq->Next()) data.rows.push_back(RowByName(*rq));
     }
     return data;
 }
