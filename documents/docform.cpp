@@ -867,6 +867,11 @@ QVBoxLayout* TDocForm::addBarAndHeader(const std::function<void(QWidget* header)
     return layout;
 }
 
+void TDocForm::placeEdits(std::initializer_list<HeaderCell> cells) {
+    for (const HeaderCell& c : cells)
+        place(QString::fromUtf8(c.caption), headerEdit(c.name, c.field, c.name != nullptr), c.span);
+}
+
 void TDocForm::popupUnitMenu(const QPoint& at) { MainForm->PopupUnitsOf(Table2(), at); }
 
 void TDocForm::showSettlement(TQryPayMForm* detail, const QString& docNo, int isReturn) {

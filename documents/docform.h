@@ -189,6 +189,15 @@ class TDocForm : public TForm {
     void place(const QString& caption, QWidget* w, int span = 1);
     // A header edit; one not `changeable` is disabled and stays out of the read-only mode.
     TDBEditW* headerEdit(const char* name, const char* field, bool changeable = true);
+    // Header edits placed one after another, each under its caption; a cell without a name is one
+    // the user does not change.
+    struct HeaderCell {
+        const char* caption;
+        const char* name;
+        const char* field;
+        int span = 1;
+    };
+    void placeEdits(std::initializer_list<HeaderCell> cells);
     DBLookupComboBox* headerLookup(const char* name, const char* field, TDataSource* list,
                                    const char* key, const char* shown);
     DBComboBox* headerSaleType(const QStringList& items, const QString& hint);

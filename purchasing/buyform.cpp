@@ -112,13 +112,13 @@ void TBUYFORM::buildHeader(QWidget* panel) {
     place(QStringLiteral("採購人"), headerEdit("DBEditW11", "BUYNAME1"));
     place(QStringLiteral("廠商/客戶編號"), partnerCell(QStringLiteral("寫回")), 3);
     SpeedButton2->setToolTip(QStringLiteral("將客戶/廠商資料寫回客戶/廠商主檔"));
-    place(QStringLiteral("交貨日期"), headerEdit("DBEditW3", "GETDATE"));
-    place(QStringLiteral("交貨地點"), headerEdit("DBEditW5", "ADDRESS2"), 3);
-    place(QStringLiteral("發票名稱"), headerEdit("DBEditW8", "BILLCORP"), 3);
-    place(QStringLiteral("發票地址"), headerEdit("DBEditW9", "BIADDRESS"), 3);
-    place(QStringLiteral("統一編號"), headerEdit("DBEditW7", "UNIFORM"));
-    place(QStringLiteral("連絡人"), headerEdit("DBEditW10", "NAME1"));
-    place(QStringLiteral("收料人"), headerEdit("DBEditW12", "GETNAME1"));
+    placeEdits({{"交貨日期", "DBEditW3", "GETDATE"},
+                {"交貨地點", "DBEditW5", "ADDRESS2", 3},
+                {"發票名稱", "DBEditW8", "BILLCORP", 3},
+                {"發票地址", "DBEditW9", "BIADDRESS", 3},
+                {"統一編號", "DBEditW7", "UNIFORM"},
+                {"連絡人", "DBEditW10", "NAME1"},
+                {"收料人", "DBEditW12", "GETNAME1"}});
     DBLookupComboBox2 =
         headerLookup("DBLookupComboBox2", "PAYWAY", payWaysSource_, "WAYNO", "WAYNAME");
     place(QStringLiteral("付款方式"), DBLookupComboBox2);

@@ -102,16 +102,16 @@ void TINDATAFORM::buildHeader(QWidget* panel) {
     place(QStringLiteral("付款方式"), DBLookupComboBox2);
     DBEditW17 = headerEdit("DBEditW17", "PAYDAY");
     place(QStringLiteral("到貨後日數"), DBEditW17);
-    place(QStringLiteral("交貨地點"), headerEdit("DBEditW5", "ADDRESS2"), 3);
-    place(QStringLiteral("發票號碼"), headerEdit("DBEditW6", "BILLNO"));
-    place(QStringLiteral("統一編號"), headerEdit("DBEditW7", "UNIFORM"));
-    place(QStringLiteral("發票名稱"), headerEdit("DBEditW8", "BILLCORP"), 3);
-    place(QStringLiteral("發票地址"), headerEdit("DBEditW9", "BIADDRESS"), 3);
-    place(QStringLiteral("連絡人"), headerEdit("DBEditW10", "NAME1"));
-    place(QStringLiteral("採購人"), headerEdit("DBEditW11", "BUYNAME1"));
-    place(QStringLiteral("收料人"), headerEdit("DBEditW12", "GETNAME1"));
-    place(QStringLiteral("已沖金額"), headerEdit(nullptr, "OKMONEY", false));
-    place(QStringLiteral("傳票號碼"), headerEdit(nullptr, "VOUCHERNO", false));
+    placeEdits({{"交貨地點", "DBEditW5", "ADDRESS2", 3},
+                {"發票號碼", "DBEditW6", "BILLNO"},
+                {"統一編號", "DBEditW7", "UNIFORM"},
+                {"發票名稱", "DBEditW8", "BILLCORP", 3},
+                {"發票地址", "DBEditW9", "BIADDRESS", 3},
+                {"連絡人", "DBEditW10", "NAME1"},
+                {"採購人", "DBEditW11", "BUYNAME1"},
+                {"收料人", "DBEditW12", "GETNAME1"},
+                {"已沖金額", nullptr, "OKMONEY"},
+                {"傳票號碼", nullptr, "VOUCHERNO"}});
     place(QStringLiteral("備註"), headerMemo(nullptr, 48), 5);
 }
 

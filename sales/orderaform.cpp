@@ -121,11 +121,11 @@ void TORDERAFORM::buildHeader(QWidget* panel) {
     PartnerName->setObjectName(QStringLiteral("CUSFACNM"));
     place(QStringLiteral("廠商/客戶編號"), partner, 5);
 
-    place(QStringLiteral("交貨地點"), headerEdit("DBEditW5", "TRADDRESS"), 3);
-    place(QStringLiteral("統一編號"), headerEdit("DBEditW7", "UNIFORM"));
-    place(QStringLiteral("連絡人"), headerEdit("DBEditW10", "NAME1"));
-    place(QStringLiteral("發票名稱"), headerEdit("DBEditW8", "BILLCORP"), 3);
-    place(QStringLiteral("發票地址"), headerEdit("DBEditW9", "BIADDRESS"), 3);
+    placeEdits({{"交貨地點", "DBEditW5", "TRADDRESS", 3},
+                {"統一編號", "DBEditW7", "UNIFORM"},
+                {"連絡人", "DBEditW10", "NAME1"},
+                {"發票名稱", "DBEditW8", "BILLCORP", 3},
+                {"發票地址", "DBEditW9", "BIADDRESS", 3}});
 
     placePayTerms(panel, &payWaySource_, "GETWAY", "GETDAY");
     place(QStringLiteral("備註"), headerMemo("DBMemo1", 40), 3);
