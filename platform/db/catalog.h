@@ -28,6 +28,9 @@ namespace catalog {
 
 void ensure(Handle& h);
 bool tableExists(Handle& h, const QString& table);
+// On a server: whether the table was made as an autonomous one (its writes go through the
+// autocommit connection). The embedded engine knows it by the file the table is in.
+bool markedAutonomous(Handle& h, const QString& table);
 std::optional<TableDef> read(Handle& h, const QString& table);
 QStringList tableNames(Handle& h);
 void create(Handle& h, const TableDef& def);

@@ -68,7 +68,23 @@ void TDatabase::SetAliasName(const QString& v) {
 QString TDatabase::Directory() const {
     if (store_) return store_->folder();
     const QString alias = aliasName_.isEmpty() ? databaseName_ : aliasName_;
+    if (!ServerOf(alias).isEmpty()) return {};
     return AliasConfig::AliasPath(alias);
+}
+
+bool TDatabase::IsServer() const {
+    if (store_) return store_->isServer();
+    const QString alias = aliasName_.isEmpty() ? databaseName_ : aliasName_;
+    return !alias.trimmed().isEmpty() && !ServerOf(alias).isEmpty();
+}
+
+QString TDatabase::ServerOf(const QString& alias) {
+    return AliasConfig::GetAliasParams(alias).value(QStringLiteral("SERVER")).trimmed();
+}
+
+void TDatabase::CreateServerDatabase(const QString& connection, const QString& user,
+                                     const QString& password) {
+    Store::forServer(connection, user, password, true);
 }
 
 zelvar::db::Store* TDatabase::ensureStore() {
@@ -81,6 +97,13 @@ void TDatabase::Open() {
     const QString alias = aliasName_.isEmpty() ? databaseName_ : aliasName_;
     if (alias.trimmed().isEmpty()) {
         store_ = Store::work();
+        return;
+    }
+    const QMap<QString, QString> params = AliasConfig::GetAliasParams(alias);
+    const QString server = params.value(QStringLiteral("SERVER")).trimmed();
+    if (!server.isEmpty()) {
+        store_ = Store::forServer(server, params.value(QStringLiteral("USER NAME")),
+                                  params.value(QStringLiteral("PASSWORD")), false);
         return;
     }
     const QString path = AliasConfig::AliasPath(alias);
@@ -206,7 +229,7 @@ TDatabase* TDatabase::Find(const QString& databaseName) {
 TDatabase* TDatabase::ForName(const QString& databaseName) {
     if (TDatabase* db = Find(databaseName)) return db;
     const QString name = databaseName.trimmed();
-    if (AliasConfig::AliasPath(name).isEmpty())
+    if (AliasConfig::AliasPath(name).isEmpty() && ServerOf(name).isEmpty())
         throw EDatabaseError(dbeAliasNotFound,
                              QStringLiteral("找不到別名 %1 (Unknown database alias)").arg(name));
     auto db = std::make_unique<TDatabase>(name, name);

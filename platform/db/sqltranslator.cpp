@@ -9,17 +9,9 @@
 
 #include "platform/db/catalog.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/sqllexer.h"
 
-namespace {
-
-enum class T { Space, Comment, Word, Quoted, String, Number, Param, Op };
-
-struct Tok {
-    T t;
-    QString s;
-};
-
-using Toks = std::vector<Tok>;
+namespace zelvar::db::sqllex {
 
 bool isIdentStart(QChar c) { return c.isLetter() || c == '_' || c.unicode() >= 0x80; }
 bool isIdentChar(QChar c) {
@@ -137,7 +129,7 @@ QString tokText(const Tok& t) {
     }
 }
 
-QString join(const Toks& toks, size_t from = 0, size_t to = SIZE_MAX) {
+QString join(const Toks& toks, size_t from, size_t to) {
     QString out;
     to = std::min(to, toks.size());
     for (size_t i = from; i < to; ++i) out += tokText(toks[i]);
@@ -173,6 +165,12 @@ int matching(const Toks& t, int open) {
     }
     return -1;
 }
+
+}  // namespace zelvar::db::sqllex
+
+namespace {
+
+using namespace zelvar::db::sqllex;
 
 bool endsWithDb(const QString& s) { return s.endsWith(QLatin1String(".db"), Qt::CaseInsensitive); }
 

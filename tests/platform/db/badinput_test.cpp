@@ -10,6 +10,7 @@ class BadInput : public DbFixture {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createGoods();
         exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME) VALUES (1, 'G1', 'pen')");
         exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME) VALUES (2, 'G2', 'ink')");

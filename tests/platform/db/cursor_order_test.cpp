@@ -11,6 +11,7 @@ class CursorOrder : public DbFixture {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createTable(
             "T", {{"ID", ftInteger}, {"A", ftString, 10}, {"N", ftFloat}, {"B", ftString, 10}},
             {IndexDef("", "ID", ixPrimary), IndexDef("BYA", "A"),

@@ -15,6 +15,7 @@ class Events : public DbFixture {
 
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createGoods();
         exec("INSERT INTO GOODS (GOODSID, GOODSNO) VALUES (1, 'A')");
         exec("INSERT INTO GOODS (GOODSID, GOODSNO) VALUES (2, 'B')");

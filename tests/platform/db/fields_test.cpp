@@ -16,6 +16,7 @@ class Fields : public DbFixture {
     TTable t;
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createTable("ITEMS",
                     {{"ID", ftAutoInc},
                      {"CODE", ftString, 5, true},

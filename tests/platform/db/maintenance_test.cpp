@@ -13,6 +13,7 @@ class Maintenance : public DbFixture {
     TTable t;
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createTable("PAPERKEY",
                     {{"KEYNO", ftString, 12, true},
                      {"KEYNM", ftString, 16},

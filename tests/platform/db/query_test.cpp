@@ -10,6 +10,7 @@ class Queries : public DbFixture {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createGoods();
         for (int i = 1; i <= 5; ++i)
             exec(QString("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, PRICE, GOODSTYPE) VALUES "

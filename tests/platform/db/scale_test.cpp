@@ -13,6 +13,7 @@ class Scale : public DbFixture {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createGoods();
         TDatabase* db = TDatabase::ForName("ZELVAR");
         db->StartTransaction();

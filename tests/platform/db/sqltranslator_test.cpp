@@ -12,6 +12,7 @@ class Dialect : public DbFixture {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createTable("CUSFAC",
                     {{"CUSFACID", ftFloat},
                      {"CUSFACNO", ftString, 9},

@@ -11,6 +11,7 @@ class Transactions : public DbFixture {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createGoods();
         createTable("STOCK", {{"STOREID", ftFloat}, {"GOODSID", ftFloat}, {"STOCKQTY", ftFloat}},
                     {IndexDef("", "STOREID;GOODSID", ixPrimary)});

@@ -12,6 +12,7 @@ class TwoProcesses : public DbFixture {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         AliasConfig::Save();
         createTable("STOCK", {{"STOREID", ftFloat}, {"GOODSID", ftFloat}, {"STOCKQTY", ftFloat}});
         exec("INSERT INTO STOCK VALUES (1, 1, 10)");
