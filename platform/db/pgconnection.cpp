@@ -107,7 +107,6 @@ PgConnection::~PgConnection() {
 void PgConnection::execNative(const QString& sql) {
     Result r(PQexec(conn_, sql.toUtf8().constData()));
     if (!r.ok()) raise(r.r, sql);
-    changes_ = QByteArray(PQcmdTuples(r.r)).toInt();
 }
 
 void PgConnection::exec(const QString& sqlite) {
@@ -263,7 +262,11 @@ pg_result* PgConnection::run(const std::shared_ptr<Prepared>& p,
     if (guard) execNative(QStringLiteral("SAVEPOINT zelvar_stmt"));
     try {
         PGresult* r = runStatement(p, values, nulls, formats);
-        if (guard) execNative(QStringLiteral("RELEASE zelvar_stmt"));
+        if (guard) {
+            const int changed = changes_;
+            execNative(QStringLiteral("RELEASE zelvar_stmt"));
+            changes_ = changed;
+        }
         return r;
     } catch (...) {
         if (guard) Result undo(PQexec(conn_, "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));

@@ -155,6 +155,18 @@ void passFunctions(Toks& t) {
 }
 
 void passOperators(Toks& t) {
+    // The logical literals as the values stored (0 / 1) where a value stands.
+    for (int i = 0; i < static_cast<int>(t.size()); ++i) {
+        if (!isWord(t[i], "TRUE") && !isWord(t[i], "FALSE")) continue;
+        const int p = prevSig(t, i);
+        const int n = nextSig(t, i);
+        auto valueSide = [](const Tok& k) {
+            return isOp(k, "=") || isOp(k, "<>") || isOp(k, "!=") || isOp(k, ",") || isOp(k, "(") ||
+                   isWord(k, "THEN") || isWord(k, "ELSE");
+        };
+        if ((p >= 0 && valueSide(t[p])) || (n >= 0 && (isOp(t[n], "=") || isOp(t[n], "<>"))))
+            t[i] = {T::Word, isWord(t[i], "TRUE") ? QStringLiteral("1") : QStringLiteral("0")};
+    }
     for (size_t i = 0; i < t.size(); ++i) {
         if (isWord(t[i], "LIKE"))
             t[i].s = QStringLiteral("ILIKE");
