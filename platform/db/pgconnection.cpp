@@ -124,18 +124,35 @@ void PgConnection::exec(const QString& sqlite) {
         return;
     }
     const QString sql = t.statements.join(QStringLiteral(";\n"));
-    const bool guard = t.write && inTransaction();
-    if (guard) execNative(QStringLiteral("SAVEPOINT zelvar_stmt"));
-    Result r(PQexec(conn_, sql.toUtf8().constData()));
-    if (!r.ok()) {
-        if (guard) {
-            Result undo(PQexec(conn_, "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
-        }
-        raise(r.r, sql);
-    }
-    changes_ = QByteArray(PQcmdTuples(r.r)).toInt();
-    if (guard) execNative(QStringLiteral("RELEASE zelvar_stmt"));
+    asOneWrite(t.write, [&] {
+        Result r(PQexec(conn_, sql.toUtf8().constData()));
+        if (!r.ok()) raise(r.r, sql);
+        changes_ = QByteArray(PQcmdTuples(r.r)).toInt();
+        return 0;
+    });
     if (t.schemaChange) schemaChanged();
+}
+
+template <typename Fn>
+auto PgConnection::asOneWrite(bool write, Fn fn) -> decltype(fn()) {
+    if (!write) return fn();
+    const bool own = !inTransaction();
+    if (own && !serialized_) return fn();
+    if (own)
+        beginWrite();
+    else
+        execNative(QStringLiteral("SAVEPOINT zelvar_stmt"));
+    try {
+        auto result = fn();
+        const int changed = changes_;
+        execNative(own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE zelvar_stmt"));
+        changes_ = changed;
+        return result;
+    } catch (...) {
+        Result undo(
+            PQexec(conn_, own ? "ROLLBACK" : "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
+        throw;
+    }
 }
 
 void PgConnection::schemaChanged() {
@@ -258,20 +275,7 @@ void PgConnection::describe(Prepared& p) {
 pg_result* PgConnection::run(const std::shared_ptr<Prepared>& p,
                              const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                              const std::vector<int>& formats) {
-    const bool guard = p->text.write && inTransaction();
-    if (guard) execNative(QStringLiteral("SAVEPOINT zelvar_stmt"));
-    try {
-        PGresult* r = runStatement(p, values, nulls, formats);
-        if (guard) {
-            const int changed = changes_;
-            execNative(QStringLiteral("RELEASE zelvar_stmt"));
-            changes_ = changed;
-        }
-        return r;
-    } catch (...) {
-        if (guard) Result undo(PQexec(conn_, "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
-        throw;
-    }
+    return asOneWrite(p->text.write, [&] { return runStatement(p, values, nulls, formats); });
 }
 
 pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,

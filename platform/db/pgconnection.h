@@ -66,6 +66,10 @@ class PgConnection {
     void setLockTimeout(int milliseconds);
     void beginWrite();
     void beginRead();
+    // Whether a write outside a transaction takes the write lock too (a short transaction of its
+    // own), as every write does on the file. Not for the autonomous tables' connection: the
+    // sign-in and usage logs never wait for a workstation saving a document.
+    void setSerialized(bool v) { serialized_ = v; }
 
     QString tableName(unsigned oid);
     QString columnName(unsigned table, int column);
@@ -75,6 +79,10 @@ class PgConnection {
     [[noreturn]] void raise(pg_result* r, const QString& sql);
 
   private:
+    // Runs fn as one write: under a statement savepoint inside a transaction, in a short write
+    // transaction of its own outside one.
+    template <typename Fn>
+    auto asOneWrite(bool write, Fn fn) -> decltype(fn());
     pg_result* runStatement(const std::shared_ptr<Prepared>& p,
                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                             const std::vector<int>& formats);
@@ -84,6 +92,7 @@ class PgConnection {
     void schemaChanged();
 
     pg_conn* conn_ = nullptr;
+    bool serialized_ = true;
     int generation_ = 1;
     int named_ = 0;
     int changes_ = 0;
