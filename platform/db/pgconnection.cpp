@@ -184,6 +184,8 @@ void PgConnection::beginWrite() {
     }
 }
 
+QByteArray PgConnection::writeLockSql() { return kWriteLock; }
+
 void PgConnection::beginRead() {
     execNative(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
 }

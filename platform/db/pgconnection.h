@@ -70,6 +70,8 @@ class PgConnection {
     // own), as every write does on the file. Not for the autonomous tables' connection: the
     // sign-in and usage logs never wait for a workstation saving a document.
     void setSerialized(bool v) { serialized_ = v; }
+    // The statement every write transaction begins with (another program writing as we do).
+    static QByteArray writeLockSql();
 
     QString tableName(unsigned oid);
     QString columnName(unsigned table, int column);

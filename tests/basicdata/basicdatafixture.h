@@ -11,6 +11,7 @@ class BasicDataFixture : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         query1_.SetDatabaseName(AliasConfig::SharedAlias());
         loginUse_.SetDatabaseName(AliasConfig::SharedAlias());
         loginUse_.SetTableName("LOGINUSE");

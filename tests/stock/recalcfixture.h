@@ -15,6 +15,7 @@ class RecalcFixture : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         LoginUserID = QStringLiteral("ZELVAR");
         exec("DELETE FROM STOCK");
         exec("DELETE FROM GOODS");

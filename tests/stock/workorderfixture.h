@@ -17,6 +17,7 @@ class WorkOrderFixture : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         LoginUserID = QStringLiteral("ZELVAR");
         exec("DELETE FROM STOCK");
         exec("DELETE FROM GOODS");

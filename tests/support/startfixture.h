@@ -1,6 +1,10 @@
 // An installation in a temporary folder: the base and shared aliases on one database folder with
 // every table of the program and its seed rows, the current folder and the registry inside it,
 // and the sign-in state reset, as the first run of the program leaves it.
+//
+// The engine is the fixture's one parameter: with ZELVAR_TEST_ENGINE=server (CTest registers the
+// suites that run on both engines a second time so) the aliases name a fresh database of the
+// test server instead (skipped when the test command started no server).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +27,7 @@
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/pgconnection.h"
 #include "platform/db/query.h"
 #include "platform/db/schemaregistry.h"
 #include "platform/db/sqlitehandle.h"
@@ -32,6 +37,7 @@
 #include "retail/retailtables.h"
 #include "sales/salestables.h"
 #include "stock/stocktables.h"
+#include "testserver.h"
 
 // Readable values in the test messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -41,18 +47,31 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 
 class StartFixture : public ::testing::Test {
   protected:
+    static bool onServer() { return qgetenv("ZELVAR_TEST_ENGINE") == "server"; }
+
     void SetUp() override {
+        if (onServer() && !TestServerDatabase::available())
+            GTEST_SKIP() << "no test server (ZELVAR_TEST_PG)";
         ASSERT_TRUE(dir_.isValid());
         previousDir_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
         Registry::setStorageFolder(dir_.path() + "/registry");
         AliasConfig::SetConfigFile(dir_.path() + "/aliases.ini");
-        AliasConfig::Add(AliasConfig::BaseAlias(), folder());
-        AliasConfig::Add(AliasConfig::SharedAlias(), folder());
-        TDatabase::CreateDatabase(folder());
         SchemaRegistry::Clear();
         RegisterEveryTable();
-        SchemaRegistry::CreateMissing(folder(), false);
+        if (onServer()) {
+            server_ = std::make_unique<TestServerDatabase>();
+            for (const QString& alias : {AliasConfig::BaseAlias(), AliasConfig::SharedAlias()})
+                AliasConfig::SetAliasParams(alias, {{"SERVER", server_->connection()}});
+            TDatabase::CreateServerDatabase(server_->connection());
+            TDatabase schema(QStringLiteral("SCHEMA"), AliasConfig::BaseAlias());
+            SchemaRegistry::CreateMissing(schema);
+        } else {
+            AliasConfig::Add(AliasConfig::BaseAlias(), folder());
+            AliasConfig::Add(AliasConfig::SharedAlias(), folder());
+            TDatabase::CreateDatabase(folder());
+            SchemaRegistry::CreateMissing(folder(), false);
+        }
         RegisterCoreForms();
         LoginUserName.clear();
         LoginCompName.clear();
@@ -66,8 +85,9 @@ class StartFixture : public ::testing::Test {
     void TearDown() override {
         db_.reset();
         TDatabase::ReleaseAll();
+        server_.reset();
         SchemaRegistry::Clear();
-        QDir::setCurrent(previousDir_);
+        if (!previousDir_.isEmpty()) QDir::setCurrent(previousDir_);
         Registry::setStorageFolder(QString());
     }
 
@@ -110,6 +130,19 @@ class StartFixture : public ::testing::Test {
     // Runs sql on a connection of its own that waits not a moment for a lock, as another
     // workstation would; the SQLite result code (SQLITE_OK when nothing held the database).
     int writeAsAnotherWorkstation(const char* sql) {
+        if (server_) {
+            // A write transaction as the layer takes it there, waiting not a moment.
+            PGconn* c = PQconnectdb(server_->connection().toUtf8().constData());
+            const QByteArray all = "SET lock_timeout = 1; BEGIN; " +
+                                   zelvar::db::PgConnection::writeLockSql() + "; " + sql +
+                                   "; COMMIT";
+            PGresult* r = PQexec(c, all.constData());
+            const QByteArray state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+            PQfinish(c);
+            return ok ? SQLITE_OK : state == "55P03" ? SQLITE_BUSY : SQLITE_ERROR;
+        }
         sqlite3* other = nullptr;
         if (sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(),
                          &other) != SQLITE_OK)
@@ -165,5 +198,6 @@ class StartFixture : public ::testing::Test {
 
     QTemporaryDir dir_;
     QString previousDir_;
+    std::unique_ptr<TestServerDatabase> server_;
     std::unique_ptr<TDatabase> db_;
 };
