@@ -72,15 +72,17 @@ QString rowidColumnSql(const TableDef& def) {
 // The numbers of autoincrement fields, before each row is stored: the key's from a sequence that
 // an explicit number moves on (numbers are never handed out twice), the others the next after
 // the highest.
-void createServerAutoTriggers(Handle& h, const QString& table, const TableDef& def) {
+void createServerAutoTriggers(Handle& h, const QString& table, const TableDef& def,
+                              const QString& schema = {}) {
     PgConnection& pg = *h.server();
     const QString t = lower(table);
+    const QString in = schema.isEmpty() ? QString() : schema + '.';
     QString body;
     for (const FieldDef& f : def.fields) {
         if (f.type != ftAutoInc) continue;
         const QString c = ident(lower(f.name));
         if (isRowidAlias(def, f)) {
-            const QString seq = ident(t + "$seq");
+            const QString seq = in + ident(t + "$seq");
             pg.execNative(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(seq));
             const QString seqText = QStringLiteral("'%1'").arg(seq);
             body += QStringLiteral(
@@ -92,17 +94,17 @@ void createServerAutoTriggers(Handle& h, const QString& table, const TableDef& d
             body += QStringLiteral(
                         "IF NEW.%1 IS NULL THEN NEW.%1 := (SELECT COALESCE(MAX(%1), 0) + 1 FROM "
                         "%2); END IF; ")
-                        .arg(c, ident(t));
+                        .arg(c, in + ident(t));
         }
     }
     if (body.isEmpty()) return;
-    const QString fn = ident(t + "$auto");
+    const QString fn = in + ident(t + "$auto");
     pg.execNative(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE "
                                  "plpgsql AS $zelvar$ BEGIN %2RETURN NEW; END $zelvar$")
                       .arg(fn, body));
     pg.execNative(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2; CREATE TRIGGER %1 BEFORE INSERT "
-                                 "ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
-                      .arg(fn, ident(t)));
+                                 "ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
+                      .arg(ident(t + "$auto"), in + ident(t), fn));
 }
 
 // A case-insensitive key compares lower case; NULL first ascending, as SQLite orders.
@@ -723,6 +725,65 @@ void rebuild(Handle& h, const QString& rawTable, const std::optional<QStringList
     QStringList columns;
     for (const FieldDef& f : def.fields) columns << ident(f.name.toUpper());
     rebuildAs(h, table, def, columns, columns);
+}
+
+QStringList prepareWorkCopy(Handle& h, const QString& rawTable, const QString& work) {
+    const QString table = rawTable.toUpper();
+    QStringList columns;
+    if (h.isServer()) {
+        const TableDef def = checkedRead(h, table);
+        auto shape = [&](const QString& name) {
+            Stmt s(h, QStringLiteral("SELECT string_agg(attname || ' ' || format_type(atttypid, "
+                                     "atttypmod), ',' ORDER BY attnum) FROM pg_attribute WHERE "
+                                     "attrelid = to_regclass(?) AND attnum > 0 AND NOT "
+                                     "attisdropped"));
+            s.bind(1, name);
+            return s.step() ? s.text(0) : QString();
+        };
+        const QString stored = shape(ident(lower(table)));
+        const QString existing = shape(QStringLiteral("pg_temp.") + ident(lower(work)));
+        for (const FieldDef& f : def.fields) columns << f.name.toUpper();
+        if (!existing.isEmpty() && existing == stored) {
+            h.exec(QStringLiteral("DELETE FROM temp.%1").arg(ident(work)));
+            return columns;
+        }
+        h.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(ident(work)));
+        h.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)")
+                   .arg(ident(work), columnsSql(h, work, def).join(", ")));
+        createServerAutoTriggers(h, work, def, QStringLiteral("pg_temp"));
+        return columns;
+    }
+    QString stored, existing;
+    {
+        Stmt s(h, QStringLiteral("SELECT (SELECT sql FROM main.sqlite_master WHERE type = 'table' "
+                                 "AND name = ? COLLATE NOCASE), (SELECT sql FROM "
+                                 "temp.sqlite_master WHERE type = 'table' AND name = ?)"));
+        s.bindAll({table, work});
+        if (s.step()) {
+            stored = s.text(0);
+            existing = s.text(1);
+        }
+    }
+    if (stored.isEmpty())
+        throw EDatabaseError(dbeTableNotFound,
+                             QStringLiteral("找不到資料表 %1 (table not found)").arg(table));
+    static const QRegularExpression head(QStringLiteral("^CREATE TABLE\\s+(\"[^\"]*\"|\\S+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    // SQLite keeps a temporary table's declaration without its TEMP.
+    QString declaration = stored;
+    declaration.replace(head, QStringLiteral("CREATE TABLE \"%1\"").arg(work));
+    if (existing.isEmpty() || existing != declaration) {
+        QString create = stored;
+        create.replace(head, QStringLiteral("CREATE TEMP TABLE \"%1\"").arg(work));
+        h.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(ident(work)));
+        h.exec(create);
+    } else {
+        h.exec(QStringLiteral("DELETE FROM temp.%1").arg(ident(work)));
+    }
+    Stmt cols(h, QStringLiteral("SELECT name FROM temp.pragma_table_info(?)"));
+    cols.bind(1, work);
+    while (cols.step()) columns << cols.text(0);
+    return columns;
 }
 
 QStringList tablesCheckedByFunction(Handle& h) {

@@ -46,6 +46,10 @@ void rename(Handle& h, const QString& table, const QString& newName);
 // with big5Order, exactly those text fields are ordered in Big5.
 void rebuild(Handle& h, const QString& table,
              const std::optional<QStringList>& big5Order = std::nullopt);
+// A temporary table of this connection with table's columns, types and row ids, empty: made from
+// table's structure, or only emptied when it is there with that structure already. Returns its
+// columns (capitals on the server, as declared in SQLite).
+QStringList prepareWorkCopy(Handle& h, const QString& table, const QString& work);
 // Tables whose length checks call a function of ours, as files before schema version 1 made them.
 QStringList tablesCheckedByFunction(Handle& h);
 // The column declaration of a field type, and a type from a declaration (tables without catalog

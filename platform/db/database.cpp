@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/db/aliasconfig.h"
+#include "platform/db/catalog.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
 #include "platform/db/sqlitehandle.h"
@@ -169,6 +170,13 @@ QStringList TDatabase::DatabaseFiles() { return {Store::mainFileName(), Store::a
 
 void TDatabase::CloseDataSets() {
     for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->Close();
+}
+
+QStringList TDatabase::PrepareWorkCopy(const QString& table, const QString& work) {
+    ensureStore();
+    const QStringList columns = zelvar::db::catalog::prepareWorkCopy(store_->main(), table, work);
+    store_->main().touchAll();
+    return columns;
 }
 
 void TDatabase::ExecuteNative(const QString& sql) {

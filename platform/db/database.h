@@ -93,6 +93,10 @@ class TDatabase {
     // Runs statements in the engine's dialect on this connection (no parameters); returns rows
     // changed.
     int Execute(const QString& sql);
+    // A temporary table of this connection with the columns, types and row ids of a company
+    // table, empty (a document's lines while they are typed); made anew only when the table's
+    // structure changed. Returns its columns.
+    QStringList PrepareWorkCopy(const QString& table, const QString& work);
     // Runs one statement in SQLite's own dialect on the company file's handle, untranslated
     // (double quotes name identifiers); for the layers' own work tables.
     void ExecuteNative(const QString& sql);

@@ -98,7 +98,15 @@ void passFunctions(Toks& t) {
             for (size_t k = 1; k <= cs.size(); ++k) s += ", " + arg(k);
             return s;
         };
-        if (fn == "ifnull") {
+        if (fn == "json_each") {
+            // A JSON array of values bound as text: its elements as text, cast where used.
+            replaceRange(t, i, close,
+                         QStringLiteral("json_array_elements_text(CAST(%1 AS JSON))").arg(arg(0)));
+        } else if (fn == "json_extract" && cs.size() == 1 && arg(1).startsWith("'$[")) {
+            const QString index = arg(1).mid(3).section(']', 0, 0);
+            replaceRange(t, i, close,
+                         QStringLiteral("(CAST(%1 AS JSON) ->> %2)").arg(arg(0), index));
+        } else if (fn == "ifnull") {
             t[i].s = QStringLiteral("COALESCE");
         } else if (fn == "zelvar_single") {
             t[i].s = QString();
@@ -167,6 +175,26 @@ void passOperators(Toks& t) {
         if ((p >= 0 && valueSide(t[p])) || (n >= 0 && (isOp(t[n], "=") || isOp(t[n], "<>"))))
             t[i] = {T::Word, isWord(t[i], "TRUE") ? QStringLiteral("1") : QStringLiteral("0")};
     }
+    // A number standing as a condition (WHERE 0, NOT (1)): SQLite reads it as false or true.
+    auto conditionStart = [&](int p) {
+        if (p < 0) return false;
+        if (isWord(t[p], "WHERE") || isWord(t[p], "AND") || isWord(t[p], "OR") ||
+            isWord(t[p], "NOT") || isWord(t[p], "HAVING") || isWord(t[p], "WHEN"))
+            return true;
+        if (!isOp(t[p], "(")) return false;
+        const int pp = prevSig(t, p);
+        return pp >= 0 && (isWord(t[pp], "WHERE") || isWord(t[pp], "AND") || isWord(t[pp], "OR") ||
+                           isWord(t[pp], "NOT") || isWord(t[pp], "WHEN"));
+    };
+    auto conditionEnd = [&](int n) {
+        return n < 0 || isOp(t[n], ")") || isWord(t[n], "AND") || isWord(t[n], "OR") ||
+               isWord(t[n], "ORDER") || isWord(t[n], "GROUP") || isWord(t[n], "LIMIT") ||
+               isWord(t[n], "THEN") || isWord(t[n], "UNION");
+    };
+    for (int i = 0; i < static_cast<int>(t.size()); ++i)
+        if (t[i].t == T::Number && conditionStart(prevSig(t, i)) && conditionEnd(nextSig(t, i)))
+            t[i] = {T::Op,
+                    t[i].s.toDouble() != 0 ? QStringLiteral("(1 = 1)") : QStringLiteral("(1 = 0)")};
     for (size_t i = 0; i < t.size(); ++i) {
         if (isWord(t[i], "LIKE"))
             t[i].s = QStringLiteral("ILIKE");

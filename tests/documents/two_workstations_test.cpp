@@ -97,11 +97,7 @@ TEST_F(TwoWorkstations, ATransferOrCountBeingTypedLetsTheOtherFinishASalesSlip) 
 TEST_F(TwoWorkstations, ASaveWhileAnotherWorkstationWritesIsToldAndKept) {
     newReceiving();
     addLine(11, 10, 8);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(
-        sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(), &other),
-        SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto other = holdWriteLockAsAnotherWorkstation();
     const int wait = TDatabase::BusyTimeout();
     TDatabase::SetBusyTimeout(200);
     boxes_->Clear();
@@ -112,8 +108,7 @@ TEST_F(TwoWorkstations, ASaveWhileAnotherWorkstationWritesIsToldAndKept) {
         boxes_->Texts().contains("其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作"));
     EXPECT_EQ(header().State(), dsInsert);
     EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.reset();
     TDatabase::SetBusyTimeout(wait);
     saveFinished();
     EXPECT_EQ(stockQty(11), 20);

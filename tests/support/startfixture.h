@@ -132,9 +132,11 @@ class StartFixture : public ::testing::Test {
     int writeAsAnotherWorkstation(const char* sql) {
         if (server_) {
             // A write transaction as the layer takes it there, waiting not a moment.
+            QByteArray body(sql);  // its own transaction verbs are SQLite's
+            body.replace("BEGIN IMMEDIATE;", "").replace("COMMIT", "");
             PGconn* c = PQconnectdb(server_->connection().toUtf8().constData());
             const QByteArray all = "SET lock_timeout = 1; BEGIN; " +
-                                   zelvar::db::PgConnection::writeLockSql() + "; " + sql +
+                                   zelvar::db::PgConnection::writeLockSql() + "; " + body +
                                    "; COMMIT";
             PGresult* r = PQexec(c, all.constData());
             const QByteArray state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
@@ -151,6 +153,26 @@ class StartFixture : public ::testing::Test {
         const int rc = sqlite3_exec(other, sql, nullptr, nullptr, nullptr);
         sqlite3_close(other);
         return rc;
+    }
+
+    // Another workstation holding the write lock (in a write transaction of its own) until the
+    // returned object goes.
+    std::shared_ptr<void> holdWriteLockAsAnotherWorkstation() {
+        if (server_) {
+            PGconn* c = PQconnectdb(server_->connection().toUtf8().constData());
+            PQclear(PQexec(c, "BEGIN; " + zelvar::db::PgConnection::writeLockSql()));
+            return std::shared_ptr<void>(c, [](void* p) {
+                PQclear(PQexec(static_cast<PGconn*>(p), "ROLLBACK"));
+                PQfinish(static_cast<PGconn*>(p));
+            });
+        }
+        sqlite3* other = nullptr;
+        sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(), &other);
+        EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        return std::shared_ptr<void>(other, [](void* p) {
+            sqlite3_exec(static_cast<sqlite3*>(p), "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(static_cast<sqlite3*>(p));
+        });
     }
 
     // Runs statements on the database file as another program (an older one) would, with the
