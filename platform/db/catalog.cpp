@@ -297,11 +297,7 @@ void rebuildAs(Handle& h, const QString& table, const TableDef& next, const QStr
                        .arg(ident(temp), targets.join(", "), sources.join(", "), ident(table)));
         h.exec(QStringLiteral("DROP TABLE %1").arg(ident(table)));
         h.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(ident(temp), ident(table)));
-        if (h.isServer() && !rowidAlias)
-            h.server()->execNative(
-                QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'rowid'), "
-                               "COALESCE(MAX(rowid), 0) + 1, false) FROM %1")
-                    .arg(ident(lower(table))));
+        if (!rowidAlias) rowidsGiven(h, table);
         if (sequence && rowidAlias) {
             Stmt s(h, QStringLiteral("UPDATE main.sqlite_sequence SET seq = max(seq, ?) WHERE "
                                      "name = ?"));
@@ -725,6 +721,46 @@ void rebuild(Handle& h, const QString& rawTable, const std::optional<QStringList
     QStringList columns;
     for (const FieldDef& f : def.fields) columns << ident(f.name.toUpper());
     rebuildAs(h, table, def, columns, columns);
+}
+
+qint64 lastNumber(Handle& h, const QString& table) {
+    if (h.isServer()) {
+        const QString seq = ident(lower(table) + "$seq");
+        Stmt exists(h, QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
+        exists.bind(1, seq);
+        if (!exists.step() || !exists.int64(0)) return 0;
+        Stmt s(h, QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM %1")
+                      .arg(seq));
+        return s.step() ? s.int64(0) : 0;
+    }
+    if (!tableExists(h, QStringLiteral("sqlite_sequence"))) return 0;
+    Stmt s(h, QStringLiteral("SELECT seq FROM main.sqlite_sequence WHERE name = ?"));
+    s.bind(1, table.toUpper());
+    return s.step() ? s.int64(0) : 0;
+}
+
+void setLastNumber(Handle& h, const QString& table, qint64 number) {
+    if (number <= 0) return;
+    if (h.isServer()) {
+        const QString seq = ident(lower(table) + "$seq");
+        h.server()->execNative(
+            QStringLiteral("DO $zelvar$ BEGIN IF to_regclass('%1') IS NOT NULL THEN PERFORM "
+                           "setval('%1', GREATEST(%2, (SELECT CASE WHEN is_called THEN "
+                           "last_value ELSE 0 END FROM %1))); END IF; END $zelvar$")
+                .arg(seq)
+                .arg(number));
+        return;
+    }
+    Stmt s(h, QStringLiteral("UPDATE main.sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"));
+    s.bindAll({QVariant::fromValue<qint64>(number), table.toUpper()});
+    s.step();
+}
+
+void rowidsGiven(Handle& h, const QString& table) {
+    if (!h.isServer()) return;  // SQLite numbers after the highest row id anyway
+    h.server()->execNative(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'rowid'), "
+                                          "COALESCE(MAX(rowid), 0) + 1, false) FROM %1")
+                               .arg(ident(lower(table))));
 }
 
 QStringList prepareWorkCopy(Handle& h, const QString& rawTable, const QString& work) {

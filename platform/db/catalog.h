@@ -46,6 +46,12 @@ void rename(Handle& h, const QString& table, const QString& newName);
 // with big5Order, exactly those text fields are ordered in Big5.
 void rebuild(Handle& h, const QString& table,
              const std::optional<QStringList>& big5Order = std::nullopt);
+// The last number the autoincrement key of a table handed out (deleted rows' numbers are never
+// handed out again), and the same set on a copy of it; 0 when none.
+qint64 lastNumber(Handle& h, const QString& table);
+void setLastNumber(Handle& h, const QString& table, qint64 number);
+// After rows were written with their row ids given: rows made later are numbered after them.
+void rowidsGiven(Handle& h, const QString& table);
 // A temporary table of this connection with table's columns, types and row ids, empty: made from
 // table's structure, or only emptied when it is there with that structure already. Returns its
 // columns (capitals on the server, as declared in SQLite).
