@@ -43,6 +43,30 @@ TEST_F(TwoWorkstations, OneTypesWhileTheOtherFinishesAndRestores) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM INDATAS").toInt(), 2);
 }
 
+// The same with twenty slips: a receiving typed here the whole time makes none of them wait, and
+// every posting of both is right.
+TEST_F(TwoWorkstations, OneTypesWhileTheOtherFinishesTwenty) {
+    exec("UPDATE CUSFAC SET SALESID = 1, GETWAY = 'C', GETDAY = 0 WHERE CUSFACNO = 'C001'");
+    newReceiving();
+    addLine(11, 10, 8);
+    ASSERT_TRUE(rules_->HeaderEditing());
+    AliasConfig::Save();
+    QProcess other;
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(QStringLiteral(ZELVAR_SLIP_WORKSTATION),
+                {AliasConfig::ConfigFile(), "C001", "11", "1", "1000", "20"});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    const QString said = QString::fromUtf8(other.readAll());
+    EXPECT_EQ(other.exitCode(), 0) << said.toStdString();
+    EXPECT_EQ(said.count(QStringLiteral("finish ")), 20) << said.toStdString();
+    EXPECT_TRUE(rules_->HeaderEditing());  // still being typed
+    saveFinished();
+    EXPECT_EQ(stockQty(11), 10 + 10 - 20);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATA WHERE FINISH = 'Y'").toInt(), 20);
+    EXPECT_EQ(scalar("SELECT AMOUNT FROM CUSFAC WHERE CUSFACNO = 'C001'").toDouble(), 200);
+    EXPECT_EQ(vendor("AMOUNT").toDouble(), 84);  // 80 * 1.05
+}
+
 // A transfer and a stock count being typed hold no lock either: the other workstation finishes
 // and restores its sales slip meanwhile, and both are saved afterwards.
 TEST_F(TwoWorkstations, ATransferOrCountBeingTypedLetsTheOtherFinishASalesSlip) {
