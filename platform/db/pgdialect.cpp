@@ -474,8 +474,8 @@ Text translate(const QString& sqlite, const KeyOf& keyOf) {
             continue;  // the other pragmas tune SQLite's files
         }
         if (verb == "VACUUM") {
+            // Not a write to wrap in a transaction: the server runs it outside one only.
             out.statements << QStringLiteral("VACUUM");
-            out.write = true;
             continue;
         }
         if (verb == "REINDEX") {
