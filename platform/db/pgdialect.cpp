@@ -19,24 +19,9 @@ QString asciiLower(const QString& s) {
     return out;
 }
 
-void replaceRange(Toks& t, int from, int to, const QString& text) {
-    t.erase(t.begin() + from + 1, t.begin() + to + 1);
-    t[from] = {T::Op, text};
-}
-
 // Top-level comma positions inside (open, close).
 std::vector<int> commas(const Toks& t, int open, int close) {
-    std::vector<int> out;
-    int depth = 0;
-    for (int j = open + 1; j < close; ++j) {
-        if (isOp(t[j], "("))
-            ++depth;
-        else if (isOp(t[j], ")"))
-            --depth;
-        else if (depth == 0 && isOp(t[j], ","))
-            out.push_back(j);
-    }
-    return out;
+    return topLevel(t, open, close, [](const Tok& k) { return isOp(k, ","); });
 }
 
 void passSchemas(Toks& t) {
@@ -132,19 +117,7 @@ void passFunctions(Toks& t) {
                          QStringLiteral("CAST(round(CAST(%1 AS NUMERIC), %2) AS DOUBLE PRECISION)")
                              .arg(arg(0), arg(1)));
         } else if (fn == "cast") {
-            const auto as = [&] {
-                std::vector<int> out;
-                int depth = 0;
-                for (int j = open + 1; j < close; ++j) {
-                    if (isOp(t[j], "("))
-                        ++depth;
-                    else if (isOp(t[j], ")"))
-                        --depth;
-                    else if (depth == 0 && isWord(t[j], "AS"))
-                        out.push_back(j);
-                }
-                return out;
-            }();
+            const auto as = topLevel(t, open, close, [](const Tok& k) { return isWord(k, "AS"); });
             if (as.empty()) continue;
             const int typeAt = nextSig(t, as.back());
             if (typeAt < 0) continue;

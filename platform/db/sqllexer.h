@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace zelvar::db::sqllex {
@@ -33,5 +34,10 @@ int nextSig(const Toks& t, int i);
 int prevSig(const Toks& t, int i);
 // The index of the ")" matching the "(" at open, or -1.
 int matching(const Toks& t, int open);
+// Replaces t[from..to] (inclusive) with one token of text.
+void replaceRange(Toks& t, int from, int to, const QString& text);
+// Top-level positions of the tokens pred picks inside (open, close).
+std::vector<int> topLevel(const Toks& t, int open, int close,
+                          const std::function<bool(const Tok&)>& pred);
 
 }  // namespace zelvar::db::sqllex

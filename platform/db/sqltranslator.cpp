@@ -166,6 +166,28 @@ int matching(const Toks& t, int open) {
     return -1;
 }
 
+// Replaces t[from..to] (inclusive) with one token of text.
+void replaceRange(Toks& t, int from, int to, const QString& text) {
+    t.erase(t.begin() + from + 1, t.begin() + to + 1);
+    t[from] = {T::Op, text};
+}
+
+// Top-level positions of a keyword inside (open, close).
+std::vector<int> topLevel(const Toks& t, int open, int close,
+                          const std::function<bool(const Tok&)>& pred) {
+    std::vector<int> out;
+    int depth = 0;
+    for (int j = open + 1; j < close; ++j) {
+        if (isOp(t[j], "("))
+            ++depth;
+        else if (isOp(t[j], ")"))
+            --depth;
+        else if (depth == 0 && pred(t[j]))
+            out.push_back(j);
+    }
+    return out;
+}
+
 }  // namespace zelvar::db::sqllex
 
 namespace {
@@ -336,28 +358,6 @@ void passInsertValues(Toks& t) {
         }
         return;
     }
-}
-
-// Replaces t[from..to] (inclusive) with one token of text.
-void replaceRange(Toks& t, int from, int to, const QString& text) {
-    t.erase(t.begin() + from + 1, t.begin() + to + 1);
-    t[from] = {T::Op, text};
-}
-
-// Top-level positions of a keyword inside (open, close).
-std::vector<int> topLevel(const Toks& t, int open, int close,
-                          const std::function<bool(const Tok&)>& pred) {
-    std::vector<int> out;
-    int depth = 0;
-    for (int j = open + 1; j < close; ++j) {
-        if (isOp(t[j], "("))
-            ++depth;
-        else if (isOp(t[j], ")"))
-            --depth;
-        else if (depth == 0 && pred(t[j]))
-            out.push_back(j);
-    }
-    return out;
 }
 
 // CAST(x AS NUMERIC|FLOAT) -> REAL; CAST(x AS CHAR(n)) -> zelvar_char(x, n) (Big5 cut);
