@@ -15,6 +15,8 @@ TableDef GmoneyTableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_GMONEY"), QStringLiteral("GETMONEYNO"), ixUnique),
+                 // The cheque query of a period.
+                 IndexDef(QStringLiteral("GMONEY_DATE"), QStringLiteral("GETMONEYDATE")),
                  // A customer's balance sums the lines of its receipts.
                  IndexDef(QStringLiteral("GMONEY_CUSFAC"), QStringLiteral("CUSFACID;GETMONEYNO"))};
     return t;
@@ -32,6 +34,8 @@ TableDef GmoneygTableDef() {
     // A deposit or advance is held by one receipt line at a time: looked up by its number.
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("GMONEYG_IDX1"), QStringLiteral("GETMONEYNO")),
+                 // The cheques maturing in a period.
+                 IndexDef(QStringLiteral("GMONEYG_CHECKDATE"), QStringLiteral("CHECKDATE")),
                  IndexDef(QStringLiteral("GMONEYG_PREGETT"), QStringLiteral("PregettNO")),
                  IndexDef(QStringLiteral("GMONEYG_PREGET"), QStringLiteral("PregetNO"))};
     return t;
@@ -61,6 +65,8 @@ TableDef PmoneyTableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_PMONEY"), QStringLiteral("PAYMONEYNO"), ixUnique),
+                 // The cheque query of a period.
+                 IndexDef(QStringLiteral("PMONEY_DATE"), QStringLiteral("PAYMONEYDATE")),
                  IndexDef(QStringLiteral("PMONEY_CUSFAC"), QStringLiteral("CUSFACID;PAYMONEYNO"))};
     return t;
 }
@@ -76,6 +82,8 @@ TableDef PmoneygTableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PMONEYG_IDX1"), QStringLiteral("PAYMONEYNO")),
+                 // The cheques maturing in a period.
+                 IndexDef(QStringLiteral("PMONEYG_CHECKDATE"), QStringLiteral("CHECKDATE")),
                  IndexDef(QStringLiteral("PMONEYG_PREPAYT"), QStringLiteral("PREPAYTNO")),
                  IndexDef(QStringLiteral("PMONEYG_PREPAY"), QStringLiteral("PrepayNO"))};
     return t;
@@ -186,6 +194,8 @@ TableDef PregettTableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_PREGETT"), QStringLiteral("PREGETTNO"), ixUnique),
+                 // The cheque query of a period.
+                 IndexDef(QStringLiteral("PREGETT_DATE"), QStringLiteral("PREGETDATE")),
                  // A partner's balance sums its own rows.
                  IndexDef(QStringLiteral("PREGETT_CUSFAC"), QStringLiteral("CUSFACID"))};
     return t;
@@ -200,7 +210,9 @@ TableDef PregettsTableDef() {
         {"CHECKDATE", ftString, 10}, {"Account", ftString, 10},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PREGETTS_IDX1"), QStringLiteral("PREGETTNO"))};
+                 IndexDef(QStringLiteral("PREGETTS_IDX1"), QStringLiteral("PREGETTNO")),
+                 // The cheques maturing in a period.
+                 IndexDef(QStringLiteral("PREGETTS_CHECKDATE"), QStringLiteral("CHECKDATE"))};
     return t;
 }
 
@@ -215,6 +227,8 @@ TableDef PrepaytTableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_PREPAYT"), QStringLiteral("PREPAYTNO"), ixUnique),
+                 // The cheque query of a period.
+                 IndexDef(QStringLiteral("PREPAYT_DATE"), QStringLiteral("PREPAYDATE")),
                  // A partner's balance sums its own rows.
                  IndexDef(QStringLiteral("PREPAYT_CUSFAC"), QStringLiteral("CUSFACID"))};
     return t;
@@ -229,7 +243,9 @@ TableDef PrepaytsTableDef() {
         {"CHECKDATE", ftString, 10}, {"Account", ftString, 10},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PREPAYTS_IDX1"), QStringLiteral("PREPAYTNO"))};
+                 IndexDef(QStringLiteral("PREPAYTS_IDX1"), QStringLiteral("PREPAYTNO")),
+                 // The cheques maturing in a period.
+                 IndexDef(QStringLiteral("PREPAYTS_CHECKDATE"), QStringLiteral("CHECKDATE"))};
     return t;
 }
 
@@ -244,6 +260,8 @@ TableDef PregetTableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_PREGET"), QStringLiteral("PREGETNO"), ixUnique),
+                 // The cheque query of a period.
+                 IndexDef(QStringLiteral("PREGET_DATE"), QStringLiteral("PREGETDATE")),
                  // A partner's balance sums its own rows.
                  IndexDef(QStringLiteral("PREGET_CUSFAC"), QStringLiteral("CUSFACID"))};
     return t;
@@ -260,7 +278,9 @@ TableDef PregetsTableDef() {
         {"CheckDate", ftString, 10},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PREGET_IDX2"), QStringLiteral("PREGETNO"))};
+                 IndexDef(QStringLiteral("PREGET_IDX2"), QStringLiteral("PREGETNO")),
+                 // The cheques maturing in a period.
+                 IndexDef(QStringLiteral("PREGETS_CHECKDATE"), QStringLiteral("CHECKDATE"))};
     return t;
 }
 
@@ -274,6 +294,8 @@ TableDef PrepayTableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_PREPAY"), QStringLiteral("PREPAYNO"), ixUnique),
+                 // The cheque query of a period.
+                 IndexDef(QStringLiteral("PREPAY_DATE"), QStringLiteral("PREPAYDATE")),
                  // A partner's balance sums its own rows.
                  IndexDef(QStringLiteral("PREPAY_CUSFAC"), QStringLiteral("CUSFACID"))};
     return t;
@@ -290,7 +312,9 @@ TableDef PrepaysTableDef() {
         {"CheckDate", ftString, 10},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PREPAYS_IDX2"), QStringLiteral("PREPAYNO"))};
+                 IndexDef(QStringLiteral("PREPAYS_IDX2"), QStringLiteral("PREPAYNO")),
+                 // The cheques maturing in a period.
+                 IndexDef(QStringLiteral("PREPAYS_CHECKDATE"), QStringLiteral("CHECKDATE"))};
     return t;
 }
 

@@ -153,10 +153,11 @@ ReportRows QueryCheques(TDatabase& db, const ChequeQuery& q) {
         w.addStartsWith("CUSFAC.CUSFACNO", "PARTYNO", q.partyNo);
         w.addStartsWith("CUSFAC.CORP", "PARTYNAME", q.partyName);
         params = w.params();
-        parts << "SELECT " + h + "." + dates[i] + " AS DATE1, " + l + ".CHECKDATE AS CHECKDATE, " +
-                     l + ".CHECKNO AS CHECKNO, " + l + ".BANK AS BANK, " + l +
-                     ".MONEYA AS MONEYA, CUSFAC.CORP AS CORP FROM " + l + " INNER JOIN " + h +
-                     " ON " + h + "." + nos[i] + " = " + l + "." + nos[i] +
+        // The sort keys as expressions: a date index then serves the period, not the order.
+        parts << "SELECT +" + h + "." + dates[i] + " AS DATE1, +" + l +
+                     ".CHECKDATE AS CHECKDATE, " + l + ".CHECKNO AS CHECKNO, " + l +
+                     ".BANK AS BANK, " + l + ".MONEYA AS MONEYA, CUSFAC.CORP AS CORP FROM " + l +
+                     " INNER JOIN " + h + " ON " + h + "." + nos[i] + " = " + l + "." + nos[i] +
                      " INNER JOIN CUSFAC ON CUSFAC.CUSFACID = " + h + ".CUSFACID WHERE " + kind +
                      w.text();
     }

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "accounts/voucheraction.h"
 #include "basicdata/chphraseform.h"
 #include "basicdata/tchcusfac1form.h"
 #include "basicdata/tchcusfacform.h"
@@ -30,6 +31,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -189,8 +191,7 @@ TPrepaidForm::TPrepaidForm(const TPrepaidKind& kind, QWidget* parent)
                 [this](const QString& t) { rules_->SetRemark(t); });
 
     auto* body = new QHBoxLayout;
-    LinesGrid = new QTableWidget(0, 6, this);
-    LinesGrid->setObjectName(QStringLiteral("LinesGrid"));
+    LinesGrid = NewNamed<QTableWidget>("LinesGrid", 0, 6, this);
     // Bank, account, cheque number and cashing date as stored.
     LinesGrid->setItemDelegate(new WidthDelegate(LinesGrid, {0, 0, 20, 10, 10, 10}));
     LinesGrid->setHorizontalHeaderLabels(
@@ -238,12 +239,7 @@ TPrepaidForm::TPrepaidForm(const TPrepaidKind& kind, QWidget* parent)
 TPrepaidForm::~TPrepaidForm() = default;
 
 void TPrepaidForm::guarded(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const EAbort&) {
-    } catch (const EDatabaseError& e) {
-        ShowMessage(e.Message());
-    }
+    RunVoucherAction(work);
     ShowVoucher();
 }
 
@@ -279,14 +275,7 @@ void TPrepaidForm::MoveTo(int step) {
     if (rules_->Editing()) return;
     const QStringList all = rules_->Vouchers();
     if (all.isEmpty()) return;
-    int at = all.indexOf(rules_->voucher().no);
-    if (step == -2)
-        at = 0;
-    else if (step == 2)
-        at = all.size() - 1;
-    else
-        at = std::clamp(at + step, 0, static_cast<int>(all.size()) - 1);
-    rules_->Load(all[at]);
+    rules_->Load(all[VoucherStepIndex(all, rules_->voucher().no, step)]);
 }
 
 void TPrepaidForm::InsertClick() {

@@ -17,6 +17,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/ui/newnamed.h"
 
 namespace {
 
@@ -49,20 +50,13 @@ TQrySettleForm::TQrySettleForm(const TFinderKind& kind, QWidget* parent)
     resize(1000, 640);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    FieldBox = new QComboBox(this);
-    FieldBox->setObjectName(QStringLiteral("FieldBox"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    KindBox = new QComboBox(this);
-    KindBox->setObjectName(QStringLiteral("KindBox"));
-    OrderBox = new QComboBox(this);
-    OrderBox->setObjectName(QStringLiteral("OrderBox"));
-    SearchButton = new QPushButton(QStringLiteral("查詢"), this);
-    SearchButton->setObjectName(QStringLiteral("SearchButton"));
-    ExitButton = new QPushButton(QStringLiteral("離開"), this);
-    ExitButton->setObjectName(QStringLiteral("ExitButton"));
+    FieldBox = NewNamed<QComboBox>("FieldBox", this);
+    Edit1 = NewNamed<QLineEdit>("Edit1", this);
+    Edit2 = NewNamed<QLineEdit>("Edit2", this);
+    KindBox = NewNamed<QComboBox>("KindBox", this);
+    OrderBox = NewNamed<QComboBox>("OrderBox", this);
+    SearchButton = NewNamed<QPushButton>("SearchButton", QStringLiteral("查詢"), this);
+    ExitButton = NewNamed<QPushButton>("ExitButton", QStringLiteral("離開"), this);
     for (QWidget* w : std::initializer_list<QWidget*>{FieldBox, Edit1, Edit2, KindBox, OrderBox,
                                                       SearchButton, ExitButton})
         bar->addWidget(w);

@@ -2,8 +2,10 @@
 // salesperson with outer joins: a receivable report never drops money because a name is missing.
 #include "accounts/receivablereport.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 #include "core/rocdate.h"
@@ -155,9 +157,10 @@ void AccountSheet::bind() {
 
 namespace {
 
-// The statement of the documents (and the one of their lines) of the detail reports.
+// The statement of the documents, the two of their lines (returns first) and the opening of the
+// detail reports.
 struct DetailStatements {
-    QString documents, lines, opening;
+    QString documents, lines[2], opening;
     BoundParams params, openingParams;
 };
 
@@ -200,14 +203,16 @@ DetailStatements detailStatements(const DetailReportInput& in) {
         const QString format = in.receivable ? l + ".FORMATA" : "GOODS.FORMATA";
         const QString goodsJoin =
             in.receivable ? "" : " INNER JOIN GOODS ON GOODS.GOODSNO = " + l + ".GOODSNO";
-        lines[ret] = "SELECT " + QString(ret ? "'R' || " : "'S' || ") + lno + " AS DOCKEY, " + l +
-                     ".SQNO AS SQNO, " + l + ".GOODSNO AS GOODSNO, " + l +
-                     ".GOODSNAME AS GOODSNAME, " + format + " AS FORMATA, " + l +
-                     ".UNIT AS UNIT, " + sign + l + ".QTY AS QTY, " + l + ".PRICE AS PRICE, " +
-                     sign + l + ".QTYU AS QTYU, " + l + ".PRICEU AS PRICEU, " + l +
-                     ".DISCOUNT AS DISCOUNT, " + sign + l + ".QTY * " + l + ".PRICE * " + l +
-                     ".DISCOUNT / 100 AS AMOUNT FROM " + l + goodsJoin + " WHERE " + l +
-                     ".PRICE <> 0 AND " + lno + " IN (SELECT " + no + from + ")";
+        // Ordered by the line table's own number index (SQNO is its row id), so the lines come
+        // in order without a sort: DOCKEY's one-letter prefix does not change that order.
+        lines[ret] =
+            "SELECT " + QString(ret ? "'R' || " : "'S' || ") + lno + " AS DOCKEY, " + l +
+            ".SQNO AS SQNO, " + l + ".GOODSNO AS GOODSNO, " + l + ".GOODSNAME AS GOODSNAME, " +
+            format + " AS FORMATA, " + l + ".UNIT AS UNIT, " + sign + l + ".QTY AS QTY, " + l +
+            ".PRICE AS PRICE, " + sign + l + ".QTYU AS QTYU, " + l + ".PRICEU AS PRICEU, " + l +
+            ".DISCOUNT AS DISCOUNT, " + sign + l + ".QTY * " + l + ".PRICE * " + l +
+            ".DISCOUNT / 100 AS AMOUNT FROM " + l + goodsJoin + " WHERE " + l + ".PRICE <> 0 AND " +
+            lno + " IN (SELECT " + no + from + ") ORDER BY " + lno + ", " + l + ".SQNO";
         SqlConditions o;
         o.add(date + " < :DFROM", "DFROM",
               DateBound(in.dateFrom).isEmpty() ? QVariant() : DateBound(in.dateFrom));
@@ -218,7 +223,8 @@ DetailStatements detailStatements(const DetailReportInput& in) {
                      o.text();
     }
     st.documents = docs[0] + " UNION ALL " + docs[1] + " ORDER BY CUSFACNO, OUTID, DOCKEY";
-    st.lines = lines[0] + " UNION ALL " + lines[1] + " ORDER BY DOCKEY, SQNO";
+    st.lines[0] = lines[1];
+    st.lines[1] = lines[0];
     st.opening = "SELECT CUSFACNO, COALESCE(SUM(OPEN), 0) AS OPENING FROM (" + opens[0] +
                  " UNION ALL " + opens[1] + ") GROUP BY CUSFACNO";
     return st;
@@ -227,11 +233,35 @@ DetailStatements detailStatements(const DetailReportInput& in) {
 }  // namespace
 
 std::vector<ReportStatement> DetailReportStatements(const DetailReportInput& in) {
-    const DetailStatements st = detailStatements(in);
-    std::vector<ReportStatement> list = {{st.documents, st.params}, {st.lines, st.params}};
+    // The texts depend only on which conditions are given: built once per shape, then bound.
+    const QVariant from = DateBound(in.dateFrom).isEmpty() ? QVariant() : DateBound(in.dateFrom);
+    const QVariant to = DateBound(in.dateTo).isEmpty() ? QVariant() : DateBound(in.dateTo);
+    const int shape = (in.receivable ? 1 : 0) | (in.cusfacId.isNull() ? 0 : 2) |
+                      (from.isNull() ? 0 : 4) | (to.isNull() ? 0 : 8) | (in.showSettled ? 16 : 0);
+    static QHash<int, DetailStatements> built;
+    auto it = built.constFind(shape);
+    if (it == built.constEnd()) {
+        DetailReportInput model = in;
+        model.cusfacId = in.cusfacId.isNull() ? QVariant() : QVariant(0);
+        model.dateFrom = from.isNull() ? QString() : QStringLiteral("001/01/01");
+        model.dateTo = to.isNull() ? QString() : QStringLiteral("001/01/01");
+        it = built.insert(shape, detailStatements(model));
+    }
+    const DetailStatements& st = *it;
+    auto bound = [&](BoundParams params) {
+        for (auto& [name, value] : params) {
+            if (name == QLatin1String("CUSFACID")) value = in.cusfacId;
+            if (name == QLatin1String("DFROM")) value = from;
+            if (name == QLatin1String("DTO")) value = to;
+        }
+        return params;
+    };
+    const BoundParams params = bound(st.params);
+    std::vector<ReportStatement> list = {
+        {st.documents, params}, {st.lines[0], params}, {st.lines[1], params}};
     // Every earlier document counts toward the opening, settled or not; without a start date
     // there is none.
-    if (!DateBound(in.dateFrom).isEmpty()) list.push_back({st.opening, st.openingParams});
+    if (!from.isNull()) list.push_back({st.opening, bound(st.openingParams)});
     return list;
 }
 
@@ -239,9 +269,11 @@ void ReadDetailReport(TDatabase& db, const DetailReportInput& in, AccountSheet& 
     const std::vector<ReportStatement> st = DetailReportStatements(in);
     sheet.rows = ReadRows(db, st[0].sql, st[0].params, 3);
     sheet.lines = ReadRows(db, st[1].sql, st[1].params);
+    ReportRows slipLines = ReadRows(db, st[2].sql, st[2].params);
+    std::move(slipLines.rows.begin(), slipLines.rows.end(), std::back_inserter(sheet.lines.rows));
     std::map<QString, double> opening;
-    if (st.size() > 2) {
-        const ReportRows o = ReadRows(db, st[2].sql, st[2].params);
+    if (st.size() > 3) {
+        const ReportRows o = ReadRows(db, st[3].sql, st[3].params);
         for (int i = 0; i < o.size(); ++i) opening[o.text(i, "CUSFACNO")] = o.number(i, "OPENING");
     }
     // Rows come by party number: each party's unpaid sum is the run of its rows.

@@ -71,7 +71,7 @@ std::unique_ptr<AccountSheet> NewAccountSheet(const ReportRows& rows, const QStr
                                               const PageSetup& page);
 
 // The statements of the detail reports with their values, in the order they run: documents,
-// their lines, the openings (only with a start date).
+// the lines of the returns, the lines of the documents, the openings (only with a start date).
 std::vector<ReportStatement> DetailReportStatements(const DetailReportInput& in);
 
 // The documents of the detail reports by party number and document number (DOCKEY links the

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "accounts/qrymoneyform.h"
+#include "accounts/voucheraction.h"
 #include "basicdata/tchcusfac1form.h"
 #include "basicdata/tchcusfacform.h"
 #include "core/boundstatement.h"
@@ -31,6 +32,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -57,6 +59,23 @@ void setCell(QTableWidget* grid, int row, int col, const QString& text, bool rea
 QString cell(const QTableWidget* grid, int row, int col) {
     const QTableWidgetItem* item = grid->item(row, col);
     return item ? item->text().trimmed() : QString();
+}
+
+// The amount typed in a cell; a text that is no number is told by its column's caption and
+// leaves the line as typed.
+double amountCell(const QTableWidget* grid, int row, int col) {
+    const QString typed = cell(grid, row, col).remove(QLatin1Char(','));
+    if (typed.isEmpty()) return 0;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(typed, &ok);
+    if (!ok) {
+        const QTableWidgetItem* header = grid->horizontalHeaderItem(col);
+        ShowMsg(QStringLiteral("「%1」必須是數字，請重新輸入!")
+                    .arg(header ? header->text() : QString()),
+                kProductName, 1);
+        Abort();
+    }
+    return v;
 }
 
 QLineEdit* newBox(QWidget* parent, const QString& name, bool enabled = false) {
@@ -95,8 +114,7 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
     button(nav, RefreshButton, "RefreshButton", "↻", [this] { RefreshClick(); });
     nav->addStretch();
     // Closing frees the form: nothing is shown after it.
-    ExitButton = new QPushButton(QStringLiteral("結束"), this);
-    ExitButton->setObjectName(QStringLiteral("ExitButton"));
+    ExitButton = NewNamed<QPushButton>("ExitButton", QStringLiteral("結束"), this);
     ExitButton->setToolTip(QStringLiteral("結束"));
     nav->addWidget(ExitButton);
     connect(ExitButton, &QPushButton::clicked, this, [this] { Close(); });
@@ -181,8 +199,7 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
     lineNav->addStretch();
     layout->addLayout(lineNav);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = NewNamed<QTabWidget>("PageControl1", this);
     layout->addWidget(PageControl1, 1);
     ListedGrid = newGrid(this, "ListedGrid",
                          r ? QStringList{"銷退單號", "銷貨單號", "付款方式", "金    額"}
@@ -307,25 +324,13 @@ QWidget* TSettleForm::buildMoneyTab(QTableWidget*& grid, bool depositColumns) {
 }
 
 void TSettleForm::guarded(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const EAbort&) {
-    } catch (const EDatabaseError& e) {
-        ShowMessage(e.Message());
-    }
+    RunVoucherAction(work);
     ShowVoucher();
 }
 
 void TSettleForm::FormCreate() {
     LogFormUse(Caption());
-    TCHCUSFACFORM* picker = kind_.receivable ? new TCHCUSFAC1FORM : new TCHCUSFACFORM;
-    picker->DoCreate();
-    picker->ShowModal();
-    if (picker->Chosen)
-        ChoosePartner(picker->Query1.FieldByName(QStringLiteral("CUSFACID"))->AsInteger(),
-                      picker->Query1.FieldByName(QStringLiteral("CUSFACNO"))->AsString(),
-                      picker->Query1.FieldByName(QStringLiteral("CORP"))->AsString());
-    picker->Free();
+    pickPartner(false);
     if (rules_->Partner() == 0) {
         MessageBox(kind_.noPartner, QString(), MB_OK);
         rules_->SetPartner(0);
@@ -345,9 +350,13 @@ void TSettleForm::ChoosePartner(int cusfacId, const QString& no, const QString& 
 
 void TSettleForm::PartnerClick() {
     rules_->Leave();
+    pickPartner(true);
+}
+
+void TSettleForm::pickPartner(bool typeAhead) {
     TCHCUSFACFORM* picker = kind_.receivable ? new TCHCUSFAC1FORM : new TCHCUSFACFORM;
     picker->DoCreate();
-    if (kind_.receivable) picker->EditW1->setText(QStringLiteral("C"));
+    if (typeAhead && kind_.receivable) picker->EditW1->setText(QStringLiteral("C"));
     picker->ShowModal();
     if (picker->Chosen)
         ChoosePartner(picker->Query1.FieldByName(QStringLiteral("CUSFACID"))->AsInteger(),
@@ -431,14 +440,7 @@ void TSettleForm::MoveTo(int step) {
     rules_->Leave();
     const QStringList all = rules_->Vouchers();
     if (all.isEmpty()) return;
-    int at = all.indexOf(rules_->voucher().no);
-    if (step == -2)
-        at = 0;
-    else if (step == 2)
-        at = all.size() - 1;
-    else
-        at = std::clamp(at + step, 0, static_cast<int>(all.size()) - 1);
-    rules_->Load(all[at]);
+    rules_->Load(all[VoucherStepIndex(all, rules_->voucher().no, step)]);
     pendingRow_ = false;
 }
 
@@ -512,7 +514,7 @@ TMoneyLine TSettleForm::readMoneyLine(QTableWidget* grid, int row, bool deposits
     TMoneyLine l;
     if (auto* kinds = qobject_cast<QComboBox*>(grid->cellWidget(row, 0)))
         l.moneyType = kindCodes_.value(kinds->currentIndex());
-    l.moneyA = cell(grid, row, 1).remove(QLatin1Char(',')).toDouble();
+    l.moneyA = amountCell(grid, row, 1);
     l.bank = cell(grid, row, 2);
     l.account = cell(grid, row, 3);
     l.checkNo = cell(grid, row, 4);
@@ -541,8 +543,7 @@ void TSettleForm::LinePostClick() {
     } else {
         const bool returns = grid == RetAllocGrid;
         if (!returns && kind_.receivable) return;
-        rules_->PostAllocation(returns, row,
-                               cell(grid, row, 1).remove(QLatin1Char(',')).toDouble());
+        rules_->PostAllocation(returns, row, amountCell(grid, row, 1));
     }
     pendingRow_ = false;
     showOpenLists();

@@ -75,6 +75,9 @@ class TSettleForm : public TForm {
   private:
     // Runs a handler: a refusal (EAbort) has shown its message; a failed write shows the engine's.
     void guarded(const std::function<void()>& work);
+    // The kind's partner picker (customers typed ahead with "C" where `typeAhead`); the chosen
+    // partner is shown.
+    void pickPartner(bool typeAhead);
     QWidget* buildMoneyTab(QTableWidget*& grid, bool depositColumns);
     void showMoneyLines(QTableWidget* grid, const std::vector<TMoneyLine>& lines, bool deposits);
     TMoneyLine readMoneyLine(QTableWidget* grid, int row, bool deposits) const;

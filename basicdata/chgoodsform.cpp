@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/goodssearch.h"
+#include "core/bindtable.h"
 #include "core/dbgridw.h"
 #include "core/editw.h"
 #include "core/mainglobals.h"
@@ -16,6 +17,8 @@
 #include "core/rocdate.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gridrows.h"
+#include "platform/ui/newnamed.h"
 
 TCHGOODSFORM* CHGOODSFORM = nullptr;
 
@@ -33,8 +36,7 @@ TCHGOODSFORM::TCHGOODSFORM(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("CHGOODSFORM"));
     SetCaption(QStringLiteral("產品選擇"));
     ownTable_.SetName(QStringLiteral("Table1"));
-    ownTable_.SetDatabaseName(QStringLiteral("ZELVAR"));
-    ownTable_.SetTableName(QStringLiteral("GOODS"));
+    BindTable(ownTable_, QStringLiteral("ZELVAR"), QStringLiteral("GOODS"));
     DataSource1.SetDataSet(&ownTable_);
     DataSource1.SetAutoEdit(false);
 
@@ -54,22 +56,17 @@ TCHGOODSFORM::TCHGOODSFORM(QWidget* parent) : TForm(parent) {
     EditW5 = edit(QStringLiteral("EditW5"), QStringLiteral("型態"), 1, 1);
     EditW3->setMaxLength(1);
     EditW5->setMaxLength(1);
-    MaskEditW1 = new TMaskEditW(this);
-    MaskEditW1->setObjectName(QStringLiteral("MaskEditW1"));
+    MaskEditW1 = NewNamed<TMaskEditW>("MaskEditW1", this);
     MaskEditW1->SetEditMask(QStringLiteral("!999/99/99;1;"));
-    boxes->addWidget(new QLabel(QStringLiteral("日期"), this), 1, 4);
-    boxes->addWidget(MaskEditW1, 1, 5);
-    CheckBox1 = new QCheckBox(QStringLiteral("  停用"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    AddCaptioned(boxes, 1, 4, QStringLiteral("日期"), MaskEditW1);
+    CheckBox1 = NewNamed<QCheckBox>("CheckBox1", QStringLiteral("  停用"), this);
     boxes->addWidget(CheckBox1, 0, 6);
-    BitBtn1 = new QPushButton(QStringLiteral("執行查詢"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = NewNamed<QPushButton>("BitBtn1", QStringLiteral("執行查詢"), this);
     BitBtn1->setAutoDefault(false);
     boxes->addWidget(BitBtn1, 1, 6);
     layout->addLayout(boxes);
 
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetReadOnly(true);
     std::vector<DBGridColumn> columns = {{"GOODSNO", QStringLiteral("產品編號"), 120},
                                          {"GOODSNAME", QStringLiteral("產品名稱"), 220},
@@ -170,4 +167,19 @@ void TCHGOODSFORM::DBGrid1Choose() {
     Chosen = true;
     SetModalResult(mrOk);
     if (!Modal()) Close();
+}
+
+bool PickGoods(TDataSet& rows, const std::function<void(TCHGOODSFORM&)>& setUp) {
+    auto* picker = CreateForm<TCHGOODSFORM>();
+    picker->DataSource1.SetDataSet(&rows);
+    try {
+        setUp(*picker);
+        picker->ShowModal();
+    } catch (...) {
+        picker->Free();
+        throw;
+    }
+    const bool chosen = picker->Chosen && rows.Active() && !rows.IsEmpty();
+    picker->Free();
+    return chosen;
 }

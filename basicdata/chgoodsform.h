@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <functional>
 
 #include "platform/db/datasource.h"
 #include "platform/db/table.h"
@@ -50,3 +51,7 @@ class TCHGOODSFORM : public TForm {
 };
 
 extern TCHGOODSFORM* CHGOODSFORM;
+
+// Shows the goods picker modally over `rows` once `setUp` has set its filters; true when goods
+// were chosen (`rows` stands on them). The picker is freed either way.
+bool PickGoods(TDataSet& rows, const std::function<void(TCHGOODSFORM&)>& setUp);

@@ -8,17 +8,16 @@
 #include "core/dbgridw.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/application.h"
+#include "platform/ui/newnamed.h"
 
 TCHPHRASEFORM::TCHPHRASEFORM(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("CHPHRASEFORM"));
     SetCaption(QStringLiteral("片語選擇"));
     auto* layout = new QVBoxLayout(this);
-    ManageBtn = new QPushButton(QStringLiteral("片語管理＝＞"), this);
-    ManageBtn->setObjectName(QStringLiteral("ManageBtn"));
+    ManageBtn = NewNamed<QPushButton>("ManageBtn", QStringLiteral("片語管理＝＞"), this);
     ManageBtn->setAutoDefault(false);
     layout->addWidget(ManageBtn, 0, Qt::AlignLeft);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetDataSource(&DataSource1);
     layout->addWidget(DBGrid1, 1);

@@ -10,6 +10,7 @@
 #include "core/dbgridw.h"
 #include "core/editw.h"
 #include "platform/ui/application.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 TCHSalesFORM* CHSalesFORM = nullptr;
@@ -22,16 +23,13 @@ TCHSalesFORM::TCHSalesFORM(QWidget* parent) : TForm(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("名稱"), this));
-    EditW2 = new TEditW(this);
-    EditW2->setObjectName(QStringLiteral("EditW2"));
+    EditW2 = NewNamed<TEditW>("EditW2", this);
     row->addWidget(EditW2, 1);
-    BitBtn1 = new QPushButton(QStringLiteral("查詢"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = NewNamed<QPushButton>("BitBtn1", QStringLiteral("查詢"), this);
     BitBtn1->setAutoDefault(false);
     row->addWidget(BitBtn1);
     layout->addLayout(row);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetColumns(
         {{"SALESID", QStringLiteral("編號"), 80}, {"NAMEA", QStringLiteral("名稱"), 160}});

@@ -6,29 +6,27 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/bindtable.h"
 #include "core/dbgridw.h"
 #include "platform/ui/application.h"
+#include "platform/ui/newnamed.h"
 
 TCodePickerForm::TCodePickerForm(QWidget* parent, TCodePickerNames names)
     : TForm(parent), names_(std::move(names)) {
     SetName(names_.formName);
     SetCaption(names_.caption);
-    Table1.SetDatabaseName(QStringLiteral("ZELVAR"));
-    Table1.SetTableName(names_.table);
+    BindTable(Table1, QStringLiteral("ZELVAR"), names_.table);
     if (!names_.indexFields.isEmpty()) Table1.SetIndexFieldNames(names_.indexFields);
     auto* layout = new QVBoxLayout(this);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetColumns(
         {{names_.idField, names_.idTitle, 90}, {names_.nameField, names_.nameTitle, 180}});
     DBGrid1->SetDataSource(&DataSource1);
     layout->addWidget(DBGrid1, 1);
     auto* buttons = new QHBoxLayout;
-    OkBtn = new QPushButton(QStringLiteral("確定"), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    ClearBtn = new QPushButton(QStringLiteral("清除"), this);
-    ClearBtn->setObjectName(QStringLiteral("ClearBtn"));
+    OkBtn = NewNamed<QPushButton>("OkBtn", QStringLiteral("確定"), this);
+    ClearBtn = NewNamed<QPushButton>("ClearBtn", QStringLiteral("清除"), this);
     buttons->addStretch(1);
     buttons->addWidget(OkBtn);
     buttons->addWidget(ClearBtn);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/bindtable.h"
 #include "core/corecontext.h"
 #include "core/dbgridw.h"
 #include "core/sharedroutines.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/newnamed.h"
 
 TCodeTableForm::TCodeTableForm(const QString& name, const QString& caption, int helpContext,
                                const QString& tableName, QWidget* parent)
@@ -25,8 +27,7 @@ TCodeTableForm::TCodeTableForm(const QString& name, const QString& caption, int 
     SetHelpContext(helpContext);
     setFont(QApplication::font());
     Table1.SetName(QStringLiteral("Table1"));
-    Table1.SetDatabaseName(QStringLiteral("ZELVAR"));
-    Table1.SetTableName(tableName);
+    BindTable(Table1, QStringLiteral("ZELVAR"), tableName);
     DataSource1.SetAutoEdit(false);  // editing starts only from the navigator
     Table1.BeforeDelete = [this](TDataSet*) {
         if (DeleteCheck) DeleteCheck();
@@ -35,31 +36,26 @@ TCodeTableForm::TCodeTableForm(const QString& name, const QString& caption, int 
 
     body_ = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    DBNavigator1 = new DBNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1 = NewNamed<DBNavigator>("DBNavigator1", this);
     DBNavigator1->SetConfirmDelete(false);
     DBNavigator1->SetDataSource(&DataSource1);
     bar->addWidget(DBNavigator1);
     bar->addStretch(1);
-    ExitBtn = new QPushButton(QStringLiteral("結束"), this);
-    ExitBtn->setObjectName(QStringLiteral("ExitBtn"));
+    ExitBtn = NewNamed<QPushButton>("ExitBtn", QStringLiteral("結束"), this);
     ExitBtn->setAutoDefault(false);
     connect(ExitBtn, &QPushButton::clicked, this, [this] { Close(); });
     bar->addWidget(ExitBtn);
     body_->addLayout(bar);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = NewNamed<QWidget>("Panel1", this);
     auto* panelLayout = new QHBoxLayout(Panel1);
     fields_ = new QFormLayout;
     panelLayout->addLayout(fields_, 1);
-    RecordLabel = new QLabel(Panel1);
-    RecordLabel->setObjectName(QStringLiteral("RecordLabel"));
+    RecordLabel = NewNamed<QLabel>("RecordLabel", Panel1);
     panelLayout->addWidget(RecordLabel, 0, Qt::AlignBottom);
     body_->addWidget(Panel1);
 
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetDataSource(&DataSource1);
     body_->addWidget(DBGrid1, 1);
@@ -114,8 +110,7 @@ void TCodeTableForm::UpdateRecordLabel() {
 }
 
 void TCodeTableForm::addContinuousAdd(DBEdit* last, bool focusCheckBoxAfter) {
-    ContinuousAdd = new QCheckBox(QStringLiteral("連續新增"), Panel1);
-    ContinuousAdd->setObjectName(QStringLiteral("CheckBox1"));
+    ContinuousAdd = NewNamed<QCheckBox>("CheckBox1", QStringLiteral("連續新增"), Panel1);
     fields_->addRow(QString(), ContinuousAdd);
     last->OnKeyDown = [this, focusCheckBoxAfter](int& key, Qt::KeyboardModifiers) {
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return;

@@ -9,18 +9,17 @@
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "platform/db/database.h"
+#include "platform/ui/newnamed.h"
 
 TCusAmtForm::TCusAmtForm(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("CusAmtForm"));
     SetCaption(QStringLiteral("查詢客戶使用額度的計算明細"));
     resize(520, 400);
     auto* layout = new QVBoxLayout(this);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetReadOnly(true);
     layout->addWidget(DBGrid1, 1);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = NewNamed<QLabel>("Label1", this);
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);

@@ -29,6 +29,7 @@
 #include "basicdata/picturefile.h"
 #include "basicdata/tzdaddress.h"
 #include "basicdata/tzfaddress.h"
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbchoice.h"
 #include "core/dbgridw.h"
@@ -47,6 +48,7 @@
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -74,15 +76,10 @@ TCUSFACFORM::TCUSFACFORM(const PartnerKind& kind, QWidget* parent)
     for (TQuery* q : {&Query1, &CountQuery, &GoodsQuery}) q->SetDatabaseName(company);
     Query1.SetName(QStringLiteral("Query1"));
     Table1.SetName(QStringLiteral("Table1"));
-    Table1.SetDatabaseName(company);
-    Table1.SetTableName(QStringLiteral("CUSFAC"));
-    Table1.SetIndexFieldNames(QStringLiteral("CUSFACNO"));
-    PicTable.SetDatabaseName(company);
-    PicTable.SetTableName(QStringLiteral("PIC2"));
-    PicTable.SetIndexFieldNames(QStringLiteral("PICID"));
+    BindTable(Table1, company, QStringLiteral("CUSFAC"), QStringLiteral("CUSFACNO"));
+    BindTable(PicTable, company, QStringLiteral("PIC2"), QStringLiteral("PICID"));
     CusGoods.SetName(QStringLiteral("CusGoods"));
-    CusGoods.SetDatabaseName(company);
-    CusGoods.SetTableName(QStringLiteral("CusGoods"));
+    BindTable(CusGoods, company, QStringLiteral("CusGoods"));
     CusGoods.SetIndexFieldNames(QStringLiteral("CusfacID;SubNo"));
 
     auto* layout = new QVBoxLayout(this);
@@ -113,8 +110,7 @@ TCUSFACFORM::TCUSFACFORM(const PartnerKind& kind, QWidget* parent)
     add(bar2, "PasteBtn", QStringLiteral("貼上"), [this] { PasteClick(); });
     add(bar2, "PrintBtn", QStringLiteral("列印"), [this] { PrintClick(); });
     add(bar2, "ExportBtn", QStringLiteral("轉文字檔"), [this] { ExportClick(); });
-    CountLabel = new QLabel(this);
-    CountLabel->setObjectName(QStringLiteral("CountLabel"));
+    CountLabel = NewNamed<QLabel>("CountLabel", this);
     // Two rows, so that no button hides behind the tool bar's overflow on a narrow window.
     layout->addWidget(bar1);
     auto* bars = new QHBoxLayout;
@@ -125,10 +121,8 @@ TCUSFACFORM::TCUSFACFORM(const PartnerKind& kind, QWidget* parent)
 
     auto* splitter = new QSplitter(this);
     splitter_ = splitter;
-    PageControl1 = new QTabWidget(splitter);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    ListGrid = new TDBGRIDW(splitter);
-    ListGrid->setObjectName(QStringLiteral("DBGRIDW1"));
+    PageControl1 = NewNamed<QTabWidget>("PageControl1", splitter);
+    ListGrid = NewNamed<TDBGRIDW>("DBGRIDW1", splitter);
     ListGrid->SetColumns({{"CUSFACNO", kind_.numberCaption, 80},
                           {"CORP", kind_.nameCaption, 180},
                           {"PROFESS", QStringLiteral("行業別"), 90},
@@ -339,8 +333,7 @@ void TCUSFACFORM::buildPages() {
     page3.push_back({"GETDAY", QStringLiteral("到貨後日數/月結日")});
     page3.push_back({"OTHER1", QStringLiteral("預留欄位")});
     auto [p3, g3] = page(QStringLiteral("第三頁"), page3);
-    auto* note = new DBMemo(p3);
-    note->setObjectName(QStringLiteral("DBMemoNOTE"));
+    auto* note = NewNamed<DBMemo>("DBMemoNOTE", p3);
     note->SetDataSource(&DataSource1);
     note->SetDataField(QStringLiteral("NOTE"));
     note->SetReadOnly(true);
@@ -427,8 +420,7 @@ void TCUSFACFORM::buildPages() {
 
     auto* p4 = new QWidget;
     auto* v4 = new QVBoxLayout(p4);
-    picture_ = new DBImage(p4);
-    picture_->setObjectName(QStringLiteral("DBImage1"));
+    picture_ = NewNamed<DBImage>("DBImage1", p4);
     picture_->SetDataSource(&PicSource);
     picture_->SetDataField(QStringLiteral("PIC"));
     v4->addWidget(picture_, 1);
@@ -477,8 +469,7 @@ void TCUSFACFORM::buildGoodsPage(QWidget* page) {
         if (editing(CusGoods)) CusGoods.Cancel();
     });
     v->addWidget(nav);
-    GoodsGrid = new TDBGRIDW(page);
-    GoodsGrid->setObjectName(QStringLiteral("DBGRIDW2"));
+    GoodsGrid = NewNamed<TDBGRIDW>("DBGRIDW2", page);
     v->addWidget(GoodsGrid, 1);
     GoodsGrid->OnColExit = [this] { goodsColExit(); };
     GoodsGrid->OnEditButtonClick = [this] { goodsEditButton(); };

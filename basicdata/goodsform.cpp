@@ -18,6 +18,7 @@
 #include "basicdata/goodsrptform.h"
 #include "basicdata/listsplitter.h"
 #include "basicdata/picturefile.h"
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/corecontext.h"
 #include "core/dbchoice.h"
@@ -33,6 +34,8 @@
 #include "platform/ui/dbimage.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/gridrows.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -41,8 +44,7 @@ bool editing(const TDataSet& ds) { return ds.State() == dsEdit || ds.State() == 
 
 void company(TTable& t, const char* name, const char* index = nullptr) {
     t.SetName(QString::fromLatin1(name));
-    t.SetDatabaseName(QStringLiteral("ZELVAR"));
-    t.SetTableName(QString::fromLatin1(name));
+    BindTable(t, QStringLiteral("ZELVAR"), QString::fromLatin1(name));
     if (index) t.SetIndexFieldNames(QString::fromLatin1(index));
 }
 
@@ -111,8 +113,7 @@ TGOODSFORM::TGOODSFORM(QWidget* parent) : TMDIChild(parent) {
     // --- tool bar
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    DBNavigator1 = new DBNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1 = NewNamed<DBNavigator>("DBNavigator1", this);
     DBNavigator1->SetDataSource(&DataSource1);
     DBNavigator1->SetVisibleButtons(
         {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbPost, nbCancel, nbRefresh});
@@ -141,8 +142,7 @@ TGOODSFORM::TGOODSFORM(QWidget* parent) : TMDIChild(parent) {
     leftLayout->setContentsMargins(0, 0, 0, 0);
     FindBtn = button(QStringLiteral("FindBtn"), QStringLiteral("產品查詢"));
     leftLayout->addWidget(FindBtn, 0, Qt::AlignLeft);
-    PageControl1 = new QTabWidget(left);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = NewNamed<QTabWidget>("PageControl1", left);
     leftLayout->addWidget(PageControl1, 1);
 
     // --- tab "產品"
@@ -204,22 +204,18 @@ TGOODSFORM::TGOODSFORM(QWidget* parent) : TMDIChild(parent) {
     StopCheck->SetDataSource(&DataSource1);
     StopCheck->SetDataField(QStringLiteral("STOPMARK"));
     grid->addWidget(StopCheck, row, 1);
-    TypeLabel = new QLabel(goodsTab);
-    TypeLabel->setObjectName(QStringLiteral("TypeLabel"));
+    TypeLabel = NewNamed<QLabel>("TypeLabel", goodsTab);
     grid->addWidget(TypeLabel, row, 3);
     ++row;
-    TypeCombo = new DBLookupComboBox(goodsTab);
-    TypeCombo->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    TypeCombo = NewNamed<DBLookupComboBox>("DBLookupComboBox1", goodsTab);
     TypeCombo->SetDataSource(&DataSource1);
     TypeCombo->SetDataField(QStringLiteral("TypeID"));
     TypeCombo->SetListSource(&PhraseSource);
     TypeCombo->SetKeyField(QStringLiteral("TypeID"));
     TypeCombo->SetListField(QStringLiteral("TYPEA"));
-    grid->addWidget(new QLabel(QStringLiteral("產品類別"), goodsTab), row, 0);
-    grid->addWidget(TypeCombo, row, 1);
+    AddCaptioned(grid, row, 0, QStringLiteral("產品類別"), TypeCombo);
     ++row;
-    Picture = new DBImage(goodsTab);
-    Picture->setObjectName(QStringLiteral("DBImage1"));
+    Picture = NewNamed<DBImage>("DBImage1", goodsTab);
     Picture->SetDataSource(&DataSource4);
     Picture->SetDataField(QStringLiteral("PIC"));
     Picture->setMinimumSize(200, 150);
@@ -239,12 +235,10 @@ TGOODSFORM::TGOODSFORM(QWidget* parent) : TMDIChild(parent) {
     panels_[1] = stockTab;
     PageControl1->addTab(stockTab, QStringLiteral("庫存"));
     auto* stockLayout = new QVBoxLayout(stockTab);
-    DBNavigator3 = new DBNavigator(stockTab);
-    DBNavigator3->setObjectName(QStringLiteral("DBNavigator3"));
+    DBNavigator3 = NewNamed<DBNavigator>("DBNavigator3", stockTab);
     DBNavigator3->SetDataSource(&DataSource3);
     stockLayout->addWidget(DBNavigator3, 0, Qt::AlignLeft);
-    DBGrid3 = new TDBGRIDW(stockTab);
-    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+    DBGrid3 = NewNamed<TDBGRIDW>("DBGrid3", stockTab);
     std::vector<DBGridColumn> stockColumns = {{"StoreName", QStringLiteral("倉庫"), 90},
                                               {"PlaceName", QStringLiteral("存放位置"), 90},
                                               {"BuyerName", QStringLiteral("倉管採購"), 80},
@@ -274,17 +268,14 @@ TGOODSFORM::TGOODSFORM(QWidget* parent) : TMDIChild(parent) {
     PageControl1->addTab(bomTab, QStringLiteral("BOM"));
     auto* bomLayout = new QVBoxLayout(bomTab);
     auto* bomBar = new QHBoxLayout;
-    DBNavigator2 = new DBNavigator(bomTab);
-    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+    DBNavigator2 = NewNamed<DBNavigator>("DBNavigator2", bomTab);
     DBNavigator2->SetDataSource(&DataSource2);
     bomBar->addWidget(DBNavigator2);
-    CostLabel = new QLabel(bomTab);
-    CostLabel->setObjectName(QStringLiteral("CostLabel"));
+    CostLabel = NewNamed<QLabel>("CostLabel", bomTab);
     bomBar->addWidget(CostLabel);
     bomBar->addStretch(1);
     bomLayout->addLayout(bomBar);
-    DBGrid2 = new TDBGRIDW(bomTab);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2 = NewNamed<TDBGRIDW>("DBGrid2", bomTab);
     std::vector<DBGridColumn> bomColumns = {{"MaterialName", QStringLiteral("原料名稱"), 200},
                                             {"USEQTY", QStringLiteral("原料使用量"), 90},
                                             {"EXPENDABLE", QStringLiteral("是否為耗品"), 90},
@@ -297,8 +288,7 @@ TGOODSFORM::TGOODSFORM(QWidget* parent) : TMDIChild(parent) {
     bomLayout->addWidget(DBGrid2, 1);
 
     // --- all goods
-    DBGrid1 = new TDBGRIDW(split);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", split);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetColumns({{"GOODSNO", QStringLiteral("產品編號"), 110},
                          {"GOODSNAME", QStringLiteral("產品名稱"), 160},
@@ -447,17 +437,13 @@ void TGOODSFORM::showCost() {
 }
 
 bool TGOODSFORM::pickGoods(const QString& type1, const QString& type2, bool lock) {
-    auto* picker = CreateForm<TCHGOODSFORM>();
-    picker->DataSource1.SetDataSet(&Query1);
-    picker->Edit1->clear();
-    picker->EditW3->setText(type1);
-    picker->EditW5->setText(type2);
-    picker->EditW3->setEnabled(!lock);
-    picker->EditW5->setEnabled(!lock);
-    picker->ShowModal();
-    const bool chosen = picker->Chosen;
-    picker->Free();
-    return chosen && Query1.Active() && !Query1.IsEmpty();
+    return PickGoods(Query1, [&](TCHGOODSFORM& picker) {
+        picker.Edit1->clear();
+        picker.EditW3->setText(type1);
+        picker.EditW5->setText(type2);
+        picker.EditW3->setEnabled(!lock);
+        picker.EditW5->setEnabled(!lock);
+    });
 }
 
 void TGOODSFORM::DBGrid2EditButtonClick() {

@@ -7,6 +7,7 @@
 #include "core/dbgridw.h"
 #include "core/editw.h"
 #include "platform/db/database.h"
+#include "platform/ui/newnamed.h"
 
 TGoodTypeForm::TGoodTypeForm(QWidget* parent)
     : TCodeTableForm(QStringLiteral("GoodTypeForm"), QStringLiteral("產品類別維護"), 0,
@@ -14,8 +15,7 @@ TGoodTypeForm::TGoodTypeForm(QWidget* parent)
     logUse_ = false;
     openFailureMessage_ = true;
     Table1.SetIndexFieldNames(QStringLiteral("TypeID"));
-    TypeIdEdit = new TEditW(Panel1);
-    TypeIdEdit->setObjectName(QStringLiteral("EditTypeID"));
+    TypeIdEdit = NewNamed<TEditW>("EditTypeID", Panel1);
     TypeIdEdit->setMaxLength(10);
     TypeIdEdit->setEnabled(false);
     fields_->addRow(QStringLiteral("產品類別代號 :"), TypeIdEdit);

@@ -9,11 +9,13 @@
 #include <QVBoxLayout>
 
 #include "basicdata/phrasequery.h"
+#include "core/bindtable.h"
 #include "core/dbgridw.h"
 #include "core/editw.h"
 #include "core/maskeditw.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -23,8 +25,7 @@ const QString kBlankDate = QStringLiteral("   /  /  ");
 TPHRASEForm::TPHRASEForm(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("PHRASEForm"));
     SetCaption(QStringLiteral("片語管理"));
-    ownTable_.SetDatabaseName(QStringLiteral("ZELVAR"));
-    ownTable_.SetTableName(QStringLiteral("PHRASE02"));
+    BindTable(ownTable_, QStringLiteral("ZELVAR"), QStringLiteral("PHRASE02"));
     DataSource1.SetDataSet(&ownTable_);
     Query1.SetName(QStringLiteral("Query1"));
     Query1.SetDatabaseName(QStringLiteral("ZELVAR"));
@@ -33,42 +34,33 @@ TPHRASEForm::TPHRASEForm(QWidget* parent) : TForm(parent) {
     auto* group = new QGroupBox(QStringLiteral("查詢條件"), this);
     auto* row = new QHBoxLayout(group);
     row->addWidget(new QLabel(QStringLiteral("片語"), group));
-    Edit1 = new TEditW(group);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = NewNamed<TEditW>("Edit1", group);
     row->addWidget(Edit1, 1);
     row->addWidget(new QLabel(QStringLiteral("上次使用日期"), group));
-    MaskEdit1 = new TMaskEditW(group);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+    MaskEdit1 = NewNamed<TMaskEditW>("MaskEdit1", group);
     MaskEdit1->SetEditMask(QStringLiteral("!999/99/99;1;"));
     row->addWidget(MaskEdit1);
-    QueryBtn = new QPushButton(QStringLiteral("查詢"), group);
-    QueryBtn->setObjectName(QStringLiteral("QueryBtn"));
-    DeleteBtn = new QPushButton(QStringLiteral("批次刪除"), group);
-    DeleteBtn->setObjectName(QStringLiteral("DeleteBtn"));
+    QueryBtn = NewNamed<QPushButton>("QueryBtn", QStringLiteral("查詢"), group);
+    DeleteBtn = NewNamed<QPushButton>("DeleteBtn", QStringLiteral("批次刪除"), group);
     DeleteBtn->setEnabled(false);
-    ExitBtn = new QPushButton(QStringLiteral("離開"), group);
-    ExitBtn->setObjectName(QStringLiteral("ExitBtn"));
+    ExitBtn = NewNamed<QPushButton>("ExitBtn", QStringLiteral("離開"), group);
     for (QPushButton* b : {QueryBtn, DeleteBtn, ExitBtn}) {
         b->setAutoDefault(false);
         row->addWidget(b);
     }
     layout->addWidget(group);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = NewNamed<QTabWidget>("PageControl1", this);
     auto* editTab = new QWidget;
     auto* editLayout = new QVBoxLayout(editTab);
-    DBNavigator1 = new DBNavigator(editTab);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1 = NewNamed<DBNavigator>("DBNavigator1", editTab);
     DBNavigator1->SetDataSource(&DataSource1);
     editLayout->addWidget(DBNavigator1, 0, Qt::AlignLeft);
-    DBGrid1 = new TDBGRIDW(editTab);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", editTab);
     DBGrid1->SetDataSource(&DataSource1);
     editLayout->addWidget(DBGrid1, 1);
     PageControl1->addTab(editTab, QStringLiteral("片語"));
-    DBGrid2 = new TDBGRIDW;
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2 = NewNamed<TDBGRIDW>("DBGrid2");
     DBGrid2->SetReadOnly(true);
     DBGrid2->SetDataSource(&DataSource2);
     PageControl1->addTab(DBGrid2, QStringLiteral("查詢結果"));

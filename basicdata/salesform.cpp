@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/bindtable.h"
 #include "core/dbgridw.h"
 #include "platform/db/database.h"
 #include "platform/report/datasetreportsource.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/newnamed.h"
 
 TSALESFORM::TSALESFORM(QWidget* parent)
     : TCodeTableForm(QStringLiteral("SALESFORM"), QStringLiteral("業務員"), 11,
@@ -27,10 +29,8 @@ TSALESFORM::TSALESFORM(QWidget* parent)
     DBGrid1->SetColumns({{"SALESID", QStringLiteral("業務員ID"), 100},
                          {"NAMEA", QStringLiteral("業務員姓名"), 160}});
     auto* buttons = new QHBoxLayout;
-    LeaveBtn = new QPushButton(QStringLiteral("離開"), Panel1);
-    LeaveBtn->setObjectName(QStringLiteral("LeaveBtn"));
-    PrintBtn = new QPushButton(QStringLiteral("列印"), Panel1);
-    PrintBtn->setObjectName(QStringLiteral("PrintBtn"));
+    LeaveBtn = NewNamed<QPushButton>("LeaveBtn", QStringLiteral("離開"), Panel1);
+    PrintBtn = NewNamed<QPushButton>("PrintBtn", QStringLiteral("列印"), Panel1);
     for (QPushButton* b : {PrintBtn, LeaveBtn}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -77,8 +77,7 @@ void TSALESFORM::PrintBtnClick() {
     report.page = PageSetup::a4().withMargins(10, 10, 10, 10);
     report.printDate = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
     TTable rows;
-    rows.SetDatabaseName(QStringLiteral("ZELVAR"));
-    rows.SetTableName(QStringLiteral("SALES"));
+    BindTable(rows, QStringLiteral("ZELVAR"), QStringLiteral("SALES"));
     rows.Open();
     DataSetReportSource source(rows);
     report.setSource(&source);

@@ -10,6 +10,7 @@
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/newnamed.h"
 
 TSTOREFORM::TSTOREFORM(QWidget* parent)
     : TCodeTableForm(QStringLiteral("STOREFORM"), QStringLiteral("倉庫資料"), 10,
@@ -17,8 +18,7 @@ TSTOREFORM::TSTOREFORM(QWidget* parent)
     addEdit(QStringLiteral("STORENO"), QStringLiteral("倉庫編號"));
     addEdit(QStringLiteral("STORENAME"), QStringLiteral("倉庫名稱"));
     addEdit(QStringLiteral("WHEREA"), QStringLiteral("倉庫位置"));
-    NoteMemo = new DBMemo(Panel1);
-    NoteMemo->setObjectName(QStringLiteral("DBMemo1"));
+    NoteMemo = NewNamed<DBMemo>("DBMemo1", Panel1);
     NoteMemo->SetDataSource(&DataSource1);
     NoteMemo->SetDataField(QStringLiteral("NOTE"));
     NoteMemo->setMaximumHeight(70);
@@ -28,14 +28,12 @@ TSTOREFORM::TSTOREFORM(QWidget* parent)
                          {"WHEREA", QStringLiteral("存放位置"), 260}});
 
     // The grid of all rows goes on the tab "查詢"; "庫存" shows the warehouse's stock rows.
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = NewNamed<QTabWidget>("PageControl1", this);
     body_->removeWidget(DBGrid1);
     PageControl1->addTab(DBGrid1, QStringLiteral("查詢"));
     auto* stockTab = new QWidget;
     auto* stockLayout = new QVBoxLayout(stockTab);
-    auto* nav = new DBNavigator(stockTab);
-    nav->setObjectName(QStringLiteral("DBNavigator2"));
+    auto* nav = NewNamed<DBNavigator>("DBNavigator2", stockTab);
     nav->SetDataSource(&DataSource2);
     nav->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast});
     stockLayout->addWidget(nav, 0, Qt::AlignLeft);
@@ -57,8 +55,7 @@ TSTOREFORM::TSTOREFORM(QWidget* parent)
                           &GoodsLookup, QStringLiteral("GOODSID"), QStringLiteral("UNIT3"));
     Table2.AddLookupField(QStringLiteral("BuyerName"), ftString, 8, QStringLiteral("BUYER"),
                           &BuyerLookup, QStringLiteral("BUYERID"), QStringLiteral("NAMEA"));
-    DBGRIDW3 = new TDBGRIDW(stockTab);
-    DBGRIDW3->setObjectName(QStringLiteral("DBGRIDW3"));
+    DBGRIDW3 = NewNamed<TDBGRIDW>("DBGRIDW3", stockTab);
     DBGRIDW3->SetReadOnly(true);
     DBGRIDW3->SetColumns({{"GoodsNo", QStringLiteral("產品編號"), 100},
                           {"GoodsName", QStringLiteral("產品名稱"), 160},

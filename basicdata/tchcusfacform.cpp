@@ -15,6 +15,7 @@
 #include "core/nonsharedata.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 TCHCUSFACFORM::TCHCUSFACFORM(const PartnerKind& kind, QWidget* parent)
@@ -48,21 +49,17 @@ TCHCUSFACFORM::TCHCUSFACFORM(const PartnerKind& kind, QWidget* parent)
                 EditW1->setCursorPosition(pos);
             }
         });
-    CheckBox1 = new QCheckBox(QStringLiteral("停用"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1 = NewNamed<QCheckBox>("CheckBox1", QStringLiteral("停用"), this);
     CheckBox1->hide();
     layout->addLayout(filters);
     auto* buttons = new QHBoxLayout;
-    SearchButton = new QPushButton(QStringLiteral("執行查詢"), this);
-    SearchButton->setObjectName(QStringLiteral("SearchButton"));
-    ClearButton = new QPushButton(QStringLiteral("清除"), this);
-    ClearButton->setObjectName(QStringLiteral("ClearButton"));
+    SearchButton = NewNamed<QPushButton>("SearchButton", QStringLiteral("執行查詢"), this);
+    ClearButton = NewNamed<QPushButton>("ClearButton", QStringLiteral("清除"), this);
     buttons->addWidget(SearchButton);
     buttons->addWidget(ClearButton);
     buttons->addStretch();
     layout->addLayout(buttons);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetReadOnly(true);
     layout->addWidget(DBGrid1, 1);
     std::vector<DBGridColumn> cols = {

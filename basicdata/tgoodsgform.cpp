@@ -13,6 +13,7 @@
 #include "basicdata/chgoodsform.h"
 #include "basicdata/listsplitter.h"
 #include "basicdata/picturefile.h"
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbchoice.h"
 #include "core/dbgridw.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -42,9 +44,7 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
     const QString company =
         ProgramContext().database ? ProgramContext().database->DatabaseName() : QString();
     Table1.SetName(QStringLiteral("Table1"));
-    Table1.SetDatabaseName(company);
-    Table1.SetTableName(QStringLiteral("GOODS"));
-    Table1.SetIndexFieldNames(QStringLiteral("GOODSNO"));
+    BindTable(Table1, company, QStringLiteral("GOODS"), QStringLiteral("GOODSNO"));
     Table1.SetFilter(QStringLiteral("GOODSTYPE='%1'").arg(type_));
     Table1.SetFiltered(true);
     for (TTable* t : {&Giftbuy, &Gifts}) {
@@ -55,19 +55,15 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
     }
     Giftbuy.SetTableName(QStringLiteral("GIFTBUY"));
     Gifts.SetTableName(QStringLiteral("GIFTS"));
-    GiftCost.SetDatabaseName(company);
-    GiftCost.SetTableName(QStringLiteral("GIFTCOST"));
+    BindTable(GiftCost, company, QStringLiteral("GIFTCOST"));
     GoodsQuery.SetDatabaseName(company);
-    PicTable.SetDatabaseName(company);
-    PicTable.SetTableName(QStringLiteral("PIC1"));
-    PicTable.SetIndexFieldNames(QStringLiteral("PICID"));
+    BindTable(PicTable, company, QStringLiteral("PIC1"), QStringLiteral("PICID"));
     PicSource.SetAutoEdit(false);
     DataSource1.SetAutoEdit(false);
 
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    Navigator = new DBNavigator(this);
-    Navigator->setObjectName(QStringLiteral("DBNavigator1"));
+    Navigator = NewNamed<DBNavigator>("DBNavigator1", this);
     Navigator->SetDataSource(&DataSource1);
     Navigator->SetVisibleButtons(
         {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbPost, nbCancel, nbRefresh});
@@ -128,8 +124,7 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
             form->addRow(QString::fromUtf8(caption), e);
         }
         if (f == "BARCODE") {
-            auto* cost = new DBLookupComboBox(page1);
-            cost->setObjectName(QStringLiteral("GiftCostCombo"));
+            auto* cost = NewNamed<DBLookupComboBox>("GiftCostCombo", page1);
             cost->SetDataSource(&DataSource1);
             cost->SetDataField(QStringLiteral("GIFTCOST"));
             cost->SetListSource(&GiftCostSource);
@@ -144,8 +139,7 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
     stop->SetDataSource(&DataSource1);
     stop->SetDataField(QStringLiteral("STOPMARK"));
     form->addRow(stop);
-    auto* picture = new DBImage(page1);
-    picture->setObjectName(QStringLiteral("DBImage1"));
+    auto* picture = NewNamed<DBImage>("DBImage1", page1);
     picture->SetDataSource(&PicSource);
     picture->SetDataField(QStringLiteral("PIC"));
     picture->setMinimumSize(160, 120);
@@ -173,8 +167,7 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
         GiftGrid = contentGrid(page3, Gifts, GiftSource, true);
         PageControl1->addTab(page3, QStringLiteral("贈品"));
     }
-    ListGrid = new TDBGRIDW(splitter);
-    ListGrid->setObjectName(QStringLiteral("ListGrid"));
+    ListGrid = NewNamed<TDBGRIDW>("ListGrid", splitter);
     ListGrid->SetReadOnly(true);
     ListGrid->SetColumns({{"GOODSNO", QStringLiteral("產品編號"), 90},
                           {"GOODSNAME", QStringLiteral("產品名稱"), 140},

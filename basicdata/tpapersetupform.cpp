@@ -11,6 +11,8 @@
 #include "core/exitbtn.h"
 #include "core/floatedit.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gridrows.h"
+#include "platform/ui/newnamed.h"
 
 TPaperSetUpForm::TPaperSetUpForm(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("PaperSetUpForm"));
@@ -33,15 +35,13 @@ TPaperSetUpForm::TPaperSetUpForm(QWidget* parent) : TForm(parent) {
         box->SetMin(0);
         box->SetMax(99999999.9);
         *boxes[i] = box;
-        grid->addWidget(new QLabel(captions[i], this), i, 0);
-        grid->addWidget(box, i, 1);
+        AddCaptioned(grid, i, 0, captions[i], box);
     }
     grid->addWidget(new QLabel(QStringLiteral("單位：mm"), this), 5, 1);
     root->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("確       定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK = NewNamed<QPushButton>("btnOK", QStringLiteral("確       定"), this);
     btnExit = new TExitBtn(this);
     btnExit->setText(QStringLiteral("離　　開"));
     btnExit->setObjectName(QStringLiteral("btnExit"));

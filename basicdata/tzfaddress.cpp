@@ -20,6 +20,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/big5limit.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/newnamed.h"
 
 namespace {
 
@@ -55,13 +56,11 @@ TzfAddress::TzfAddress(QWidget* parent) : TForm(parent) {
     root->setContentsMargins(6, 6, 6, 6);
     auto* boxes = new QGridLayout;
     boxes->addWidget(new QLabel(QStringLiteral("原址"), this), 0, 0);
-    edOld = new QLineEdit(this);
-    edOld->setObjectName(QStringLiteral("edOld"));
+    edOld = NewNamed<QLineEdit>("edOld", this);
     edOld->setReadOnly(true);
     boxes->addWidget(edOld, 0, 1);
     boxes->addWidget(new QLabel(QStringLiteral("新址"), this), 1, 0);
-    edAddress = new QLineEdit(this);
-    edAddress->setObjectName(QStringLiteral("edAddress"));
+    edAddress = NewNamed<QLineEdit>("edAddress", this);
     edAddress->installEventFilter(this);
     LimitBig5(edAddress, 60);
     boxes->addWidget(edAddress, 1, 1);
@@ -69,8 +68,7 @@ TzfAddress::TzfAddress(QWidget* parent) : TForm(parent) {
     root->addLayout(boxes);
 
     auto* middle = new QHBoxLayout;
-    PCChoose = new QTabWidget(this);
-    PCChoose->setObjectName(QStringLiteral("PCChoose"));
+    PCChoose = NewNamed<QTabWidget>("PCChoose", this);
     TDataSource* sources[6] = {&zdAddress->DataSource1, &zdAddress->DataSource2,
                                &zdAddress->DataSource3, &zdAddress->DataSource4,
                                &zdAddress->DataSource5, &zdAddress->DataSource6};
@@ -95,11 +93,9 @@ TzfAddress::TzfAddress(QWidget* parent) : TForm(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("確定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK = NewNamed<QPushButton>("btnOK", QStringLiteral("確定"), this);
     btnOK->setToolTip(QStringLiteral("確定"));
-    btnClear = new QPushButton(QStringLiteral("取消"), this);
-    btnClear->setObjectName(QStringLiteral("btnClear"));
+    btnClear = NewNamed<QPushButton>("btnClear", QStringLiteral("取消"), this);
     btnClear->setToolTip(QStringLiteral("取消"));
     connect(btnOK, &QPushButton::clicked, this, Application::Guarded([this] { OKClick(); }));
     connect(btnClear, &QPushButton::clicked, this, Application::Guarded([this] { ClearClick(); }));
@@ -120,8 +116,7 @@ TzfAddress::TzfAddress(QWidget* parent) : TForm(parent) {
 TzfAddress::~TzfAddress() = default;
 
 QWidget* TzfAddress::buildKeypad() {
-    auto* pad = new QWidget(this);
-    pad->setObjectName(QStringLiteral("Keypad"));
+    auto* pad = NewNamed<QWidget>("Keypad", this);
     auto* grid = new QGridLayout(pad);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(2);

@@ -14,6 +14,7 @@
 
 #include "core/programlogo.h"
 #include "core/qvsysinfo.h"
+#include "platform/ui/newnamed.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ TAboutBox::TAboutBox(QWidget* parent) : TForm(parent) {
     SetCaption(QStringLiteral("有關進銷存"));
     SetPosition(poScreenCenter);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    qvsAboutSysInfo = new TqvSysInfo(this);
-    qvsAboutSysInfo->setObjectName(QStringLiteral("qvsAboutSysInfo"));
+    qvsAboutSysInfo = NewNamed<TqvSysInfo>("qvsAboutSysInfo", this);
 
     ProgramIcon = new QLabel(this);
     ProgramIcon->setFixedSize(64, 64);

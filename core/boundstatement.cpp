@@ -72,12 +72,15 @@ QVariantMap RowByName(TQuery& q) {
     return row;
 }
 
-void WithTransaction(TDatabase& db, const std::function<void()>& work) {
+namespace {
+// Runs `work` in a transaction `start` opens and commits, or inside the one already open.
+void InOwnTransaction(TDatabase& db, void (TDatabase::*start)(),
+                      const std::function<void()>& work) {
     if (db.InTransaction()) {
         work();
         return;
     }
-    db.StartTransaction();
+    (db.*start)();
     try {
         work();
         db.Commit();
@@ -87,20 +90,14 @@ void WithTransaction(TDatabase& db, const std::function<void()>& work) {
         throw;
     }
 }
+}  // namespace
+
+void WithTransaction(TDatabase& db, const std::function<void()>& work) {
+    InOwnTransaction(db, &TDatabase::StartTransaction, work);
+}
 
 void WithReadTransaction(TDatabase& db, const std::function<void()>& work) {
-    if (db.InTransaction()) {
-        work();
-        return;
-    }
-    db.StartReadTransaction();
-    try {
-        work();
-        db.Commit();
-    } catch (...) {
-        if (db.InTransaction()) db.Rollback();
-        throw;
-    }
+    InOwnTransaction(db, &TDatabase::StartReadTransaction, work);
 }
 
 void ReadBound(TDatabase& db, const QString& sql, const BoundParams& params,
@@ -133,9 +130,21 @@ void ReadBound(TDatabase& db, const QString& sql, const BoundParams& params,
                 r.append(s.isNull(c) ? QVariant() : s.rawValue(c));
                 continue;
             }
-            if (sqlite3_column_type(raw, c) != SQLITE_TEXT) {
-                r.append(s.isNull(c) ? QVariant() : s.rawValue(c));
-                continue;
+            switch (sqlite3_column_type(raw, c)) {
+                case SQLITE_NULL:
+                    r.append(QVariant());
+                    continue;
+                case SQLITE_INTEGER:
+                    r.append(QVariant::fromValue<qint64>(sqlite3_column_int64(raw, c)));
+                    continue;
+                case SQLITE_FLOAT:
+                    r.append(sqlite3_column_double(raw, c));
+                    continue;
+                case SQLITE_TEXT:
+                    break;
+                default:
+                    r.append(s.rawValue(c));
+                    continue;
             }
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
             const int bytes = sqlite3_column_bytes(raw, c);

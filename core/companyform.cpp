@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/corecontext.h"
 #include "core/cpassform.h"
@@ -21,12 +22,14 @@
 #include "core/mainglobals.h"
 #include "core/nonsharedata.h"
 #include "core/sharedroutines.h"
+#include "core/twopages.h"
 #include "platform/db/abort.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbmemo.h"
+#include "platform/ui/newnamed.h"
 
 namespace {
 
@@ -50,11 +53,8 @@ TCOMPANYFORM::TCOMPANYFORM(QWidget* parent) : TForm(parent) {
     DataSource2.SetAutoEdit(false);
     if (NonShareData) DataSource1.SetDataSet(&NonShareData->COMPANY);
     Table1.SetName(QStringLiteral("Table1"));
-    Table1.SetDatabaseName(AliasConfig::SharedAlias());
-    Table1.SetTableName(QStringLiteral("USERA"));
-    Table1.SetIndexFieldNames(QStringLiteral("COMPID"));
-    Table1.SetMasterSource(&DataSource1);
-    Table1.SetMasterFields(QStringLiteral("COMPID"));
+    BindTable(Table1, AliasConfig::SharedAlias(), QStringLiteral("USERA"), QStringLiteral("COMPID"),
+              &DataSource1, QStringLiteral("COMPID"));
     Table1.OnNewRecord = [this](TDataSet* ds) { Table1NewRecord(ds); };
     Table1.AfterInsert = [this](TDataSet*) { Table1BeforeEdit(); };
     Table1.AfterEdit = [this](TDataSet*) { Table1BeforeEdit(); };
@@ -63,8 +63,7 @@ TCOMPANYFORM::TCOMPANYFORM(QWidget* parent) : TForm(parent) {
     Table1.AfterDelete = [this](TDataSet* ds) { Table1AfterDelete(ds); };
 
     auto* layout = new QVBoxLayout(this);
-    DBNavigator971 = new QToolBar(this);
-    DBNavigator971->setObjectName(QStringLiteral("DBNavigator971"));
+    DBNavigator971 = NewNamed<QToolBar>("DBNavigator971", this);
     for (const auto& b : kNavButtons) {
         const QString name = QString::fromLatin1(b[0]);
         QAction* a = DBNavigator971->addAction(QString::fromUtf8(b[1]));
@@ -81,14 +80,8 @@ TCOMPANYFORM::TCOMPANYFORM(QWidget* parent) : TForm(parent) {
     connect(exit, &QAction::triggered, this, [this] { ToolbarButton971Click(); });
     layout->addWidget(DBNavigator971);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("公司資料 →"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("公司使用者 "));
+    PageControl1 = NewTwoPages(this, TabSheet1, QStringLiteral("公司資料 →"), TabSheet2,
+                               QStringLiteral("公司使用者 "));
     layout->addWidget(PageControl1);
 
     auto edit = [this](QWidget* parent, QFormLayout* form, TDataSource* source, const char* field,
@@ -161,16 +154,14 @@ TCOMPANYFORM::TCOMPANYFORM(QWidget* parent) : TForm(parent) {
     shownName->setObjectName(QStringLiteral("DBEditCOMPNAME2"));
     shownName->setEnabled(false);
     edit(TabSheet2, userForm, &DataSource2, "USERID", QStringLiteral("使用者名稱"));
-    PasswordEdit = new QLineEdit(TabSheet2);
-    PasswordEdit->setObjectName(QStringLiteral("DBEditPASSWD"));
+    PasswordEdit = NewNamed<QLineEdit>("DBEditPASSWD", TabSheet2);
     PasswordEdit->setEchoMode(QLineEdit::Password);
     // "a" + the password fills the field's ten characters: nine is the most a password can keep.
     PasswordEdit->setMaxLength(9);
     PasswordEdit->setReadOnly(true);
     userForm->addRow(QStringLiteral("密碼"), PasswordEdit);
     edit(TabSheet2, userForm, &DataSource2, "NAMEA", QStringLiteral("實際姓名"));
-    NoteMemo = new DBMemo(TabSheet2);
-    NoteMemo->setObjectName(QStringLiteral("DBMemo1"));
+    NoteMemo = NewNamed<DBMemo>("DBMemo1", TabSheet2);
     NoteMemo->SetDataSource(&DataSource2);
     NoteMemo->SetDataField(QStringLiteral("NOTE"));
     NoteMemo->setMaximumHeight(80);
@@ -181,11 +172,9 @@ TCOMPANYFORM::TCOMPANYFORM(QWidget* parent) : TForm(parent) {
     CANAGREE->SetDataSource(&DataSource2);
     CANAGREE->SetDataField(QStringLiteral("CANAGREE"));
     userForm->addRow(CANAGREE);
-    BitBtn1 = new QPushButton(QStringLiteral("使用權限"), TabSheet2);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = NewNamed<QPushButton>("BitBtn1", QStringLiteral("使用權限"), TabSheet2);
     userForm->addRow(BitBtn1);
-    DBGRIDW1 = new TDBGRIDW(TabSheet2);
-    DBGRIDW1->setObjectName(QStringLiteral("DBGRIDW1"));
+    DBGRIDW1 = NewNamed<TDBGRIDW>("DBGRIDW1", TabSheet2);
     DBGRIDW1->SetColumns({{"USERID", QStringLiteral("使用者名稱"), 100},
                           {"NAMEA", QStringLiteral("實際姓名"), 100}});
     DBGRIDW1->SetReadOnly(true);

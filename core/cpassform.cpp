@@ -16,6 +16,7 @@
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 TCPASSFORM::TCPASSFORM(const QString& compId, const QString& userId, const QString& userName,
@@ -25,22 +26,16 @@ TCPASSFORM::TCPASSFORM(const QString& compId, const QString& userId, const QStri
     SetCaption(QStringLiteral("使用者權限"));
     SetPosition(poScreenCenter);
     auto* grid = new QGridLayout(this);
-    auto* label1 = new QLabel(QStringLiteral("使用者代碼："), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    auto* label3 = new QLabel(QStringLiteral("使用者姓名："), this);
-    label3->setObjectName(QStringLiteral("Label3"));
-    DBEditW1 = new QLineEdit(userId, this);
-    DBEditW1->setObjectName(QStringLiteral("DBEditW1"));
+    auto* label1 = NewNamed<QLabel>("Label1", QStringLiteral("使用者代碼："), this);
+    auto* label3 = NewNamed<QLabel>("Label3", QStringLiteral("使用者姓名："), this);
+    DBEditW1 = NewNamed<QLineEdit>("DBEditW1", userId, this);
     DBEditW1->setEnabled(false);
-    DBEditW2 = new QLineEdit(userName, this);
-    DBEditW2->setObjectName(QStringLiteral("DBEditW2"));
+    DBEditW2 = NewNamed<QLineEdit>("DBEditW2", userName, this);
     DBEditW2->setEnabled(false);
     TCHOICE1 = new TTCHOICE(this);
     TCHOICE1->setMinimumSize(480, 320);
-    YesBtn1 = new TYesBtn(this);
-    YesBtn1->setObjectName(QStringLiteral("YesBtn1"));
-    noBtn1 = new TNoBtn(this);
-    noBtn1->setObjectName(QStringLiteral("noBtn1"));
+    YesBtn1 = NewNamed<TYesBtn>("YesBtn1", this);
+    noBtn1 = NewNamed<TNoBtn>("noBtn1", this);
     grid->addWidget(label1, 0, 0);
     grid->addWidget(DBEditW1, 0, 1);
     grid->addWidget(label3, 1, 0);

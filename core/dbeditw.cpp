@@ -13,19 +13,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/refocus.h"
 
-TDBEditW::TDBEditW(QWidget* parent) : DBEdit(parent), defColor_(clWindow), focusColor_(clYellow) {
-    SetEditColor(this, defColor_);
-}
-
-void TDBEditW::SetDefColor(const QColor& c) {
-    defColor_ = c;
-    if (!hasFocus()) SetEditColor(this, c);
-}
-
-void TDBEditW::SetFocusColor(const QColor& c) {
-    focusColor_ = c;
-    if (hasFocus()) SetEditColor(this, c);
-}
+TDBEditW::TDBEditW(QWidget* parent) : DBEdit(parent), FocusColors(this) {}
 
 // The first hot key that matches acts; a hot key whose condition fails is still consumed.
 bool TDBEditW::hotKey(int key) {
@@ -87,7 +75,7 @@ void TDBEditW::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDBEditW::focusInEvent(QFocusEvent* event) {
-    SetEditColor(this, ApplyFocusColorRule(focusColor_));
+    showFocusColor();
     if (TField* f = Field(); f && f->DisplayWidth() > 0 && Mask().IsEmpty())
         setMaxLength(f->DisplayWidth());
     DBEdit::focusInEvent(event);
@@ -95,15 +83,12 @@ void TDBEditW::focusInEvent(QFocusEvent* event) {
 
 void TDBEditW::focusOutEvent(QFocusEvent* event) {
     if (Refocus::ExitIgnored(this, event)) return QLineEdit::focusOutEvent(event);
-    SetEditColor(this, defColor_);
-    if (TField* f = Field(); f && f->EditMask() == TMaskEditW::kShortRocMask) {
-        const QString t = Text();
-        if (t != Mask().EmptyText() && !IsValidRocDate(t)) {
-            QLineEdit::focusOutEvent(event);
-            ShowMessage(t + QStringLiteral("是無效的民國日期"));
-            Refocus::Later(this);
-            return;
-        }
+    showDefColor();
+    if (TField* f = Field(); f && f->EditMask() == TMaskEditW::kShortRocMask &&
+                             NamesNoShortRocDate(Text(), Mask().EmptyText())) {
+        QLineEdit::focusOutEvent(event);
+        RefuseRocDate(this, Text());
+        return;
     }
     DBEdit::focusOutEvent(event);
 }

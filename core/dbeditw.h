@@ -4,20 +4,14 @@
 // the edit is left.
 #pragma once
 
-#include <QColor>
-
+#include "core/focuscolors.h"
 #include "core/functionkeys.h"
 #include "platform/ui/dbedit.h"
 
-class TDBEditW : public DBEdit {
+class TDBEditW : public DBEdit, public FocusColors {
     Q_OBJECT
   public:
     explicit TDBEditW(QWidget* parent = nullptr);
-
-    QColor DefColor() const { return defColor_; }
-    void SetDefColor(const QColor& c);
-    QColor FocusColor() const { return focusColor_; }
-    void SetFocusColor(const QColor& c);
 
     // Hot keys (the names are spelled as the form files spell them). Setting one stores its code.
     TFunctionKeys NextKey = kNONE;
@@ -39,7 +33,4 @@ class TDBEditW : public DBEdit {
 
   private:
     bool hotKey(int key);
-
-    QColor defColor_;
-    QColor focusColor_;
 };

@@ -11,19 +11,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/refocus.h"
 
-TEditW::TEditW(QWidget* parent) : QLineEdit(parent), defColor_(clWindow), focusColor_(clYellow) {
-    SetEditColor(this, defColor_);
+TEditW::TEditW(QWidget* parent) : QLineEdit(parent), FocusColors(this) {
     connect(this, &QLineEdit::textChanged, this, [this] { textChangedCheck(); });
-}
-
-void TEditW::SetDefColor(const QColor& c) {
-    defColor_ = c;
-    if (!hasFocus()) SetEditColor(this, c);
-}
-
-void TEditW::SetFocusColor(const QColor& c) {
-    focusColor_ = c;
-    if (hasFocus()) SetEditColor(this, c);
 }
 
 void TEditW::SetADataType(TDataTypes t) {
@@ -56,14 +45,14 @@ void TEditW::keyPressEvent(QKeyEvent* event) {
 }
 
 void TEditW::focusInEvent(QFocusEvent* event) {
-    SetEditColor(this, ApplyFocusColorRule(focusColor_));
+    showFocusColor();
     QLineEdit::focusInEvent(event);
     if (OnEnter) Application::Guard(OnEnter);
 }
 
 void TEditW::focusOutEvent(QFocusEvent* event) {
     if (!Refocus::Leaving(this, event)) return QLineEdit::focusOutEvent(event);
-    SetEditColor(this, defColor_);
+    showDefColor();
     QLineEdit::focusOutEvent(event);
     if (OnExit && !Refocus::Pending(this) && !Application::Guard(OnExit)) Refocus::Later(this);
 }

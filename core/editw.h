@@ -3,21 +3,17 @@
 // on every change.
 #pragma once
 
-#include <QColor>
 #include <QLineEdit>
 #include <functional>
 
 enum TDataTypes { AString, AInteger, AFloat };
 
-class TEditW : public QLineEdit {
+#include "core/focuscolors.h"
+
+class TEditW : public QLineEdit, public FocusColors {
     Q_OBJECT
   public:
     explicit TEditW(QWidget* parent = nullptr);
-
-    QColor DefColor() const { return defColor_; }
-    void SetDefColor(const QColor& c);
-    QColor FocusColor() const { return focusColor_; }
-    void SetFocusColor(const QColor& c);
 
     // Integer and number edits start at "0"; a text edit is emptied.
     TDataTypes ADataType() const { return dataType_; }
@@ -45,8 +41,6 @@ class TEditW : public QLineEdit {
   private:
     void textChangedCheck();
 
-    QColor defColor_;
-    QColor focusColor_;
     TDataTypes dataType_ = AString;
     int asInteger_ = 0;
     double asFloat_ = 0;

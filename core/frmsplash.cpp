@@ -11,6 +11,7 @@
 #include "core/programversion.h"
 #include "core/qvsysinfo.h"
 #include "platform/ui/application.h"
+#include "platform/ui/newnamed.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ TfrmSplash::TfrmSplash(QWidget* parent) : TForm(parent) {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setFixedSize(384, 257);
     SetPosition(poScreenCenter);
-    qvsInfo = new TqvSysInfo(this);
-    qvsInfo->setObjectName(QStringLiteral("qvsInfo"));
+    qvsInfo = NewNamed<TqvSysInfo>("qvsInfo", this);
 
     QFont nameFont = QApplication::font();
     nameFont.setPixelSize(44);

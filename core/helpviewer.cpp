@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/ui/newnamed.h"
+
 // The pages live in a static library: their resource is registered before the first use.
 static void initHelpResource() { Q_INIT_RESOURCE(help); }
 
@@ -15,8 +17,7 @@ THelpViewer::THelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HelpViewer"));
     setWindowTitle(QStringLiteral("Merivo 說明"));
     resize(640, 480);
-    browser_ = new QTextBrowser(this);
-    browser_->setObjectName(QStringLiteral("Browser"));
+    browser_ = NewNamed<QTextBrowser>("Browser", this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);

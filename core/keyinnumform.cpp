@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "core/editw.h"
+#include "platform/ui/newnamed.h"
 
 QString KeyInCode;
 
@@ -19,10 +20,8 @@ TKEYINNUMFORM::TKEYINNUMFORM(QWidget* parent) : TForm(parent) {
     SetPosition(poScreenCenter);
     setWindowFlags(Qt::Tool);
     auto* layout = new QHBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("代碼："), this);
-    label->setObjectName(QStringLiteral("Label1"));
-    Editw1 = new TEditW(this);
-    Editw1->setObjectName(QStringLiteral("Editw1"));
+    auto* label = NewNamed<QLabel>("Label1", QStringLiteral("代碼："), this);
+    Editw1 = NewNamed<TEditW>("Editw1", this);
     Editw1->setStyleSheet(QStringLiteral("background: yellow; color: navy;"));
     layout->addWidget(label);
     layout->addWidget(Editw1);

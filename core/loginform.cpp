@@ -5,11 +5,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/bindtable.h"
 #include "core/corecontext.h"
 #include "core/sharedroutines.h"
+#include "core/twopages.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 TLOGINFORM::TLOGINFORM(QWidget* parent) : TForm(parent) {
@@ -18,26 +21,15 @@ TLOGINFORM::TLOGINFORM(QWidget* parent) : TForm(parent) {
     SetHelpContext(3);
     const QString shared = AliasConfig::SharedAlias();
     Table1.SetName(QStringLiteral("Table1"));
-    Table1.SetDatabaseName(shared);
-    Table1.SetTableName(QStringLiteral("LOGIN"));
+    BindTable(Table1, shared, QStringLiteral("LOGIN"));
     Table2.SetName(QStringLiteral("Table2"));
-    Table2.SetDatabaseName(shared);
-    Table2.SetTableName(QStringLiteral("LOGINUSE"));
-    Table2.SetIndexFieldNames(QStringLiteral("LOGINID"));
-    Table2.SetMasterSource(&DataSource1);
-    Table2.SetMasterFields(QStringLiteral("LOGINID"));
+    BindTable(Table2, shared, QStringLiteral("LOGINUSE"), QStringLiteral("LOGINID"), &DataSource1,
+              QStringLiteral("LOGINID"));
 
     auto* layout = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("簽入記錄"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("使用功能"));
-    DBGRIDW1 = new DBGrid(TabSheet1);
-    DBGRIDW1->setObjectName(QStringLiteral("DBGRIDW1"));
+    PageControl1 = NewTwoPages(this, TabSheet1, QStringLiteral("簽入記錄"), TabSheet2,
+                               QStringLiteral("使用功能"));
+    DBGRIDW1 = NewNamed<DBGrid>("DBGRIDW1", TabSheet1);
     DBGRIDW1->SetColumns({{"LOGINID", "簽入ID"},
                           {"COMPID", "公司編號"},
                           {"USERID", "使用者"},
@@ -46,14 +38,12 @@ TLOGINFORM::TLOGINFORM(QWidget* parent) : TForm(parent) {
     DBGRIDW1->SetReadOnly(true);
     DBGRIDW1->SetDataSource(&DataSource1);
     (new QVBoxLayout(TabSheet1))->addWidget(DBGRIDW1);
-    DBGRIDW2 = new DBGrid(TabSheet2);
-    DBGRIDW2->setObjectName(QStringLiteral("DBGRIDW2"));
+    DBGRIDW2 = NewNamed<DBGrid>("DBGRIDW2", TabSheet2);
     DBGRIDW2->SetColumns({{"FORMID", "使用功能", 240}, {"RUNTIME", "使用時間", 160}});
     DBGRIDW2->SetReadOnly(true);
     DBGRIDW2->SetDataSource(&DataSource2);
     (new QVBoxLayout(TabSheet2))->addWidget(DBGRIDW2);
-    Button1 = new QPushButton(QStringLiteral("清除所有記錄"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1 = NewNamed<QPushButton>("Button1", QStringLiteral("清除所有記錄"), this);
     layout->addWidget(PageControl1);
     layout->addWidget(Button1, 0, Qt::AlignLeft);
 

@@ -15,6 +15,7 @@
 #include <QToolBar>
 
 #include "core/aboutbox.h"
+#include "core/bindtable.h"
 #include "core/dbengineerrmsg.h"
 #include "core/econverterror.h"
 #include "core/helpviewer.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/tform.h"
 #include "platform/ui/waitcursor.h"
 
@@ -121,14 +123,11 @@ TMainForm::TMainForm(QWidget* parent) : MdiMainWindow(parent) {
     CHKQUERY.SetName(QStringLiteral("CHKQUERY"));
     CHKQUERY.SetDatabaseName(QStringLiteral("ZELVAR"));
     Table1.SetName(QStringLiteral("Table1"));
-    Table1.SetDatabaseName(shared);
-    Table1.SetTableName(QStringLiteral("LOGIN"));
+    BindTable(Table1, shared, QStringLiteral("LOGIN"));
     Table2.SetName(QStringLiteral("Table2"));
-    Table2.SetDatabaseName(shared);
-    Table2.SetTableName(QStringLiteral("LOGINUSE"));
+    BindTable(Table2, shared, QStringLiteral("LOGINUSE"));
     UNITTable.SetName(QStringLiteral("UNITTable"));
-    UNITTable.SetDatabaseName(QStringLiteral("ZELVAR"));
-    UNITTable.SetTableName(QStringLiteral("UNIT123.db"));
+    BindTable(UNITTable, QStringLiteral("ZELVAR"), QStringLiteral("UNIT123.db"));
     Lkupqty.SetName(QStringLiteral("Lkupqty"));
     Lkupqty.SetDatabaseName(QStringLiteral("ZELVAR"));
     Lkupqty.SQL().Add(QStringLiteral("Select Unit3,Unit2,Unit12,Unit23,Unit1,Goodsid From Goods"));
@@ -187,10 +186,8 @@ void TMainForm::buildMenu() {
 }
 
 void TMainForm::buildPopups() {
-    pmOptions = new QMenu(this);
-    pmOptions->setObjectName(QStringLiteral("pmOptions"));
-    ActOptions = new QObject(this);
-    ActOptions->setObjectName(QStringLiteral("ActOptions"));
+    pmOptions = NewNamed<QMenu>("pmOptions", this);
+    ActOptions = NewNamed<QObject>("ActOptions", this);
     // The actions enable their items again when the popup is used.
     connect(pmOptions, &QMenu::aboutToShow, this, [this] {
         for (QAction* a : pmOptions->actions()) a->setEnabled(true);
@@ -205,8 +202,7 @@ void TMainForm::buildPopups() {
         defs_.insert(key(name), item);
     }
 
-    pmUnit = new QMenu(this);
-    pmUnit->setObjectName(QStringLiteral("pmUnit"));
+    pmUnit = NewNamed<QMenu>("pmUnit", this);
     connect(pmUnit, &QMenu::aboutToShow, this,
             [this] { Application::Guard([this] { pmUnitPopup(); }); });
     int position = 0;

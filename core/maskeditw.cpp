@@ -11,20 +11,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/refocus.h"
 
-TMaskEditW::TMaskEditW(QWidget* parent)
-    : MaskEdit(parent), defColor_(clWindow), focusColor_(clYellow) {
+TMaskEditW::TMaskEditW(QWidget* parent) : MaskEdit(parent), FocusColors(this) {
     SetEditMask(kShortRocMask);
-    SetEditColor(this, defColor_);
-}
-
-void TMaskEditW::SetDefColor(const QColor& c) {
-    defColor_ = c;
-    if (!hasFocus()) SetEditColor(this, c);
-}
-
-void TMaskEditW::SetFocusColor(const QColor& c) {
-    focusColor_ = c;
-    if (hasFocus()) SetEditColor(this, c);
 }
 
 void TMaskEditW::keyPressEvent(QKeyEvent* event) {
@@ -32,22 +20,27 @@ void TMaskEditW::keyPressEvent(QKeyEvent* event) {
 }
 
 void TMaskEditW::focusInEvent(QFocusEvent* event) {
-    SetEditColor(this, ApplyFocusColorRule(focusColor_));
+    showFocusColor();
     MaskEdit::focusInEvent(event);
 }
 
 void TMaskEditW::focusOutEvent(QFocusEvent* event) {
     if (Refocus::ExitIgnored(this, event)) return QLineEdit::focusOutEvent(event);
-    SetEditColor(this, defColor_);
+    showDefColor();
     // Only the two-digit-year mask is checked; the three-digit masks of most forms are not.
-    if (EditMaskText() == kShortRocMask) {
-        const QString t = Text();
-        if (t != Mask().EmptyText() && !IsValidRocDate(t)) {
-            QLineEdit::focusOutEvent(event);
-            ShowMessage(t + QStringLiteral("是無效的民國日期"));
-            Refocus::Later(this);
-            return;
-        }
+    if (EditMaskText() == kShortRocMask && NamesNoShortRocDate(Text(), Mask().EmptyText())) {
+        QLineEdit::focusOutEvent(event);
+        RefuseRocDate(this, Text());
+        return;
     }
     MaskEdit::focusOutEvent(event);
+}
+
+bool NamesNoShortRocDate(const QString& text, const QString& emptyText) {
+    return text != emptyText && !IsValidRocDate(text);
+}
+
+void RefuseRocDate(QWidget* edit, const QString& text) {
+    ShowMessage(text + QStringLiteral("是無效的民國日期"));
+    Refocus::Later(edit);
 }

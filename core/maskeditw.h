@@ -3,22 +3,17 @@
 // filled-in text that names no date is refused when the edit is left.
 #pragma once
 
-#include <QColor>
 #include <functional>
 
+#include "core/focuscolors.h"
 #include "platform/ui/maskedit.h"
 
-class TMaskEditW : public MaskEdit {
+class TMaskEditW : public MaskEdit, public FocusColors {
     Q_OBJECT
   public:
     static inline const QString kShortRocMask = QStringLiteral("!99/99/99;1;");
 
     explicit TMaskEditW(QWidget* parent = nullptr);
-
-    QColor DefColor() const { return defColor_; }
-    void SetDefColor(const QColor& c);
-    QColor FocusColor() const { return focusColor_; }
-    void SetFocusColor(const QColor& c);
 
     std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
     std::function<void(QChar& key)> OnKeyPress;
@@ -27,8 +22,9 @@ class TMaskEditW : public MaskEdit {
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-
-  private:
-    QColor defColor_;
-    QColor focusColor_;
 };
+
+// The text of a two-digit-year date edit is filled in but names no date.
+bool NamesNoShortRocDate(const QString& text, const QString& emptyText);
+// Tells that `text` is no Minguo date and brings the focus back to `edit`.
+void RefuseRocDate(QWidget* edit, const QString& text);

@@ -7,17 +7,15 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/formlayoutstore.h"
+#include "platform/ui/newnamed.h"
 
 TPaperSelForm::TPaperSelForm(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("PaperSelForm"));
     SetCaption(QStringLiteral("列印紙張選擇"));
-    rbA4 = new QRadioButton(QStringLiteral("A4(雷射,噴墨)"), this);
-    rbA4->setObjectName(QStringLiteral("rbA4"));
-    rbDot = new QRadioButton(QStringLiteral("(點矩陣)連續報表紙"), this);
-    rbDot->setObjectName(QStringLiteral("rbDot"));
+    rbA4 = NewNamed<QRadioButton>("rbA4", QStringLiteral("A4(雷射,噴墨)"), this);
+    rbDot = NewNamed<QRadioButton>("rbDot", QStringLiteral("(點矩陣)連續報表紙"), this);
     rbA4->setChecked(true);
-    Button1 = new QPushButton(QStringLiteral("預覽"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1 = NewNamed<QPushButton>("Button1", QStringLiteral("預覽"), this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(rbA4);
     layout->addWidget(rbDot);

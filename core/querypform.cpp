@@ -17,6 +17,8 @@
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gridrows.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -38,34 +40,22 @@ TQUERYPFORM::TQUERYPFORM(QWidget* parent)
     auto* grid = new QGridLayout(box);
     noLabel_ = new QLabel(QStringLiteral("單 號"), box);
     dateLabel_ = new QLabel(QStringLiteral("日 期"), box);
-    EditW1 = new TEditW(box);
-    EditW1->setObjectName(QStringLiteral("EditW1"));
-    EditW2 = new TEditW(box);
-    EditW2->setObjectName(QStringLiteral("EditW2"));
-    MaskEditW1 = new TMaskEditW(box);
-    MaskEditW1->setObjectName(QStringLiteral("MaskEditW1"));
-    MaskEditW2 = new TMaskEditW(box);
-    MaskEditW2->setObjectName(QStringLiteral("MaskEditW2"));
+    EditW1 = NewNamed<TEditW>("EditW1", box);
+    EditW2 = NewNamed<TEditW>("EditW2", box);
+    MaskEditW1 = NewNamed<TMaskEditW>("MaskEditW1", box);
+    MaskEditW2 = NewNamed<TMaskEditW>("MaskEditW2", box);
     for (TMaskEditW* m : {MaskEditW1, MaskEditW2}) {
         m->SetEditMask(kDateMask);
         m->setMaxLength(9);
     }
-    BitBtn1 = new QPushButton(QStringLiteral("執行查詢"), box);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = NewNamed<QPushButton>("BitBtn1", QStringLiteral("執行查詢"), box);
     BitBtn1->setFocusPolicy(Qt::ClickFocus);  // out of the tab order; Enter reaches it by code
     BitBtn1->setAutoDefault(true);
-    grid->addWidget(noLabel_, 0, 0);
-    grid->addWidget(EditW1, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("～"), box), 0, 2);
-    grid->addWidget(EditW2, 0, 3);
-    grid->addWidget(dateLabel_, 1, 0);
-    grid->addWidget(MaskEditW1, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("～"), box), 1, 2);
-    grid->addWidget(MaskEditW2, 1, 3);
+    AddRangeRow(grid, 0, noLabel_, EditW1, EditW2);
+    AddRangeRow(grid, 1, dateLabel_, MaskEditW1, MaskEditW2);
     grid->addWidget(BitBtn1, 0, 4, 2, 1);
 
-    DBCtrlGrid1 = new TDBGRIDW(this);
-    DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
+    DBCtrlGrid1 = NewNamed<TDBGRIDW>("DBCtrlGrid1", this);
     DBCtrlGrid1->SetDataSource(source_.get());
     DBCtrlGrid1->SetReadOnly(true);
     DBCtrlGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -60,12 +60,14 @@ QString TqvSysInfo::SystemDirectory() const { return QStringLiteral("/usr/lib");
 QString TqvSysInfo::CurrentDirectory() const { return QDir::currentPath(); }
 QString TqvSysInfo::TempPath() const { return QDir::tempPath(); }
 
+// A fixed pattern: the Taiwanese locale's short time pattern holds a day-period letter that the
+// toolkit prints as a literal "B".
 QString TqvSysInfo::SystemTime() const {
-    return QLocale::system().toString(QDateTime::currentDateTimeUtc(), QLocale::ShortFormat);
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy/MM/dd HH:mm"));
 }
 
 QString TqvSysInfo::LocalTime() const {
-    return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm"));
 }
 
 QString TqvSysInfo::DrivesOfMask(uint32_t mask) {

@@ -88,6 +88,21 @@ void recalcPartner(const CoreContext& ctx, const PartnerSums& sums, int cusfacId
     });
 }
 
+// Information only: the movement stands either way; equality warns neither. Told once the write
+// commits (see TDatabase::AfterCommit).
+void tellStockLevel(const CoreContext& ctx, const QString& goodsName, double qty, double safe,
+                    double max) {
+    QStringList texts;
+    if (safe > 0 && safe > qty)
+        texts << QStringLiteral("警告!") + goodsName + QStringLiteral("低於安全存量!");
+    if (max > 0 && max < qty)
+        texts << QStringLiteral("警告!") + goodsName + QStringLiteral("高於最高存量!");
+    if (texts.isEmpty() || !ctx.prompts) return;
+    ctx.database->AfterCommit([prompts = ctx.prompts, texts] {
+        for (const QString& text : texts) prompts->Tell(text, kProductName);
+    });
+}
+
 }  // namespace
 
 void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty) {
@@ -145,11 +160,7 @@ void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty) {
         }
     });
     if (appended) return;
-    // Information only: the movement stands either way. Equality warns neither.
-    if (stockSafe > 0 && stockSafe > stockQty)
-        ctx.tell(QStringLiteral("警告!") + goodsName + QStringLiteral("低於安全存量!"));
-    if (stockMax > 0 && stockMax < stockQty)
-        ctx.tell(QStringLiteral("警告!") + goodsName + QStringLiteral("高於最高存量!"));
+    tellStockLevel(ctx, goodsName, stockQty, stockSafe, stockMax);
 }
 
 namespace {
@@ -228,13 +239,7 @@ void AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves) 
             h.qty = rounded;
         }
     });
-    // Information only: the movement stands either way. Equality warns neither.
-    for (const Held& h : held) {
-        if (h.safe > 0 && h.safe > h.qty)
-            ctx.tell(QStringLiteral("警告!") + h.name + QStringLiteral("低於安全存量!"));
-        if (h.max > 0 && h.max < h.qty)
-            ctx.tell(QStringLiteral("警告!") + h.name + QStringLiteral("高於最高存量!"));
-    }
+    for (const Held& h : held) tellStockLevel(ctx, h.name, h.qty, h.safe, h.max);
 }
 
 std::set<int> GoodsKeepingStock(const CoreContext& ctx, const std::set<int>& goodsIds) {
@@ -431,12 +436,13 @@ void SaveCfGoodsNo(const CoreContext& ctx, int cusfacId, int goodsId, const QStr
 }
 
 QString GetCfGoodsNo(const CoreContext& ctx, int cusfacId, int goodsId) {
-    auto q =
-        OpenBound(*ctx.database,
-                  QStringLiteral("SELECT CFGOODSNO FROM HISTORY "
-                                 "WHERE CUSFACID = :CUSFACID AND GOODSID = :GOODSID ORDER BY SQNO"),
-                  {{QStringLiteral("CUSFACID"), cusfacId}, {QStringLiteral("GOODSID"), goodsId}});
-    return q->IsEmpty() ? QString() : q->FieldByName("CFGOODSNO")->AsString();
+    // Read for every typed line: the light statement, one row.
+    const auto row =
+        RowBound(*ctx.database,
+                 QStringLiteral("SELECT CFGOODSNO FROM HISTORY "
+                                "WHERE CUSFACID = :CUSFACID AND GOODSID = :GOODSID ORDER BY SQNO"),
+                 {{QStringLiteral("CUSFACID"), cusfacId}, {QStringLiteral("GOODSID"), goodsId}});
+    return row ? row->at(0).toString() : QString();
 }
 
 int FindGoodsByCfNo(const CoreContext& ctx, int cusfacId, const QString& cfGoodsNo) {

@@ -15,9 +15,11 @@
 #include "core/displayformats.h"
 #include "core/nonsharedata.h"
 #include "core/sharedroutines.h"
+#include "core/twopages.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/newnamed.h"
 
 namespace {
 
@@ -46,8 +48,7 @@ TSYSTEMSFORM::TSYSTEMSFORM(QWidget* parent) : TForm(parent) {
     }
 
     auto* layout = new QVBoxLayout(this);
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("DBNavigator971"));
+    auto* bar = NewNamed<QToolBar>("DBNavigator971", this);
     auto button = [&](const char* name, const QString& hint, std::function<void()> fn) {
         QAction* a = bar->addAction(hint);
         a->setObjectName(QString::fromLatin1(name));
@@ -63,14 +64,8 @@ TSYSTEMSFORM::TSYSTEMSFORM(QWidget* parent) : TForm(parent) {
     button("ToolbarButton971", QStringLiteral("結束"), [this] { Close(); });
     layout->addWidget(bar);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("基本參數"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("單據編號"));
+    PageControl1 = NewTwoPages(this, TabSheet1, QStringLiteral("基本參數"), TabSheet2,
+                               QStringLiteral("單據編號"));
     layout->addWidget(PageControl1);
     buildSettingsTab();
     buildNumberingTab();
@@ -149,8 +144,7 @@ void TSYSTEMSFORM::buildSettingsTab() {
 
     auto* store = new QGroupBox(QStringLiteral("門市選項"), TabSheet1);
     auto* storeLayout = new QFormLayout(store);
-    auto* money = new DBEdit(store);
-    money->setObjectName(QStringLiteral("edCHAMONEY"));
+    auto* money = NewNamed<DBEdit>("edCHAMONEY", store);
     money->SetDataSource(&DataSource1);
     money->SetDataField(QStringLiteral("CHAMONEY"));
     storeLayout->addRow(QStringLiteral("信任額度"), money);
@@ -180,8 +174,7 @@ void TSYSTEMSFORM::buildSettingsTab() {
 
 void TSYSTEMSFORM::buildNumberingTab() {
     auto* layout = new QHBoxLayout(TabSheet2);
-    DBGrid1 = new DBGrid(TabSheet2);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<DBGrid>("DBGrid1", TabSheet2);
     DBGridColumn no("KEYNM", QStringLiteral("單據"), 160);
     no.ReadOnly = true;
     DBGridColumn kind("AKIND", QStringLiteral("編號方式"), 260);
@@ -196,8 +189,7 @@ void TSYSTEMSFORM::buildNumberingTab() {
     DBGrid1->SetColumns({no, kind, custom});
     DBGrid1->SetDataSource(&DataSource2);
     layout->addWidget(DBGrid1, 1);
-    auto* note = new QLabel(TabSheet2);
-    note->setObjectName(QStringLiteral("Panel1"));
+    auto* note = NewNamed<QLabel>("Panel1", TabSheet2);
     note->setText(QStringLiteral(
         "<p "
         "style='font-size:20pt'>請注意</"

@@ -14,6 +14,7 @@
 #include "core/keyinnumform.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/application.h"
+#include "platform/ui/newnamed.h"
 
 namespace {
 
@@ -36,10 +37,8 @@ TTCHOICE::TTCHOICE(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TCHOICE1"));
     resize(480, 320);
     auto* grid = new QGridLayout(this);
-    text1 = new QLabel(QStringLiteral("可選擇"), this);
-    text1->setObjectName(QStringLiteral("text1"));
-    text2 = new QLabel(QStringLiteral("已選擇"), this);
-    text2->setObjectName(QStringLiteral("text2"));
+    text1 = NewNamed<QLabel>("text1", QStringLiteral("可選擇"), this);
+    text2 = NewNamed<QLabel>("text2", QStringLiteral("已選擇"), this);
     source = makeList(this, "source");
     choice = makeList(this, "choice");
     choice->setStyleSheet(QStringLiteral("QListWidget { background: yellow; color: blue; }"));

@@ -18,6 +18,7 @@
 #include "core/sharedroutines.h"
 #include "core/signin.h"
 #include "platform/ui/application.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 TUSERLOGIN::TUSERLOGIN(QWidget* parent) : TForm(parent) {
@@ -37,23 +38,20 @@ TUSERLOGIN::TUSERLOGIN(QWidget* parent) : TForm(parent) {
     Label4 = label("Label4", QStringLiteral("目前時間："));
     Label1 = label("Label1", QStringLiteral("使用者代號："));
     Label2 = label("Label2", QStringLiteral("密碼："));
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1 = NewNamed<QDateEdit>("DateTimePicker1", this);
     DateTimePicker1->setEnabled(false);
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    DateTimePicker2 = new QTimeEdit(this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
+    DateTimePicker2 = NewNamed<QTimeEdit>("DateTimePicker2", this);
     DateTimePicker2->setEnabled(false);
-    EditW1 = new TEditW(this);
-    EditW1->setObjectName(QStringLiteral("EditW1"));
-    EditW2 = new TEditW(this);
-    EditW2->setObjectName(QStringLiteral("EditW2"));
+    // The Taiwanese locale's own short time pattern holds a day-period letter the toolkit shows
+    // as a literal "B"; the clock reads as 24-hour time.
+    DateTimePicker2->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    EditW1 = NewNamed<TEditW>("EditW1", this);
+    EditW2 = NewNamed<TEditW>("EditW2", this);
     EditW2->setEchoMode(QLineEdit::Password);
-    BitBtn1 = new QPushButton(QStringLiteral("確定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = NewNamed<QPushButton>("BitBtn1", QStringLiteral("確定"), this);
     BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = NewNamed<QPushButton>("BitBtn2", QStringLiteral("取消"), this);
 
     grid->addWidget(Label3, 0, 0);
     grid->addWidget(DateTimePicker1, 0, 1);

@@ -252,7 +252,11 @@ void TDocRules::SaveChecks() {
         CreditCheck();
         PostIdle = QStringLiteral("N");
         finishBefore_ = finishFlag();
-        if (names_.finishes && finishBefore_ != QStringLiteral("Y")) finish();
+        if (names_.finishes && finishBefore_ != QStringLiteral("Y")) {
+            // The save finishes through the finish button's own steps, the term check first.
+            if (names_.finishChecksPayWay) CheckPayWay();
+            finish();
+        }
         LinesChecksAtSave();
     } catch (const EAbort&) {
         // An abandoned save keeps returned lines locked; a finish it made is taken back.
@@ -606,25 +610,26 @@ void TDocRules::writePriceHistory(const QVariant& cusfacId, const QVariantMap& l
 // The goods line of a purchase document (a receiving, a purchase return).
 void TDocRules::fillBuyGoodsLine(int goodsId) {
     TDatabase& db = *ctx_.database;
-    const auto g = OpenBound(db,
-                             QStringLiteral("SELECT GOODSID, GOODSNO, GOODSNAME, FORMATA, PRICE2, "
-                                            "UNIT1, UNIT2, UNIT3, UNIT12, UNIT23 FROM GOODS WHERE "
-                                            "GOODSID = :G"),
-                             {{"G", goodsId}});
-    if (g->IsEmpty()) return;
+    const auto g = RowBound(db,
+                            QStringLiteral("SELECT GOODSID, GOODSNO, GOODSNAME, FORMATA, PRICE2, "
+                                           "UNIT1, UNIT2, UNIT3, UNIT12, UNIT23 FROM GOODS WHERE "
+                                           "GOODSID = :G"),
+                            {{"G", goodsId}});
+    if (!g) return;
+    // The columns in the statement's order.
+    enum { kId, kNo, kName, kFormat, kPrice2, kUnit1, kUnit2, kUnit3, kUnit12, kUnit23 };
     if (!LineEditing()) Table2.Edit();
+    int column = kId;
     for (const char* f : {"GOODSID", "GOODSNO", "GOODSNAME", "FORMATA"})
-        Table2.SetFieldValue(QString::fromUtf8(f),
-                             g->FieldByName(QString::fromUtf8(f))->AsVariant());
+        Table2.SetFieldValue(QString::fromUtf8(f), g->at(column++));
     const int cusfacId = Table1.FieldValue(QStringLiteral("CUSFACID")).toInt();
     Table2.SetFieldValue(QStringLiteral("CFGOODSNO"), GetCfGoodsNo(ctx_, cusfacId, goodsId));
     int unitId = Table2.FieldValue(QStringLiteral("UNITID")).toInt();
     if (unitId >= 1 && unitId <= 3)
-        Table2.SetFieldValue(QStringLiteral("UNIT"),
-                             g->FieldByName(QStringLiteral("UNIT%1").arg(unitId))->AsVariant());
-    const double price2 = g->FieldByName("PRICE2")->AsFloat();
-    const double unit12 = g->FieldByName("UNIT12")->AsFloat();
-    const double unit23 = g->FieldByName("UNIT23")->AsFloat();
+        Table2.SetFieldValue(QStringLiteral("UNIT"), g->at(kUnit1 + unitId - 1));
+    const double price2 = g->at(kPrice2).toDouble();
+    const double unit12 = g->at(kUnit12).toDouble();
+    const double unit23 = g->at(kUnit23).toDouble();
     // A history price kept in another unit than the line's is brought to the line's unit: lines
     // copied in are priced per small unit while a typed line starts in the large one, and a
     // vendor's price is no less known for that.
@@ -677,37 +682,53 @@ void TDocRules::dropAllLines() {
 // The goods line of a sales document (a slip, a sales return) up to its price.
 bool TDocRules::fillSaleGoodsLine(int goodsId, std::array<float, 4>& suggestions, QString& type) {
     TDatabase& db = *ctx_.database;
-    const auto g = OpenBound(
+    const auto g = RowBound(
         db,
         QStringLiteral("SELECT GOODSID, GOODSNO, GOODSNAME, FORMATA, GOODSCOST, PRICE3, PRICE3A, "
                        "PRICE2, UNIT1, UNIT2, UNIT3, UNIT12, UNIT23, GOODSTYPE FROM GOODS WHERE "
                        "GOODSID = :G"),
         {{"G", goodsId}});
-    if (g->IsEmpty()) return false;
+    if (!g) return false;
+    // The columns in the statement's order.
+    enum {
+        kId,
+        kNo,
+        kName,
+        kFormat,
+        kCost,
+        kPrice3,
+        kPrice3A,
+        kPrice2,
+        kUnit1,
+        kUnit2,
+        kUnit3,
+        kUnit12,
+        kUnit23,
+        kType
+    };
     if (!LineEditing()) Table2.Edit();
+    int column = kId;
     for (const char* f : {"GOODSID", "GOODSNO", "GOODSNAME", "FORMATA", "GOODSCOST"})
-        Table2.SetFieldValue(QString::fromUtf8(f),
-                             g->FieldByName(QString::fromUtf8(f))->AsVariant());
+        Table2.SetFieldValue(QString::fromUtf8(f), g->at(column++));
     const int cusfacId = Table1.FieldValue(QStringLiteral("CUSFACID")).toInt();
     Table2.SetFieldValue(QStringLiteral("CFGOODSNO"), GetCfGoodsNo(ctx_, cusfacId, goodsId));
     int unitId = Table2.FieldValue(QStringLiteral("UNITID")).toInt();
     if (unitId < 1 || unitId > 3) unitId = 3;
-    Table2.SetFieldValue(QStringLiteral("UNIT"),
-                         g->FieldByName(QStringLiteral("UNIT%1").arg(unitId))->AsVariant());
+    Table2.SetFieldValue(QStringLiteral("UNIT"), g->at(kUnit1 + unitId - 1));
 
-    const double unit12 = g->FieldByName("UNIT12")->AsFloat();
-    const double unit23 = g->FieldByName("UNIT23")->AsFloat();
-    const double price2 = g->FieldByName("PRICE2")->AsFloat();
+    const double unit12 = g->at(kUnit12).toDouble();
+    const double unit23 = g->at(kUnit23).toDouble();
+    const double price2 = g->at(kPrice2).toDouble();
     // Retail and member prices are kept per small unit, wholesale per middle unit.
     const double small = unitId == 1 ? unit23 * unit12 : unitId == 2 ? unit23 : 1;
     suggestions[0] = static_cast<float>(partnerHistoryPrice(unitId, cusfacId, goodsId));
-    suggestions[1] = static_cast<float>(g->FieldByName("PRICE3")->AsFloat() * small);
-    suggestions[2] = static_cast<float>(g->FieldByName("PRICE3A")->AsFloat() * small);
+    suggestions[1] = static_cast<float>(g->at(kPrice3).toDouble() * small);
+    suggestions[2] = static_cast<float>(g->at(kPrice3A).toDouble() * small);
     suggestions[3] = static_cast<float>(unit23 == 0   ? price2
                                         : unitId == 1 ? price2 * unit12
                                         : unitId == 2 ? price2
                                                       : price2 / unit23);
-    type = g->FieldByName("GOODSTYPE")->AsString();
+    type = g->at(kType).toString();
     return true;
 }
 
@@ -755,6 +776,9 @@ QString TDocRules::guardRefusal(const QString& voucher, double okMoney) const {
         return QStringLiteral("己經沖過帳,不得再改%1號!!!!").arg(word);
     if (okMoney >= SavedTotal && okMoney != 0 && SavedTotal != 0 && total != SavedTotal)
         return QStringLiteral("己經沖帳完成,不得再修改金額!!");
+    // A partly settled document cut below what was settled would leave the partner's account
+    // settled for more than the document holds.
+    if (okMoney > 0 && total < okMoney) return QStringLiteral("己經沖過帳,金額不得小於已沖金額!!");
     return QString();
 }
 
@@ -877,27 +901,27 @@ void TDocRules::Table2BeforePost() {
     QString sql = QStringLiteral("SELECT GOODSID, UNIT12, UNIT23 FROM GOODS WHERE GOODSNO = :NO");
     if (names_.lineGoodsHonoursStop && StoppedGoodsRefused(*ctx_.database))
         sql += QStringLiteral(" AND STOPMARK = 'False'");
-    const auto goods = OpenBound(*ctx_.database, sql,
-                                 {{"NO", Table2.FieldValue(QStringLiteral("GOODSNO")).toString()}});
-    if (goods->IsEmpty()) {
+    // One-row reads on the path of every typed line go through the light statement.
+    const auto goods = RowBound(*ctx_.database, sql,
+                                {{"NO", Table2.FieldValue(QStringLiteral("GOODSNO")).toString()}});
+    if (!goods) {
         ctx_.tell(names_.texts.noGoodsRefusal);
         Abort();
     }
     if (inserting && !CopyingIn) {
-        const auto top = OpenBound(*ctx_.database,
-                                   QStringLiteral("SELECT MAX(SUBNO) FROM %1 WHERE %2 = :NO")
-                                       .arg(LinesTable(), names_.noField),
-                                   {{"NO", docNo()}});
+        const auto top = RowBound(*ctx_.database,
+                                  QStringLiteral("SELECT MAX(SUBNO) FROM %1 WHERE %2 = :NO")
+                                      .arg(LinesTable(), names_.noField),
+                                  {{"NO", docNo()}});
         Table2.SetFieldValue(QStringLiteral("SUBNO"),
-                             NextSubNo(top->IsEmpty() ? QString() : top->Fields()[0]->AsString()));
+                             NextSubNo(top ? top->at(0).toString() : QString()));
     }
     double qty = Table2.FieldValue(QStringLiteral("QTY")).toDouble();
     double price = Table2.FieldValue(QStringLiteral("PRICE")).toDouble();
     ConvertToSmallUnit(Table2.FieldValue(QStringLiteral("UNITID")).toInt(),
                        Table2.FieldValue(QStringLiteral("QTYU")).toDouble(),
                        Table2.FieldValue(QStringLiteral("PRICEU")).toDouble(),
-                       goods->FieldByName("UNIT12")->AsFloat(),
-                       goods->FieldByName("UNIT23")->AsFloat(), qty, price);
+                       goods->at(1).toDouble(), goods->at(2).toDouble(), qty, price);
     const auto kept = [this](double v) { return names_.roundsLineValues ? RoundDec(6, v) : v; };
     for (const char* f : {"PRICEU", "QTYU"})
         Table2.SetFieldValue(QString::fromUtf8(f),

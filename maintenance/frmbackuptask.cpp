@@ -25,6 +25,7 @@
 #include "core/corecontext.h"
 #include "core/sharedroutines.h"
 #include "maintenance/databasesnapshot.h"
+#include "maintenance/serverbackup.h"
 #include "maintenance/stagedrestore.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
@@ -36,6 +37,9 @@ namespace {
 const QString kFilter = QStringLiteral("備份檔(*.bck)|*.bck|所有檔案(*.*)|*.*");
 const QString kDriveMessage =
     QStringLiteral("指定磁碟機代號或磁碟 I/O 錯誤\r\n請確認，作業終止...");
+const QString kServerArchive = QStringLiteral("此備份檔是資料庫伺服器的備份，不能回存至資料夾！");
+const QString kFolderArchive =
+    QStringLiteral("此備份檔不是資料庫伺服器的備份，不能回存至資料庫伺服器！");
 // A drive no larger than this is a removable disk: the archive is split at its size.
 constexpr std::int64_t kRemovableLimit = 147483648;
 
@@ -118,7 +122,7 @@ TfrmBackupTask::TfrmBackupTask(Variant variant, QWidget* parent)
     imgBackupDescript = descriptionPicture(
         QStringLiteral("將資料庫資料夾中的所有檔案壓縮備份至指定的備份檔。"), tbsBackup);
     named(imgBackupDescript, "imgBackupDescript");
-    aniBackup = new QLabel(tbsBackup);
+    aniBackup = descriptionPicture(QString(), tbsBackup);
     named(aniBackup, "aniBackup");
     {
         auto* g = new QGridLayout(tbsBackup);
@@ -166,7 +170,7 @@ TfrmBackupTask::TfrmBackupTask(Variant variant, QWidget* parent)
     imgRestoreDescript = descriptionPicture(
         QStringLiteral("將備份檔中的檔案回存至原目錄或另一個目錄。"), tbsRestore);
     named(imgRestoreDescript, "imgRestoreDescript");
-    aniRestore = new QLabel(tbsRestore);
+    aniRestore = descriptionPicture(QString(), tbsRestore);
     named(aniRestore, "aniRestore");
     {
         auto* g = new QGridLayout(tbsRestore);
@@ -283,10 +287,10 @@ TfrmBackupTask::TfrmBackupTask(Variant variant, QWidget* parent)
     connect(btnOKRestore, &QPushButton::clicked, this, [this] { btnOKRestoreClick(); });
     connect(btnSelectFile, &QPushButton::clicked, this, [this] { btnSelectFileClick(); });
     connect(btnClose, &QPushButton::clicked, this, [this] {
-        if (!qvbBackupTask.Busy()) Close();
+        if (!busy()) Close();
     });
     OnCreate = [this] { FormCreate(); };
-    OnCloseQuery = [this](bool& canClose) { canClose = !qvbBackupTask.Busy(); };
+    OnCloseQuery = [this](bool& canClose) { canClose = !busy(); };
     resize(520, 420);
 }
 
@@ -296,16 +300,38 @@ QString TfrmBackupTask::AnimationState(QLabel* animation) {
     return animation->property("animation").toString();
 }
 
+// The animation takes the description picture's place once a path is typed; standing still it
+// shows the page's description, so the panel does not go blank.
 void TfrmBackupTask::setAnimation(QLabel* animation, const QString& state) {
     animation->setProperty("animation", state);
+    const QLabel* picture = animation == aniBackup ? imgBackupDescript : imgRestoreDescript;
     animation->setText(state == QStringLiteral("playing") ? QStringLiteral("檔案複製中...")
-                                                          : QString());
+                                                          : picture->text());
+}
+
+bool TfrmBackupTask::busy() const { return qvbBackupTask.Busy() || (server_ && server_->Busy()); }
+
+// The dump or load program's own words, in the box the component shows its errors in.
+void TfrmBackupTask::reportServerError() {
+    if (!server_->Error().isEmpty())
+        qvbBackupTask.ReportError(TQvBackupFile::errServer, server_->Error());
 }
 
 void TfrmBackupTask::FormCreate() {
-    // The folder of the base alias; a missing alias leaves it empty and the operations refuse.
-    databaseFolder_ = AliasConfig::AliasPath(AliasConfig::BaseAlias());
-    lblBackupFilename->setText(QDir::toNativeSeparators(databaseFolder_));
+    // The folder of the base alias, or its server; a missing alias leaves both empty and the
+    // operations refuse.
+    serverConnection_ = AliasConfig::ServerConnection(AliasConfig::BaseAlias());
+    server_.reset();
+    if (serverConnection_.isEmpty()) {
+        databaseFolder_ = AliasConfig::AliasPath(AliasConfig::BaseAlias());
+        lblBackupFilename->setText(QDir::toNativeSeparators(databaseFolder_));
+    } else {
+        databaseFolder_.clear();
+        server_ = std::make_unique<ServerBackup>(qvbBackupTask, serverConnection_);
+        lblBackupFilename->setText(ServerBackup::DisplayName(serverConnection_));
+        imgBackupDescript->setText(
+            QStringLiteral("將資料庫伺服器上的公司資料庫壓縮備份至指定的備份檔。"));
+    }
     btnOkBackup->setEnabled(false);
     btnOKRestore->setEnabled(false);
     btnCancelBackup->setEnabled(false);
@@ -350,14 +376,14 @@ void TfrmBackupTask::rbAnotherPathClick() {
 }
 
 void TfrmBackupTask::edtBackupToExit() {
-    if (qvbBackupTask.Busy()) return;
+    if (busy()) return;
     btnOkBackup->setEnabled(!edtBackupTo->text().isEmpty());
     imgBackupDescript->setVisible(false);
     aniBackup->setVisible(true);
 }
 
 void TfrmBackupTask::edtRestoreFromExit() {
-    if (qvbBackupTask.Busy()) return;
+    if (busy()) return;
     btnOKRestore->setEnabled(!edtRestoreFrom->text().isEmpty());
     imgRestoreDescript->setVisible(false);
     aniRestore->setVisible(true);
@@ -377,12 +403,26 @@ void TfrmBackupTask::resetPage(QPushButton* ok, QPushButton* cancel, QLabel* ani
 }
 
 void TfrmBackupTask::btnOKBackupClick() {
-    const QString archive = edtBackupTo->text().trimmed();
-    if (archive.isEmpty() || qvbBackupTask.Busy()) return;
+    QString archive = edtBackupTo->text().trimmed();
+    if (archive.isEmpty() || busy()) return;
+    // A folder gets the archive the save dialog would name in it; a folder that is not there is
+    // refused before anything runs (after the drive check).
+    if (QFileInfo(archive).isDir() || archive.endsWith(QLatin1Char('/')) ||
+        archive.endsWith(QDir::separator())) {
+        archive = QDir(QDir::fromNativeSeparators(archive)).filePath(QStringLiteral("Backup.bck"));
+        edtBackupTo->setText(QDir::toNativeSeparators(archive));
+    }
     std::int64_t size = 0, free = 0;
     DriveSpace(QFileInfo(archive).absolutePath(), size, free);
-    if (size < 0 || databaseFolder_.isEmpty() || !QFileInfo(databaseFolder_).isDir()) {
+    if (size < 0 ||
+        (!server_ && (databaseFolder_.isEmpty() || !QFileInfo(databaseFolder_).isDir()))) {
         driveMessage();
+        return;
+    }
+    if (!QFileInfo(archive).absoluteDir().exists()) {
+        message(QStringLiteral("備份的資料夾「") +
+                QDir::toNativeSeparators(QFileInfo(archive).absolutePath()) +
+                QStringLiteral("」不存在，請重新輸入備份檔的目錄及檔名！"));
         return;
     }
     // A small drive is a removable disk and splits the archive at its size; otherwise the volume
@@ -396,13 +436,15 @@ void TfrmBackupTask::btnOKBackupClick() {
     btnOkBackup->setEnabled(false);
     try {
         bool ok = false;
-        const DatabaseSnapshot snapshot(databaseFolder_);
-        if (snapshot.ok()) {
+        qvbBackupTask.BackupTitle = edtBackupTitle->text();
+        if (server_) {
+            ok = server_->Backup(archive);
+            if (!ok) reportServerError();
+        } else if (const DatabaseSnapshot snapshot(databaseFolder_); snapshot.ok()) {
             snapshot.applyTo(qvbBackupTask);
-            qvbBackupTask.BackupTitle = edtBackupTitle->text();
             ok = qvbBackupTask.Backup(
                 {QDir(databaseFolder_).absoluteFilePath(QStringLiteral("*.*"))}, archive);
-            qvbBackupTask.SourceSubstitutes.clear();
+            qvbBackupTask.SourceStreams.clear();
             qvbBackupTask.ExcludedFiles.clear();
         }
         setAnimation(aniBackup, QStringLiteral("shown"));
@@ -415,11 +457,14 @@ void TfrmBackupTask::btnOKBackupClick() {
 }
 
 void TfrmBackupTask::btnCancelBackupClick(QPushButton* pressed) {
-    if (!qvbBackupTask.Busy()) return;
+    if (!busy()) return;
     if (MessageBox(QStringLiteral("是否確定放棄正在進行中的作業？"), kProductName,
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    qvbBackupTask.Stop();
+    if (server_)
+        server_->Stop();
+    else
+        qvbBackupTask.Stop();
     if (pressed == btnCancelBackup)
         resetPage(btnOkBackup, btnCancelBackup, aniBackup);
     else
@@ -429,7 +474,7 @@ void TfrmBackupTask::btnCancelBackupClick(QPushButton* pressed) {
 
 void TfrmBackupTask::btnOKRestoreClick() {
     const QString archive = edtRestoreFrom->text().trimmed();
-    if (archive.isEmpty() || qvbBackupTask.Busy()) return;
+    if (archive.isEmpty() || busy()) return;
     QString target;
     if (rbAnotherPath->isChecked()) {
         target = edPath->text().trimmed();
@@ -440,10 +485,14 @@ void TfrmBackupTask::btnOKRestoreClick() {
     } else if (variant_ == MainProgram) {
         target = databaseFolder_;
     }
-    // The standalone program restores to the stored paths: the space is that of the database
-    // folder's drive.
+    // A server's dump is read out into a temporary folder first. The standalone program restores
+    // to the stored paths: the space is that of the database folder's drive.
+    const bool toServer = server_ && !rbAnotherPath->isChecked();
     std::int64_t size = 0, free = 0;
-    DriveSpace(target.isEmpty() ? databaseFolder_ : target, size, free);
+    DriveSpace(toServer           ? QDir::tempPath()
+               : target.isEmpty() ? databaseFolder_
+                                  : target,
+               size, free);
     QString title;
     qvbBackupTask.ReadArchiveInfo(archive, nullptr, title);
     if (free < 0) {
@@ -454,6 +503,14 @@ void TfrmBackupTask::btnOKRestoreClick() {
     if (free < qvbBackupTask.TotalBytes()) {
         MessageDlg(QStringLiteral("指定的磁碟空間不足！"), mtError, {mbOK});
         return;
+    }
+    // A server's dump never goes into a database folder, nor a folder's files onto a server.
+    if (!rbAnotherPath->isChecked()) {
+        const QString first = qvbBackupTask.FirstMemberName(archive);
+        if (!first.isEmpty() && (first == TQvBackupFile::ServerDumpMember()) != toServer) {
+            ShowMessage(toServer ? kFolderArchive : kServerArchive);
+            return;
+        }
     }
     if (variant_ == MainProgram && OtherFormsOpen && OtherFormsOpen()) {
         ShowMsg(QStringLiteral("請先關閉其他作業視窗，再執行資料還原！"), kProductName, 1);
@@ -467,8 +524,13 @@ void TfrmBackupTask::btnOKRestoreClick() {
         // No handle of this program may stay on the files being replaced; the menu handler
         // reopens the shared tables afterwards.
         TDatabase::ReleaseAll();
-        StagedRestore staged(qvbBackupTask);
-        ok = staged.Run(archive, target);
+        if (toServer) {
+            ok = server_->Restore(archive);
+            if (!ok) reportServerError();
+        } else {
+            StagedRestore staged(qvbBackupTask);
+            ok = staged.Run(archive, target);
+        }
     } catch (...) {
         ok = false;
     }

@@ -1,6 +1,9 @@
 // TfrmBackupTask: the backup and restore dialog. It backs up every file of the database folder
 // (its databases as consistent snapshots) into an archive, restores an archive into that folder or
-// another one through a staged restore, and lists an archive's title, totals and files. The main
+// another one through a staged restore, and lists an archive's title, totals and files. When the
+// base alias names a server database instead of a folder, the archive holds the server's dump and
+// a restore to the original place loads it into that database (ServerBackup); each kind of
+// archive is refused by the other kind of alias. The main
 // program opens it from the menu; the backup program uses its standalone variant, which differs
 // only in settings (fastest compression, a file list in every archive, plain message boxes,
 // restore to the stored paths, a plain folder edit).
@@ -14,6 +17,7 @@
 #include "platform/ui/tform.h"
 
 class QLabel;
+class ServerBackup;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -62,6 +66,8 @@ class TfrmBackupTask : public TForm {
     std::function<void(const QString& path, std::int64_t& size, std::int64_t& free)> DriveSpace;
 
     QString DatabaseFolder() const { return databaseFolder_; }
+    // The base alias's server connection; empty for a folder alias.
+    QString ServerConnection() const { return serverConnection_; }
 
     void FormCreate();
     void btnBackupFromClick();
@@ -83,9 +89,13 @@ class TfrmBackupTask : public TForm {
     void driveMessage();
     void setAnimation(QLabel* animation, const QString& state);
     void resetPage(QPushButton* ok, QPushButton* cancel, QLabel* animation);
+    bool busy() const;
+    void reportServerError();
 
     Variant variant_;
     QString databaseFolder_;
+    QString serverConnection_;
+    std::unique_ptr<ServerBackup> server_;
 };
 
 // The form factory of the main program's menu ("frmBackupTask").

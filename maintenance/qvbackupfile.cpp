@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <QBuffer>
@@ -11,10 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -107,86 +110,32 @@ QByteArray le32(std::int32_t v) {
 
 }  // namespace
 
-// A fixed set of threads that run one batch of independent jobs at a time.
-class TQvBackupFile::WorkerPool {
-  public:
-    explicit WorkerPool(int threads) : size_(threads) {
-        if (threads > 1)
-            for (int i = 0; i < threads; ++i) workers_.emplace_back([this, i] { loop(i); });
-    }
-    ~WorkerPool() {
-        wait();
-        {
-            std::lock_guard lock(m_);
-            quit_ = true;
-            ++generation_;
-        }
-        cv_.notify_all();
-        for (auto& t : workers_) t.join();
-    }
-    int size() const { return size_; }
-    // Starts job(index, worker) for every index in [0, count) on the workers and returns while
-    // they run, so the caller reads and writes meanwhile; with one thread it runs here at once.
-    void start(int count, std::function<void(int, int)> job) {
-        if (workers_.empty()) {
-            for (int i = 0; i < count; ++i) job(i, 0);
-            return;
-        }
-        {
-            std::lock_guard lock(m_);
-            job_ = std::move(job);
-            count_ = count;
-            next_.store(0);
-            pending_ = int(workers_.size());
-            ++generation_;
-        }
-        cv_.notify_all();
-    }
-    // Waits for the jobs started last.
-    void wait() {
-        std::unique_lock lock(m_);
-        done_.wait(lock, [this] { return pending_ == 0; });
-    }
-
-  private:
-    void loop(int worker) {
-        std::uint64_t seen = 0;
-        for (;;) {
-            {
-                std::unique_lock lock(m_);
-                cv_.wait(lock, [&] { return generation_ != seen; });
-                seen = generation_;
-                if (quit_) return;
-            }
-            for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) job_(i, worker);
-            {
-                std::lock_guard lock(m_);
-                --pending_;
-            }
-            done_.notify_all();
-        }
-    }
-    int size_;
-    std::vector<std::thread> workers_;
-    std::mutex m_;
-    std::condition_variable cv_, done_;
-    std::uint64_t generation_ = 0;
-    bool quit_ = false;
-    std::function<void(int, int)> job_;
-    int count_ = 0;
-    std::atomic<int> next_{0};
-    int pending_ = 0;
-};
-
 namespace {
 
-// One chunk on its way through the pool: the file bytes and the stored form (length and bytes).
+// One chunk on its way through the pipeline: the file bytes and the stored form (length and
+// bytes).
 struct Chunk {
     QByteArray raw;
     QByteArray packed;
     std::int32_t length = 0;  // > 0 compressed, < 0 stored
     bool failed = false;
 };
+
+// Progress is told after this many chunks: a window keeps up without paying per chunk.
+constexpr int kProgressEvery = 8;
+
+// Writes all of data at offset; false on a failure.
+bool writeAt(int fd, const char* data, qsizetype size, std::int64_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size_t(size), off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
 
 // Per-thread compressors and decompressors, reset between chunks: a reset stream starts like a
 // new one, so each chunk still is an independent zlib stream.
@@ -290,7 +239,7 @@ class TQvBackupFile::Writer {
         ++volume_;
         const QByteArray entry =
             kNextDisk + QByteArray::number(volume_ % 1000).rightJustified(3, '0');
-        if (!put32(std::int32_t(entry.size())) || !put(entry) || !close()) {
+        if (!put32(std::int32_t(entry.size())) || !put(entry) || !finish(true)) {
             owner_.fail(errWriteArchive);
             return false;
         }
@@ -306,19 +255,24 @@ class TQvBackupFile::Writer {
         }
         return true;
     }
-    bool close() {
+    // Ends the volume: a kept one takes its name (a volume before it already has), any other is
+    // discarded and the name keeps what it had.
+    bool finish(bool keep) {
         if (!file_) return true;
-        const bool ok = file_->flush() && file_->error() == QFileDevice::NoError;
-        file_->close();
+        bool ok = false;
+        if (keep)
+            ok = file_->commit();
+        else
+            file_->cancelWriting();
         file_.reset();
         dev_ = nullptr;
         return ok;
     }
-    ~Writer() { close(); }
+    ~Writer() { finish(false); }
 
   private:
     bool openVolume(const QString& path) {
-        file_ = std::make_unique<QFile>(path);
+        file_ = std::make_unique<QSaveFile>(path);
         if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             file_.reset();
             return false;
@@ -328,7 +282,7 @@ class TQvBackupFile::Writer {
     }
     TQvBackupFile& owner_;
     QString name_;
-    std::unique_ptr<QFile> file_;
+    std::unique_ptr<QSaveFile> file_;
     QIODevice* dev_ = nullptr;
     int volume_ = 1;
 };
@@ -431,6 +385,8 @@ QString TQvBackupFile::ErrorText(int code) {
             return QStringLiteral("壓縮時發生錯誤");
         case errFileList:
             return QStringLiteral("無法建立暫存檔去儲存檔案代碼(IDs)");
+        case errServer:
+            return QStringLiteral("資料庫伺服器的備份或回存發生錯誤");
     }
     return {};
 }
@@ -477,6 +433,15 @@ void TQvBackupFile::report() {
         OnError(this, error_, ErrorText(error_));
     else if (defaultErrorBox())
         defaultErrorBox()(ErrorText(error_));
+}
+
+void TQvBackupFile::ReportError(int code, const QString& detail) {
+    const QString text =
+        detail.isEmpty() ? ErrorText(code) : ErrorText(code) + QStringLiteral("\r\n") + detail;
+    if (OnError)
+        OnError(this, code, text);
+    else if (defaultErrorBox())
+        defaultErrorBox()(text);
 }
 
 // Percent in 64-bit arithmetic, so totals past 21 MB never overflow, and clamped: the header's
@@ -528,8 +493,11 @@ QString TQvBackupFile::VolumeName(const QString& archiveName, int volume) {
 // --- backup
 
 struct TQvBackupFile::Source {
-    QIODevice* dev;
-    QString name;  // reported to OnProgress
+    std::function<std::int64_t(char*, std::int64_t)> read;  // as TBackupSource::Read
+    QString name;                                           // reported to OnProgress
+    // The bytes a stream promised (-1: a file's, whatever it holds): one that gives other than
+    // that, read before or cut short, would leave a different database in the archive.
+    std::int64_t size = -1;
 };
 
 bool TQvBackupFile::gather(const QStringList& specs, const QString& archiveName,
@@ -575,32 +543,52 @@ bool TQvBackupFile::gather(const QStringList& specs, const QString& archiveName,
     return true;
 }
 
+// A member named after no file (a server's dump) carries the date-time of what it was read from.
+std::uint32_t TQvBackupFile::dateOf(const QString& stored) const {
+    return QFileInfo::exists(stored) ? FileDosDateTime(stored) : FileDosDateTime(sourceOf(stored));
+}
+
 bool TQvBackupFile::Backup(const QStringList& fileSpecs, const QString& archiveName) {
-    error_ = 0;
-    busy_ = true;
     QStringList files;
     gather(fileSpecs, archiveName, files);
     // The archive attribute has no counterpart here: an incremental backup takes every file.
+    return backupFiles(files, archiveName);
+}
 
+bool TQvBackupFile::BackupMembers(const QStringList& storedNames, const QString& archiveName) {
+    return backupFiles(storedNames, archiveName);
+}
+
+bool TQvBackupFile::backupFiles(const QStringList& files, const QString& archiveName) {
+    error_ = 0;
+    busy_ = true;
     continue_ = true;
     processed_ = 0;
     filesDone_ = 0;
     progressTotal_ = 0;
     progress(QString(), 0);
-    auto sourceOf = [&](const QString& path) { return SourceSubstitutes.value(path, path); };
+    // The size of what is stored under a name; -1 when there is nothing to store.
+    auto sizeOf = [&](const QString& path) -> std::int64_t {
+        if (const auto stream = SourceStreams.value(path)) return stream->Size();
+        const QFileInfo info(sourceOf(path));
+        return info.exists() ? info.size() : -1;
+    };
     std::int64_t total = 0;
     QStringList present;
+    QList<std::int64_t> sizes;
     for (const QString& f : files) {
-        const QFileInfo info(sourceOf(f));
-        if (!info.exists()) continue;
-        total += info.size();
+        const std::int64_t size = sizeOf(f);
+        if (size < 0) continue;
+        total += size;
         present << f;
+        sizes << size;
     }
     QByteArray fileList;
     if (SaveFileID) {
-        for (const QString& f : present)
-            fileList += QFile::encodeName(f) + '\t' + QByteArray::number(FileDosDateTime(f)) + '=' +
-                        QByteArray::number(QFileInfo(sourceOf(f)).size()) + "\r\n";
+        for (qsizetype i = 0; i < present.size(); ++i)
+            fileList += QFile::encodeName(present[i]) + '\t' +
+                        QByteArray::number(dateOf(present[i])) + '=' +
+                        QByteArray::number(sizes[i]) + "\r\n";
         total += fileList.size();
     }
     progressTotal_ = total;
@@ -623,14 +611,17 @@ bool TQvBackupFile::Backup(const QStringList& fileSpecs, const QString& archiveN
                 !w.put32(std::int32_t(DateTimeToDos(QDateTime::currentDateTime())))) {
                 fail(errWriteArchive);
             } else {
-                Source src{&buffer, QString()};
+                Source src{[&buffer](char* data, std::int64_t max) {
+                               return std::int64_t(buffer.read(data, max));
+                           },
+                           QString()};
                 writeBlock(w, src);
             }
         }
-        for (const QString& f : files) {
+        for (const QString& f : present) {
             if (!continue_) break;
-            if (!QFileInfo::exists(sourceOf(f))) continue;
-            if (writeFile(w, f, sourceOf(f))) ++filesDone_;
+            if (!SourceStreams.contains(f) && !QFileInfo::exists(sourceOf(f))) continue;
+            if (writeFile(w, f)) ++filesDone_;
         }
         if (continue_) {
             if (w.put32(0))
@@ -638,7 +629,7 @@ bool TQvBackupFile::Backup(const QStringList& fileSpecs, const QString& archiveN
             else
                 fail(errWriteArchive);
         }
-        if (!w.close() && result) {
+        if (!w.finish(result) && result) {
             result = false;
             fail(errWriteArchive);
         }
@@ -649,63 +640,147 @@ bool TQvBackupFile::Backup(const QStringList& fileSpecs, const QString& archiveN
     return result && error_ == 0;
 }
 
-bool TQvBackupFile::writeFile(Writer& w, const QString& storedName, const QString& sourcePath) {
-    QFile in(sourcePath);
-    if (!in.open(QIODevice::ReadOnly)) {
+bool TQvBackupFile::writeFile(Writer& w, const QString& storedName) {
+    Source src{{}, storedName};
+    QFile in(sourceOf(storedName));
+    if (const auto stream = SourceStreams.value(storedName)) {
+        src.read = [stream](char* data, std::int64_t max) { return stream->Read(data, max); };
+        src.size = stream->Size();
+    } else if (in.open(QIODevice::ReadOnly)) {
+        src.read = [&in](char* data, std::int64_t max) {
+            std::int64_t got = 0;
+            while (got < max) {
+                const qint64 n = in.read(data + got, max - got);
+                if (n < 0) return std::int64_t(-1);
+                if (n == 0) break;
+                got += n;
+            }
+            return got;
+        };
+    } else {
         fail(errReadFile);
         return false;
     }
     const QByteArray name = QFile::encodeName(storedName);
     if (!w.put32(std::int32_t(name.size())) || !w.put(name) ||
-        !w.put32(std::int32_t(FileDosDateTime(storedName)))) {
+        !w.put32(std::int32_t(dateOf(storedName)))) {
         fail(errReadFile);
         return false;
     }
-    Source src{&in, storedName};
     return writeBlock(w, src);
 }
 
-// Two batches of chunks: the workers `work` on one while this thread `read`s the next and
-// hands the one before, chunk after chunk, to `take`. Ends when `read` has no more (false) or
-// continue_ drops; false when `take` gave up (false), after the workers are done.
+// Chunks in reading order through three stages: `read` fills one after another on a thread of
+// its own, the workers `work` on them in any order, and this thread hands them to `take` in
+// reading order; no stage waits for a whole batch of another. Ends when `read` has no more
+// (false) or continue_ drops; false when `take` gave up (false). What `read` raises is raised
+// here once the threads are done.
 template <typename Read, typename Work, typename Take>
 bool TQvBackupFile::pipeline(int threads, Read read, Work work, Take take) {
-    if (!pool_ || pool_->size() != threads) pool_ = std::make_unique<WorkerPool>(threads);
-    const int batch = threads == 1 ? 1 : threads * 4;
-    std::vector<Chunk> bufs[2] = {std::vector<Chunk>(static_cast<size_t>(batch)),
-                                  std::vector<Chunk>(static_cast<size_t>(batch))};
-    struct Drain {
-        WorkerPool& pool;
-        ~Drain() { pool.wait(); }
-    } drain{*pool_};
-    bool atEnd = false;
-    auto readBatch = [&](std::vector<Chunk>& v) {
-        int count = 0;
-        for (; count < batch; ++count) {
-            v[size_t(count)].failed = false;
-            if (!read(v[size_t(count)])) {
-                atEnd = true;
-                break;
-            }
+    if (threads <= 1) {
+        Chunk c;
+        while (continue_) {
+            c.failed = false;
+            if (!read(c)) break;
+            work(c, 0);
+            if (!take(c)) return false;
         }
-        return count;
-    };
-    auto workAll = [&work](std::vector<Chunk>& v) {
-        return [&work, &v](int i, int worker) { work(v[size_t(i)], worker); };
-    };
-    int counts[2] = {readBatch(bufs[0]), 0};
-    int cur = 0;
-    pool_->start(counts[0], workAll(bufs[0]));
-    while (counts[cur] > 0 && continue_) {
-        const int nx = cur ^ 1;
-        counts[nx] = atEnd ? 0 : readBatch(bufs[nx]);
-        pool_->wait();
-        if (counts[nx] > 0) pool_->start(counts[nx], workAll(bufs[nx]));
-        for (int i = 0; i < counts[cur] && continue_; ++i)
-            if (!take(bufs[cur][size_t(i)])) return false;
-        cur = nx;
+        return true;
     }
-    return true;
+    // A ring of chunks: a slot is free (0), read (1) or worked (2); the reader refills a slot
+    // only after it was taken, so slot k % depth holds chunk k from reading to taking. Deep
+    // enough that the workers go on while the reader or this thread waits for a core.
+    const std::uint64_t depth = std::uint64_t(threads) * 16;
+    std::vector<Chunk> ring(depth);
+    std::vector<char> state(depth, 0);
+    std::mutex m;
+    std::condition_variable canRead, canWork, canTake;  // each wakes only its own stage
+    std::uint64_t readSeq = 0, workSeq = 0;
+    bool readEnd = false, stop = false;
+    std::exception_ptr readError;
+
+    std::thread reader([&] {
+        try {
+            for (;;) {
+                Chunk* c = nullptr;
+                std::uint64_t k = 0;
+                {
+                    std::unique_lock lock(m);
+                    canRead.wait(lock, [&] { return stop || state[readSeq % depth] == 0; });
+                    if (stop) break;
+                    k = readSeq;
+                    c = &ring[k % depth];
+                }
+                c->failed = false;
+                if (!read(*c)) break;
+                {
+                    std::lock_guard lock(m);
+                    state[k % depth] = 1;
+                    ++readSeq;
+                }
+                canWork.notify_one();
+            }
+        } catch (...) {
+            readError = std::current_exception();
+        }
+        {
+            std::lock_guard lock(m);
+            readEnd = true;
+        }
+        canWork.notify_all();
+        canTake.notify_one();
+    });
+    std::vector<std::thread> workers;
+    for (int w = 0; w < threads; ++w)
+        workers.emplace_back([&, w] {
+            for (;;) {
+                std::uint64_t k = 0;
+                {
+                    std::unique_lock lock(m);
+                    canWork.wait(lock, [&] { return stop || workSeq < readSeq || readEnd; });
+                    if (stop || workSeq == readSeq) return;
+                    k = workSeq++;
+                }
+                work(ring[k % depth], w);
+                {
+                    std::lock_guard lock(m);
+                    state[k % depth] = 2;
+                }
+                canTake.notify_one();
+            }
+        });
+
+    bool result = true;
+    for (std::uint64_t next = 0; continue_; ++next) {
+        Chunk* c = nullptr;
+        {
+            std::unique_lock lock(m);
+            canTake.wait(lock,
+                         [&] { return state[next % depth] == 2 || (readEnd && next == readSeq); });
+            if (state[next % depth] != 2) break;
+            c = &ring[next % depth];
+        }
+        const bool taken = take(*c);
+        {
+            std::lock_guard lock(m);
+            state[next % depth] = 0;
+        }
+        canRead.notify_one();
+        if (!taken) {
+            result = false;
+            break;
+        }
+    }
+    {
+        std::lock_guard lock(m);
+        stop = true;
+    }
+    canRead.notify_all();
+    canWork.notify_all();
+    reader.join();
+    for (auto& t : workers) t.join();
+    if (readError) std::rethrow_exception(readError);
+    return result;
 }
 
 bool TQvBackupFile::writeBlock(Writer& w, Source& src) {
@@ -716,17 +791,20 @@ bool TQvBackupFile::writeBlock(Writer& w, Source& src) {
     const int threads = threadCount();
     ZStreams z(threads, level());
     bool readFailed = false;
+    std::int64_t readBytes = 0;
     bool chunkInVolume = false;  // the block has written a chunk into the current volume
+    int unreported = 0;
     const bool written = pipeline(
         threads,
         [&](Chunk& c) {
             c.raw.resize(kChunkSize);
-            const qint64 got = src.dev->read(c.raw.data(), kChunkSize);
+            const std::int64_t got = src.read(c.raw.data(), kChunkSize);
             if (got <= 0) {
                 readFailed = got < 0;
                 return false;
             }
             c.raw.resize(qsizetype(got));
+            readBytes += got;
             return true;
         },
         [&z](Chunk& c, int worker) { z.compress(c, worker); },
@@ -755,15 +833,24 @@ bool TQvBackupFile::writeBlock(Writer& w, Source& src) {
             }
             chunkInVolume = true;
             processed_ += c.raw.size();
-            pumpEvents();
-            progress(src.name, processed_);
+            if (++unreported == kProgressEvery) {
+                unreported = 0;
+                pumpEvents();
+                progress(src.name, processed_);
+            }
             return true;
         });
     if (!written) return false;
-    if (readFailed) {
-        fail(errWriteArchive);
+    if (unreported > 0 && continue_) {
+        pumpEvents();
+        progress(src.name, processed_);
+    }
+    // A source that cannot be read to its end is a read fault, not the archive's.
+    if (readFailed || (continue_ && src.size >= 0 && readBytes != src.size)) {
+        fail(errReadFile);
         return false;
     }
+    if (!continue_) return false;
     if (!w.put32(0)) {
         fail(errWriteArchive);
         return false;
@@ -842,6 +929,7 @@ struct OutputFile {
     std::unique_ptr<QFile> file;
     QString path;
     std::uint32_t dos = 0;
+    std::int64_t written = 0;  // where the next chunk goes
     bool failed = false;
     void finish(bool complete) {
         if (!file) return;
@@ -878,10 +966,12 @@ bool TQvBackupFile::restoreEntries(Reader& r, const QString& targetDir) {
                     if (!decodeLzrw1kh(data, plain)) {
                         out.failed = true;
                         fail(errCompress);
-                    } else if (out.file->write(plain) != plain.size()) {
+                    } else if (!writeAt(out.file->handle(), plain.constData(), plain.size(),
+                                        out.written)) {
                         out.failed = true;
                         fail(errReadFile);
                     }
+                    out.written += plain.size();
                     processed_ += plain.size();
                 }
                 total -= m + 4;
@@ -898,8 +988,13 @@ bool TQvBackupFile::restoreEntries(Reader& r, const QString& targetDir) {
             }
             return;
         }
+        // The workers inflate; this thread writes each chunk where the one before ended while
+        // they go on. Writers of one file on every core wait for each other in the file system
+        // and end up slower than one.
         const int threads = threadCount();
         ZStreams z(threads, 0);
+        const int fd = out.file->handle();
+        int unreported = 0;
         pipeline(
             threads,
             [&](Chunk& c) {
@@ -917,19 +1012,28 @@ bool TQvBackupFile::restoreEntries(Reader& r, const QString& targetDir) {
                 if (c.length > 0) z.inflateChunk(c, worker);
             },
             [&](Chunk& c) {
+                if (out.failed) return true;
                 if (c.failed) {
                     out.failed = true;
                     fail(errCompress);
-                } else if (!out.failed && out.file->write(c.raw) != c.raw.size()) {
+                } else if (!writeAt(fd, c.raw.constData(), c.raw.size(), out.written)) {
                     out.failed = true;
                     fail(errReadFile);
                 } else {
+                    out.written += c.raw.size();
                     processed_ += c.raw.size();
-                    pumpEvents();
-                    progress(current, processed_);
+                    if (++unreported == kProgressEvery) {
+                        unreported = 0;
+                        pumpEvents();
+                        progress(current, processed_);
+                    }
                 }
                 return true;
             });
+        if (unreported > 0 && !out.failed) {
+            pumpEvents();
+            progress(current, processed_);
+        }
         // A stopped restore leaves the rest of the block unread: the entry loop ends with it.
     };
 
@@ -991,6 +1095,7 @@ bool TQvBackupFile::restoreEntries(Reader& r, const QString& targetDir) {
                 out.file = std::make_unique<QFile>(path);
                 out.path = path;
                 out.dos = dos;
+                out.written = 0;
                 out.failed = false;
                 if (!out.file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                     out.file.reset();
@@ -1064,5 +1169,32 @@ void TQvBackupFile::ReadArchiveInfo(const QString& archiveName, QStringList* fil
         if (fileList) fileList->clear();
         fail(errFormat);
         report();
+    }
+}
+
+QString TQvBackupFile::FirstMemberName(const QString& archiveName) {
+    if (archiveName != QStringLiteral(":STREAM") && !QFileInfo::exists(archiveName)) return {};
+    Reader r(*this, archiveName);
+    if (!r.open()) return {};
+    try {
+        const std::int32_t titleLength = r.take32();
+        if (titleLength < 0 || titleLength > kMaxTitle) return {};
+        r.skip(titleLength + 8);  // title, total bytes, file count
+        for (;;) {
+            const std::int32_t n = r.take32();
+            if (n == 0 || n > kMaxName) return {};
+            if (n < 0) continue;
+            const QByteArray name = r.take(n);
+            if (name.startsWith(kNextDisk)) return {};
+            if (name != kFileList) return QFile::decodeName(name);
+            r.take32();  // the list's date-time, then its block
+            if (r.take(4) != kQkv) return {};
+            for (std::int32_t len = r.take32(); len != 0; len = r.take32()) {
+                if (len < -kMaxChunk || len > kMaxChunk) return {};
+                r.skip(len < 0 ? -qint64(len) : len);
+            }
+        }
+    } catch (const EBackupError&) {
+        return {};
     }
 }

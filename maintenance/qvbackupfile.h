@@ -6,13 +6,16 @@
 //   header   title length, title, total bytes, file count          (volume 1 only)
 //   entries  name length N: 0 = end, < 0 = skipped, > 0 = N name bytes, then
 //            "NEXT:DISK"nnn (the volume continues in volume nnn) or a file: its DOS date-time and
-//            one data block; "FILE:LIST" is the optional file list, never restored.
+//            one data block; "FILE:LIST" is the optional file list, never restored;
+//            "SERVER:DUMP" is a server database's dump (the only member of such an archive).
 //   block    "QKV\0", then chunks: length n > 0 = one zlib stream inflating to at most 16,384
 //            bytes, n < 0 = -n stored bytes, n = 0 = end of block. Readers also accept the legacy
 //            "WQZ\0" block (total, then length-prefixed sub-blocks of the LZRW1-KH method).
 //
 // Every chunk is an independent zlib stream, so chunks are compressed and inflated on all cores
-// while the archive bytes stay those one core writes.
+// while the archive bytes stay those one core writes. An archive is written under a temporary
+// name and takes its own name only when complete: a failed or stopped backup leaves no partial
+// archive and keeps an older one of the same name.
 #pragma once
 
 #include <QByteArray>
@@ -28,6 +31,16 @@
 
 class QFile;
 class QIODevice;
+
+// Bytes stored under a gathered file's name in place of the file's own: a database snapshot read
+// while the archive is written. Read once from start to end, on the archive's reading thread.
+class TBackupSource {
+  public:
+    virtual ~TBackupSource() = default;
+    virtual std::int64_t Size() const = 0;
+    // Fills up to max bytes, fewer only at the end; 0 at the end, -1 on a failure.
+    virtual std::int64_t Read(char* data, std::int64_t max) = 0;
+};
 
 enum TBackupMode { bmAll, bmIncremental };
 enum TCompressionLevel { clFastest, clNone, clDefault, clMax };
@@ -56,8 +69,11 @@ class TQvBackupFile {
         errWriteArchive,
         errFormat,
         errCompress,
-        errFileList
+        errFileList,
+        errServer
     };
+    // The member that holds a server database's dump instead of the database files.
+    static QString ServerDumpMember() { return QStringLiteral("SERVER:DUMP"); }
     static QString ErrorText(int code);
 
     TQvBackupFile();
@@ -91,6 +107,8 @@ class TQvBackupFile {
     // snapshot of a database that others keep writing. Sizes and the list come from the substitute,
     // the date-time from the named file.
     QHash<QString, QString> SourceSubstitutes;
+    // The same as a stream: read in place of the named file, which gives only the date-time.
+    QHash<QString, std::shared_ptr<TBackupSource>> SourceStreams;
     // Files left out of a backup whatever the file patterns say (a live database's journals).
     QSet<QString> ExcludedFiles;
 
@@ -99,8 +117,14 @@ class TQvBackupFile {
 
     // --- operations
     bool Backup(const QStringList& fileSpecs, const QString& archiveName);
+    // Backup of members that are no files of a folder: each stored name is read from the file
+    // SourceSubstitutes gives for it.
+    bool BackupMembers(const QStringList& storedNames, const QString& archiveName);
     bool Restore(const QString& archiveName, const QString& targetDir);
     void ReadArchiveInfo(const QString& archiveName, QStringList* fileList, QString& title);
+    // The name of the first member after the file list (what kind of archive this is); empty for
+    // a missing or damaged archive, or one whose first member lies on another volume.
+    QString FirstMemberName(const QString& archiveName);
     void Stop() { continue_ = false; }
 
     bool Busy() const { return busy_; }
@@ -108,6 +132,8 @@ class TQvBackupFile {
     std::int32_t FileCount() const { return fileCount_; }
     int FilesDone() const { return filesDone_; }
     int ErrorCode() const { return error_; }
+    // Shows an error of the caller's own as the component shows its own: OnError, else the box.
+    void ReportError(int code, const QString& detail);
 
     // The box shown for an error when OnError is unassigned; the forms' library installs it, so
     // the component itself needs no window system.
@@ -125,7 +151,6 @@ class TQvBackupFile {
   private:
     class Writer;
     class Reader;
-    class WorkerPool;
     struct Source;
     friend class Writer;
     friend class Reader;
@@ -136,7 +161,12 @@ class TQvBackupFile {
     void report();
     void progress(const QString& file, std::int64_t done, bool finished = false);
     bool gather(const QStringList& specs, const QString& archiveName, QStringList& files);
-    bool writeFile(Writer& w, const QString& storedName, const QString& sourcePath);
+    bool backupFiles(const QStringList& files, const QString& archiveName);
+    QString sourceOf(const QString& stored) const {
+        return SourceSubstitutes.value(stored, stored);
+    }
+    std::uint32_t dateOf(const QString& stored) const;
+    bool writeFile(Writer& w, const QString& storedName);
     template <typename Read, typename Work, typename Take>
     bool pipeline(int threads, Read read, Work work, Take take);
     bool writeBlock(Writer& w, Source& src);
@@ -152,5 +182,4 @@ class TQvBackupFile {
     int filesDone_ = 0;
     std::int64_t progressTotal_ = 0;  // 64-bit: the header's total may not hold the real one
     std::int64_t processed_ = 0;
-    std::unique_ptr<WorkerPool> pool_;
 };

@@ -30,7 +30,9 @@
 #include "platform/report/textexporter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -93,42 +95,35 @@ TQPG4FORM::TQPG4FORM(QWidget* parent) : TForm(parent) {
     auto* texts = new QGridLayout;
     EditW1 = NewEdit(this, "EditW1");
     EditW5 = NewEdit(this, "EditW5");
-    texts->addWidget(new QLabel(QStringLiteral("簽名欄"), this), 0, 0);
-    texts->addWidget(EditW1, 0, 1);
-    texts->addWidget(new QLabel(QStringLiteral("公司資料"), this), 1, 0);
-    texts->addWidget(EditW5, 1, 1);
+    AddCaptioned(texts, 0, 0, QStringLiteral("簽名欄"), EditW1);
+    AddCaptioned(texts, 1, 0, QStringLiteral("公司資料"), EditW5);
     layout->addLayout(texts);
 
     auto* modes = new QHBoxLayout;
-    RadioButton1 = new QRadioButton(QStringLiteral("單張列印"), this);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("連續列印"), this);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton1 = NewNamed<QRadioButton>("RadioButton1", QStringLiteral("單張列印"), this);
+    RadioButton2 = NewNamed<QRadioButton>("RadioButton2", QStringLiteral("連續列印"), this);
     RadioButton1->setChecked(true);
     modes->addWidget(RadioButton1);
     modes->addWidget(RadioButton2);
     modes->addStretch(1);
     layout->addLayout(modes);
 
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = NewNamed<QGroupBox>("GroupBox1", this);
     auto* single = new QHBoxLayout(GroupBox1);
-    Label3 = new QLabel(QStringLiteral("銷貨單號："), GroupBox1);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3 = NewNamed<QLabel>("Label3", QStringLiteral("銷貨單號："), GroupBox1);
     EditW6 = NewEdit(GroupBox1, "EditW6");
     single->addWidget(Label3);
     single->addWidget(EditW6);
     layout->addWidget(GroupBox1);
 
-    GroupBox2 = new QGroupBox(this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2 = NewNamed<QGroupBox>("GroupBox2", this);
     auto* run = new QGridLayout(GroupBox2);
-    RadioButton3 = new QRadioButton(QStringLiteral("銷貨單號－銷貨單號"), GroupBox2);
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    RadioButton4 = new QRadioButton(QStringLiteral("銷貨日期－銷貨日期"), GroupBox2);
-    RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
-    RadioButton6 = new QRadioButton(QStringLiteral("客戶編號＋銷貨日期"), GroupBox2);
-    RadioButton6->setObjectName(QStringLiteral("RadioButton6"));
+    RadioButton3 =
+        NewNamed<QRadioButton>("RadioButton3", QStringLiteral("銷貨單號－銷貨單號"), GroupBox2);
+    RadioButton4 =
+        NewNamed<QRadioButton>("RadioButton4", QStringLiteral("銷貨日期－銷貨日期"), GroupBox2);
+    RadioButton6 =
+        NewNamed<QRadioButton>("RadioButton6", QStringLiteral("客戶編號＋銷貨日期"), GroupBox2);
     RadioButton3->setChecked(true);
     EditW2 = NewEdit(this, "EditW2");
     EditW3 = NewEdit(this, "EditW3");
@@ -148,13 +143,10 @@ TQPG4FORM::TQPG4FORM(QWidget* parent) : TForm(parent) {
     layout->addWidget(GroupBox2);
 
     auto* options = new QHBoxLayout;
-    CheckBox1 = new QCheckBox(QStringLiteral("列印金額"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1 = NewNamed<QCheckBox>("CheckBox1", QStringLiteral("列印金額"), this);
     CheckBox1->setChecked(true);
-    CheckBox2 = new QCheckBox(QStringLiteral("折扣"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox3 = new QCheckBox(QStringLiteral("產品規格"), this);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    CheckBox2 = NewNamed<QCheckBox>("CheckBox2", QStringLiteral("折扣"), this);
+    CheckBox3 = NewNamed<QCheckBox>("CheckBox3", QStringLiteral("產品規格"), this);
     for (QCheckBox* c : {CheckBox2, CheckBox3}) c->setToolTip(QStringLiteral("ˇ為列印產品規格欄"));
     for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3}) options->addWidget(c);
     options->addStretch(1);
@@ -187,8 +179,7 @@ TQPG4FORM::TQPG4FORM(QWidget* parent) : TForm(parent) {
     BitBtn2 = NewButton(this, "BitBtn2", QStringLiteral("存　檔(&S)"));
     BitBtn3 = NewButton(this, "BitBtn3", QStringLiteral("儲存設定"));
     BitBtn3->setEnabled(false);
-    ExitBtn1 = new TExitBtn(this);
-    ExitBtn1->setObjectName(QStringLiteral("ExitBtn1"));
+    ExitBtn1 = NewNamed<TExitBtn>("ExitBtn1", this);
     ExitBtn1->setText(QStringLiteral("離　開(&E)"));
     for (QPushButton* b : {BitBtn1, BitBtn4, BitBtn2, BitBtn3, static_cast<QPushButton*>(ExitBtn1)})
         buttons->addWidget(b);

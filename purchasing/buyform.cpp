@@ -62,8 +62,7 @@ bool HoldsAnyRight(const QString& caption) {
                        {{"U", LoginUserID}, {"C", LoginCompID}, {"F", caption}}) > 0;
 }
 
-TBUYFORM::TBUYFORM(QWidget* parent)
-    : TDocForm(parent, std::make_unique<TBuyRules>(ProgramContext()), OrderNames()) {
+TBUYFORM::TBUYFORM(QWidget* parent) : PurchaseDocForm(parent, OrderNames()) {
     setUpPayWaysAndStores();
     auto* layout = new QVBoxLayout(this);
     addTopBar(layout);
@@ -84,17 +83,9 @@ TBUYFORM::TBUYFORM(QWidget* parent)
     addFooterEdit(totals, QStringLiteral("稅率%"), "DBEditW14", "TAX", true);
     addFooterEdit(totals, QStringLiteral("明細金額"), "DBEditW15", "MONEYA", false)
         ->SetReadOnly(true);
-    totals->addWidget(new QLabel(QStringLiteral("總金額"), this));
-    TotalM = new QLineEdit(this);
-    TotalM->setObjectName(QStringLiteral("TotalM"));
-    TotalM->setReadOnly(true);
-    TotalM->setAlignment(Qt::AlignRight);
-    totals->addWidget(TotalM);
+    TotalM = addTotalBox(totals);
     layout->addLayout(totals);
 
-    QStringList storeNames;
-    for (stores_->First(); !stores_->Eof(); stores_->Next())
-        storeNames << stores_->FieldValue(QStringLiteral("STORENAME")).toString();
     std::vector<DBGridColumn> grid = LineColumns({
         {"STORENM", "倉庫", 80, true},
         {"GOODSNO", "產品編號", 110, true},
@@ -111,7 +102,7 @@ TBUYFORM::TBUYFORM(QWidget* parent)
         {"MARKCANCEL", "未進貨取消", 80, true},
     });
     for (DBGridColumn& c : grid) {
-        if (c.FieldName == QStringLiteral("STORENM")) c.PickList = storeNames;
+        if (c.FieldName == QStringLiteral("STORENM")) c.PickList = warehouseNames();
         if (c.FieldName == QStringLiteral("MARKCANCEL")) c.PickList = {QStringLiteral("*")};
         if (c.FieldName == QStringLiteral("QTYWAIT")) c.DisplayFormat = QtyFmt;
     }
@@ -129,14 +120,7 @@ TBUYFORM::TBUYFORM(QWidget* parent)
     DBGRIDW1->OnDblClick = Application::Guarded([this] { DBGRIDW1DblClick(); });
     chainPayTermFocus();
 
-    TBuyRules& rules = Rules();
-    rules.DataSource1.SetAutoEdit(false);
-    rules.DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
-    rules.DataSource1.OnDataChange = [this](TDataSource*, TField*) {
-        showPartnerName();
-        showTotal(TotalM);
-        updateLineButtons();
-    };
+    followRules(TotalM, false);
     OnCreate = [this] { FormCreate(); };
 }
 
@@ -182,10 +166,6 @@ void TBUYFORM::FormCreate() {
 
 void TBUYFORM::SpeedButton2Click() { Rules().RecordTradingTerms(); }
 
-TCHCUSFACFORM* TBUYFORM::NewPartnerPicker() {
-    return CreateForm<TCHCUSFACFORM>(PartnerKind::Vendor());
-}
-
 void TBUYFORM::PartnerPicked(TQuery& q) {
     Rules().PartnerChosen(q.FieldByName(QStringLiteral("CUSFACID"))->AsVariant(),
                           q.FieldByName(QStringLiteral("CUSFACNO"))->AsString(),
@@ -193,15 +173,6 @@ void TBUYFORM::PartnerPicked(TQuery& q) {
                           q.FieldByName(QStringLiteral("GETWAY"))->AsString(),
                           q.FieldByName(QStringLiteral("GETDAY"))->AsVariant());
 }
-
-bool TBUYFORM::PartnerEntered(const QString& cusfacNo) { return Rules().PartnerEntered(cusfacNo); }
-
-int TBUYFORM::FindLineGoods(const QString& column, const QString& code) {
-    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByVendorCode(code)
-                                                 : Rules().FindGoodsNo(code);
-}
-
-void TBUYFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
 void TBUYFORM::bbtnFinishClick() {
     if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;

@@ -7,16 +7,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "documents/docform.h"
 #include "purchasing/buyrules.h"
+#include "purchasing/purchasedocform.h"
 
-class TBUYFORM : public TDocForm {
+class TBUYFORM : public PurchaseDocForm<TBuyRules> {
     Q_OBJECT
   public:
     explicit TBUYFORM(QWidget* parent = nullptr);
     ~TBUYFORM() override;
-
-    TBuyRules& Rules() { return static_cast<TBuyRules&>(docRules()); }
 
     QLineEdit* TotalM = nullptr;        // 總金額
     QPushButton* bbtnFinish = nullptr;  // 還   原
@@ -31,10 +29,6 @@ class TBUYFORM : public TDocForm {
     void DBGRIDW1DblClick();
 
   protected:
-    int FindLineGoods(const QString& column, const QString& code) override;
-    void FillLine(int goodsId) override;
-    bool PartnerEntered(const QString& cusfacNo) override;
-    TCHCUSFACFORM* NewPartnerPicker() override;
     void PartnerPicked(TQuery& chosen) override;
 
   private:

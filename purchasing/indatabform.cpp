@@ -55,8 +55,7 @@ bool Asked(const QString& question) {
 
 }  // namespace
 
-TINDATABFORM::TINDATABFORM(QWidget* parent)
-    : TDocForm(parent, std::make_unique<TIndatabRules>(ProgramContext()), ReturnNames()) {
+TINDATABFORM::TINDATABFORM(QWidget* parent) : PurchaseDocForm(parent, ReturnNames()) {
     setUpPayWaysAndStores();
 
     auto* layout = new QVBoxLayout(this);
@@ -74,20 +73,12 @@ TINDATABFORM::TINDATABFORM(QWidget* parent)
     addFooterEdit(totals, QStringLiteral("稅率(&R)"), nullptr, "TAX", true);
     addFooterEdit(totals, QStringLiteral("單據折讓金額(&D)"), nullptr, "DISCOUNT", true);
     addFooterEdit(totals, QStringLiteral("明細金額"), nullptr, "MONEYA", true);
-    totals->addWidget(new QLabel(QStringLiteral("總金額"), this));
-    TotalM = new QLineEdit(this);
-    TotalM->setObjectName(QStringLiteral("TotalM"));
-    TotalM->setReadOnly(true);
-    TotalM->setAlignment(Qt::AlignRight);
-    totals->addWidget(TotalM);
+    TotalM = addTotalBox(totals);
     layout->addLayout(totals);
 
-    QStringList storeNames;
-    for (stores_->First(); !stores_->Eof(); stores_->Next())
-        storeNames << stores_->FieldValue(QStringLiteral("STORENAME")).toString();
     setLineColumns({"STORENM", "GOODSNO", "GOODSNAME", "UNIT", "QTYU", "PRICEU", "TPRICE", "NOTE",
                     "GOODSCOST", "DISCOUNT", "CFGOODSNO", "FORMATA"},
-                   80, storeNames);
+                   80, warehouseNames());
 
     connectCommon();
     onClick(bbtnInBFinish, [this] { bbtnInBFinishClick(); });
@@ -108,15 +99,7 @@ TINDATABFORM::TINDATABFORM(QWidget* parent)
     });
     DBEditW1->OnDblClick = Application::Guarded([this] { DBEditW1DblClick(); });
 
-    TIndatabRules& rules = Rules();
-    rules.DataSource1.SetAutoEdit(false);
-    rules.DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
-    rules.DataSource1.OnDataChange = [this](TDataSource*, TField*) {
-        showPartnerName();
-        showTotal(TotalM);
-        DBGRIDW1->SetReadOnly(!Rules().HeaderEditing());
-        updateLineButtons();
-    };
+    followRules(TotalM);
 
     OnCreate = [this] { FormCreate(); };
 }
@@ -165,16 +148,8 @@ void TINDATABFORM::FormCreate() {
 
 void TINDATABFORM::SpeedButton2Click() { Rules().RecordTradingTerms(); }
 
-TCHCUSFACFORM* TINDATABFORM::NewPartnerPicker() {
-    return CreateForm<TCHCUSFACFORM>(PartnerKind::Vendor());
-}
-
 void TINDATABFORM::PartnerPicked(TQuery& q) {
     Rules().PartnerChosen(q.FieldByName(QStringLiteral("CUSFACID"))->AsVariant());
-}
-
-bool TINDATABFORM::PartnerEntered(const QString& cusfacNo) {
-    return Rules().PartnerEntered(cusfacNo);
 }
 
 int TINDATABFORM::lineStore() const {
@@ -182,13 +157,6 @@ int TINDATABFORM::lineStore() const {
 }
 
 int TINDATABFORM::LineStore() const { return lineStore(); }
-
-int TINDATABFORM::FindLineGoods(const QString& column, const QString& code) {
-    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByVendorCode(code, lineStore())
-                                                 : Rules().FindGoodsNo(code, lineStore());
-}
-
-void TINDATABFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
 void TINDATABFORM::bbtnInBFinishClick() {
     if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;

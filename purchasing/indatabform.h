@@ -6,16 +6,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "documents/docform.h"
 #include "purchasing/indatabrules.h"
+#include "purchasing/purchasedocform.h"
 
-class TINDATABFORM : public TDocForm {
+class TINDATABFORM : public PurchaseDocForm<TIndatabRules> {
     Q_OBJECT
   public:
     explicit TINDATABFORM(QWidget* parent = nullptr);
     ~TINDATABFORM() override;
-
-    TIndatabRules& Rules() { return static_cast<TIndatabRules&>(docRules()); }
 
     QLineEdit* TotalM = nullptr;           // 總金額
     QPushButton* bbtnInBFinish = nullptr;  // 還原
@@ -30,11 +28,7 @@ class TINDATABFORM : public TDocForm {
     void Table2UNITIDChange() override;
 
   protected:
-    int FindLineGoods(const QString& column, const QString& code) override;
     int LineStore() const override;
-    void FillLine(int goodsId) override;
-    bool PartnerEntered(const QString& cusfacNo) override;
-    TCHCUSFACFORM* NewPartnerPicker() override;
     void PartnerPicked(TQuery& chosen) override;
 
   private:

@@ -55,8 +55,7 @@ TDocFormNames ReceivingNames() {
 
 }  // namespace
 
-TINDATAFORM::TINDATAFORM(QWidget* parent)
-    : TDocForm(parent, std::make_unique<TIndataRules>(ProgramContext()), ReceivingNames()) {
+TINDATAFORM::TINDATAFORM(QWidget* parent) : PurchaseDocForm(parent, ReceivingNames()) {
     setUpPayWaysAndStores();
 
     auto* layout = new QVBoxLayout(this);
@@ -75,22 +74,12 @@ TINDATAFORM::TINDATAFORM(QWidget* parent)
     addFooterEdit(totals, QStringLiteral("稅率(&R)"), nullptr, "TAX", true);
     addFooterEdit(totals, QStringLiteral("單據折讓金額(&D)"), nullptr, "DISCOUNT", true);
     addFooterEdit(totals, QStringLiteral("明細金額"), nullptr, "MONEYA", false)->SetReadOnly(true);
-    // The total follows every header change (tax, discount, the lines' sum), so it is drawn from
-    // the rules on each change rather than from the calculated field's own notifications.
-    totals->addWidget(new QLabel(QStringLiteral("總金額"), this));
-    TotalM = new QLineEdit(this);
-    TotalM->setObjectName(QStringLiteral("TotalM"));
-    TotalM->setReadOnly(true);
-    TotalM->setAlignment(Qt::AlignRight);
-    totals->addWidget(TotalM);
+    TotalM = addTotalBox(totals);
     layout->addLayout(totals);
 
-    QStringList storeNames;
-    for (stores_->First(); !stores_->Eof(); stores_->Next())
-        storeNames << stores_->FieldValue(QStringLiteral("STORENAME")).toString();
     setLineColumns({"STORENM", "GOODSNO", "CFGOODSNO", "GOODSNAME", "UNIT", "QTYU", "PRICEU",
                     "TPRICE", "NOTE", "Qtyt3", "DISCOUNT", "FORMATA"},
-                   80, storeNames);
+                   80, warehouseNames());
 
     connectCommon();
     onClick(bbtnInFinish, [this] { bbtnInFinishClick(); });
@@ -110,17 +99,7 @@ TINDATAFORM::TINDATAFORM(QWidget* parent)
     DBEditW1->OnDblClick = Application::Guarded([this] { DBEditW1DblClick(); });
     chainPayTermFocus();
 
-    TIndataRules& rules = Rules();
-    // The header is changed only after 新增 or 編輯, never by typing into it.
-    rules.DataSource1.SetAutoEdit(false);
-    // A line being entered or changed holds back the new-line button.
-    rules.DataSource2.OnStateChange = [this](TDataSource*) { updateLineButtons(); };
-    rules.DataSource1.OnDataChange = [this](TDataSource*, TField*) {
-        showPartnerName();
-        showTotal(TotalM);
-        DBGRIDW1->SetReadOnly(!Rules().HeaderEditing());
-        updateLineButtons();
-    };
+    followRules(TotalM);
 
     OnCreate = [this] { FormCreate(); };
 }
@@ -173,10 +152,6 @@ void TINDATAFORM::FormCreate() {
 
 void TINDATAFORM::SpeedButton2Click() { Rules().RecordTradingTerms(); }
 
-TCHCUSFACFORM* TINDATAFORM::NewPartnerPicker() {
-    return CreateForm<TCHCUSFACFORM>(PartnerKind::Vendor());
-}
-
 void TINDATAFORM::PartnerPicked(TQuery& q) {
     Rules().PartnerChosen(q.FieldByName(QStringLiteral("CUSFACID"))->AsVariant(),
                           q.FieldByName(QStringLiteral("CUSFACNO"))->AsString(),
@@ -184,18 +159,6 @@ void TINDATAFORM::PartnerPicked(TQuery& q) {
                           q.FieldByName(QStringLiteral("GETWAY"))->AsString(),
                           q.FieldByName(QStringLiteral("GETDAY"))->AsVariant());
 }
-
-bool TINDATAFORM::PartnerEntered(const QString& cusfacNo) {
-    return Rules().PartnerEntered(cusfacNo);
-}
-
-int TINDATAFORM::FindLineGoods(const QString& column, const QString& code) {
-    // The vendor's own code finds only goods this vendor knows by it.
-    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByVendorCode(code)
-                                                 : Rules().FindGoodsNo(code);
-}
-
-void TINDATAFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
 void TINDATAFORM::bbtnInFinishClick() {
     if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;  // no document to finish

@@ -10,16 +10,14 @@
 #include <functional>
 #include <optional>
 
-#include "documents/docform.h"
 #include "purchasing/indatarules.h"
+#include "purchasing/purchasedocform.h"
 
-class TINDATAFORM : public TDocForm {
+class TINDATAFORM : public PurchaseDocForm<TIndataRules> {
     Q_OBJECT
   public:
     explicit TINDATAFORM(QWidget* parent = nullptr);
     ~TINDATAFORM() override;
-
-    TIndataRules& Rules() { return static_cast<TIndataRules&>(docRules()); }
 
     DBComboBox* SaleTypeBox = nullptr;
     QLineEdit* TotalM = nullptr;          // 總金額, TOTALM shown "#,##0"
@@ -37,10 +35,6 @@ class TINDATAFORM : public TDocForm {
     void pmPrice1Popup();
 
   protected:
-    int FindLineGoods(const QString& column, const QString& code) override;
-    void FillLine(int goodsId) override;
-    bool PartnerEntered(const QString& cusfacNo) override;
-    TCHCUSFACFORM* NewPartnerPicker() override;
     void PartnerPicked(TQuery& chosen) override;
 
   private:

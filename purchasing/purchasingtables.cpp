@@ -23,6 +23,8 @@ TableDef IndataTableDef() {
                  IndexDef(QStringLiteral("PX_INDATE"), QStringLiteral("INDATE")),
                  // The vendor's total sums TMONEY from the index alone.
                  IndexDef(QStringLiteral("INDATA_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
+                 // A party's statistics by the number it was written with.
+                 IndexDef(QStringLiteral("INDATA_CUSFACNO"), QStringLiteral("CUSFACNO")),
                  IndexDef(QStringLiteral("INDATA_BUYNO"), QStringLiteral("BUYNO"))};
     return t;
 }
@@ -47,7 +49,9 @@ TableDef IndatasTableDef() {
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("INDATAS_IDX1"), QStringLiteral("INNO")),
-                 IndexDef(QStringLiteral("INDATAS_INPUTNO"), QStringLiteral("INPUTNO"))};
+                 IndexDef(QStringLiteral("INDATAS_INPUTNO"), QStringLiteral("INPUTNO")),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("INDATAS_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 
@@ -83,6 +87,8 @@ TableDef IndatabTableDef() {
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_INDATAB"), QStringLiteral("INBNO"), ixUnique),
                  IndexDef(QStringLiteral("INDATAB_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
+                 // A party's statistics by the number it was written with.
+                 IndexDef(QStringLiteral("INDATAB_CUSFACNO"), QStringLiteral("CUSFACNO")),
                  IndexDef(QStringLiteral("INDATAB_INNO"), QStringLiteral("INNO")),
                  // The form opens in date order at the last return.
                  IndexDef(QStringLiteral("INDATAB_DATE"), QStringLiteral("INBDATE"))};
@@ -108,7 +114,9 @@ TableDef IndatabsTableDef() {
         {"InputType", ftString, 1},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("INDATABS_IDX1"), QStringLiteral("INBNO"))};
+                 IndexDef(QStringLiteral("INDATABS_IDX1"), QStringLiteral("INBNO")),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("INDATABS_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/report/reportprinter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 
 namespace {
 
@@ -228,8 +229,7 @@ TQPG45FORM::TQPG45FORM(QWidget* parent) : TSheetConditionForm(parent) {
     SetCaption(QStringLiteral("列印條件"));
     auto* layout = new QVBoxLayout(this);
     auto* signRow = new QHBoxLayout;
-    edtSign = new QLineEdit(this);
-    edtSign->setObjectName(QStringLiteral("edtSign"));
+    edtSign = NewNamed<QLineEdit>("edtSign", this);
     signRow->addWidget(new QLabel(QStringLiteral("簽名欄"), this));
     signRow->addWidget(edtSign, 1);
     layout->addLayout(signRow);
@@ -260,10 +260,8 @@ TQPG45FORM::TQPG45FORM(QWidget* parent) : TSheetConditionForm(parent) {
     layout->addWidget(paper);
 
     auto* buttons = new QHBoxLayout;
-    btnPreview = new QPushButton(QStringLiteral("預覽列印"), this);
-    btnPreview->setObjectName(QStringLiteral("btnPreview"));
-    btnExit = new QPushButton(QStringLiteral("離　　開"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
+    btnPreview = NewNamed<QPushButton>("btnPreview", QStringLiteral("預覽列印"), this);
+    btnExit = NewNamed<QPushButton>("btnExit", QStringLiteral("離　　開"), this);
     buttons->addStretch(1);
     buttons->addWidget(btnPreview);
     buttons->addWidget(btnExit);

@@ -20,6 +20,7 @@
 #include "platform/ui/dbcombobox.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
+#include "platform/ui/newnamed.h"
 #include "purchasing/buyform.h"
 
 namespace {
@@ -47,8 +48,7 @@ TDocFormNames InquiryNames() {
 
 }  // namespace
 
-TQUERYAFORM::TQUERYAFORM(QWidget* parent)
-    : TDocForm(parent, std::make_unique<TQueryaRules>(ProgramContext()), InquiryNames()) {
+TQUERYAFORM::TQUERYAFORM(QWidget* parent) : PurchaseDocForm(parent, InquiryNames()) {
     setUpPayWaysAndStores(false);
     auto* layout = new QVBoxLayout(this);
     addTopBar(layout);
@@ -86,8 +86,7 @@ TQUERYAFORM::TQUERYAFORM(QWidget* parent)
                                          {"ARRIVEDAY", "到貨日數", 70, true}}),
                             "PAYWAY", "PAYDAY", QStringLiteral("到貨後數日(月結日)"),
                             [this](QWidget* terms) {
-                                auto* bill = new DBComboBox(terms);
-                                bill->setObjectName(QStringLiteral("DBComboBox2"));
+                                auto* bill = NewNamed<DBComboBox>("DBComboBox2", terms);
                                 bill->SetDataSource(&Rules().DataSource1);
                                 bill->SetDataField(QStringLiteral("MUSTBILL"));
                                 bill->SetItems({QStringLiteral("Y"), QStringLiteral("N")});
@@ -140,27 +139,12 @@ void TQUERYAFORM::FormCreate() {
     showPartnerName();
 }
 
-TCHCUSFACFORM* TQUERYAFORM::NewPartnerPicker() {
-    return CreateForm<TCHCUSFACFORM>(PartnerKind::Vendor());
-}
-
 void TQUERYAFORM::PartnerPicked(TQuery& q) {
     Rules().PartnerChosen(q.FieldByName(QStringLiteral("CUSFACID"))->AsVariant(),
                           q.FieldByName(QStringLiteral("CUSFACNO"))->AsString(),
                           q.FieldByName(QStringLiteral("GETWAY"))->AsString(),
                           q.FieldByName(QStringLiteral("GETDAY"))->AsVariant());
 }
-
-bool TQUERYAFORM::PartnerEntered(const QString& cusfacNo) {
-    return Rules().PartnerEntered(cusfacNo);
-}
-
-int TQUERYAFORM::FindLineGoods(const QString& column, const QString& code) {
-    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByVendorCode(code)
-                                                 : Rules().FindGoodsNo(code);
-}
-
-void TQUERYAFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
 void TQUERYAFORM::bbtnFinishClick() {
     if (Table1().IsEmpty() && !Rules().HeaderEditing()) return;

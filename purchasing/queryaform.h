@@ -5,16 +5,14 @@
 
 #include <QPushButton>
 
-#include "documents/docform.h"
+#include "purchasing/purchasedocform.h"
 #include "purchasing/queryarules.h"
 
-class TQUERYAFORM : public TDocForm {
+class TQUERYAFORM : public PurchaseDocForm<TQueryaRules> {
     Q_OBJECT
   public:
     explicit TQUERYAFORM(QWidget* parent = nullptr);
     ~TQUERYAFORM() override;
-
-    TQueryaRules& Rules() { return static_cast<TQueryaRules&>(docRules()); }
 
     TDBGRIDW* DBGRIDW2 = nullptr;       // the reply
     QPushButton* bbtnFinish = nullptr;  // 還   原
@@ -27,10 +25,6 @@ class TQUERYAFORM : public TDocForm {
     void BitBtn7Click();  // 採購單
 
   protected:
-    int FindLineGoods(const QString& column, const QString& code) override;
-    void FillLine(int goodsId) override;
-    bool PartnerEntered(const QString& cusfacNo) override;
-    TCHCUSFACFORM* NewPartnerPicker() override;
     void PartnerPicked(TQuery& chosen) override;
 
   private:

@@ -164,8 +164,15 @@ ChartWindow::ChartWindow(ChartSpec spec, ReportRows rows, QWidget* parent)
 
 void ChartWindow::rebuild() {
     QChart* old = View->chart();
-    View->setChart(BuildChart(spec_, rows_, visible_));
+    QChart* chart = BuildChart(spec_, rows_, visible_);
+    if (decorate_) decorate_(chart);
+    View->setChart(chart);
     delete old;
+}
+
+void ChartWindow::SetDecorator(std::function<void(QChart*)> decorate) {
+    decorate_ = std::move(decorate);
+    rebuild();
 }
 
 void ChartWindow::SetSeriesVisible(int series, bool visible) {
@@ -176,14 +183,18 @@ void ChartWindow::SetSeriesVisible(int series, bool visible) {
     rebuild();
 }
 
-QImage ChartWindow::Render(const QSize& size) const {
+QImage ChartWindow::Render(const QSize& size, qreal scale) const {
     // Drawn from a chart of its own, so that the size on screen does not matter.
     QChartView view;
     view.setRenderHint(QPainter::Antialiasing);
-    view.setChart(BuildChart(spec_, rows_, visible_));
+    QChart* chart = BuildChart(spec_, rows_, visible_);
+    if (decorate_) decorate_(chart);
+    view.setChart(chart);
     view.resize(size);
     view.chart()->resize(size);
-    QImage image(size, QImage::Format_ARGB32);
+    // Drawn at scale times the pixels with the same layout, so that print stays sharp.
+    QImage image(size * scale, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -204,7 +215,7 @@ std::unique_ptr<ReportSheet> ChartWindow::Sheet() const {
     big.bold = true;
     title.addLabel(0, 0, width, 10, spec_.title, big, Qt::AlignCenter).name =
         QStringLiteral("TITLE");
-    title.addImage(0, 12, width, 170, Render(QSize(1400, 860)));
+    title.addImage(0, 12, width, 170, Render(QSize(1400, 860), 3));
     s->bind();
     return s;
 }

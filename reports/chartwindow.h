@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,8 +51,13 @@ class ChartWindow : public TForm {
     ChartWindow(ChartSpec spec, ReportRows rows, QWidget* parent = nullptr);
 
     void SetSeriesVisible(int series, bool visible);
-    // The chart drawn at size, white behind it.
-    QImage Render(const QSize& size = QSize(1000, 640)) const;
+    // What a caller draws over the built chart (value marks, bubble sizes): applied on screen, in
+    // the picture and on the printed sheet alike. Setting it draws the chart again.
+    void SetDecorator(std::function<void(QChart*)> decorate);
+    void Redraw() { rebuild(); }
+    // The chart drawn at size, white behind it; scale > 1 draws it with that many pixels per
+    // point of size (the same picture, sharper).
+    QImage Render(const QSize& size = QSize(1000, 640), qreal scale = 1) const;
     // The chart under its title on an A4 landscape sheet.
     std::unique_ptr<ReportSheet> Sheet() const;
     bool SavePng(const QString& fileName) const;
@@ -70,4 +76,5 @@ class ChartWindow : public TForm {
     ChartSpec spec_;
     ReportRows rows_;
     std::vector<bool> visible_;
+    std::function<void(QChart*)> decorate_;
 };

@@ -16,6 +16,15 @@ QString DateBound(const QString& typed) {
     return NormRocDate(t);
 }
 
+bool NamesADay(const QString& typed) {
+    if (IsBlankDate(typed)) return false;
+    try {
+        return IsValidLongRocDate(DateBound(typed));
+    } catch (const std::exception&) {
+        return false;  // a year or month left blank
+    }
+}
+
 void SqlConditions::add(const QString& condition, const QString& name, const QVariant& value) {
     if (value.isNull()) return;
     text_ += QStringLiteral(" AND ") + condition + QLatin1Char(' ');

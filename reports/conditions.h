@@ -22,6 +22,8 @@ bool IsBlankDate(const QString& typed);
 // A date typed in a masked box as a bound: a blank date is no bound (empty); a short year is
 // padded ("95/01/15" -> "095/01/15") so that text order is date order.
 QString DateBound(const QString& typed);
+// A date typed in a masked box names a day of the calendar (a blank or half-typed one does not).
+bool NamesADay(const QString& typed);
 
 class SqlConditions {
   public:

@@ -14,7 +14,9 @@
 #include "core/corecontext.h"
 #include "core/sharedroutines.h"
 #include "platform/text/formatfloat.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
+#include "reports/conditions.h"
 #include "reports/sheetoutput.h"
 
 void FillGrid(QTableWidget* grid, const std::vector<GridColumn>& columns, const ReportRows& rows) {
@@ -97,8 +99,7 @@ PeriodReportForm::PeriodReportForm(const QString& name, const QString& caption,
     // A single grid needs no tab bar.
     Tabs->setTabBarAutoHide(true);
     layout_->addWidget(Tabs, 1);
-    Totals = new QLabel(this);
-    Totals->setObjectName(QStringLiteral("Totals"));
+    Totals = NewNamed<QLabel>("Totals", this);
     layout_->addWidget(Totals);
     rows_.resize(tabs_.size());
 }
@@ -109,7 +110,14 @@ const ReportRows& PeriodReportForm::Rows(int tab) const {
 }
 
 void PeriodReportForm::QueryClick() {
-    const QString refusal = check();
+    // An impossible or half-typed date would only bound the query to nothing and show zeros.
+    QString refusal;
+    for (const QString& typed : Conditions->dateTexts())
+        if (!IsBlankDate(typed) && !NamesADay(typed)) {
+            refusal = typed + QStringLiteral("是無效的民國日期");
+            break;
+        }
+    if (refusal.isEmpty()) refusal = check();
     if (!refusal.isEmpty()) {
         ShowMsg(refusal, kProductName, 1);
         return;

@@ -165,6 +165,7 @@ void CounterSignInPanel::QueryClick() {
 
 void CounterSignInPanel::SignInClick() {
     if (!rules_.SignIn()) return;
+    SignInButton->setEnabled(false);
     if (OnSignedIn) OnSignedIn();
 }
 
@@ -197,4 +198,6 @@ void CounterSignInPanel::showFigures() {
     CashierEdit->setText(prepared ? n.userId : QString());
     NoteEdit->setText(prepared ? n.note : QString());
     OpeningEdit->setText(prepared ? FloatToStr(n.moneyA) : QString());
+    // Only a queried counter has a shift to sign in.
+    SignInButton->setEnabled(prepared && !rules_.SignedIn());
 }

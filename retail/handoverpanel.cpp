@@ -60,17 +60,27 @@ HandOverPanel::HandOverPanel(QWidget* parent) : QWidget(parent) {
     Takings = new QLabel(this);
     CounterFigure = new QLabel(this);
     Total = new QLabel(this);
-    figures->addWidget(new QLabel(QStringLiteral("零售金額"), this), 0, 0);
-    figures->addWidget(Takings, 0, 1);
-    figures->addWidget(new QLabel(QStringLiteral("櫃台收支"), this), 1, 0);
-    figures->addWidget(CounterFigure, 1, 1);
-    figures->addWidget(new QLabel(QStringLiteral("總       計"), this), 2, 0);
-    figures->addWidget(Total, 2, 1);
+    // The group columns split the three figures on the left by money type: they carry the same
+    // captions as headings, over the first row of figures.
+    const QString captions[] = {QStringLiteral("零售金額"), QStringLiteral("櫃台收支"),
+                                QStringLiteral("總       計")};
+    QLabel* const shown[] = {Takings, CounterFigure, Total};
+    for (int f = 0; f < 3; ++f) {
+        figures->addWidget(new QLabel(captions[f], this), f + 1, 0);
+        figures->addWidget(shown[f], f + 1, 1);
+        GroupHeadings[f] = new QLabel(captions[f], this);
+        GroupHeadings[f]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        figures->addWidget(GroupHeadings[f], 0, 3 + f);
+    }
     const QString groups[] = {QStringLiteral("現 金"), QStringLiteral("刷 卡"),
                               QStringLiteral("票 據"), QStringLiteral("其 他")};
     for (int g = 0; g < 4; ++g) {
-        figures->addWidget(new QLabel(groups[g], this), g, 2);
-        for (int c = 0; c < 3; ++c) figures->addWidget(Groups[g][c] = new QLabel(this), g, 3 + c);
+        figures->addWidget(new QLabel(groups[g], this), g + 1, 2);
+        for (int c = 0; c < 3; ++c) {
+            Groups[g][c] = new QLabel(this);
+            Groups[g][c]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            figures->addWidget(Groups[g][c], g + 1, 3 + c);
+        }
     }
     layout->addLayout(figures);
 

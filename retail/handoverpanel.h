@@ -39,6 +39,7 @@ class HandOverPanel : public QWidget {
 
     QLabel *Takings, *CounterFigure, *Total;
     std::array<std::array<QLabel*, 3>, 4> Groups;  // sales, movements, held
+    std::array<QLabel*, 3> GroupHeadings;
     std::array<QLineEdit*, 7> Pieces;
     std::array<QLabel*, 7> Products;
     QLabel* CashTotal;

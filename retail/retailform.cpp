@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -53,10 +54,20 @@ TRETAILFORM::TRETAILFORM(QWidget* parent)
     cashLayout->addLayout(cashButtons);
     TurnPanel = new HandOverPanel(this);
     auto* turn = TurnPanel;
-    PageControl->addTab(SignInPanel, QStringLiteral("員工簽入"));
-    PageControl->addTab(SlipPanel, QStringLiteral("零售單"));
-    PageControl->addTab(cash, QStringLiteral("櫃台金額管理"));
-    PageControl->addTab(turn, QStringLiteral("櫃台交班作業"));
+    // Each tab scrolls on its own: the tallest one (the hand-over's count) would otherwise set
+    // the least height of them all, and the slip tab's grid would be cut off at the bottom of a
+    // window of ordinary size instead of taking the height that is left.
+    auto scrolled = [this](QWidget* page) {
+        auto* area = new QScrollArea(this);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(page);
+        return area;
+    };
+    PageControl->addTab(scrolled(SignInPanel), QStringLiteral("員工簽入"));
+    PageControl->addTab(scrolled(SlipPanel), QStringLiteral("零售單"));
+    PageControl->addTab(scrolled(cash), QStringLiteral("櫃台金額管理"));
+    PageControl->addTab(scrolled(turn), QStringLiteral("櫃台交班作業"));
     layout->addWidget(PageControl);
 
     SlipPanel->MakeDrawer = [this]() -> std::unique_ptr<CashDrawer> {

@@ -7,6 +7,7 @@
 #include "retail/dirturnoverform.h"
 #include "retail/qretailform.h"
 #include "retail/retailform.h"
+#include "retail/rtssform.h"
 #include "retail/simplecashforms.h"
 #include "retail/sretail.h"
 
@@ -19,4 +20,5 @@ void RegisterRetailForms() {
                            [] { return new TDirRetailDateListForm; });
     FormRegistry::Register(QStringLiteral("CHANGEAForm"), [] { return new TCHANGEAForm; });
     FormRegistry::Register(QStringLiteral("RTTURNFORM"), [] { return new TRTTURNFORM; });
+    FormRegistry::Register(QStringLiteral("RTSSForm"), [] { return new TRTSSForm; });
 }

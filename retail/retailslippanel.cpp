@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,6 +34,7 @@
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/big5limit.h"
+#include "platform/ui/refocus.h"
 #include "platform/ui/tform.h"
 #include "platform/ui/waitcursor.h"
 
@@ -47,6 +49,32 @@ double typedNumber(const QString& text) {
     const double x = QString(text).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
     return ok && std::isfinite(x) ? x : 0;
 }
+
+bool isNumber(const QString& text) {
+    bool ok = false;
+    const QString t = QString(text).remove(QLatin1Char(',')).trimmed();
+    return t.isEmpty() || (std::isfinite(t.toDouble(&ok)) && ok);
+}
+
+// A number box refuses to be left while it holds something else, as a numeric field does.
+class NumberExit : public QObject {
+  public:
+    NumberExit(QLineEdit* box, std::function<void(QLineEdit*)> refuse)
+        : QObject(box), box_(box), refuse_(std::move(refuse)) {
+        box->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut && !box_->isReadOnly() &&
+            !Refocus::ExitIgnored(box_, static_cast<QFocusEvent*>(event)) &&
+            !isNumber(box_->text()))
+            refuse_(box_);
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QLineEdit* box_;
+    std::function<void(QLineEdit*)> refuse_;
+};
 
 QLineEdit* box(QWidget* parent, const QString& name, bool readOnly) {
     auto* b = new QLineEdit(parent);
@@ -282,6 +310,13 @@ RetailSlipPanel::RetailSlipPanel(QWidget* parent) : QWidget(parent) {
     };
     for (int i = 0; i < kTenders; ++i)
         connect(TenderEdits[i], &QLineEdit::textEdited, this, tenderTyped(i));
+    auto refuse = [this](QLineEdit* b) {
+        refuseNumber(b);
+        Refocus::Later(b);
+    };
+    for (QLineEdit* b : TenderEdits) new NumberExit(b, refuse);
+    new NumberExit(DiscountEdit, refuse);
+    new NumberExit(TaxEdit, refuse);
     connect(DiscountEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (!rules_ || updating_) return;
         rules_->SetDiscount(typedNumber(t));
@@ -463,8 +498,34 @@ void RetailSlipPanel::EditClick() {
     if (rules_) rules_->Edit();
 }
 
+QLineEdit* RetailSlipPanel::notANumber() const {
+    std::vector<QLineEdit*> boxes{DiscountEdit, TaxEdit};
+    boxes.insert(boxes.end(), std::begin(TenderEdits), std::end(TenderEdits));
+    for (QLineEdit* b : boxes)
+        if (!b->isReadOnly() && !isNumber(b->text())) return b;
+    return nullptr;
+}
+
+void RetailSlipPanel::refuseNumber(QLineEdit* b) {
+    QString caption;
+    for (const QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == b) caption = label->text();
+    caption.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+    ProgramContext().refuse(QStringLiteral("「%1」必須是數字，請重新輸入!").arg(caption));
+}
+
+bool RetailSlipPanel::numbersTyped() {
+    QLineEdit* bad = notANumber();
+    if (!bad) return true;
+    refuseNumber(bad);
+    bad->setFocus();
+    bad->selectAll();
+    return false;
+}
+
 void RetailSlipPanel::SaveClick() {
     if (!rules_ || !rules_->Editing() || rules_->sale().lines.empty()) return;
+    if (!numbersTyped()) return;
     pending_ = false;
     if (!rules_->Complete()) return;
     if (DrawerBox->isChecked())
@@ -645,6 +706,10 @@ void RetailSlipPanel::enterGoods(const QString& typed) {
 
 int RetailSlipPanel::pickGoods(const QString& typed) {
     if (int id = rules_->FindGoodsInStore(typed)) return id;
+    return PickStoreGoods(rules_->sale().storeId, typed);
+}
+
+int PickStoreGoods(int storeId, const QString& typed) {
     TQuery query;
     query.SetDatabaseName(ProgramContext().database->DatabaseName());
     query.SQL().Add(QStringLiteral("SELECT * FROM GOODS WHERE GOODSNO LIKE :GOODSNO"));
@@ -652,7 +717,7 @@ int RetailSlipPanel::pickGoods(const QString& typed) {
     std::unique_ptr<TCHGOODSFORM, void (*)(TCHGOODSFORM*)> picker(
         CreateForm<TCHGOODSFORM>(), [](TCHGOODSFORM* f) { f->Free(); });
     picker->DataSource1.SetDataSet(&query);
-    picker->StoreFilter = rules_->sale().storeId;
+    picker->StoreFilter = storeId;
     picker->Edit1->setText(typed.trimmed());
     picker->BitBtn1Click();
     picker->ShowModal();

@@ -21,6 +21,10 @@ class QMenu;
 class QPushButton;
 class CashDrawer;
 
+// The goods picker on the goods whose number begins with the typed text, searched at once, the
+// warehouse's stock shown; the goods chosen, 0 for none.
+int PickStoreGoods(int storeId, const QString& typed);
+
 // The line grid, whose column layout the form-layout file keeps.
 class RetailLinesGrid : public QTableWidget {
     Q_OBJECT
@@ -93,6 +97,11 @@ class RetailSlipPanel : public QWidget {
     bool beginLines();
     bool onPendingRow() const;
     void buildPopup();
+    // The tender, discount and tax boxes hold numbers (or nothing); the first that does not gets
+    // the number message and the focus.
+    bool numbersTyped();
+    QLineEdit* notANumber() const;
+    void refuseNumber(QLineEdit* box);
 
     TSaleRules* rules_ = nullptr;
     bool pending_ = false;   // a blank line waits for its goods at the end of the grid

@@ -107,7 +107,9 @@ TableDef RetailssTableDef() {
     // The lines of one slip are read in entry order by (SALENO, SQ1).
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("Rss_Index1"), QStringLiteral("SQ1;SQ2")),
-                 IndexDef(QStringLiteral("RETAILSS_IDX1"), QStringLiteral("SALENO;SQ1"))};
+                 IndexDef(QStringLiteral("RETAILSS_IDX1"), QStringLiteral("SALENO;SQ1")),
+                 // A goods' movement list reads its store sales by goods.
+                 IndexDef(QStringLiteral("RETAILSS_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/devices/devices.h"
+#include "retail/shiftcash.h"
 
 namespace {
 
@@ -41,24 +42,33 @@ bool isPackage(const QString& type) {
     return type == QLatin1String("S") || type == QLatin1String("G");
 }
 
-// Stock leaves the slip's warehouse line by line, last line first, and each goods' last sale
-// date follows.
-TPostings salePostings(const TSale& s) {
+// Stock leaves the slip's warehouse line by line, last line first (the simple till: first line
+// first), and each goods' last sale date follows.
+TPostings salePostings(const TSale& s, bool firstLineFirst = false) {
     TPostings p;
-    for (auto it = s.lines.rbegin(); it != s.lines.rend(); ++it) {
+    auto post = [&](const TSaleLine& line) {
         TPosting qty(TPosting::StockQty);
         qty.storeId = s.storeId;
-        qty.goodsId = it->goodsId;
-        qty.qty = -it->qty;
+        qty.goodsId = line.goodsId;
+        qty.qty = -line.qty;
         p.push_back(qty);
         TPosting date(TPosting::StockDate);
         date.storeId = s.storeId;
-        date.goodsId = it->goodsId;
+        date.goodsId = line.goodsId;
         date.dateField = QStringLiteral("OUTDATE");
         date.date = s.saleDate;
         p.push_back(date);
-    }
+    };
+    if (firstLineFirst)
+        for (const TSaleLine& line : s.lines) post(line);
+    else
+        for (auto it = s.lines.rbegin(); it != s.lines.rend(); ++it) post(*it);
     return p;
+}
+
+double cardWithSurcharge(const TSale& s) {
+    if (s.cardSurcharge == 0) return s.tender[5];
+    return EvenRound(s.tender[5] + s.tender[5] * s.cardSurcharge / 100);
 }
 
 }  // namespace
@@ -77,8 +87,8 @@ double RetailSlipTotal(double discount, double tax, double lineSum) {
     return EvenRound(discount / 100 * lineSum * ((tax + 100) / 100));
 }
 
-TSaleRules::TSaleRules(const CoreContext& ctx, const TTillShift& shift)
-    : ctx_(ctx), shift_(shift) {}
+TSaleRules::TSaleRules(const CoreContext& ctx, const TTillShift& shift, TTillPolicy policy)
+    : ctx_(ctx), shift_(shift), policy_(policy) {}
 
 // --- browsing
 
@@ -211,7 +221,15 @@ bool TSaleRules::Edit() {
 void TSaleRules::SetSalesperson(int salesId, const QString& name) {
     if (!Editing()) return;
     s_.salesId = salesId;
-    s_.saleName = name;
+    if (!policy_.userAsSeller) s_.saleName = name;
+}
+
+void TSaleRules::SetReplaced(const QString& oldNo) {
+    if (state_ == State::Adding) s_.oldNo = oldNo.trimmed();
+}
+
+bool TSaleRules::SlipExists(const QString& no) const {
+    return !no.trimmed().isEmpty() && numberTaken(no.trimmed());
 }
 
 void TSaleRules::SetDiscount(double discount) {
@@ -232,10 +250,35 @@ void TSaleRules::SetTender(int index, double amount) {
     recalc();
 }
 
-// Non-cash tenders beyond the total give no change; only cash does. The drawer hands back
-// exactly MONEY9, so the stored change is this one whatever changed last.
+void TSaleRules::SetCardSurcharge(double percent) {
+    if (!Editing()) return;
+    s_.cardSurcharge = percent;
+    recalc();
+}
+
+double TSaleRules::CardWithSurcharge() const { return cardWithSurcharge(s_); }
+
+double TSaleRules::Received() const {
+    double sum = CardWithSurcharge();
+    for (int i = 0; i < kTenders; ++i)
+        if (i != 5) sum += s_.tender[i];
+    return sum;
+}
+
+// The surcharge is the card company's, not the shop's: it pays nothing of the slip.
+double TSaleRules::Balance() const {
+    return Received() - CardWithSurcharge() + s_.tender[5] - s_.moneyA;
+}
+
+// Non-cash tenders beyond the total give no change; only cash does (the simple till hands back
+// whatever is paid beyond the total). The drawer hands back exactly MONEY9, so the stored change
+// is this one whatever changed last.
 void TSaleRules::recalc() {
     s_.moneyA = RetailSlipTotal(s_.discount, s_.tax, LineSum());
+    if (policy_.changeFromAnyTender) {
+        s_.change = std::max(Balance(), 0.0);
+        return;
+    }
     double others = -s_.moneyA;
     for (int i = 0; i < kTenders; ++i)
         if (i != 1) others += s_.tender[i];
@@ -291,10 +334,11 @@ int TSaleRules::FindGoods(const QString& typed) const {
 
 int TSaleRules::FindGoodsInStore(const QString& typed) const {
     TDatabase& db = *ctx_.database;
-    QString sql = QStringLiteral(
-        "SELECT GOODSID FROM GOODS WHERE GOODSNO = :N AND (GOODSID IN (SELECT GOODSID FROM "
-        "STOCK WHERE STOREID = :S) OR (GOODSTYPE IN ('S', 'G') AND STARTDATE <= :T AND "
-        "OVERDATE >= :T))");
+    QString sql =
+        QStringLiteral(
+            "SELECT GOODSID FROM GOODS WHERE GOODSNO = :N AND (GOODSID IN (SELECT GOODSID FROM "
+            "STOCK WHERE STOREID = :S) OR (GOODSTYPE IN ('S', 'G') AND %1OVERDATE >= :T))")
+            .arg(policy_.packageStartDate ? QStringLiteral("STARTDATE <= :T AND ") : QString());
     if (ReadSystemsText(db, QStringLiteral("STOPP")) != QLatin1String("Y"))
         sql += QStringLiteral(" AND COALESCE(STOPMARK, 'False') = 'False'");
     auto q = OpenBound(
@@ -384,7 +428,8 @@ void TSaleRules::expand(int at, int depth) {
             line.goodsType = r.value("GOODSTYPE").toString();
             line.goodsCost = r.value("COST").toDouble();
             line.note = source.note;
-            line.qty = RoundQty(ctx_, r.value("QTY").toDouble() * package.qty);
+            const double qty = r.value("QTY").toDouble() * package.qty;
+            line.qty = policy_.roundContent ? RoundQty(ctx_, qty) : qty;
             line.price = 0;
             line.sq2 = 0;
             line.subNo = nextSubNo();
@@ -490,9 +535,7 @@ bool TSaleRules::Complete() {
         ctx_.refuse(kNoNumber);
         return false;
     }
-    double paid = -s_.moneyA;
-    for (double t : s_.tender) paid += t;
-    if (paid < -kMillionth) {
+    if (Balance() < -kMillionth) {
         ctx_.refuse(kUnderpaid);
         return false;
     }
@@ -501,7 +544,10 @@ bool TSaleRules::Complete() {
         return false;
     }
     TSale next = s_;
-    if (ctx_.askYesNo(kConfirm)) {
+    if (policy_.confirmOrNothing) {
+        if (!ctx_.askOkCancel(kConfirm)) return false;
+    }
+    if (policy_.confirmOrNothing || ctx_.askYesNo(kConfirm)) {
         const QTime at = now();
         next.saleDate = RocToday(ctx_.today());
         next.saleTime = at.toString(QStringLiteral("HH:mm:ss")).left(10);
@@ -533,7 +579,8 @@ void TSaleRules::write(const TSale& next0) {
             next.no = no;
             // What the stored slip had moved comes back before the slip moves again: the stock
             // moves by the difference.
-            if (stored_.completed()) RevertPostings(ctx_, salePostings(stored_));
+            if (stored_.completed())
+                RevertPostings(ctx_, salePostings(stored_, policy_.linesByPlace));
             const QVariant none;
             const BoundParams header = {
                 {"NO", next.no},
@@ -549,7 +596,7 @@ void TSaleRules::write(const TSale& next0) {
                 {"M2", next.tender[2]},
                 {"M3", next.tender[3]},
                 {"M4", next.tender[4]},
-                {"M5", next.tender[5]},
+                {"M5", cardWithSurcharge(next)},
                 {"M6", next.tender[6]},
                 {"M7", next.tender[7]},
                 {"M8", next.tender[8]},
@@ -588,7 +635,8 @@ void TSaleRules::write(const TSale& next0) {
                     header);
             }
             int sq1 = 0;
-            for (const TSaleLine& l : next.lines)
+            for (const TSaleLine& l : next.lines) {
+                const int place = ++sq1;
                 ExecBound(
                     db,
                     QStringLiteral(
@@ -608,15 +656,21 @@ void TSaleRules::write(const TSale& next0) {
                      {"N", l.note.isEmpty() ? none : QVariant(l.note)},
                      {"T", l.goodsType},
                      {"C", next.counterId},
-                     {"SB", l.subNo},
-                     {"S1", ++sq1},
+                     {"SB", policy_.linesByPlace ? place : l.subNo},
+                     {"S1", place},
                      {"S2", l.sq2}});
+            }
             if (next.completed()) {
                 if (!next.oldNo.isEmpty())
                     ExecBound(db,
                               QStringLiteral("UPDATE RETAILS SET NEWSALENO = :N WHERE SALENO = :O"),
                               {{"N", next.no}, {"O", next.oldNo}});
-                ApplyPostings(ctx_, salePostings(next));
+                ApplyPostings(ctx_, salePostings(next, policy_.linesByPlace));
+            }
+            if (policy_.takingsRow) {
+                TShiftCash cash(ctx_, next.counterId, next.retailId, true);
+                cash.now = now;
+                cash.PutTakings();
             }
         });
     s_.no = next.no;
@@ -655,16 +709,20 @@ bool TSaleRules::Delete() {
     return true;
 }
 
-void TSaleRules::OpenDrawer(CashDrawer& drawer, const QString& formName) {
-    if (drawer.Open()) return;
+void RecordTillDeviceFailure(const QString& formName, const QString& message) {
     try {
         TDBErrorRecord r;
         r.FormName = formName;
         r.ErrorTime = TDBErrorRecord::ToErrorTime(QDateTime::currentDateTime());
-        r.ErrorMsg = QStringLiteral("錢櫃機無法開啟: ") + drawer.LastError();
+        r.ErrorMsg = message;
         TDravDBErrReg ring;
         ring.AddError(r);
     } catch (...) {
         // The sale is saved; a record that cannot be written is no reason to stop the till.
     }
+}
+
+void TSaleRules::OpenDrawer(CashDrawer& drawer, const QString& formName) {
+    if (!drawer.Open())
+        RecordTillDeviceFailure(formName, QStringLiteral("錢櫃機無法開啟: ") + drawer.LastError());
 }

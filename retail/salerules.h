@@ -33,6 +33,10 @@ double RetailLineAmount(double qty, double price, double percent);
 // DISCOUNT / 100 x line sum x (TAX + 100) / 100, evenly rounded.
 double RetailSlipTotal(double discount, double tax, double lineSum);
 
+// A till device that failed after a sale (a drawer that stays shut, a receipt not printed) is
+// written to the error record, never shown: the sale is saved and the cashier goes on.
+void RecordTillDeviceFailure(const QString& formName, const QString& message);
+
 struct TSaleLine {
     int goodsId = 0;
     QString goodsNo, goodsName, unit, goodsType, note;
@@ -52,6 +56,9 @@ struct TSale {
     bool member = false;
     double moneyA = 0, discount = 100, tax = 0;
     std::array<double, kTenders> tender{};
+    // Percent the card pays on top of its amount: MONEY5 holds the card with it, while the
+    // payment counts the card without it.
+    double cardSurcharge = 0;
     double change = 0;  // MONEY9
     int storeId = 0, salesId = 0, counterId = 0, retailId = 0;
     std::vector<TSaleLine> lines;
@@ -65,9 +72,30 @@ struct TTillShift {
     int storeId = 0;
 };
 
+// Where the simple point of sale keeps its slips otherwise than the full one.
+struct TTillPolicy {
+    // Lines numbered by their place on the slip (SubNo = SQ1), stock moved first line first.
+    bool linesByPlace = false;
+    // SALENAME is the signed-in user's name, whichever salesperson is chosen.
+    bool userAsSeller = false;
+    // Whatever is paid beyond the total comes back as change (the full till: cash only).
+    bool changeFromAnyTender = false;
+    // The question is OK/Cancel and Cancel writes nothing (the full till stores the slip
+    // unconfirmed on No).
+    bool confirmOrNothing = false;
+    // Each completion rewrites the shift's "零售金轉入" row in the same write.
+    bool takingsRow = false;
+    // Packages are offered from their start date on, not only until their end date.
+    bool packageStartDate = true;
+    // A package's content quantities are rounded as quantities (the simple till keeps the
+    // product of content and package quantity as it is).
+    bool roundContent = true;
+    static TTillPolicy Simple() { return {true, true, true, true, true, false, false}; }
+};
+
 class TSaleRules {
   public:
-    TSaleRules(const CoreContext& ctx, const TTillShift& shift);
+    TSaleRules(const CoreContext& ctx, const TTillShift& shift, TTillPolicy policy = {});
 
     std::function<QTime()> now = [] { return QTime::currentTime(); };
 
@@ -97,6 +125,18 @@ class TSaleRules {
     void SetTax(double tax);
     // index 0 FREEMONEY, 1..8 MONEY1..MONEY8; the change follows.
     void SetTender(int index, double amount);
+    // "刷卡加％": the card's surcharge in percent.
+    void SetCardSurcharge(double percent);
+    // "加計金額": the card amount with its surcharge, whole (a half to the even neighbour).
+    double CardWithSurcharge() const;
+    // "總收金額": every tender, the card with its surcharge.
+    double Received() const;
+    // What is paid (the card without its surcharge) less the total: below 0 is a shortfall.
+    double Balance() const;
+    // "退換貨": the slip a return replaces.
+    void SetReplaced(const QString& oldNo);
+    // A slip of that number is stored.
+    bool SlipExists(const QString& no) const;
     // "持會員卡": every typed line takes the member (or retail) price of its goods.
     void SetMember(bool member);
     // "單價已含稅": prices lose (or regain) the tax. Refused while the tax is 0 (false).
@@ -155,6 +195,7 @@ class TSaleRules {
 
     const CoreContext& ctx_;
     TTillShift shift_;
+    TTillPolicy policy_;
     TSale s_;
     TSale stored_;  // as stored (empty for a new slip)
     State state_ = State::Browsing;

@@ -137,26 +137,34 @@ int TShiftCash::systemRow(const QString& subject) {
     const int id = nextChangeId();
     ExecBound(db,
               QStringLiteral("INSERT INTO CHANGEA (CounterId, RETAILID, CHANGEID, SUBJECT, "
-                             "INMONEY, OUTMONEY) VALUES (:C, :R, :I, :S, 0, 0)"),
-              {{"C", counter_}, {"R", retail_}, {"I", id}, {"S", subject}});
+                             "INMONEY, OUTMONEY, MoneyTypeID) VALUES (:C, :R, :I, :S, 0, 0, :M)"),
+              {{"C", counter_},
+               {"R", retail_},
+               {"I", id},
+               {"S", subject},
+               {"M", simple_ ? QVariant(QStringLiteral("C")) : QVariant()}});
     return id;
 }
 
 double TShiftCash::AddTakings() {
+    double takings = 0;
+    WriteHeldDocument(ctx_, [&] { takings = PutTakings(); });
+    return takings;
+}
+
+double TShiftCash::PutTakings() {
     TDatabase& db = *ctx_.database;
     const double takings = ShiftTakings(db, counter_, retail_);
-    WriteHeldDocument(ctx_, [&] {
-        const int id = systemRow(kSubjectTakings);
-        ExecBound(db,
-                  QStringLiteral("UPDATE CHANGEA SET INMONEY = :I, CHANGEDATE = :D, CHANGETIME = "
-                                 ":T WHERE CounterId = :C AND RETAILID = :R AND CHANGEID = :ID"),
-                  {{"I", takings},
-                   {"D", RocToday(ctx_.today())},
-                   {"T", now().toString(QStringLiteral("HH:mm:ss"))},
-                   {"C", counter_},
-                   {"R", retail_},
-                   {"ID", id}});
-    });
+    const int id = systemRow(kSubjectTakings);
+    ExecBound(db,
+              QStringLiteral("UPDATE CHANGEA SET INMONEY = :I, CHANGEDATE = :D, CHANGETIME = :T "
+                             "WHERE CounterId = :C AND RETAILID = :R AND CHANGEID = :ID"),
+              {{"I", takings},
+               {"D", RocToday(ctx_.today())},
+               {"T", now().toString(QStringLiteral("HH:mm:ss"))},
+               {"C", counter_},
+               {"R", retail_},
+               {"ID", id}});
     return takings;
 }
 

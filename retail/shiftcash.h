@@ -63,6 +63,8 @@ class TShiftCash {
     bool SaveRow(TCashRow& row, const QString& password);
     // "加入零售金額": the "零售金轉入" row gets the shift's takings. Returns them.
     double AddTakings();
+    // The same inside the caller's write transaction (the simple till's checkout).
+    double PutTakings();
     // "結       算": the one "結算" row of the shift sums the other rows; sets the settled mark.
     void Settle();
     // "櫃台交班": refused ("尚未結算,交班動作被迫中止") without the settled mark.
@@ -92,7 +94,8 @@ class TShiftCash {
     int nextChangeId() const;
     // The settlement row's INMONEY - OUTMONEY.
     double settlementBalance() const;
-    // The shift's row of a system subject, appended when missing; its id.
+    // The shift's row of a system subject, appended when missing (the simple till's as cash);
+    // its id.
     int systemRow(const QString& subject);
     const CoreContext& ctx_;
     int counter_, retail_;

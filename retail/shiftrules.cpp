@@ -14,6 +14,7 @@ const QString kNoCounterName = QStringLiteral("請選擇要登入使用的收銀
 const QString kNoSuchCounter = QStringLiteral("無此收銀台!");
 const QString kNoStore = QStringLiteral("請選擇所使用之倉庫!");
 const QString kNotHandedOver = QStringLiteral("尚未交班,請先交班!簽出動作強迫中止");
+const QString kShiftStillOpen = QStringLiteral("此收銀台第%1班尚未交班,是否繼續該班別?");
 const QString kUnconfirmed = QStringLiteral("有未確定之零售單,");
 const QString kSignOutQuestion = QStringLiteral("確定要簽出?");
 
@@ -148,7 +149,34 @@ bool TShiftRules::QueryCounter(const QString& counterName) {
 }
 
 bool TShiftRules::SignIn() {
-    if (!prepared_ || signedIn_) return false;
+    if (signedIn_) return false;
+    if (!prepared_) {
+        ctx_.refuse(kNoCounterName);
+        return false;
+    }
+    // A shift ends at its hand-over: while the counter's last shift (from whichever till) has
+    // none, no next one starts; the cashier may go on with it instead, on its own warehouse,
+    // and hand it over then. Nothing is written.
+    const int last = int(ScalarBound(
+        *ctx_.database, QStringLiteral("SELECT MAX(RETAILID) FROM RETAILU WHERE CounterId = :C"),
+        {{"C", new_.counterId}}));
+    if (last > 0 &&
+        ScalarBound(
+            *ctx_.database,
+            QStringLiteral("SELECT COUNT(*) FROM TURNOVER WHERE CounterId = :C AND RETAILID = :R"),
+            {{"C", new_.counterId}, {"R", last}}) == 0) {
+        if (!ctx_.askYesNo(kShiftStillOpen.arg(last))) return false;
+        auto q = OpenBound(*ctx_.database,
+                           QStringLiteral("SELECT STOREID, USERID, MONEYA FROM RETAILU WHERE "
+                                          "CounterId = :C AND RETAILID = :R"),
+                           {{"C", new_.counterId}, {"R", last}});
+        new_.retailId = last;
+        new_.storeId = q->FieldByName(QStringLiteral("STOREID"))->AsInteger();
+        new_.userId = q->FieldByName(QStringLiteral("USERID"))->AsString();
+        new_.moneyA = q->FieldByName(QStringLiteral("MONEYA"))->AsFloat();
+        signedIn_ = true;
+        return true;
+    }
     if (new_.storeId <= 0) {
         ctx_.refuse(kNoStore);
         return false;

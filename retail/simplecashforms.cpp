@@ -21,14 +21,13 @@
 namespace {
 const QString kNotCounted = QStringLiteral("交班作業尚未完成,離開動作被迫中止");
 const QString kBackToEntry = QStringLiteral("確定要進入門市零售畫面修改嗎?");
+}  // namespace
 
-// The screen by name, found open or created when the program has it.
 TForm* OpenByName(const QString& name) {
     TForm* f = TForm::FindForm(name);
     if (!f && FormRegistry::Registered(name)) f = FormRegistry::Create(name);
     return f;
 }
-}  // namespace
 
 void PassShift(const QObject& from, QObject& to) {
     for (const char* p : {"CounterId", "RetailId", "StoreId", "PrinterPort", "DrawerPort"})

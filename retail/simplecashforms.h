@@ -16,6 +16,8 @@ class TShiftCash;
 
 // Sets the shift properties of a store screen from another's.
 void PassShift(const QObject& from, QObject& to);
+// The store screen by name, found open or created when the program has it.
+TForm* OpenByName(const QString& name);
 
 class TCHANGEAForm : public TForm {
     Q_OBJECT

@@ -29,7 +29,9 @@
 #include "platform/report/reportpreview.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 #include "sales/outdataform.h"
 #include "sales/quoteform.h"
@@ -145,40 +147,30 @@ TAPRForm::TAPRForm(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
 
     auto* head = new QGridLayout;
-    edtNo = new QLineEdit(this);
-    edtNo->setObjectName(QStringLiteral("edtNo"));
-    edtDate = new QLineEdit(this);
-    edtDate->setObjectName(QStringLiteral("edtDate"));
+    edtNo = NewNamed<QLineEdit>("edtNo", this);
+    edtDate = NewNamed<QLineEdit>("edtDate", this);
     edtDate->setInputMask(QStringLiteral("999/99/99;_"));
-    edtCusNo = new QLineEdit(this);
-    edtCusNo->setObjectName(QStringLiteral("edtCusNo"));
+    edtCusNo = NewNamed<QLineEdit>("edtCusNo", this);
     edtCusNo->setReadOnly(true);
     edtCusName = new QLineEdit(this);
     edtCusName->setReadOnly(true);
     btnCus = Button(this, "btnCus", QStringLiteral("..."));
-    edtValid = new QLineEdit(this);
-    edtValid->setObjectName(QStringLiteral("edtValid"));
+    edtValid = NewNamed<QLineEdit>("edtValid", this);
     edtValid->setInputMask(QStringLiteral("999/99/99;_"));
-    memRemark = new QPlainTextEdit(this);
-    memRemark->setObjectName(QStringLiteral("memRemark"));
+    memRemark = NewNamed<QPlainTextEdit>("memRemark", this);
     memRemark->setMaximumHeight(50);
-    head->addWidget(new QLabel(QStringLiteral("估價單號"), this), 0, 0);
-    head->addWidget(edtNo, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("估價日期"), this), 0, 2);
-    head->addWidget(edtDate, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("廠商/客戶編號"), this), 0, 4);
-    head->addWidget(edtCusNo, 0, 5);
+    AddCaptioned(head, 0, 0, QStringLiteral("估價單號"), edtNo);
+    AddCaptioned(head, 0, 2, QStringLiteral("估價日期"), edtDate);
+    AddCaptioned(head, 0, 4, QStringLiteral("廠商/客戶編號"), edtCusNo);
     head->addWidget(btnCus, 0, 6);
     head->addWidget(edtCusName, 0, 7);
-    head->addWidget(new QLabel(QStringLiteral("有效日期"), this), 1, 0);
-    head->addWidget(edtValid, 1, 1);
+    AddCaptioned(head, 1, 0, QStringLiteral("有效日期"), edtValid);
     head->addWidget(new QLabel(QStringLiteral("備註"), this), 1, 2);
     head->addWidget(memRemark, 1, 3, 1, 5);
     btnNew = Button(this, "btnNew", QStringLiteral("新增單據"));
     btnToSlip = Button(this, "btnToSlip", QStringLiteral("存成銷貨單"));
     btnToQuote = Button(this, "btnToQuote", QStringLiteral("存成報價單"));
-    rgKind = new QComboBox(this);
-    rgKind->setObjectName(QStringLiteral("rgKind"));
+    rgKind = NewNamed<QComboBox>("rgKind", this);
     rgKind->addItems(TEstimateSheet::KindNames());
     auto* handOver = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{btnNew, btnToSlip, btnToQuote, rgKind}) {

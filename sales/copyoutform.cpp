@@ -13,6 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "sales/outdatarules.h"
 
 namespace {
@@ -47,8 +48,7 @@ TCopyOutFORM::TCopyOutFORM(TOutdataRules& slip, QWidget* parent) : TForm(parent)
     auto* sourceBar = new QHBoxLayout;
     sourceBar->addWidget(new QLabel(QStringLiteral("銷貨單資料來源"), this));
     sourceBar->addWidget(new QLabel(QStringLiteral("銷貨單號："), this));
-    edtOutNo = new QLineEdit(this);
-    edtOutNo->setObjectName(QStringLiteral("edtOutNo"));
+    edtOutNo = NewNamed<QLineEdit>("edtOutNo", this);
     edtOutNo->setReadOnly(true);
     sourceBar->addWidget(edtOutNo);
     btnQuery = Button(this, "btnQuery", QStringLiteral("查詢"));
@@ -77,20 +77,15 @@ TCopyOutFORM::TCopyOutFORM(TOutdataRules& slip, QWidget* parent) : TForm(parent)
 
     auto* cond = new QHBoxLayout;
     cond->addWidget(new QLabel(QStringLiteral("選擇目的客戶條件"), this));
-    cbSelFields = new QComboBox(this);
-    cbSelFields->setObjectName(QStringLiteral("cbSelFields"));
+    cbSelFields = NewNamed<QComboBox>("cbSelFields", this);
     cbSelFields->addItems(
         {QStringLiteral("客戶編號"), QStringLiteral("客戶名稱"), QStringLiteral("業務人員")});
     cond->addWidget(cbSelFields);
-    edtText1 = new QLineEdit(this);
-    edtText1->setObjectName(QStringLiteral("edtText1"));
-    edtText2 = new QLineEdit(this);
-    edtText2->setObjectName(QStringLiteral("edtText2"));
+    edtText1 = NewNamed<QLineEdit>("edtText1", this);
+    edtText2 = NewNamed<QLineEdit>("edtText2", this);
     auto* tilde = new QLabel(QStringLiteral("～"), this);
-    edtText = new QComboBox(this);
-    edtText->setObjectName(QStringLiteral("edtText"));
-    StopCheck = new QCheckBox(QStringLiteral("不含停用客戶"), this);
-    StopCheck->setObjectName(QStringLiteral("StopCheck"));
+    edtText = NewNamed<QComboBox>("edtText", this);
+    StopCheck = NewNamed<QCheckBox>("StopCheck", QStringLiteral("不含停用客戶"), this);
     BtnQryCus = Button(this, "BtnQryCus", QStringLiteral("查詢"));
     spCus1 = Button(this, "spCus1", QStringLiteral("..."));
     spCus2 = Button(this, "spCus2", QStringLiteral("..."));
@@ -117,8 +112,7 @@ TCopyOutFORM::TCopyOutFORM(TOutdataRules& slip, QWidget* parent) : TForm(parent)
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("已選取客戶："), this));
-    lblCount = new QLabel(QStringLiteral("0 筆"), this);
-    lblCount->setObjectName(QStringLiteral("lblCount"));
+    lblCount = NewNamed<QLabel>("lblCount", QStringLiteral("0 筆"), this);
     bar->addWidget(lblCount);
     SpeedButton1 = Button(this, "SpeedButton1", QStringLiteral("全部清除"));
     sbntALL = Button(this, "sbntALL", QStringLiteral("全部選取"));

@@ -49,8 +49,7 @@ TDocFormNames OrderNames() {
 
 }  // namespace
 
-TORDERAFORM::TORDERAFORM(QWidget* parent)
-    : TDocForm(parent, std::make_unique<TOrderaRules>(ProgramContext()), OrderNames()) {
+TORDERAFORM::TORDERAFORM(QWidget* parent) : SalesDocForm(parent, OrderNames()) {
     SetHelpContext(22);
 
     const QString dbName = ProgramContext().database->DatabaseName();
@@ -112,18 +111,7 @@ TORDERAFORM::TORDERAFORM(QWidget* parent)
         Rules().Discard();
     };
 
-    Rules().DataSource1.OnDataChange = [this, total](TDataSource*, TField* field) {
-        if (field && Table1().FindField(QStringLiteral("TOTALM")))
-            total->setText(Table1().FieldByName(QStringLiteral("TOTALM"))->DisplayText());
-        showPartnerName();
-        updateLineButtons();
-    };
-    Rules().DataSource2.OnDataChange = [this](TDataSource*, TField*) { updateLineButtons(); };
-    auto previousAfterOpen = Table2().AfterOpen;
-    Table2().AfterOpen = [this, previousAfterOpen](TDataSet* ds) {
-        if (previousAfterOpen) previousAfterOpen(ds);
-        bindLineFields();
-    };
+    followRules(total);
 
     OnCreate = [this] { FormCreate(); };
 }
@@ -221,27 +209,13 @@ void TORDERAFORM::SetReadOnlyMode(bool readOnly) {
 
 void TORDERAFORM::SpeedButton2Click() { Rules().WriteBackCustomer(); }
 
-TCHCUSFACFORM* TORDERAFORM::NewPartnerPicker() { return CreateForm<TCHCUSFAC1FORM>(); }
-
 void TORDERAFORM::PartnerPicked(TQuery& chosen) {
     Rules().PartnerChosen(chosen.FieldByName(QStringLiteral("CUSFACID"))->AsVariant());
-}
-
-bool TORDERAFORM::PartnerEntered(const QString& cusfacNo) {
-    return Rules().PartnerEntered(cusfacNo);
-}
-
-int TORDERAFORM::FindLineGoods(const QString& column, const QString& code) {
-    const int storeId = Rules().LineStoreId();
-    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByCfNo(code, storeId)
-                                                 : Rules().FindGoodsNo(code, storeId);
 }
 
 int TORDERAFORM::LineStore() const {
     return static_cast<const TOrderaRules&>(docRules()).LineStoreId();
 }
-
-void TORDERAFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
 void TORDERAFORM::Table2UNITIDChange() { Rules().UnitChanged(); }
 

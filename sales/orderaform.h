@@ -6,18 +6,16 @@
 
 #include <QPushButton>
 
-#include "documents/docform.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "sales/orderarules.h"
+#include "sales/salesdocform.h"
 
-class TORDERAFORM : public TDocForm {
+class TORDERAFORM : public SalesDocForm<TOrderaRules> {
     Q_OBJECT
   public:
     explicit TORDERAFORM(QWidget* parent = nullptr);
     ~TORDERAFORM() override;
-
-    TOrderaRules& Rules() { return static_cast<TOrderaRules&>(docRules()); }
 
     DBLookupComboBox* DBLookupComboBox1 = nullptr;  // SALESID
     QPushButton* BitBtn7 = nullptr;                 // 銷貨單
@@ -39,11 +37,7 @@ class TORDERAFORM : public TDocForm {
 
   protected:
     double PriceSlot(int) override { return 0; }
-    int FindLineGoods(const QString& column, const QString& code) override;
     int LineStore() const override;
-    void FillLine(int goodsId) override;
-    bool PartnerEntered(const QString& cusfacNo) override;
-    TCHCUSFACFORM* NewPartnerPicker() override;
     void PartnerPicked(TQuery& chosen) override;
 
   private:

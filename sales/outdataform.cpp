@@ -26,6 +26,7 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "sales/copyoutform.h"
 #include "sales/orderaform.h"
 #include "sales/qrygetmform.h"
@@ -61,8 +62,7 @@ TDocFormNames SlipNames() {
 
 }  // namespace
 
-TOUTDATAFORM::TOUTDATAFORM(QWidget* parent)
-    : TDocForm(parent, std::make_unique<TOutdataRules>(ProgramContext()), SlipNames()) {
+TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : SalesDocForm(parent, SlipNames()) {
     SetHelpContext(23);
     pmPrice = priceMenu_;
     Rules().salesView.noTaxPriceChanged = [this](bool checked) {
@@ -76,8 +76,7 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     // The price box and the key hint sit on the bar: the button row below is full.
-    CKBNoTaxPrice = new QCheckBox(QStringLiteral("計算未含稅單價"), this);
-    CKBNoTaxPrice->setObjectName(QStringLiteral("CKBNoTaxPrice"));
+    CKBNoTaxPrice = NewNamed<QCheckBox>("CKBNoTaxPrice", QStringLiteral("計算未含稅單價"), this);
     addTopBar(layout, CKBNoTaxPrice);
 
     auto* header = new QWidget(this);
@@ -126,21 +125,7 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent)
         if (Rules().HeaderEditing()) DBEditW1->setFocus();
     };
 
-    Rules().DataSource1.OnDataChange = [this, total](TDataSource*, TField* field) {
-        // The edit of a calculated field hears only of its own field: the total follows the
-        // fields it is worked out from here.
-        if (field && Table1().FindField(QStringLiteral("TOTALM")))
-            total->setText(Table1().FieldByName(QStringLiteral("TOTALM"))->DisplayText());
-        showPartnerName();
-        updateLineButtons();
-    };
-    Rules().DataSource2.OnDataChange = [this](TDataSource*, TField*) { updateLineButtons(); };
-    // The line fields are made anew at every opening of the lines: the unit handler goes on each.
-    auto previousAfterOpen = Table2().AfterOpen;
-    Table2().AfterOpen = [this, previousAfterOpen](TDataSet* ds) {
-        if (previousAfterOpen) previousAfterOpen(ds);
-        bindLineFields();
-    };
+    followRules(total);
 
     OnCreate = [this] { FormCreate(); };
 }
@@ -253,28 +238,13 @@ void TOUTDATAFORM::SetReadOnlyMode(bool readOnly) {
 
 void TOUTDATAFORM::SpeedButton2Click() { Rules().RecordTradingTerms(); }
 
-TCHCUSFACFORM* TOUTDATAFORM::NewPartnerPicker() { return CreateForm<TCHCUSFAC1FORM>(); }
-
 void TOUTDATAFORM::PartnerPicked(TQuery& chosen) {
     Rules().PartnerChosen(chosen.FieldByName(QStringLiteral("CUSFACID"))->AsVariant());
-}
-
-bool TOUTDATAFORM::PartnerEntered(const QString& cusfacNo) {
-    return Rules().PartnerEntered(cusfacNo);
-}
-
-int TOUTDATAFORM::FindLineGoods(const QString& column, const QString& code) {
-    // Only goods offered in the line's warehouse.
-    const int storeId = Rules().LineStoreId();
-    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByCfNo(code, storeId)
-                                                 : Rules().FindGoodsNo(code, storeId);
 }
 
 int TOUTDATAFORM::LineStore() const {
     return static_cast<const TOutdataRules&>(docRules()).LineStoreId();
 }
-
-void TOUTDATAFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
 double TOUTDATAFORM::PriceSlot(int slot) { return Rules().PriceSlots[static_cast<size_t>(slot)]; }
 

@@ -9,18 +9,16 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "documents/docform.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "sales/outdatarules.h"
+#include "sales/salesdocform.h"
 
-class TOUTDATAFORM : public TDocForm {
+class TOUTDATAFORM : public SalesDocForm<TOutdataRules> {
     Q_OBJECT
   public:
     explicit TOUTDATAFORM(QWidget* parent = nullptr);
     ~TOUTDATAFORM() override;
-
-    TOutdataRules& Rules() { return static_cast<TOutdataRules&>(docRules()); }
 
     TDBEditW* DBEditW2 = nullptr;                   // OUTDATE
     TDBEditW* DBEditW13 = nullptr;                  // TAX
@@ -51,11 +49,7 @@ class TOUTDATAFORM : public TDocForm {
 
   protected:
     double PriceSlot(int slot) override;
-    int FindLineGoods(const QString& column, const QString& code) override;
     int LineStore() const override;
-    void FillLine(int goodsId) override;
-    bool PartnerEntered(const QString& cusfacNo) override;
-    TCHCUSFACFORM* NewPartnerPicker() override;
     void PartnerPicked(TQuery& chosen) override;
 
   private:

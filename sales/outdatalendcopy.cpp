@@ -14,19 +14,13 @@ bool TOutdataRules::CopyInLend(const std::function<QString()>& source) {
 
 bool TOutdataRules::CopyLend(const QString& no) {
     TDatabase& db = *ctx_.database;
-    const auto lend = OpenBound(db,
-                                QStringLiteral("SELECT CUSFACID, CUSFACNO, TRADDRESS, NAME1, "
-                                               "SALESID FROM LEND WHERE LENDNO = :N"),
-                                {{"N", no}});
-    if (lend->IsEmpty()) {
-        ctx_.tell(QStringLiteral("找不到你所輸入的借出單號"));
-        return false;
-    }
+    const auto lend = copySource(QStringLiteral("SELECT CUSFACID, CUSFACNO, TRADDRESS, NAME1, "
+                                                "SALESID FROM LEND WHERE LENDNO = :N"),
+                                 no, QStringLiteral("找不到你所輸入的借出單號"));
+    if (!lend) return false;
 
     const QScopedValueRollback<bool> copying(CopyingIn, true);
-    takeCopiedHeader(*lend);
-    Table1.SetFieldValue(QStringLiteral("ORDERNO"), no);
-    Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("L"));
+    takeCopiedHeader(*lend, no, QStringLiteral("L"));
     // The lend slip keeps no terms: the customer's own fill what the slip lacks.
     applyPartner(Table1.FieldValue(QStringLiteral("CUSFACID")), false);
 

@@ -305,12 +305,7 @@ void TOutdataRules::appendContentLines(int packageId, const QString& type) {
     for (const TPackagePart& p : PackageContents(*ctx_.database, packageId, type)) {
         Table2.Append();  // saves the package line first
         Table2.SetFieldValue(QStringLiteral("STOREID"), storeId);
-        Table2.SetFieldValue(QStringLiteral("GOODSID"), p.goodsId);
-        Table2.SetFieldValue(QStringLiteral("GOODSNO"), p.goodsNo);
-        Table2.SetFieldValue(QStringLiteral("GOODSNAME"), p.goodsName);
-        Table2.SetFieldValue(QStringLiteral("FORMATA"), p.formata);
-        Table2.SetFieldValue(QStringLiteral("GOODSCOST"), p.cost);
-        Table2.SetFieldValue(QStringLiteral("CFGOODSNO"), p.marker);
+        SetPartGoods(Table2, p);
         Table2.SetFieldValue(QStringLiteral("NOTE"), p.note);
         Table2.SetFieldValue(QStringLiteral("QTYU"), RoundQty(ctx_, p.qty));
         Table2.SetFieldValue(QStringLiteral("SQ2"), 0);
@@ -354,12 +349,12 @@ void TOutdataRules::LineSourceLink() {
 
 double TOutdataRules::availableStock(int storeId, int goodsId, bool& hasRow) const {
     const auto stock =
-        OpenBound(*ctx_.database,
-                  QStringLiteral("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G"),
-                  {{"S", storeId}, {"G", goodsId}});
-    hasRow = !stock->IsEmpty();
+        RowBound(*ctx_.database,
+                 QStringLiteral("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G"),
+                 {{"S", storeId}, {"G", goodsId}});
+    hasRow = stock.has_value();
     if (!hasRow) return 0;
-    double have = stock->Fields()[0]->AsFloat();
+    double have = stock->at(0).toDouble();
     if (storedFinished())
         have += ScalarBound(*ctx_.database,
                             QStringLiteral("SELECT SUM(QTY) FROM OUTDATAS WHERE OUTNO = :NO AND "
@@ -460,7 +455,15 @@ bool TOutdataRules::copyIn(const std::function<QString()>& source,
     return false;
 }
 
-void TOutdataRules::takeCopiedHeader(TQuery& source) {
+std::unique_ptr<TQuery> TOutdataRules::copySource(const QString& sql, const QString& no,
+                                                  const QString& missing) {
+    auto source = OpenBound(*ctx_.database, sql, {{"N", no}});
+    if (!source->IsEmpty()) return source;
+    ctx_.tell(missing);
+    return nullptr;
+}
+
+void TOutdataRules::takeCopiedHeader(TQuery& source, const QString& no, const QString& saleType) {
     if (LineEditing()) Table2.Cancel();
     if (Table1.State() == dsEdit) {
         const QScopedValueRollback<bool> all(deletingContents_, true);
@@ -471,6 +474,8 @@ void TOutdataRules::takeCopiedHeader(TQuery& source) {
     }
     for (int i = 0; i < source.FieldCount(); ++i)
         Table1.SetFieldValue(source.Fields()[i]->FieldName(), source.Fields()[i]->AsVariant());
+    Table1.SetFieldValue(QStringLiteral("ORDERNO"), no);
+    Table1.SetFieldValue(QStringLiteral("SALETYPE"), saleType);
 }
 
 bool TOutdataRules::CopyInOrder(const std::function<QString()>& source) {
@@ -479,21 +484,15 @@ bool TOutdataRules::CopyInOrder(const std::function<QString()>& source) {
 
 bool TOutdataRules::copyOrder(const QString& no) {
     TDatabase& db = *ctx_.database;
-    const auto order = OpenBound(db,
-                                 QStringLiteral("SELECT CUSFACID, CUSFACNO, TRADDRESS, UNIFORM, "
-                                                "BILLCORP, BIADDRESS, NAME1, SALESID, GETWAY, "
-                                                "GETDAY, TAX, MONEYA, DISCOUNT FROM ORDERA WHERE "
-                                                "ORDERNO = :N"),
-                                 {{"N", no}});
-    if (order->IsEmpty()) {
-        ctx_.tell(QStringLiteral("找不到你所輸入的訂購單號"));
-        return false;
-    }
+    const auto order = copySource(QStringLiteral("SELECT CUSFACID, CUSFACNO, TRADDRESS, UNIFORM, "
+                                                 "BILLCORP, BIADDRESS, NAME1, SALESID, GETWAY, "
+                                                 "GETDAY, TAX, MONEYA, DISCOUNT FROM ORDERA WHERE "
+                                                 "ORDERNO = :N"),
+                                  no, QStringLiteral("找不到你所輸入的訂購單號"));
+    if (!order) return false;
 
     const QScopedValueRollback<bool> copying(CopyingIn, true);
-    takeCopiedHeader(*order);
-    Table1.SetFieldValue(QStringLiteral("ORDERNO"), no);
-    Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("O"));
+    takeCopiedHeader(*order, no, QStringLiteral("O"));
 
     auto lines = OpenBound(db,
                            QStringLiteral("SELECT O.STOREID, O.SUBNO, O.GOODSID, O.GOODSNO, "

@@ -134,7 +134,12 @@ class TOutdataRules : public TDocRules {
                 const std::function<bool(const QString&)>& copy);
     bool copyOrder(const QString& no);
     // A copy-in replaces the slip's lines and takes the source header's columns as they are.
-    void takeCopiedHeader(TQuery& source);
+    // The copied document's header row (statement `sql` by number :N); told `missing` and none
+    // when there is no such document.
+    std::unique_ptr<TQuery> copySource(const QString& sql, const QString& no,
+                                       const QString& missing);
+    // Takes the source's header fields, and its number and kind into ORDERNO and SALETYPE.
+    void takeCopiedHeader(TQuery& source, const QString& no, const QString& saleType);
     void appendContentLines(int packageId, const QString& type);
     void convertPrices(bool toNet, double rate);
 

@@ -51,8 +51,7 @@ TDocFormNames ReturnNames() {
 
 }  // namespace
 
-TOUTDATBFORM::TOUTDATBFORM(QWidget* parent)
-    : TDocForm(parent, std::make_unique<TOutdatbRules>(ProgramContext()), ReturnNames()) {
+TOUTDATBFORM::TOUTDATBFORM(QWidget* parent) : SalesDocForm(parent, ReturnNames()) {
     SetHelpContext(24);
     const QString dbName = ProgramContext().database->DatabaseName();
     PrepareSalesLists(dbName, salesList_, payWayList_, storeList_, Table2());
@@ -104,19 +103,7 @@ TOUTDATBFORM::TOUTDATBFORM(QWidget* parent)
     });
     DBEditW1->OnDblClick = [this] { DBEditW1DblClick(); };
 
-    Rules().DataSource1.OnDataChange = [this, total](TDataSource*, TField* field) {
-        if (field && Table1().FindField(QStringLiteral("TOTALM")))
-            total->setText(Table1().FieldByName(QStringLiteral("TOTALM"))->DisplayText());
-        showPartnerName();
-        showCustomerLookups();
-        updateLineButtons();
-    };
-    Rules().DataSource2.OnDataChange = [this](TDataSource*, TField*) { updateLineButtons(); };
-    auto previousAfterOpen = Table2().AfterOpen;
-    Table2().AfterOpen = [this, previousAfterOpen](TDataSet* ds) {
-        if (previousAfterOpen) previousAfterOpen(ds);
-        bindLineFields();
-    };
+    followRules(total, [this] { showCustomerLookups(); });
     OnCreate = [this] { FormCreate(); };
 }
 
@@ -208,28 +195,14 @@ void TOUTDATBFORM::showCustomerLookups() {
 
 void TOUTDATBFORM::SpeedButton2Click() { Rules().RecordTradingTerms(); }
 
-TCHCUSFACFORM* TOUTDATBFORM::NewPartnerPicker() { return CreateForm<TCHCUSFAC1FORM>(); }
-
 void TOUTDATBFORM::PartnerPicked(TQuery& chosen) {
     Rules().PartnerChosen(chosen.FieldByName(QStringLiteral("CUSFACID"))->AsVariant());
-}
-
-bool TOUTDATBFORM::PartnerEntered(const QString& cusfacNo) {
-    return Rules().PartnerEntered(cusfacNo);
-}
-
-int TOUTDATBFORM::FindLineGoods(const QString& column, const QString& code) {
-    const int storeId = LineStore();
-    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByCfNo(code, storeId)
-                                                 : Rules().FindGoodsNo(code, storeId);
 }
 
 int TOUTDATBFORM::LineStore() const {
     const TTable& lines = docRules().Table2;
     return lines.Active() ? lines.FieldValue(QStringLiteral("STOREID")).toInt() : 0;
 }
-
-void TOUTDATBFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
 double TOUTDATBFORM::PriceSlot(int slot) { return Rules().PriceSlots[static_cast<size_t>(slot)]; }
 

@@ -7,20 +7,18 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "documents/docform.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "sales/outdatbrules.h"
+#include "sales/salesdocform.h"
 
 class QLineEdit;
 
-class TOUTDATBFORM : public TDocForm {
+class TOUTDATBFORM : public SalesDocForm<TOutdatbRules> {
     Q_OBJECT
   public:
     explicit TOUTDATBFORM(QWidget* parent = nullptr);
     ~TOUTDATBFORM() override;
-
-    TOutdatbRules& Rules() { return static_cast<TOutdatbRules&>(docRules()); }
 
     TDBEditW* DBEditW2 = nullptr;                   // OUTBDATE
     DBLookupComboBox* DBLookupComboBox1 = nullptr;  // SALESID
@@ -42,11 +40,7 @@ class TOUTDATBFORM : public TDocForm {
 
   protected:
     double PriceSlot(int slot) override;
-    int FindLineGoods(const QString& column, const QString& code) override;
     int LineStore() const override;
-    void FillLine(int goodsId) override;
-    bool PartnerEntered(const QString& cusfacNo) override;
-    TCHCUSFACFORM* NewPartnerPicker() override;
     void PartnerPicked(TQuery& chosen) override;
 
   private:

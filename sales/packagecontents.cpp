@@ -4,6 +4,7 @@
 #include "core/boundstatement.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/table.h"
 
 std::vector<TPackagePart> PackageContents(TDatabase& db, int packageId, const QString& type) {
     std::vector<TPackagePart> parts;
@@ -29,4 +30,13 @@ std::vector<TPackagePart> PackageContents(TDatabase& db, int packageId, const QS
                            "GOODS.GOODSID AND GIFTS.GIFTID = :ID ORDER BY GIFTS.SQNO"),
             QStringLiteral("GOODSCOST"), kGiftContent, QStringLiteral("贈品"));
     return parts;
+}
+
+void SetPartGoods(TTable& lines, const TPackagePart& part) {
+    lines.SetFieldValue(QStringLiteral("GOODSID"), part.goodsId);
+    lines.SetFieldValue(QStringLiteral("GOODSNO"), part.goodsNo);
+    lines.SetFieldValue(QStringLiteral("GOODSNAME"), part.goodsName);
+    lines.SetFieldValue(QStringLiteral("FORMATA"), part.formata);
+    lines.SetFieldValue(QStringLiteral("GOODSCOST"), part.cost);
+    lines.SetFieldValue(QStringLiteral("CFGOODSNO"), part.marker);
 }

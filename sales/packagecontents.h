@@ -6,6 +6,7 @@
 #include <vector>
 
 class TDatabase;
+class TTable;
 
 // The placeholder codes content lines carry in CFGOODSNO; never a partner's code.
 inline const QString kSpecialContent = QStringLiteral("特賣內容");
@@ -24,3 +25,6 @@ struct TPackagePart {
 
 // Package `packageId`'s special-sale goods, then for a gift package (type "G") its gifts.
 std::vector<TPackagePart> PackageContents(TDatabase& db, int packageId, const QString& type);
+
+// Writes the part's goods, cost and marker into the line being appended.
+void SetPartGoods(TTable& lines, const TPackagePart& part);

@@ -28,6 +28,7 @@
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 
 namespace {
 
@@ -298,10 +299,8 @@ TQPG5FORM::TQPG5FORM(QWidget* parent) : TForm(parent) {
     SetCaption(QStringLiteral("列印條件"));
     auto* layout = new QVBoxLayout(this);
     auto* signRow = new QHBoxLayout;
-    edtSign = new QLineEdit(this);
-    edtSign->setObjectName(QStringLiteral("edtSign"));
-    btnSaveSet = new QPushButton(QStringLiteral("儲存設定"), this);
-    btnSaveSet->setObjectName(QStringLiteral("btnSaveSet"));
+    edtSign = NewNamed<QLineEdit>("edtSign", this);
+    btnSaveSet = NewNamed<QPushButton>("btnSaveSet", QStringLiteral("儲存設定"), this);
     btnSaveSet->setEnabled(false);
     signRow->addWidget(new QLabel(QStringLiteral("簽名欄"), this));
     signRow->addWidget(edtSign, 1);
@@ -322,12 +321,9 @@ TQPG5FORM::TQPG5FORM(QWidget* parent) : TForm(parent) {
     layout->addLayout(checks);
 
     auto* buttons = new QHBoxLayout;
-    btnPrint = new QPushButton(QStringLiteral("列　　印"), this);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    btnSave = new QPushButton(QStringLiteral("存　　檔"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnExit = new QPushButton(QStringLiteral("離　　開"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
+    btnPrint = NewNamed<QPushButton>("btnPrint", QStringLiteral("列　　印"), this);
+    btnSave = NewNamed<QPushButton>("btnSave", QStringLiteral("存　　檔"), this);
+    btnExit = NewNamed<QPushButton>("btnExit", QStringLiteral("離　　開"), this);
     buttons->addStretch(1);
     for (QPushButton* b : {btnPrint, btnSave, btnExit}) buttons->addWidget(b);
     layout->addLayout(buttons);

@@ -57,8 +57,7 @@ TDocFormNames QuoteNames() {
 
 }  // namespace
 
-TQUOTEFORM::TQUOTEFORM(QWidget* parent)
-    : TDocForm(parent, std::make_unique<TQuoteRules>(ProgramContext()), QuoteNames()) {
+TQUOTEFORM::TQUOTEFORM(QWidget* parent) : SalesDocForm(parent, QuoteNames()) {
     setUpPayWaysAndStores(false);
     auto* layout = new QVBoxLayout(this);
     addTopBar(layout);
@@ -157,25 +156,12 @@ void TQUOTEFORM::FormCreate() {
     showPartnerName();
 }
 
-TCHCUSFACFORM* TQUOTEFORM::NewPartnerPicker() { return CreateForm<TCHCUSFAC1FORM>(); }
-
 void TQUOTEFORM::PartnerPicked(TQuery& q) {
     Rules().PartnerChosen(q.FieldByName(QStringLiteral("CUSFACID"))->AsVariant(),
                           q.FieldByName(QStringLiteral("CUSFACNO"))->AsString(),
                           q.FieldByName(QStringLiteral("GETWAY"))->AsString(),
                           q.FieldByName(QStringLiteral("GETDAY"))->AsVariant());
 }
-
-bool TQUOTEFORM::PartnerEntered(const QString& cusfacNo) {
-    return Rules().PartnerEntered(cusfacNo);
-}
-
-int TQUOTEFORM::FindLineGoods(const QString& column, const QString& code) {
-    return column == QStringLiteral("CFGOODSNO") ? Rules().FindGoodsByCfNo(code)
-                                                 : Rules().FindGoodsNo(code);
-}
-
-void TQUOTEFORM::FillLine(int goodsId) { Rules().FillGoodsLine(goodsId); }
 
 double TQUOTEFORM::PriceSlot(int slot) { return Rules().SalePrices[static_cast<size_t>(slot)]; }
 

@@ -5,16 +5,14 @@
 
 #include <QPushButton>
 
-#include "documents/docform.h"
 #include "sales/quoterules.h"
+#include "sales/salesdocform.h"
 
-class TQUOTEFORM : public TDocForm {
+class TQUOTEFORM : public SalesDocForm<TQuoteRules> {
     Q_OBJECT
   public:
     explicit TQUOTEFORM(QWidget* parent = nullptr);
     ~TQUOTEFORM() override;
-
-    TQuoteRules& Rules() { return static_cast<TQuoteRules&>(docRules()); }
 
     TDBGRIDW* DBGRIDW2 = nullptr;       // the reply
     QPushButton* bbtnFinish = nullptr;  // 還    原
@@ -35,10 +33,6 @@ class TQUOTEFORM : public TDocForm {
 
   protected:
     double PriceSlot(int slot) override;
-    int FindLineGoods(const QString& column, const QString& code) override;
-    void FillLine(int goodsId) override;
-    bool PartnerEntered(const QString& cusfacNo) override;
-    TCHCUSFACFORM* NewPartnerPicker() override;
     void PartnerPicked(TQuery& chosen) override;
 
   private:

@@ -145,12 +145,7 @@ void TQuoteRules::UnitChanged() {
 void TQuoteRules::appendContentLines(int packageId, const QString& type) {
     for (const TPackagePart& p : PackageContents(*ctx_.database, packageId, type)) {
         Table2.Append();  // saves the head line first
-        Table2.SetFieldValue(QStringLiteral("GOODSID"), p.goodsId);
-        Table2.SetFieldValue(QStringLiteral("GOODSNO"), p.goodsNo);
-        Table2.SetFieldValue(QStringLiteral("GOODSNAME"), p.goodsName);
-        Table2.SetFieldValue(QStringLiteral("FORMATA"), p.formata);
-        Table2.SetFieldValue(QStringLiteral("GOODSCOST"), p.cost);
-        Table2.SetFieldValue(QStringLiteral("CFGOODSNO"), p.marker);
+        SetPartGoods(Table2, p);
         Table2.SetFieldValue(QStringLiteral("TMP_QTYU"), RoundQty(ctx_, p.qty));
         Table2.SetFieldValue(QStringLiteral("SGID"), packageId);
         Table2.Post();

@@ -25,8 +25,12 @@ TableDef OutdataTableDef() {
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_OUTDATA"), QStringLiteral("OUTNO"), ixUnique),
                  IndexDef(QStringLiteral("PX_OUTDATE"), QStringLiteral("OUTDATE")),
+                 // One salesperson's receivables.
+                 IndexDef(QStringLiteral("OUTDATA_SALES"), QStringLiteral("SALESID")),
                  // The customer's total sums TMONEY from the index alone.
                  IndexDef(QStringLiteral("OUTDATA_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
+                 // A party's statistics by the number it was written with.
+                 IndexDef(QStringLiteral("OUTDATA_CUSFACNO"), QStringLiteral("CUSFACNO")),
                  // A sales order line's save and delete look for the slips of its order.
                  IndexDef(QStringLiteral("OUTDATA_ORDERNO"), QStringLiteral("ORDERNO"))};
     return t;
@@ -68,7 +72,9 @@ TableDef OutdatasTableDef() {
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("OutDatas_IDX2"), QStringLiteral("OUTNO")),
                  // A return's cost: the sales of one goods, not every line.
-                 IndexDef(QStringLiteral("OUTDATAS_GOODSNO"), QStringLiteral("GOODSNO"))};
+                 IndexDef(QStringLiteral("OUTDATAS_GOODSNO"), QStringLiteral("GOODSNO")),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("OUTDATAS_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 
@@ -88,7 +94,11 @@ TableDef OutdatbTableDef() {
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_OUTDATB"), QStringLiteral("OUTBNO"), ixUnique),
                  IndexDef(QStringLiteral("PX_OUTBATE"), QStringLiteral("OUTBDATE")),
+                 // One salesperson's receivables.
+                 IndexDef(QStringLiteral("OUTDATB_SALES"), QStringLiteral("SALESID")),
                  IndexDef(QStringLiteral("OUTDATB_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
+                 // A party's statistics by the number it was written with.
+                 IndexDef(QStringLiteral("OUTDATB_CUSFACNO"), QStringLiteral("CUSFACNO")),
                  IndexDef(QStringLiteral("OUTDATB_OUTNO"), QStringLiteral("OUTNO"))};
     return t;
 }
@@ -112,7 +122,9 @@ TableDef OutdatbsTableDef() {
         {"InputNo", ftString, 10},   {"InputType", ftString, 1},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("OUTDATBS_IDX1"), QStringLiteral("OUTBNO"))};
+                 IndexDef(QStringLiteral("OUTDATBS_IDX1"), QStringLiteral("OUTBNO")),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("OUTDATBS_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 

@@ -41,7 +41,9 @@ TableDef MovesTableDef() {
         {"GOODSNO", ftString, 13}, {"QTY", ftFloat},         {"NOTE", ftString, 12},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("MOVES_IDX1"), QStringLiteral("MOVENO"))};
+                 IndexDef(QStringLiteral("MOVES_IDX1"), QStringLiteral("MOVENO")),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("MOVES_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 
@@ -54,7 +56,9 @@ TableDef GoodsiosTableDef() {
         {"QTY", ftFloat},     {"GOODSCOST", ftFloat},      {"NOTE", ftString, 20},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("GOODSIOS_IDX1"), QStringLiteral("GOODSIONO"))};
+                 IndexDef(QStringLiteral("GOODSIOS_IDX1"), QStringLiteral("GOODSIONO")),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("GOODSIOS_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 
@@ -126,7 +130,9 @@ TableDef AdjustsTableDef() {
         {"NOTE", ftString, 30},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("ADJUSTS_IDX1"), QStringLiteral("QTYADJNO"))};
+                 IndexDef(QStringLiteral("ADJUSTS_IDX1"), QStringLiteral("QTYADJNO")),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("ADJUSTS_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 
@@ -216,7 +222,9 @@ TableDef LendTableDef() {
     // By date: the return query lists the newest lends first and shows its first screen at once.
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("PK_LEND"), QStringLiteral("LENDNO"), ixUnique),
-                 IndexDef(QStringLiteral("PX_LENDDATE"), QStringLiteral("LENDDATE"))};
+                 IndexDef(QStringLiteral("PX_LENDDATE"), QStringLiteral("LENDDATE")),
+                 // One customer's lend-out stock.
+                 IndexDef(QStringLiteral("LEND_CUSFACNO"), QStringLiteral("CUSFACNO"))};
     return t;
 }
 
@@ -268,7 +276,9 @@ TableDef LendrsTableDef() {
         {"SN1", ftString, 1},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("LENDRS_IDX1"), QStringLiteral("LENDRNO"))};
+                 IndexDef(QStringLiteral("LENDRS_IDX1"), QStringLiteral("LENDRNO")),
+                 // A customer's returns of one goods in the lend-out stock.
+                 IndexDef(QStringLiteral("LENDRS_GOODSNO"), QStringLiteral("GOODSNO"))};
     return t;
 }
 
@@ -289,7 +299,9 @@ TableDef AsseTableDef() {
         {"NOTE", ftMemo},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_ASSE"), QStringLiteral("ASSENO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_ASSE"), QStringLiteral("ASSENO"), ixUnique),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("ASSE_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 
@@ -315,7 +327,9 @@ TableDef AssegetsTableDef() {
         {"GOODSCOST", ftFloat}, {"NOTE", ftString, 12},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("ASSEGETS_IDX1"), QStringLiteral("ASSEGETNO"))};
+                 IndexDef(QStringLiteral("ASSEGETS_IDX1"), QStringLiteral("ASSEGETNO")),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("ASSEGETS_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 
@@ -328,7 +342,9 @@ TableDef AssebaksTableDef() {
         {"GOODSCOST", ftFloat}, {"NOTE", ftString, 12},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("ASSEBAKS_IDX1"), QStringLiteral("ASSEBACKNO"))};
+                 IndexDef(QStringLiteral("ASSEBAKS_IDX1"), QStringLiteral("ASSEBACKNO")),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("ASSEBAKS_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 
@@ -354,7 +370,9 @@ TableDef DecinsTableDef() {
         {"GOODSCOST", ftFloat}, {"NOTE", ftString, 12},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("DECINS_IDX1"), QStringLiteral("DECINNO"))};
+                 IndexDef(QStringLiteral("DECINS_IDX1"), QStringLiteral("DECINNO")),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("DECINS_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 
@@ -402,7 +420,9 @@ TableDef LendstockTableDef() {
         {"TurnIn", ftFloat},
     };
     t.indexes = {
-        IndexDef(QString(), QStringLiteral("CusfacNo;StartDate;StopDate;GoodsNo"), ixPrimary)};
+        IndexDef(QString(), QStringLiteral("CusfacNo;StartDate;StopDate;GoodsNo"), ixPrimary),
+        // The rows of one period: the computation matches the numbers without regard to case.
+        IndexDef(QStringLiteral("LENDSTOCK_PERIOD"), QStringLiteral("StartDate;StopDate"))};
     return t;
 }
 
@@ -466,7 +486,9 @@ TableDef DecompTableDef() {
         {"NOTE", ftMemo},
     };
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_DECOMP"), QStringLiteral("DECOMPNO"), ixUnique)};
+                 IndexDef(QStringLiteral("PK_DECOMP"), QStringLiteral("DECOMPNO"), ixUnique),
+                 // A goods' movement list.
+                 IndexDef(QStringLiteral("DECOMP_GOODSID"), QStringLiteral("GOODSID"))};
     return t;
 }
 

@@ -131,13 +131,9 @@ ChartWindow* NewChartTableWindow(int number, const QString& caption, const QStri
     if (auto* bar = qobject_cast<QBoxLayout*>(w->layout()->itemAt(0)->layout()))
         bar->insertWidget(int(w->SeriesBoxes.size()), marks);
     const double bubbles = kind == ChartKind::Scatter ? largest : 0;
-    auto decorate = [w, marks, bubbles] {
-        Decorate(w->View->chart(), marks->isChecked(), bubbles);
-    };
-    decorate();
-    QObject::connect(marks, &QCheckBox::toggled, w, decorate);
-    // The window draws its chart again when a series is shown or hidden.
-    for (QCheckBox* box : w->SeriesBoxes) QObject::connect(box, &QCheckBox::toggled, w, decorate);
+    w->SetDecorator(
+        [marks, bubbles](QChart* chart) { Decorate(chart, marks->isChecked(), bubbles); });
+    QObject::connect(marks, &QCheckBox::toggled, w, [w] { w->Redraw(); });
     return w;
 }
 

@@ -47,14 +47,6 @@ GoodsProfit QueryGoodsProfit(TDatabase& db, const StatPeriod& period, ProfitOrde
                              "H.SALENO JOIN GOODS G ON G.GOODSNO = L.GOODSNO WHERE H.SALEDATE >= "
                              ":D1 AND H.SALEDATE <= :D2 AND H.SALEDATE <> '' AND L.GOODSNO <> ''"),
               params);
-    // The four totals in one pass over the lines.
-    const ReportRows sums =
-        ReadRows(db, QStringLiteral("SELECT SUM(QTY) AS SQ, SUM(PRICE) AS SP, SUM(Stotal) AS SST, "
-                                    "SUM(DISCOUNT) AS SD FROM temp.GOODSSUMVALUE"));
-    r.sq = sums.number(0, "SQ");
-    r.sp = sums.number(0, "SP");
-    r.sst = sums.number(0, "SST");
-    r.discount = sums.number(0, "SD");
     auto taxOf = [&](const QString& head, const QString& lines, const QString& no,
                      const QString& date, const QString& discount) {
         return ScalarBound(db,
@@ -73,17 +65,24 @@ GoodsProfit QueryGoodsProfit(TDatabase& db, const StatPeriod& period, ProfitOrde
                                        "L.GOODSNO <> ''"),
                         params);
     static const char* const kOrder[] = {"SQTY DESC", "SPRICE DESC", "Sumvalue DESC", "GOODSNO"};
-    r.rows =
-        ReadRows(db,
-                 QStringLiteral("SELECT GOODSNO, GOODSNAME, SUM(QTY) AS SQTY, SUM(PRICE) AS "
-                                "SPRICE, SUM(Stotal) AS Sumvalue, CASE WHEN SUM(PRICE) = 0 "
-                                "THEN NULL ELSE SUM(Stotal) / SUM(PRICE) * 100 END AS PRSTrote "
-                                "FROM temp.GOODSSUMVALUE GROUP BY GOODSNO, GOODSNAME ORDER BY "
-                                "%1, GOODSNO, GOODSNAME")
-                     .arg(QString::fromLatin1(kOrder[int(order)])),
-                 {}, 1);
+    // The totals come from the groups: one pass over the lines, not a second one for them.
+    r.rows = ReadRows(db,
+                      QStringLiteral("SELECT GOODSNO, GOODSNAME, SUM(QTY) AS SQTY, SUM(PRICE) AS "
+                                     "SPRICE, SUM(Stotal) AS Sumvalue, CASE WHEN SUM(PRICE) = 0 "
+                                     "THEN NULL ELSE SUM(Stotal) / SUM(PRICE) * 100 END AS "
+                                     "PRSTrote, SUM(DISCOUNT) AS SDISCOUNT FROM "
+                                     "temp.GOODSSUMVALUE GROUP BY GOODSNO, GOODSNAME ORDER BY %1, "
+                                     "GOODSNO, GOODSNAME")
+                          .arg(QString::fromLatin1(kOrder[int(order)])),
+                      {}, 1);
     for (int i = 0; i < r.rows.size(); ++i) {
-        r.net += r.rows.number(i, "SPRICE");
+        r.sq += r.rows.number(i, "SQTY");
+        r.sp += r.rows.number(i, "SPRICE");
+        r.sst += r.rows.number(i, "Sumvalue");
+        r.discount += r.rows.number(i, "SDISCOUNT");
+    }
+    r.net = r.sp;
+    for (int i = 0; i < r.rows.size(); ++i) {
         QVariant share;
         switch (order) {
             case ProfitOrder::Quantity:

@@ -104,15 +104,6 @@ void TQPD4FORM::setTitles(const QStringList& titles) {
     showRows();
 }
 
-QString TQPD4FORM::check() {
-    for (int side = 0; side < 2; ++side) {
-        const QString typed = Conditions->text(QStringLiteral("DATE"), side);
-        if (!IsBlankDate(typed) && !IsValidLongRocDate(typed))
-            return typed + QStringLiteral("是無效的民國日期");
-    }
-    return {};
-}
-
 std::vector<ReportRows> TQPD4FORM::query(ReportProgress&) {
     const QString from = Conditions->text(QStringLiteral("DATE"), 0);
     const QString to = Conditions->text(QStringLiteral("DATE"), 1);

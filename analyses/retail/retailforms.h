@@ -27,7 +27,6 @@ class TQPD4FORM : public StatReportForm {
     QStringList Titles() const;
 
   protected:
-    QString check() override;
     std::vector<ReportRows> query(ReportProgress&) override;
     std::unique_ptr<ReportSheet> sheet(int) override;
 

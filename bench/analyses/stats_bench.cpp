@@ -1,8 +1,14 @@
 // The period statistics over a shop of 100,000 sales slips: one busy customer's lines, every
 // customer's gross profit and every goods item's gross profit through the report rules, each
 // against one SQL statement giving the same rows, prepared and stepped in-process.
+//   scale10k/ and scale100k/ of party_detail_per_row and all_customers_gp_per_row: the time per
+//   row read (a listed line of the busiest customer; a document line summed into every
+//   customer's totals) in a shop of 10,000 and of 100,000 slips, so that 100k/10k tells whether
+//   the reports stay flat per row as the shop grows.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <map>
 #include <memory>
 
 #include "analyses/goods/goodsprofit.h"
@@ -19,19 +25,76 @@ namespace {
 constexpr ShopSize kShop{"100k", 100000, 2000, 400, 100};
 const StatPeriod kAll{"000/00/00", "999/12/31"};
 
+// One installation at a time, in registration order: the 10,000-slip one goes when the
+// 100,000-slip one is asked for.
+std::unique_ptr<ShopInstallation> small;
 std::unique_ptr<ShopInstallation> current;
+ShopInstallation& smallShop() {
+    if (!small) small = std::make_unique<ShopInstallation>(ShopSize{"10k", 10000, 2000, 400, 100});
+    return *small;
+}
 ShopInstallation& shop() {
-    if (!current) current = std::make_unique<ShopInstallation>(kShop);
+    if (!current) {
+        small.reset();
+        current = std::make_unique<ShopInstallation>(kShop);
+    }
     return *current;
 }
 
-// The customer with the most slips.
-QString busyCustomer() {
-    static const QString no =
-        ReadRows(shop().database(),
-                 "SELECT CUSFACNO FROM OUTDATA GROUP BY CUSFACNO ORDER BY COUNT(*) DESC LIMIT 1")
-            .text(0, "CUSFACNO");
-    return no;
+// The customer with the most slips of a shop.
+QString busyCustomer(ShopInstallation& s) {
+    static std::map<const ShopInstallation*, QString> found;
+    auto it = found.find(&s);
+    if (it == found.end())
+        it = found
+                 .emplace(&s, ReadRows(s.database(),
+                                       "SELECT CUSFACNO FROM OUTDATA GROUP BY CUSFACNO ORDER BY "
+                                       "COUNT(*) DESC LIMIT 1")
+                                  .text(0, "CUSFACNO"))
+                 .first;
+    return it->second;
+}
+QString busyCustomer() { return busyCustomer(shop()); }
+
+// The document lines of a shop's slips and returns: the rows every customer's totals sum.
+int documentLines(ShopInstallation& s) {
+    return int(ScalarBound(s.database(),
+                           "SELECT (SELECT COUNT(*) FROM OUTDATAS) + (SELECT "
+                           "COUNT(*) FROM OUTDATBS)"));
+}
+
+// The time of one run divided by the rows it read (manual time).
+void perRow(benchmark::State& state, const std::function<int()>& work,
+            const std::function<int()>& rowsRead) {
+    int rows = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        rows = std::max(1, rowsRead());
+        state.SetIterationTime(took.count() / rows);
+    }
+    state.SetLabel(std::to_string(rows) + " rows");
+}
+
+void partyDetailPerRow(benchmark::State& state, ShopInstallation& s) {
+    int rows = 0;
+    perRow(
+        state,
+        [&] {
+            rows = QueryPartyLines(s.database(), PartySide::Customer, kAll, busyCustomer(s), "%")
+                       .rows.size();
+            return rows;
+        },
+        [&] { return rows; });
+}
+
+void allCustomersPerRow(benchmark::State& state, ShopInstallation& s) {
+    const int lines = documentLines(s);
+    perRow(
+        state,
+        [&] { return QueryAllParties(s.database(), PartySide::Customer, kAll, false).rows.size(); },
+        [&] { return lines; });
 }
 
 void run(benchmark::State& state, const std::function<int()>& work) {
@@ -118,6 +181,22 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Application app(argc, argv);
+    // The 10,000-slip shop first: benchmarks run in registration order, one shop at a time.
+    const struct {
+        const char* name;
+        void (*fn)(benchmark::State&, ShopInstallation&);
+    } perRowCases[] = {{"party_detail_per_row", partyDetailPerRow},
+                       {"all_customers_gp_per_row", allCustomersPerRow}};
+    auto perRowAt = [&](const char* size, ShopInstallation& (*shopOf)()) {
+        for (const auto& c : perRowCases)
+            benchmark::RegisterBenchmark(
+                (std::string("scale") + size + "/" + c.name).c_str(),
+                [f = c.fn, shopOf](benchmark::State& st) { f(st, shopOf()); })
+                ->Unit(benchmark::kMicrosecond)
+                ->UseManualTime()
+                ->Iterations(3);
+    };
+    perRowAt("10k", smallShop);
     const struct {
         const char* name;
         void (*fn)(benchmark::State&);
@@ -129,6 +208,7 @@ int main(int argc, char** argv) {
                  {"raw/goods_gp_100k", rawGoodsProfit}};
     for (const auto& c : cases)
         benchmark::RegisterBenchmark(c.name, c.fn)->Unit(benchmark::kMillisecond)->Iterations(3);
+    perRowAt("100k", shop);
     benchmark::RunSpecifiedBenchmarks();
     current.reset();
     benchmark::Shutdown();

@@ -8,6 +8,7 @@
 #include "basicdata/basicdatatables.h"
 #include "core/coretables.h"
 #include "core/mainglobals.h"
+#include "core/messageboxprompts.h"
 #include "core/rocdate.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
@@ -107,6 +108,8 @@ ShopInstallation::ShopInstallation(const ShopSize& size) : size_(size), today_(k
     db_->Open();
     ctx_.database = db_.get();
     ctx_.today = [this] { return today_; };
+    // As the program installs them: the questions reach the scripted message boxes.
+    ctx_.prompts = MessageBoxPrompts::Instance();
     boxes_ = std::make_unique<ScriptedMessageBoxes>();
 }
 

@@ -41,7 +41,13 @@ void load() {
     for (const QString& group : s.childGroups()) {
         s.beginGroup(group);
         QMap<QString, QString> params;
-        for (const QString& key : s.childKeys()) params[key.toUpper()] = s.value(key).toString();
+        for (const QString& key : s.childKeys()) {
+            // An unquoted value with commas reads as a list (a server's host list): join it back.
+            const QVariant v = s.value(key);
+            params[key.toUpper()] = v.typeId() == QMetaType::QStringList
+                                        ? v.toStringList().join(QLatin1Char(','))
+                                        : v.toString();
+        }
         s.endGroup();
         c.aliases[group.toUpper()] = {group, params};
     }
@@ -109,6 +115,10 @@ QMap<QString, QString> AliasConfig::GetAliasParams(const QString& name) {
 }
 
 QString AliasConfig::AliasPath(const QString& name) { return GetAliasParams(name).value("PATH"); }
+
+QString AliasConfig::ServerConnection(const QString& name) {
+    return GetAliasParams(name).value("SERVER").trimmed();
+}
 
 void AliasConfig::Add(const QString& name, const QString& path) {
     SetAliasParams(name, {{QStringLiteral("PATH"), path}});

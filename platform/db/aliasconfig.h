@@ -1,6 +1,7 @@
 // AliasConfig: the engine's alias configuration: alias names (case-insensitive) mapped to database
 // folders, kept in an INI file ("[ALIASNAME]" sections with "PATH=folder"). The installer and the
-// backup programs use it too.
+// backup programs use it too. An alias with "SERVER=" names a database on a server instead of a
+// folder: the value is a libpq connection string or "postgresql://" URI.
 //
 // The file is the user's configuration folder + "/aliases.ini" unless SetConfigFile names another
 // (tests use temporary folders). Changes are in memory until Save(). A company alias "ZELVAR" +
@@ -23,7 +24,9 @@ class AliasConfig {
     // The parameters of an alias ("PATH" => folder, plus any other keys stored), the ZELVARn
     // fallback included; empty when the name is unknown.
     static QMap<QString, QString> GetAliasParams(const QString& name);
-    static QString AliasPath(const QString& name);              // "PATH"; empty when unknown
+    static QString AliasPath(const QString& name);  // "PATH"; empty when unknown
+    // The server connection of a server alias ("SERVER"); empty for a folder alias.
+    static QString ServerConnection(const QString& name);
     static void Add(const QString& name, const QString& path);  // replaces an existing one
     static void SetAliasParams(const QString& name, const QMap<QString, QString>& params);
     static void Delete(const QString& name);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <map>
 #include <memory>
 
 #include "platform/db/aliasconfig.h"
@@ -69,18 +70,14 @@ void TDatabase::SetAliasName(const QString& v) {
 QString TDatabase::Directory() const {
     if (store_) return store_->folder();
     const QString alias = aliasName_.isEmpty() ? databaseName_ : aliasName_;
-    if (!ServerOf(alias).isEmpty()) return {};
+    if (!AliasConfig::ServerConnection(alias).isEmpty()) return {};
     return AliasConfig::AliasPath(alias);
 }
 
 bool TDatabase::IsServer() const {
     if (store_) return store_->isServer();
     const QString alias = aliasName_.isEmpty() ? databaseName_ : aliasName_;
-    return !alias.trimmed().isEmpty() && !ServerOf(alias).isEmpty();
-}
-
-QString TDatabase::ServerOf(const QString& alias) {
-    return AliasConfig::GetAliasParams(alias).value(QStringLiteral("SERVER")).trimmed();
+    return !alias.trimmed().isEmpty() && !AliasConfig::ServerConnection(alias).isEmpty();
 }
 
 void TDatabase::CreateServerDatabase(const QString& connection, const QString& user,
@@ -114,10 +111,20 @@ void TDatabase::Open() {
     store_ = Store::forFolder(path, false);
 }
 
+namespace {
+// Per handle, as the transaction is: the shared-alias connection's calls inside a document's
+// transaction wait for that document's commit.
+std::map<const zelvar::db::Store*, std::vector<std::function<void()>>>& afterCommit() {
+    static std::map<const zelvar::db::Store*, std::vector<std::function<void()>>> pending;
+    return pending;
+}
+}  // namespace
+
 void TDatabase::Close() {
     if (!store_) return;
     CloseDataSets();
     if (ownsTransaction_ && store_->main().inTransaction()) {
+        afterCommit().erase(store_);
         try {
             store_->main().rollback();
         } catch (...) {
@@ -151,12 +158,24 @@ void TDatabase::Commit() {
     checkOwnsTransaction();
     store_->main().commit();
     ownsTransaction_ = false;
+    auto node = afterCommit().extract(store_);
+    if (!node.empty())
+        for (const auto& fn : node.mapped()) fn();
 }
 
 void TDatabase::Rollback() {
     checkOwnsTransaction();
+    afterCommit().erase(store_);
     store_->main().rollback();
     ownsTransaction_ = false;
+}
+
+void TDatabase::AfterCommit(std::function<void()> fn) {
+    if (!InTransaction()) {
+        fn();
+        return;
+    }
+    afterCommit()[store_].push_back(std::move(fn));
 }
 
 bool TDatabase::InTransaction() const { return store_ && store_->main().inTransaction(); }
@@ -237,7 +256,7 @@ TDatabase* TDatabase::Find(const QString& databaseName) {
 TDatabase* TDatabase::ForName(const QString& databaseName) {
     if (TDatabase* db = Find(databaseName)) return db;
     const QString name = databaseName.trimmed();
-    if (AliasConfig::AliasPath(name).isEmpty() && ServerOf(name).isEmpty())
+    if (AliasConfig::AliasPath(name).isEmpty() && AliasConfig::ServerConnection(name).isEmpty())
         throw EDatabaseError(dbeAliasNotFound,
                              QStringLiteral("找不到別名 %1 (Unknown database alias)").arg(name));
     auto db = std::make_unique<TDatabase>(name, name);
@@ -291,5 +310,6 @@ void TDatabase::ReleaseAll() {
         }
     }
     reg().implicit.clear();
+    afterCommit().clear();
     Store::releaseAll();
 }

@@ -38,6 +38,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class TDataSet;
@@ -84,6 +85,10 @@ class TDatabase {
     // True while the folder's handle is in a transaction, whichever connection started it: the
     // statements of this connection are then part of it.
     bool InTransaction() const;
+    // Runs fn once the open transaction of the folder's handle commits, or at once when none is
+    // open; a rollback drops it. What a write tells the user waits so: no box stands while other
+    // workstations wait on the write lock, and nothing is told of a write that was undone.
+    void AfterCommit(std::function<void()> fn);
 
     int DataSetCount() const { return static_cast<int>(dataSets_.size()); }
     TDataSet* DataSets(int i) const { return dataSets_.at(static_cast<size_t>(i)); }
@@ -121,8 +126,6 @@ class TDatabase {
     // is made by the server's administrator). Refuses a database that holds other tables.
     static void CreateServerDatabase(const QString& connection, const QString& user = {},
                                      const QString& password = {});
-    // The server connection an alias names (its SERVER parameter), or empty for a folder alias.
-    static QString ServerOf(const QString& alias);
     // The schema version this program writes and upgrades older files to.
     static int SchemaVersion();
     static bool DatabaseExists(const QString& folder);

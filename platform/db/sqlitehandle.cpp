@@ -684,7 +684,6 @@ Handle::Handle(const QString& file, bool create) : file_(file) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, TDatabase::BusyTimeout());
     registerFunctions(db_);
-    sqlite3_preupdate_hook(db_, &Handle::onPreupdate, this);
     try {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         // NORMAL would lose the last commits to a power cut: a finished document must stay.
@@ -1011,10 +1010,14 @@ void Handle::guardLengths(const TableDef& def, const std::function<void()>& stat
     }
     const QString savepointName = QStringLiteral("zelvar_lengths");
     savepoint(savepointName);
+    // Hooked only while a guard watches: a set hook costs every written row a call, and it turns
+    // a DELETE of a whole table into one row at a time.
     guard_ = &g;
+    sqlite3_preupdate_hook(db_, &Handle::onPreupdate, this);
     try {
         statements();
     } catch (...) {
+        sqlite3_preupdate_hook(db_, nullptr, nullptr);
         guard_ = nullptr;
         try {
             rollbackTo(savepointName);
@@ -1022,6 +1025,7 @@ void Handle::guardLengths(const TableDef& def, const std::function<void()>& stat
         }
         throw;
     }
+    sqlite3_preupdate_hook(db_, nullptr, nullptr);
     guard_ = nullptr;
     if (g.tooLong >= 0) {
         rollbackTo(savepointName);

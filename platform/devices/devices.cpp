@@ -44,7 +44,7 @@ QByteArray ReceiptLineBytes(const QString& text) {
 
 QByteArray ReceiptPageEndBytes() { return QByteArray() + kEsc + kEsc + "VB" + kCr; }
 
-bool SerialCashDrawer::Open() { return line_.Transmit({device_, kBaudRate}, DrawerKickBytes()); }
+bool SerialCashDrawer::Open() { return line_.Transmit({device_, baudRate_}, DrawerKickBytes()); }
 
 bool SerialReceiptPrinter::PrintLine(const QString& text) {
     return line_.Transmit({device_, kBaudRate}, ReceiptLineBytes(text));

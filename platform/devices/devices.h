@@ -63,17 +63,20 @@ class ReceiptPrinter {
     virtual QString LastError() const = 0;
 };
 
-// The drawer on a serial line: ESC ESC "A" CR at 300 baud.
+// The drawer on a serial line: ESC ESC "A" CR, at 300 baud unless told otherwise (a drawer
+// that shares its settings with a receipt printer runs at the printer's speed).
 class SerialCashDrawer : public CashDrawer {
   public:
     static constexpr qint32 kBaudRate = 300;
-    SerialCashDrawer(SerialLine& line, QString device) : line_(line), device_(std::move(device)) {}
+    SerialCashDrawer(SerialLine& line, QString device, qint32 baudRate = kBaudRate)
+        : line_(line), device_(std::move(device)), baudRate_(baudRate) {}
     bool Open() override;
     QString LastError() const override { return line_.LastError(); }
 
   private:
     SerialLine& line_;
     QString device_;
+    qint32 baudRate_;
 };
 
 // The receipt printer on a serial line at 9600 baud: a line is ESC ESC "PB1" text CR, the end

@@ -16,11 +16,6 @@ DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent) {
     };
 }
 
-void DBCheckBox::SetDataSource(TDataSource* source) {
-    link_.SetDataSource(source);
-    load();
-}
-
 void DBCheckBox::load() {
     TField* f = Field();
     bool checked = false;

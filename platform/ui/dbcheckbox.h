@@ -4,19 +4,12 @@
 
 #include <QCheckBox>
 
-#include "platform/ui/dataawarecontrol.h"
-#include "platform/ui/fielddatalink.h"
+#include "platform/ui/fieldboundcontrol.h"
 
-class DBCheckBox : public QCheckBox, public DataAwareControl {
+class DBCheckBox : public QCheckBox, public FieldBoundControl {
     Q_OBJECT
   public:
     explicit DBCheckBox(QWidget* parent = nullptr);
-    TDataSource* BoundSource() const override { return link_.DataSource(); }
-    TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(TDataSource* source);
-    QString DataField() const { return link_.FieldName(); }
-    void SetDataField(const QString& name) { link_.SetFieldName(name); }
-    TField* Field() const { return link_.Field(); }
     QString ValueChecked() const { return valueChecked_; }
     void SetValueChecked(const QString& v) { valueChecked_ = v; }
     QString ValueUnchecked() const { return valueUnchecked_; }
@@ -28,7 +21,6 @@ class DBCheckBox : public QCheckBox, public DataAwareControl {
 
   private:
     void load();
-    FieldDataLink link_;
     QString valueChecked_ = QStringLiteral("True");
     QString valueUnchecked_ = QStringLiteral("False");
 };

@@ -23,9 +23,7 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent) {
         // Starting the edit reloads the box from the record: what was typed is put back after.
         const QString typed = currentText();
         const int cursor = lineEdit() ? lineEdit()->cursorPosition() : 0;
-        bool editing = false;
-        Application::Guard([&] { editing = link_.Edit(); });
-        if (!editing) {
+        if (!startEdit()) {
             load();
             return;
         }
@@ -37,11 +35,6 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent) {
         }
         link_.SetModified();
     });
-}
-
-void DBComboBox::SetDataSource(TDataSource* source) {
-    link_.SetDataSource(source);
-    load();
 }
 
 void DBComboBox::SetItems(const QStringList& items) {

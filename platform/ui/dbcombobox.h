@@ -4,19 +4,12 @@
 
 #include <QComboBox>
 
-#include "platform/ui/dataawarecontrol.h"
-#include "platform/ui/fielddatalink.h"
+#include "platform/ui/fieldboundcontrol.h"
 
-class DBComboBox : public QComboBox, public DataAwareControl {
+class DBComboBox : public QComboBox, public FieldBoundControl {
     Q_OBJECT
   public:
     explicit DBComboBox(QWidget* parent = nullptr);
-    TDataSource* BoundSource() const override { return link_.DataSource(); }
-    TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(TDataSource* source);
-    QString DataField() const { return link_.FieldName(); }
-    void SetDataField(const QString& name) { link_.SetFieldName(name); }
-    TField* Field() const { return link_.Field(); }
     void SetItems(const QStringList& items);
     void SetReadOnly(bool v) { link_.SetReadOnly(v); }
 
@@ -26,6 +19,5 @@ class DBComboBox : public QComboBox, public DataAwareControl {
   private:
     void load();
     void chosen();
-    FieldDataLink link_;
     bool loading_ = false;
 };

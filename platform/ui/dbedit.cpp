@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 
 #include "platform/db/databaseerror.h"
 #include "platform/db/datasource.h"
@@ -41,17 +42,21 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
     updateReadOnly();
 }
 
+namespace {
+QString captionOfLabel(QString text) {
+    // "稅率(&R)" names the box "稅率": the key letter is the label's, not the field's.
+    static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)"));
+    text.remove(mnemonic);
+    return text.remove(u'&').remove(u'：').remove(u':').trimmed();
+}
+}  // namespace
+
 QString DBEdit::Caption() const {
     if (!caption_.isEmpty()) return caption_;
     for (const QLabel* label : window()->findChildren<QLabel*>())
-        if (label->buddy() == this) return label->text().remove(u'&').remove(u'：').remove(u':');
+        if (label->buddy() == this) return captionOfLabel(label->text());
     const TField* f = Field();
     return f ? f->DisplayLabel() : QString();
-}
-
-void DBEdit::SetDataSource(TDataSource* source) {
-    link_.SetDataSource(source);
-    loadFromField();
 }
 
 void DBEdit::SetReadOnly(bool v) {
@@ -114,9 +119,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (modifyingKey(event)) {
-        bool editing = false;
-        Application::Guard([&] { editing = link_.Edit(); });
-        if (!editing) return;
+        if (!startEdit()) return;
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -124,9 +127,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
 void DBEdit::inputMethodEvent(QInputMethodEvent* event) {
     // Chinese entry arrives as composed text, not as key presses.
     if (!event->commitString().isEmpty()) {
-        bool editing = false;
-        Application::Guard([&] { editing = link_.Edit(); });
-        if (!editing) {
+        if (!startEdit()) {
             event->accept();
             return;
         }

@@ -7,27 +7,19 @@
 #include <QLineEdit>
 #include <functional>
 
-#include "platform/ui/dataawarecontrol.h"
 #include "platform/ui/editmask.h"
-#include "platform/ui/fielddatalink.h"
+#include "platform/ui/fieldboundcontrol.h"
 
 class TDataSource;
 class TField;
 
-class DBEdit : public QLineEdit, public DataAwareControl {
+class DBEdit : public QLineEdit, public FieldBoundControl {
     Q_OBJECT
   public:
     explicit DBEdit(QWidget* parent = nullptr);
 
-    TDataSource* BoundSource() const override { return DataSource(); }
-    TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(TDataSource* source);
-    QString DataField() const { return link_.FieldName(); }
-    void SetDataField(const QString& name) { link_.SetFieldName(name); }
-    TField* Field() const { return link_.Field(); }
     bool ReadOnly() const { return link_.ReadOnly(); }
     void SetReadOnly(bool v);
-    FieldDataLink& DataLink() { return link_; }
     const EditMask& Mask() const { return mask_; }
     // The text as the mask defines it.
     QString Text() const { return mask_.TextOf(this); }
@@ -60,7 +52,6 @@ class DBEdit : public QLineEdit, public DataAwareControl {
     void updateReadOnly();
     bool modifyingKey(QKeyEvent* event) const;
 
-    FieldDataLink link_;
     EditMask mask_;
     QString caption_;
     bool enterAsTab_ = true;  // Enter moves on as Tab does, on every data-entry form

@@ -11,11 +11,6 @@ DBImage::DBImage(QWidget* parent) : QLabel(parent) {
     link_.OnDataChange = [this] { load(); };
 }
 
-void DBImage::SetDataSource(TDataSource* source) {
-    link_.SetDataSource(source);
-    load();
-}
-
 void DBImage::load() {
     picture_ = QPixmap();
     if (TField* f = Field(); f && !f->IsNull()) picture_.loadFromData(f->AsBytes());

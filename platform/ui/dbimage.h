@@ -3,19 +3,12 @@
 
 #include <QLabel>
 
-#include "platform/ui/dataawarecontrol.h"
-#include "platform/ui/fielddatalink.h"
+#include "platform/ui/fieldboundcontrol.h"
 
-class DBImage : public QLabel, public DataAwareControl {
+class DBImage : public QLabel, public FieldBoundControl {
     Q_OBJECT
   public:
     explicit DBImage(QWidget* parent = nullptr);
-    TDataSource* BoundSource() const override { return link_.DataSource(); }
-    TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(TDataSource* source);
-    QString DataField() const { return link_.FieldName(); }
-    void SetDataField(const QString& name) { link_.SetFieldName(name); }
-    TField* Field() const { return link_.Field(); }
     bool HasPicture() const { return !picture_.isNull(); }
     // Stores a picture (PNG bytes) into the field through an edit of the record.
     void LoadPicture(const QImage& image);
@@ -26,6 +19,5 @@ class DBImage : public QLabel, public DataAwareControl {
   private:
     void load();
     void showScaled();
-    FieldDataLink link_;
     QPixmap picture_;
 };

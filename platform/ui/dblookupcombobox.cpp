@@ -38,11 +38,6 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), list_(n
 
 DBLookupComboBox::~DBLookupComboBox() { delete list_; }
 
-void DBLookupComboBox::SetDataSource(TDataSource* source) {
-    link_.SetDataSource(source);
-    load();
-}
-
 TDataSource* DBLookupComboBox::ListSource() const { return list_->DataSource(); }
 
 void DBLookupComboBox::SetListSource(TDataSource* source) {

@@ -6,20 +6,13 @@
 #include <QVariant>
 
 #include "platform/db/datalink.h"
-#include "platform/ui/dataawarecontrol.h"
-#include "platform/ui/fielddatalink.h"
+#include "platform/ui/fieldboundcontrol.h"
 
-class DBLookupComboBox : public QComboBox, public DataAwareControl {
+class DBLookupComboBox : public QComboBox, public FieldBoundControl {
     Q_OBJECT
   public:
     explicit DBLookupComboBox(QWidget* parent = nullptr);
     ~DBLookupComboBox() override;
-    TDataSource* BoundSource() const override { return link_.DataSource(); }
-    TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(TDataSource* source);
-    QString DataField() const { return link_.FieldName(); }
-    void SetDataField(const QString& name) { link_.SetFieldName(name); }
-    TField* Field() const { return link_.Field(); }
 
     TDataSource* ListSource() const;
     void SetListSource(TDataSource* source);
@@ -46,7 +39,6 @@ class DBLookupComboBox : public QComboBox, public DataAwareControl {
     void chosen(int index);
     TField* writeField() const;
 
-    FieldDataLink link_;
     ListLink* list_;
     QString keyField_;
     QString listField_;

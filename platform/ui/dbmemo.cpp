@@ -26,11 +26,6 @@ DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent) {
     updateReadOnly();
 }
 
-void DBMemo::SetDataSource(TDataSource* source) {
-    link_.SetDataSource(source);
-    load();
-}
-
 void DBMemo::SetReadOnly(bool v) {
     link_.SetReadOnly(v);
     updateReadOnly();
@@ -76,18 +71,14 @@ void DBMemo::keyPressEvent(QKeyEvent* event) {
                           (!event->text().isEmpty() && event->text().at(0).isPrint() &&
                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
     if (modifies) {
-        bool editing = false;
-        Application::Guard([&] { editing = link_.Edit(); });
-        if (!editing) return;
+        if (!startEdit()) return;
     }
     QPlainTextEdit::keyPressEvent(event);
 }
 
 void DBMemo::inputMethodEvent(QInputMethodEvent* event) {
     if (!event->commitString().isEmpty()) {
-        bool editing = false;
-        Application::Guard([&] { editing = link_.Edit(); });
-        if (!editing) {
+        if (!startEdit()) {
             event->accept();
             return;
         }

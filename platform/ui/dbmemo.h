@@ -4,21 +4,13 @@
 
 #include <QPlainTextEdit>
 
-#include "platform/ui/dataawarecontrol.h"
-#include "platform/ui/fielddatalink.h"
+#include "platform/ui/fieldboundcontrol.h"
 
-class DBMemo : public QPlainTextEdit, public DataAwareControl {
+class DBMemo : public QPlainTextEdit, public FieldBoundControl {
     Q_OBJECT
   public:
     explicit DBMemo(QWidget* parent = nullptr);
-    TDataSource* BoundSource() const override { return link_.DataSource(); }
-    TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(TDataSource* source);
-    QString DataField() const { return link_.FieldName(); }
-    void SetDataField(const QString& name) { link_.SetFieldName(name); }
-    TField* Field() const { return link_.Field(); }
     void SetReadOnly(bool v);
-    FieldDataLink& DataLink() { return link_; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -29,6 +21,5 @@ class DBMemo : public QPlainTextEdit, public DataAwareControl {
     void load();
     void fitField();
     void updateReadOnly();
-    FieldDataLink link_;
     bool loading_ = false;
 };

@@ -16,11 +16,6 @@ DBRadioGroup::DBRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QBut
     connect(group_, &QButtonGroup::idClicked, this, [this](int id) { clicked(id); });
 }
 
-void DBRadioGroup::SetDataSource(TDataSource* source) {
-    link_.SetDataSource(source);
-    load();
-}
-
 void DBRadioGroup::SetItems(const QStringList& items) {
     for (QAbstractButton* b : group_->buttons()) delete b;
     items_ = items;

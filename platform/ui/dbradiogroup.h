@@ -6,19 +6,12 @@
 #include <QGroupBox>
 #include <QStringList>
 
-#include "platform/ui/dataawarecontrol.h"
-#include "platform/ui/fielddatalink.h"
+#include "platform/ui/fieldboundcontrol.h"
 
-class DBRadioGroup : public QGroupBox, public DataAwareControl {
+class DBRadioGroup : public QGroupBox, public FieldBoundControl {
     Q_OBJECT
   public:
     explicit DBRadioGroup(QWidget* parent = nullptr);
-    TDataSource* BoundSource() const override { return link_.DataSource(); }
-    TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(TDataSource* source);
-    QString DataField() const { return link_.FieldName(); }
-    void SetDataField(const QString& name) { link_.SetFieldName(name); }
-    TField* Field() const { return link_.Field(); }
     void SetItems(const QStringList& items);
     QStringList Items() const { return items_; }
     void SetValues(const QStringList& values);
@@ -30,7 +23,6 @@ class DBRadioGroup : public QGroupBox, public DataAwareControl {
   private:
     void load();
     void clicked(int id);
-    FieldDataLink link_;
     QButtonGroup* group_;
     QStringList items_;
     QStringList values_;

@@ -9,8 +9,3 @@ DBText::DBText(QWidget* parent) : QLabel(parent) {
         setText(f ? f->DisplayText() : QString());
     };
 }
-
-void DBText::SetDataSource(TDataSource* source) {
-    link_.SetDataSource(source);
-    link_.OnDataChange();
-}

@@ -6,6 +6,19 @@
 namespace {
 // Characters with a meaning in a Qt input mask; as literals they need a backslash.
 bool qtSpecial(QChar c) { return QStringLiteral("AaNnXx90Dd#HhBb><!\\[]{}").contains(c); }
+
+// The mask characters that stand for one typed character, and the Qt input-mask character that
+// asks the same of it (required and optional digit, digit or sign, letter, letter or digit, any).
+constexpr char16_t kInputChars[][2] = {{u'0', u'9'}, {u'9', u'0'}, {u'#', u'#'},
+                                       {u'L', u'A'}, {u'l', u'a'}, {u'A', u'N'},
+                                       {u'a', u'n'}, {u'C', u'X'}, {u'c', u'x'}};
+
+// The Qt input-mask character for a mask character that stands for a typed one; 0 for others.
+char16_t qtInputChar(QChar c) {
+    for (const auto& pair : kInputChars)
+        if (c.unicode() == pair[0]) return pair[1];
+    return 0;
+}
 }  // namespace
 
 EditMask EditMask::Parse(const QString& mask) {
@@ -20,43 +33,12 @@ EditMask EditMask::Parse(const QString& mask) {
     for (int i = 0; i < body.size(); ++i) {
         const QChar c = body.at(i);
         if (i == 0 && c == u'!') continue;
+        if (const char16_t input = qtInputChar(c)) {
+            q += QChar(input);
+            m.pattern_ += u'i';
+            continue;
+        }
         switch (c.unicode()) {
-            case '0':
-                q += u'9';
-                m.pattern_ += u'i';
-                break;
-            case '9':
-                q += u'0';
-                m.pattern_ += u'i';
-                break;
-            case '#':
-                q += u'#';
-                m.pattern_ += u'i';
-                break;
-            case 'L':
-                q += u'A';
-                m.pattern_ += u'i';
-                break;
-            case 'l':
-                q += u'a';
-                m.pattern_ += u'i';
-                break;
-            case 'A':
-                q += u'N';
-                m.pattern_ += u'i';
-                break;
-            case 'a':
-                q += u'n';
-                m.pattern_ += u'i';
-                break;
-            case 'C':
-                q += u'X';
-                m.pattern_ += u'i';
-                break;
-            case 'c':
-                q += u'x';
-                m.pattern_ += u'i';
-                break;
             case '>':
                 if (i + 1 < body.size() && body.at(i + 1) == u'<') {
                     q += u'!';

@@ -72,7 +72,11 @@ LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidge
         auto* box = new QWidget(this);
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
-        if (row.control != LayoutControl::Check) h->addWidget(new QLabel(row.caption, box));
+        QLabel* label = nullptr;
+        if (row.control != LayoutControl::Check) {
+            label = new QLabel(row.caption, box);
+            h->addWidget(label);
+        }
         switch (row.control) {
             case LayoutControl::Edit:
                 e.widgets.push_back(new QLineEdit(box));
@@ -148,6 +152,8 @@ LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidge
             for (QWidget* w : e.widgets) h->addWidget(w);
         for (size_t i = 0; i < e.widgets.size(); ++i)
             e.widgets[i]->setObjectName(row.field + (i ? QString::number(i) : QString()));
+        // The caption's "&" marks its Alt key: it leads to the control and is not shown.
+        if (label && !e.widgets.empty()) label->setBuddy(e.widgets[0]);
         h->addStretch();
         grid->addWidget(box, line, cell, 1, span);
         entries_[row.field] = std::move(e);
@@ -184,6 +190,14 @@ QString LayoutPanel::text(const QString& field, int side) const {
             if (static_cast<QRadioButton*>(r)->isChecked())
                 return static_cast<QRadioButton*>(r)->text();
     return {};
+}
+
+QStringList LayoutPanel::dateTexts() const {
+    QStringList texts;
+    for (const auto& [field, e] : entries_)
+        if (e.control == LayoutControl::Date || e.control == LayoutControl::DateRange)
+            for (int side = 0; side < int(e.widgets.size()); ++side) texts << text(field, side);
+    return texts;
 }
 
 void LayoutPanel::setText(const QString& field, const QString& text, int side) {

@@ -91,6 +91,8 @@ class LayoutPanel : public QWidget {
     void setPicked(const QString& field, int side, const QString& shown, const QVariant& value);
     // Every field back to its state when built (empty edits, first items, unchecked).
     void clear();
+    // What is typed in every date edit (Date rows, both sides of DateRange rows), blanks included.
+    QStringList dateTexts() const;
 
     std::function<void(const QString& field, int side)> onPick;
     // A value of a Combo or Radio chosen, a box ticked.

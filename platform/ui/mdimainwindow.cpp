@@ -14,6 +14,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/tform.h"
 
 namespace {
@@ -26,8 +27,7 @@ MdiMainWindow::MdiMainWindow(QWidget* parent) : QMainWindow(parent) {
     FormRegistry::SetAdopter([](TForm* form) {
         if (home && !form->OwnWindow()) home->AdoptChildForm(form);
     });
-    area_ = new QMdiArea(this);
-    area_->setObjectName(QStringLiteral("ClientArea"));
+    area_ = NewNamed<QMdiArea>("ClientArea", this);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(area_);
@@ -115,7 +115,7 @@ void MdiMainWindow::AddChildForm(TForm* form) {
 
 void MdiMainWindow::AdoptChildForm(TForm* form) {
     if (!form->SubWindow()) {
-        form->SetDefaultCloseAction(caMinimize);
+        form->SetDefaultCloseAction(caFree);
         QMdiSubWindow* sub = area_->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         sub->setWindowTitle(form->windowTitle());

@@ -48,7 +48,8 @@ class TForm : public QWidget {
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool on) { keyPreview_ = on; }
 
-    // The close action offered to OnClose (children of the main window start with caMinimize,
+    // The close action offered to OnClose (children of the main window start with caFree: every
+    // child window frees itself when closed unless its OnClose says otherwise;
     // other forms with caHide).
     TCloseAction DefaultCloseAction() const { return defaultCloseAction_; }
     void SetDefaultCloseAction(TCloseAction a) { defaultCloseAction_ = a; }

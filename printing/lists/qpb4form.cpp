@@ -80,18 +80,6 @@ UnsoldConditions TQPB4FORM::Conditions_() const {
     return c;
 }
 
-// A date half typed or past the calendar is told as the date edits tell it, not queried.
-QString TQPB4FORM::check() {
-    const QString since = Conditions->text("SINCE");
-    if (IsBlankDate(since)) return {};
-    try {
-        RocStrToDate(DateBound(since));
-        return {};
-    } catch (const std::exception&) {
-        return since + QStringLiteral("是無效的民國日期");
-    }
-}
-
 std::vector<ReportRows> TQPB4FORM::query(ReportProgress&) {
     return {ReadUnsold(db(), Conditions_(), UnsoldUse::Screen, ProgramContext().today())};
 }

@@ -16,7 +16,6 @@ class TQPB4FORM : public StockListForm {
     QPushButton* ClearButton;
 
   protected:
-    QString check() override;
     std::vector<ReportRows> query(ReportProgress& progress) override;
     QString totals(const std::vector<ReportRows>& rows) override;
     std::unique_ptr<ReportSheet> sheet(int tab) override;

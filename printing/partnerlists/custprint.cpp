@@ -18,6 +18,7 @@
 #include "core/corecontext.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/waitcursor.h"
 #include "printing/partnerlists/duallist.h"
 #include "printing/partnerlists/printcolumns.h"
@@ -86,8 +87,7 @@ TCustPrint::TCustPrint(QWidget* parent) : TForm(parent) {
     cg->addWidget(BadCheck, 3, 0, 1, 2);
     cg->addWidget(StoppedCheck, 4, 0, 1, 2);
     cg->addWidget(OverLimitCheck, 5, 0, 1, 2);
-    cg->addWidget(new QLabel(QStringLiteral("清除所有條件"), conditions), 6, 0);
-    cg->addWidget(ClearButton, 6, 1);
+    AddCaptioned(cg, 6, 0, QStringLiteral("清除所有條件"), ClearButton);
     for (QPushButton* b : {NumberButton, CompositeButton, ClearButton}) b->setMaximumWidth(30);
     left->addWidget(conditions);
 
@@ -133,8 +133,7 @@ TCustPrint::TCustPrint(QWidget* parent) : TForm(parent) {
     ToList = new QListWidget(numberPage);
     MultiCheck = new QCheckBox(QStringLiteral("複選"), numberPage);
     NumberPick = new DualList(numberPage);
-    np->addWidget(new QLabel(QStringLiteral("從"), numberPage), 0, 0);
-    np->addWidget(new QLabel(QStringLiteral("至"), numberPage), 0, 1);
+    AddCaptioned(np, 0, 0, QStringLiteral("從"), new QLabel(QStringLiteral("至"), numberPage));
     np->addWidget(MultiCheck, 0, 2);
     np->addWidget(FromList, 1, 0);
     np->addWidget(ToList, 1, 1);

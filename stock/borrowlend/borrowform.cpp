@@ -17,37 +17,33 @@
 namespace {
 
 TStockFormNames BorrowNames() {
-    TStockFormNames n;
-    n.formName = QStringLiteral("BORROWFORM");
-    n.caption = QStringLiteral("借入單");
-    n.helpContext = 19;
-    n.keyField = QStringLiteral("BORROWNO");
-    n.dateField = QStringLiteral("BORROWDATE");
-    n.queryNoCaption = QStringLiteral("借入單號");
-    n.queryDateCaption = QStringLiteral("借入日期");
-    n.queryNameCaption = QStringLiteral("廠商");
-    n.queryNameField = QStringLiteral("CORP");
-    n.querySql = QStringLiteral(
-        "SELECT BORROWNO,BORROWDATE,CORP,BORROW.NOTE FROM BORROW,CUSFAC WHERE "
-        "BORROW.CUSFACID=CUSFAC.CUSFACID ");
-    return n;
+    return {.formName = "BORROWFORM",
+            .caption = "借入單",
+            .helpContext = 19,
+            .keyField = "BORROWNO",
+            .dateField = "BORROWDATE",
+            .queryNoCaption = "借入單號",
+            .queryDateCaption = "借入日期",
+            .queryNameCaption = "廠商",
+            .queryNameField = "CORP",
+            .querySql =
+                "SELECT BORROWNO,BORROWDATE,CORP,BORROW.NOTE FROM BORROW,CUSFAC WHERE "
+                "BORROW.CUSFACID=CUSFAC.CUSFACID "};
 }
 
 TStockFormNames BorrowrNames() {
-    TStockFormNames n;
-    n.formName = QStringLiteral("BORROWRFORM");
-    n.caption = QStringLiteral("還出單");
-    n.helpContext = 20;
-    n.keyField = QStringLiteral("BORROWRNO");
-    n.dateField = QStringLiteral("BORROWRDATE");
-    n.queryNoCaption = QStringLiteral("還出單號");
-    n.queryDateCaption = QStringLiteral("還出日期");
-    n.queryNameCaption = QStringLiteral("借入單號");
-    n.queryNameField = QStringLiteral("BORROWNO");
-    n.querySql = QStringLiteral(
-        "SELECT BORROWRNO,BORROWRDATE,BORROWNO,BORROWR.NOTE FROM BORROWR WHERE "
-        "BORROWR.BORROWRNO <> '@' ");
-    return n;
+    return {.formName = "BORROWRFORM",
+            .caption = "還出單",
+            .helpContext = 20,
+            .keyField = "BORROWRNO",
+            .dateField = "BORROWRDATE",
+            .queryNoCaption = "還出單號",
+            .queryDateCaption = "還出日期",
+            .queryNameCaption = "借入單號",
+            .queryNameField = "BORROWNO",
+            .querySql =
+                "SELECT BORROWRNO,BORROWRDATE,BORROWNO,BORROWR.NOTE FROM BORROWR WHERE "
+                "BORROWR.BORROWRNO <> '@' "};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "basicdata/tchcusfac1form.h"
 #include "basicdata/tchcusfacform.h"
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/newnamed.h"
 
 TBorrowLendForm::TBorrowLendForm(QWidget* parent, std::unique_ptr<TBorrowSlipBase> rules,
                                  TStockFormNames names)
@@ -66,17 +68,14 @@ void TBorrowLendForm::placePartner(bool customers) {
     connect(partnerEdit, &QLineEdit::editingFinished, this, [this, partnerEdit] {
         Application::Guard([this, partnerEdit] { PartnerLeft(partnerEdit->text()); });
     });
-    PartnerName = new QLabel(this);
-    PartnerName->setObjectName(QStringLiteral("PartnerName"));
+    PartnerName = NewNamed<QLabel>("PartnerName", this);
     place(QString(), PartnerName);
 }
 
 void TBorrowLendForm::placeSales() {
-    sales_.SetDatabaseName(ProgramContext().database->DatabaseName());
-    sales_.SetTableName(QStringLiteral("SALES"));
+    BindTable(sales_, ProgramContext().database->DatabaseName(), QStringLiteral("SALES"));
     sales_.Open();
-    auto* box = new DBLookupComboBox(this);
-    box->setObjectName(QStringLiteral("SalesBox"));
+    auto* box = NewNamed<DBLookupComboBox>("SalesBox", this);
     box->SetDataSource(&Rules().DataSource1);
     box->SetDataField(QStringLiteral("SALESID"));
     box->SetListSource(&salesSource_);

@@ -14,36 +14,32 @@
 namespace {
 
 TStockFormNames LendNames() {
-    TStockFormNames n;
-    n.formName = QStringLiteral("LENDFORM");
-    n.caption = QStringLiteral("借出單");
-    n.helpContext = 25;
-    n.keyField = QStringLiteral("LENDNO");
-    n.dateField = QStringLiteral("LENDDATE");
-    n.queryNoCaption = QStringLiteral("借出單號");
-    n.queryDateCaption = QStringLiteral("借出日期");
-    n.queryNameCaption = QStringLiteral("客戶");
-    n.queryNameField = QStringLiteral("CORP");
-    n.querySql = QStringLiteral(
-        "SELECT LENDNO,LENDDATE,CORP,LEND.NOTE FROM LEND,CUSFAC WHERE "
-        "LEND.CUSFACID=CUSFAC.CUSFACID ");
-    return n;
+    return {.formName = "LENDFORM",
+            .caption = "借出單",
+            .helpContext = 25,
+            .keyField = "LENDNO",
+            .dateField = "LENDDATE",
+            .queryNoCaption = "借出單號",
+            .queryDateCaption = "借出日期",
+            .queryNameCaption = "客戶",
+            .queryNameField = "CORP",
+            .querySql =
+                "SELECT LENDNO,LENDDATE,CORP,LEND.NOTE FROM LEND,CUSFAC WHERE "
+                "LEND.CUSFACID=CUSFAC.CUSFACID "};
 }
 
 TStockFormNames LendrNames() {
-    TStockFormNames n;
-    n.formName = QStringLiteral("LENDRFORM");
-    n.caption = QStringLiteral("還入單");
-    n.helpContext = 26;
-    n.keyField = QStringLiteral("LENDRNO");
-    n.dateField = QStringLiteral("LENDBDATE");
-    n.queryNoCaption = QStringLiteral("還入單號");
-    n.queryDateCaption = QStringLiteral("還入日期");
-    n.queryNameCaption = QStringLiteral("借出單號");
-    n.queryNameField = QStringLiteral("LENDNO");
-    n.querySql = QStringLiteral(
-        "SELECT LENDRNO,LENDBDATE,LENDNO,LENDR.NOTE FROM LENDR WHERE LENDR.LENDRNO<>'@' ");
-    return n;
+    return {.formName = "LENDRFORM",
+            .caption = "還入單",
+            .helpContext = 26,
+            .keyField = "LENDRNO",
+            .dateField = "LENDBDATE",
+            .queryNoCaption = "還入單號",
+            .queryDateCaption = "還入日期",
+            .queryNameCaption = "借出單號",
+            .queryNameField = "LENDNO",
+            .querySql =
+                "SELECT LENDRNO,LENDBDATE,LENDNO,LENDR.NOTE FROM LENDR WHERE LENDR.LENDRNO<>'@' "};
 }
 
 }  // namespace

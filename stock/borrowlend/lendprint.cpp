@@ -206,20 +206,16 @@ std::unique_ptr<PrintSheet> LendSheet(TDatabase& db, const QString& number,
 }  // namespace
 
 PrintMember LendSlipMember() {
-    PrintMember m;
-    m.formName = QStringLiteral("QPG9FORM");
-    m.caption = QStringLiteral("借用單列印條件");
-    m.reportCode = QStringLiteral("G4");
-    m.singleLabel = QStringLiteral("借出單號：");
-    m.rangeSql = QStringLiteral(
-        "SELECT LEND.LENDNO FROM LEND, CUSFAC WHERE LEND.CUSFACID = CUSFAC.CUSFACID");
-    m.rangeOrder = QStringLiteral("LEND.LENDNO");
-    m.conditions = {
-        Between("借出單號－借出單號", "LEND.LENDNO", false),
-        Between("借出日期－借出日期", "LEND.LENDDATE", true),
-        TextAndDate("客戶編號＋借出日期", QStringLiteral(" AND LEND.CUSFACNO = :V"),
-                    "LEND.LENDDATE"),
-    };
-    m.makeSheet = LendSheet;
-    return m;
+    return {
+        .formName = "QPG9FORM",
+        .caption = "借用單列印條件",
+        .reportCode = "G4",
+        .singleLabel = "借出單號：",
+        .rangeSql = "SELECT LEND.LENDNO FROM LEND, CUSFAC WHERE LEND.CUSFACID = CUSFAC.CUSFACID",
+        .rangeOrder = "LEND.LENDNO",
+        .conditions = {Between("借出單號－借出單號", "LEND.LENDNO", false),
+                       Between("借出日期－借出日期", "LEND.LENDDATE", true),
+                       TextAndDate("客戶編號＋借出日期", QStringLiteral(" AND LEND.CUSFACNO = :V"),
+                                   "LEND.LENDDATE")},
+        .makeSheet = LendSheet};
 }

@@ -26,7 +26,9 @@
 #include "platform/report/reportprinter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/borrowlend/lendstockrules.h"
 
@@ -69,18 +71,12 @@ TPriSetF::TPriSetF(QWidget* parent) : TForm(parent) {
     TDatabase& db = *ProgramContext().database;
     Rows.SetDatabaseName(db.DatabaseName());
     auto* layout = new QVBoxLayout(this);
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     auto* bar = new QWidget(this);
     auto* tools = new QHBoxLayout(bar);
-    btnStat = button("btnStat", QStringLiteral("統計"));
-    btnPreview = button("btnPreview", QStringLiteral("預覽"));
-    btnPrint = button("btnPrint", QStringLiteral("列印"));
-    btnExit = button("btnExit", QStringLiteral("離開"));
+    btnStat = NewPlainButton(this, "btnStat", QStringLiteral("統計"));
+    btnPreview = NewPlainButton(this, "btnPreview", QStringLiteral("預覽"));
+    btnPrint = NewPlainButton(this, "btnPrint", QStringLiteral("列印"));
+    btnExit = NewPlainButton(this, "btnExit", QStringLiteral("離開"));
     for (QPushButton* b : {btnStat, btnPreview, btnPrint, btnExit}) tools->addWidget(b, 1);
     // The tool bar's picture, when the program's folder has one.
     const QPixmap picture(QStringLiteral("CoolBmp.bmp"));
@@ -93,13 +89,10 @@ TPriSetF::TPriSetF(QWidget* parent) : TForm(parent) {
     layout->addWidget(bar);
 
     auto* conditions = new QGridLayout;
-    chkAll = new QCheckBox(QStringLiteral("所有客戶"), this);
-    chkAll->setObjectName(QStringLiteral("chkAll"));
-    edtCusfacNo = new QLineEdit(this);
-    edtCusfacNo->setObjectName(QStringLiteral("edtCusfacNo"));
-    btnPick = button("btnPick", QStringLiteral("..."));
-    lblLastStop = new QLabel(this);
-    lblLastStop->setObjectName(QStringLiteral("lblLastStop"));
+    chkAll = NewNamed<QCheckBox>("chkAll", QStringLiteral("所有客戶"), this);
+    edtCusfacNo = NewNamed<QLineEdit>("edtCusfacNo", this);
+    btnPick = NewPlainButton(this, "btnPick", QStringLiteral("..."));
+    lblLastStop = NewNamed<QLabel>("lblLastStop", this);
     auto date = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
@@ -111,17 +104,12 @@ TPriSetF::TPriSetF(QWidget* parent) : TForm(parent) {
     chkHistory = new QCheckBox(QStringLiteral("代入歷史資料"), this);
     chkHistory->setChecked(true);
     chkZero = new QCheckBox(QStringLiteral("資料為零不顯示"), this);
-    btnDelete = button("btnDelete", QStringLiteral("刪除"));
+    btnDelete = NewPlainButton(this, "btnDelete", QStringLiteral("刪除"));
     conditions->addWidget(chkAll, 0, 0);
-    conditions->addWidget(new QLabel(QStringLiteral("廠商/客戶編號"), this), 0, 1);
-    conditions->addWidget(edtCusfacNo, 0, 2);
+    AddCaptioned(conditions, 0, 1, QStringLiteral("廠商/客戶編號"), edtCusfacNo);
     conditions->addWidget(btnPick, 0, 3);
-    conditions->addWidget(new QLabel(QStringLiteral("前次盤點截止日："), this), 0, 4);
-    conditions->addWidget(lblLastStop, 0, 5);
-    conditions->addWidget(new QLabel(QStringLiteral("日期"), this), 1, 1);
-    conditions->addWidget(edtStart, 1, 2);
-    conditions->addWidget(new QLabel(QStringLiteral("～"), this), 1, 3);
-    conditions->addWidget(edtEnd, 1, 4);
+    AddCaptioned(conditions, 0, 4, QStringLiteral("前次盤點截止日："), lblLastStop);
+    AddRangeRow(conditions, 1, new QLabel(QStringLiteral("日期"), this), edtStart, edtEnd, 1);
     conditions->addWidget(chkHistory, 2, 1);
     conditions->addWidget(chkZero, 2, 2);
     conditions->addWidget(btnDelete, 2, 4);
@@ -133,16 +121,14 @@ TPriSetF::TPriSetF(QWidget* parent) : TForm(parent) {
     lists->addWidget(CusList);
     lists->addWidget(PeriodList);
     layout->addLayout(lists);
-    Navigator = new DBNavigator(this);
-    Navigator->setObjectName(QStringLiteral("Navigator"));
+    Navigator = NewNamed<DBNavigator>("Navigator", this);
     Navigator->SetDataSource(&RowsSource);
     Navigator->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbEdit, nbPost, nbCancel});
     Navigator->SetHints({QStringLiteral("首筆"), QStringLiteral("上筆"), QStringLiteral("下筆"),
                          QStringLiteral("末筆"), QString(), QString(), QStringLiteral("修改"),
                          QStringLiteral("確定"), QStringLiteral("取消"), QString()});
     layout->addWidget(Navigator);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetDataSource(&RowsSource);
     const struct {
         const char* field;

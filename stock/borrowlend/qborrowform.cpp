@@ -11,6 +11,7 @@
 #include "core/sharedroutines.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/borrowlend/lendrules.h"
 
@@ -23,33 +24,26 @@ TQBORROWFORM::TQBORROWFORM(bool lend, QWidget* parent) : TForm(parent), lend_(le
     auto* bar = new QHBoxLayout;
     bar->addWidget(
         new QLabel(lend ? QStringLiteral("借出單號") : QStringLiteral("借入單號"), this));
-    NoEdit = new QLineEdit(this);
-    NoEdit->setObjectName(QStringLiteral("NoEdit"));
+    NoEdit = NewNamed<QLineEdit>("NoEdit", this);
     bar->addWidget(NoEdit);
     bar->addWidget(new QLabel(QStringLiteral("還貨日期"), this));
-    FromEdit = new QLineEdit(this);
-    FromEdit->setObjectName(QStringLiteral("FromEdit"));
+    FromEdit = NewNamed<QLineEdit>("FromEdit", this);
     FromEdit->setInputMask(QStringLiteral("999/99/99"));
     bar->addWidget(FromEdit);
     bar->addWidget(new QLabel(QStringLiteral("～"), this));
-    ToEdit = new QLineEdit(this);
-    ToEdit->setObjectName(QStringLiteral("ToEdit"));
+    ToEdit = NewNamed<QLineEdit>("ToEdit", this);
     ToEdit->setInputMask(QStringLiteral("999/99/99"));
     bar->addWidget(ToEdit);
-    OpenOnly = new QCheckBox(QStringLiteral("未還數量大於零"), this);
-    OpenOnly->setObjectName(QStringLiteral("OpenOnly"));
+    OpenOnly = NewNamed<QCheckBox>("OpenOnly", QStringLiteral("未還數量大於零"), this);
     OpenOnly->setChecked(true);
     bar->addWidget(OpenOnly);
-    QueryButton = new QPushButton(QStringLiteral("執行查詢"), this);
-    QueryButton->setObjectName(QStringLiteral("QueryButton"));
+    QueryButton = NewNamed<QPushButton>("QueryButton", QStringLiteral("執行查詢"), this);
     bar->addWidget(QueryButton);
-    ExitButton = new QPushButton(QStringLiteral("離開"), this);
-    ExitButton->setObjectName(QStringLiteral("ExitButton"));
+    ExitButton = NewNamed<QPushButton>("ExitButton", QStringLiteral("離開"), this);
     bar->addWidget(ExitButton);
     bar->addStretch(1);
     layout->addLayout(bar);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetDataSource(&DataSource1);
     layout->addWidget(DBGrid1, 1);

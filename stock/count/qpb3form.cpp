@@ -31,8 +31,10 @@
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/layouttable.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -67,12 +69,6 @@ TQPB3FORM::TQPB3FORM(QWidget* parent) : TForm(parent) {
         e->setObjectName(QString::fromLatin1(name));
         return e;
     };
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     auto* head = new QHBoxLayout;
     edtReportName = edit("edtReportName");
     head->addWidget(new QLabel(QStringLiteral("報表名稱"), this));
@@ -83,8 +79,7 @@ TQPB3FORM::TQPB3FORM(QWidget* parent) : TForm(parent) {
     edtNoFrom = edit("edtNoFrom");
     edtNoTo = edit("edtNoTo");
     edtType = edit("edtType");
-    cbStore = new QComboBox(this);
-    cbStore->setObjectName(QStringLiteral("cbStore"));
+    cbStore = NewNamed<QComboBox>("cbStore", this);
     cbStore->addItems(
         LookupList(db, QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID")));
     cbStore->setCurrentIndex(cbStore->count() > 0 ? 0 : -1);
@@ -92,41 +87,32 @@ TQPB3FORM::TQPB3FORM(QWidget* parent) : TForm(parent) {
     edtPlace = edit("edtPlace");
     chkStopped = new QCheckBox(QStringLiteral("列印包含停用產品"), this);
     chkFormat = new QCheckBox(QStringLiteral("列印產品規格"), this);
-    grid->addWidget(new QLabel(QStringLiteral("盤點單號"), this), 0, 0);
-    grid->addWidget(edtNoFrom, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("～"), this), 0, 2);
-    grid->addWidget(edtNoTo, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("產品類別"), this), 1, 0);
-    grid->addWidget(edtType, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("倉　　庫"), this), 1, 2);
-    grid->addWidget(cbStore, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("產品名稱"), this), 2, 0);
-    grid->addWidget(edtGoodsName, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("貨        架"), this), 2, 2);
-    grid->addWidget(edtPlace, 2, 3);
+    AddRangeRow(grid, 0, new QLabel(QStringLiteral("盤點單號"), this), edtNoFrom, edtNoTo);
+    AddCaptioned(grid, 1, 0, QStringLiteral("產品類別"), edtType);
+    AddCaptioned(grid, 1, 2, QStringLiteral("倉　　庫"), cbStore);
+    AddCaptioned(grid, 2, 0, QStringLiteral("產品名稱"), edtGoodsName);
+    AddCaptioned(grid, 2, 2, QStringLiteral("貨        架"), edtPlace);
     grid->addWidget(chkStopped, 3, 1);
     grid->addWidget(chkFormat, 3, 3);
     layout->addWidget(group);
     auto* buttons = new QHBoxLayout;
-    btnExit = button("btnExit", QStringLiteral("離　　開"));
-    btnQuery = button("btnQuery", QStringLiteral("執行查詢"));
-    btnPrint = button("btnPrint", QStringLiteral("列　　印"));
-    btnExport = button("btnExport", QStringLiteral("存　　檔"));
-    btnSaveSet = button("btnSaveSet", QStringLiteral("儲存設定"));
+    btnExit = NewPlainButton(this, "btnExit", QStringLiteral("離　　開"));
+    btnQuery = NewPlainButton(this, "btnQuery", QStringLiteral("執行查詢"));
+    btnPrint = NewPlainButton(this, "btnPrint", QStringLiteral("列　　印"));
+    btnExport = NewPlainButton(this, "btnExport", QStringLiteral("存　　檔"));
+    btnSaveSet = NewPlainButton(this, "btnSaveSet", QStringLiteral("儲存設定"));
     for (QPushButton* b : {btnExit, btnQuery, btnPrint, btnExport, btnSaveSet})
         buttons->addWidget(b);
     buttons->addStretch();
     layout->addLayout(buttons);
-    DBGrid1 = new QTableWidget(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<QTableWidget>("DBGrid1", this);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setColumnCount(static_cast<int>(std::size(kTitles)));
     for (int i = 0; i < DBGrid1->columnCount(); ++i)
         DBGrid1->setHorizontalHeaderItem(i, new QTableWidgetItem(QString::fromUtf8(kTitles[i])));
     layout->addWidget(DBGrid1, 1);
     auto* foot = new QHBoxLayout;
-    lblTotal = new QLabel(this);
-    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    lblTotal = NewNamed<QLabel>("lblTotal", this);
     foot->addStretch();
     foot->addWidget(new QLabel(QStringLiteral("盤差總計"), this));
     foot->addWidget(lblTotal);

@@ -25,6 +25,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/gridrows.h"
 #include "stock/count/qpb3form.h"
 #include "stock/count/recountprint.h"
 #include "stock/prints/stockprint.h"
@@ -32,19 +33,17 @@
 namespace {
 
 TStockFormNames RecountNames() {
-    TStockFormNames n;
-    n.formName = QStringLiteral("RECOUNTFORM");
-    n.caption = QStringLiteral("盤點單");
-    n.helpContext = 29;
-    n.keyField = QStringLiteral("RECOUNTNO");
-    n.dateField = QStringLiteral("RECOUNTDATE");
-    n.queryNoCaption = QStringLiteral("盤點單號");
-    n.queryDateCaption = QStringLiteral("盤點日期");
-    n.queryNameCaption = QStringLiteral("倉庫");
-    n.queryNameField = QStringLiteral("STORENAME");
-    n.querySql = QStringLiteral(
-        "SELECT RECOUNTNO,RECOUNTDATE,STORENAME,NOTE FROM RECOUNT WHERE RECOUNTNO<>'@' ");
-    return n;
+    return {.formName = "RECOUNTFORM",
+            .caption = "盤點單",
+            .helpContext = 29,
+            .keyField = "RECOUNTNO",
+            .dateField = "RECOUNTDATE",
+            .queryNoCaption = "盤點單號",
+            .queryDateCaption = "盤點日期",
+            .queryNameCaption = "倉庫",
+            .queryNameField = "STORENAME",
+            .querySql =
+                "SELECT RECOUNTNO,RECOUNTDATE,STORENAME,NOTE FROM RECOUNT WHERE RECOUNTNO<>'@' "};
 }
 
 QString NameOf(const QString& sql, const QVariant& id) {
@@ -83,18 +82,16 @@ TRECOUNTFORM::TRECOUNTFORM(QWidget* parent)
         row->addWidget(button);
         return cell;
     };
-    grid->addWidget(new QLabel(QStringLiteral("類別編號"), ranges), 0, 0);
-    grid->addWidget(rangeCell(TypeFromName, TypeFromButton, "TypeFromButton"), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("~"), ranges), 0, 2);
-    grid->addWidget(rangeCell(TypeToName, TypeToButton, "TypeToButton"), 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("存放位置"), ranges), 1, 0);
-    grid->addWidget(rangeCell(PlaceFromName, PlaceFromButton, "PlaceFromButton"), 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("~"), ranges), 1, 2);
-    grid->addWidget(rangeCell(PlaceToName, PlaceToButton, "PlaceToButton"), 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("開始料號"), ranges), 2, 0);
-    grid->addWidget(headerEdit("GoodsNo1Edit", "GOODSNO1"), 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("截止料號"), ranges), 2, 2);
-    grid->addWidget(headerEdit("GoodsNo2Edit", "GOODSNO2"), 2, 3);
+    AddCaptioned(grid, 0, 0, QStringLiteral("類別編號"),
+                 rangeCell(TypeFromName, TypeFromButton, "TypeFromButton"));
+    AddCaptioned(grid, 0, 2, QStringLiteral("~"),
+                 rangeCell(TypeToName, TypeToButton, "TypeToButton"));
+    AddCaptioned(grid, 1, 0, QStringLiteral("存放位置"),
+                 rangeCell(PlaceFromName, PlaceFromButton, "PlaceFromButton"));
+    AddCaptioned(grid, 1, 2, QStringLiteral("~"),
+                 rangeCell(PlaceToName, PlaceToButton, "PlaceToButton"));
+    AddCaptioned(grid, 2, 0, QStringLiteral("開始料號"), headerEdit("GoodsNo1Edit", "GOODSNO1"));
+    AddCaptioned(grid, 2, 2, QStringLiteral("截止料號"), headerEdit("GoodsNo2Edit", "GOODSNO2"));
     grid->addWidget(new QLabel(QStringLiteral("產品名稱"), ranges), 3, 0);
     grid->addWidget(headerEdit("GoodsNameEdit", "GOODSNAME"), 3, 1, 1, 3);
     layout()->addWidget(ranges);

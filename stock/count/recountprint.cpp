@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 #include "platform/report/reportitem.h"
+#include "stock/prints/stockprint.h"
 
 void OpenRecountLines(TQuery& lines, const QString& recountNo) {
     lines.Close();
@@ -35,31 +36,18 @@ void BuildRecountReport(Report& report, const QString& paperKind, const QVariant
     head.addLabel(100, 9, 60, 6, QStringLiteral("盤點日期：") + value("RECOUNTDATE"));
     head.addSystemValue(160, 9, 37, 6, ReportItem::System::PageOfCount, QStringLiteral("頁數："));
     head.addLine(0, 17, width, 17);
-    struct Column {
-        const char* title;
-        const char* field;
-        double x, w;
-        bool number;
-    };
-    const Column columns[] = {
-        {"產品編號", "GoodsNo", 0, 26, false},     {"產品名稱", "GoodsName", 26, 44, false},
-        {"類別", "TypeA", 70, 16, false},          {"規格", "Formata", 86, 22, false},
-        {"小單位", "Unit3", 108, 12, false},       {"目前存量", "StockQty", 120, 18, true},
-        {"盤點數量", "RecountQty", 138, 18, true}, {"存放位置", "WhereA", 156, 20, false},
-        {"備註", "Note", 176, 21, false},
-    };
     ReportBand& detail = report.detail();
     detail.height = 6;
-    for (const Column& c : columns) {
-        head.addLabel(
-            c.x, 19, c.w, 6, QString::fromUtf8(c.title), {},
-            c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-        if (c.number)
-            detail.addField(c.x, 0, c.w, 6, QString::fromLatin1(c.field),
-                            qtyFormat.isEmpty() ? QStringLiteral("#,0") : qtyFormat, {},
-                            Qt::AlignRight | Qt::AlignVCenter);
-        else
-            detail.addField(c.x, 0, c.w, 6, QString::fromLatin1(c.field));
-    }
+    AddListColumns(head, 19, detail,
+                   {{"產品編號", "GoodsNo", 0, 26, false},
+                    {"產品名稱", "GoodsName", 26, 44, false},
+                    {"類別", "TypeA", 70, 16, false},
+                    {"規格", "Formata", 86, 22, false},
+                    {"小單位", "Unit3", 108, 12, false},
+                    {"目前存量", "StockQty", 120, 18, true},
+                    {"盤點數量", "RecountQty", 138, 18, true},
+                    {"存放位置", "WhereA", 156, 20, false},
+                    {"備註", "Note", 176, 21, false}},
+                   qtyFormat.isEmpty() ? QStringLiteral("#,0") : qtyFormat);
     head.addLine(0, 26, width, 26);
 }

@@ -3,6 +3,7 @@
 
 #include "core/boundstatement.h"
 #include "core/rocdate.h"
+#include "core/rocdatefield.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -25,6 +26,12 @@ bool TRecountRules::CanClose() const {
     if (!HeaderEditing()) return true;
     ctx_.tell(QStringLiteral("單據尚在編輯或新增狀態中，\r\n請先儲存或取消後才可離開"));
     return false;
+}
+
+void TRecountRules::Opened() {
+    TStockSlipRules::Opened();
+    // The planned day is typed as the count's own date is: a day that does not exist is refused.
+    UseRocDateEntry(Table1.FieldByName(QStringLiteral("PREOKDATE")));
 }
 
 void TRecountRules::NewHeaderDefaults() {

@@ -24,6 +24,7 @@ class TRecountRules : public TStockSlipRules {
     void Complete();
 
   protected:
+    void Opened() override;
     void NewHeaderDefaults() override;
     void HeaderSaveChecks() override;
     void DeleteQuestion() override;

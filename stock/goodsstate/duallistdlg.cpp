@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/application.h"
+#include "platform/ui/newnamed.h"
 
 TDualListDlg::TDualListDlg(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("DualListDlg"));
@@ -15,27 +16,19 @@ TDualListDlg::TDualListDlg(QWidget* parent) : TForm(parent) {
     auto* grid = new QGridLayout(this);
     SrcLabel = new QLabel(this);
     DstLabel = new QLabel(this);
-    SrcList = new QListWidget(this);
-    SrcList->setObjectName(QStringLiteral("SrcList"));
+    SrcList = NewNamed<QListWidget>("SrcList", this);
     SrcList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     SrcList->setSortingEnabled(true);
-    DstList = new QListWidget(this);
-    DstList->setObjectName(QStringLiteral("DstList"));
+    DstList = NewNamed<QListWidget>("DstList", this);
     DstList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    IncludeBtn = button("IncludeBtn", QStringLiteral(">"));
-    IncAllBtn = button("IncAllBtn", QStringLiteral(">>"));
-    ExcludeBtn = button("ExcludeBtn", QStringLiteral("<"));
-    ExAllBtn = button("ExAllBtn", QStringLiteral("<<"));
-    OKBtn = button("OKBtn", QStringLiteral("確定"));
+    IncludeBtn = NewPlainButton(this, "IncludeBtn", QStringLiteral(">"));
+    IncAllBtn = NewPlainButton(this, "IncAllBtn", QStringLiteral(">>"));
+    ExcludeBtn = NewPlainButton(this, "ExcludeBtn", QStringLiteral("<"));
+    ExAllBtn = NewPlainButton(this, "ExAllBtn", QStringLiteral("<<"));
+    OKBtn = NewPlainButton(this, "OKBtn", QStringLiteral("確定"));
     OKBtn->setDefault(true);
-    CancelBtn = button("CancelBtn", QStringLiteral("取消"));
-    HelpBtn = button("HelpBtn", QStringLiteral("求助"));
+    CancelBtn = NewPlainButton(this, "CancelBtn", QStringLiteral("取消"));
+    HelpBtn = NewPlainButton(this, "HelpBtn", QStringLiteral("求助"));
     auto* moves = new QVBoxLayout;
     for (QPushButton* b : {IncludeBtn, IncAllBtn, ExcludeBtn, ExAllBtn}) moves->addWidget(b);
     moves->addStretch();

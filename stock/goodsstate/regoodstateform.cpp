@@ -26,8 +26,10 @@
 #include "platform/report/reportpreview.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formlayoutstore.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/layouttable.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/goodsstate/duallistdlg.h"
 
@@ -80,12 +82,6 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     auto combo = [&](const char* name) {
         return static_cast<QComboBox*>(named(new QComboBox(this), name));
     };
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     auto* layout = new QVBoxLayout(this);
     auto* top = new QGridLayout;
     cbStoreChoice = combo("cbStoreChoice");
@@ -101,21 +97,13 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     ComboBox5 = combo("ComboBox5");
     ComboBox6 = combo("ComboBox6");
     for (QComboBox* c : {ComboBox5, ComboBox6}) c->addItems(GoodsStateChoices());
-    top->addWidget(new QLabel(QStringLiteral("請選擇倉庫"), this), 0, 0);
-    top->addWidget(cbStoreChoice, 0, 1);
-    top->addWidget(new QLabel(QStringLiteral("～"), this), 0, 2);
-    top->addWidget(ComboBox1, 0, 3);
-    top->addWidget(new QLabel(QStringLiteral("請輸入日期"), this), 0, 4);
-    top->addWidget(edtStDate, 0, 5);
-    top->addWidget(new QLabel(QStringLiteral("請選擇狀態"), this), 1, 0);
-    top->addWidget(ComboBox5, 1, 1);
-    top->addWidget(new QLabel(QStringLiteral("～"), this), 1, 2);
-    top->addWidget(ComboBox6, 1, 3);
+    AddRangeRow(top, 0, new QLabel(QStringLiteral("請選擇倉庫"), this), cbStoreChoice, ComboBox1);
+    AddCaptioned(top, 0, 4, QStringLiteral("請輸入日期"), edtStDate);
+    AddRangeRow(top, 1, new QLabel(QStringLiteral("請選擇狀態"), this), ComboBox5, ComboBox6);
     layout->addLayout(top);
 
     // The range panel.
-    pnlChoice = new QGroupBox(QStringLiteral("請選擇重算範圍"), this);
-    pnlChoice->setObjectName(QStringLiteral("pnlChoice"));
+    pnlChoice = NewNamed<QGroupBox>("pnlChoice", QStringLiteral("請選擇重算範圍"), this);
     auto* range = new QGridLayout(pnlChoice);
     auto radio = [&](const char* name, const QString& caption) {
         auto* r = new QRadioButton(caption, pnlChoice);
@@ -129,7 +117,7 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     rbGoodsNoList = radio("rbGoodsNoList", QStringLiteral("不連續編號"));
     rbGoodsName->setChecked(true);
     edtGoodsName = static_cast<QLineEdit*>(named(new QLineEdit(pnlChoice), "edtGoodsName"));
-    btnNames = button("btnNames", QStringLiteral("....."));
+    btnNames = NewPlainButton(this, "btnNames", QStringLiteral("....."));
     btnNames->setToolTip(QStringLiteral("選擇產品名稱"));
     ComboBox2 = combo("ComboBox2");
     cbGoodsType1 = combo("cbGoodsType1");
@@ -161,7 +149,7 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     ComboBox4->addItems(goodsNos_);
     edtGoodsNo = static_cast<QLineEdit*>(named(new QLineEdit(pnlChoice), "edtGoodsNo"));
     edtGoodsNo->setMaxLength(13);
-    btnNos = button("btnNos", QStringLiteral("....."));
+    btnNos = NewPlainButton(this, "btnNos", QStringLiteral("....."));
     btnNos->setToolTip(QStringLiteral("選擇產品編號"));
     cbGoodsNo = combo("cbGoodsNo");
     cbGoodsName = combo("cbGoodsName");
@@ -170,18 +158,9 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     range->addWidget(edtGoodsName, 0, 1);
     range->addWidget(btnNames, 0, 2);
     range->addWidget(ComboBox2, 0, 3, 1, 2);
-    range->addWidget(rbGoodsType, 1, 0);
-    range->addWidget(cbGoodsType1, 1, 1);
-    range->addWidget(new QLabel(QStringLiteral("～"), pnlChoice), 1, 2);
-    range->addWidget(cbGoodsType2, 1, 3);
-    range->addWidget(rbStorePlace, 2, 0);
-    range->addWidget(cbStorePlace1, 2, 1);
-    range->addWidget(new QLabel(QStringLiteral("～"), pnlChoice), 2, 2);
-    range->addWidget(cbStorePlace2, 2, 3);
-    range->addWidget(rbGoodsNoRange, 3, 0);
-    range->addWidget(ComboBox3, 3, 1);
-    range->addWidget(new QLabel(QStringLiteral("～"), pnlChoice), 3, 2);
-    range->addWidget(ComboBox4, 3, 3);
+    AddRangeRow(range, 1, rbGoodsType, cbGoodsType1, cbGoodsType2);
+    AddRangeRow(range, 2, rbStorePlace, cbStorePlace1, cbStorePlace2);
+    AddRangeRow(range, 3, rbGoodsNoRange, ComboBox3, ComboBox4);
     range->addWidget(rbGoodsNoList, 4, 0);
     range->addWidget(edtGoodsNo, 4, 1);
     range->addWidget(btnNos, 4, 2);
@@ -208,8 +187,7 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     enableInputs();
 
     // The settings.
-    GroupBox1 = new QGroupBox(QStringLiteral("判斷條件設定"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = NewNamed<QGroupBox>("GroupBox1", QStringLiteral("判斷條件設定"), this);
     auto* settings = new QGridLayout(GroupBox1);
     auto* digits =
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
@@ -248,7 +226,7 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     settings->addWidget(CheckBox[4], 4, 4);
     settings->addWidget(label("銷售平均天數設定"), 5, 0);
     settings->addWidget(EditW[6], 5, 1);
-    btnSetDone = button("btnSetDone", QStringLiteral("設定完畢"));
+    btnSetDone = NewPlainButton(this, "btnSetDone", QStringLiteral("設定完畢"));
     settings->addWidget(btnSetDone, 5, 4);
     GroupBox1->setVisible(false);
     layout->addWidget(GroupBox1);
@@ -261,13 +239,12 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
             [this](const QString& t) { EditW[3]->setText(t); });
 
     auto* buttons = new QHBoxLayout;
-    btnReQTY = button("btnReQTY", QStringLiteral("參數設定"));
-    btnReCost = button("btnReCost", QStringLiteral("產品狀態重估"));
-    Button1 = button("Button1", QStringLiteral("寫回資料庫"));
-    Button2 = button("Button2", QStringLiteral("列印"));
-    btnExit = button("btnExit", QStringLiteral("離 開"));
-    lblChoiceCnt = new QLabel(this);
-    lblChoiceCnt->setObjectName(QStringLiteral("lblChoiceCnt"));
+    btnReQTY = NewPlainButton(this, "btnReQTY", QStringLiteral("參數設定"));
+    btnReCost = NewPlainButton(this, "btnReCost", QStringLiteral("產品狀態重估"));
+    Button1 = NewPlainButton(this, "Button1", QStringLiteral("寫回資料庫"));
+    Button2 = NewPlainButton(this, "Button2", QStringLiteral("列印"));
+    btnExit = NewPlainButton(this, "btnExit", QStringLiteral("離 開"));
+    lblChoiceCnt = NewNamed<QLabel>("lblChoiceCnt", this);
     for (QPushButton* b : {btnReQTY, btnReCost, Button1, Button2, btnExit}) buttons->addWidget(b);
     buttons->addWidget(lblChoiceCnt);
     buttons->addStretch();
@@ -275,8 +252,7 @@ TReGoodStateForm::TReGoodStateForm(QWidget* parent) : TForm(parent) {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
 
-    DBGrid1 = new QTableWidget(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<QTableWidget>("DBGrid1", this);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::MultiSelection);

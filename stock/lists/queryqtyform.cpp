@@ -11,7 +11,9 @@
 #include "core/sharedroutines.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/layouttable.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 #include "stock/lists/queryqtyrules.h"
 
@@ -25,42 +27,27 @@ TQUERYQTYFORM::TQUERYQTYFORM(QWidget* parent) : TForm(parent) {
 
     auto* layout = new QVBoxLayout(this);
     auto* conditions = new QGridLayout;
-    StoreBox = new QComboBox(this);
-    StoreBox->setObjectName(QStringLiteral("StoreBox"));
+    StoreBox = NewNamed<QComboBox>("StoreBox", this);
     StoreBox->addItems(
         QStringList{QString()} +
         LookupList(db, QStringLiteral("SELECT STORENAME FROM STORE ORDER BY STOREID")));
-    GoodsNoEdit = new QLineEdit(this);
-    GoodsNoEdit->setObjectName(QStringLiteral("GoodsNoEdit"));
-    GoodsNameEdit = new QLineEdit(this);
-    GoodsNameEdit->setObjectName(QStringLiteral("GoodsNameEdit"));
+    GoodsNoEdit = NewNamed<QLineEdit>("GoodsNoEdit", this);
+    GoodsNameEdit = NewNamed<QLineEdit>("GoodsNameEdit", this);
     TypeName = new QLabel(this);
     PlaceName = new QLabel(this);
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    TypeButton = button("TypeButton", QStringLiteral("..."));
-    PlaceButton = button("PlaceButton", QStringLiteral("..."));
-    QueryButton = button("QueryButton", QStringLiteral("執行查詢"));
-    conditions->addWidget(new QLabel(QStringLiteral("倉庫"), this), 0, 0);
-    conditions->addWidget(StoreBox, 0, 1);
-    conditions->addWidget(new QLabel(QStringLiteral("產品編號"), this), 0, 2);
-    conditions->addWidget(GoodsNoEdit, 0, 3);
-    conditions->addWidget(new QLabel(QStringLiteral("產品名稱"), this), 0, 4);
-    conditions->addWidget(GoodsNameEdit, 0, 5);
-    conditions->addWidget(new QLabel(QStringLiteral("產品類別"), this), 1, 0);
-    conditions->addWidget(TypeName, 1, 1);
+    TypeButton = NewPlainButton(this, "TypeButton", QStringLiteral("..."));
+    PlaceButton = NewPlainButton(this, "PlaceButton", QStringLiteral("..."));
+    QueryButton = NewPlainButton(this, "QueryButton", QStringLiteral("執行查詢"));
+    AddCaptioned(conditions, 0, 0, QStringLiteral("倉庫"), StoreBox);
+    AddCaptioned(conditions, 0, 2, QStringLiteral("產品編號"), GoodsNoEdit);
+    AddCaptioned(conditions, 0, 4, QStringLiteral("產品名稱"), GoodsNameEdit);
+    AddCaptioned(conditions, 1, 0, QStringLiteral("產品類別"), TypeName);
     conditions->addWidget(TypeButton, 1, 2);
-    conditions->addWidget(new QLabel(QStringLiteral("存放位置"), this), 1, 3);
-    conditions->addWidget(PlaceName, 1, 4);
+    AddCaptioned(conditions, 1, 3, QStringLiteral("存放位置"), PlaceName);
     conditions->addWidget(PlaceButton, 1, 5);
     conditions->addWidget(QueryButton, 1, 6);
     layout->addLayout(conditions);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetDataSource(&DataSource1);
     const char* columns[][2] = {

@@ -15,6 +15,7 @@
 #include "platform/ui/big5limit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -42,8 +43,7 @@ TStockPrintForm::TStockPrintForm(PrintMember member, std::vector<Output> outputs
     if (!member_.reportCode.isEmpty()) {
         auto* row = new QHBoxLayout;
         row->addWidget(new QLabel(QStringLiteral("簽名欄"), this));
-        SignEdit = new QLineEdit(this);
-        SignEdit->setObjectName(QStringLiteral("SignEdit"));
+        SignEdit = NewNamed<QLineEdit>("SignEdit", this);
         SignEdit->setText(ReportSetText(db, member_.reportCode, kReportSetSignature));
         LimitBig5(SignEdit, 100);  // what the settings row holds
         row->addWidget(SignEdit, 1);
@@ -52,8 +52,7 @@ TStockPrintForm::TStockPrintForm(PrintMember member, std::vector<Output> outputs
         if (assembly) fileCode_ = ReportSetText(db, member_.reportCode, kReportSetFileCode);
     }
     if (assembly) {
-        CostCheck = new QCheckBox(QStringLiteral("列印金額成本"), this);
-        CostCheck->setObjectName(QStringLiteral("CostCheck"));
+        CostCheck = NewNamed<QCheckBox>("CostCheck", QStringLiteral("列印金額成本"), this);
         CostCheck->setChecked(true);
         layout->addWidget(CostCheck);
     }
@@ -61,13 +60,12 @@ TStockPrintForm::TStockPrintForm(PrintMember member, std::vector<Output> outputs
     auto* modes = new QHBoxLayout;
     if (member_.reportCode == QStringLiteral("G4"))
         modes->addWidget(new QLabel(QStringLiteral("列印方式："), this));
-    SingleRadio = new QRadioButton(QStringLiteral("單張列印"), this);
-    SingleRadio->setObjectName(QStringLiteral("SingleRadio"));
+    SingleRadio = NewNamed<QRadioButton>("SingleRadio", QStringLiteral("單張列印"), this);
     SingleRadio->setChecked(true);
     modes->addWidget(SingleRadio);
     if (member_.continuous) {
-        ContinuousRadio = new QRadioButton(QStringLiteral("連續列印"), this);
-        ContinuousRadio->setObjectName(QStringLiteral("ContinuousRadio"));
+        ContinuousRadio =
+            NewNamed<QRadioButton>("ContinuousRadio", QStringLiteral("連續列印"), this);
         modes->addWidget(ContinuousRadio);
     }
     modes->addStretch();
@@ -76,8 +74,7 @@ TStockPrintForm::TStockPrintForm(PrintMember member, std::vector<Output> outputs
     SingleBox = new QGroupBox(this);
     auto* single = new QHBoxLayout(SingleBox);
     single->addWidget(new QLabel(member_.singleLabel, SingleBox));
-    SingleEdit = new TEditW(SingleBox);
-    SingleEdit->setObjectName(QStringLiteral("SingleEdit"));
+    SingleEdit = NewNamed<TEditW>("SingleEdit", SingleBox);
     single->addWidget(SingleEdit, 1);
     layout->addWidget(SingleBox);
 
@@ -128,15 +125,14 @@ TStockPrintForm::TStockPrintForm(PrintMember member, std::vector<Output> outputs
         });
     }
     if (exportButton) {
-        ExportButton = new QPushButton(QStringLiteral("存　　檔"), this);
-        ExportButton->setObjectName(QStringLiteral("ExportButton"));
+        ExportButton = NewNamed<QPushButton>("ExportButton", QStringLiteral("存　　檔"), this);
         buttons->addWidget(ExportButton);
         connect(ExportButton, &QPushButton::clicked, this,
                 [this] { Application::Guard([this] { ExportClick(); }); });
     }
     if (SignEdit) {
-        SaveSettingsButton = new QPushButton(QStringLiteral("儲存設定"), this);
-        SaveSettingsButton->setObjectName(QStringLiteral("SaveSettingsButton"));
+        SaveSettingsButton =
+            NewNamed<QPushButton>("SaveSettingsButton", QStringLiteral("儲存設定"), this);
         SaveSettingsButton->setEnabled(false);
         buttons->addWidget(SaveSettingsButton);
         connect(SaveSettingsButton, &QPushButton::clicked, this,
@@ -144,8 +140,7 @@ TStockPrintForm::TStockPrintForm(PrintMember member, std::vector<Output> outputs
         connect(SignEdit, &QLineEdit::textChanged, this,
                 [this] { SaveSettingsButton->setEnabled(true); });
     }
-    ExitButton = new QPushButton(QStringLiteral("離　　開"), this);
-    ExitButton->setObjectName(QStringLiteral("ExitButton"));
+    ExitButton = NewNamed<QPushButton>("ExitButton", QStringLiteral("離　　開"), this);
     buttons->addWidget(ExitButton);
     connect(ExitButton, &QPushButton::clicked, this, [this] { Close(); });
     layout->addLayout(buttons);

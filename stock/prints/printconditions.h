@@ -48,19 +48,19 @@ using SheetMaker =
     std::function<std::unique_ptr<PrintSheet>(TDatabase&, const QString&, const PrintOptions&)>;
 
 struct PrintMember {
-    QString formName;
-    QString caption;
-    QString reportCode;   // REPORTSET code; empty: no signature line and no file code
-    QString singleLabel;  // "生產單號："
+    QString formName{};
+    QString caption{};
+    QString reportCode{};   // REPORTSET code; empty: no signature line and no file code
+    QString singleLabel{};  // "生產單號："
     bool continuous = true;
     // The range: the statement that lists the documents' numbers (ending in its WHERE, so the
     // clauses follow), the order it lists them in, and its conditions.
-    QString rangeSql;
-    QString rangeOrder;
-    std::vector<RangeCondition> conditions;
+    QString rangeSql{};
+    QString rangeOrder{};
+    std::vector<RangeCondition> conditions{};
     // Every bound takes part, empty or not (the transfer slip); otherwise an empty edit adds none.
     bool everyBound = false;
-    SheetMaker makeSheet;
+    SheetMaker makeSheet{};
 };
 
 bool EditIsEmpty(const QString& text, bool date);

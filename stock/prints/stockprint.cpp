@@ -226,3 +226,13 @@ void PreviewDataSetReport(TDataSet& data, const std::function<void(Report&)>& bu
     preview.setObjectName(name);
     preview.exec();
 }
+
+void AddListColumns(ReportBand& head, double titleY, ReportBand& detail,
+                    const std::vector<ListColumn>& columns, const QString& numberFormat) {
+    for (const ListColumn& c : columns) {
+        const Qt::Alignment align = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        head.addLabel(c.x, titleY, c.w, 6, QString::fromUtf8(c.title), {}, align);
+        detail.addField(c.x, 0, c.w, detail.height, QString::fromLatin1(c.field),
+                        c.number ? numberFormat : QString(), {}, align);
+    }
+}

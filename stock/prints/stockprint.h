@@ -89,6 +89,17 @@ void AddBoxedColumns(Report& r, const std::vector<BoxedColumn>& columns,
                      const ReportFont& titleFont, const ReportFont& lineFont,
                      const QString& mask = {});
 
+// A plain list's columns: titles in the page header at titleY, fields on the detail row at its
+// height; numbers right-aligned in numberFormat, the rest left-aligned.
+struct ListColumn {
+    const char* title;
+    const char* field;
+    double x, w;
+    bool number;
+};
+void AddListColumns(ReportBand& head, double titleY, ReportBand& detail,
+                    const std::vector<ListColumn>& columns, const QString& numberFormat);
+
 // The report that build lays out over the rows of data, in a modal preview named name.
 void PreviewDataSetReport(TDataSet& data, const std::function<void(Report&)>& build,
                           QWidget* parent, const QString& name);

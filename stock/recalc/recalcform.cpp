@@ -23,7 +23,9 @@
 #include "platform/report/reportpreview.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/gridrows.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/standardactions.h"
 #include "platform/ui/waitcursor.h"
 #include "reports/gridsheet.h"
@@ -64,8 +66,7 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("請選擇倉庫"), this));
-    cbStoreChoice = new QComboBox(this);
-    cbStoreChoice->setObjectName(QStringLiteral("cbStoreChoice"));
+    cbStoreChoice = NewNamed<QComboBox>("cbStoreChoice", this);
     cbStoreChoice->addItem(QStringLiteral("全部倉庫"));
     storeIds_ << QStringLiteral("999");
     auto stores = OpenBound(db, QStringLiteral("SELECT STOREID, STORENAME FROM STORE"));
@@ -76,15 +77,14 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
     top->addWidget(cbStoreChoice);
     CostType =
         OpenBound(db, QStringLiteral("SELECT COSTTYPE FROM SYSTEMS"))->Fields()[0]->AsString();
-    lblCostType = new QLabel(QStringLiteral("目前成本的計算方式：") + CostType, this);
-    lblCostType->setObjectName(QStringLiteral("lblCostType"));
+    lblCostType =
+        NewNamed<QLabel>("lblCostType", QStringLiteral("目前成本的計算方式：") + CostType, this);
     top->addWidget(lblCostType);
     top->addStretch(1);
     layout->addLayout(top);
 
     auto* body = new QHBoxLayout;
-    auto* pnlChoice = new QGroupBox(QStringLiteral("請選擇重算範圍"), this);
-    pnlChoice->setObjectName(QStringLiteral("pnlChoice"));
+    auto* pnlChoice = NewNamed<QGroupBox>("pnlChoice", QStringLiteral("請選擇重算範圍"), this);
     auto* grid = new QGridLayout(pnlChoice);
     auto radio = [this](const char* name, const char* caption) {
         auto* r = new QRadioButton(QString::fromUtf8(caption), this);
@@ -131,23 +131,14 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
                           QStringLiteral("SELECT PLACEID, PLACENAME FROM STOREPLACE"), placeIds);
     edtLikeNo = edit("edtLikeNo");
     edtGoodsNo = edit("edtGoodsNo");
-    cbGoodsNo = new QComboBox(this);
-    cbGoodsNo->setObjectName(QStringLiteral("cbGoodsNo"));
-    cbGoodsName = new QComboBox(this);
-    cbGoodsName->setObjectName(QStringLiteral("cbGoodsName"));
-    lblCBCnt = new QLabel(this);
-    lblCBCnt->setObjectName(QStringLiteral("lblCBCnt"));
+    cbGoodsNo = NewNamed<QComboBox>("cbGoodsNo", this);
+    cbGoodsName = NewNamed<QComboBox>("cbGoodsName", this);
+    lblCBCnt = NewNamed<QLabel>("lblCBCnt", this);
     grid->addWidget(rbAllGoods, 0, 0);
     grid->addWidget(rbGoodsName, 1, 0);
     grid->addWidget(edtGoodsName, 1, 1, 1, 3);
-    grid->addWidget(rbGoodsType, 2, 0);
-    grid->addWidget(cbGoodsType1, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("～"), this), 2, 2);
-    grid->addWidget(cbGoodsType2, 2, 3);
-    grid->addWidget(rbStorePlace, 3, 0);
-    grid->addWidget(cbStorePlace1, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("～"), this), 3, 2);
-    grid->addWidget(cbStorePlace2, 3, 3);
+    AddRangeRow(grid, 2, rbGoodsType, cbGoodsType1, cbGoodsType2);
+    AddRangeRow(grid, 3, rbStorePlace, cbStorePlace1, cbStorePlace2);
     grid->addWidget(rbLikeNo, 4, 0);
     grid->addWidget(edtLikeNo, 4, 1, 1, 3);
     grid->addWidget(rbSingleNo, 5, 0);
@@ -171,15 +162,13 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
     btnPrint = button("btnPrint", "列    印");
     btnText = button("btnText", "轉成文字檔");
     btnExit = button("btnExit", "離 開");
-    lblChoiceCnt = new QLabel(this);
-    lblChoiceCnt->setObjectName(QStringLiteral("lblChoiceCnt"));
+    lblChoiceCnt = NewNamed<QLabel>("lblChoiceCnt", this);
     buttons->addWidget(lblChoiceCnt);
     buttons->addStretch(1);
     body->addLayout(buttons);
     layout->addLayout(body);
 
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetDataSource(&DataSource1);
     const char* columns[][2] = {
@@ -198,8 +187,7 @@ TRECALCFORM::TRECALCFORM(QWidget* parent) : TForm(parent) {
     DBGrid1->horizontalHeader()->setSectionsMovable(true);
     layout->addWidget(DBGrid1, 1);
 
-    pmSubMenu = new QMenu(this);
-    pmSubMenu->setObjectName(QStringLiteral("pmSubMenu"));
+    pmSubMenu = NewNamed<QMenu>("pmSubMenu", this);
     pmSubMenu->addAction(QStringLiteral("這個產品的成本計算方法"), this,
                          [this] { Application::Guard([this] { ShowCostTrace(); }); });
     pmSubMenu->addAction(QStringLiteral("在指定倉庫的出入庫情形"), this,
@@ -407,26 +395,18 @@ void BuildRecalcReport(Report& report, const QString& paperKind, const QString& 
     head.addSystemValue(0, 11, 80, 5, ReportItem::System::Date, QStringLiteral("列印日期： "));
     head.addSystemValue(150, 11, 47, 5, ReportItem::System::PageNumber, QStringLiteral("頁次："),
                         {}, Qt::AlignRight | Qt::AlignVCenter);
-    struct Column {
-        const char* title;
-        const char* field;
-        double x, w;
-        bool number;
-    };
-    const Column columns[] = {
-        {"倉庫別", "StoreName", 0, 20, false},    {"產品編號", "GoodsNo", 20, 24, false},
-        {"產品名稱", "GoodsName", 44, 40, false}, {"期初量", "StartQty", 84, 18, true},
-        {"期初成本", "NewCost", 102, 20, true},   {"不分倉庫量", "AllQty", 122, 25, true},
-        {"倉庫數量", "StockQty", 147, 25, true},  {"單位成本", "GoodsCost", 172, 25, true},
-    };
     ReportBand& detail = report.detail();
     detail.height = 5.5;
-    for (const Column& c : columns) {
-        const Qt::Alignment align = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        head.addLabel(c.x, 17, c.w, 6, QString::fromUtf8(c.title), {}, align);
-        detail.addField(c.x, 0, c.w, 5.5, QString::fromLatin1(c.field), c.number ? fmt : QString(),
-                        {}, align);
-    }
+    AddListColumns(head, 17, detail,
+                   {{"倉庫別", "StoreName", 0, 20, false},
+                    {"產品編號", "GoodsNo", 20, 24, false},
+                    {"產品名稱", "GoodsName", 44, 40, false},
+                    {"期初量", "StartQty", 84, 18, true},
+                    {"期初成本", "NewCost", 102, 20, true},
+                    {"不分倉庫量", "AllQty", 122, 25, true},
+                    {"倉庫數量", "StockQty", 147, 25, true},
+                    {"單位成本", "GoodsCost", 172, 25, true}},
+                   fmt);
     head.addLine(0, 23.5, 197, 23.5);
     ReportBand& sum = report.summary();
     sum.height = 32;

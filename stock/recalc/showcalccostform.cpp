@@ -16,6 +16,7 @@
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportpreview.h"
 #include "platform/ui/application.h"
+#include "platform/ui/newnamed.h"
 #include "reports/gridsheet.h"
 #include "stock/prints/stockprint.h"
 #include "stock/recalc/recalcrules.h"
@@ -59,8 +60,7 @@ TShowCalcCostForm::TShowCalcCostForm(QWidget* parent) : TForm(parent) {
     SetCaption(QStringLiteral("成本計算方式"));
     Query1.SetDatabaseName(ProgramContext().database->DatabaseName());
     auto* layout = new QVBoxLayout(this);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetDataSource(&DataSource1);
     DBGrid1->horizontalHeader()->setSectionsMovable(true);
@@ -70,13 +70,11 @@ TShowCalcCostForm::TShowCalcCostForm(QWidget* parent) : TForm(parent) {
     DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     layout->addWidget(DBGrid1, 1);
     auto* buttons = new QHBoxLayout;
-    btnPrint = new QPushButton(QStringLiteral("列印"), this);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint = NewNamed<QPushButton>("btnPrint", QStringLiteral("列印"), this);
     btnPrint->setToolTip(QStringLiteral(
         "若你覺得列印出來每個欄位之間距及寬度不滿意，\r\n可自行調整此畫面的寬度及左右順序，列印"
         "的間距\r\n，寬度及左右順序會隨著畫面的變動而變動..........."));
-    btnText = new QPushButton(QStringLiteral("轉成文字檔"), this);
-    btnText->setObjectName(QStringLiteral("btnText"));
+    btnText = NewNamed<QPushButton>("btnText", QStringLiteral("轉成文字檔"), this);
     buttons->addStretch(1);
     buttons->addWidget(btnPrint);
     buttons->addWidget(btnText);

@@ -15,27 +15,26 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/newnamed.h"
 #include "stock/count/recountform.h"
 
 namespace {
 
 TStockFormNames AdjustNames() {
-    TStockFormNames n;
-    n.formName = QStringLiteral("ADJUSTFORM");
-    n.caption = QStringLiteral("數量調整單");
-    n.helpContext = 30;
-    n.finishCaption = QStringLiteral("執行調整");
-    n.restoreCaption = QStringLiteral("還原調整");
-    n.keyField = QStringLiteral("QTYADJNO");
-    n.dateField = QStringLiteral("ADJDATE");
-    n.queryNoCaption = QStringLiteral("調整單號");
-    n.queryDateCaption = QStringLiteral("調整日期");
-    n.queryNameCaption = QStringLiteral("倉庫");
-    n.queryNameField = QStringLiteral("STORENAME");
-    n.querySql = QStringLiteral(
-        "SELECT QTYADJNO,ADJDATE,STORENAME,ADJUST.NOTE FROM ADJUST,STORE WHERE "
-        "ADJUST.STOREID=STORE.STOREID ");
-    return n;
+    return {.formName = "ADJUSTFORM",
+            .caption = "數量調整單",
+            .helpContext = 30,
+            .finishCaption = "執行調整",
+            .restoreCaption = "還原調整",
+            .keyField = "QTYADJNO",
+            .dateField = "ADJDATE",
+            .queryNoCaption = "調整單號",
+            .queryDateCaption = "調整日期",
+            .queryNameCaption = "倉庫",
+            .queryNameField = "STORENAME",
+            .querySql =
+                "SELECT QTYADJNO,ADJDATE,STORENAME,ADJUST.NOTE FROM ADJUST,STORE WHERE "
+                "ADJUST.STOREID=STORE.STOREID "};
 }
 
 }  // namespace
@@ -61,8 +60,7 @@ TADJUSTFORM::TADJUSTFORM(QWidget* parent)
     addButtons({LoadButton, CountButton});
     onClick(LoadButton, [this] { LoadClick(); });
     onClick(CountButton, [this] { OpenCountForm(QString()); });
-    ProgressPanel = new QWidget(this);
-    ProgressPanel->setObjectName(QStringLiteral("ProgressPanel"));
+    ProgressPanel = NewNamed<QWidget>("ProgressPanel", this);
     auto* progressRow = new QHBoxLayout(ProgressPanel);
     progressRow->addWidget(new QLabel(QStringLiteral("代入盤點單進度"), ProgressPanel));
     ProgressBar1 = new QProgressBar(ProgressPanel);

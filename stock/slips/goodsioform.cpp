@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/chphraseform.h"
+#include "core/bindtable.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
@@ -19,30 +20,27 @@
 namespace {
 
 TStockFormNames GoodsioNames() {
-    TStockFormNames n;
-    n.formName = QStringLiteral("GOODSIOFORM");
-    n.caption = QStringLiteral("其他收發");
-    n.helpContext = 31;
-    n.finishCaption = QStringLiteral("收發完成");
-    n.restoreCaption = QStringLiteral("還原");
-    n.confirmCancel = true;
-    n.keyField = QStringLiteral("GOODSIONO");
-    n.dateField = QStringLiteral("GOODSIODATE");
-    n.queryNoCaption = QStringLiteral("收發單號");
-    n.queryDateCaption = QStringLiteral("收發日期");
-    n.queryNameCaption = QStringLiteral("收發原因");
-    n.queryNameField = QStringLiteral("REMARK");
-    n.querySql = QStringLiteral(
-        "SELECT GOODSIONO,GOODSIODATE,REMARK,NOTE FROM GOODSIO WHERE GOODSIONO<>'@' ");
-    return n;
+    return {
+        .formName = "GOODSIOFORM",
+        .caption = "其他收發",
+        .helpContext = 31,
+        .finishCaption = "收發完成",
+        .restoreCaption = "還原",
+        .confirmCancel = true,
+        .keyField = "GOODSIONO",
+        .dateField = "GOODSIODATE",
+        .queryNoCaption = "收發單號",
+        .queryDateCaption = "收發日期",
+        .queryNameCaption = "收發原因",
+        .queryNameField = "REMARK",
+        .querySql = "SELECT GOODSIONO,GOODSIODATE,REMARK,NOTE FROM GOODSIO WHERE GOODSIONO<>'@' "};
 }
 
 }  // namespace
 
 TGOODSIOFORM::TGOODSIOFORM(QWidget* parent)
     : TStockSlipForm(parent, std::make_unique<TGoodsioRules>(ProgramContext()), GoodsioNames()) {
-    phrases_.SetDatabaseName(ProgramContext().database->DatabaseName());
-    phrases_.SetTableName(QStringLiteral("PHRASE02"));
+    BindTable(phrases_, ProgramContext().database->DatabaseName(), QStringLiteral("PHRASE02"));
     beginHeader();
     NoEdit = headerEdit("NoEdit", "GOODSIONO");
     place(QStringLiteral("收發單號"), NoEdit);

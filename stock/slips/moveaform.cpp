@@ -15,23 +15,21 @@
 namespace {
 
 TStockFormNames MoveaNames() {
-    TStockFormNames n;
-    n.formName = QStringLiteral("MOVEAFORM");
-    n.caption = QStringLiteral("調撥單");
-    n.helpContext = 28;
-    n.finishCaption = QStringLiteral("調撥完成");
-    n.restoreCaption = QStringLiteral("還原");
-    n.confirmCancel = true;
-    n.keyField = QStringLiteral("MOVENO");
-    n.dateField = QStringLiteral("MOVEDATE");
-    n.queryNoCaption = QStringLiteral("調撥單號");
-    n.queryDateCaption = QStringLiteral("調撥日期");
-    n.queryNameCaption = QStringLiteral("貨源之倉庫");
-    n.queryNameField = QStringLiteral("STORENAME");
-    n.querySql = QStringLiteral(
-        "SELECT MOVENO,MOVEDATE,STORENAME,MOVEA.NOTE FROM MOVEA,STORE WHERE "
-        "MOVEA.SOURCE=STORE.STOREID ");
-    return n;
+    return {.formName = "MOVEAFORM",
+            .caption = "調撥單",
+            .helpContext = 28,
+            .finishCaption = "調撥完成",
+            .restoreCaption = "還原",
+            .confirmCancel = true,
+            .keyField = "MOVENO",
+            .dateField = "MOVEDATE",
+            .queryNoCaption = "調撥單號",
+            .queryDateCaption = "調撥日期",
+            .queryNameCaption = "貨源之倉庫",
+            .queryNameField = "STORENAME",
+            .querySql =
+                "SELECT MOVENO,MOVEDATE,STORENAME,MOVEA.NOTE FROM MOVEA,STORE WHERE "
+                "MOVEA.SOURCE=STORE.STOREID "};
 }
 
 }  // namespace

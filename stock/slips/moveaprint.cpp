@@ -100,18 +100,14 @@ std::unique_ptr<PrintSheet> TransferSheet(TDatabase& db, const QString& number,
 }  // namespace
 
 PrintMember TransferSlipMember() {
-    PrintMember m;
-    m.formName = QStringLiteral("MovePrint");
-    m.caption = QStringLiteral("調撥單列印條件");
-    m.singleLabel = QStringLiteral("調撥單號：");
-    m.rangeSql = QStringLiteral("SELECT MOVEA.MOVENO FROM MOVEA WHERE 1 = 1");
-    m.rangeOrder = QStringLiteral("MOVEA.MOVENO");
-    // Both bounds always take part: an empty "to" selects nothing.
-    m.everyBound = true;
-    m.conditions = {
-        Between("調撥單號－調撥單號", "MOVEA.MOVENO", false),
-        Between("調撥日期－調撥日期", "MOVEA.MOVEDATE", true),
-    };
-    m.makeSheet = TransferSheet;
-    return m;
+    return {.formName = "MovePrint",
+            .caption = "調撥單列印條件",
+            .singleLabel = "調撥單號：",
+            .rangeSql = "SELECT MOVEA.MOVENO FROM MOVEA WHERE 1 = 1",
+            .rangeOrder = "MOVEA.MOVENO",
+            .conditions = {Between("調撥單號－調撥單號", "MOVEA.MOVENO", false),
+                           Between("調撥日期－調撥日期", "MOVEA.MOVEDATE", true)},
+            // Both bounds always take part: an empty "to" selects nothing.
+            .everyBound = true,
+            .makeSheet = TransferSheet};
 }

@@ -21,18 +21,18 @@
 #include "documents/postings.h"
 
 struct TStockSlipNames {
-    QString headerTable;    // "MOVEA"
-    QString linesTable;     // "MOVES"
-    QString noField;        // "MOVENO"
-    QString dateField;      // "MOVEDATE"
-    QString rightsCaption;  // "調撥單(&A)"; empty: the slip applies no rights
+    QString headerTable{};    // "MOVEA"
+    QString linesTable{};     // "MOVES"
+    QString noField{};        // "MOVENO"
+    QString dateField{};      // "MOVEDATE"
+    QString rightsCaption{};  // "調撥單(&A)"; empty: the slip applies no rights
     QString finishField = QStringLiteral("FINISH");
     QString finishedValue = QStringLiteral("Y");
     QString finishQuestion = QStringLiteral("確定完成？");
     QString restoreQuestion = QStringLiteral("確定還原？");
     bool yesNoQuestions = false;  // Yes/No with No preselected instead of OK/Cancel
     // Told instead of the database's own error when a write fails (empty: the error shows).
-    QString failedWriteText;
+    QString failedWriteText{};
     QString newFinishValue = QStringLiteral("N");  // empty: a new header leaves the field empty
 };
 
@@ -101,10 +101,10 @@ class TStockSlipRules : public HeaderLinesDocument {
     // Before the user deletes a line (the slip's own loads delete without it).
     virtual void LineBeforeDelete();
     bool ask(const QString& question) const;
+    void Opened() override { stateChanged(); }
 
   private:
     // The skeleton's states, as the stock slips take them.
-    void Opened() override { stateChanged(); }
     void NewHeader() override;
     void EditChecks() override;
     void SaveChecks() override;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/chgoodsform.h"
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/newnamed.h"
 
 TStockSlipForm::TStockSlipForm(QWidget* parent, std::unique_ptr<TStockSlipRules> rules,
                                TStockFormNames names)
@@ -29,16 +31,14 @@ TStockSlipForm::TStockSlipForm(QWidget* parent, std::unique_ptr<TStockSlipRules>
     SetCaption(names_.caption);
     SetHelpContext(names_.helpContext);
     SetDefaultCloseAction(caFree);
-    stores_.SetDatabaseName(ProgramContext().database->DatabaseName());
-    stores_.SetTableName(QStringLiteral("STORE"));
+    BindTable(stores_, ProgramContext().database->DatabaseName(), QStringLiteral("STORE"));
     stores_.Open();
     rules_->view.stateChanged = [this] { UpdateState(); };
     rules_->view.focusNumber = [this] { NoEdit->setFocus(); };
 
     layout_ = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    DBNavigator1 = new DBNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1 = NewNamed<DBNavigator>("DBNavigator1", this);
     DBNavigator1->SetDataSource(&rules_->DataSource1);
     DBNavigator1->SetConfirmDelete(false);
     DBNavigator1->SetHints(
@@ -136,8 +136,7 @@ DBLookupComboBox* TStockSlipForm::storeLookup(const char* name, const char* fiel
 }
 
 DBMemo* TStockSlipForm::headerMemo() {
-    auto* note = new DBMemo(headerPanel_);
-    note->setObjectName(QStringLiteral("DBMemo1"));
+    auto* note = NewNamed<DBMemo>("DBMemo1", headerPanel_);
     note->SetDataSource(&rules_->DataSource1);
     note->SetDataField(QStringLiteral("NOTE"));
     note->setMaximumHeight(60);
@@ -159,8 +158,7 @@ void TStockSlipForm::addButtons(const std::vector<QPushButton*>& own) {
         });
     }
     for (QPushButton* b : own) row->addWidget(b);
-    LineCountLabel = new QLabel(this);
-    LineCountLabel->setObjectName(QStringLiteral("LineCountLabel"));
+    LineCountLabel = NewNamed<QLabel>("LineCountLabel", this);
     row->addWidget(LineCountLabel);
     row->addStretch(1);
     layout_->addLayout(row);
@@ -185,8 +183,7 @@ void TStockSlipForm::addLines(bool withInsert) {
     LineDelete->BeforeAction = [this](TNavigateBtn) { openForLines(); };
     lineBar->addStretch(1);
     row->addLayout(lineBar);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetDataSource(&rules_->DataSource2);
     row->addWidget(DBGrid1, 1);
     layout_->addLayout(row, 1);
@@ -249,20 +246,11 @@ bool TStockSlipForm::pickGoods(const QString& text, int storeId) {
     if (rules_->FirstGoodsLike(text) < 0) return false;
     TQuery query;
     query.SetDatabaseName(ProgramContext().database->DatabaseName());
-    auto* picker = CreateForm<TCHGOODSFORM>();
-    picker->DataSource1.SetDataSet(&query);
-    picker->StoreFilter = storeId;
-    picker->Edit1->setText(text);
-    try {
-        picker->ShowModal();
-    } catch (...) {
-        picker->Free();
-        throw;
-    }
-    const bool chosen = picker->Chosen && query.Active() && !query.IsEmpty();
-    const int goodsId = chosen ? query.FieldByName(QStringLiteral("GOODSID"))->AsInteger() : -1;
-    picker->Free();
-    if (chosen) rules_->TakeGoods(goodsId);
+    if (PickGoods(query, [&](TCHGOODSFORM& picker) {
+            picker.StoreFilter = storeId;
+            picker.Edit1->setText(text);
+        }))
+        rules_->TakeGoods(query.FieldByName(QStringLiteral("GOODSID"))->AsInteger());
     return true;
 }
 

@@ -25,15 +25,15 @@ class QHBoxLayout;
 class QAbstractButton;
 
 struct TStockFormNames {
-    QString formName;  // "MOVEAFORM"
-    QString caption;   // "調撥單"
+    QString formName{};  // "MOVEAFORM"
+    QString caption{};   // "調撥單"
     int helpContext = 0;
-    QString finishCaption;       // "調撥完成"; empty: no finish button
-    QString restoreCaption;      // "還原"
+    QString finishCaption{};     // "調撥完成"; empty: no finish button
+    QString restoreCaption{};    // "還原"
     bool confirmCancel = false;  // the navigator's cancel asks "確定要取消嗎？"
     // "執行查詢"
-    QString keyField, dateField;  // the slip's number and date
-    QString queryNoCaption, queryDateCaption, queryNameCaption, queryNameField, querySql;
+    QString keyField{}, dateField{};  // the slip's number and date
+    QString queryNoCaption{}, queryDateCaption{}, queryNameCaption{}, queryNameField{}, querySql{};
 };
 
 class TStockSlipForm : public TForm {

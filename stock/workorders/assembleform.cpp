@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/chgoodsform.h"
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/newnamed.h"
 #include "stock/prints/printcondform.h"
 #include "stock/workorders/workorderparts.h"
 #include "stock/workorders/workslipform.h"
@@ -88,19 +90,11 @@ TWorkSlipForm* NewAsseBakForm() { return NewAsseSlipForm(TAsseSlipKind::Return()
 TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) {
     StartWorkForm(*this, QStringLiteral("ASSEFORM"), QStringLiteral("組合加工單"), stores_);
     const QString dbName = ProgramContext().database->DatabaseName();
-    Table1.SetDatabaseName(dbName);
-    Table1.SetTableName(QStringLiteral("ASSE"));
-    Table1.SetIndexFieldNames(QStringLiteral("ASSENO"));
-    Table2.SetDatabaseName(dbName);
-    Table2.SetTableName(QStringLiteral("ASSES"));
-    Table2.SetIndexFieldNames(QStringLiteral("ASSENO"));
-    Table2.SetMasterSource(&DataSource1);
-    Table2.SetMasterFields(QStringLiteral("ASSENO"));
-    Table3.SetDatabaseName(dbName);
-    Table3.SetTableName(QStringLiteral("ASSEIN"));
-    Table3.SetIndexFieldNames(QStringLiteral("ASSENO"));
-    Table3.SetMasterSource(&DataSource1);
-    Table3.SetMasterFields(QStringLiteral("ASSENO"));
+    BindTable(Table1, dbName, QStringLiteral("ASSE"), QStringLiteral("ASSENO"));
+    BindTable(Table2, dbName, QStringLiteral("ASSES"), QStringLiteral("ASSENO"), &DataSource1,
+              QStringLiteral("ASSENO"));
+    BindTable(Table3, dbName, QStringLiteral("ASSEIN"), QStringLiteral("ASSENO"), &DataSource1,
+              QStringLiteral("ASSENO"));
 
     Table1.OnNewRecord = [this](TDataSet*) {
         Table1.SetFieldValue(QStringLiteral("ASSENO"),
@@ -160,7 +154,7 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     AddStoreNameField(Table3, stores_);
 
     auto button = [this](const char* name, const QString& caption) {
-        return WorkButton(this, name, caption);
+        return NewPlainButton(this, name, caption);
     };
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
         OnWorkClick(this, b, std::move(handler));
@@ -186,8 +180,7 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     CloseDateEdit = edit("CloseDateEdit", "FINISHDATE2", &DataSource1);
     GoodsNoEdit = edit("GoodsNoEdit", "GOODSNO", &DataSource1);
     GoodsButton = button("GoodsButton", QStringLiteral("..."));
-    GoodsName = new QLabel(this);
-    GoodsName->setObjectName(QStringLiteral("GoodsName"));
+    GoodsName = NewNamed<QLabel>("GoodsName", this);
     QtyEdit = edit("QtyEdit", "QTY", &DataSource1);
     FinishQtyEdit = edit("FinishQtyEdit", "FINISHQTY", &DataSource1);
     NoteMemo = WorkNoteMemo(this, &DataSource1);
@@ -223,8 +216,7 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    Pages = new QTabWidget(this);
-    Pages->setObjectName(QStringLiteral("Pages"));
+    Pages = NewNamed<QTabWidget>("Pages", this);
     auto* materials = new QWidget(Pages);
     auto* mLayout = new QVBoxLayout(materials);
     MaterialGrid = AddOrderLinesGrid(materials, mLayout, QStringLiteral("Material"), &DataSource2);
@@ -270,8 +262,7 @@ TASSEFORM::TASSEFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) 
         rBar->addWidget(n);
     rBar->addStretch(1);
     rRow->addLayout(rBar);
-    ReceiptGrid = new TDBGRIDW(receipts);
-    ReceiptGrid->setObjectName(QStringLiteral("ReceiptGrid"));
+    ReceiptGrid = NewNamed<TDBGRIDW>("ReceiptGrid", receipts);
     ReceiptGrid->SetDataSource(&DataSource3);
     const QStringList storeNames = StoreNames(stores_);
     ReceiptGrid->AddColumn(QStringLiteral("ASSEINNO"), QStringLiteral("入庫單號"), 100);
@@ -414,23 +405,13 @@ void TASSEFORM::PickProduct() {
     }
     TQuery query;
     query.SetDatabaseName(ProgramContext().database->DatabaseName());
-    auto* picker = CreateForm<TCHGOODSFORM>();
-    picker->DataSource1.SetDataSet(&query);
-    picker->EditW3->setText(QStringLiteral("B"));
-    try {
-        picker->ShowModal();
-    } catch (...) {
-        picker->Free();
-        throw;
-    }
-    const bool chosen = picker->Chosen && query.Active() && !query.IsEmpty();
-    if (chosen) {
+    if (PickGoods(query,
+                  [](TCHGOODSFORM& picker) { picker.EditW3->setText(QStringLiteral("B")); })) {
         Table1.SetFieldValue(QStringLiteral("GOODSID"),
                              query.FieldByName(QStringLiteral("GOODSID"))->AsVariant());
         Table1.SetFieldValue(QStringLiteral("GOODSNO"),
                              query.FieldByName(QStringLiteral("GOODSNO"))->AsVariant());
     }
-    picker->Free();
     UpdateState();
 }
 

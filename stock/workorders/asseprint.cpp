@@ -249,60 +249,54 @@ PrintMember AssemblyOrderMember() {
 }
 
 PrintMember MaterialIssueMember() {
-    PrintMember m;
-    m.formName = QStringLiteral("QPC3FORM");
-    m.caption = QStringLiteral("生產領料單列印條件");
-    m.reportCode = QStringLiteral("C3");
-    m.singleLabel = QStringLiteral("領料單號：");
-    m.rangeSql = QStringLiteral(
-        "SELECT ASSEGET.ASSEGETNO FROM ASSEGET JOIN ASSE ON ASSE.ASSENO = ASSEGET.ASSENO LEFT "
-        "JOIN GOODS ON GOODS.GOODSID = ASSE.GOODSID WHERE 1 = 1");
-    m.rangeOrder = QStringLiteral("ASSEGET.ASSEGETNO");
-    m.conditions = {
-        Between("生產單號－生產單號", "ASSEGET.ASSENO", false),
-        Between("領料單號－領料單號", "ASSEGET.ASSEGETNO", false),
-        Between("領料日期－領料日期", "ASSEGET.ASSEGETDATE", true),
-        TextAndDate("產品編號＋生產日期", QStringLiteral(" AND GOODS.GOODSNO = :V"),
-                    "ASSE.ASSEDATE"),
-        TextAndDate("產品名稱＋領料日期", kNameLike, "ASSEGET.ASSEGETDATE"),
-        TextAndDate("領料倉庫＋領料日期",
-                    QStringLiteral(" AND EXISTS (SELECT 1 FROM ASSEGETS JOIN STORE ON "
-                                   "STORE.STOREID = ASSEGETS.STOREID WHERE ASSEGETS.ASSEGETNO = "
-                                   "ASSEGET.ASSEGETNO AND STORE.STORENAME LIKE :V || '%')"),
-                    "ASSEGET.ASSEGETDATE"),
-    };
-    m.makeSheet = MaterialIssueSheet;
-    return m;
+    return {
+        .formName = "QPC3FORM",
+        .caption = "生產領料單列印條件",
+        .reportCode = "C3",
+        .singleLabel = "領料單號：",
+        .rangeSql =
+            "SELECT ASSEGET.ASSEGETNO FROM ASSEGET JOIN ASSE ON ASSE.ASSENO = ASSEGET.ASSENO LEFT "
+            "JOIN GOODS ON GOODS.GOODSID = ASSE.GOODSID WHERE 1 = 1",
+        .rangeOrder = "ASSEGET.ASSEGETNO",
+        .conditions = {Between("生產單號－生產單號", "ASSEGET.ASSENO", false),
+                       Between("領料單號－領料單號", "ASSEGET.ASSEGETNO", false),
+                       Between("領料日期－領料日期", "ASSEGET.ASSEGETDATE", true),
+                       TextAndDate("產品編號＋生產日期", QStringLiteral(" AND GOODS.GOODSNO = :V"),
+                                   "ASSE.ASSEDATE"),
+                       TextAndDate("產品名稱＋領料日期", kNameLike, "ASSEGET.ASSEGETDATE"),
+                       TextAndDate(
+                           "領料倉庫＋領料日期",
+                           QStringLiteral(
+                               " AND EXISTS (SELECT 1 FROM ASSEGETS JOIN STORE ON "
+                               "STORE.STOREID = ASSEGETS.STOREID WHERE ASSEGETS.ASSEGETNO = "
+                               "ASSEGET.ASSEGETNO AND STORE.STORENAME LIKE :V || '%')"),
+                           "ASSEGET.ASSEGETDATE")},
+        .makeSheet = MaterialIssueSheet};
 }
 
 PrintMember DismantlingOrderMember() {
-    PrintMember m;
-    m.formName = QStringLiteral("QPC7FORM");
-    m.caption = QStringLiteral("列印條件");
-    m.reportCode = QStringLiteral("C7");
-    m.singleLabel = QStringLiteral("拆解單號：");
-    m.rangeSql = QStringLiteral(
-        "SELECT DECOMP.DECOMPNO FROM DECOMP, GOODS WHERE DECOMP.GOODSID = GOODS.GOODSID");
-    m.rangeOrder = QStringLiteral("DECOMP.DECOMPNO");
-    m.conditions = {
-        Between("拆解單號－拆解單號", "DECOMP.DECOMPNO", false),
-        Between("拆解日期－拆解日期", "DECOMP.DECOMPDATE", true),
-        Between("預計完成日－預計完成日", "DECOMP.FINISHDATE1", true),
-        TextAndDate("產品編號＋拆解日期", QStringLiteral(" AND DECOMP.GOODSNO = :V"),
-                    "DECOMP.DECOMPDATE"),
-        TextAndDate("產品名稱＋預計完成日", kNameLike, "DECOMP.FINISHDATE1"),
-    };
-    m.makeSheet = DismantlingOrderSheet;
-    return m;
+    return {
+        .formName = "QPC7FORM",
+        .caption = "列印條件",
+        .reportCode = "C7",
+        .singleLabel = "拆解單號：",
+        .rangeSql =
+            "SELECT DECOMP.DECOMPNO FROM DECOMP, GOODS WHERE DECOMP.GOODSID = GOODS.GOODSID",
+        .rangeOrder = "DECOMP.DECOMPNO",
+        .conditions = {Between("拆解單號－拆解單號", "DECOMP.DECOMPNO", false),
+                       Between("拆解日期－拆解日期", "DECOMP.DECOMPDATE", true),
+                       Between("預計完成日－預計完成日", "DECOMP.FINISHDATE1", true),
+                       TextAndDate("產品編號＋拆解日期", QStringLiteral(" AND DECOMP.GOODSNO = :V"),
+                                   "DECOMP.DECOMPDATE"),
+                       TextAndDate("產品名稱＋預計完成日", kNameLike, "DECOMP.FINISHDATE1")},
+        .makeSheet = DismantlingOrderSheet};
 }
 
 PrintMember DismantlingIssueMember() {
-    PrintMember m;
-    m.formName = QStringLiteral("QPC8FORM");
-    m.caption = QStringLiteral("拆解領料單列印條件");
-    m.reportCode = QStringLiteral("C8");
-    m.singleLabel = QStringLiteral("領料單號：");
-    m.continuous = false;
-    m.makeSheet = DismantlingIssueSheet;
-    return m;
+    return {.formName = "QPC8FORM",
+            .caption = "拆解領料單列印條件",
+            .reportCode = "C8",
+            .singleLabel = "領料單號：",
+            .continuous = false,
+            .makeSheet = DismantlingIssueSheet};
 }

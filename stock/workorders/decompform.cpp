@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/newnamed.h"
 #include "stock/workorders/assemblyrules.h"
 #include "stock/workorders/workorderparts.h"
 #include "stock/workorders/workslipform.h"
@@ -72,16 +74,13 @@ TWorkSlipForm* NewDecinForm() {
 TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext()) {
     StartWorkForm(*this, QStringLiteral("DECOMPFORM"), QStringLiteral("拆解加工單"), stores_);
     const QString dbName = ProgramContext().database->DatabaseName();
-    goodsB_.SetDatabaseName(dbName);
-    goodsB_.SetTableName(QStringLiteral("GOODS"));
+    BindTable(goodsB_, dbName, QStringLiteral("GOODS"));
     goodsB_.OnFilterRecord = [this](TDataSet*, bool& accept) {
         accept = goodsB_.FieldValue(QStringLiteral("GOODSTYPE")).toString() == QStringLiteral("B");
     };
     goodsB_.SetFiltered(true);
     goodsB_.Open();
-    Table1.SetDatabaseName(dbName);
-    Table1.SetTableName(QStringLiteral("DECOMP"));
-    Table1.SetIndexFieldNames(QStringLiteral("DECOMPNO"));
+    BindTable(Table1, dbName, QStringLiteral("DECOMP"), QStringLiteral("DECOMPNO"));
     struct Detail {
         TTable* table;
         const char* name;
@@ -128,7 +127,7 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     setUpRows(Table3, QStringLiteral("DECGETNO"), QStringLiteral("DECGET"));
     setUpRows(Table4, QStringLiteral("DECBACKNO"), QStringLiteral("DECBACK"));
 
-    auto button = &WorkButton;
+    auto button = &NewPlainButton;
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
         OnWorkClick(this, b, std::move(handler));
     };
@@ -152,8 +151,7 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     CloseDateEdit = edit("CloseDateEdit", "FINISHDATE2");
     CloseDateEdit->SetReadOnly(true);
     GoodsNoEdit = edit("GoodsNoEdit", "GOODSNO");
-    GoodsBox = new DBLookupComboBox(this);
-    GoodsBox->setObjectName(QStringLiteral("GoodsBox"));
+    GoodsBox = NewNamed<DBLookupComboBox>("GoodsBox", this);
     GoodsBox->SetDataSource(&DataSource1);
     GoodsBox->SetDataField(QStringLiteral("GOODSID"));
     GoodsBox->SetListSource(&goodsBSource_);
@@ -188,8 +186,7 @@ TDECOMPFORM::TDECOMPFORM(QWidget* parent) : TForm(parent), rules_(ProgramContext
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    Pages = new QTabWidget(this);
-    Pages->setObjectName(QStringLiteral("Pages"));
+    Pages = NewNamed<QTabWidget>("Pages", this);
     auto* parts = new QWidget(Pages);
     auto* pLayout = new QVBoxLayout(parts);
     PartGrid = AddOrderLinesGrid(parts, pLayout, QStringLiteral("Part"), &DataSource2);

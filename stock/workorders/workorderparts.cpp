@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/newnamed.h"
 #include "platform/ui/tform.h"
 #include "stock/workorders/workslipform.h"
 
@@ -24,16 +26,8 @@ void StartWorkForm(TForm& form, const QString& name, const QString& caption, TTa
     form.SetCaption(caption);
     form.SetHelpContext(37);
     form.SetDefaultCloseAction(caFree);
-    stores.SetDatabaseName(ProgramContext().database->DatabaseName());
-    stores.SetTableName(QStringLiteral("STORE"));
+    BindTable(stores, ProgramContext().database->DatabaseName(), QStringLiteral("STORE"));
     stores.Open();
-}
-
-QPushButton* WorkButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 void OnWorkClick(QObject* owner, QPushButton* b, std::function<void()> handler) {
@@ -50,8 +44,7 @@ TDBEditW* WorkEdit(QWidget* parent, const char* name, const QString& field, TDat
 }
 
 DBMemo* WorkNoteMemo(QWidget* parent, TDataSource* source) {
-    auto* m = new DBMemo(parent);
-    m->setObjectName(QStringLiteral("NoteMemo"));
+    auto* m = NewNamed<DBMemo>("NoteMemo", parent);
     m->SetDataSource(source);
     m->SetDataField(QStringLiteral("NOTE"));
     m->setMaximumHeight(50);
@@ -59,8 +52,7 @@ DBMemo* WorkNoteMemo(QWidget* parent, TDataSource* source) {
 }
 
 DBNavigator* WorkOrderNavigator(QWidget* parent, TDataSource* source) {
-    auto* n = new DBNavigator(parent);
-    n->setObjectName(QStringLiteral("DBNavigator1"));
+    auto* n = NewNamed<DBNavigator>("DBNavigator1", parent);
     n->SetDataSource(source);
     n->SetConfirmDelete(false);
     n->SetHints(

@@ -22,8 +22,6 @@ class TWorkSlipForm;
 // and the warehouses open for its lookups and pick lists.
 void StartWorkForm(TForm& form, const QString& name, const QString& caption, TTable& stores);
 
-// A push button that Enter does not press.
-QPushButton* WorkButton(QWidget* parent, const char* name, const QString& caption);
 // The handler runs under the application's guard, so a failed write shows its message.
 void OnWorkClick(QObject* owner, QPushButton* b, std::function<void()> handler);
 TDBEditW* WorkEdit(QWidget* parent, const char* name, const QString& field, TDataSource* source);

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/bindtable.h"
 #include "core/boundstatement.h"
 #include "core/dbeditw.h"
 #include "core/dbgridw.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/gridrows.h"
+#include "platform/ui/newnamed.h"
 #include "stock/prints/printcondform.h"
 #include "stock/workorders/assemblyrules.h"
 #include "stock/workorders/workorderparts.h"
@@ -30,9 +33,7 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     : TForm(parent), names_(std::move(names)), actions_(std::move(actions)) {
     StartWorkForm(*this, names_.formName, names_.caption, stores_);
     const QString dbName = ProgramContext().database->DatabaseName();
-    Table1.SetDatabaseName(dbName);
-    Table1.SetTableName(names_.headerTable);
-    Table1.SetIndexFieldNames(names_.noField);
+    BindTable(Table1, dbName, names_.headerTable, names_.noField);
     Table1.OnFilterRecord = [this](TDataSet*, bool& accept) {
         accept = orderNo_.isEmpty() || Table1.FieldValue(names_.orderField).toString() == orderNo_;
     };
@@ -45,11 +46,7 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
             Table1.SetFieldValue(names_.dateField, NormRocDate(date.trimmed()));
     };
     Table1.AfterScroll = [this](TDataSet*) { UpdateState(); };
-    Table2.SetDatabaseName(dbName);
-    Table2.SetTableName(names_.linesTable);
-    Table2.SetIndexFieldNames(names_.noField);
-    Table2.SetMasterSource(&DataSource1);
-    Table2.SetMasterFields(names_.noField);
+    BindTable(Table2, dbName, names_.linesTable, names_.noField, &DataSource1, names_.noField);
     // Lines come from the order only: the fill writes them, nobody adds or removes one here.
     Table2.BeforeInsert = [](TDataSet*) { Abort(); };
     Table2.BeforeDelete = [](TDataSet*) { Abort(); };
@@ -75,15 +72,14 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     AddStoreNameField(Table2, stores_);
 
     auto button = [this](const char* name, const QString& caption) {
-        return WorkButton(this, name, caption);
+        return NewPlainButton(this, name, caption);
     };
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
         OnWorkClick(this, b, std::move(handler));
     };
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    DBNavigator1 = new DBNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1 = NewNamed<DBNavigator>("DBNavigator1", this);
     DBNavigator1->SetDataSource(&DataSource1);
     DBNavigator1->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast});
     DBNavigator1->SetHints({"第一筆", "上一筆", "下一筆", "尾筆"});
@@ -99,8 +95,7 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
 
     auto* group = new QGroupBox(names_.orderGroup, this);
     auto* groupRow = new QHBoxLayout(group);
-    OrderLabel = new QLabel(group);
-    OrderLabel->setObjectName(QStringLiteral("OrderLabel"));
+    OrderLabel = NewNamed<QLabel>("OrderLabel", group);
     OrderButton = button("OrderButton", names_.orderButton);
     groupRow->addWidget(OrderLabel, 1);
     groupRow->addWidget(OrderButton);
@@ -110,10 +105,8 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     NoEdit = WorkEdit(this, "NoEdit", names_.noField, &DataSource1);
     DateEdit = WorkEdit(this, "DateEdit", names_.dateField, &DataSource1);
     NoteMemo = WorkNoteMemo(this, &DataSource1);
-    header->addWidget(new QLabel(names_.noCaption, this), 0, 0);
-    header->addWidget(NoEdit, 0, 1);
-    header->addWidget(new QLabel(names_.dateCaption, this), 0, 2);
-    header->addWidget(DateEdit, 0, 3);
+    AddCaptioned(header, 0, 0, names_.noCaption, NoEdit);
+    AddCaptioned(header, 0, 2, names_.dateCaption, DateEdit);
     header->addWidget(new QLabel(QStringLiteral("備　　註"), this), 1, 0);
     header->addWidget(NoteMemo, 1, 1, 1, 3);
     QueryButton = button("QueryButton", QStringLiteral("執行查詢"));
@@ -136,8 +129,7 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     lineBar->addWidget(LineCancel);
     lineBar->addStretch(1);
     lines->addLayout(lineBar);
-    DBGrid1 = new TDBGRIDW(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = NewNamed<TDBGRIDW>("DBGrid1", this);
     DBGrid1->SetDataSource(&DataSource2);
     DBGrid1->AddColumn(QStringLiteral("STORENM"), names_.storeCaption, 90).PickList =
         StoreNames(stores_);

@@ -318,6 +318,29 @@ TEST_F(AccountReportsTest, ADepositChequeMovesToOtherOnceASettlementTakesIt) {
     EXPECT_EQ(QueryCheques(*db_, q).size(), 0);
 }
 
+// The detail report's lines: the returns' first, then by document number and by the order the
+// lines were written, whatever order the documents were written in; unpriced lines left out.
+TEST_F(AccountReportsTest, DetailLinesComeReturnsFirstThenByNumberAndLine) {
+    slip({.no = "S2", .date = "095/01/05", .moneyA = 50, .tMoney = 50});
+    slip({.no = "S1", .date = "095/01/06", .moneyA = 50, .tMoney = 50});
+    ret({.no = "R1", .date = "095/01/07", .moneyA = 4, .tMoney = 4});
+    line("OUTDATAS", "OUTNO", "S2", "G2", 1, 10);
+    line("OUTDATAS", "OUTNO", "S1", "G1", 1, 10);
+    line("OUTDATAS", "OUTNO", "S2", "G3", 1, 10);
+    line("OUTDATBS", "OUTBNO", "R1", "G4", 1, 4);
+    line("OUTDATAS", "OUTNO", "S1", "G5", 1, 10);
+    line("OUTDATAS", "OUTNO", "S1", "G0", 1, 0);
+    DetailReportInput in;
+    in.cusfacId = 201;
+    AccountSheet sheet;
+    ReadDetailReport(*db_, in, sheet);
+    QStringList order;
+    for (int i = 0; i < sheet.lines.size(); ++i)
+        order << sheet.lines.text(i, "DOCKEY") + "/" + sheet.lines.text(i, "GOODSNO");
+    EXPECT_EQ(order, QStringList({"RR1/G4", "SS1/G1", "SS1/G5", "SS2/G2", "SS2/G3"}));
+    EXPECT_DOUBLE_EQ(sheet.lines.number(0, "AMOUNT"), -4);
+}
+
 // The reports and queries of one customer read that customer's documents by its own index, not
 // every document of the period by date (a customer with a few slips waits as long as the shop's
 // whole period otherwise).

@@ -95,10 +95,17 @@ TEST_F(SettleForm, AReceiptIsSettledOldestFirst) {
     EXPECT_TRUE(form_->LinePost->isEnabled());
     ASSERT_EQ(form_->PageControl1->currentIndex(), 1);
 
-    // Bad input: letters read as no amount and the line is not kept; a cheque without its bank.
+    // Bad input: letters are refused by the amount's caption and the line is not kept; a cheque
+    // without its bank.
     boxes_->Clear();
     typeLine(form_->InGrid, "abc");
+    ASSERT_EQ(boxes_->Texts().size(), 1);
+    EXPECT_TRUE(boxes_->Texts()[0].endsWith("必須是數字，請重新輸入!"))
+        << boxes_->Texts()[0].toStdString();
     EXPECT_TRUE(form_->rules().voucher().in.empty());
+    form_->LineCancelClick();
+    form_->ShowVoucher();
+    boxes_->Clear();
     form_->LineInsert->click();
     auto* kinds = qobject_cast<QComboBox*>(form_->InGrid->cellWidget(0, 0));
     ASSERT_NE(kinds, nullptr);

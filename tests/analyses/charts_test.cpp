@@ -270,6 +270,8 @@ TEST_F(ChartTest, GeneratingNeedsAnEntityAndTheChartShowsTheTable) {
         EXPECT_EQ(bars->barSets()[0]->at(3), 1100);
         EXPECT_TRUE(bars->isLabelsVisible());  // the marks, ticked on opening
         w.findChild<QCheckBox*>("CheckBox2")->setChecked(false);
+        bars = qobject_cast<QBarSeries*>(w.View->chart()->series().value(0));
+        ASSERT_TRUE(bars);
         EXPECT_FALSE(bars->isLabelsVisible());
         ASSERT_EQ(w.SeriesBoxes.size(), 2u);
         w.SeriesBoxes[0]->setChecked(false);
@@ -336,6 +338,10 @@ TEST_F(ChartTest, TheBubbleStyleSizesPointsByValue) {
     const double small = config.value(0).value(QXYSeries::PointConfiguration::Size).toDouble();
     const double big = config.value(1).value(QXYSeries::PointConfiguration::Size).toDouble();
     EXPECT_GT(big, small * 3);
+    // The picture and the printed sheet draw the same bubbles and marks as the screen.
+    const QImage decorated = w->Render(QSize(600, 400));
+    w->SetDecorator({});
+    EXPECT_NE(w->Render(QSize(600, 400)), decorated);
 
     // A pie's marks carry the label and the share of the total.
     std::unique_ptr<ChartWindow> pie(

@@ -5,26 +5,18 @@
 
 #include "core/mainglobals.h"
 #include "platform/ui/scriptedmessageboxes.h"
-#include "startfixture.h"
+#include "sharedaliasfixture.h"
 
-class BasicDataFixture : public StartFixture {
+class BasicDataFixture : public SharedAliasFixture {
   protected:
     void SetUp() override {
-        StartFixture::SetUp();
-        if (::testing::Test::IsSkipped()) return;
-        query1_.SetDatabaseName(AliasConfig::SharedAlias());
-        loginUse_.SetDatabaseName(AliasConfig::SharedAlias());
-        loginUse_.SetTableName("LOGINUSE");
-        SharedDataSets() = {&query1_, &loginUse_};
+        SharedAliasFixture::SetUp();
         savedToday_ = ProgramContext().today;
         ProgramContext().today = [] { return QDate(2025, 11, 5); };
     }
     void TearDown() override {
         ProgramContext().today = savedToday_;
-        SharedDataSets() = {};
-        query1_.Close();
-        loginUse_.Close();
-        StartFixture::TearDown();
+        SharedAliasFixture::TearDown();
     }
     // A table of the company alias, opened.
     static void openTable(TTable& t, const QString& name, const QString& index = {}) {
@@ -34,7 +26,5 @@ class BasicDataFixture : public StartFixture {
         t.Open();
     }
 
-    TQuery query1_;
-    TTable loginUse_;
     std::function<QDate()> savedToday_;
 };

@@ -7,27 +7,19 @@
 
 #include "core/nonsharedata.h"
 #include "platform/ui/scriptedmessageboxes.h"
-#include "startfixture.h"
+#include "sharedaliasfixture.h"
 
-class PartnerFixture : public StartFixture {
+class PartnerFixture : public SharedAliasFixture {
   protected:
     void SetUp() override {
-        StartFixture::SetUp();
-        if (::testing::Test::IsSkipped()) return;
-        query1_.SetDatabaseName(AliasConfig::SharedAlias());
-        loginUse_.SetDatabaseName(AliasConfig::SharedAlias());
-        loginUse_.SetTableName("LOGINUSE");
-        SharedDataSets() = {&query1_, &loginUse_};
+        SharedAliasFixture::SetUp();
         data_ = std::make_unique<TNonShareData>(db_.get());
         boxes_ = std::make_unique<ScriptedMessageBoxes>();
     }
     void TearDown() override {
         boxes_.reset();
         data_.reset();
-        SharedDataSets() = {};
-        query1_.Close();
-        loginUse_.Close();
-        StartFixture::TearDown();
+        SharedAliasFixture::TearDown();
     }
 
     void setting(const QString& field, const QString& value) {
@@ -55,8 +47,6 @@ class PartnerFixture : public StartFixture {
              {"O", over}});
     }
 
-    TQuery query1_;
-    TTable loginUse_;
     std::unique_ptr<TNonShareData> data_;
     std::unique_ptr<ScriptedMessageBoxes> boxes_;
 };

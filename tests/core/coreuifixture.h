@@ -14,20 +14,13 @@
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "tempaliasfixture.h"
 
-class CoreUiFixture : public ::testing::Test {
+class CoreUiFixture : public TempAliasFixture {
   protected:
-    QTemporaryDir tmp;
-    std::unique_ptr<TTable> table;  // BUY in key order
-    std::unique_ptr<TDataSource> source;
-
     void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
-        const QString data = tmp.path() + "/data";
-        AliasConfig::SetConfigFile(tmp.path() + "/aliases.ini");
-        AliasConfig::Add("ZELVAR", data);
-        TDatabase::SetWorkFolder(tmp.path());
-        TDatabase::CreateDatabase(data);
+        TempAliasFixture::SetUp();
+        if (HasFatalFailure()) return;
         create("BUY",
                {{"BUYNO", ftString, 9},
                 {"BUYDATE", ftString, 9},
@@ -49,34 +42,7 @@ class CoreUiFixture : public ::testing::Test {
             exec(QString("INSERT INTO BUY (BUYNO, BUYDATE, CUSFACID, QTY, PRICE, NOTE) VALUES "
                          "('%1', '%2', %3, 1, 10, '備註%1')")
                      .arg(r[0], r[1], r[2]));
-        table = std::make_unique<TTable>();
-        table->SetDatabaseName("ZELVAR");
-        table->SetTableName("BUY");
-        source = std::make_unique<TDataSource>(table.get());
-    }
-
-    void TearDown() override {
-        source.reset();
-        table.reset();
-        TDatabase::ReleaseAll();
-    }
-
-    static void create(const QString& name, const std::vector<FieldDef>& fields,
-                       const QString& key) {
-        TTable t;
-        t.SetDatabaseName("ZELVAR");
-        t.SetTableName(name);
-        t.FieldDefs() = fields;
-        t.IndexDefs() = {IndexDef("", key, ixPrimary)};
-        t.CreateTable();
-    }
-
-    static int exec(const QString& sql) {
-        TQuery q;
-        q.SetDatabaseName("ZELVAR");
-        q.SQL().Add(sql);
-        q.ExecSQL();
-        return q.RowsAffected();
+        bindTable("BUY");
     }
 };
 

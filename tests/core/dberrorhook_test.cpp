@@ -12,6 +12,7 @@
 #include "core/dravdberrreg.h"
 #include "core/econverterror.h"
 #include "coreuifixture.h"
+#include "errorslots.h"
 #include "platform/db/databaseerror.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/application.h"
@@ -30,16 +31,6 @@ class DBErrorHookTest : public ::testing::Test {
     void TearDown() override {
         Application::Instance()->OnDatabaseError = previousHook_;
         Registry::setStorageFolder(QString());
-    }
-    static int lastError() {
-        Registry reg;
-        if (!reg.OpenKey(TDravDBErrReg::SysInfoKey(), false)) return -1;
-        return reg.ReadInteger("Last Error");
-    }
-    static TDBErrorRecord slot(int n) {
-        Registry reg;
-        if (!reg.OpenKey(TDravDBErrReg::SlotKey(n), false)) return {};
-        return TDBErrorRecord::Decode(reg.ReadBinaryData("Err"));
     }
 
     QTemporaryDir dir_;
@@ -65,8 +56,8 @@ TEST_F(DBErrorHookTest, DatabaseErrorOfAFormIsRecordedThenShown) {
     Application::Guard([&] { throw EDatabaseError(dbeKeyViolation, longText); });
     EXPECT_EQ(boxes.Texts(), QStringList{longText});
     EXPECT_EQ(before_, 1);  // the hook installed before still runs
-    EXPECT_EQ(lastError(), 1);
-    const TDBErrorRecord r = slot(1);
+    EXPECT_EQ(LastErrorNo(), 1);
+    const TDBErrorRecord r = ErrorSlot(1);
     EXPECT_EQ(r.FormName, "OUTDATAFORM");
     EXPECT_EQ(r.ErrorCode, dbeKeyViolation);
     EXPECT_EQ(r.ErrorMsg.size(), 95);  // 99 bytes: four two-byte characters, a blank, 90 x
@@ -77,12 +68,12 @@ TEST_F(DBErrorHookTest, DatabaseErrorOfAFormIsRecordedThenShown) {
     boxes.Clear();
     Application::Guard([] { throw EConvertError("'abc' is not a valid integer value"); });
     EXPECT_EQ(boxes.Texts(), QStringList{"'abc' is not a valid integer value"});
-    EXPECT_EQ(lastError(), 1);
+    EXPECT_EQ(LastErrorNo(), 1);
 
     delete errForm;
     Application::Guard([] { throw EDatabaseError(dbeGeneral, "after"); });
     EXPECT_EQ(before_, 2);
-    EXPECT_EQ(lastError(), 1);  // the hook is gone with its form
+    EXPECT_EQ(LastErrorNo(), 1);  // the hook is gone with its form
 }
 
 TEST_F(DBErrorHookTest, SenderNames) {

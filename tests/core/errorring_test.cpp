@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/dravdberrreg.h"
+#include "errorslots.h"
 #include "platform/registry/registry.h"
 #include "platform/text/big5.h"
 
@@ -94,16 +95,6 @@ class ErrorRingTest : public ::testing::Test {
         ASSERT_TRUE(reg.OpenKey(TDravDBErrReg::SysInfoKey(), true));
         reg.WriteInteger("Last Error", n);
     }
-    static int lastError() {
-        Registry reg;
-        if (!reg.OpenKey(TDravDBErrReg::SysInfoKey(), false)) return -1;
-        return reg.ReadInteger("Last Error");
-    }
-    static TDBErrorRecord slot(int n) {
-        Registry reg;
-        if (!reg.OpenKey(TDravDBErrReg::SlotKey(n), false)) return {};
-        return TDBErrorRecord::Decode(reg.ReadBinaryData("Err"));
-    }
     static TDBErrorRecord record(int i) {
         TDBErrorRecord r;
         r.FormName = "FORM";
@@ -118,11 +109,11 @@ class ErrorRingTest : public ::testing::Test {
 TEST_F(ErrorRingTest, MissingLastErrorCountsAsZeroAndIsCreated) {
     TDravDBErrReg ring;
     EXPECT_EQ(ring.LastSlot, 0);
-    EXPECT_EQ(lastError(), 0);
+    EXPECT_EQ(LastErrorNo(), 0);
     EXPECT_TRUE(ring.IsFirst);
     ring.AddError(record(1));
-    EXPECT_EQ(lastError(), 1);
-    EXPECT_EQ(slot(1).ErrorMsg, "error 1");
+    EXPECT_EQ(LastErrorNo(), 1);
+    EXPECT_EQ(ErrorSlot(1).ErrorMsg, "error 1");
     EXPECT_EQ(ring.CurrentSlot, 1);
 }
 
@@ -132,12 +123,12 @@ TEST_F(ErrorRingTest, SlotsRunOneToThirteenAndWrap) {
         TDravDBErrReg ring;
         for (int i = 1; i <= 14; ++i) {
             ring.AddError(record(i));
-            EXPECT_EQ(lastError(), i == 14 ? 1 : i);
+            EXPECT_EQ(LastErrorNo(), i == 14 ? 1 : i);
         }
     }
-    EXPECT_EQ(slot(1).ErrorCode, 14);
-    EXPECT_EQ(slot(2).ErrorCode, 2);
-    EXPECT_EQ(slot(13).ErrorCode, 13);
+    EXPECT_EQ(ErrorSlot(1).ErrorCode, 14);
+    EXPECT_EQ(ErrorSlot(2).ErrorCode, 2);
+    EXPECT_EQ(ErrorSlot(13).ErrorCode, 13);
 
     TDravDBErrReg reopened;
     EXPECT_EQ(reopened.LastSlot, 1);
@@ -149,8 +140,8 @@ TEST_F(ErrorRingTest, SlotsRunOneToThirteenAndWrap) {
     setLastError(13);
     TDravDBErrReg atEnd;
     atEnd.AddError(record(99));
-    EXPECT_EQ(lastError(), 1);
-    EXPECT_EQ(slot(1).ErrorCode, 99);
+    EXPECT_EQ(LastErrorNo(), 1);
+    EXPECT_EQ(ErrorSlot(1).ErrorCode, 99);
 }
 
 TEST_F(ErrorRingTest, RingNotYetFullHasSlotOneOldest) {
@@ -173,9 +164,9 @@ TEST_F(ErrorRingTest, WriteSlotClearsAFlagInPlace) {
     EXPECT_TRUE(ring.CurrentRecord.Locked);
     ring.CurrentRecord.Locked = false;
     ring.WriteSlot(ring.CurrentRecord);
-    EXPECT_FALSE(slot(1).Locked);
-    EXPECT_EQ(slot(1).ErrorCode, 5);
-    EXPECT_EQ(lastError(), 2);
+    EXPECT_FALSE(ErrorSlot(1).Locked);
+    EXPECT_EQ(ErrorSlot(1).ErrorCode, 5);
+    EXPECT_EQ(LastErrorNo(), 2);
 }
 
 TEST_F(ErrorRingTest, ReadingAMissingSlotSaysWhichKey) {
@@ -208,10 +199,10 @@ TEST_F(ErrorRingTest, ProgramsRecordingAtOnceLoseNoRecord) {
         ASSERT_TRUE(p->waitForFinished(30000));
         EXPECT_EQ(p->exitCode(), 0);
     }
-    EXPECT_EQ(lastError(), 12);
+    EXPECT_EQ(LastErrorNo(), 12);
     QSet<QString> seen;
     for (int n = 1; n <= 12; ++n) {
-        const TDBErrorRecord r = slot(n);
+        const TDBErrorRecord r = ErrorSlot(n);
         EXPECT_TRUE(names.contains(r.FormName)) << n;
         EXPECT_EQ(r.ErrorMsg, r.FormName + "-" + QString::number(r.ErrorCode));
         seen.insert(r.ErrorMsg);

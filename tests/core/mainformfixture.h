@@ -78,6 +78,24 @@ class MainFormFixture : public StartFixture {
     void openData() { data_ = std::make_unique<TNonShareData>(main_->Database1.get()); }
 
     bool enabled(const QString& item) { return main_->MenuItem(item)->isEnabled(); }
+    // Clicks the enabled menu item twice: the second click finds its form again rather than
+    // making another. The form as the main window holds it.
+    TForm* clickTwice(const QString& item, const QString& form) {
+        EXPECT_TRUE(enabled(item));
+        main_->ItemClick(item);
+        main_->ItemClick(item);
+        int open = 0;
+        for (TForm* f : TForm::Forms()) open += f->objectName() == form;
+        EXPECT_EQ(open, 1);
+        return main_->FindChildForm(form);
+    }
+    // Closes the open forms of these names and lets their deletion run.
+    void closeForms(const QStringList& forms) {
+        for (const QString& name : forms)
+            if (TForm* f = main_->FindChildForm(name)) f->Close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     std::unique_ptr<TMainForm> main_;
     std::unique_ptr<TNonShareData> data_;

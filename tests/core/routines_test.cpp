@@ -9,34 +9,16 @@
 #include "platform/db/table.h"
 #include "platform/text/big5.h"
 #include "platform/ui/scriptedmessageboxes.h"
-#include "startfixture.h"
+#include "sharedaliasfixture.h"
 
 namespace {
 
-class RoutinesTest : public StartFixture {
+class RoutinesTest : public SharedAliasFixture {
   protected:
-    void SetUp() override {
-        StartFixture::SetUp();
-        if (::testing::Test::IsSkipped()) return;
-        query1_.SetDatabaseName(AliasConfig::SharedAlias());
-        loginUse_.SetDatabaseName(AliasConfig::SharedAlias());
-        loginUse_.SetTableName("LOGINUSE");
-        SharedDataSets() = {&query1_, &loginUse_};
-    }
-    void TearDown() override {
-        SharedDataSets() = {};
-        query1_.Close();
-        loginUse_.Close();
-        StartFixture::TearDown();
-    }
-
     static QByteArray fileBytes(const QString& name) {
         QFile f(name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-
-    TQuery query1_;
-    TTable loginUse_;
 };
 
 TEST_F(RoutinesTest, RunnersEchoExactlyTheLastStatementInBig5) {

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -220,6 +221,15 @@ TEST(SysInfo, DriveLettersOfAMask) {
     EXPECT_EQ(TqvSysInfo::DrivesOfMask(0b1101), "ACD");
     EXPECT_EQ(TqvSysInfo::DrivesOfMask(1u << 25), "Z");
     EXPECT_EQ(TqvSysInfo::GetVersionString("/no/such/file", "ProductVersion"), "");
+}
+
+// Times read as digits whatever the locale's own pattern (Taiwan's holds a day-period letter
+// that would print as "B").
+TEST(SysInfo, TimesAreDigitsOnly) {
+    const QRegularExpression digits(QStringLiteral("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d$"));
+    TqvSysInfo info;
+    EXPECT_TRUE(digits.match(info.LocalTime()).hasMatch()) << info.LocalTime().toStdString();
+    EXPECT_TRUE(digits.match(info.SystemTime()).hasMatch()) << info.SystemTime().toStdString();
 }
 
 TEST(Splash, IsABorderlessPictureOfItsSize) {

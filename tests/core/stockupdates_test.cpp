@@ -198,3 +198,20 @@ TEST_F(StockUpdatesTest, GroupedMovesEndAsTheSameMovesOneByOne) {
     AddStockQtys(ctx_, {{1, 2, 2.5}, {1, 2, -2.5}});
     EXPECT_DOUBLE_EQ(stock(1, 2), 2);
 }
+
+// The warnings wait for the caller's commit: no box stands while the write lock is held, and an
+// undone movement tells nothing.
+TEST_F(StockUpdatesTest, WarningsComeAfterTheCommitAndNotAfterARollback) {
+    setStock(1, 1, 12, 10, 0);
+    db_->StartTransaction();
+    AddStockQtys(ctx_, {{1, 1, -5}});
+    EXPECT_TRUE(messages_.isEmpty());
+    db_->Rollback();
+    EXPECT_TRUE(messages_.isEmpty());
+
+    db_->StartTransaction();
+    AddStockQty(ctx_, 1, 1, -3);
+    EXPECT_TRUE(messages_.isEmpty());
+    db_->Commit();
+    EXPECT_EQ(messages_, QStringList{kLowWarning});
+}

@@ -487,7 +487,7 @@ TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
 // database leaves equal stock, partner totals, backlogs, documents and price history, compared
 // table by table. Runs in the embedded registration, when a test server is given.
 TYPED_TEST(DocumentKinds, ARunOfDocumentsEndsTheSameOnTheServer) {
-    if (StartFixture::onServer() || !TestServerDatabase::available())
+    if (StartFixture::onServer() || !ServerTestDatabase::Available())
         GTEST_SKIP() << "compares the embedded engine with a test server (ZELVAR_TEST_PG)";
     auto run = [this] {
         for (int i = 0; i < 2; ++i) {

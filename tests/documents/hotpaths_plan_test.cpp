@@ -6,7 +6,7 @@
 #include <map>
 
 #include "orderfixture.h"
-#include "platform/db/sqlitehandle.h"
+#include "planrecorder.h"
 #include "receivingfixture.h"
 #include "returnfixture.h"
 #include "salesreturnfixture.h"
@@ -20,62 +20,6 @@
 
 namespace {
 
-// A full read of a table that grows with the shop's data, by a plan line of the statement sql;
-// empty when the line is none.
-QString grownTableScanned(const QString& planLine, const QString& sql) {
-    static const QRegularExpression scan(QStringLiteral("^SCAN (\\S+)(.*)$"));
-    const auto m = scan.match(planLine);
-    if (!m.hasMatch()) return {};
-    const QString rest = m.captured(2);
-    // A virtual table is a list bound to the statement (json_each of grouped moves).
-    if (rest.contains(QStringLiteral("VIRTUAL TABLE"))) return {};
-    // An index walked in its order is read only as far as the statement goes: to its LIMIT, or
-    // as far as a form's cursor (the layer's lazy reads, rowid first) is stepped.
-    static const QRegularExpression stopsEarly(QStringLiteral("\\bLIMIT\\b|^SELECT rowid,"));
-    if ((rest.contains(QStringLiteral("USING INDEX")) ||
-         rest.contains(QStringLiteral("USING COVERING INDEX"))) &&
-        stopsEarly.match(sql).hasMatch())
-        return {};
-    // The schema a name is qualified with (main., temp.) says nothing of its size.
-    const QString table = m.captured(1).section(QLatin1Char('.'), -1).toUpper();
-    static const QStringList small = {QStringLiteral("SYSTEMS"),
-                                      QStringLiteral("COMPANY"),
-                                      QStringLiteral("CONSTANT"),
-                                      QStringLiteral("SQLITE_MASTER"),
-                                      QStringLiteral("SQLITE_TEMP_MASTER"),
-                                      QStringLiteral("SQLITE_SCHEMA"),
-                                      QStringLiteral("PRAGMA_TABLE_INFO")};
-    if (table.startsWith(QStringLiteral("WORK_")) || small.contains(table)) return {};
-    return table;
-}
-
-// Records each distinct statement run while it lives, with its plan.
-class PlanRecorder {
-  public:
-    PlanRecorder() {
-        zelvar::db::SetStatementHookForTesting(
-            [this](const QString& sql, const QStringList& plan) { plans_[sql] = plan; });
-    }
-    ~PlanRecorder() { zelvar::db::SetStatementHookForTesting({}); }
-    PlanRecorder(const PlanRecorder&) = delete;
-    PlanRecorder& operator=(const PlanRecorder&) = delete;
-
-    // One line per statement that scans a grown table: the table, the statement and its plan.
-    QStringList FullScans() const {
-        QStringList out;
-        for (const auto& [sql, plan] : plans_)
-            for (const QString& line : plan)
-                if (const QString t = grownTableScanned(line, sql); !t.isEmpty())
-                    out << QStringLiteral("%1 scanned by: %2\n    plan: %3")
-                               .arg(t, sql, plan.join(QStringLiteral(" | ")));
-        return out;
-    }
-    size_t Count() const { return plans_.size(); }
-
-  private:
-    std::map<QString, QStringList> plans_;
-};
-
 TEST(HotPathPlans, ScanOfAGrownTableIsNamedAndAnIndexedReadIsNot) {
     struct Case {
         const char* line;
@@ -85,6 +29,8 @@ TEST(HotPathPlans, ScanOfAGrownTableIsNamedAndAnIndexedReadIsNot) {
         {"SCAN HISTORY", "SELECT 1", "HISTORY"},
         {"SCAN G", "SELECT 1", "G"},
         {"SCAN main.HISTORY", "SELECT 1", "HISTORY"},
+        {"SCAN L", "SELECT L.QTY FROM RETAILS H JOIN RETAILSS L ON H.SALENO = L.SALENO",
+         "RETAILSS"},
         {"SCAN OUTDATA USING INDEX PX_OUTDATE", "SELECT rowid, OUTNO FROM OUTDATA ORDER BY OUTDATE",
          ""},
         {"SCAN SALES USING COVERING INDEX S", "SELECT SALESID FROM SALES LIMIT 2", ""},

@@ -1,6 +1,7 @@
 // The backup archive: its layout byte by byte against a reader written here, round trips of
 // random folders on one core and on all, volumes, the restore modes, the legacy block, the file
-// list, and archives that are damaged or name places outside the target.
+// list, members named after no file, and archives that are damaged or name places outside the
+// target.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstring>
 #include <random>
 
 #include "maintenance/qvbackupfile.h"
@@ -354,6 +356,45 @@ TEST_F(ArchiveTest, FileListIsReadButNeverRestored) {
     EXPECT_TRUE(errors.codes.isEmpty());
 }
 
+// A member named after no file (a server's dump) is read from its substitute and tells the
+// archive's kind by being first, with or without a file list before it.
+TEST_F(ArchiveTest, NamedMembersComeFromTheirSubstitutesAndTellTheKind) {
+    const QByteArray dump = textBytes(40000, 5);
+    writeFile(path("dump.tmp"), dump);
+    writeFile(path("src/one"), textBytes(100, 6));
+    const QString member = TQvBackupFile::ServerDumpMember();
+    TQvBackupFile c;
+    c.SourceSubstitutes = {{member, path("dump.tmp")}};
+    for (bool fileList : {false, true}) {
+        SCOPED_TRACE(fileList ? "with a file list" : "without");
+        c.SaveFileID = fileList;
+        ASSERT_TRUE(c.BackupMembers({member}, path("s.bck")));
+        EXPECT_EQ(c.FileCount(), 1);
+        EXPECT_EQ(c.FirstMemberName(path("s.bck")), member);
+        ASSERT_TRUE(c.Backup({path("src/*.*")}, path("f.bck")));
+        EXPECT_EQ(c.FirstMemberName(path("f.bck")), QFileInfo(path("src/one")).absoluteFilePath());
+    }
+    // Its date-time is that of the file it was read from.
+    ArchiveReader r{readAll(path("s.bck"))};
+    r.bytes(r.i32() + 8);
+    ASSERT_EQ(r.bytes(r.i32()), "FILE:LIST");
+    r.i32();
+    ASSERT_EQ(r.bytes(4), QByteArray("QKV\0", 4));
+    for (qint32 n = r.i32(); n != 0; n = r.i32()) r.bytes(n < 0 ? -n : n);
+    ASSERT_EQ(r.bytes(r.i32()), member.toLatin1());
+    EXPECT_EQ(quint32(r.i32()), TQvBackupFile::FileDosDateTime(path("dump.tmp")));
+    // Restored into a folder, it is a file of that name holding the substitute's bytes.
+    TQvBackupFile reader;
+    ASSERT_TRUE(reader.Restore(path("s.bck"), path("out")));
+    EXPECT_EQ(readAll(path("out/") + member), dump);
+
+    QByteArray cut = readAll(path("s.bck"));
+    cut.truncate(20);
+    writeFile(path("cut.bck"), cut);
+    for (const char* name : {"cut.bck", "missing.bck"})
+        EXPECT_TRUE(c.FirstMemberName(path(name)).isEmpty()) << name;
+}
+
 TEST_F(ArchiveTest, RestoreModesDecideByExistenceAndAge) {
     writeFile(path("src/f"), "archived");
     TQvBackupFile c;
@@ -507,3 +548,85 @@ TEST_F(ArchiveTest, GatheringSkipsSubfoldersAndTheArchiveItself) {
 }
 
 }  // namespace
+
+// Chunks of any length (another writer may end one short before the last) each land where the
+// chunks before them end, on one core and on all.
+TEST_F(ArchiveTest, ChunksOfAnyLengthRestoreInPlace) {
+    const QList<QPair<QByteArray, bool>> pieces = {
+        {textBytes(100, 21), true},   {randomBytes(16384, 22), false}, {textBytes(7, 23), true},
+        {textBytes(16384, 24), true}, {randomBytes(3000, 25), false},  {textBytes(9000, 26), true}};
+    QByteArray block("QKV\0", 4), plain;
+    for (const auto& [bytes, compressed] : pieces) {
+        plain += bytes;
+        if (!compressed) {
+            block += le(-qint32(bytes.size())) + bytes;
+            continue;
+        }
+        QByteArray z(int(compressBound(uLong(bytes.size()))), '\0');
+        uLongf zLen = uLongf(z.size());
+        ASSERT_EQ(compress(reinterpret_cast<Bytef*>(z.data()), &zLen,
+                           reinterpret_cast<const Bytef*>(bytes.constData()), uLong(bytes.size())),
+                  Z_OK);
+        block += le(qint32(zLen)) + z.left(qsizetype(zLen));
+    }
+    block += le(0);
+    writeFile(path("mixed.bck"), header("t", qint32(plain.size()), 1) + entry("f", block) + le(0));
+    for (int threads : {1, 8}) {
+        TQvBackupFile c;
+        ErrorLog errors;
+        errors.attach(c);
+        c.Threads = threads;
+        const QString back = path(QString("mixed%1").arg(threads));
+        ASSERT_TRUE(c.Restore(path("mixed.bck"), back));
+        EXPECT_TRUE(errors.codes.isEmpty());
+        EXPECT_EQ(readAll(back + "/f"), plain) << threads << " threads";
+    }
+}
+
+// A source that fails after its first chunk, as a snapshot whose database cannot be read.
+class FailingSource : public TBackupSource {
+  public:
+    std::int64_t Size() const override { return 100000; }
+    std::int64_t Read(char* data, std::int64_t max) override {
+        if (reads_++ > 0) return -1;
+        std::memset(data, 'x', size_t(max));
+        return max;
+    }
+
+  private:
+    int reads_ = 0;
+};
+
+// A failed or stopped backup leaves nothing under the archive's name, and an older archive of
+// that name keeps its bytes; nothing half-written stays beside it either.
+TEST_F(ArchiveTest, FailedOrStoppedBackupKeepsTheOlderArchive) {
+    writeFile(path("src/f"), randomBytes(300000, 31));
+    writeFile(path("src/g"), textBytes(1000, 32));
+    const QByteArray older = "an older archive";
+    for (const char* how : {"stopped", "failed", "fresh name"}) {
+        SCOPED_TRACE(how);
+        QDir(path("out")).removeRecursively();
+        const bool fresh = QByteArray(how) == "fresh name";
+        if (!fresh) writeFile(path("out/a.bck"), older);
+        QDir().mkpath(path("out"));
+        TQvBackupFile c;
+        ErrorLog errors;
+        errors.attach(c);
+        c.Threads = 4;
+        if (QByteArray(how) == "stopped") {
+            c.OnProgress = [](TQvBackupFile* self, const QString& file, int, bool&) {
+                if (!file.isEmpty()) self->Stop();
+            };
+        } else {
+            c.SourceStreams.insert(QFileInfo(path("src/g")).absoluteFilePath(),
+                                   std::make_shared<FailingSource>());
+        }
+        EXPECT_FALSE(c.Backup({path("src/*.*")}, path("out/a.bck")));
+        EXPECT_EQ(errors.codes.isEmpty(), QByteArray(how) == "stopped");
+        EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden),
+                  fresh ? QStringList() : QStringList({"a.bck"}));
+        if (!fresh) {
+            EXPECT_EQ(readAll(path("out/a.bck")), older);
+        }
+    }
+}

@@ -81,11 +81,25 @@ TEST_F(BackupDialogTest, BadInputGetsItsMessageAndChangesNothing) {
     const int before = paperkeys();
     auto f = form();
     // A place the archive cannot be written.
-    f->edtBackupTo->setText("/proc/zelvar/b.bck");
+    f->edtBackupTo->setText("/proc/b.bck");
     {
         ScriptedMessageBoxes boxes;
         f->btnOkBackup->click();
         EXPECT_EQ(boxes.Texts().last(), "備份失敗，請重試！");
+    }
+    // A folder that is not there is refused before anything runs.
+    f->edtBackupTo->setText(archive("nowhere/b.bck"));
+    {
+        ScriptedMessageBoxes boxes;
+        QStringList progress;
+        f->qvbBackupTask.OnProgress = [&](TQvBackupFile*, const QString& file, int, bool&) {
+            progress << file;
+        };
+        f->btnOkBackup->click();
+        EXPECT_EQ(boxes.Texts(), QStringList{"備份的資料夾「" + archive("nowhere") +
+                                             "」不存在，請重新輸入備份檔的目錄及檔名！"});
+        EXPECT_TRUE(progress.isEmpty());
+        EXPECT_TRUE(f->btnOkBackup->isEnabled());
     }
     // No drive at all.
     f->DriveSpace = [](const QString&, std::int64_t& s, std::int64_t& fr) { s = fr = -1; };
@@ -156,6 +170,26 @@ TEST_F(BackupDialogTest, BadInputGetsItsMessageAndChangesNothing) {
     f->btnSelectFile->click();
     EXPECT_TRUE(f->edTitleInfo->text().isEmpty());
     EXPECT_GE(before, 1);
+}
+
+// A folder typed as the place of the backup gets the save dialog's default name in it, and the
+// panel above keeps its description once the path is typed.
+TEST_F(BackupDialogTest, AFolderTypedGetsTheDefaultArchiveName) {
+    auto f = form();
+    QDir(dir_.path()).mkdir("bk");
+    for (const QString& typed : {archive("bk"), archive("bk") + "/"}) {
+        SCOPED_TRACE(typed.toStdString());
+        QFile::remove(archive("bk/Backup.bck"));
+        f->edtBackupTo->setText(typed);
+        EXPECT_FALSE(f->aniBackup->isHidden());
+        EXPECT_EQ(f->aniBackup->text(), f->imgBackupDescript->text());
+        ScriptedMessageBoxes boxes;
+        f->btnOkBackup->click();
+        EXPECT_EQ(boxes.Texts(), QStringList{"備份成功，請標誌並妥為保管"});
+        EXPECT_EQ(f->edtBackupTo->text(), archive("bk/Backup.bck"));
+        EXPECT_TRUE(QFileInfo(archive("bk/Backup.bck")).isFile());
+        EXPECT_FALSE(f->aniBackup->text().isEmpty());
+    }
 }
 
 TEST_F(BackupDialogTest, CancellingStopsTheBackupAndLeavesTheRestorePageAlone) {

@@ -19,6 +19,7 @@
 #include "maintenance/databasesnapshot.h"
 #include "maintenance/qvbackupfile.h"
 #include "platform/db/database.h"
+#include "scalarquery.h"
 
 namespace {
 
@@ -26,19 +27,6 @@ namespace {
 // of its lines in every consistent state.
 void exec(sqlite3* db, const char* sql) {
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-}
-
-qint64 scalar(const QString& file, const char* sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    qint64 v = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        v = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return v;
 }
 
 void addDocuments(const QString& file, int count, int padding) {

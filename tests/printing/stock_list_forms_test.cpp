@@ -40,22 +40,15 @@ TEST_F(ListMenu, TheListItemsOpenTheirForms) {
                  {"miSaleSysList", "QPB10FORM"},
                  {"miFacCusLabel", "QPA3FORM"},
                  {"PrintShare", "CustPrint"}};
+    QStringList forms;
     for (const auto& c : items) {
         SCOPED_TRACE(c.item);
-        EXPECT_TRUE(enabled(c.item));
-        main_->ItemClick(c.item);
-        main_->ItemClick(c.item);  // found again, not made twice
-        int open = 0;
-        for (TForm* f : TForm::Forms()) open += f->objectName() == c.form;
-        EXPECT_EQ(open, 1);
-        TForm* form = main_->FindChildForm(c.form);
+        TForm* form = clickTwice(c.item, c.form);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->WindowState(), wsMaximized);
+        forms << c.form;
     }
-    for (const auto& c : items)
-        if (TForm* f = main_->FindChildForm(c.form)) f->Close();
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeForms(forms);
 }
 
 class ListForms : public ListsFixture {

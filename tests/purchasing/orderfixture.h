@@ -3,6 +3,7 @@
 #pragma once
 
 #include "docfixture.h"
+#include "purchaseseed.h"
 #include "purchasing/buyrules.h"
 #include "purchasing/indatarules.h"
 #include "purchasing/queryarules.h"
@@ -10,18 +11,10 @@
 class OrderFixture : public DocFixture<TBuyRules> {
   protected:
     void SeedRows() override {
+        exec("UPDATE SYSTEMS SET InTax = 5, STOREID = 1, STOPP = 'Y', InPiKind = '0'");
+        SeedVendorAndGoods(*db_, QStringLiteral("M"), 25, 24);
         for (const char* sql :
-             {"UPDATE SYSTEMS SET InTax = 5, STOREID = 1, STOPP = 'Y', InPiKind = '0'",
-              "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, NAME1, GETWAY, GETDAY, AMOUNT, "
-              "NOWMONEY, MAXMONEY, MARKSTOP) VALUES (100, 'F001', '供應商', '王先生', 'M', 25, 0, "
-              "0, 100000, 'False')",
-              "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
-              "UNIT12, UNIT23, PRICE2, GOODSCOST, STOPMARK) VALUES (11, 'G11', '螺絲', 'N', '個', "
-              "'個', '個', 1, 1, 9, 5, 'False')",
-              "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
-              "UNIT12, UNIT23, PRICE2, GOODSCOST, STOPMARK) VALUES (10, 'G10', '墊片', 'N', '箱', "
-              "'盒', '片', 10, 12, 24, 24, 'False')",
-              // Unit factors never set: they count as 1.
+             {// Unit factors never set: they count as 1.
               "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
               "UNIT12, UNIT23, PRICE2, GOODSCOST, STOPMARK) VALUES (12, 'G12', '墊圈', 'N', '箱', "
               "'盒', '片', 0, 0, 24, 24, 'False')",

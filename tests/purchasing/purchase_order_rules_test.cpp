@@ -110,9 +110,7 @@ TEST_F(PurchaseOrder, SaveChecksRefuseAndKeepTheOrderOpen) {
         header().SetFieldValue("CUSFACNO", QString::fromUtf8(c.vendor));
         header().SetFieldValue("PAYWAY", QString::fromUtf8(c.payWay));
         header().SetFieldValue("PAYDAY", c.payDay);
-        boxes_->Clear();
-        EXPECT_THROW(header().Post(), EAbort);
-        EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        expectSaveRefused(QString::fromUtf8(c.message));
         EXPECT_TRUE(rules_->HeaderEditing());
         boxes_->Answer(IDYES);  // 確定要取消嗎？
         header().Cancel();
@@ -137,9 +135,7 @@ TEST_F(PurchaseOrder, ATypedNumberIsCheckedAtSave) {
         SCOPED_TRACE(c.typed);
         newOrder();
         header().SetFieldValue("BUYNO", QString::fromUtf8(c.typed));
-        boxes_->Clear();
-        EXPECT_THROW(header().Post(), EAbort);
-        EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        expectSaveRefused(QString::fromUtf8(c.message));
         boxes_->Answer(IDYES);
         header().Cancel();
     }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/rounding.h"
+#include "platform/db/sqlitehandle.h"
 #include "receivingfixture.h"
 #include "sales/outdatarules.h"
 
@@ -60,6 +61,7 @@ TEST_F(Receiving, SaveChecksRefuseAndKeepTheDocumentOpen) {
         {"F001", "A", 0, "請輸入貨到後日數!"},
         {"F001", "M", 0, "請輸入月結日!"},
         {"F999", "C", 0, "沒有此客戶或廠商編號!!!!!!"},
+        {"F001", "", 0, "收款條件尚未輸入,請輸入! "},  // the save finishes: the term comes first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -67,9 +69,7 @@ TEST_F(Receiving, SaveChecksRefuseAndKeepTheDocumentOpen) {
         header().SetFieldValue("PAYWAY", QString::fromUtf8(c.payWay));
         header().SetFieldValue("PAYDAY", c.payDay);
         addLine(11, 1, 1);
-        boxes_->Clear();
-        EXPECT_THROW(header().Post(), EAbort);
-        EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        expectSaveRefused(QString::fromUtf8(c.message));
         EXPECT_EQ(header().State(), dsInsert);
         EXPECT_FALSE(db_->InTransaction());
         EXPECT_EQ(rules_->PostIdle, "Y");
@@ -289,13 +289,13 @@ TEST_F(Receiving, GuardsOfAVoucheredOrSettledDocument) {
     struct Case {
         const char* voucher;
         double okMoney;
-        const char* change;  // "total", "vendor" or "number"
+        const char* change;  // "total", "partner" or "number"
         const char* message;
     } cases[] = {
         {"V1", 0, "total", "會計己經產生傳票編號,不得再修改金額!!!!"},
-        {"V1", 0, "vendor", "會計己經產生傳票編號,不得再改客戶編號!!!!"},
+        {"V1", 0, "partner", "會計己經產生傳票編號,不得再改客戶編號!!!!"},
         {"V1", 0, "number", "會計己經產生傳票編號,不得再改進貨單號!!!!"},
-        {"", 5, "vendor", "己經沖過帳,不得再改客戶編號!!!!"},
+        {"", 5, "partner", "己經沖過帳,不得再改客戶編號!!!!"},
         {"", 5, "number", "己經沖過帳,不得再改進貨單號!!!!"},
         {"", 500, "total", "己經沖帳完成,不得再修改金額!!"},
     };
@@ -309,21 +309,8 @@ TEST_F(Receiving, GuardsOfAVoucheredOrSettledDocument) {
              {{"V", QString::fromUtf8(c.voucher)}, {"O", c.okMoney}, {"N", no}});
         header().Refresh();
         restore();
-        const QString change = QString::fromUtf8(c.change);
-        if (change == "total") addLine(11, 1, 8);
-        if (change == "vendor") {
-            header().SetFieldValue("CUSFACNO", "F002");
-            rules_->PartnerEntered("F002");
-        }
-        if (change == "number") {  // the lines follow, so only the number differs
-            header().SetFieldValue("INNO", "X" + no.mid(1));
-            exec("UPDATE " + rules_->LinesTable() + " SET INNO = :X WHERE INNO = :N",
-                 {{"X", "X" + no.mid(1)}, {"N", no}});
-        }
-        boxes_->Clear();
-        boxes_->Answer(IDYES);
-        EXPECT_THROW(header().Post(), EAbort);
-        EXPECT_EQ(boxes_->Texts().last(), QString::fromUtf8(c.message));
+        changeRestored(QString::fromUtf8(c.change), "INNO", no, "F002", 8);
+        expectSaveRefusedLast(QString::fromUtf8(c.message));
         EXPECT_EQ(header().State(), dsEdit);
         header().Cancel();
         EXPECT_EQ(stockQty(11), 20);
@@ -582,10 +569,9 @@ TEST_F(Receiving, FailedFinishLeavesNoTrace) {
     EXPECT_EQ(stockQty(11), 20);
 }
 
-// The program is killed in the middle of finishing (after the stock was raised): the database
-// holds nothing of the receiving afterwards.
+// The program is killed in the middle of finishing (at the first write after the stock was
+// raised): the database holds nothing of the receiving afterwards.
 TEST_F(Receiving, KilledFinishLeavesNoTrace) {
-    exec("UPDATE STOCK SET STOCKMAX = 15 WHERE GOODSID = 11");  // the raise warns: kill there
     rules_.reset();
     db_.reset();
     TDatabase::ReleaseAll();
@@ -596,13 +582,12 @@ TEST_F(Receiving, KilledFinishLeavesNoTrace) {
         db.Open();
         CoreContext ctx = ctx_;
         ctx.database = &db;
-        struct KillOnWarning : TestPrompts {
-            void Tell(const QString& text, const QString& caption) override {
-                if (text.contains(QStringLiteral("高於最高存量"))) _exit(9);
-                TestPrompts::Tell(text, caption);
-            }
-        } killOnWarning;
-        ctx.prompts = &killOnWarning;
+        bool stockRaised = false;
+        zelvar::db::SetWriteFaultForTesting([&stockRaised](const QString& sql) {
+            if (stockRaised) _exit(9);
+            stockRaised = sql.contains(QStringLiteral("UPDATE STOCK"));
+            return false;
+        });
         TIndataRules rules(ctx);
         rules.Open(LoginUserID, LoginCompID);
         rules.Table1.Append();
@@ -615,7 +600,7 @@ TEST_F(Receiving, KilledFinishLeavesNoTrace) {
         rules.Table2.Post();
         boxes_->Answer(IDYES);
         rules.Table1.Post();
-        _exit(0);  // not reached: the warning kills the program first
+        _exit(0);  // not reached: the write after the stock's kills the program first
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "docfixture.h"
+#include "purchaseseed.h"
 #include "purchasing/indatarules.h"
 
 class ReceivingFixture : public DocFixture<TIndataRules> {
@@ -11,22 +12,10 @@ class ReceivingFixture : public DocFixture<TIndataRules> {
         exec(
             "UPDATE SYSTEMS SET COSTTYPE = '加權平均成本', InTax = 5, STOREID = 1, STOPP = 'Y', "
             "InPiKind = '0'");
-        exec(
-            "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, NAME1, GETWAY, GETDAY, AMOUNT, "
-            "NOWMONEY, MAXMONEY, MARKSTOP) VALUES (100, 'F001', '供應商', '王先生', 'C', 0, 0, 0, "
-            "100000, "
-            "'False')");
+        SeedVendorAndGoods(*db_, QStringLiteral("C"), 0, 24);
         exec(
             "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, AMOUNT, NOWMONEY, MAXMONEY) VALUES "
             "(101, 'C001', '客戶', 0, 0, 100000)");
-        exec(
-            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
-            "UNIT12, UNIT23, PRICE2, GOODSCOST, STOPMARK) VALUES (11, 'G11', '螺絲', 'N', '個', "
-            "'個', '個', 1, 1, 9, 5, 'False')");
-        exec(
-            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
-            "UNIT12, UNIT23, PRICE2, GOODSCOST, STOPMARK) VALUES (10, 'G10', '墊片', 'N', '箱', "
-            "'盒', '片', 10, 12, 24, 24, 'False')");
         exec(
             "INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY, STOCKSAFE, STOCKMAX) VALUES "
             "(1, 11, 10, 0, 0)");
@@ -41,11 +30,8 @@ class ReceivingFixture : public DocFixture<TIndataRules> {
         saveFinished();
         return header().FieldValue("INNO").toString();
     }
-    double stockQty(int goodsId) {
-        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = 1 AND GOODSID = :G",
-                      {{"G", goodsId}})
-            .toDouble();
-    }
+    // Stock in the main warehouse.
+    double stockQty(int goodsId) { return StartFixture::stockQty(1, goodsId); }
     double goodsCost(int goodsId) {
         return scalar("SELECT GOODSCOST FROM GOODS WHERE GOODSID = :G", {{"G", goodsId}})
             .toDouble();

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "docfixture.h"
+#include "purchaseseed.h"
 #include "purchasing/indatabrules.h"
 #include "purchasing/indatarules.h"
 
@@ -14,18 +15,7 @@ class PurchaseReturnFixture : public DocFixture<TIndatabRules> {
         exec(
             "UPDATE SYSTEMS SET COSTTYPE = '加權平均成本', InTax = 5, STOREID = 1, STOPP = 'Y', "
             "InPiKind = '0'");
-        exec(
-            "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, NAME1, GETWAY, GETDAY, AMOUNT, "
-            "NOWMONEY, MAXMONEY, MARKSTOP) VALUES (100, 'F001', '供應商', '王先生', 'C', 0, 0, 0, "
-            "100000, 'False')");
-        exec(
-            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
-            "UNIT12, UNIT23, PRICE2, GOODSCOST, STOPMARK) VALUES (11, 'G11', '螺絲', 'N', '個', "
-            "'個', '個', 1, 1, 9, 5, 'False')");
-        exec(
-            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
-            "UNIT12, UNIT23, PRICE2, GOODSCOST, STOPMARK) VALUES (10, 'G10', '墊片', 'N', '箱', "
-            "'盒', '片', 10, 12, 24, 2, 'False')");
+        SeedVendorAndGoods(*db_, QStringLiteral("C"), 0, 2);
         exec(
             "INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY, STOCKSAFE, STOCKMAX) VALUES "
             "(1, 11, 50, 0, 0)");
@@ -90,11 +80,8 @@ class PurchaseReturnFixture : public DocFixture<TIndatabRules> {
         lines().SetFieldValue("PRICEU", priceU);
         lines().Post();
     }
-    double stockQty(int goodsId) {
-        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = 1 AND GOODSID = :G",
-                      {{"G", goodsId}})
-            .toDouble();
-    }
+    // Stock in the main warehouse.
+    double stockQty(int goodsId) { return StartFixture::stockQty(1, goodsId); }
     // Qtyt3 of a receiving's lines in line order.
     QList<int> returnedQty(const QString& receivingNo) {
         QList<int> out;

@@ -29,6 +29,7 @@ const std::vector<LayoutRow> kRows = {
      1,
      {QStringLiteral("全部"), QStringLiteral("一般")}},
     {QStringLiteral("包含停用"), LayoutControl::Check, "STOP", 2},
+    {QStringLiteral("日期"), LayoutControl::DateRange, "DATE"},
 };
 
 // A member: goods by number range, two tabs (the goods and their count).
@@ -134,6 +135,28 @@ TEST_F(ReportFrameTest, RefusalStopsTheQueryAndKeepsTheGrid) {
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("產品編號順序顛倒!")});
     EXPECT_EQ(form.queries, 1);
     EXPECT_EQ(form.Grids[0]->rowCount(), 3);
+
+    // A date that names no day is refused by the frame before the member reads anything.
+    form.Conditions->setText("GOODSNO", "", 0);
+    const struct {
+        const char* from;
+        const char* to;
+        QStringList refusals;
+    } dates[] = {
+        {"115/13/40", "115/12/31", {QStringLiteral("115/13/40是無效的民國日期")}},
+        {"115/01/01", "114/02/29", {QStringLiteral("114/02/29是無效的民國日期")}},
+        {"", "113/02/29", {}},  // a leap day; a blank side bounds nothing
+    };
+    for (const auto& d : dates) {
+        SCOPED_TRACE(d.from);
+        boxes.Clear();
+        const int before = form.queries;
+        form.Conditions->setText("DATE", d.from, 0);
+        form.Conditions->setText("DATE", d.to, 1);
+        form.QueryButton->click();
+        EXPECT_EQ(boxes.Texts(), d.refusals);
+        EXPECT_EQ(form.queries, before + (d.refusals.isEmpty() ? 1 : 0));
+    }
 }
 
 TEST_F(ReportFrameTest, PrintAndTextBeforeAQueryRunTheQueryFirst) {

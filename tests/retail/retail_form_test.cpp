@@ -111,6 +111,7 @@ TEST_F(RetailForm, SignInRefusesBadInputAndMovesTheTabs) {
     CounterSignInPanel* p = form_->SignInPanel;
     EXPECT_EQ(form_->VisiblePages(), QList<P>{P::SignInPage});
     EXPECT_EQ(p->CounterCombo->currentText(), "收銀台");
+    EXPECT_FALSE(p->SignInButton->isEnabled()) << "no counter queried: no shift to sign in";
     for (const auto& [typed, text] :
          {std::pair{"", "請選擇要登入使用的收銀台!"}, std::pair{"收銀臺", "無此收銀台!"}}) {
         prompts_.texts.clear();
@@ -118,8 +119,10 @@ TEST_F(RetailForm, SignInRefusesBadInputAndMovesTheTabs) {
         p->QueryButton->click();
         EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
     }
+    EXPECT_FALSE(p->SignInButton->isEnabled());
     p->CounterCombo->setCurrentText("收銀台");
     p->QueryButton->click();
+    EXPECT_TRUE(p->SignInButton->isEnabled());
     EXPECT_EQ(p->ShiftEdit->text(), "1");
     EXPECT_EQ(p->OpeningEdit->text(), "0");
     EXPECT_EQ(p->CashierEdit->text(), "ZELVAR");
@@ -145,6 +148,7 @@ TEST_F(RetailForm, SignInRefusesBadInputAndMovesTheTabs) {
     form_->SignOutButton->click();
     EXPECT_EQ(form_->VisiblePages(), QList<P>{P::SignInPage});
     EXPECT_EQ(p->PrevClosing->text(), "");
+    EXPECT_FALSE(p->SignInButton->isEnabled());
 
     // The next sign-in continues the counter.
     p->CounterCombo->setCurrentText("收銀台");
@@ -197,6 +201,16 @@ TEST_F(RetailForm, TheShiftIsSettledCountedTransferredAndHandedOver) {
     HandOverPanel* t = form_->TurnPanel;
     EXPECT_EQ(t->CounterFigure->text(), "1,700");
     EXPECT_EQ(t->Total->text(), "11,700");
+    // Each amount column of the groups has its heading right above it.
+    QApplication::processEvents();
+    const char* headings[] = {"零售金額", "櫃台收支", "總       計"};
+    for (int c = 0; c < 3; ++c) {
+        const QRect head = t->GroupHeadings[c]->geometry(), cash = t->Groups[0][c]->geometry();
+        EXPECT_EQ(t->GroupHeadings[c]->text(), QString::fromUtf8(headings[c]));
+        EXPECT_TRUE(t->GroupHeadings[c]->isVisible());
+        EXPECT_LE(head.bottom(), cash.top()) << c;
+        EXPECT_EQ(head.left(), cash.left()) << c;
+    }
     const char* pieces[] = {"11", "1", "2", "", "", "", ""};
     for (int i = 0; i < 7; ++i) t->Pieces[i]->setText(pieces[i]);
     t->ComputeButton->click();
@@ -303,6 +317,28 @@ TEST_F(RetailForm, BadInputOnTheSlipTabIsRefusedAndLosesNothing) {
     EXPECT_TRUE(s->LinesGrid->item(0, RetailSlipPanel::cQty)->flags() & Qt::ItemIsEditable);
     s->LinesGrid->setCurrentCell(1, 0);
     EXPECT_FALSE(s->LineDelete->isEnabled());
+    // A box of a number that holds none gets the number message and keeps the focus, whether
+    // the slip is saved or the box left; nothing is written.
+    for (const auto& [box, text] :
+         {std::pair{s->TenderEdits[1], "「現金金額」必須是數字，請重新輸入!"},
+          std::pair{s->DiscountEdit, "「折扣率」必須是數字，請重新輸入!"}}) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "abc");
+        prompts_.texts.clear();
+        key(Qt::Key_F12);
+        EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        prompts_.texts.clear();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(count("RETAILS"), 0);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        if (box == s->DiscountEdit) QTest::keyClicks(box, "100");
+    }
     s->TenderEdits[1]->setFocus();
     QTest::keyClicks(s->TenderEdits[1], "100");
     prompts_.texts.clear();
@@ -412,6 +448,21 @@ TEST_F(RetailForm, TheCostColumnAndTheGridLayout) {
     EXPECT_TRUE(form_->SlipPanel->LinesGrid->isColumnHidden(RetailSlipPanel::cCost));
 }
 
+// In the main window of an ordinary screen (1024x768 or 1280x800, less its menu and tool bar)
+// the slip tab fits whole: the taller hand-over tab does not push its line grid off the bottom.
+TEST_F(RetailForm, TheSlipTabFitsTheWindowAndItsGridTakesTheHeightLeft) {
+    signInAtTheCounter();
+    RetailSlipPanel* s = form_->SlipPanel;
+    for (const QSize client : {QSize(1024, 640), QSize(1280, 672)}) {
+        form_->resize(client);
+        QApplication::processEvents();
+        EXPECT_LE(form_->minimumSizeHint().height(), client.height());
+        const QRect grid(s->LinesGrid->mapTo(form_, QPoint(0, 0)), s->LinesGrid->size());
+        EXPECT_LE(grid.bottom(), client.height()) << client.width();
+        EXPECT_GE(grid.height(), 200) << client.width();
+    }
+}
+
 // The simple point of sale signs in with both ports and closes.
 TEST_F(RetailForm, TheSimpleSignInWritesTheShiftAndCloses) {
     QPointer<TForm> simple = FormRegistry::Create("SRETAIL");
@@ -427,6 +478,38 @@ TEST_F(RetailForm, TheSimpleSignInWritesTheShiftAndCloses) {
     QApplication::processEvents();
     EXPECT_EQ(rows("SELECT CounterId, RETAILID FROM RETAILU"), "1|1|\n");
     EXPECT_FALSE(simple);
+
+    // The shift is not handed over yet: a second sign-in on that counter starts no second
+    // shift. Declined, the sign-in screen stays; accepted, the entry screen goes on with it.
+    QApplication::processEvents();
+    for (TForm* f : TForm::Forms())
+        if (f->Name() == "RTSSForm") f->Free();
+    QApplication::processEvents();
+    simple = FormRegistry::Create("SRETAIL");
+    ASSERT_TRUE(simple);
+    simple->Show();
+    p = static_cast<TSRETAIL*>(simple.data())->SignInPanel;
+    p->CounterCombo->setCurrentText("補單台");
+    p->QueryButton->click();
+    EXPECT_EQ(p->ShiftEdit->text(), "2");
+    p->StoreCombo->setCurrentIndex(0);
+    prompts_.texts.clear();
+    prompts_.Answer(false);
+    p->SignInButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(prompts_.texts, QStringList{"此收銀台第1班尚未交班,是否繼續該班別?"});
+    EXPECT_TRUE(simple);
+    prompts_.Answer(true);
+    p->SignInButton->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(simple);
+    EXPECT_EQ(count("RETAILU"), 1);
+    TForm* entry = nullptr;
+    for (TForm* f : TForm::Forms())
+        if (f->Name() == "RTSSForm") entry = f;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->property("RetailId").toInt(), 1);
+    entry->Free();
 }
 
 // The simple point of sale's counter cash closes into the hand-over screen, which will not close

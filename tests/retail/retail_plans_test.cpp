@@ -1,12 +1,13 @@
-// Every statement the till runs while a cashier waits (sign-in, a goods scanned or picked, a slip
-// completed, edited, browsed and deleted) reads by an index: no full scan of a table that grows
-// with the shop's sales, goods or stock.
+// Every statement the tills run while a cashier waits (sign-in, a goods scanned or picked, a slip
+// completed, edited, browsed and deleted, the simple till's checkout and close) reads by an index:
+// no full scan of a table that grows with the shop's sales, goods or stock.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 #include <map>
 
 #include "platform/db/sqlitehandle.h"
+#include "retail/simpletill.h"
 #include "retailfixture.h"
 
 namespace {
@@ -27,6 +28,15 @@ TEST_F(TillPlans, NoStatementOfTheTillScansAGrowingTable) {
     ASSERT_TRUE(sale_->Complete());
     sale_->LoadLast();
     ASSERT_TRUE(sale_->Delete());
+    // The simple till: a goods scanned, checked out with the shift's takings row, the shift
+    // settled.
+    TSimpleTill till(ctx_, TTillShift{shift_->CounterId(), shift_->RetailId(), 1});
+    ASSERT_TRUE(till.Start());
+    till.AddLine(till.Find("G1"), 1, 0, false, 100, QString());
+    till.Sale().SetSalesperson(7, "王小明");
+    till.Sale().SetTender(1, 100);
+    ASSERT_TRUE(till.Checkout(nullptr, nullptr, QString()));
+    till.CloseShift();
     TShiftRules next(ctx_);
     next.QueryCounter("收銀台");
     zelvar::db::SetStatementHookForTesting({});

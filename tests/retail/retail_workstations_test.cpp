@@ -36,6 +36,7 @@ TEST_F(TillBesideBackOffice, ATillCompletesSlipsWhileAReceivingIsTypedAndFinishe
     ASSERT_TRUE(first.waitForFinished(60000));
     EXPECT_EQ(first.exitCode(), 0) << QString::fromUtf8(first.readAll()).toStdString();
     saveFinished();
+    exec("INSERT INTO TURNOVER (CounterId, RETAILID, TurnId) VALUES (0, 1, 1)");  // handed over
 
     // The till sells while the receiving is finished.
     QProcess second;

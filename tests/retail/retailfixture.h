@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/userprompts.h"
+#include "pseudoterminal.h"
 #include "retail/salerules.h"
 #include "retail/shiftrules.h"
 #include "startfixture.h"

@@ -2,11 +2,7 @@
 // member and tax-inclusive prices, tenders and change, completion with its stock, same-day
 // edits, deletion, and a failure at any write of a save or delete.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <sqlite3.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "core/dravdberrreg.h"
 #include "platform/devices/devices.h"
@@ -409,32 +405,17 @@ TEST(Receipt, NineLinesPrintTwoPagesEachWithItsOwnFooter) {
 // The nine-line receipt through the real serial line on a pseudo-terminal: each printed line a
 // transmission of its own, two page ends.
 TEST(Receipt, NineLinesReachTheSerialPrinterAsTwoPages) {
-    int master = -1, slave = -1;
-    char name[256] = {};
-    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    termios t{};
-    tcgetattr(slave, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave, TCSANOW, &t);
+    PseudoTerminalPair pty;
+    ASSERT_FALSE(pty.Name().isEmpty());
     TReceipt r;
     r.stamp = "2025/11/05:14:30:05";
     r.storeName = "主倉庫";
     r.saleNo = "114110001";
     for (int i = 1; i <= 9; ++i) r.lines.push_back({"筆", "10", "1", "10"});
     QtSerialLine line;
-    SerialReceiptPrinter printer(line, QString::fromLocal8Bit(name));
+    SerialReceiptPrinter printer(line, pty.Name());
     ASSERT_TRUE(PrintReceipt(printer, r));
-    QByteArray got;
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 200) <= 0) break;
-        char buf[4096];
-        const ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0) break;
-        got.append(buf, n);
-    }
-    close(master);
-    close(slave);
+    const QByteArray got = pty.Received();
     EXPECT_EQ(got.count("\x1b\x1bVB\r"), 2);
     EXPECT_EQ(got.count("\x1b\x1bPB1"), 2 * (4 + 14 + 2));
     EXPECT_EQ(got.count(big5::encode("  7 項合計: $70")), 1);

@@ -55,6 +55,7 @@ TEST_F(ShiftRules, TheNextShiftOpensWithThePreviousClosingBalance) {
     exec(
         "INSERT INTO CHANGEA (CounterId, RETAILID, SUBJECT, INMONEY, OUTMONEY) VALUES (1, 3, "
         "'收入現金', 4000, 0)");
+    exec("INSERT INTO TURNOVER (CounterId, RETAILID, TurnId) VALUES (0, 3, 1)");
     TShiftRules rules(ctx_);
     ASSERT_TRUE(rules.QueryCounter("收銀台"));
     const TPreviousShift& p = rules.Previous();
@@ -107,7 +108,9 @@ TEST_F(ShiftRules, EveryRefusalOfTheSignInAndSignOutHasItsText) {
         EXPECT_FALSE(rules.QueryCounter(QString::fromUtf8(typed)));
         EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
     }
+    prompts_.texts.clear();
     EXPECT_FALSE(rules.SignIn());  // nothing prepared: nothing written
+    EXPECT_EQ(prompts_.texts, QStringList{"請選擇要登入使用的收銀台!"});
     ASSERT_TRUE(rules.QueryCounter("補單台"));
     prompts_.texts.clear();
     EXPECT_FALSE(rules.SignIn());  // no warehouse
@@ -130,17 +133,41 @@ TEST_F(ShiftRules, EveryRefusalOfTheSignInAndSignOutHasItsText) {
     EXPECT_FALSE(rules.SignedIn());
 }
 
-// Two tills signing the same counter in at once: the second one's shift number is taken and
-// its write leaves nothing.
-TEST_F(ShiftRules, TwoSignInsOfOneShiftNumberStoreOnlyOne) {
-    TShiftRules first(ctx_), second(ctx_);
+// A counter's last shift not handed over starts no next one, from this till or another: the
+// cashier goes on with it (its own warehouse, nothing written) or does not sign in. Another
+// counter is not held up; after the hand-over the next shift starts.
+TEST_F(ShiftRules, ACounterWhoseShiftIsStillOpenStartsNoSecondOne) {
+    TShiftRules first(ctx_), second(ctx_), other(ctx_);
     ASSERT_TRUE(first.QueryCounter("收銀台"));
     ASSERT_TRUE(second.QueryCounter("收銀台"));
-    first.NewShift().storeId = second.NewShift().storeId = 1;
+    first.NewShift().storeId = 1;
+    second.NewShift().storeId = 2;
     ASSERT_TRUE(first.SignIn());
-    EXPECT_THROW(second.SignIn(), EDatabaseError);
+    prompts_.texts.clear();
+    prompts_.Answer(false);
+    EXPECT_FALSE(second.SignIn());
+    EXPECT_FALSE(second.SignedIn());
+    EXPECT_EQ(prompts_.texts, QStringList{"此收銀台第1班尚未交班,是否繼續該班別?"});
+    prompts_.Answer(true);
+    ASSERT_TRUE(second.SignIn());
+    EXPECT_EQ(second.RetailId(), 1);
+    EXPECT_EQ(second.StoreId(), 1);
     EXPECT_EQ(count("RETAILU"), 1);
     EXPECT_EQ(count("CHANGEA"), 1);
+
+    ASSERT_TRUE(other.QueryCounter("補單台"));
+    other.NewShift().storeId = 1;
+    prompts_.texts.clear();
+    EXPECT_TRUE(other.SignIn());
+    EXPECT_TRUE(prompts_.texts.isEmpty());
+
+    exec("INSERT INTO TURNOVER (CounterId, RETAILID, TurnId) VALUES (0, 1, 1)");
+    TShiftRules next(ctx_);
+    ASSERT_TRUE(next.QueryCounter("收銀台"));
+    next.NewShift().storeId = 1;
+    ASSERT_TRUE(next.SignIn());
+    EXPECT_EQ(next.RetailId(), 2);
+    EXPECT_EQ(count("RETAILU"), 3);
 }
 
 TEST_F(ShiftRules, CounterCashAboveTheTrustAmountNeedsAManagerWhoseTypedValuesAreBound) {

@@ -142,9 +142,7 @@ TEST_F(SalesOrder, SaveRefusalsKeepTheOrderOpenAndItsLines) {
         header().SetFieldValue("CUSFACNO", QString::fromUtf8(c.customer));
         header().SetFieldValue("GETWAY", QString::fromUtf8(c.getWay));
         header().SetFieldValue("SALESID", c.salesId);
-        boxes_->Clear();
-        EXPECT_THROW(header().Post(), EAbort);
-        EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        expectSaveRefused(QString::fromUtf8(c.message));
         EXPECT_EQ(header().State(), dsInsert);
         EXPECT_EQ(lines().RecordCount(), 1);  // the typed line stays with the order
         boxes_->Answer(IDYES);                // 確定要取消嗎？
@@ -248,9 +246,7 @@ TEST_F(SalesOrder, TypedNumbers) {
         header().SetFieldValue("ORDERNO", "B1");
         addLine(11, 1, 10);
         header().SetFieldValue("ORDERNO", QString::fromUtf8(c.typed));
-        boxes_->Clear();
-        EXPECT_THROW(header().Post(), EAbort);
-        EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        expectSaveRefused(QString::fromUtf8(c.message));
         EXPECT_TRUE(rules_->HeaderEditing());
         rules_->Discard();
     }

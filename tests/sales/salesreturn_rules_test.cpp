@@ -136,9 +136,7 @@ TEST_F(SalesReturnRules, TheSlipNamedAtSaveTakesTheReturnAndTheSlipLeftGivesItBa
     lines().SetFieldValue("QTYU", 7);  // 2 of R0 and 7: more than the 8 shipped
     lines().Post();
     header().SetFieldValue("OUTNO", "S1");
-    boxes_->Clear();
-    EXPECT_THROW(header().Post(), EAbort);
-    EXPECT_EQ(boxes_->Texts(), QStringList{"銷退貨數量大於銷貨數量,不合理!!"});
+    expectSaveRefused("銷退貨數量大於銷貨數量,不合理!!");
     ASSERT_TRUE(rules_->HeaderEditing());
     lines().First();
     lines().Edit();
@@ -180,9 +178,7 @@ TEST_F(SalesReturnRules, RefusalsOfTheImportAndOfTypedLines) {
     lines().Cancel();
     // A number that names no slip is not saved.
     header().SetFieldValue("OUTNO", "NOSUCH");
-    boxes_->Clear();
-    EXPECT_THROW(header().Post(), EAbort);
-    EXPECT_EQ(boxes_->Texts(), QStringList{"找不到你所輸入的銷貨單號"});
+    expectSaveRefused("找不到你所輸入的銷貨單號");
     header().Cancel();
     EXPECT_EQ(postings(), before);
 }

@@ -64,11 +64,6 @@ class SalesReturnFixture : public DocFixture<TOutdatbRules> {
         boxes_->Answer(IDYES);
         return rules_->ImportSlip(outNo);
     }
-    double stockQty(int storeId, int goodsId) {
-        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
-                      {{"S", storeId}, {"G", goodsId}})
-            .toDouble();
-    }
     double customer(const QString& field, int id = 201) {
         return scalar("SELECT " + field + " FROM CUSFAC WHERE CUSFACID = :ID", {{"ID", id}})
             .toDouble();

@@ -63,9 +63,7 @@ TEST_F(SalesSlip, SaveRefusalsKeepTheSlipOpen) {
         header().SetFieldValue("SALESID", c.salesId);
         header().SetFieldValue("SALETYPE", QString::fromUtf8(c.kind));
         addLine(11, 1, 10);
-        boxes_->Clear();
-        EXPECT_THROW(header().Post(), EAbort);
-        EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
+        expectSaveRefused(QString::fromUtf8(c.message));
         EXPECT_EQ(header().State(), dsInsert);
         EXPECT_FALSE(db_->InTransaction());
         EXPECT_EQ(rules_->PostIdle, "Y");
@@ -427,15 +425,16 @@ TEST_F(SalesSlip, GuardsOfAVoucheredOrSettledSlip) {
     struct Case {
         const char* voucher;
         double okMoney;
-        const char* change;  // "total", "customer", "number" or "delete"
+        const char* change;  // "total", "discount", "partner", "number" or "delete"
         const char* message;
     } cases[] = {
         {"V1", 0, "total", "會計己經產生傳票編號,不得再修改金額!!!!"},
-        {"V1", 0, "customer", "會計己經產生傳票編號,不得再改客戶編號!!!!"},
+        {"V1", 0, "partner", "會計己經產生傳票編號,不得再改客戶編號!!!!"},
         {"V1", 0, "number", "會計己經產生傳票編號,不得再改銷貨單號!!!!"},
-        {"", 5, "customer", "己經沖過帳,不得再改客戶編號!!!!"},
+        {"", 5, "partner", "己經沖過帳,不得再改客戶編號!!!!"},
         {"", 5, "number", "己經沖過帳,不得再改銷貨單號!!!!"},
         {"", 53, "total", "己經沖帳完成,不得再修改金額!!"},
+        {"", 30, "discount", "己經沖過帳,金額不得小於已沖金額!!"},  // partly settled, cut below
         {"V1", 0, "delete", "會計己經產生傳票編號,不得再刪除!!!!"},
         {"", 5, "delete", "己經沖過帳,不得再刪除!!!!"},
     };
@@ -456,20 +455,9 @@ TEST_F(SalesSlip, GuardsOfAVoucheredOrSettledSlip) {
             EXPECT_THROW(header().Delete(), EAbort);
             EXPECT_EQ(boxes_->Texts(), QStringList{QString::fromUtf8(c.message)});
         } else {
-            if (change == "total") addLine(11, 1, 10);
-            if (change == "customer") {
-                header().SetFieldValue("CUSFACNO", "C002");
-                rules_->PartnerEntered("C002");
-            }
-            if (change == "number") {  // the lines follow, so only the number differs
-                header().SetFieldValue("OUTNO", "X" + no.mid(1));
-                exec("UPDATE " + rules_->LinesTable() + " SET OUTNO = :X WHERE OUTNO = :N",
-                     {{"X", "X" + no.mid(1)}, {"N", no}});
-            }
-            boxes_->Clear();
-            boxes_->Answer(IDYES);
-            EXPECT_THROW(header().Post(), EAbort);
-            EXPECT_EQ(boxes_->Texts().last(), QString::fromUtf8(c.message));
+            if (change == "discount") header().SetFieldValue("DISCOUNT", 50);
+            changeRestored(change, "OUTNO", no, "C002", 10);
+            expectSaveRefusedLast(QString::fromUtf8(c.message));
         }
         EXPECT_EQ(header().State(), dsEdit);
         header().Cancel();
@@ -558,11 +546,11 @@ TEST_F(SalesSlip, FailedPostLeavesNoTrace) {
         boxes_->Clear();
         boxes_->Answer(IDYES);
         EXPECT_THROW(header().Post(), EDatabaseError);
+        // No stock warning of the undone writes: it would tell of stock that did not move.
         const QStringList texts = boxes_->Texts();
-        // A low-stock warning of a stock write made before the refused one may stand between.
-        ASSERT_GE(texts.size(), 3) << texts.join(" | ").toStdString();
-        EXPECT_TRUE(texts[texts.size() - 2].contains("write refused"));
-        EXPECT_EQ(texts.last(), "資料寫入失敗，系統自動還原！");
+        ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts[1].contains("write refused"));
+        EXPECT_EQ(texts[2], "資料寫入失敗，系統自動還原！");
         EXPECT_EQ(header().State(), dsInsert);
         EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
         EXPECT_EQ(count(rules_->LinesTable()), 2);

@@ -69,11 +69,6 @@ class SalesSlipFixture : public DocFixture<TOutdataRules> {
         lines().Post();
         rules_->CopyingIn = false;
     }
-    double stockQty(int storeId, int goodsId) {
-        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
-                      {{"S", storeId}, {"G", goodsId}})
-            .toDouble();
-    }
     double customer(const QString& field, int id = 201) {
         return scalar("SELECT " + field + " FROM CUSFAC WHERE CUSFACID = :ID", {{"ID", id}})
             .toDouble();

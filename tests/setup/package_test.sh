@@ -20,7 +20,7 @@ for d in zelvar strelm halvick orlimb setup; do
   grep -qx "./usr/share/applications/$d.desktop" <<<"$contents" || { echo "missing entry $d"; exit 1; }
 done
 depends=$(dpkg-deb --field "$deb" Depends)
-for lib in libqt6widgets6 libqt6charts6 libqt6serialport6 libsqlite3-0 zlib1g libxlsxwriter4; do
+for lib in libqt6widgets6 libqt6charts6 libqt6serialport6 libsqlite3-0 libpq5 zlib1g libxlsxwriter4; do
   grep -q "$lib" <<<"$depends" || { echo "Depends lacks $lib: $depends"; exit 1; }
 done
 

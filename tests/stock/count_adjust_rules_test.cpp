@@ -124,6 +124,18 @@ TEST_F(CountRules, ClosingWhileTypedIsRefused) {
     EXPECT_TRUE(rules_->CanClose());
 }
 
+// The planned day is a Minguo date like the count's own: a day that does not exist is refused,
+// a real one is kept with its year padded.
+TEST_F(CountRules, ThePlannedDayMustExist) {
+    header().Append();
+    TField* planned = header().FieldByName("PREOKDATE");
+    EXPECT_THROW(planned->SetText("115/13/40"), EFieldValueError);
+    EXPECT_TRUE(planned->AsString().isEmpty());
+    planned->SetText(" 95/02/28");
+    EXPECT_EQ(planned->AsString(), "095/02/28");
+    header().Cancel();
+}
+
 // A finished count of warehouse 1: G11 book 10 counted 10, G10 book 5 never counted, G12 book 3
 // counted 4.
 class AdjustRules : public StockFixture<TAdjustRules> {
@@ -165,9 +177,7 @@ TEST_F(AdjustRules, AFinishedCountLoadsItsDifferencesAndConfirmingBooksThem) {
     EXPECT_EQ(count("ADJUSTS"), 0);
 
     // The save alone is refused: only a confirmed slip is stored.
-    boxes_->Clear();
-    EXPECT_THROW(header().Post(), EAbort);
-    EXPECT_EQ(boxes_->Texts(), QStringList{"請確定調整後才能存檔並離開!!  "});
+    expectSaveRefused("請確定調整後才能存檔並離開!!  ");
     EXPECT_EQ(count("ADJUST"), 0);
 
     boxes_->Clear();

@@ -17,9 +17,7 @@ class RecalcFixture : public StartFixture {
         StartFixture::SetUp();
         if (::testing::Test::IsSkipped()) return;
         LoginUserID = QStringLiteral("ZELVAR");
-        exec("DELETE FROM STOCK");
-        exec("DELETE FROM GOODS");
-        exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '分倉')");
+        clearGoodsBesideTwoWarehouses();
         exec("INSERT INTO PHRASE01 (TypeID, TYPEA) VALUES (1, '五金'), (2, '電器'), (3, '文具')");
         exec("INSERT INTO STOREPLACE (PlaceID, PlaceName) VALUES (1, 'A架'), (2, 'B架')");
         exec(
@@ -44,11 +42,6 @@ class RecalcFixture : public StartFixture {
         StartFixture::TearDown();
     }
 
-    double stockQty(int store, int goods) {
-        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
-                      {{"S", store}, {"G", goods}})
-            .toDouble();
-    }
     // A document of two tables, its lines given as (warehouse, goods, quantity, price).
     void doc(const QString& header, const QString& lines, const QString& noField,
              const QString& dateField, const QString& no, const QString& date,

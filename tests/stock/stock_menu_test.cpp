@@ -27,20 +27,13 @@ TEST_F(StockMenu, ItemsAndTheToolButtonOpenTheStockForms) {
                  {"miCheckInventory", "RECOUNTFORM"}, {"miAdjustStockForm", "ADJUSTFORM"},
                  {"miStockQuery", "QUERYQTYFORM"},    {"miAssembleForm", "ASSEFORM"},
                  {"miApartForm", "DECOMPFORM"},       {"miStockReCalc", "RECALCFORM"}};
+    QStringList forms;
     for (const auto& c : items) {
         SCOPED_TRACE(c.item);
-        EXPECT_TRUE(enabled(c.item));
-        main_->ItemClick(c.item);
-        main_->ItemClick(c.item);  // found again, not made twice
-        int open = 0;
-        for (TForm* f : TForm::Forms()) open += f->objectName() == c.form;
-        EXPECT_EQ(open, 1);
-        ASSERT_NE(main_->FindChildForm(c.form), nullptr);
+        ASSERT_NE(clickTwice(c.item, c.form), nullptr);
+        forms << c.form;
     }
-    for (const auto& c : items)
-        if (TForm* f = main_->FindChildForm(c.form)) f->Close();
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeForms(forms);
 }
 
 TEST_F(StockMenu, TheProcessingPrintItemsOpenTheirConditionForms) {
@@ -56,23 +49,16 @@ TEST_F(StockMenu, TheProcessingPrintItemsOpenTheirConditionForms) {
                  {"miAsseUseMeterialList", "QPC6FORM", "列印條件"},
                  {"miApartWorkForm", "QPC7FORM", "列印條件"},
                  {"miApartLendMeterial", "QPC8FORM", "拆解領料單列印條件"}};
+    QStringList forms;
     for (const auto& c : items) {
         SCOPED_TRACE(c.item);
-        EXPECT_TRUE(enabled(c.item));
-        main_->ItemClick(c.item);
-        main_->ItemClick(c.item);
-        int open = 0;
-        for (TForm* f : TForm::Forms()) open += f->objectName() == c.form;
-        EXPECT_EQ(open, 1);
-        TForm* form = main_->FindChildForm(c.form);
+        TForm* form = clickTwice(c.item, c.form);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->Caption(), QString::fromUtf8(c.caption));
         EXPECT_EQ(form->WindowState(), wsMaximized);
+        forms << c.form;
     }
-    for (const auto& c : items)
-        if (TForm* f = main_->FindChildForm(c.form)) f->Close();
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeForms(forms);
 }
 
 }  // namespace

@@ -111,9 +111,7 @@ TEST_F(TransferRules, ATypedNumberIsUniqueWhenLeftAndWhenSaved) {
     EXPECT_FALSE(rules_->NumberLeft());
     EXPECT_EQ(boxes_->Texts(), QStringList{"單號重覆!!此單號已經被使用了!!"});
     addLine("G11", "QTY", 2);
-    boxes_->Clear();
-    EXPECT_THROW(header().Post(), EAbort);
-    EXPECT_EQ(boxes_->Texts(), QStringList{"單號重覆!!此單號已經被使用了!!"});
+    expectSaveRefused("單號重覆!!此單號已經被使用了!!");
     EXPECT_EQ(count("MOVEA"), 1);
     EXPECT_EQ(count("MOVES"), 1);
     header().SetFieldValue("MOVENO", "T2");
@@ -123,9 +121,7 @@ TEST_F(TransferRules, ATypedNumberIsUniqueWhenLeftAndWhenSaved) {
     // An empty number is refused too.
     header().Append();
     header().SetFieldValue("MOVENO", "");
-    boxes_->Clear();
-    EXPECT_THROW(header().Post(), EAbort);
-    EXPECT_EQ(boxes_->Texts(), QStringList{"錯誤!缺少單據編號!"});
+    expectSaveRefused("錯誤!缺少單據編號!");
     header().Cancel();
 }
 

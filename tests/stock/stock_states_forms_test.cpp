@@ -18,6 +18,7 @@
 #include "borrowfixture.h"
 #include "core/dbgridw.h"
 #include "mainformfixture.h"
+#include "planrecorder.h"
 #include "platform/report/pdfexporter.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/textexporter.h"
@@ -348,6 +349,37 @@ TEST_F(StateMenu, TheGoodsAndLendMenusOpenTheirForms) {
     }
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The count list of one count and the lend-out stock of one customer as a user runs them read
+// the rows they name by an index.
+TEST_F(StateForms, TheCountListAndTheLendOutStockOfOneReadByIndex) {
+    exec("INSERT INTO RECOUNT (RECOUNTNO, STOREID, STORENAME) VALUES ('R1', 1, '主倉庫')");
+    exec(
+        "INSERT INTO RECOUNTS (RECOUNTNO, GOODSID, GOODSNO, GOODSNAME, STOCKQTY, RECOUNTQTY) "
+        "VALUES ('R1', 11, 'G11', '螺絲', 10, 7.5)");
+    exec("INSERT INTO LEND (LENDNO, LENDDATE, CUSFACNO) VALUES ('L1', '114/10/05', 'C001')");
+    exec("INSERT INTO LENDS (LENDNO, GOODSNO, GOODSNAME, QTY) VALUES ('L1', 'G11', '螺絲', 10)");
+    PlanRecorder recorder;
+    auto* count = open<TQPB3FORM>();
+    count->edtNoFrom->setText("R1");
+    count->edtNoTo->setText("R1");
+    count->btnQuery->click();
+    auto* lend = open<TPriSetF>();
+    lend->edtCusfacNo->setText("C001");
+    lend->CustomerLeft();
+    lend->edtStart->setText("114/10/01");
+    lend->edtEnd->setText("114/10/31");
+    lend->btnStat->click();
+    EXPECT_EQ(boxes_->Count(), 0) << boxes_->Texts().join(" ").toStdString();
+    // The dialog's list of every customer with lend-outs reads them all, as it should.
+    const QStringList scans =
+        recorder.FullScans({"STORE", "PHRASE01", "STOREPLACE", "REPORTSET", "PAPERKEY"})
+            .filter(QRegularExpression(QStringLiteral("^(?!LEND scanned by: SELECT DISTINCT "
+                                                      "L.CUSFACNO, C.CORP FROM LEND L JOIN "
+                                                      "CUSFAC C ON C.CUSFACNO = L.CUSFACNO "
+                                                      "ORDER BY)")));
+    EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A database of the program before the stock slips' headers existed is brought forward: the
 // transfer and other goods in and out headers and the new indexes are made, every row is kept.
+// One before the report indexes (lines by goods, money by date, ...) gains them the same way.
 #include <gtest/gtest.h>
 
 #include "platform/db/schemaregistry.h"
@@ -31,6 +32,46 @@ TEST_F(StockUpgrade, AnOlderDatabaseGainsTheSlipHeadersAndKeepsItsRows) {
                      "'%ADJUST_RECOUNTNO'")
                   .toInt(),
               1);
+}
+
+TEST_F(StockUpgrade, AnOlderDatabaseGainsTheReportIndexesAndKeepsItsRows) {
+    const std::pair<const char*, const char*> indexes[] = {
+        {"OUTDATA", "OUTDATA_SALES"},       {"OUTDATB", "OUTDATB_SALES"},
+        {"OUTDATAS", "OUTDATAS_GOODSID"},   {"OUTDATBS", "OUTDATBS_GOODSID"},
+        {"INDATAS", "INDATAS_GOODSID"},     {"INDATABS", "INDATABS_GOODSID"},
+        {"GMONEY", "GMONEY_DATE"},          {"PMONEY", "PMONEY_DATE"},
+        {"PREGETT", "PREGETT_DATE"},        {"PREPAYT", "PREPAYT_DATE"},
+        {"PREGET", "PREGET_DATE"},          {"PREPAY", "PREPAY_DATE"},
+        {"GMONEYG", "GMONEYG_CHECKDATE"},   {"PMONEYG", "PMONEYG_CHECKDATE"},
+        {"PREGETTS", "PREGETTS_CHECKDATE"}, {"PREPAYTS", "PREPAYTS_CHECKDATE"},
+        {"PREGETS", "PREGETS_CHECKDATE"},   {"PREPAYS", "PREPAYS_CHECKDATE"},
+        {"MOVES", "MOVES_GOODSID"},         {"GOODSIOS", "GOODSIOS_GOODSID"},
+        {"ADJUSTS", "ADJUSTS_GOODSID"},     {"ASSE", "ASSE_GOODSID"},
+        {"ASSEGETS", "ASSEGETS_GOODSID"},   {"ASSEBAKS", "ASSEBAKS_GOODSID"},
+        {"DECINS", "DECINS_GOODSID"},       {"DECOMP", "DECOMP_GOODSID"},
+        {"LEND", "LEND_CUSFACNO"},          {"OUTDATA", "OUTDATA_CUSFACNO"},
+        {"OUTDATB", "OUTDATB_CUSFACNO"},    {"INDATA", "INDATA_CUSFACNO"},
+        {"INDATAB", "INDATAB_CUSFACNO"},    {"LENDRS", "LENDRS_GOODSNO"},
+        {"LENDSTOCK", "LENDSTOCK_PERIOD"}};
+    auto present = [&](const char* table, const char* index) {
+        return scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :N",
+                      {{"N", QStringLiteral("%1$%2").arg(table, index)}})
+                   .toInt() == 1;
+    };
+    QStringList older, names;
+    for (const auto& [table, index] : indexes) {
+        ASSERT_TRUE(present(table, index)) << index;
+        older << QStringLiteral("DROP INDEX \"%1$%2\"").arg(table, index);
+        names << QStringLiteral("'%1'").arg(index);
+    }
+    older << "DELETE FROM zelvar_indexes WHERE name IN (" + names.join(", ") + ")";
+    const QByteArray script = older.join(QStringLiteral("; ")).toUtf8();
+    runAsAnotherProgram({script.constData()});
+    exec("INSERT INTO OUTDATAS (OUTNO, GOODSID, QTY) VALUES ('S1', 7, 2)");
+    for (const auto& [table, index] : indexes) ASSERT_FALSE(present(table, index)) << index;
+    SchemaRegistry::Upgrade(*db_);
+    for (const auto& [table, index] : indexes) EXPECT_TRUE(present(table, index)) << index;
+    EXPECT_EQ(scalar("SELECT QTY FROM OUTDATAS WHERE OUTNO = 'S1' AND GOODSID = 7").toInt(), 2);
 }
 
 }  // namespace

@@ -9,10 +9,8 @@ template <class Rules>
 class StockFixture : public DocFixture<Rules> {
   protected:
     void SeedRows() override {
-        this->exec("DELETE FROM STOCK");
-        this->exec("DELETE FROM GOODS");
+        this->clearGoodsBesideTwoWarehouses();
         this->exec("UPDATE SYSTEMS SET STOREID = 1, STOPP = 'Y'");
-        this->exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '分倉')");
         this->exec("INSERT INTO PHRASE01 (TypeID, TYPEA) VALUES (1, '五金'), (2, '電器')");
         this->exec("INSERT INTO STOREPLACE (PlaceID, PlaceName) VALUES (1, 'A架'), (2, 'B架')");
         this->exec(
@@ -27,12 +25,6 @@ class StockFixture : public DocFixture<Rules> {
             "(2, 11, 0, 0, 0, 1), (1, 90, 0, 0, 0, 1)");
     }
 
-    double stockQty(int store, int goods) {
-        return this
-            ->scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
-                     {{"S", store}, {"G", goods}})
-            .toDouble();
-    }
     // A line of the slip being typed, by goods number.
     void addLine(const QString& goodsNo, const char* qtyField, double qty) {
         this->lines().Append();

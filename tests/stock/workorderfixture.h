@@ -19,10 +19,8 @@ class WorkOrderFixture : public StartFixture {
         StartFixture::SetUp();
         if (::testing::Test::IsSkipped()) return;
         LoginUserID = QStringLiteral("ZELVAR");
-        exec("DELETE FROM STOCK");
-        exec("DELETE FROM GOODS");
+        clearGoodsBesideTwoWarehouses();
         exec("UPDATE SYSTEMS SET STOREID = 1, COSTTYPE = :C", {{"C", kLatestCost}});
-        exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '分倉')");
         exec(
             "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
             "UNIT12, "
@@ -51,11 +49,6 @@ class WorkOrderFixture : public StartFixture {
         StartFixture::TearDown();
     }
 
-    double stockQty(int store, int goods) {
-        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
-                      {{"S", store}, {"G", goods}})
-            .toDouble();
-    }
     // What the orders and slips left in stock is what the recalculation makes of the opening
     // quantities and the movements stored since.
     void expectRecalculatedStock() {

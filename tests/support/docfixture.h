@@ -52,6 +52,36 @@ class DocFixture : public StartFixture {
         lines().SetFieldValue("PRICEU", priceU);
         lines().Post();
     }
+    // Saving the header is refused, and `message` is all the user is told.
+    void expectSaveRefused(const QString& message) {
+        boxes_->Clear();
+        EXPECT_THROW(header().Post(), EAbort);
+        EXPECT_EQ(boxes_->Texts(), QStringList{message});
+    }
+    // Changes a restored document as a settled one may not be changed: "total" adds a line of
+    // goods 11 (one at `price`), "partner" types `partner` instead, "number" renumbers `no` in
+    // `noField` (its lines follow, so only the number differs).
+    void changeRestored(const QString& change, const QString& noField, const QString& no,
+                        const QString& partner, double price) {
+        if (change == "total") addLine(11, 1, price);
+        if (change == "partner") {
+            header().SetFieldValue("CUSFACNO", partner);
+            rules_->PartnerEntered(partner);
+        }
+        if (change == "number") {
+            header().SetFieldValue(noField, "X" + no.mid(1));
+            exec("UPDATE " + rules_->LinesTable() + " SET " + noField + " = :X WHERE " + noField +
+                     " = :N",
+                 {{"X", "X" + no.mid(1)}, {"N", no}});
+        }
+    }
+    // Saving the header, every question answered Yes, is refused with `message` told last.
+    void expectSaveRefusedLast(const QString& message) {
+        boxes_->Clear();
+        boxes_->Answer(IDYES);
+        EXPECT_THROW(header().Post(), EAbort);
+        EXPECT_EQ(boxes_->Texts().last(), message);
+    }
     // Saves the header answering "是否確定完成？" with Yes.
     void saveFinished() {
         boxes_->Answer(IDYES);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QDir>
@@ -36,8 +37,8 @@
 #include "purchasing/purchasingtables.h"
 #include "retail/retailtables.h"
 #include "sales/salestables.h"
+#include "servertestdatabase.h"
 #include "stock/stocktables.h"
-#include "testserver.h"
 
 // Readable values in the test messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -50,7 +51,7 @@ class StartFixture : public ::testing::Test {
     static bool onServer() { return qgetenv("ZELVAR_TEST_ENGINE") == "server"; }
 
     void SetUp() override {
-        if (onServer() && !TestServerDatabase::available())
+        if (onServer() && !ServerTestDatabase::Available())
             GTEST_SKIP() << "no test server (ZELVAR_TEST_PG)";
         ASSERT_TRUE(dir_.isValid());
         previousDir_ = QDir::currentPath();
@@ -60,10 +61,10 @@ class StartFixture : public ::testing::Test {
         SchemaRegistry::Clear();
         RegisterEveryTable();
         if (onServer()) {
-            server_ = std::make_unique<TestServerDatabase>();
+            server_ = std::make_unique<ServerTestDatabase>();
             for (const QString& alias : {AliasConfig::BaseAlias(), AliasConfig::SharedAlias()})
-                AliasConfig::SetAliasParams(alias, {{"SERVER", server_->connection()}});
-            TDatabase::CreateServerDatabase(server_->connection());
+                AliasConfig::SetAliasParams(alias, {{"SERVER", server_->conninfo()}});
+            TDatabase::CreateServerDatabase(server_->conninfo());
             TDatabase schema(QStringLiteral("SCHEMA"), AliasConfig::BaseAlias());
             SchemaRegistry::CreateMissing(schema);
         } else {
@@ -104,6 +105,19 @@ class StartFixture : public ::testing::Test {
     int count(const QString& table) {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
     }
+    // No goods and no stock rows, and warehouse 2 分倉 beside the main one: where the stock
+    // fixtures seed their own goods.
+    void clearGoodsBesideTwoWarehouses() {
+        exec("DELETE FROM STOCK");
+        exec("DELETE FROM GOODS");
+        exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '分倉')");
+    }
+    // A goods' stock in a warehouse (0 without a row).
+    double stockQty(int store, int goods) {
+        return scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G",
+                      {{"S", store}, {"G", goods}})
+            .toDouble();
+    }
     // The rows a query reads, one line each, fields separated by "|".
     QString rows(const QString& sql) {
         auto q = OpenBound(*db_, sql);
@@ -134,7 +148,7 @@ class StartFixture : public ::testing::Test {
             // A write transaction as the layer takes it there, waiting not a moment.
             QByteArray body(sql);  // its own transaction verbs are SQLite's
             body.replace("BEGIN IMMEDIATE;", "").replace("COMMIT", "");
-            PGconn* c = PQconnectdb(server_->connection().toUtf8().constData());
+            PGconn* c = PQconnectdb(server_->conninfo().toUtf8().constData());
             const QByteArray all = "SET lock_timeout = 1; BEGIN; " +
                                    zelvar::db::PgConnection::writeLockSql() + "; " + body +
                                    "; COMMIT";
@@ -159,7 +173,7 @@ class StartFixture : public ::testing::Test {
     // returned object goes.
     std::shared_ptr<void> holdWriteLockAsAnotherWorkstation() {
         if (server_) {
-            PGconn* c = PQconnectdb(server_->connection().toUtf8().constData());
+            PGconn* c = PQconnectdb(server_->conninfo().toUtf8().constData());
             PQclear(PQexec(c, "BEGIN; " + zelvar::db::PgConnection::writeLockSql()));
             return std::shared_ptr<void>(c, [](void* p) {
                 PQclear(PQexec(static_cast<PGconn*>(p), "ROLLBACK"));
@@ -220,6 +234,6 @@ class StartFixture : public ::testing::Test {
 
     QTemporaryDir dir_;
     QString previousDir_;
-    std::unique_ptr<TestServerDatabase> server_;
+    std::unique_ptr<ServerTestDatabase> server_;
     std::unique_ptr<TDatabase> db_;
 };

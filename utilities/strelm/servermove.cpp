@@ -19,7 +19,7 @@ TServerMove failed(const QString& text) { return {false, text}; }
 TServerMove MoveToServer(const QString& alias, const QString& connection,
                          const std::function<void(int done, int total)>& progress) {
     if (connection.trimmed().isEmpty()) return failed(QStringLiteral("請輸入資料庫伺服器的連線。"));
-    if (!TDatabase::ServerOf(alias).isEmpty())
+    if (!AliasConfig::ServerConnection(alias).isEmpty())
         return failed(QStringLiteral("別名 %1 的資料庫已經在資料庫伺服器上。").arg(alias));
     const QString folder = AliasConfig::AliasPath(alias);
     if (folder.isEmpty() || !TDatabase::DatabaseExists(folder))

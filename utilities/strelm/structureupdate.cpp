@@ -474,7 +474,7 @@ bool StructureUpdate::Run(bool skipTotals) {
         return false;
     }
     folder_ = AliasConfig::AliasPath(alias_);
-    const bool server = !TDatabase::ServerOf(alias_).isEmpty();
+    const bool server = !AliasConfig::ServerConnection(alias_).isEmpty();
     if (!server && (folder_.isEmpty() || !TDatabase::DatabaseExists(folder_))) {
         failedGroup_ = QStringLiteral("開啟資料庫");
         tell(QStringLiteral("找不到資料庫別名 %1 的資料庫。").arg(alias_));

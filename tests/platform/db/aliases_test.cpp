@@ -1,6 +1,7 @@
 // Aliases: the configuration file, company aliases falling back to the base alias, and databases
 // that are not there.
 #include <QCoreApplication>
+#include <QFile>
 
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
@@ -70,4 +71,36 @@ TEST_F(Aliases, EveryProgramOfTheProductReadsOneConfigurationFile) {
     AliasConfig::SetConfigFile(saved);
     EXPECT_EQ(files[0], files[1]);
     EXPECT_TRUE(files[0].endsWith("/Zelvar/aliases.ini")) << files[0].toStdString();
+}
+
+// A server alias as a person writes it into the file: the connection string reads back whole,
+// whatever it holds, and a company alias shares the base alias's server.
+TEST_F(Aliases, AServerAliasReadsItsConnectionWhole) {
+    const QString saved = AliasConfig::ConfigFile();
+    const QString file = tmp.path() + "/server-aliases.ini";
+    struct Case {
+        const char* line;
+        const char* connection;
+    };
+    const Case cases[] = {
+        {"SERVER=postgresql://zelvar@office-pc/shop", "postgresql://zelvar@office-pc/shop"},
+        {"SERVER=host=office-pc dbname=shop user=zelvar", "host=office-pc dbname=shop user=zelvar"},
+        {"SERVER=\"host=office-pc dbname=shop\"", "host=office-pc dbname=shop"},
+        {"SERVER=postgresql://zelvar@till,office-pc/shop?target_session_attrs=read-write",
+         "postgresql://zelvar@till,office-pc/shop?target_session_attrs=read-write"},
+        {"server= host=office-pc ", "host=office-pc"},
+        {"PATH=/srv/zelvar", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[ZELVAR]\n") + c.line + "\n");
+        f.close();
+        AliasConfig::SetConfigFile(file);
+        EXPECT_EQ(AliasConfig::ServerConnection("zelvar"), c.connection);
+        EXPECT_EQ(AliasConfig::ServerConnection("ZELVAR3"), c.connection);
+        EXPECT_TRUE(AliasConfig::ServerConnection("NOSUCH").isEmpty());
+    }
+    AliasConfig::SetConfigFile(saved);
 }

@@ -13,7 +13,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
-#include "testserver.h"
+#include "servertestdatabase.h"
 
 enum class Engine { Embedded, Server };
 
@@ -22,13 +22,13 @@ class DbFixture : public ::testing::Test {
     QTemporaryDir tmp;
     QString dataFolder;
     QString workFolder;
-    std::unique_ptr<TestServerDatabase> server;
+    std::unique_ptr<ServerTestDatabase> server;
 
     virtual Engine engine() const { return Engine::Embedded; }
     bool onServer() const { return engine() == Engine::Server; }
 
     void SetUp() override {
-        if (onServer() && !TestServerDatabase::available())
+        if (onServer() && !ServerTestDatabase::Available())
             GTEST_SKIP() << "no test server (ZELVAR_TEST_PG)";
         ASSERT_TRUE(tmp.isValid());
         dataFolder = tmp.path() + "/data";
@@ -41,10 +41,10 @@ class DbFixture : public ::testing::Test {
         TDatabase::SetAutonomousTables({"LOGIN", "LOGINUSE"});
         TDatabase::SetBusyTimeout(5000);
         if (onServer()) {
-            server = std::make_unique<TestServerDatabase>();
+            server = std::make_unique<ServerTestDatabase>();
             for (const char* alias : {"ZELVAR", "ZelvarShare"})
-                AliasConfig::SetAliasParams(alias, {{"SERVER", server->connection()}});
-            TDatabase::CreateServerDatabase(server->connection());
+                AliasConfig::SetAliasParams(alias, {{"SERVER", server->conninfo()}});
+            TDatabase::CreateServerDatabase(server->conninfo());
             return;
         }
         TDatabase::CreateDatabase(dataFolder);

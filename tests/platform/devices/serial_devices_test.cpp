@@ -2,10 +2,6 @@
 // the test holds the master end, the device is given the slave's name. What arrives on the
 // master is what a drawer or printer on a cable would receive.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <vector>
@@ -13,6 +9,7 @@
 #include "platform/devices/devices.h"
 #include "platform/registry/registry.h"
 #include "platform/text/big5.h"
+#include "pseudoterminal.h"
 
 namespace {
 
@@ -32,32 +29,10 @@ class ObservedLine : public QtSerialLine {
 class PseudoTerminal : public ::testing::Test {
   protected:
     void SetUp() override {
-        char name[256] = {};
-        ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
-        slaveName_ = QString::fromLocal8Bit(name);
-        // Raw on the slave: the line discipline must pass every byte as sent.
-        termios t{};
-        tcgetattr(slave_, &t);
-        cfmakeraw(&t);
-        tcsetattr(slave_, TCSANOW, &t);
+        ASSERT_FALSE(pty_.Name().isEmpty());
+        slaveName_ = pty_.Name();
     }
-    void TearDown() override {
-        close(master_);
-        close(slave_);
-    }
-    // Every byte that reached the master end so far.
-    QByteArray received() {
-        QByteArray all;
-        for (;;) {
-            pollfd p{master_, POLLIN, 0};
-            if (poll(&p, 1, 200) <= 0) break;
-            char buf[4096];
-            const ssize_t n = read(master_, buf, sizeof buf);
-            if (n <= 0) break;
-            all.append(buf, n);
-        }
-        return all;
-    }
+    QByteArray received() { return pty_.Received(); }
     static void expect8N1(const termios& t, speed_t speed) {
         EXPECT_EQ(cfgetospeed(&t), speed);
         EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
@@ -65,20 +40,26 @@ class PseudoTerminal : public ::testing::Test {
         EXPECT_FALSE(t.c_cflag & CSTOPB);
         EXPECT_FALSE(t.c_cflag & CRTSCTS);
     }
-    int master_ = -1, slave_ = -1;
+    PseudoTerminalPair pty_;
     QString slaveName_;
 };
 
 }  // namespace
 
+// At 300 baud unless the drawer shares the receipt printer's 9600.
 TEST_F(PseudoTerminal, OpeningTheDrawerSendsItsKickAtThreeHundredBaud8N1) {
     ObservedLine line;
     SerialCashDrawer drawer(line, slaveName_);
+    SerialCashDrawer beside(line, slaveName_, SerialReceiptPrinter::kBaudRate);
     ASSERT_TRUE(drawer.Open()) << line.LastError().toStdString();
     EXPECT_EQ(received(), QByteArray("\x1b\x1b"
                                      "A\r"));
-    ASSERT_EQ(line.seen.size(), 1u);
+    ASSERT_TRUE(beside.Open());
+    EXPECT_EQ(received(), QByteArray("\x1b\x1b"
+                                     "A\r"));
+    ASSERT_EQ(line.seen.size(), 2u);
     expect8N1(line.seen[0], B300);
+    expect8N1(line.seen[1], B9600);
 }
 
 // Each line is a transmission of its own at 9600 baud, the text in Big5.

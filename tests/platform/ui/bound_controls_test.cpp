@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -159,6 +160,31 @@ TEST_F(BoundEditTest, ValueTheFieldRefusesKeepsTheFocusAndTheRecord) {
     EXPECT_TRUE(price->hasFocus());
     EXPECT_EQ(boxes.Count(), 1);  // the conversion error
     EXPECT_EQ(table->State(), dsEdit);
+    QTest::keyClick(price, Qt::Key_Escape);
+
+    // Named by the label of the box, without its key letter.
+    const std::pair<const char*, const char*> cases[] = {
+        {"單價(&P)：", "「單價」必須是數字，請重新輸入!"},
+        {"單&價", "「單價」必須是數字，請重新輸入!"},
+        {"單價:", "「單價」必須是數字，請重新輸入!"},
+    };
+    for (const auto& [caption, expected] : cases) {
+        SCOPED_TRACE(caption);
+        auto* label = new QLabel(QString::fromUtf8(caption), form.get());
+        label->setBuddy(price);
+        boxes.Clear();
+        price->setFocus();
+        price->selectAll();
+        QTest::keyClicks(price, "abc");
+        name->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(expected)});
+        QTest::keyClick(price, Qt::Key_Escape);
+        delete label;
+    }
+    price->setFocus();
+    price->selectAll();
+    QTest::keyClicks(price, "abc");
     QTest::keyClick(price, Qt::Key_Escape);  // Escape drops the pending text
     EXPECT_EQ(price->text(), "10");
 }

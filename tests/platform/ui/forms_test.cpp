@@ -87,6 +87,18 @@ TEST_F(FormsTest, ChildFormOpensOnceMaximisedAndFreesItselfOnClose) {
     EXPECT_EQ(static_cast<ChildForm*>(second)->created, 1);
 }
 
+// A child that says nothing of its closing is freed too: leaving a screen never leaves it
+// minimised at the bottom of the main window.
+TEST_F(FormsTest, AChildWithoutACloseHandlerIsFreedOnClose) {
+    FormRegistry::Register("PlainChild", [] { return new TForm; });
+    QPointer<TForm> form(main->OpenChildForm("PlainChild"));
+    ASSERT_TRUE(form);
+    form->Close();
+    flushDeletes();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(main->ClientArea()->subWindowList().isEmpty());
+}
+
 TEST_F(FormsTest, AFormOfItsOwnWindowIsShownOutsideAndHiddenOnClose) {
     FormRegistry::Register("QrySalGForm", [] {
         auto* f = new TForm;

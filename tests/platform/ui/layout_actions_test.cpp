@@ -5,14 +5,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "platform/db/field.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/formlayoutstore.h"
+#include "platform/ui/layouttable.h"
 #include "platform/ui/standardactions.h"
 #include "platform/ui/tform.h"
 #include "uidbfixture.h"
@@ -120,6 +123,29 @@ TEST_F(LayoutTest, DatasetActionsFollowTheFocusedControl) {
     EXPECT_TRUE(actions.DataPost->isEnabled());
     actions.DataPost->trigger();
     EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSID=3").toString(), "量角器");
+}
+
+// A caption's "&" is the Alt key of its control: the label hides it and the key moves the focus.
+TEST(LayoutTable, ACaptionsMnemonicLeadsToItsControl) {
+    TForm form;
+    auto* panel = new LayoutPanel({{"統一編號(&U)", LayoutControl::Edit, "UNIFORM"},
+                                   {"稅率(&R)", LayoutControl::Combo, "TAX", 1, {"0", "5"}},
+                                   {"日期", LayoutControl::DateRange, "DATE"}},
+                                  2, &form);
+    (new QVBoxLayout(&form))->addWidget(panel);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (const auto& [field, key] :
+         {std::pair{"UNIFORM", Qt::Key_U}, std::pair{"TAX", Qt::Key_R}}) {
+        QLabel* caption = nullptr;
+        for (QLabel* l : panel->findChildren<QLabel*>())
+            if (l->buddy() == panel->control(field)) caption = l;
+        ASSERT_NE(caption, nullptr) << field;
+        panel->control("DATE")->setFocus();
+        QTest::keyClick(&form, key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), panel->control(field)) << field;
+    }
 }
 
 }  // namespace

@@ -12,52 +12,28 @@
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "tempaliasfixture.h"
 
-class UiDbFixture : public ::testing::Test {
+class UiDbFixture : public TempAliasFixture {
   protected:
-    QTemporaryDir tmp;
-    std::unique_ptr<TTable> table;
-    std::unique_ptr<TDataSource> source;
-
     void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
-        const QString data = tmp.path() + "/data";
-        AliasConfig::SetConfigFile(tmp.path() + "/aliases.ini");
-        AliasConfig::Add("ZELVAR", data);
-        TDatabase::SetWorkFolder(tmp.path());
-        TDatabase::CreateDatabase(data);
-        TTable t;
-        t.SetDatabaseName("ZELVAR");
-        t.SetTableName("GOODS");
-        t.FieldDefs() = {{"GOODSID", ftInteger},    {"GOODSNAME", ftString, 30},
-                         {"PRICE", ftFloat},        {"BUYDATE", ftString, 9},
-                         {"STOPMARK", ftString, 5}, {"GOODSTYPE", ftString, 1}};
-        t.IndexDefs() = {IndexDef("", "GOODSID", ixPrimary)};
-        t.CreateTable();
+        TempAliasFixture::SetUp();
+        if (HasFatalFailure()) return;
+        create("GOODS",
+               {{"GOODSID", ftInteger},
+                {"GOODSNAME", ftString, 30},
+                {"PRICE", ftFloat},
+                {"BUYDATE", ftString, 9},
+                {"STOPMARK", ftString, 5},
+                {"GOODSTYPE", ftString, 1}},
+               "GOODSID");
         exec(
             "INSERT INTO GOODS (GOODSID, GOODSNAME, PRICE, GOODSTYPE) VALUES (1, '鉛筆', 10, 'N')");
         exec(
             "INSERT INTO GOODS (GOODSID, GOODSNAME, PRICE, GOODSTYPE) VALUES (2, '橡皮擦', 5, "
             "'N')");
         exec("INSERT INTO GOODS (GOODSID, GOODSNAME, PRICE, GOODSTYPE) VALUES (3, '尺', 20, 'B')");
-        table = std::make_unique<TTable>();
-        table->SetDatabaseName("ZELVAR");
-        table->SetTableName("GOODS");
-        source = std::make_unique<TDataSource>(table.get());
-    }
-
-    void TearDown() override {
-        source.reset();
-        table.reset();
-        TDatabase::ReleaseAll();
-    }
-
-    int exec(const QString& sql) {
-        TQuery q;
-        q.SetDatabaseName("ZELVAR");
-        q.SQL().Add(sql);
-        q.ExecSQL();
-        return q.RowsAffected();
+        bindTable("GOODS");
     }
 
     QVariant scalar(const QString& sql) {

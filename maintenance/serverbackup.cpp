@@ -1,0 +1,232 @@
+// The server database's backup and restore: its dump and load programs around the archive.
+#include "maintenance/serverbackup.h"
+
+#include <libpq-fe.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+
+#include "maintenance/qvbackupfile.h"
+#include "platform/db/database.h"
+
+namespace {
+
+// The server's one-row table of the schema version (SQLite keeps it in user_version).
+const QString kVersionTable = QStringLiteral("zelvar_schema");
+
+// The server's client programs: on the path (Debian's wrapper picks the newest version), else the
+// newest version's own folder.
+QString findProgram(const QString& name) {
+    QString path = QStandardPaths::findExecutable(name);
+    if (!path.isEmpty()) return path;
+    QStringList versions =
+        QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(),
+              [](const QString& a, const QString& b) { return a.toDouble() > b.toDouble(); });
+    for (const QString& v : versions) {
+        path = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(v, name);
+        if (QFileInfo(path).isExecutable()) return path;
+    }
+    return {};
+}
+
+// A value of a keyword/value connection string: quoted, with quotes and backslashes escaped.
+QString quoted(const QString& value) {
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+using Options = std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)>;
+
+Options parse(const QString& connection, QString* error) {
+    char* err = nullptr;
+    Options options(PQconninfoParse(connection.toUtf8().constData(), &err), &PQconninfoFree);
+    if (!options && error)
+        *error = err ? QString::fromUtf8(err).trimmed() : QStringLiteral("out of memory");
+    PQfreemem(err);
+    return options;
+}
+
+}  // namespace
+
+bool ServerBackup::connectionArgs(QStringList& args, QProcessEnvironment& env) {
+    const Options options = parse(connection_, &error_);
+    if (!options) return false;
+    QStringList parts;
+    for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
+        if (!o->val) continue;
+        const QString value = QString::fromUtf8(o->val);
+        if (qstrcmp(o->keyword, "password") == 0)
+            env.insert(QStringLiteral("PGPASSWORD"), value);
+        else
+            parts << QString::fromLatin1(o->keyword) + QLatin1Char('=') + quoted(value);
+    }
+    args << QStringLiteral("--dbname") << parts.join(QLatin1Char(' '));
+    return true;
+}
+
+bool ServerBackup::run(const QString& program, const QStringList& args, bool connect,
+                       QByteArray* output) {
+    const QString path = findProgram(program);
+    if (path.isEmpty()) {
+        error_ = QStringLiteral("找不到程式 %1").arg(program);
+        return false;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QStringList all = args;
+    if (connect && !connectionArgs(all, env)) return false;
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!output) p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(path, all);
+    if (!p.waitForStarted()) {
+        error_ = p.errorString();
+        return false;
+    }
+    // The window stays alive (progress, the cancel button) while the program works.
+    // The pending events may see the program end: the state, not waitForFinished, ends the loop.
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(50)) {
+        QCoreApplication::processEvents();
+        if (stopped_ && p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+        }
+    }
+    if (output) *output = p.readAllStandardOutput();
+    const bool ok = !stopped_ && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok && !stopped_) {
+        QStringList lines = QString::fromUtf8(p.readAllStandardError()).trimmed().split('\n');
+        if (lines.size() > 8) lines = lines.mid(lines.size() - 8);
+        error_ = lines.join(QLatin1Char('\n'));
+        if (error_.isEmpty()) error_ = QStringLiteral("%1: %2").arg(program).arg(p.exitCode());
+    }
+    return ok;
+}
+
+void ServerBackup::Stop() {
+    stopped_ = true;
+    component_.Stop();
+}
+
+bool ServerBackup::operation(const std::function<bool(const QString& dump)>& work) {
+    error_.clear();
+    stopped_ = false;
+    busy_ = true;
+    struct NotBusy {
+        bool& busy;
+        ~NotBusy() { busy = false; }
+    } notBusy{busy_};
+    QTemporaryDir temp;
+    if (!temp.isValid()) {
+        error_ = temp.errorString();
+        return false;
+    }
+    return work(temp.filePath(QStringLiteral("company.dump"))) && !stopped_;
+}
+
+bool ServerBackup::Backup(const QString& archiveName) {
+    return operation([&](const QString& dump) {
+        // One snapshot of the whole database; uncompressed, the archive compresses it.
+        if (!run(QStringLiteral("pg_dump"),
+                 {QStringLiteral("--format=custom"), QStringLiteral("--compress=0"),
+                  QStringLiteral("--file=") + dump},
+                 true))
+            return false;
+        const QString member = TQvBackupFile::ServerDumpMember();
+        component_.SourceSubstitutes = {{member, dump}};
+        component_.ExcludedFiles.clear();
+        const bool ok = component_.BackupMembers({member}, archiveName);
+        component_.SourceSubstitutes.clear();
+        return ok;
+    });
+}
+
+bool ServerBackup::Restore(const QString& archiveName) {
+    return operation([&](const QString& dump) {
+        if (!HoldsServerDump(component_, archiveName)) return false;
+        const QString member = TQvBackupFile::ServerDumpMember();
+        bool found = false;
+        auto previous = component_.OnRestoreFile;
+        component_.OnRestoreFile = [&](TQvBackupFile* c, QString& path, std::int32_t fa,
+                                       bool& doRestore) {
+            if (previous) previous(c, path, fa, doRestore);
+            // Only the dump, once, and only into the temporary folder.
+            doRestore = doRestore && !found && QFileInfo(path).fileName() == member;
+            if (doRestore) {
+                path = dump;
+                found = true;
+            }
+        };
+        struct Reset {
+            TQvBackupFile& c;
+            std::function<void(TQvBackupFile*, QString&, std::int32_t, bool&)> handler;
+            ~Reset() { c.OnRestoreFile = handler; }
+        } reset{component_, previous};
+        if (!component_.Restore(archiveName, QFileInfo(dump).absolutePath()) || !found || stopped_)
+            return false;
+        if (!checkDump(dump)) return false;
+        return run(QStringLiteral("pg_restore"),
+                   {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+                    QStringLiteral("--clean"), QStringLiteral("--if-exists"), dump},
+                   true);
+    });
+}
+
+// The checks a folder restore makes of a database before it replaces the live one: the restore
+// program reads the dump's table of contents, the dump holds tables, and its schema version (the
+// one-row version table, when it has one) is one this program reads.
+bool ServerBackup::checkDump(const QString& dump) {
+    QByteArray toc;
+    if (!run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), dump}, false, &toc))
+        return false;
+    if (!toc.contains(" TABLE ")) {
+        error_ = QStringLiteral("備份檔中沒有任何資料表");
+        return false;
+    }
+    QByteArray rows;
+    if (!run(QStringLiteral("pg_restore"),
+             {QStringLiteral("--data-only"), QStringLiteral("--table=") + kVersionTable,
+              QStringLiteral("--file=-"), dump},
+             false, &rows))
+        return false;
+    // The table's data is one COPY block: its first line after the COPY line is the version.
+    const QList<QByteArray> lines = rows.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (!lines[i].startsWith("COPY ")) continue;
+        bool number = false;
+        const int version = lines[i + 1].trimmed().toInt(&number);
+        if (number && version > TDatabase::SchemaVersion()) {
+            error_ = QStringLiteral("備份檔的資料庫版本 %1 比本程式的版本 %2 新，無法回存")
+                         .arg(version)
+                         .arg(TDatabase::SchemaVersion());
+            return false;
+        }
+        break;
+    }
+    return true;
+}
+
+bool ServerBackup::HoldsServerDump(TQvBackupFile& component, const QString& archiveName) {
+    return component.FirstMemberName(archiveName) == TQvBackupFile::ServerDumpMember();
+}
+
+QString ServerBackup::DisplayName(const QString& connection) {
+    const Options options = parse(connection, nullptr);
+    if (!options) return {};
+    QString db, host;
+    for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
+        if (!o->val) continue;
+        if (qstrcmp(o->keyword, "dbname") == 0) db = QString::fromUtf8(o->val);
+        if (qstrcmp(o->keyword, "host") == 0) host = QString::fromUtf8(o->val);
+    }
+    if (host.isEmpty()) host = QStringLiteral("localhost");
+    return db.isEmpty() ? host : db + QLatin1Char('@') + host;
+}

@@ -1,0 +1,283 @@
+// Backup and restore of a server database on the throwaway test server: a restore brings back the
+// rows of the backup; a damaged archive, a damaged dump or an archive of the other kind leaves the
+// database as it was; the dump program never sees the password among its arguments.
+#include "maintenance/serverbackup.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <random>
+
+#include "maintenance/qvbackupfile.h"
+#include "platform/db/database.h"
+#include "servertestdatabase.h"
+
+namespace {
+
+class ServerBackupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        REQUIRE_TEST_SERVER();
+        ASSERT_TRUE(dir_.isValid());
+        db_ = std::make_unique<ServerTestDatabase>();
+        // Enough rows that the dump's data is most of it: a cut dump then breaks inside the data,
+        // after the old tables were dropped.
+        db_->Exec(
+            "CREATE TABLE GOODS (GOODSNO varchar(20) PRIMARY KEY, GOODSNAME varchar(40), "
+            "PRICE numeric(12,2))");
+        db_->Exec(
+            "CREATE TABLE STOCK (GOODSNO varchar(20) REFERENCES GOODS, WAREHOUSE varchar(10), "
+            "QTY numeric(12,2), PRIMARY KEY (GOODSNO, WAREHOUSE))");
+        db_->Exec(
+            "INSERT INTO GOODS SELECT 'G' || lpad(i::text, 5, '0'), '商品' || i, i * 1.5 "
+            "FROM generate_series(1, 3000) i");
+        db_->Exec("INSERT INTO STOCK SELECT GOODSNO, w, 10 FROM GOODS, (VALUES ('A'), ('B')) v(w)");
+        versionTable(*db_, TDatabase::SchemaVersion());
+    }
+
+    static void versionTable(ServerTestDatabase& db, int version) {
+        db.Exec("CREATE TABLE zelvar_schema (version integer)");
+        db.Exec(QStringLiteral("INSERT INTO zelvar_schema VALUES (%1)").arg(version));
+    }
+
+    QString archive(const QString& name = "s.bck") const { return dir_.filePath(name); }
+
+    // Every row of both tables as text: equal readings mean nothing changed.
+    QString content() {
+        QString all;
+        for (const char* table : {"GOODS", "STOCK"})
+            all += db_->Column(QStringLiteral("SELECT string_agg(t::text, ';' ORDER BY t::text) "
+                                              "FROM %1 t")
+                                   .arg(table))
+                       .join(QString()) +
+                   QLatin1Char('\n');
+        return all;
+    }
+
+    void change() {
+        db_->Exec("UPDATE GOODS SET PRICE = 0, GOODSNAME = '改過' WHERE GOODSNO < 'G00100'");
+        db_->Exec("DELETE FROM STOCK WHERE WAREHOUSE = 'B'");
+        db_->Exec("INSERT INTO GOODS VALUES ('NEW', '新品', 1)");
+    }
+
+    bool backup(const QString& name) { return backup(*db_, name); }
+    bool backup(ServerTestDatabase& db, const QString& name) {
+        TQvBackupFile c;
+        c.BackupTitle = QStringLiteral("月底");
+        ServerBackup server(c, db.conninfo());
+        const bool ok = server.Backup(name);
+        EXPECT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
+        return ok;
+    }
+
+    // A restore that fails either way the component fails: false, or its exception.
+    bool restoreFails(const QString& name, QString* error = nullptr) {
+        TQvBackupFile c;
+        ServerBackup server(c, db_->conninfo());
+        try {
+            const bool ok = server.Restore(name);
+            if (error) *error = server.Error();
+            return !ok;
+        } catch (const EBackupError&) {
+            return true;
+        }
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<ServerTestDatabase> db_;
+};
+
+TEST_F(ServerBackupTest, RestoreBringsBackTheRowsOfTheBackup) {
+    const QString atBackup = content();
+    ASSERT_TRUE(backup(archive()));
+
+    TQvBackupFile c;
+    QString title;
+    c.ReadArchiveInfo(archive(), nullptr, title);
+    EXPECT_EQ(title, "月底");
+    EXPECT_EQ(c.FileCount(), 1);
+    EXPECT_TRUE(ServerBackup::HoldsServerDump(c, archive()));
+
+    change();
+    ASSERT_NE(content(), atBackup);
+    ServerBackup server(c, db_->conninfo());
+    ASSERT_TRUE(server.Restore(archive())) << server.Error().toStdString();
+    EXPECT_EQ(content(), atBackup);
+    // The archive's own compression did the work: a plain dump of these rows is several times
+    // larger.
+    EXPECT_LT(QFileInfo(archive()).size(), c.TotalBytes() / 2);
+}
+
+TEST_F(ServerBackupTest, ADamagedArchiveOrDumpLeavesTheDatabaseAsItWas) {
+    ASSERT_TRUE(backup(archive()));
+    // The dump itself, read out of the archive.
+    QTemporaryDir out;
+    {
+        TQvBackupFile c;
+        ASSERT_TRUE(c.Restore(archive(), out.path()));
+    }
+    const QString dump = out.filePath(TQvBackupFile::ServerDumpMember());
+    QFile in(dump);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray dumpBytes = in.readAll();
+    in.close();
+    QFile arch(archive());
+    ASSERT_TRUE(arch.open(QIODevice::ReadOnly));
+    const QByteArray archiveBytes = arch.readAll();
+    arch.close();
+
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir_.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    };
+    // An archive whose dump member holds these bytes.
+    auto withDump = [&](const QString& name, const QByteArray& bytes) {
+        TQvBackupFile c;
+        c.SourceSubstitutes = {{TQvBackupFile::ServerDumpMember(), write(name + ".dump", bytes)}};
+        EXPECT_TRUE(c.BackupMembers({TQvBackupFile::ServerDumpMember()}, archive(name)));
+        return archive(name);
+    };
+    const QByteArray cutDump = dumpBytes.left(dumpBytes.size() * 8 / 10);
+    // The cut dump's table of contents still reads: only the load itself meets the damage.
+    QProcess list;
+    list.start(QStringLiteral("pg_restore"),
+               {QStringLiteral("--list"), write("cut.dump", cutDump)});
+    ASSERT_TRUE(list.waitForFinished());
+    ASSERT_EQ(list.exitCode(), 0);
+
+    QByteArray flipped = archiveBytes;
+    for (int i = flipped.size() / 2; i < flipped.size() / 2 + 64; ++i)
+        flipped[i] = char(~flipped[i]);
+    QByteArray noise(4096, '\0');
+    std::mt19937 rng(7);
+    for (auto& b : noise) b = char(rng());
+    struct Case {
+        const char* what;
+        std::function<QString()> make;
+        const char* error = "";  // what the restore says, when it is our own check that refuses
+    };
+    const Case cases[] = {
+        {"a dump cut short in its data", [&] { return withDump("cut", cutDump); }},
+        {"a dump of noise", [&] { return withDump("noise", noise); }},
+        {"an archive with damaged bytes", [&] { return write("flipped.bck", flipped); }},
+        {"an archive cut short", [&] { return write("short.bck", archiveBytes.left(300)); }},
+        {"a folder's archive",
+         [&] {
+             write("goods.sqlite", "not a dump");
+             TQvBackupFile c;
+             EXPECT_TRUE(c.Backup({dir_.filePath("*.sqlite")}, archive("folder.bck")));
+             return archive("folder.bck");
+         }},
+        {"no archive at all", [&] { return archive("missing.bck"); }},
+        {"a newer program's database",
+         [&] {
+             ServerTestDatabase newer;
+             newer.Exec("CREATE TABLE GOODS (GOODSNO varchar(20) PRIMARY KEY)");
+             versionTable(newer, TDatabase::SchemaVersion() + 1);
+             EXPECT_TRUE(backup(newer, archive("newer.bck")));
+             return archive("newer.bck");
+         },
+         "比本程式的版本"},
+        {"a database without tables",
+         [&] {
+             ServerTestDatabase empty;
+             EXPECT_TRUE(backup(empty, archive("empty.bck")));
+             return archive("empty.bck");
+         },
+         "沒有任何資料表"},
+    };
+    change();
+    const QString before = content();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_TRUE(restoreFails(c.make(), &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+        EXPECT_EQ(content(), before);
+    }
+}
+
+TEST_F(ServerBackupTest, BackupOfAMissingDatabaseFailsWithTheServersMessage) {
+    TQvBackupFile c;
+    ServerBackup server(c, db_->conninfo() + QStringLiteral(" dbname=zelvar_no_such_db"));
+    EXPECT_FALSE(server.Backup(archive()));
+    EXPECT_TRUE(server.Error().contains("zelvar_no_such_db")) << server.Error().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(archive()));
+}
+
+// No server needed: stand-ins for the server's programs, first on the path while the test runs.
+class ServerBackupPrograms : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(bin_.isValid());
+        path_ = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin_.path()) + ':' + path_);
+    }
+    void TearDown() override { qputenv("PATH", path_); }
+    void standIn(const QString& program, const QString& body) {
+        QFile script(bin_.filePath(program));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\n" + body).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QTemporaryDir bin_;
+    QByteArray path_;
+};
+
+TEST_F(ServerBackupPrograms, ThePasswordGoesThroughTheEnvironmentNeverTheArguments) {
+    const QString record = bin_.filePath("called");
+    standIn("pg_dump", QStringLiteral("printf '%s\\n' \"$@\" > '%1'\n"
+                                      "echo \"PGPASSWORD=$PGPASSWORD\" >> '%1'\n"
+                                      "echo 'stand-in refuses' >&2\nexit 3\n")
+                           .arg(record));
+    TQvBackupFile c;
+    ServerBackup server(c, "postgresql://clerk:s3cr%20et@/company?host=/nowhere");
+    EXPECT_FALSE(server.Backup(bin_.filePath("x.bck")));
+    EXPECT_EQ(server.Error(), "stand-in refuses");
+
+    QFile called(record);
+    ASSERT_TRUE(called.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(called.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), "PGPASSWORD=s3cr et");
+    const QStringList args = lines.mid(0, lines.size() - 1);
+    for (const QString& a : args) EXPECT_FALSE(a.contains("s3cr")) << a.toStdString();
+    const int db = int(args.indexOf("--dbname"));
+    ASSERT_GE(db, 0);
+    ASSERT_LT(db + 1, args.size());
+    EXPECT_TRUE(args[db + 1].contains("dbname='company'")) << args[db + 1].toStdString();
+    EXPECT_TRUE(args[db + 1].contains("user='clerk'"));
+    EXPECT_TRUE(args.contains("--format=custom"));
+    EXPECT_FALSE(QFileInfo::exists(bin_.filePath("x.bck")));
+}
+
+TEST_F(ServerBackupPrograms, CancellingEndsTheRunningProgramAndWritesNoArchive) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    standIn("pg_dump", "exec sleep 60\n");
+    TQvBackupFile c;
+    ServerBackup server(c, "dbname=company");
+    QTimer::singleShot(100, [&] {
+        EXPECT_TRUE(server.Busy());
+        server.Stop();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(server.Backup(bin_.filePath("x.bck")));
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_FALSE(server.Busy());
+    EXPECT_TRUE(server.Error().isEmpty()) << "a cancel is no error to show";
+    EXPECT_FALSE(QFileInfo::exists(bin_.filePath("x.bck")));
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The backup and restore dialog on a server alias, driven offscreen against the throwaway test
+// server: both variants back up and restore the server database with the usual messages, a failing
+// dump program's words reach the user, and an archive of the other kind of alias is refused with
+// nothing changed.
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "maintenance/frmbackuptask.h"
+#include "maintenance/maintenanceforms.h"
+#include "maintenance/serverbackup.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "servertestdatabase.h"
+#include "startfixture.h"
+
+namespace {
+
+class ServerBackupDialogTest : public StartFixture {
+  protected:
+    void SetUp() override {
+        REQUIRE_TEST_SERVER();
+        StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
+        RegisterMaintenanceForms();
+        server_ = std::make_unique<ServerTestDatabase>();
+        server_->Exec("CREATE TABLE PAPERKEY (KEYNAME varchar(20) PRIMARY KEY, SERIAL integer)");
+        server_->Exec("INSERT INTO PAPERKEY VALUES ('OUTNO', 7), ('BUYNO', 3)");
+    }
+    void useServer(const QString& connection) {
+        AliasConfig::SetAliasParams(AliasConfig::BaseAlias(), {{"SERVER", connection}});
+    }
+    void useFolder() { AliasConfig::Add(AliasConfig::BaseAlias(), folder()); }
+    std::unique_ptr<TfrmBackupTask> form(TfrmBackupTask::Variant v = TfrmBackupTask::MainProgram) {
+        std::unique_ptr<TfrmBackupTask> f(CreateForm<TfrmBackupTask>(v));
+        f->OtherFormsOpen = [] { return false; };
+        return f;
+    }
+    QString archive(const QString& name) const { return dir_.filePath(name); }
+    QString serverRows() {
+        return server_->Column("SELECT KEYNAME || '=' || SERIAL FROM PAPERKEY ORDER BY 1")
+            .join(',');
+    }
+    QStringList backUp(TfrmBackupTask& f, const QString& name) {
+        f.edtBackupTo->setText(archive(name));
+        ScriptedMessageBoxes boxes;
+        f.btnOkBackup->click();
+        return boxes.Texts();
+    }
+    QStringList restore(TfrmBackupTask& f, const QString& name) {
+        f.edtRestoreFrom->setText(archive(name));
+        ScriptedMessageBoxes boxes;
+        f.btnOKRestore->click();
+        return boxes.Texts();
+    }
+
+    std::unique_ptr<ServerTestDatabase> server_;
+};
+
+TEST_F(ServerBackupDialogTest, BothVariantsBackUpAndRestoreTheServerDatabase) {
+    useServer(server_->conninfo());
+    const QString atBackup = serverRows();
+    for (auto variant : {TfrmBackupTask::MainProgram, TfrmBackupTask::Standalone}) {
+        SCOPED_TRACE(variant == TfrmBackupTask::MainProgram ? "main program" : "backup program");
+        auto f = form(variant);
+        EXPECT_EQ(f->lblBackupFilename->text(), ServerBackup::DisplayName(server_->conninfo()));
+        EXPECT_TRUE(f->lblBackupFilename->text().startsWith(server_->name() + "@"));
+        EXPECT_EQ(backUp(*f, "server.bck"), QStringList{"備份成功，請標誌並妥為保管"});
+        server_->Exec("UPDATE PAPERKEY SET SERIAL = SERIAL + 100");
+        server_->Exec("DELETE FROM PAPERKEY WHERE KEYNAME = 'BUYNO'");
+        EXPECT_EQ(restore(*f, "server.bck"), QStringList{"回存作業成功"});
+        EXPECT_EQ(serverRows(), atBackup);
+        EXPECT_TRUE(f->btnOKRestore->isEnabled());
+        EXPECT_FALSE(f->btnCancelRestore->isEnabled());
+    }
+    EXPECT_EQ(serverRows(), "BUYNO=3,OUTNO=7");
+}
+
+TEST_F(ServerBackupDialogTest, AFailingDumpShowsTheServersWordsThenTheFailure) {
+    useServer(server_->conninfo() + " dbname=zelvar_no_such_db");
+    auto f = form();
+    const QStringList texts = backUp(*f, "missing.bck");
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith("資料庫伺服器的備份或回存發生錯誤\r\n"));
+    EXPECT_TRUE(texts[0].contains("zelvar_no_such_db")) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], "備份失敗，請重試！");
+    EXPECT_TRUE(f->btnOkBackup->isEnabled());
+}
+
+TEST_F(ServerBackupDialogTest, AnArchiveOfTheOtherKindIsRefusedAndNothingChanges) {
+    // One archive of each kind.
+    useFolder();
+    {
+        auto f = form();
+        ASSERT_EQ(backUp(*f, "folder.bck"), QStringList{"備份成功，請標誌並妥為保管"});
+    }
+    exec("DELETE FROM PAPERKEY");
+    useServer(server_->conninfo());
+    {
+        auto f = form();
+        ASSERT_EQ(backUp(*f, "server.bck"), QStringList{"備份成功，請標誌並妥為保管"});
+    }
+    server_->Exec("UPDATE PAPERKEY SET SERIAL = 99");
+    const QString serverBefore = serverRows();
+
+    struct Case {
+        bool server;
+        TfrmBackupTask::Variant variant;
+        const char* archive;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, TfrmBackupTask::MainProgram, "folder.bck",
+         "此備份檔不是資料庫伺服器的備份，不能回存至資料庫伺服器！"},
+        {true, TfrmBackupTask::Standalone, "folder.bck",
+         "此備份檔不是資料庫伺服器的備份，不能回存至資料庫伺服器！"},
+        {false, TfrmBackupTask::MainProgram, "server.bck",
+         "此備份檔是資料庫伺服器的備份，不能回存至資料夾！"},
+        {false, TfrmBackupTask::Standalone, "server.bck",
+         "此備份檔是資料庫伺服器的備份，不能回存至資料夾！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.archive) + (c.server ? " onto the server" : " into the folder") +
+                     (c.variant == TfrmBackupTask::Standalone ? ", backup program" : ""));
+        c.server ? useServer(server_->conninfo()) : useFolder();
+        auto f = form(c.variant);
+        EXPECT_EQ(restore(*f, c.archive), QStringList{c.message});
+        EXPECT_EQ(serverRows(), serverBefore);
+        useFolder();
+        EXPECT_EQ(count("PAPERKEY"), 0);
+    }
+    // Restored into another folder, a server archive gives its dump as a file.
+    useServer(server_->conninfo());
+    auto f = form();
+    f->rbAnotherPath->click();
+    f->edPath->setText(archive("out"));
+    EXPECT_EQ(restore(*f, "server.bck"), QStringList{"回存作業成功"});
+    EXPECT_TRUE(QFileInfo(archive("out/") + TQvBackupFile::ServerDumpMember()).size() > 0);
+    EXPECT_EQ(serverRows(), serverBefore);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The tests' own databases on the throwaway server.
+#include "servertestdatabase.h"
+
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <QRandomGenerator>
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QString server() { return QString::fromLocal8Bit(qgetenv("ZELVAR_TEST_PG")); }
+
+// The server's connection string with another database: parsed and written out again, so a URI
+// and a keyword/value string both work.
+QString withDatabase(const QString& connection, const QString& db) {
+    char* err = nullptr;
+    std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
+        PQconninfoParse(connection.toUtf8().constData(), &err), &PQconninfoFree);
+    if (!options) {
+        const std::string message = err ? err : "invalid connection string";
+        PQfreemem(err);
+        throw std::runtime_error("ZELVAR_TEST_PG: " + message);
+    }
+    QStringList parts;
+    for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
+        const bool isDb = qstrcmp(o->keyword, "dbname") == 0;
+        if (!o->val && !isDb) continue;
+        QString value = isDb ? db : QString::fromUtf8(o->val);
+        value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        value.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        parts << QString::fromLatin1(o->keyword) + QStringLiteral("='") + value + QLatin1Char('\'');
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+pg_conn* connect(const QString& conninfo) {
+    PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
+    if (PQstatus(c) != CONNECTION_OK) {
+        const std::string message = PQerrorMessage(c);
+        PQfinish(c);
+        throw std::runtime_error("test server: " + message);
+    }
+    return c;
+}
+
+void exec(PGconn* c, const QString& sql) {
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(r);
+    const std::string message = PQresultErrorMessage(r);
+    PQclear(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw std::runtime_error(sql.toStdString() + ": " + message);
+}
+
+}  // namespace
+
+bool ServerTestDatabase::Available() { return !server().isEmpty(); }
+
+ServerTestDatabase::ServerTestDatabase() {
+    static std::atomic<int> counter{0};
+    name_ = QStringLiteral("zt_%1_%2_%3")
+                .arg(getpid())
+                .arg(counter++)
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    PGconn* admin = connect(server());
+    try {
+        // template0: nobody is ever connected to it, so parallel tests never block each other.
+        exec(admin,
+             // Binary order of texts, as the embedded engine compares them.
+             QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE "
+                            "'C' LC_CTYPE 'C'")
+                 .arg(name_));
+    } catch (...) {
+        PQfinish(admin);
+        throw;
+    }
+    PQfinish(admin);
+    conninfo_ = withDatabase(server(), name_);
+}
+
+ServerTestDatabase::~ServerTestDatabase() {
+    PQfinish(conn_);
+    PGconn* admin = PQconnectdb(server().toUtf8().constData());
+    if (PQstatus(admin) == CONNECTION_OK)
+        PQclear(PQexec(admin, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)")
+                                  .arg(name_)
+                                  .toUtf8()
+                                  .constData()));
+    PQfinish(admin);
+}
+
+pg_conn* ServerTestDatabase::connection() {
+    if (!conn_) conn_ = connect(conninfo_);
+    return conn_;
+}
+
+void ServerTestDatabase::Exec(const QString& sql) { exec(connection(), sql); }
+
+QStringList ServerTestDatabase::Column(const QString& sql) {
+    PGresult* r = PQexec(connection(), sql.toUtf8().constData());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const std::string message = PQresultErrorMessage(r);
+        PQclear(r);
+        throw std::runtime_error(sql.toStdString() + ": " + message);
+    }
+    QStringList values;
+    for (int i = 0; i < PQntuples(r); ++i) values << QString::fromUtf8(PQgetvalue(r, i, 0));
+    PQclear(r);
+    return values;
+}
