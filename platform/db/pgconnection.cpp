@@ -11,8 +11,10 @@
 namespace zelvar::db {
 namespace {
 
-// Every write transaction of every workstation takes this lock first (see the header).
+// Every write transaction of every workstation takes this lock first (see the header); the
+// autonomous tables' writes take the second.
 constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(7303117)";
+constexpr const char* kAutonomousLock = "SELECT pg_advisory_xact_lock(7303118)";
 
 // Result types (pg_type oids) the layer reads.
 enum : unsigned {
@@ -137,7 +139,6 @@ template <typename Fn>
 auto PgConnection::asOneWrite(bool write, Fn fn) -> decltype(fn()) {
     if (!write) return fn();
     const bool own = !inTransaction();
-    if (own && !serialized_) return fn();
     if (own)
         beginWrite();
     else
@@ -177,7 +178,7 @@ void PgConnection::setLockTimeout(int milliseconds) {
 void PgConnection::beginWrite() {
     execNative(QStringLiteral("BEGIN"));
     try {
-        execNative(QString::fromLatin1(kWriteLock));
+        execNative(QString::fromLatin1(autonomous_ ? kAutonomousLock : kWriteLock));
     } catch (...) {
         Result r(PQexec(conn_, "ROLLBACK"));
         throw;

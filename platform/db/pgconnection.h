@@ -66,10 +66,11 @@ class PgConnection {
     void setLockTimeout(int milliseconds);
     void beginWrite();
     void beginRead();
-    // Whether a write outside a transaction takes the write lock too (a short transaction of its
-    // own), as every write does on the file. Not for the autonomous tables' connection: the
-    // sign-in and usage logs never wait for a workstation saving a document.
-    void setSerialized(bool v) { serialized_ = v; }
+    // A write outside a transaction takes the write lock too (a short transaction of its own), as
+    // every write does on the file. The autonomous tables' connection takes a lock of their own,
+    // as their file has its own: the sign-in and usage logs never wait for a workstation saving a
+    // document, and two sign-ins still draw their numbers one after the other.
+    void setAutonomous(bool v) { autonomous_ = v; }
     // The statement every write transaction begins with (another program writing as we do).
     static QByteArray writeLockSql();
 
@@ -94,7 +95,7 @@ class PgConnection {
     void schemaChanged();
 
     pg_conn* conn_ = nullptr;
-    bool serialized_ = true;
+    bool autonomous_ = false;
     int generation_ = 1;
     int named_ = 0;
     int changes_ = 0;

@@ -196,7 +196,7 @@ Store* Store::forServer(const QString& connection, const QString& user, const QS
         throw;
     }
     s->auto_ = std::make_unique<Handle>(std::make_unique<PgConnection>(connection, user, password));
-    s->auto_->server()->setSerialized(false);
+    s->auto_->server()->setAutonomous(true);
     Store* raw = s.release();
     stores().insert(key, raw);
     return raw;
