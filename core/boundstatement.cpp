@@ -126,6 +126,10 @@ void ReadBound(TDatabase& db, const QString& sql, const BoundParams& params,
         QVariantList r;
         r.reserve(columns);
         for (int c = 0; c < columns; ++c) {
+            if (!raw) {  // a server connection: no text to compare in place
+                r.append(s.isNull(c) ? QVariant() : s.rawValue(c));
+                continue;
+            }
             switch (sqlite3_column_type(raw, c)) {
                 case SQLITE_NULL:
                     r.append(QVariant());

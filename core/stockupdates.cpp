@@ -179,9 +179,10 @@ QString movesJson(const std::map<std::pair<int, int>, double>& moves) {
 
 // The moves of goods that keep stock: gift packages and special-sale goods keep none.
 const QString kStockMoves = QStringLiteral(
-    "SELECT json_extract(m.value, '$[0]') AS STOREID, json_extract(m.value, '$[1]') AS GOODSID, "
-    "json_extract(m.value, '$[2]') AS QTY FROM json_each(:MOVES) m JOIN GOODS g "
-    "ON g.GOODSID = json_extract(m.value, '$[1]') WHERE g.GOODSTYPE IN ('N', 'B')");
+    "SELECT CAST(json_extract(m.value, '$[0]') AS REAL) AS STOREID, "
+    "CAST(json_extract(m.value, '$[1]') AS REAL) AS GOODSID, "
+    "CAST(json_extract(m.value, '$[2]') AS REAL) AS QTY FROM json_each(:MOVES) m JOIN GOODS g "
+    "ON g.GOODSID = CAST(json_extract(m.value, '$[1]') AS REAL) WHERE g.GOODSTYPE IN ('N', 'B')");
 
 }  // namespace
 
@@ -248,8 +249,8 @@ std::set<int> GoodsKeepingStock(const CoreContext& ctx, const std::set<int>& goo
     for (int id : goodsIds) ids << QString::number(id);
     zelvar::db::LightStatement q(
         *ctx.database,
-        QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSID IN (SELECT value FROM "
-                       "json_each(:IDS)) AND GOODSTYPE IN ('N', 'B')"),
+        QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSID IN (SELECT CAST(value AS REAL) "
+                       "FROM json_each(:IDS)) AND GOODSTYPE IN ('N', 'B')"),
         zelvar::db::LightStatement::Native{});
     q.bind(QStringLiteral("IDS"), QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
     while (q.next()) out.insert(static_cast<int>(q.int64(0)));

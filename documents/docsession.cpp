@@ -80,40 +80,9 @@ void TDocSession::End() {
 // declaration (so it has its columns, types and row ids), emptied by End, and made anew only when
 // the stored table's declaration changed (a restructure) or the connection was opened again.
 void TDocSession::prepareWorkTable() {
-    QString stored, existing;
-    {
-        LightStatement q(db_,
-                         QStringLiteral("SELECT (SELECT sql FROM main.sqlite_master WHERE type = "
-                                        "'table' AND name = :T COLLATE NOCASE), (SELECT sql FROM "
-                                        "temp.sqlite_master WHERE type = 'table' AND name = :W)"),
-                         LightStatement::Native{});
-        q.bind(QStringLiteral("T"), linesTable_);
-        q.bind(QStringLiteral("W"), workTable_);
-        q.next();
-        stored = q.text(0);
-        existing = q.text(1);
-    }  // done before the table changes: a statement still stepping would hold it
-    static const QRegularExpression head(QStringLiteral("^CREATE TABLE\\s+(\"[^\"]*\"|\\S+)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    // SQLite keeps a temporary table's declaration without its TEMP.
-    QString declaration = stored;
-    declaration.replace(head, QStringLiteral("CREATE TABLE \"%1\"").arg(workTable_));
-    if (!existing.isEmpty() && existing == declaration && !columns_.isEmpty()) {
-        db_.ExecuteNative(QStringLiteral("DELETE FROM temp.%1").arg(workTable_));
-        return;
-    }
-    QString create = stored;
-    create.replace(head, QStringLiteral("CREATE TEMP TABLE \"%1\"").arg(workTable_));
-    db_.ExecuteNative(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(workTable_));
-    db_.ExecuteNative(create);
     columns_.clear();
-    LightStatement cols(db_, QStringLiteral("SELECT name FROM temp.pragma_table_info(:T)"),
-                        LightStatement::Native{});
-    cols.bind(QStringLiteral("T"), workTable_);
-    while (cols.next()) {
-        const QString c = cols.text(0);
+    for (const QString& c : db_.PrepareWorkCopy(linesTable_, workTable_))
         if (c.compare(QStringLiteral("SQNO"), Qt::CaseInsensitive) != 0) columns_ << c;
-    }
 }
 
 void TDocSession::WriteLines(const QString& newNo) {

@@ -100,10 +100,12 @@ void post(const CoreContext& ctx, const TPostings& postings, double sign) {
                                       : QLatin1Char('"') + jsonText(date) + QLatin1Char('"'));
             LightStatement set(
                 db,
-                QStringLiteral("UPDATE STOCK SET \"%1\" = m.D FROM (SELECT json_extract(value, "
-                               "'$[0]') AS STOREID, json_extract(value, '$[1]') AS GOODSID, "
-                               "json_extract(value, '$[2]') AS D FROM json_each(:DATES)) AS m "
-                               "WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = m.GOODSID")
+                QStringLiteral(
+                    "UPDATE STOCK SET \"%1\" = m.D FROM (SELECT CAST(json_extract(value, "
+                    "'$[0]') AS REAL) AS STOREID, CAST(json_extract(value, '$[1]') AS "
+                    "REAL) AS GOODSID, CAST(json_extract(value, '$[2]') AS TEXT) AS D "
+                    "FROM json_each(:DATES)) AS m "
+                    "WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = m.GOODSID")
                     .arg(field),
                 LightStatement::Native{QStringLiteral("STOCK")});
             set.bind(QStringLiteral("DATES"),

@@ -143,6 +143,10 @@ void TN69UPDATE::YesBtn1Click() {
         }
     } restore{this};
     TPackOutcome outcome = TPackOutcome::Packed;
+    if (!groups.empty() && Folder.isEmpty()) {
+        MessageDlg(ServerPackMessage(), mtInformation, {mbOK});
+        return;
+    }
     if (!groups.empty()) {
         if (OtherFormsOpen && OtherFormsOpen()) {
             outcome = TPackOutcome::InUse;

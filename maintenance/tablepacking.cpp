@@ -71,6 +71,10 @@ struct Connection {
 
 }  // namespace
 
+QString ServerPackMessage() {
+    return QStringLiteral("這個資料庫在資料庫伺服器上，空間由伺服器自行整理，不需要重整資料表。");
+}
+
 const std::vector<TPackGroup>& PackGroups() {
     static const std::vector<TPackGroup> groups = {
         group("CUSFAC_CBOX", "客戶廠商資料", "客戶廠商資料",
@@ -98,6 +102,8 @@ const std::vector<TPackGroup>& PackGroups() {
 TPackOutcome PackDatabase(const QString& folder, const std::vector<int>& groups,
                           const std::function<void(int, int, int)>& progress) {
     if (groups.empty()) return TPackOutcome::Packed;
+    // Packing rewrites the files of a folder; a server keeps its own space.
+    if (folder.isEmpty()) throw EDatabaseError(dbeGeneral, ServerPackMessage());
     std::vector<std::unique_ptr<Connection>> files;
     for (const QString& name : TDatabase::DatabaseFiles()) {
         const QString path = QDir(folder).filePath(name);

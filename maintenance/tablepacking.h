@@ -22,6 +22,9 @@ const std::vector<TPackGroup>& PackGroups();
 
 enum class TPackOutcome { Packed, InUse };
 
+// What a user who asks to pack a database on a server is told (an empty folder refuses).
+QString ServerPackMessage();
+
 // Packs the tables of the groups (indexes into PackGroups) in folder's database; progress is told
 // the group in work and the tables of it done. Every connection of this process must be released
 // first (TDatabase::ReleaseAll). InUse: another connection holds a file, nothing was changed. An

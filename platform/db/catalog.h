@@ -28,6 +28,9 @@ namespace catalog {
 
 void ensure(Handle& h);
 bool tableExists(Handle& h, const QString& table);
+// On a server: whether the table was made as an autonomous one (its writes go through the
+// autocommit connection). The embedded engine knows it by the file the table is in.
+bool markedAutonomous(Handle& h, const QString& table);
 std::optional<TableDef> read(Handle& h, const QString& table);
 QStringList tableNames(Handle& h);
 void create(Handle& h, const TableDef& def);
@@ -43,6 +46,16 @@ void rename(Handle& h, const QString& table, const QString& newName);
 // with big5Order, exactly those text fields are ordered in Big5.
 void rebuild(Handle& h, const QString& table,
              const std::optional<QStringList>& big5Order = std::nullopt);
+// The last number the autoincrement key of a table handed out (deleted rows' numbers are never
+// handed out again), and the same set on a copy of it; 0 when none.
+qint64 lastNumber(Handle& h, const QString& table);
+void setLastNumber(Handle& h, const QString& table, qint64 number);
+// After rows were written with their row ids given: rows made later are numbered after them.
+void rowidsGiven(Handle& h, const QString& table);
+// A temporary table of this connection with table's columns, types and row ids, empty: made from
+// table's structure, or only emptied when it is there with that structure already. Returns its
+// columns (capitals on the server, as declared in SQLite).
+QStringList prepareWorkCopy(Handle& h, const QString& table, const QString& work);
 // Tables whose length checks call a function of ours, as files before schema version 1 made them.
 QStringList tablesCheckedByFunction(Handle& h);
 // The column declaration of a field type, and a type from a declaration (tables without catalog

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/db/aliasconfig.h"
+#include "platform/db/catalog.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
 #include "platform/db/sqlitehandle.h"
@@ -69,7 +70,19 @@ void TDatabase::SetAliasName(const QString& v) {
 QString TDatabase::Directory() const {
     if (store_) return store_->folder();
     const QString alias = aliasName_.isEmpty() ? databaseName_ : aliasName_;
+    if (!AliasConfig::ServerConnection(alias).isEmpty()) return {};
     return AliasConfig::AliasPath(alias);
+}
+
+bool TDatabase::IsServer() const {
+    if (store_) return store_->isServer();
+    const QString alias = aliasName_.isEmpty() ? databaseName_ : aliasName_;
+    return !alias.trimmed().isEmpty() && !AliasConfig::ServerConnection(alias).isEmpty();
+}
+
+void TDatabase::CreateServerDatabase(const QString& connection, const QString& user,
+                                     const QString& password) {
+    Store::forServer(connection, user, password, true);
 }
 
 zelvar::db::Store* TDatabase::ensureStore() {
@@ -82,6 +95,13 @@ void TDatabase::Open() {
     const QString alias = aliasName_.isEmpty() ? databaseName_ : aliasName_;
     if (alias.trimmed().isEmpty()) {
         store_ = Store::work();
+        return;
+    }
+    const QMap<QString, QString> params = AliasConfig::GetAliasParams(alias);
+    const QString server = params.value(QStringLiteral("SERVER")).trimmed();
+    if (!server.isEmpty()) {
+        store_ = Store::forServer(server, params.value(QStringLiteral("USER NAME")),
+                                  params.value(QStringLiteral("PASSWORD")), false);
         return;
     }
     const QString path = AliasConfig::AliasPath(alias);
@@ -171,6 +191,13 @@ void TDatabase::CloseDataSets() {
     for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->Close();
 }
 
+QStringList TDatabase::PrepareWorkCopy(const QString& table, const QString& work) {
+    ensureStore();
+    const QStringList columns = zelvar::db::catalog::prepareWorkCopy(store_->main(), table, work);
+    store_->main().touchAll();
+    return columns;
+}
+
 void TDatabase::ExecuteNative(const QString& sql) {
     ensureStore();
     store_->main().exec(sql);
@@ -229,7 +256,7 @@ TDatabase* TDatabase::Find(const QString& databaseName) {
 TDatabase* TDatabase::ForName(const QString& databaseName) {
     if (TDatabase* db = Find(databaseName)) return db;
     const QString name = databaseName.trimmed();
-    if (AliasConfig::AliasPath(name).isEmpty())
+    if (AliasConfig::AliasPath(name).isEmpty() && AliasConfig::ServerConnection(name).isEmpty())
         throw EDatabaseError(dbeAliasNotFound,
                              QStringLiteral("找不到別名 %1 (Unknown database alias)").arg(name));
     auto db = std::make_unique<TDatabase>(name, name);

@@ -17,6 +17,13 @@
 // main file read-only, so insert-selects into autonomous scratch tables read company tables).
 // Work tables live in their own file with their own handle as well.
 //
+// Server. An alias whose parameters carry SERVER (a libpq connection string or URI, with USER NAME
+// and PASSWORD from the alias or libpq's own ~/.pgpass) names a database on a database server
+// instead of a folder, for several computers sharing one company. The same arrangement holds
+// there: one main connection per process for the company and shared tables, an autocommit one
+// for the autonomous tables, the work tables in the local work file. See pgconnection.h for the
+// meaning of transactions and locks there.
+//
 // Every file carries the schema version of the program that wrote it (SQLite's user_version): a
 // file of a newer program is refused before anything is written to it, and so is a file that is
 // empty, damaged or not one of ours (EDatabaseError dbeDamaged / dbeNewerDatabase, naming the
@@ -65,7 +72,8 @@ class TDatabase {
     void SetConnected(bool v) { v ? Open() : Close(); }
     void Open();   // dbeAliasNotFound / dbeDatabaseNotFound when the alias or folder is missing
     void Close();  // closes its datasets first; rolls back an open transaction
-    QString Directory() const;  // the resolved folder
+    QString Directory() const;  // the resolved folder; empty for a server alias
+    bool IsServer() const;      // connected (or its alias pointing) to a server database
 
     void StartTransaction();  // dbeInTransaction when the folder's handle is in one already
     // A transaction that only reads the company tables (and writes temporary ones): every
@@ -90,6 +98,10 @@ class TDatabase {
     // Runs statements in the engine's dialect on this connection (no parameters); returns rows
     // changed.
     int Execute(const QString& sql);
+    // A temporary table of this connection with the columns, types and row ids of a company
+    // table, empty (a document's lines while they are typed); made anew only when the table's
+    // structure changed. Returns its columns.
+    QStringList PrepareWorkCopy(const QString& table, const QString& work);
     // Runs one statement in SQLite's own dialect on the company file's handle, untranslated
     // (double quotes name identifiers); for the layers' own work tables.
     void ExecuteNative(const QString& sql);
@@ -110,6 +122,10 @@ class TDatabase {
     // Explicit creation of an empty database in a folder (first run of the default database,
     // installer, tests): creates the folder and the files. Never done implicitly.
     static void CreateDatabase(const QString& folder);
+    // The same on a server: makes our catalog in an empty database there (the database itself
+    // is made by the server's administrator). Refuses a database that holds other tables.
+    static void CreateServerDatabase(const QString& connection, const QString& user = {},
+                                     const QString& password = {});
     // The schema version this program writes and upgrades older files to.
     static int SchemaVersion();
     static bool DatabaseExists(const QString& folder);

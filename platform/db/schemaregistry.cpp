@@ -113,7 +113,8 @@ bool upToDate(Store* store, const std::vector<Handle*>& files) {
 
 QStringList upgrade(Store* store, const SchemaRegistry::AddedFieldsHook& filled) {
     std::vector<Handle*> files{&store->main()};
-    if (store->autonomous()) files.push_back(store->autonomous());
+    // A server database is one: its autonomous tables are made and upgraded with the rest.
+    if (store->autonomous() && !store->isServer()) files.push_back(store->autonomous());
     if (upToDate(store, files)) return {};
     QStringList changed, added;
     for (Handle* h : files) h->begin();
@@ -161,7 +162,8 @@ QStringList createMissing(Store* store) {
         def.name = SqlTranslator::normalizeTableName(def.name);
         if (store->exists(def.name)) continue;
         Handle* h = &store->main();
-        if (store->autonomous() && (def.autonomous || TDatabase::IsAutonomous(def.name)))
+        if (store->autonomous() && !store->isServer() &&
+            (def.autonomous || TDatabase::IsAutonomous(def.name)))
             h = store->autonomous();
         h->savepoint(QStringLiteral("zelvar_seed"));
         try {

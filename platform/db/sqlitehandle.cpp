@@ -3,6 +3,7 @@
 
 // The length guard reads each row a statement writes; Debian's SQLite has the hook built in.
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/pgconnection.h"
 #include "platform/text/big5.h"
 
 namespace zelvar::db {
@@ -226,25 +228,112 @@ QVariant toStorage(const QVariant& v) {
 
 // ---- Stmt -------------------------------------------------------------------------------------
 
-Stmt::Stmt(Handle& h, const QString& sql) : handle_(&h), stmt_(h.checkout(sql)), sql_(sql) {}
+namespace {
+std::function<void(const QString&, const QStringList&)>& statementHook();
+}  // namespace
 
-Stmt::Stmt(Stmt&& o) noexcept : handle_(o.handle_), stmt_(o.stmt_), sql_(std::move(o.sql_)) {
+// A statement on a server connection: its prepared text, the values bound to it and the rows of
+// its last run (read whole; the server sends them in one go).
+struct PgStmt {
+    std::shared_ptr<PgConnection::Prepared> prepared;
+    std::vector<QByteArray> values;
+    std::vector<bool> nulls;
+    std::vector<int> formats;
+    PGresult* result = nullptr;
+    int row = -1;
+    ~PgStmt() { clear(); }
+    void clear() {
+        if (result) PQclear(result);
+        result = nullptr;
+        row = -1;
+    }
+    int at(int column) const { return prepared->positions[static_cast<size_t>(column)]; }
+    const char* cell(int column) const { return PQgetvalue(result, row, at(column)); }
+    bool null(int column) const {
+        return !result || row < 0 || PQgetisnull(result, row, at(column));
+    }
+    void set(int index, const QByteArray& v, bool isNull, int format = 0) {
+        const size_t k = static_cast<size_t>(index - 1);
+        if (index < 1 || k >= prepared->text.parameters.size()) return;
+        if (values.size() <= k) {
+            values.resize(k + 1);
+            nulls.resize(k + 1, true);
+            formats.resize(k + 1, 0);
+        }
+        values[k] = v;
+        nulls[k] = isNull;
+        formats[k] = format;
+    }
+};
+
+Stmt::Stmt(Handle& h, const QString& sql) : handle_(&h), sql_(sql) {
+    if (h.pg_) {
+        h.quiesce();
+        if (statementHook()) statementHook()(sql, {});
+        pg_ = std::make_unique<PgStmt>();
+        pg_->prepared = h.pg_->prepare(sql);
+    } else {
+        stmt_ = h.checkout(sql);
+    }
+}
+
+Stmt::Stmt(Stmt&& o) noexcept
+    : handle_(o.handle_), stmt_(o.stmt_), pg_(std::move(o.pg_)), sql_(std::move(o.sql_)) {
     o.stmt_ = nullptr;
 }
 
 Stmt::~Stmt() {
-    if (stmt_ && handle_->liveStatement() == this) handle_->setLiveStatement(nullptr);
+    if ((stmt_ || pg_) && handle_->liveStatement() == this) handle_->setLiveStatement(nullptr);
     if (stmt_) handle_->giveBack(sql_, stmt_);
 }
 
-int Stmt::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+bool Stmt::readOnly() const {
+    return pg_ ? !pg_->prepared->text.write : sqlite3_stmt_readonly(stmt_) != 0;
+}
+
+int Stmt::parameterCount() const {
+    if (pg_) return static_cast<int>(pg_->prepared->text.parameters.size());
+    return sqlite3_bind_parameter_count(stmt_);
+}
 
 QString Stmt::parameterName(int index) const {
+    if (pg_) {
+        const auto& names = pg_->prepared->text.parameters;
+        return index >= 1 && static_cast<size_t>(index) <= names.size()
+                   ? names[static_cast<size_t>(index - 1)]
+                   : QString();
+    }
     const char* n = sqlite3_bind_parameter_name(stmt_, index);
     return n ? QString::fromUtf8(n) : QString();
 }
 
 void Stmt::bind(int index, const QVariant& raw) {
+    if (pg_) {
+        if (!raw.isValid() || raw.isNull()) {
+            pg_->set(index, {}, true);
+            return;
+        }
+        switch (raw.typeId()) {
+            case QMetaType::Bool:
+                pg_->set(index, raw.toBool() ? "1" : "0", false);
+                return;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                pg_->set(index, QByteArray::number(raw.toDouble(), 'g', 17), false);
+                return;
+            case QMetaType::QByteArray:
+                pg_->set(index, raw.toByteArray(), false, 1);
+                return;
+            case QMetaType::QDate:
+            case QMetaType::QTime:
+            case QMetaType::QDateTime:
+                pg_->set(index, toStorage(raw).toString().toUtf8(), false);
+                return;
+            default:
+                pg_->set(index, raw.toString().toUtf8(), false);
+                return;
+        }
+    }
     int rc = SQLITE_OK;
     if (!raw.isValid() || raw.isNull()) {
         rc = sqlite3_bind_null(stmt_, index);
@@ -288,6 +377,10 @@ void Stmt::bind(int index, const QVariant& raw) {
 }
 
 void Stmt::bindCell(int index, const Value& v) {
+    if (pg_) {
+        bind(index, v.toVariant());
+        return;
+    }
     int rc = SQLITE_OK;
     switch (v.s.index()) {
         case 0:
@@ -360,9 +453,17 @@ void SetStatementHookForTesting(
 }
 
 bool Stmt::step() {
-    if (writeFault() && !sqlite3_stmt_readonly(stmt_) && handle_->inTransaction() &&
-        writeFault()(sql_))
+    if (writeFault() && !readOnly() && handle_->inTransaction() && writeFault()(sql_))
         handle_->raise(SQLITE_IOERR, sql_);
+    if (pg_) {
+        if (!pg_->result) {
+            pg_->result = handle_->pg_->run(pg_->prepared, pg_->values, pg_->nulls, pg_->formats);
+            pg_->row = -1;
+            if (pg_->prepared->returnsRowid || pg_->prepared->text.schemaChange) return false;
+        }
+        if (pg_->prepared->returnsRowid || pg_->prepared->text.schemaChange) return false;
+        return ++pg_->row < PQntuples(pg_->result);
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -370,18 +471,33 @@ bool Stmt::step() {
     handle_->raise(rc, sql_);
 }
 
-void Stmt::reset() { sqlite3_reset(stmt_); }
+void Stmt::reset() {
+    if (pg_)
+        pg_->clear();
+    else
+        sqlite3_reset(stmt_);
+}
 
-int Stmt::columnCount() const { return sqlite3_column_count(stmt_); }
+int Stmt::columnCount() const {
+    if (pg_) return static_cast<int>(pg_->prepared->columns.size());
+    return sqlite3_column_count(stmt_);
+}
 
-QString Stmt::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+QString Stmt::columnName(int i) const {
+    if (pg_) return pg_->prepared->columns[static_cast<size_t>(i)].name;
+    return QString::fromUtf8(sqlite3_column_name(stmt_, i));
+}
 
 QString Stmt::columnDeclType(int i) const {
+    // The server's columns carry the layer's types in its catalog (columnTable, columnOrigin);
+    // an expression has no declared type, as in SQLite.
+    if (pg_) return {};
     const char* t = sqlite3_column_decltype(stmt_, i);
     return t ? QString::fromUtf8(t) : QString();
 }
 
 QString Stmt::columnTable(int i) const {
+    if (pg_) return handle_->pg_->tableName(pg_->prepared->columns[static_cast<size_t>(i)].table);
 #ifdef SQLITE_ENABLE_COLUMN_METADATA
     const char* t = sqlite3_column_table_name(stmt_, i);
     return t ? QString::fromUtf8(t) : QString();
@@ -391,6 +507,10 @@ QString Stmt::columnTable(int i) const {
 }
 
 QString Stmt::columnOrigin(int i) const {
+    if (pg_) {
+        const auto& c = pg_->prepared->columns[static_cast<size_t>(i)];
+        return handle_->pg_->columnName(c.table, c.tableColumn);
+    }
 #ifdef SQLITE_ENABLE_COLUMN_METADATA
     const char* t = sqlite3_column_origin_name(stmt_, i);
     return t ? QString::fromUtf8(t) : QString();
@@ -399,35 +519,73 @@ QString Stmt::columnOrigin(int i) const {
 #endif
 }
 
-int Stmt::columnType(int i) const { return sqlite3_column_type(stmt_, i); }
-bool Stmt::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
-std::int64_t Stmt::int64(int i) const { return sqlite3_column_int64(stmt_, i); }
-double Stmt::real(int i) const { return sqlite3_column_double(stmt_, i); }
+int Stmt::columnType(int i) const {
+    if (pg_) {
+        if (pg_->null(i)) return SQLITE_NULL;
+        return pgStorageClass(pg_->prepared->columns[static_cast<size_t>(i)].type, pg_->cell(i));
+    }
+    return sqlite3_column_type(stmt_, i);
+}
+bool Stmt::isNull(int i) const { return columnType(i) == SQLITE_NULL; }
+std::int64_t Stmt::int64(int i) const {
+    if (pg_) {
+        if (pg_->null(i)) return 0;
+        const char* v = pg_->cell(i);
+        if (v[0] == 't' && v[1] == 0) return 1;  // a logical result
+        if (v[0] == 'f' && v[1] == 0) return 0;
+        bool ok = false;
+        const qint64 n = QByteArray(v).toLongLong(&ok);
+        return ok ? n : static_cast<std::int64_t>(QByteArray(v).toDouble());
+    }
+    return sqlite3_column_int64(stmt_, i);
+}
+double Stmt::real(int i) const {
+    if (pg_) {
+        if (pg_->null(i)) return 0;
+        const char* v = pg_->cell(i);
+        if (v[0] == 't' && v[1] == 0) return 1;
+        return QByteArray(v).toDouble();
+    }
+    return sqlite3_column_double(stmt_, i);
+}
+
+QByteArray Stmt::blob(int i) const {
+    if (pg_) {
+        if (pg_->null(i)) return {};
+        size_t n = 0;
+        unsigned char* b =
+            PQunescapeBytea(reinterpret_cast<const unsigned char*>(pg_->cell(i)), &n);
+        QByteArray out(reinterpret_cast<const char*>(b), static_cast<qsizetype>(n));
+        PQfreemem(b);
+        return out;
+    }
+    const void* p = sqlite3_column_blob(stmt_, i);
+    return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt_, i));
+}
 
 QString Stmt::text(int i) const {
+    if (pg_) return pg_->null(i) ? QString() : QString::fromUtf8(pg_->cell(i));
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)) : QString();
 }
 
 QVariant Stmt::rawValue(int i) const {
-    switch (sqlite3_column_type(stmt_, i)) {
+    switch (columnType(i)) {
         case SQLITE_NULL:
             return {};
         case SQLITE_INTEGER:
-            return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt_, i));
+            return QVariant::fromValue<qint64>(int64(i));
         case SQLITE_FLOAT:
-            return sqlite3_column_double(stmt_, i);
-        case SQLITE_BLOB: {
-            const void* p = sqlite3_column_blob(stmt_, i);
-            return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt_, i));
-        }
+            return real(i);
+        case SQLITE_BLOB:
+            return blob(i);
         default:
             return text(i);
     }
 }
 
 Value Stmt::cell(int i, TFieldType type) const {
-    const int t = sqlite3_column_type(stmt_, i);
+    const int t = columnType(i);
     if (t == SQLITE_NULL) return {};
     switch (type) {
         case ftString:
@@ -436,12 +594,12 @@ Value Stmt::cell(int i, TFieldType type) const {
             break;
         case ftFloat:
         case ftCurrency:
-            if (t == SQLITE_FLOAT || t == SQLITE_INTEGER) return sqlite3_column_double(stmt_, i);
+            if (t == SQLITE_FLOAT || t == SQLITE_INTEGER) return real(i);
             break;
         case ftSmallint:
         case ftInteger:
         case ftAutoInc:
-            if (t == SQLITE_INTEGER) return static_cast<qint64>(sqlite3_column_int64(stmt_, i));
+            if (t == SQLITE_INTEGER) return static_cast<qint64>(int64(i));
             break;
         default:
             break;
@@ -450,13 +608,13 @@ Value Stmt::cell(int i, TFieldType type) const {
 }
 
 QVariant Stmt::value(int i, TFieldType type) const {
-    const int t = sqlite3_column_type(stmt_, i);
+    const int t = columnType(i);
     if (t == SQLITE_NULL) return {};
     switch (type) {
         case ftString:
         case ftMemo:
             if (t == SQLITE_FLOAT) {
-                const double d = sqlite3_column_double(stmt_, i);
+                const double d = real(i);
                 if (d == std::floor(d) && std::fabs(d) < 1e15)
                     return QString::number(static_cast<qint64>(d));
                 return QString::number(d, 'g', 15);
@@ -465,17 +623,15 @@ QVariant Stmt::value(int i, TFieldType type) const {
         case ftSmallint:
         case ftInteger:
         case ftAutoInc:
-            if (t == SQLITE_INTEGER) return static_cast<int>(sqlite3_column_int64(stmt_, i));
-            if (t == SQLITE_FLOAT)
-                return static_cast<int>(std::nearbyint(sqlite3_column_double(stmt_, i)));
+            if (t == SQLITE_INTEGER) return static_cast<int>(int64(i));
+            if (t == SQLITE_FLOAT) return static_cast<int>(std::nearbyint(real(i)));
             return text(i);
         case ftFloat:
         case ftCurrency:
-            if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return sqlite3_column_double(stmt_, i);
+            if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return real(i);
             return text(i);
         case ftBoolean:
-            if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
-                return sqlite3_column_double(stmt_, i) != 0;
+            if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return real(i) != 0;
             {
                 const QString s = text(i).trimmed().toUpper();
                 return s == "TRUE" || s == "T" || s == "Y" || s == "1";
@@ -503,10 +659,8 @@ QVariant Stmt::value(int i, TFieldType type) const {
             return dt.isValid() ? QVariant(dt) : QVariant(s);
         }
         case ftBlob:
-        case ftGraphic: {
-            const void* p = sqlite3_column_blob(stmt_, i);
-            return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt_, i));
-        }
+        case ftGraphic:
+            return blob(i);
         case ftUnknown:
             return rawValue(i);
     }
@@ -543,6 +697,10 @@ Handle::Handle(const QString& file, bool create) : file_(file) {
     }
 }
 
+Handle::Handle(std::unique_ptr<PgConnection> server) : pg_(std::move(server)) {
+    pg_->setLockTimeout(TDatabase::BusyTimeout());
+}
+
 Handle::~Handle() {
     try {
         quiesce();
@@ -572,7 +730,7 @@ void Handle::quiesce() {
     if (drain)
         drain();  // reads on to the end and gives the statement back
     else
-        sqlite3_reset(s->raw());
+        s->reset();
 }
 
 sqlite3_stmt* Handle::checkout(const QString& sql) {
@@ -614,6 +772,11 @@ void Handle::exec(const QString& sql) {
     if (writeFault() && inTransaction() && sql == QStringLiteral("COMMIT") && writeFault()(sql))
         raise(SQLITE_IOERR, sql);
     quiesce();
+    if (pg_) {
+        if (statementHook()) statementHook()(sql, {});
+        pg_->exec(sql);
+        return;
+    }
     reportStatement(db_, sql);
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
@@ -621,11 +784,18 @@ void Handle::exec(const QString& sql) {
     if (rc != SQLITE_OK) raise(rc, sql);
 }
 
-int Handle::changes() const { return sqlite3_changes(db_); }
+int Handle::changes() const { return pg_ ? pg_->changes() : sqlite3_changes(db_); }
 
-void Handle::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+void Handle::setBusyTimeout(int milliseconds) {
+    if (pg_)
+        pg_->setLockTimeout(milliseconds);
+    else
+        sqlite3_busy_timeout(db_, milliseconds);
+}
 
-std::int64_t Handle::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t Handle::lastInsertRowId() const {
+    return pg_ ? pg_->lastRowId() : sqlite3_last_insert_rowid(db_);
+}
 
 void Handle::attachReadOnly(const QString& file, const QString& schema) {
     QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(file, "/"));
@@ -637,6 +807,11 @@ void Handle::begin() {
         throw EDatabaseError(
             dbeInTransaction,
             QStringLiteral("連線已在交易中 (a transaction is already active on this connection)"));
+    if (pg_) {
+        quiesce();
+        pg_->beginWrite();
+        return;
+    }
     exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
@@ -645,6 +820,11 @@ void Handle::beginRead() {
         throw EDatabaseError(
             dbeInTransaction,
             QStringLiteral("連線已在交易中 (a transaction is already active on this connection)"));
+    if (pg_) {
+        quiesce();
+        pg_->beginRead();
+        return;
+    }
     exec(QStringLiteral("BEGIN DEFERRED"));
 }
 
@@ -653,6 +833,8 @@ void Handle::commit() {
         throw EDatabaseError(dbeNoTransaction,
                              QStringLiteral("沒有進行中的交易 (no transaction is active)"));
     exec(QStringLiteral("COMMIT"));
+    savepoints_.clear();
+    savepointsOpened_ = false;
 }
 
 void Handle::rollback() {
@@ -660,16 +842,45 @@ void Handle::rollback() {
         throw EDatabaseError(dbeNoTransaction,
                              QStringLiteral("沒有進行中的交易 (no transaction is active)"));
     exec(QStringLiteral("ROLLBACK"));
+    savepoints_.clear();
+    savepointsOpened_ = false;
     touchAll();
 }
 
-bool Handle::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+bool Handle::inTransaction() const {
+    if (pg_) return pg_->inTransaction();
+    return db_ && !sqlite3_get_autocommit(db_);
+}
 
-void Handle::savepoint(const QString& name) { exec("SAVEPOINT " + name); }
-void Handle::release(const QString& name) { exec("RELEASE " + name); }
+// A savepoint outside a transaction starts one in SQLite, and releasing it commits; the server
+// wants a transaction first, so the handle opens it (as a write transaction) and ends it.
+void Handle::savepoint(const QString& name) {
+    if (pg_) {
+        if (!inTransaction()) {
+            begin();
+            savepoints_.clear();
+            savepointsOpened_ = true;
+        } else if (savepoints_.empty()) {
+            savepointsOpened_ = false;
+        }
+        savepoints_.push_back(name);
+    }
+    exec("SAVEPOINT " + name);
+}
+void Handle::release(const QString& name) {
+    exec("RELEASE " + name);
+    if (pg_) {
+        auto it = std::find(savepoints_.rbegin(), savepoints_.rend(), name);
+        if (it != savepoints_.rend()) savepoints_.erase(std::next(it).base(), savepoints_.end());
+        if (savepoints_.empty() && savepointsOpened_) {
+            savepointsOpened_ = false;
+            exec(QStringLiteral("COMMIT"));
+        }
+    }
+}
 void Handle::rollbackTo(const QString& name) {
     exec("ROLLBACK TO " + name);
-    exec("RELEASE " + name);
+    release(name);
     touchAll();
 }
 
@@ -779,6 +990,11 @@ void Handle::onPreupdate(void* self, sqlite3* db, int op, const char* schema, co
 }
 
 void Handle::guardLengths(const TableDef& def, const std::function<void()>& statements) {
+    // On the server each alpha column checks its own length (catalog.cpp).
+    if (pg_) {
+        statements();
+        return;
+    }
     LengthGuard g;
     g.table = def.name.toUpper().toUtf8();
     bool any = false;

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/db/dbtypes.h"
@@ -22,6 +23,8 @@ struct sqlite3_stmt;
 namespace zelvar::db {
 
 class Handle;
+class PgConnection;
+struct PgStmt;
 
 // Test hook: asked before every write statement and COMMIT inside a transaction; true makes that
 // statement fail as a disk error would. Empty (the default) asks nothing.
@@ -62,12 +65,18 @@ class Stmt {
     QVariant value(int i, TFieldType type) const;  // as the field type keeps it
     Value cell(int i, TFieldType type) const;      // the same as a record buffer holds it
     QVariant rawValue(int i) const;                // by the stored type
+    // The SQLite statement; null on a server connection.
     sqlite3_stmt* raw() const { return stmt_; }
     const QString& sql() const { return sql_; }
+    // Whether the statement only reads (the write-fault hook asks of the others).
+    bool readOnly() const;
 
   private:
+    QByteArray blob(int i) const;
+
     Handle* handle_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<PgStmt> pg_;
     QString sql_;
 };
 
@@ -76,11 +85,15 @@ class Handle {
     // Opens (or with create, creates) the SQLite file. Raises dbeDatabaseNotFound when the file is
     // missing and create is false.
     Handle(const QString& file, bool create);
+    // A connection to a server database (a server alias): the same seam over libpq.
+    explicit Handle(std::unique_ptr<PgConnection> server);
     ~Handle();
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
 
-    sqlite3* db() const { return db_; }
+    sqlite3* db() const { return db_; }  // null on a server connection
+    PgConnection* server() const { return pg_.get(); }
+    bool isServer() const { return pg_ != nullptr; }
     const QString& file() const { return file_; }
     // Runs statements without results (no parameters).
     void exec(const QString& sql);
@@ -136,6 +149,9 @@ class Handle {
     void giveBack(const QString& sql, sqlite3_stmt* stmt);
 
     sqlite3* db_ = nullptr;
+    std::unique_ptr<PgConnection> pg_;
+    std::vector<QString> savepoints_;  // open on the server, oldest first
+    bool savepointsOpened_ = false;    // the first of them began the transaction
     QString file_;
     QHash<QString, std::vector<sqlite3_stmt*>> cache_;
     int cached_ = 0;

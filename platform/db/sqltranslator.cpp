@@ -9,17 +9,9 @@
 
 #include "platform/db/catalog.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/sqllexer.h"
 
-namespace {
-
-enum class T { Space, Comment, Word, Quoted, String, Number, Param, Op };
-
-struct Tok {
-    T t;
-    QString s;
-};
-
-using Toks = std::vector<Tok>;
+namespace zelvar::db::sqllex {
 
 bool isIdentStart(QChar c) { return c.isLetter() || c == '_' || c.unicode() >= 0x80; }
 bool isIdentChar(QChar c) {
@@ -137,7 +129,7 @@ QString tokText(const Tok& t) {
     }
 }
 
-QString join(const Toks& toks, size_t from = 0, size_t to = SIZE_MAX) {
+QString join(const Toks& toks, size_t from, size_t to) {
     QString out;
     to = std::min(to, toks.size());
     for (size_t i = from; i < to; ++i) out += tokText(toks[i]);
@@ -173,6 +165,34 @@ int matching(const Toks& t, int open) {
     }
     return -1;
 }
+
+// Replaces t[from..to] (inclusive) with one token of text.
+void replaceRange(Toks& t, int from, int to, const QString& text) {
+    t.erase(t.begin() + from + 1, t.begin() + to + 1);
+    t[from] = {T::Op, text};
+}
+
+// Top-level positions of a keyword inside (open, close).
+std::vector<int> topLevel(const Toks& t, int open, int close,
+                          const std::function<bool(const Tok&)>& pred) {
+    std::vector<int> out;
+    int depth = 0;
+    for (int j = open + 1; j < close; ++j) {
+        if (isOp(t[j], "("))
+            ++depth;
+        else if (isOp(t[j], ")"))
+            --depth;
+        else if (depth == 0 && pred(t[j]))
+            out.push_back(j);
+    }
+    return out;
+}
+
+}  // namespace zelvar::db::sqllex
+
+namespace {
+
+using namespace zelvar::db::sqllex;
 
 bool endsWithDb(const QString& s) { return s.endsWith(QLatin1String(".db"), Qt::CaseInsensitive); }
 
@@ -338,28 +358,6 @@ void passInsertValues(Toks& t) {
         }
         return;
     }
-}
-
-// Replaces t[from..to] (inclusive) with one token of text.
-void replaceRange(Toks& t, int from, int to, const QString& text) {
-    t.erase(t.begin() + from + 1, t.begin() + to + 1);
-    t[from] = {T::Op, text};
-}
-
-// Top-level positions of a keyword inside (open, close).
-std::vector<int> topLevel(const Toks& t, int open, int close,
-                          const std::function<bool(const Tok&)>& pred) {
-    std::vector<int> out;
-    int depth = 0;
-    for (int j = open + 1; j < close; ++j) {
-        if (isOp(t[j], "("))
-            ++depth;
-        else if (isOp(t[j], ")"))
-            --depth;
-        else if (depth == 0 && pred(t[j]))
-            out.push_back(j);
-    }
-    return out;
 }
 
 // CAST(x AS NUMERIC|FLOAT) -> REAL; CAST(x AS CHAR(n)) -> zelvar_char(x, n) (Big5 cut);

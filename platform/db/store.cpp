@@ -12,6 +12,7 @@
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/pgconnection.h"
 #include "platform/db/sqlitehandle.h"
 #include "platform/db/sqltranslator.h"
 #include "platform/db/table.h"
@@ -149,6 +150,58 @@ Store* Store::forFolder(const QString& rawFolder, bool create) {
     return raw;
 }
 
+Store* Store::forServer(const QString& connection, const QString& user, const QString& password,
+                        bool create) {
+    const QString key = "pg:" + connection + "\n" + user;
+    if (Store* s = stores().value(key)) return s;
+    std::unique_ptr<Store> s(new Store);
+    s->server_ = connection;
+    s->main_ = std::make_unique<Handle>(std::make_unique<PgConnection>(connection, user, password));
+    // Looked at before anything is written: ours, of this program's version or older.
+    int ours = 0;
+    int others = 0;
+    {
+        Stmt st(*s->main_,
+                QStringLiteral("SELECT count(*) FILTER (WHERE tablename IN ('zelvar_fields', "
+                               "'zelvar_indexes', 'zelvar_schema')), count(*) FROM pg_tables "
+                               "WHERE schemaname = current_schema()"));
+        if (st.step()) {
+            ours = static_cast<int>(st.int64(0));
+            others = static_cast<int>(st.int64(1)) - ours;
+        }
+    }
+    if (ours < 3 && (others > 0 || ours > 0))
+        throw EDatabaseError(
+            dbeDamaged, QStringLiteral("這個伺服器資料庫是別的程式的資料庫，不是本程式的資料庫：%1")
+                            .arg(connection));
+    if (ours == 0 && !create)
+        throw EDatabaseError(
+            dbeDatabaseNotFound,
+            QStringLiteral("伺服器資料庫中沒有本程式的資料庫 (no database on the server): %1")
+                .arg(connection));
+    if (ours == 3) {
+        Stmt st(*s->main_, QStringLiteral("SELECT version FROM zelvar_schema"));
+        if (st.step() && st.int64(0) > schemaVersion())
+            throw EDatabaseError(
+                dbeNewerDatabase,
+                QStringLiteral("此資料庫由較新版本的程式建立，請更新程式後再開啟：%1")
+                    .arg(connection));
+    }
+    s->main_->begin();
+    try {
+        catalog::ensure(*s->main_);
+        s->main_->commit();
+    } catch (...) {
+        if (s->main_->inTransaction()) s->main_->rollback();
+        throw;
+    }
+    s->auto_ = std::make_unique<Handle>(std::make_unique<PgConnection>(connection, user, password));
+    s->auto_->server()->setAutonomous(true);
+    Store* raw = s.release();
+    stores().insert(key, raw);
+    return raw;
+}
+
 Store* Store::work() {
     const QString folder = canonical(TDatabase::WorkFolder());
     const QString key = "work:" + folder;
@@ -198,6 +251,8 @@ bool Store::isAutonomousTable(const QString& table) {
     if (!auto_) return false;
     const QString t = SqlTranslator::normalizeTableName(table);
     if (TDatabase::IsAutonomous(t)) return true;
+    // One database on the server: the catalog says which tables are autonomous.
+    if (isServer()) return catalog::markedAutonomous(*main_, t);
     return catalog::tableExists(*auto_, t);
 }
 
@@ -207,7 +262,8 @@ Handle& Store::handleFor(const QString& table) {
     if (it != handles_.constEnd()) return **it;
     Handle* h = isAutonomousTable(t) ? auto_.get() : main_.get();
     // Only a table that exists has a settled place; a name asked before creation is asked again.
-    if (catalog::tableExists(*h, t)) handles_.insert(t, h);
+    if (catalog::tableExists(*main_, t) && (h == main_.get() || catalog::tableExists(*h, t)))
+        handles_.insert(t, h);
     return *h;
 }
 
@@ -247,7 +303,7 @@ QSet<QString> Store::logicalColumns(const QStringList& tables) {
 
 QStringList Store::tableNames() {
     QStringList names = catalog::tableNames(*main_);
-    if (auto_) names += catalog::tableNames(*auto_);
+    if (auto_ && !isServer()) names += catalog::tableNames(*auto_);
     names.sort();
     return names;
 }
@@ -326,6 +382,7 @@ Store::Store() {
 }
 
 std::uint64_t Store::dataVersion() {
+    if (main_->isServer()) return main_->server()->dataVersion();
     unsigned int v = 0;
     sqlite3_file_control(main_->db(), "main", SQLITE_FCNTL_DATA_VERSION, &v);
     return v;

@@ -26,6 +26,13 @@ class Store {
     // creates its file when missing.
     static Store* forFolder(const QString& folder, bool create);
     static Store* work();
+    // The store of a server database (a server alias): two connections, the main one and an
+    // autocommit one for the autonomous tables, on the same database. Raises
+    // dbeDatabaseNotFound when the server cannot be reached or, unless create, the database has
+    // no company database of ours yet; dbeDamaged when it holds other tables but not ours;
+    // dbeNewerDatabase as for a file.
+    static Store* forServer(const QString& connection, const QString& user, const QString& password,
+                            bool create);
     static void releaseAll();
     // Applies a new busy timeout to every open handle.
     static void setBusyTimeout(int milliseconds);
@@ -38,7 +45,9 @@ class Store {
     static int schemaVersion() { return 1; }
 
     ~Store();
-    const QString& folder() const { return folder_; }
+    const QString& folder() const { return folder_; }  // empty for a server database
+    const QString& server() const { return server_; }  // the connection of a server database
+    bool isServer() const { return !server_.isEmpty(); }
     bool isWork() const { return work_; }
     Handle& main() { return *main_; }
     Handle* autonomous() { return auto_.get(); }
@@ -97,6 +106,7 @@ class Store {
     Store();
     std::uint64_t serial_;
     QString folder_;
+    QString server_;
     bool work_ = false;
     std::unique_ptr<Handle> main_;
     std::unique_ptr<Handle> auto_;

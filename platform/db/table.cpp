@@ -677,7 +677,7 @@ void TTable::CreateTable() {
         fail(dbeGeneral, QStringLiteral("資料表 %1 沒有欄位定義 (no field definitions)").arg(t));
     }
     Handle* h = &store->main();
-    if (store->autonomous() && (def.autonomous || TDatabase::IsAutonomous(t)))
+    if (store->autonomous() && !store->isServer() && (def.autonomous || TDatabase::IsAutonomous(t)))
         h = store->autonomous();
     if (store->exists(t))
         fail(dbeTableExists, QStringLiteral("資料表 %1 已存在 (table already exists)").arg(t));

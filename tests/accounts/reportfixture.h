@@ -9,6 +9,7 @@ class ReportFixture : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         exec("INSERT INTO SALES (SALESID, NAMEA) VALUES (11, '王業務'), (12, '李業務')");
         exec(
             "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, SALESID, NOTE, MARKSTOP) VALUES "

@@ -48,6 +48,7 @@ class SettleFixture : public StartFixture {
     }
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         LoginUserID = QStringLiteral("ZELVAR");
         exec(
             "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, NAME1, AMOUNT, NOWMONEY, MAXMONEY, "

@@ -18,6 +18,7 @@ class GoodsPickerTest : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         savedToday_ = ProgramContext().today;
         ProgramContext().today = [] { return QDate(2025, 11, 5); };  // 114/11/05
         // A001 (seed, stock in warehouse 1), plus:

@@ -22,6 +22,7 @@ class TextOrder : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         // Entered in another order than either sort gives.
         int id = 0;
         for (const int i : {6, 2, 7, 4, 0, 5, 3, 1})

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <random>
 
 #include "borrowfixture.h"
@@ -479,6 +480,40 @@ TYPED_TEST(DocumentKinds, FinishThenRestoreAreExactInverses) {
         EXPECT_EQ(this->postings(), before);
         EXPECT_FALSE(this->db_->InTransaction());
     }
+}
+
+// The same documents end the same on both engines: a run of them (two finished, one restored
+// and finished again) entered through the rules on the embedded database and then on a server
+// database leaves equal stock, partner totals, backlogs, documents and price history, compared
+// table by table. Runs in the embedded registration, when a test server is given.
+TYPED_TEST(DocumentKinds, ARunOfDocumentsEndsTheSameOnTheServer) {
+    if (StartFixture::onServer() || !ServerTestDatabase::Available())
+        GTEST_SKIP() << "compares the embedded engine with a test server (ZELVAR_TEST_PG)";
+    auto run = [this] {
+        for (int i = 0; i < 2; ++i) {
+            this->newTypical();
+            this->saveFinished();
+        }
+        this->restore();
+        this->saveFinished();
+        this->expectBacklogsInStep();
+        // The clock's time of each save (price history) is the one thing that may differ.
+        static const QRegularExpression stamp(
+            QStringLiteral("\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d"));
+        return this->everything().replace(stamp, QStringLiteral("(time)"));
+    };
+    const QString embedded = run();
+    const QString home = this->previousDir_;
+    this->TearDown();
+    qputenv("ZELVAR_TEST_ENGINE", "server");
+    this->SetUp();
+    qunsetenv("ZELVAR_TEST_ENGINE");
+    this->previousDir_ = home;
+    ASSERT_TRUE(this->server_);
+    const QString server = run();
+    const QStringList a = embedded.split('\n'), b = server.split('\n');
+    ASSERT_EQ(b.size(), a.size()) << server.toStdString();
+    for (int i = 0; i < a.size(); ++i) EXPECT_EQ(b[i], a[i]) << "line " << i;
 }
 
 // A document being typed holds no lock: another workstation writes and commits at once, and the

@@ -15,6 +15,7 @@ class HeldDocument : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         ctx_.database = db_.get();
         ctx_.prompts = MessageBoxPrompts::Instance();
         ctx_.today = [] { return QDate(2025, 11, 5); };

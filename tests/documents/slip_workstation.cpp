@@ -1,8 +1,8 @@
-// A second workstation for the two-workstation test: on the folder of alias ZELVAR (alias file
-// given) it enters and finishes a sales slip of one line, then restores it and saves it again,
-// each step timed. Prints "<step> <ms>" per step; exits 0 when every step succeeded within the
-// limit, 1 when one took longer, 2 when one failed.
-//   slip_workstation <aliases.ini> <customer no> <goods id> <qty> <limit ms>
+// A second workstation for the two-workstation test: on the database of alias ZELVAR (alias file
+// given) it enters and finishes sales slips of one line (one unless a count is given), then
+// restores the last and saves it again, each step timed. Prints "<step> <ms>" per step; exits 0
+// when every step succeeded within the limit, 1 when one took longer, 2 when one failed.
+//   slip_workstation <aliases.ini> <customer no> <goods id> <qty> <limit ms> [count]
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     const int goodsId = std::atoi(argv[3]);
     const double qty = std::atof(argv[4]);
     const qint64 limit = std::atoll(argv[5]);
+    const int slips = argc > 6 ? std::max(1, std::atoi(argv[6])) : 1;
     SetMessageBoxHook(
         [](const MessageBoxRequest& r) { return r.buttons.contains(IDYES) ? IDYES : IDOK; });
     LoginUserID = QStringLiteral("ZELVAR");
@@ -45,19 +46,20 @@ int main(int argc, char** argv) {
             std::printf("%s %lld\n", name, static_cast<long long>(ms));
             if (ms > limit) result = 1;
         };
-        step("finish", [&] {
-            rules.Table1.Append();
-            rules.Table1.SetFieldValue("CUSFACNO", customer);
-            rules.PartnerEntered(customer);
-            rules.Table2.Append();
-            rules.Table2.SetFieldValue("STOREID", 1);
-            rules.Table2.SetFieldValue("UNITID", 3);
-            rules.FillGoodsLine(goodsId);
-            rules.Table2.SetFieldValue("QTYU", qty);
-            rules.Table2.SetFieldValue("PRICEU", 10);
-            rules.Table2.Post();
-            rules.Table1.Post();
-        });
+        for (int i = 0; i < slips; ++i)
+            step("finish", [&] {
+                rules.Table1.Append();
+                rules.Table1.SetFieldValue("CUSFACNO", customer);
+                rules.PartnerEntered(customer);
+                rules.Table2.Append();
+                rules.Table2.SetFieldValue("STOREID", 1);
+                rules.Table2.SetFieldValue("UNITID", 3);
+                rules.FillGoodsLine(goodsId);
+                rules.Table2.SetFieldValue("QTYU", qty);
+                rules.Table2.SetFieldValue("PRICEU", 10);
+                rules.Table2.Post();
+                rules.Table1.Post();
+            });
         step("restore", [&] {
             rules.bbtnFinishClick();
             rules.Table1.Post();

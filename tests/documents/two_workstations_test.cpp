@@ -43,6 +43,30 @@ TEST_F(TwoWorkstations, OneTypesWhileTheOtherFinishesAndRestores) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM INDATAS").toInt(), 2);
 }
 
+// The same with twenty slips: a receiving typed here the whole time makes none of them wait, and
+// every posting of both is right.
+TEST_F(TwoWorkstations, OneTypesWhileTheOtherFinishesTwenty) {
+    exec("UPDATE CUSFAC SET SALESID = 1, GETWAY = 'C', GETDAY = 0 WHERE CUSFACNO = 'C001'");
+    newReceiving();
+    addLine(11, 10, 8);
+    ASSERT_TRUE(rules_->HeaderEditing());
+    AliasConfig::Save();
+    QProcess other;
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(QStringLiteral(ZELVAR_SLIP_WORKSTATION),
+                {AliasConfig::ConfigFile(), "C001", "11", "1", "1000", "20"});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    const QString said = QString::fromUtf8(other.readAll());
+    EXPECT_EQ(other.exitCode(), 0) << said.toStdString();
+    EXPECT_EQ(said.count(QStringLiteral("finish ")), 20) << said.toStdString();
+    EXPECT_TRUE(rules_->HeaderEditing());  // still being typed
+    saveFinished();
+    EXPECT_EQ(stockQty(11), 10 + 10 - 20);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATA WHERE FINISH = 'Y'").toInt(), 20);
+    EXPECT_EQ(scalar("SELECT AMOUNT FROM CUSFAC WHERE CUSFACNO = 'C001'").toDouble(), 200);
+    EXPECT_EQ(vendor("AMOUNT").toDouble(), 84);  // 80 * 1.05
+}
+
 // A transfer and a stock count being typed hold no lock either: the other workstation finishes
 // and restores its sales slip meanwhile, and both are saved afterwards.
 TEST_F(TwoWorkstations, ATransferOrCountBeingTypedLetsTheOtherFinishASalesSlip) {
@@ -97,11 +121,7 @@ TEST_F(TwoWorkstations, ATransferOrCountBeingTypedLetsTheOtherFinishASalesSlip) 
 TEST_F(TwoWorkstations, ASaveWhileAnotherWorkstationWritesIsToldAndKept) {
     newReceiving();
     addLine(11, 10, 8);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(
-        sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(), &other),
-        SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto other = holdWriteLockAsAnotherWorkstation();
     const int wait = TDatabase::BusyTimeout();
     TDatabase::SetBusyTimeout(200);
     boxes_->Clear();
@@ -112,8 +132,7 @@ TEST_F(TwoWorkstations, ASaveWhileAnotherWorkstationWritesIsToldAndKept) {
         boxes_->Texts().contains("其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作"));
     EXPECT_EQ(header().State(), dsInsert);
     EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.reset();
     TDatabase::SetBusyTimeout(wait);
     saveFinished();
     EXPECT_EQ(stockQty(11), 20);

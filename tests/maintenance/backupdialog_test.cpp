@@ -23,6 +23,7 @@ class BackupDialogTest : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         RegisterMaintenanceForms();
     }
     std::unique_ptr<TfrmBackupTask> form(TfrmBackupTask::Variant v = TfrmBackupTask::MainProgram) {

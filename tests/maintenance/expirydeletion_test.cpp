@@ -18,6 +18,7 @@ class ExpiryDeletion : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         // The store's tables, as the retail data model gives them, until the store registers
         // its own, and the verification slips, which no form of the program writes.
         auto ensure = [&](const char* name, std::vector<FieldDef> fields) {

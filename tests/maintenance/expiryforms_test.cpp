@@ -26,6 +26,7 @@ class MaintenanceForms : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         saved_ = ProgramContext();
         ProgramContext().database = db_.get();
         exec("DELETE FROM STOCK");

@@ -22,6 +22,7 @@ class ServerBackupDialogTest : public StartFixture {
     void SetUp() override {
         REQUIRE_TEST_SERVER();
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         RegisterMaintenanceForms();
         server_ = std::make_unique<ServerTestDatabase>();
         server_->Exec("CREATE TABLE PAPERKEY (KEYNAME varchar(20) PRIMARY KEY, SERIAL integer)");

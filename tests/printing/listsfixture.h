@@ -14,6 +14,7 @@ class ListsFixture : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         // The installation's own rows make way for the lists' small world.
         for (const char* t : {"STORE", "BUYER", "PHRASE01", "STOREPLACE", "GOODS", "STOCK"})
             exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));

@@ -17,6 +17,7 @@ class PartnersFixture : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         for (const char* t : {"SALES", "CFCLASS", "CUSFAC"})
             exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
         exec("INSERT INTO SALES (SALESID, NAMEA) VALUES (1, '王業務'), (2, '李業務')");

@@ -20,6 +20,7 @@ class SlipFixture : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         exec(
             "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, TELNUM1, UNIFORM, BIADDRESS, TRADDRESS, "
             "GETWAY, GETDAY, AMOUNT, NOWMONEY, MAXMONEY) VALUES (100, 'F001', '供應商', "

@@ -88,6 +88,7 @@ class ReportFrameTest : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         int id = 100;
         for (const char* no : {"A1", "A2", "B1"})
             exec(

@@ -24,6 +24,7 @@ class ReportLayerTest : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         int id = 100;
         for (const char* no : {"A1", "A2", "B'1", "A%x", "A_y", "AZ"})
             exec(

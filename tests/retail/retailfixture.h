@@ -43,6 +43,7 @@ class RetailFixture : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         exec(
             "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT3, PRICE3, PRICE3A, "
             "GOODSCOST, STOPMARK, STARTDATE, OVERDATE) VALUES "

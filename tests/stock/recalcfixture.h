@@ -15,6 +15,7 @@ class RecalcFixture : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         LoginUserID = QStringLiteral("ZELVAR");
         clearGoodsBesideTwoWarehouses();
         exec("INSERT INTO PHRASE01 (TypeID, TYPEA) VALUES (1, '五金'), (2, '電器'), (3, '文具')");

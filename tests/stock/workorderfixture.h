@@ -17,6 +17,7 @@ class WorkOrderFixture : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         LoginUserID = QStringLiteral("ZELVAR");
         clearGoodsBesideTwoWarehouses();
         exec("UPDATE SYSTEMS SET STOREID = 1, COSTTYPE = :C", {{"C", kLatestCost}});

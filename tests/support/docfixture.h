@@ -17,6 +17,7 @@ class DocFixture : public StartFixture {
 
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         LoginUserID = QStringLiteral("ZELVAR");
         SeedRows();
         ctx_.database = db_.get();

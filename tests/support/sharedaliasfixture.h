@@ -8,6 +8,7 @@ class SharedAliasFixture : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         query1_.SetDatabaseName(AliasConfig::SharedAlias());
         loginUse_.SetDatabaseName(AliasConfig::SharedAlias());
         loginUse_.SetTableName("LOGINUSE");

@@ -1,9 +1,14 @@
 // An installation in a temporary folder: the base and shared aliases on one database folder with
 // every table of the program and its seed rows, the current folder and the registry inside it,
 // and the sign-in state reset, as the first run of the program leaves it.
+//
+// The engine is the fixture's one parameter: with ZELVAR_TEST_ENGINE=server (CTest registers the
+// suites that run on both engines a second time so) the aliases name a fresh database of the
+// test server instead (skipped when the test command started no server).
 #pragma once
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QDir>
@@ -23,6 +28,7 @@
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/pgconnection.h"
 #include "platform/db/query.h"
 #include "platform/db/schemaregistry.h"
 #include "platform/db/sqlitehandle.h"
@@ -31,6 +37,7 @@
 #include "purchasing/purchasingtables.h"
 #include "retail/retailtables.h"
 #include "sales/salestables.h"
+#include "servertestdatabase.h"
 #include "stock/stocktables.h"
 
 // Readable values in the test messages.
@@ -41,18 +48,31 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 
 class StartFixture : public ::testing::Test {
   protected:
+    static bool onServer() { return qgetenv("ZELVAR_TEST_ENGINE") == "server"; }
+
     void SetUp() override {
+        if (onServer() && !ServerTestDatabase::Available())
+            GTEST_SKIP() << "no test server (ZELVAR_TEST_PG)";
         ASSERT_TRUE(dir_.isValid());
         previousDir_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
         Registry::setStorageFolder(dir_.path() + "/registry");
         AliasConfig::SetConfigFile(dir_.path() + "/aliases.ini");
-        AliasConfig::Add(AliasConfig::BaseAlias(), folder());
-        AliasConfig::Add(AliasConfig::SharedAlias(), folder());
-        TDatabase::CreateDatabase(folder());
         SchemaRegistry::Clear();
         RegisterEveryTable();
-        SchemaRegistry::CreateMissing(folder(), false);
+        if (onServer()) {
+            server_ = std::make_unique<ServerTestDatabase>();
+            for (const QString& alias : {AliasConfig::BaseAlias(), AliasConfig::SharedAlias()})
+                AliasConfig::SetAliasParams(alias, {{"SERVER", server_->conninfo()}});
+            TDatabase::CreateServerDatabase(server_->conninfo());
+            TDatabase schema(QStringLiteral("SCHEMA"), AliasConfig::BaseAlias());
+            SchemaRegistry::CreateMissing(schema);
+        } else {
+            AliasConfig::Add(AliasConfig::BaseAlias(), folder());
+            AliasConfig::Add(AliasConfig::SharedAlias(), folder());
+            TDatabase::CreateDatabase(folder());
+            SchemaRegistry::CreateMissing(folder(), false);
+        }
         RegisterCoreForms();
         LoginUserName.clear();
         LoginCompName.clear();
@@ -66,8 +86,9 @@ class StartFixture : public ::testing::Test {
     void TearDown() override {
         db_.reset();
         TDatabase::ReleaseAll();
+        server_.reset();
         SchemaRegistry::Clear();
-        QDir::setCurrent(previousDir_);
+        if (!previousDir_.isEmpty()) QDir::setCurrent(previousDir_);
         Registry::setStorageFolder(QString());
     }
 
@@ -123,6 +144,21 @@ class StartFixture : public ::testing::Test {
     // Runs sql on a connection of its own that waits not a moment for a lock, as another
     // workstation would; the SQLite result code (SQLITE_OK when nothing held the database).
     int writeAsAnotherWorkstation(const char* sql) {
+        if (server_) {
+            // A write transaction as the layer takes it there, waiting not a moment.
+            QByteArray body(sql);  // its own transaction verbs are SQLite's
+            body.replace("BEGIN IMMEDIATE;", "").replace("COMMIT", "");
+            PGconn* c = PQconnectdb(server_->conninfo().toUtf8().constData());
+            const QByteArray all = "SET lock_timeout = 1; BEGIN; " +
+                                   zelvar::db::PgConnection::writeLockSql() + "; " + body +
+                                   "; COMMIT";
+            PGresult* r = PQexec(c, all.constData());
+            const QByteArray state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+            PQfinish(c);
+            return ok ? SQLITE_OK : state == "55P03" ? SQLITE_BUSY : SQLITE_ERROR;
+        }
         sqlite3* other = nullptr;
         if (sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(),
                          &other) != SQLITE_OK)
@@ -131,6 +167,26 @@ class StartFixture : public ::testing::Test {
         const int rc = sqlite3_exec(other, sql, nullptr, nullptr, nullptr);
         sqlite3_close(other);
         return rc;
+    }
+
+    // Another workstation holding the write lock (in a write transaction of its own) until the
+    // returned object goes.
+    std::shared_ptr<void> holdWriteLockAsAnotherWorkstation() {
+        if (server_) {
+            PGconn* c = PQconnectdb(server_->conninfo().toUtf8().constData());
+            PQclear(PQexec(c, "BEGIN; " + zelvar::db::PgConnection::writeLockSql()));
+            return std::shared_ptr<void>(c, [](void* p) {
+                PQclear(PQexec(static_cast<PGconn*>(p), "ROLLBACK"));
+                PQfinish(static_cast<PGconn*>(p));
+            });
+        }
+        sqlite3* other = nullptr;
+        sqlite3_open((folder() + "/" + TDatabase::DatabaseFileName()).toUtf8().constData(), &other);
+        EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        return std::shared_ptr<void>(other, [](void* p) {
+            sqlite3_exec(static_cast<sqlite3*>(p), "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(static_cast<sqlite3*>(p));
+        });
     }
 
     // Runs statements on the database file as another program (an older one) would, with the
@@ -178,5 +234,6 @@ class StartFixture : public ::testing::Test {
 
     QTemporaryDir dir_;
     QString previousDir_;
+    std::unique_ptr<ServerTestDatabase> server_;
     std::unique_ptr<TDatabase> db_;
 };

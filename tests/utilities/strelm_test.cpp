@@ -61,6 +61,7 @@ class StructureUpdateTest : public StartFixture {
   protected:
     void SetUp() override {
         StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         makeOld(folder());
     }
 

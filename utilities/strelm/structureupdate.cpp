@@ -474,13 +474,19 @@ bool StructureUpdate::Run(bool skipTotals) {
         return false;
     }
     folder_ = AliasConfig::AliasPath(alias_);
-    if (folder_.isEmpty() || !TDatabase::DatabaseExists(folder_)) {
+    const bool server = !AliasConfig::ServerConnection(alias_).isEmpty();
+    if (!server && (folder_.isEmpty() || !TDatabase::DatabaseExists(folder_))) {
         failedGroup_ = QStringLiteral("開啟資料庫");
         tell(QStringLiteral("找不到資料庫別名 %1 的資料庫。").arg(alias_));
         return false;
     }
     try {
-        snapshot();
+        // The copy beside the folder is of files; a server database is backed up by the backup
+        // program, and each step below is all or nothing there too.
+        if (server)
+            snapshot_ = QStringLiteral("（伺服器資料庫：請以備份程式備份）");
+        else
+            snapshot();
     } catch (const EDatabaseError& e) {
         failedGroup_ = QStringLiteral("備份資料庫");
         tell(QStringLiteral("更新前無法備份資料庫，沒有做任何更新。\r\n\r\n") + e.Message());

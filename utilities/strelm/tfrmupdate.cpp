@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
 
@@ -20,6 +23,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/formlayoutstore.h"
 #include "platform/ui/waitcursor.h"
+#include "utilities/strelm/servermove.h"
 #include "utilities/strelm/structureupdate.h"
 
 TfrmUpdate::TfrmUpdate(QWidget* parent) : TForm(parent) {
@@ -74,13 +78,45 @@ TfrmUpdate::TfrmUpdate(QWidget* parent) : TForm(parent) {
     ExitBtn1 = new TExitBtn(this);
     ExitBtn1->setObjectName(QStringLiteral("ExitBtn1"));
     ExitBtn1->setText(QStringLiteral("離  開"));
+    btnToServer = new QPushButton(QStringLiteral("移到資料庫伺服器"), this);
+    btnToServer->setObjectName(QStringLiteral("btnToServer"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnToServer);
     buttons->addStretch(1);
     buttons->addWidget(YesBtn1);
     buttons->addWidget(ExitBtn1);
     grid->addLayout(buttons, 5, 0, 1, 3);
     connect(YesBtn1, &QPushButton::clicked, this, Application::Guarded([this] { YesBtn1Click(); }));
+    connect(btnToServer, &QPushButton::clicked, this,
+            Application::Guarded([this] { ToServerClick(); }));
     OnShow = [this] { YesBtn1->setFocus(); };
+}
+
+void TfrmUpdate::ToServerClick(const QString& given) {
+    QString connection = given;
+    if (connection.isEmpty()) {
+        bool ok = false;
+        connection = QInputDialog::getText(
+            this, QStringLiteral("移到資料庫伺服器"),
+            QStringLiteral("資料庫伺服器的連線（例如 postgresql://主機/資料庫）："),
+            QLineEdit::Normal, QString(), &ok);
+        if (!ok) return;
+    }
+    TServerMove moved;
+    {
+        WaitCursor wait;
+        moved =
+            MoveToServer(cbAlias->currentText().trimmed(), connection, [this](int done, int total) {
+                ProgressBar1->setMaximum(std::max(total, 1));
+                ProgressBar1->setValue(done);
+                Application::ProcessMessages();
+            });
+    }
+    MessageBoxPrompts prompts;
+    if (moved.ok)
+        prompts.Tell(moved.message, Caption());
+    else
+        prompts.Refuse(moved.message, Caption());
 }
 
 void TfrmUpdate::YesBtn1Click() {

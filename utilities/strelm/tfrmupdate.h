@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class TExitBtn;
 class TYesBtn;
 
@@ -24,7 +25,10 @@ class TfrmUpdate : public TForm {
     QLabel *lblStart, *lblEnd;
     QLabel* Image1;
     TYesBtn* YesBtn1;
+    QPushButton* btnToServer;
     TExitBtn* ExitBtn1;
 
     void YesBtn1Click();
+    // 移到資料庫伺服器: asks the connection (or takes it) and moves the chosen alias's database.
+    void ToServerClick(const QString& connection = {});
 };

@@ -6,10 +6,11 @@
 
 namespace {
 
-class BadInput : public DbFixture {
+class BadInput : public OnBothEngines<> {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createGoods();
         exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME) VALUES (1, 'G1', 'pen')");
         exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME) VALUES (2, 'G2', 'ink')");
@@ -29,7 +30,7 @@ class BadInput : public DbFixture {
 
 }  // namespace
 
-TEST_F(BadInput, AQuoteInATypedValue) {
+TEST_P(BadInput, AQuoteInATypedValue) {
     const QString typed = "O'Neil";
     EXPECT_EQ(expectError(
                   [&] { exec("UPDATE GOODS SET GOODSNAME = '" + typed + "' WHERE GOODSID = 1"); }),
@@ -41,7 +42,7 @@ TEST_F(BadInput, AQuoteInATypedValue) {
 
 // Typed text that looks like the dialect's own constructs stays as typed inside a quoted value:
 // the translator leaves literals alone, in statements and through parameters.
-TEST_F(BadInput, TypedTextThatLooksLikeSqlStaysAsTyped) {
+TEST_P(BadInput, TypedTextThatLooksLikeSqlStaysAsTyped) {
     const QStringList typed = {
         "12\" pipe",
         "say \"hi\"",
@@ -83,7 +84,7 @@ TEST_F(BadInput, TypedTextThatLooksLikeSqlStaysAsTyped) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS").toInt(), 2);
 }
 
-TEST_F(BadInput, AMissingTable) {
+TEST_P(BadInput, AMissingTable) {
     TTable t;
     t.SetName("Table1");
     t.SetDatabaseName("ZELVAR");
@@ -103,7 +104,7 @@ TEST_F(BadInput, AMissingTable) {
               dbeTableNotFound);
 }
 
-TEST_F(BadInput, AWrongFieldName) {
+TEST_P(BadInput, AWrongFieldName) {
     TTable t;
     t.SetDatabaseName("ZELVAR");
     t.SetTableName("GOODS");
@@ -123,7 +124,7 @@ TEST_F(BadInput, AWrongFieldName) {
     }
 }
 
-TEST_F(BadInput, AValueTooLongThroughSqlChangesNothing) {
+TEST_P(BadInput, AValueTooLongThroughSqlChangesNothing) {
     try {
         exec("INSERT INTO GOODS (GOODSID, GOODSNO) VALUES (3, '12345678901234')");  // alpha 13
         FAIL();
@@ -144,7 +145,7 @@ TEST_F(BadInput, AValueTooLongThroughSqlChangesNothing) {
     exec(QString::fromUtf8("UPDATE GOODS SET GOODSNO = '一二三四五六A' WHERE GOODSID = 1"));
 }
 
-TEST_F(BadInput, AnAlterTableFailingHalfWayChangesNothing) {
+TEST_P(BadInput, AnAlterTableFailingHalfWayChangesNothing) {
     EXPECT_NE(
         expectError([&] { exec("ALTER TABLE GOODS ADD NEWONE CHAR(2), ADD GOODSNO CHAR(3)"); }), 0);
     TTable t;
@@ -154,7 +155,7 @@ TEST_F(BadInput, AnAlterTableFailingHalfWayChangesNothing) {
     EXPECT_EQ(t.FindField("NEWONE"), nullptr);
 }
 
-TEST_F(BadInput, OperationsOnAClosedDatasetOrOutsideEditing) {
+TEST_P(BadInput, OperationsOnAClosedDatasetOrOutsideEditing) {
     TTable t;
     t.SetDatabaseName("ZELVAR");
     t.SetTableName("GOODS");
@@ -168,3 +169,5 @@ TEST_F(BadInput, OperationsOnAClosedDatasetOrOutsideEditing) {
     EXPECT_EQ(expectError([&] { t.Delete(); }), dbeReadOnly);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS").toInt(), 2);
 }
+
+ZELVAR_ON_BOTH_ENGINES(BadInput);

@@ -7,10 +7,11 @@ namespace {
 
 constexpr int kRows = 700;
 
-class CursorOrder : public DbFixture {
+class CursorOrder : public OnBothEngines<> {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createTable(
             "T", {{"ID", ftInteger}, {"A", ftString, 10}, {"N", ftFloat}, {"B", ftString, 10}},
             {IndexDef("", "ID", ixPrimary), IndexDef("BYA", "A"),
@@ -84,7 +85,7 @@ class CursorOrder : public DbFixture {
 
 }  // namespace
 
-TEST_F(CursorOrder, EveryIndexKindMatchesOrderBy) {
+TEST_P(CursorOrder, EveryIndexKindMatchesOrderBy) {
     check("", "ID");
     check("BYA", "A, rowid");
     check("BYADESC", "A DESC, rowid");
@@ -93,7 +94,7 @@ TEST_F(CursorOrder, EveryIndexKindMatchesOrderBy) {
     check("BYNBDESC", "N DESC, B DESC, rowid");
 }
 
-TEST_F(CursorOrder, StoredOrderWithoutIndexAndFieldNameOrders) {
+TEST_P(CursorOrder, StoredOrderWithoutIndexAndFieldNameOrders) {
     exec("DELETE FROM T WHERE ID % 3 = 0");
     TTable t;
     t.SetDatabaseName("ZELVAR");
@@ -111,7 +112,7 @@ TEST_F(CursorOrder, StoredOrderWithoutIndexAndFieldNameOrders) {
     EXPECT_EQ(t.FieldByName("ID")->AsInteger(), expected("N, rowid").first());
 }
 
-TEST_F(CursorOrder, FindNearestOnSeveralFields) {
+TEST_P(CursorOrder, FindNearestOnSeveralFields) {
     TTable t;
     t.SetDatabaseName("ZELVAR");
     t.SetTableName("T");
@@ -123,3 +124,5 @@ TEST_F(CursorOrder, FindNearestOnSeveralFields) {
     t.FindNearest({6.5});
     EXPECT_TRUE(t.Eof() || t.FieldByName("N")->AsFloat() > 6.5);
 }
+
+ZELVAR_ON_BOTH_ENGINES(CursorOrder);

@@ -8,13 +8,14 @@
 
 namespace {
 
-class Events : public DbFixture {
+class Events : public OnBothEngines<> {
   protected:
     TTable t;
     QStringList log;
 
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createGoods();
         exec("INSERT INTO GOODS (GOODSID, GOODSNO) VALUES (1, 'A')");
         exec("INSERT INTO GOODS (GOODSID, GOODSNO) VALUES (2, 'B')");
@@ -49,7 +50,7 @@ class Events : public DbFixture {
 
 }  // namespace
 
-TEST_F(Events, OpenScrollClose) {
+TEST_P(Events, OpenScrollClose) {
     t.Open();
     t.Next();
     t.Close();
@@ -57,7 +58,7 @@ TEST_F(Events, OpenScrollClose) {
                                 "AfterScroll", "BeforeClose", "AfterClose"}));
 }
 
-TEST_F(Events, InsertPostEditCancelDelete) {
+TEST_P(Events, InsertPostEditCancelDelete) {
     t.Open();
     log.clear();
     t.Append();
@@ -77,7 +78,7 @@ TEST_F(Events, InsertPostEditCancelDelete) {
     EXPECT_EQ(t.RecordCount(), 2);
 }
 
-TEST_F(Events, OnNewRecordRunsInInsertStateAndItsValuesAreNotAChange) {
+TEST_P(Events, OnNewRecordRunsInInsertStateAndItsValuesAreNotAChange) {
     t.OnNewRecord = [](TDataSet* ds) {
         EXPECT_EQ(ds->State(), dsInsert);
         ds->FieldByName("GOODSTYPE")->SetAsString("N");
@@ -91,7 +92,7 @@ TEST_F(Events, OnNewRecordRunsInInsertStateAndItsValuesAreNotAChange) {
     EXPECT_EQ(t.RecordCount(), 2);
 }
 
-TEST_F(Events, MovingOffAModifiedRecordPostsIt) {
+TEST_P(Events, MovingOffAModifiedRecordPostsIt) {
     t.Open();
     t.Edit();
     t.FieldByName("GOODSNAME")->SetAsString("changed");
@@ -104,7 +105,7 @@ TEST_F(Events, MovingOffAModifiedRecordPostsIt) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS").toInt(), 3);
 }
 
-TEST_F(Events, AbortInBeforeEventsLeavesTheDatasetAsItWas) {
+TEST_P(Events, AbortInBeforeEventsLeavesTheDatasetAsItWas) {
     t.BeforeOpen = [](TDataSet*) { Abort(); };
     EXPECT_THROW(t.Open(), EAbort);
     EXPECT_FALSE(t.Active());
@@ -153,7 +154,7 @@ TEST_F(Events, AbortInBeforeEventsLeavesTheDatasetAsItWas) {
     EXPECT_EQ(t.FieldByName("GOODSID")->AsInteger(), 1);
 }
 
-TEST_F(Events, PostErrorFailAbortRetry) {
+TEST_P(Events, PostErrorFailAbortRetry) {
     t.Open();
     int calls = 0;
     TDataAction answer = daFail;
@@ -183,7 +184,7 @@ TEST_F(Events, PostErrorFailAbortRetry) {
 // Edit and Delete of a row that another user deleted behind the cursor fail; their error events
 // answer fail (the error), abort (silent) or retry (the operation runs again), and the dataset
 // stays browsing on its rows.
-TEST_F(Events, EditAndDeleteErrorsFailAbortRetry) {
+TEST_P(Events, EditAndDeleteErrorsFailAbortRetry) {
     struct Case {
         const char* name;
         TDataSet::TDataSetErrorEvent TDataSet::*event;
@@ -225,14 +226,14 @@ TEST_F(Events, EditAndDeleteErrorsFailAbortRetry) {
     }
 }
 
-TEST_F(Events, EditOfAnEmptyDatasetInserts) {
+TEST_P(Events, EditOfAnEmptyDatasetInserts) {
     exec("DELETE FROM GOODS");
     t.Open();
     t.Edit();
     EXPECT_EQ(t.State(), dsInsert);
 }
 
-TEST_F(Events, DataSourceNotifiesLinksAndSubscribers) {
+TEST_P(Events, DataSourceNotifiesLinksAndSubscribers) {
     TDataSource src(&t);
     QStringList seen;
     src.OnStateChange = [&](TDataSource* s) { seen << QString("state %1").arg(s->State()); };
@@ -282,3 +283,5 @@ TEST_F(Events, DataSourceNotifiesLinksAndSubscribers) {
     EXPECT_EQ(t.State(), dsEdit);
     t.Cancel();
 }
+
+ZELVAR_ON_BOTH_ENGINES(Events);

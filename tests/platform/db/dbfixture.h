@@ -1,24 +1,35 @@
 // A temporary database folder with the base and shared aliases on it, a work folder, and small
-// helpers to create tables and run statements.
+// helpers to create tables and run statements. On the server engine the two aliases name a fresh
+// database of the test server instead of the folder (skipped when there is no test server).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "servertestdatabase.h"
+
+enum class Engine { Embedded, Server };
 
 class DbFixture : public ::testing::Test {
   protected:
     QTemporaryDir tmp;
     QString dataFolder;
     QString workFolder;
+    std::unique_ptr<ServerTestDatabase> server;
+
+    virtual Engine engine() const { return Engine::Embedded; }
+    bool onServer() const { return engine() == Engine::Server; }
 
     void SetUp() override {
+        if (onServer() && !ServerTestDatabase::Available())
+            GTEST_SKIP() << "no test server (ZELVAR_TEST_PG)";
         ASSERT_TRUE(tmp.isValid());
         dataFolder = tmp.path() + "/data";
         workFolder = tmp.path() + "/work";
@@ -29,10 +40,20 @@ class DbFixture : public ::testing::Test {
         TDatabase::SetWorkFolder(workFolder);
         TDatabase::SetAutonomousTables({"LOGIN", "LOGINUSE"});
         TDatabase::SetBusyTimeout(5000);
+        if (onServer()) {
+            server = std::make_unique<ServerTestDatabase>();
+            for (const char* alias : {"ZELVAR", "ZelvarShare"})
+                AliasConfig::SetAliasParams(alias, {{"SERVER", server->conninfo()}});
+            TDatabase::CreateServerDatabase(server->conninfo());
+            return;
+        }
         TDatabase::CreateDatabase(dataFolder);
     }
 
-    void TearDown() override { TDatabase::ReleaseAll(); }
+    void TearDown() override {
+        TDatabase::ReleaseAll();
+        server.reset();
+    }
 
     // Runs a statement of the engine's dialect on a database name ("ZELVAR" unless given).
     int exec(const QString& sql, const QString& database = "ZELVAR") {
@@ -78,3 +99,17 @@ class DbFixture : public ::testing::Test {
                     database);
     }
 };
+
+// A suite run on both engines: its cases are TEST_P, and ZELVAR_ON_BOTH_ENGINES(Suite) follows
+// them.
+template <class Base = DbFixture>
+class OnBothEngines : public Base, public ::testing::WithParamInterface<Engine> {
+  protected:
+    Engine engine() const override { return this->GetParam(); }
+};
+
+#define ZELVAR_ON_BOTH_ENGINES(Suite)                                                      \
+    INSTANTIATE_TEST_SUITE_P(, Suite, ::testing::Values(Engine::Embedded, Engine::Server), \
+                             [](const ::testing::TestParamInfo<Engine>& i) {               \
+                                 return i.param == Engine::Server ? "Server" : "Embedded"; \
+                             })

@@ -11,11 +11,12 @@
 
 namespace {
 
-class Fields : public DbFixture {
+class Fields : public OnBothEngines<> {
   protected:
     TTable t;
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createTable("ITEMS",
                     {{"ID", ftAutoInc},
                      {"CODE", ftString, 5, true},
@@ -43,7 +44,7 @@ class Fields : public DbFixture {
 
 }  // namespace
 
-TEST_F(Fields, DeclaredTypesAndSizesReadBack) {
+TEST_P(Fields, DeclaredTypesAndSizesReadBack) {
     t.Open();
     EXPECT_EQ(t.FieldByName("id")->DataType(), ftAutoInc);
     EXPECT_EQ(t.FieldByName("code")->DataType(), ftString);
@@ -64,7 +65,7 @@ TEST_F(Fields, DeclaredTypesAndSizesReadBack) {
     }
 }
 
-TEST_F(Fields, ValuesRoundTripAndNullNumbersReadZero) {
+TEST_P(Fields, ValuesRoundTripAndNullNumbersReadZero) {
     t.Open();
     t.Append();
     t.FieldByName("CODE")->SetAsString("A1");
@@ -90,7 +91,7 @@ TEST_F(Fields, ValuesRoundTripAndNullNumbersReadZero) {
     EXPECT_EQ(t.FieldByName("PIC")->AsBytes(), QByteArray("\x00\x01\x02", 3));
 }
 
-TEST_F(Fields, NumberFieldsComputeInFloatingPoint) {
+TEST_P(Fields, NumberFieldsComputeInFloatingPoint) {
     t.Open();
     t.AppendRecord({QVariant(), "A", QVariant(), 3, 7, 95});
     // QTY*PRICE*N/100 with whole numbers stays real.
@@ -98,7 +99,7 @@ TEST_F(Fields, NumberFieldsComputeInFloatingPoint) {
     EXPECT_DOUBLE_EQ(scalar("SELECT SUM(QTY)/2 FROM ITEMS").toDouble(), 1.5);
 }
 
-TEST_F(Fields, BlankAlphaIsNull) {
+TEST_P(Fields, BlankAlphaIsNull) {
     t.Open();
     t.Append();
     t.FieldByName("CODE")->SetAsString("A");
@@ -109,7 +110,7 @@ TEST_F(Fields, BlankAlphaIsNull) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEMS WHERE UNITNAME IS NOT NULL").toInt(), 0);
 }
 
-TEST_F(Fields, AlphaHoldsBig5BytesAndLongerTextIsCutAtACharacterBoundary) {
+TEST_P(Fields, AlphaHoldsBig5BytesAndLongerTextIsCutAtACharacterBoundary) {
     t.Open();
     t.Append();
     t.FieldByName("CODE")->SetAsString(QString::fromUtf8("AB中文字"));  // 2 + 2*3 = 8 bytes into 5
@@ -127,7 +128,7 @@ TEST_F(Fields, AlphaHoldsBig5BytesAndLongerTextIsCutAtACharacterBoundary) {
     EXPECT_EQ(scalar("SELECT CAST(CODE AS CHAR(3)) FROM ITEMS").toString(), "AB");
 }
 
-TEST_F(Fields, IntegerFieldsRoundHalfToEven) {
+TEST_P(Fields, IntegerFieldsRoundHalfToEven) {
     t.Open();
     t.Append();
     t.FieldByName("CODE")->SetAsString("A");
@@ -146,7 +147,7 @@ TEST_F(Fields, IntegerFieldsRoundHalfToEven) {
 
 // "inf" and "nan" read as numbers by the parser; kept, an adjustment makes a stock infinite.
 // A number too large for the field's format is refused by its name, and the row keeps its value.
-TEST_F(Fields, NonFiniteAndOversizedNumbersAreRefusedByName) {
+TEST_P(Fields, NonFiniteAndOversizedNumbersAreRefusedByName) {
     t.Open();
     t.Append();
     t.FieldByName("CODE")->SetAsString("A");
@@ -181,7 +182,7 @@ TEST_F(Fields, NonFiniteAndOversizedNumbersAreRefusedByName) {
     t.Cancel();
 }
 
-TEST_F(Fields, DisplayAndEditFormats) {
+TEST_P(Fields, DisplayAndEditFormats) {
     t.Open();
     t.Append();
     t.FieldByName("CODE")->SetAsString("A");
@@ -216,7 +217,7 @@ TEST_F(Fields, DisplayAndEditFormats) {
     t.Cancel();
 }
 
-TEST_F(Fields, RequiredReadOnlyAndFieldEvents) {
+TEST_P(Fields, RequiredReadOnlyAndFieldEvents) {
     t.Open();
     t.Append();
     try {
@@ -257,7 +258,7 @@ TEST_F(Fields, RequiredReadOnlyAndFieldEvents) {
     t.Cancel();
 }
 
-TEST_F(Fields, CalculatedAndLookupFields) {
+TEST_P(Fields, CalculatedAndLookupFields) {
     TTable store;
     store.SetDatabaseName("ZELVAR");
     store.SetTableName("STORE");
@@ -300,7 +301,7 @@ TEST_F(Fields, CalculatedAndLookupFields) {
     EXPECT_EQ(t.FieldByName("CODE")->AsString(), "A");
 }
 
-TEST_F(Fields, ControlsOfACalculatedFieldHearWhenAnotherFieldMovesIt) {
+TEST_P(Fields, ControlsOfACalculatedFieldHearWhenAnotherFieldMovesIt) {
     TField* total = t.AddCalcField("TOTAL", ftFloat);
     t.OnCalcFields = [](TDataSet* ds) {
         ds->FieldByName("TOTAL")->SetAsFloat(ds->FieldByName("QTY")->AsFloat() *
@@ -325,3 +326,5 @@ TEST_F(Fields, ControlsOfACalculatedFieldHearWhenAnotherFieldMovesIt) {
     EXPECT_EQ(changed, QStringList({"CODE"}));
     t.Cancel();
 }
+
+ZELVAR_ON_BOTH_ENGINES(Fields);

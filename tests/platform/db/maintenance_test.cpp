@@ -8,11 +8,12 @@
 
 namespace {
 
-class Maintenance : public DbFixture {
+class Maintenance : public OnBothEngines<> {
   protected:
     TTable t;
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createTable("PAPERKEY",
                     {{"KEYNO", ftString, 12, true},
                      {"KEYNM", ftString, 16},
@@ -32,7 +33,7 @@ class Maintenance : public DbFixture {
 
 }  // namespace
 
-TEST_F(Maintenance, ExistsCreateDeleteEmpty) {
+TEST_P(Maintenance, ExistsCreateDeleteEmpty) {
     EXPECT_TRUE(t.Exists());
     TTable n;
     n.SetDatabaseName("ZELVAR");
@@ -56,7 +57,7 @@ TEST_F(Maintenance, ExistsCreateDeleteEmpty) {
     EXPECT_FALSE(n.Exists());
 }
 
-TEST_F(Maintenance, ListFieldsAndIndexesAddAndDropIndexes) {
+TEST_P(Maintenance, ListFieldsAndIndexesAddAndDropIndexes) {
     t.AddIndex("BYNAME", "KEYNM", ixCaseInsensitive);
     t.AddIndex("BYN", "N", ixDescending);
     EXPECT_EQ(t.GetIndexNames(), QStringList({"BYNAME", "BYN"}));
@@ -89,7 +90,7 @@ TEST_F(Maintenance, ListFieldsAndIndexesAddAndDropIndexes) {
     }
 }
 
-TEST_F(Maintenance, AddFieldsAndChangeSizeNameTypeKeepingRows) {
+TEST_P(Maintenance, AddFieldsAndChangeSizeNameTypeKeepingRows) {
     t.AddField({"CUSTOM", ftString, 4});
     t.ChangeField("AKIND", {"AKIND", ftString, 60});
     // Shortened: the long values are cut at a character boundary.
@@ -116,7 +117,7 @@ TEST_F(Maintenance, AddFieldsAndChangeSizeNameTypeKeepingRows) {
     EXPECT_EQ(t.ReadDefinition().fields.size(), 4u);
 }
 
-TEST_F(Maintenance, RefusedWhileAnotherDatasetHasTheTableOpen) {
+TEST_P(Maintenance, RefusedWhileAnotherDatasetHasTheTableOpen) {
     TTable other;
     other.SetDatabaseName("ZELVARSHARE");
     other.SetTableName("PAPERKEY");
@@ -150,7 +151,8 @@ TEST_F(Maintenance, RefusedWhileAnotherDatasetHasTheTableOpen) {
 
 // Pack gives back the space of deleted rows and rebuilds the indexes; the other tables of the
 // database may stay open and positioned meanwhile (only the packed one must be closed).
-TEST_F(Maintenance, PackReclaimsSpaceWhileOtherTablesStayOpen) {
+TEST_P(Maintenance, PackReclaimsSpaceWhileOtherTablesStayOpen) {
+    if (onServer()) GTEST_SKIP() << "packing is of a folder's files";
     createTable("BULK", {{"ID", ftInteger}, {"TEXT", ftString, 200}},
                 {IndexDef("", "ID", ixPrimary), IndexDef("BYTEXT", "TEXT")});
     exec(
@@ -191,7 +193,7 @@ TEST_F(Maintenance, PackReclaimsSpaceWhileOtherTablesStayOpen) {
     EXPECT_EQ(bulk.FieldByName("ID")->AsInteger(), 10);
 }
 
-TEST_F(Maintenance, BatchMoveCopiesAndAppends) {
+TEST_P(Maintenance, BatchMoveCopiesAndAppends) {
     TTable dest;
     dest.SetDatabaseName("ZELVAR");
     dest.SetTableName("PREPAYTEMP");
@@ -210,7 +212,8 @@ TEST_F(Maintenance, BatchMoveCopiesAndAppends) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM PREPAYTEMP").toInt(), 3);
 }
 
-TEST_F(Maintenance, SchemaRegistryCreatesMissingTablesWithSeedRows) {
+TEST_P(Maintenance, SchemaRegistryCreatesMissingTablesWithSeedRows) {
+    if (onServer()) GTEST_SKIP() << "makes a database folder";
     TableDef units;
     units.name = "UNIT123";
     units.fields = {{"ID", ftInteger}, {"UNITNAME", ftString, 2}};
@@ -236,3 +239,34 @@ TEST_F(Maintenance, SchemaRegistryCreatesMissingTablesWithSeedRows) {
     EXPECT_TRUE(QFile::exists(folder + "/zelvar-auto.sqlite"));
     SchemaRegistry::Clear();
 }
+
+// An older database brought forward: the registered fields and indexes a table lacks are added
+// with its rows kept, an added alpha field checks its length, and a second run has nothing to do.
+TEST_P(Maintenance, SchemaRegistryUpgradesAnOlderTable) {
+    TableDef paper;
+    paper.name = "PAPERKEY";
+    paper.fields = {{"KEYNO", ftString, 12, true},
+                    {"KEYNM", ftString, 16},
+                    {"AKIND", ftString, 40},
+                    {"N", ftFloat},
+                    {"MEMOX", ftString, 4}};
+    paper.indexes = {IndexDef("", "KEYNO", ixPrimary), IndexDef("BYNAME", "KEYNM")};
+    SchemaRegistry::Register(paper);
+    TDatabase* db = TDatabase::ForName("ZELVAR");
+    EXPECT_EQ(SchemaRegistry::Upgrade(*db), QStringList({"PAPERKEY"}));
+    EXPECT_TRUE(SchemaRegistry::Upgrade(*db).isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAPERKEY").toInt(), 3);
+    EXPECT_EQ(exec("UPDATE PAPERKEY SET MEMOX = '甲乙' WHERE KEYNO = 'OUTNO'"), 1);
+    try {
+        exec("UPDATE PAPERKEY SET MEMOX = '甲乙丙' WHERE KEYNO = 'OUTNO'");
+        ADD_FAILURE() << "a text longer than the field was stored";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeValueTooLong);
+        EXPECT_TRUE(e.Message().contains("MEMOX"));
+    }
+    EXPECT_EQ(scalar("SELECT MEMOX FROM PAPERKEY WHERE KEYNO = 'OUTNO'").toString(), "甲乙");
+    EXPECT_EQ(t.GetIndexNames(), QStringList({"BYNAME"}));
+    SchemaRegistry::Clear();
+}
+
+ZELVAR_ON_BOTH_ENGINES(Maintenance);

@@ -6,10 +6,11 @@
 
 namespace {
 
-class Queries : public DbFixture {
+class Queries : public OnBothEngines<> {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createGoods();
         for (int i = 1; i <= 5; ++i)
             exec(QString("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, PRICE, GOODSTYPE) VALUES "
@@ -22,7 +23,7 @@ class Queries : public DbFixture {
 
 }  // namespace
 
-TEST_F(Queries, ParametersOneValuePerNameAndUnboundIsNull) {
+TEST_P(Queries, ParametersOneValuePerNameAndUnboundIsNull) {
     TQuery q;
     q.SetDatabaseName("ZELVAR");
     q.SQL().Add("SELECT GOODSID FROM GOODS");
@@ -38,7 +39,7 @@ TEST_F(Queries, ParametersOneValuePerNameAndUnboundIsNull) {
     EXPECT_THROW(q.ParamByName("NOPE"), EDatabaseError);
 }
 
-TEST_F(Queries, ParametersFromADataSourceFollowTheMaster) {
+TEST_P(Queries, ParametersFromADataSourceFollowTheMaster) {
     // The document lines' unit lookup: "WHERE GOODSID=:GOODSID" bound to the lines' current row.
     TTable lines;
     lines.SetDatabaseName("ZELVAR");
@@ -58,7 +59,7 @@ TEST_F(Queries, ParametersFromADataSourceFollowTheMaster) {
     EXPECT_EQ(lk.FieldByName("GOODSNAME")->AsString(), "name 5");
 }
 
-TEST_F(Queries, ExecSqlAndRowsAffected) {
+TEST_P(Queries, ExecSqlAndRowsAffected) {
     TQuery q;
     q.SetDatabaseName("ZELVAR");
     q.SQL().Add("UPDATE GOODS SET PRICE = PRICE + 1 WHERE GOODSTYPE = 'N'");
@@ -74,7 +75,7 @@ TEST_F(Queries, ExecSqlAndRowsAffected) {
     EXPECT_EQ(q.RowsAffected(), 0);
 }
 
-TEST_F(Queries, LiveQueryWritesBack) {
+TEST_P(Queries, LiveQueryWritesBack) {
     TQuery q;
     q.SetDatabaseName("ZELVAR");
     q.SetRequestLive(true);
@@ -97,7 +98,7 @@ TEST_F(Queries, LiveQueryWritesBack) {
     EXPECT_THROW(ro.Edit(), EDatabaseError);
 }
 
-TEST_F(Queries, GridReadsDoNotMoveTheCurrentRow) {
+TEST_P(Queries, GridReadsDoNotMoveTheCurrentRow) {
     TQuery q;
     q.SetDatabaseName("ZELVAR");
     q.SQL().Add("SELECT * FROM GOODS ORDER BY GOODSID DESC");
@@ -111,7 +112,7 @@ TEST_F(Queries, GridReadsDoNotMoveTheCurrentRow) {
     EXPECT_EQ(q.RecNo(), 4);
 }
 
-TEST_F(Queries, WorkDatabaseForQueriesWithoutADatabaseName) {
+TEST_P(Queries, WorkDatabaseForQueriesWithoutADatabaseName) {
     createTable("D3TEMP", {{"NAME", ftString, 10}, {"AMT", ftFloat}}, {}, "");
     exec("INSERT INTO D3TEMP VALUES ('a', 1)", "");
     exec("INSERT INTO D3TEMP VALUES ('a', 2)", "");
@@ -121,7 +122,7 @@ TEST_F(Queries, WorkDatabaseForQueriesWithoutADatabaseName) {
 
 // A result read as rows are asked for stays the one of its opening: a write, a rollback or a
 // change of structure on the connection makes it read its rest first.
-TEST_F(Queries, AResultReadAsAskedStaysTheOneOfItsOpening) {
+TEST_P(Queries, AResultReadAsAskedStaysTheOneOfItsOpening) {
     for (int i = 6; i <= 400; ++i)
         exec(QString("INSERT INTO GOODS (GOODSID, GOODSNO, PRICE) VALUES (%1, 'G%1', %1)").arg(i));
     TQuery q;
@@ -158,3 +159,5 @@ TEST_F(Queries, AResultReadAsAskedStaysTheOneOfItsOpening) {
     q.Open();
     EXPECT_TRUE(q.IsEmpty());
 }
+
+ZELVAR_ON_BOTH_ENGINES(Queries);

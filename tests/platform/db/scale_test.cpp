@@ -9,17 +9,19 @@ namespace {
 
 constexpr int kRows = 120000;
 
-class Scale : public DbFixture {
+class Scale : public OnBothEngines<> {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createGoods();
         TDatabase* db = TDatabase::ForName("ZELVAR");
         db->StartTransaction();
         exec(QString(
                  "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i < %1) "
                  "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, PRICE, QTY, GOODSTYPE) "
-                 "SELECT i, printf('G%09d', (i * 7919) % 1000003), 'name ' || i, i * 1.5, i % 100, "
+                 "SELECT i, 'G' || substr(CAST(1000000000 + (i * 7919) % 1000003 AS CHAR(10)), 2), "
+                 "'name ' || i, i * 1.5, i % 100, "
                  "CASE WHEN i % 3 = 0 THEN 'B' ELSE 'N' END FROM c")
                  .arg(kRows));
         db->Commit();
@@ -30,7 +32,7 @@ class Scale : public DbFixture {
 
 // How fast against raw SQLite is bench/db (open_first100, findkey, locate); here that every way
 // of moving lands on the right row of a large table.
-TEST_F(Scale, FirstRowsLastRowKeysAndLocateOnALargeTable) {
+TEST_P(Scale, FirstRowsLastRowKeysAndLocateOnALargeTable) {
     TTable t;
     t.SetDatabaseName("ZELVAR");
     t.SetTableName("GOODS");
@@ -78,7 +80,7 @@ TEST_F(Scale, FirstRowsLastRowKeysAndLocateOnALargeTable) {
 
 // A cursor keeps a window of rows, not the rows it has passed: the heap in use after reading
 // every row (the page cache already warm from a first pass) stays far below the table's size.
-TEST_F(Scale, MemoryDoesNotGrowWithTheRowsRead) {
+TEST_P(Scale, MemoryDoesNotGrowWithTheRowsRead) {
     const auto heapInUse = [] {
         const struct mallinfo2 m = mallinfo2();
         return static_cast<qint64>(m.uordblks + m.hblkhd);
@@ -104,7 +106,7 @@ TEST_F(Scale, MemoryDoesNotGrowWithTheRowsRead) {
     }
 }
 
-TEST_F(Scale, TwoCursorsInTurnsAndWritesDuringAScan) {
+TEST_P(Scale, TwoCursorsInTurnsAndWritesDuringAScan) {
     TTable a, b;
     for (TTable* t : {&a, &b}) {
         t->SetDatabaseName("ZELVAR");
@@ -148,3 +150,5 @@ TEST_F(Scale, TwoCursorsInTurnsAndWritesDuringAScan) {
         }
     }
 }
+
+ZELVAR_ON_BOTH_ENGINES(Scale);

@@ -8,10 +8,11 @@
 
 namespace {
 
-class Dialect : public DbFixture {
+class Dialect : public OnBothEngines<> {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createTable("CUSFAC",
                     {{"CUSFACID", ftFloat},
                      {"CUSFACNO", ftString, 9},
@@ -201,7 +202,7 @@ TEST(SqlTranslator, ParametersByNameOnceEach) {
 
 // ---- run on a database ----------------------------------------------------------------------
 
-TEST_F(Dialect, DotDbTableNames) {
+TEST_P(Dialect, DotDbTableNames) {
     // The salesperson picker's query.
     EXPECT_EQ(count(QString::fromUtf8("select * from SALES.db Where NAMEA Like '小%'")), 1);
     // The retail period query: a table named by its file in double quotes, with an alias.
@@ -210,7 +211,7 @@ TEST_F(Dialect, DotDbTableNames) {
               2);
 }
 
-TEST_F(Dialect, MinguoDatesCompareInBinaryOrder) {
+TEST_P(Dialect, MinguoDatesCompareInBinaryOrder) {
     // StopExpiredGoods: dates in text order.
     TQuery q;
     q.SetDatabaseName("ZELVAR");
@@ -224,7 +225,7 @@ TEST_F(Dialect, MinguoDatesCompareInBinaryOrder) {
     EXPECT_EQ(q.RecordCount(), 2);
 }
 
-TEST_F(Dialect, DoubleQuotedLiteralsAndQualifiedSet) {
+TEST_P(Dialect, DoubleQuotedLiteralsAndQualifiedSet) {
     // The database upgrade: values between double quotes; a qualified column left of SET.
     EXPECT_EQ(exec("UPDATE OUTDATAS SET INPUTNO = \"141105001\"  WHERE OUTNO = \"141105001\"  "),
               2);
@@ -235,7 +236,7 @@ TEST_F(Dialect, DoubleQuotedLiteralsAndQualifiedSet) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATA WHERE SALESID = 1").toInt(), 2);
 }
 
-TEST_F(Dialect, AlterTableWithSeveralAddClauses) {
+TEST_P(Dialect, AlterTableWithSeveralAddClauses) {
     // The database upgrade: file name in double quotes, several ADD clauses, then the fill.
     exec("ALTER TABLE \"Systems.db\" ADD InPiKind CHAR(1), ADD OutPiKind CHAR(1)");
     exec("Update Systems Set InPiKind = \"0\", OutPiKind = \"0\"");
@@ -262,7 +263,7 @@ TEST_F(Dialect, AlterTableWithSeveralAddClauses) {
     EXPECT_EQ(t.FieldByName("UPDATEMARK")->DataType(), ftBoolean);
 }
 
-TEST_F(Dialect, LogicalLiteralsAsTheProgramComparesThem) {
+TEST_P(Dialect, LogicalLiteralsAsTheProgramComparesThem) {
     // The goods check of the document lines: logical texts in alpha fields.
     EXPECT_EQ(
         count("SELECT GoodsID,GoodsNo FROM GOODS WHERE GOODSNO ='P001' AND STOPMARK= 'False'"), 1);
@@ -290,7 +291,7 @@ TEST_F(Dialect, LogicalLiteralsAsTheProgramComparesThem) {
     EXPECT_FALSE(t.FieldByName("UPDATEMARK")->AsBoolean());
 }
 
-TEST_F(Dialect, LikeWithWildcardsIgnoresTheCaseOfLetters) {
+TEST_P(Dialect, LikeWithWildcardsIgnoresTheCaseOfLetters) {
     // The document query dialogs: they put typed capitals into the statement.
     EXPECT_EQ(
         count(
@@ -306,7 +307,7 @@ TEST_F(Dialect, LikeWithWildcardsIgnoresTheCaseOfLetters) {
     EXPECT_EQ(count("SELECT * FROM CUSFAC WHERE TRIM(BOTH ' ' FROM CUSFACNO) = 'C002'"), 1);
 }
 
-TEST_F(Dialect, ScalarSubqueryOfTwoRowsIsAnError) {
+TEST_P(Dialect, ScalarSubqueryOfTwoRowsIsAnError) {
     // The stock query: the warehouse chosen by name.
     const QString base =
         " Select Stock.GoodsID,Goods.GoodsNo,STOCK.STOREID,Goods.GoodsName, "
@@ -329,7 +330,7 @@ TEST_F(Dialect, ScalarSubqueryOfTwoRowsIsAnError) {
 
 // The shapes a scalar subquery takes in the program's statements, each run for its value: an
 // aggregate nested in a function or an expression yields one row and must not be wrapped again.
-TEST_F(Dialect, ScalarSubqueryShapes) {
+TEST_P(Dialect, ScalarSubqueryShapes) {
     struct Case {
         const char* sql;
         double value;
@@ -374,7 +375,7 @@ TEST_F(Dialect, ScalarSubqueryShapes) {
     EXPECT_EQ(count("SELECT * FROM GOODS WHERE GOODSCOST = 2 AND GOODSID = 1"), 1);
 }
 
-TEST_F(Dialect, FullOuterJoin) {
+TEST_P(Dialect, FullOuterJoin) {
     // The stock query as above, FULL OUTER JOIN: the placeless stock row stays (with NULL place
     // name).
     TQuery q;
@@ -393,7 +394,7 @@ TEST_F(Dialect, FullOuterJoin) {
     EXPECT_EQ(q.FieldByName("TYPEA")->AsString(), QString::fromUtf8("文具"));
 }
 
-TEST_F(Dialect, FullJoinAndSelectStarOverSixTables) {
+TEST_P(Dialect, FullJoinAndSelectStarOverSixTables) {
     // The unsold-goods report's stock query: FULL JOIN without OUTER, "On(" glued, and every
     // column of six tables, the repeated names suffixed in table order.
     createTable("GOODTYPE", {{"SQNO", ftAutoInc}, {"GOODSID", ftFloat}, {"TYPEA", ftString, 16}},
@@ -426,7 +427,7 @@ TEST_F(Dialect, FullJoinAndSelectStarOverSixTables) {
     EXPECT_EQ(q.FieldByName("STOCKQTY")->AsFloat(), 4.0);
 }
 
-TEST_F(Dialect, RepeatedColumnNamesGetSuffixes) {
+TEST_P(Dialect, RepeatedColumnNamesGetSuffixes) {
     // The sales slip printout: the slip's header query.
     TQuery q;
     q.SetDatabaseName("ZELVAR");
@@ -444,7 +445,7 @@ TEST_F(Dialect, RepeatedColumnNamesGetSuffixes) {
     EXPECT_EQ(q.FieldByName("TAX")->AsFloat(), 5.0);
 }
 
-TEST_F(Dialect, CastAndWholeNumberDivision) {
+TEST_P(Dialect, CastAndWholeNumberDivision) {
     // The database upgrade: prices cut to four decimals.
     exec(
         "UPDATE OUTDATAS SET PRICE = CAST(CAST(CAST(PRICE*10000  AS INTEGER)  AS CHAR(20)) AS "
@@ -476,7 +477,7 @@ TEST_F(Dialect, CastAndWholeNumberDivision) {
     EXPECT_DOUBLE_EQ(scalar("SELECT SN/8 FROM OUTDATAS WHERE GOODSID = 1").toDouble(), 0.625);
 }
 
-TEST_F(Dialect, SubstringAndUnionAll) {
+TEST_P(Dialect, SubstringAndUnionAll) {
     // The customer statement statement with the offset box ticked.
     TQuery q;
     q.SetDatabaseName("ZELVAR");
@@ -497,7 +498,7 @@ TEST_F(Dialect, SubstringAndUnionAll) {
     EXPECT_DOUBLE_EQ(q.FieldByName("SUM_TMONEY")->AsFloat(), 1030);
 }
 
-TEST_F(Dialect, NumberGluedToKeywordInStatementAndFilter) {
+TEST_P(Dialect, NumberGluedToKeywordInStatementAndFilter) {
     EXPECT_EQ(count("SELECT * FROM OUTDATA WHERE OKMONEY<>0And FINISH='Y'"), 1);
     // The counter-cash screen: its rows filtered as "COUNTERID=" + counter + "AND RETAILID=" +
     // shift.
@@ -516,7 +517,7 @@ TEST_F(Dialect, NumberGluedToKeywordInStatementAndFilter) {
     EXPECT_DOUBLE_EQ(t.FieldByName("INMONEY")->AsFloat(), 100);
 }
 
-TEST_F(Dialect, UserValuesThroughTheQuotingHelperAndParameters) {
+TEST_P(Dialect, UserValuesThroughTheQuotingHelperAndParameters) {
     const QString typed = "O'Neil";
     exec("INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP) VALUES (3, 'C003', " + QuotedStr(typed) +
          ")");
@@ -529,3 +530,5 @@ TEST_F(Dialect, UserValuesThroughTheQuotingHelperAndParameters) {
     q.Open();
     EXPECT_EQ(q.RecordCount(), 1);
 }
+
+ZELVAR_ON_BOTH_ENGINES(Dialect);

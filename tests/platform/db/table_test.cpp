@@ -6,10 +6,11 @@
 
 namespace {
 
-class Tables : public DbFixture {
+class Tables : public OnBothEngines<> {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createGoods();
         TTable t;
         t.SetDatabaseName("ZELVAR");
@@ -40,7 +41,7 @@ class Tables : public DbFixture {
 
 }  // namespace
 
-TEST_F(Tables, PrimaryOrderAndIndexOrders) {
+TEST_P(Tables, PrimaryOrderAndIndexOrders) {
     TTable t;
     t.SetDatabaseName("zelvar");
     t.SetTableName("GOODS");
@@ -62,7 +63,7 @@ TEST_F(Tables, PrimaryOrderAndIndexOrders) {
     EXPECT_EQ(t.RecNo(), 4);
 }
 
-TEST_F(Tables, FindKeyFindNearestAndRanges) {
+TEST_P(Tables, FindKeyFindNearestAndRanges) {
     TTable t;
     t.SetDatabaseName("ZELVAR");
     t.SetTableName("GOODS");
@@ -95,7 +96,7 @@ TEST_F(Tables, FindKeyFindNearestAndRanges) {
     EXPECT_TRUE(t.GotoKey());
 }
 
-TEST_F(Tables, LocateCaseInsensitiveAndPartial) {
+TEST_P(Tables, LocateCaseInsensitiveAndPartial) {
     TTable t;
     t.SetDatabaseName("ZELVAR");
     t.SetTableName("GOODS");
@@ -112,7 +113,7 @@ TEST_F(Tables, LocateCaseInsensitiveAndPartial) {
     EXPECT_EQ(t.Lookup("GOODSNO", "G4", "GOODSID").toInt(), 6);
 }
 
-TEST_F(Tables, FilterTextAndOnFilterRecord) {
+TEST_P(Tables, FilterTextAndOnFilterRecord) {
     TTable t;
     t.SetDatabaseName("ZELVAR");
     t.SetTableName("GOODS");
@@ -130,7 +131,7 @@ TEST_F(Tables, FilterTextAndOnFilterRecord) {
     EXPECT_EQ(column(t, "GOODSNO"), QStringList({"G4", "G3", "G2"}));
 }
 
-TEST_F(Tables, BookmarksSurviveScrolling) {
+TEST_P(Tables, BookmarksSurviveScrolling) {
     TTable t;
     t.SetDatabaseName("ZELVAR");
     t.SetTableName("GOODS");
@@ -143,7 +144,7 @@ TEST_F(Tables, BookmarksSurviveScrolling) {
     EXPECT_EQ(t.RecNo(), 3);
 }
 
-TEST_F(Tables, MasterDetailFollowsTheMaster) {
+TEST_P(Tables, MasterDetailFollowsTheMaster) {
     createTable("INDATAS", {{"INNO", ftString, 10}, {"SUBNO", ftString, 1}, {"QTY", ftFloat}},
                 {IndexDef("", "INNO;SUBNO", ixPrimary)});
     exec("INSERT INTO INDATAS VALUES ('A', '0', 1)");
@@ -186,3 +187,5 @@ TEST_F(Tables, MasterDetailFollowsTheMaster) {
     head.EnableControls();
     EXPECT_EQ(lines.RecordCount(), 1);
 }
+
+ZELVAR_ON_BOTH_ENGINES(Tables);

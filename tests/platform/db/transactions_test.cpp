@@ -7,10 +7,11 @@
 
 namespace {
 
-class Transactions : public DbFixture {
+class Transactions : public OnBothEngines<> {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         createGoods();
         createTable("STOCK", {{"STOREID", ftFloat}, {"GOODSID", ftFloat}, {"STOCKQTY", ftFloat}},
                     {IndexDef("", "STOREID;GOODSID", ixPrimary)});
@@ -27,7 +28,7 @@ class Transactions : public DbFixture {
 
 }  // namespace
 
-TEST_F(Transactions, OneTransactionPerConnectionAndPerFolder) {
+TEST_P(Transactions, OneTransactionPerConnectionAndPerFolder) {
     TDatabase company("ZELVAR", "ZELVAR1");
     company.Open();
     company.StartTransaction();
@@ -46,7 +47,7 @@ TEST_F(Transactions, OneTransactionPerConnectionAndPerFolder) {
     EXPECT_THROW(company.Commit(), EDatabaseError);
 }
 
-TEST_F(Transactions, RollbackUndoesRowsWrittenThroughBothConnections) {
+TEST_P(Transactions, RollbackUndoesRowsWrittenThroughBothConnections) {
     TDatabase company("ZELVAR", "ZELVAR1");
     company.Open();
     company.StartTransaction();
@@ -69,7 +70,7 @@ TEST_F(Transactions, RollbackUndoesRowsWrittenThroughBothConnections) {
     EXPECT_TRUE(goods.IsEmpty());
 }
 
-TEST_F(Transactions, OnlyTheConnectionThatStartedItEndsTheTransaction) {
+TEST_P(Transactions, OnlyTheConnectionThatStartedItEndsTheTransaction) {
     TDatabase company("ZELVAR", "ZELVAR1");
     company.Open();
     company.StartTransaction();
@@ -90,7 +91,7 @@ TEST_F(Transactions, OnlyTheConnectionThatStartedItEndsTheTransaction) {
     EXPECT_FALSE(shared->InTransaction());
 }
 
-TEST_F(Transactions, UsageLogAndWorkTablesSurviveARollbackAndDoNotWait) {
+TEST_P(Transactions, UsageLogAndWorkTablesSurviveARollbackAndDoNotWait) {
     TDatabase company("ZELVAR", "ZELVAR1");
     company.Open();
     company.StartTransaction();
@@ -123,7 +124,7 @@ TEST_F(Transactions, UsageLogAndWorkTablesSurviveARollbackAndDoNotWait) {
         scalar("SELECT COUNT(*) FROM LOGINUSE L, STOCK S WHERE L.LOGINID = S.STOREID").toInt(), 1);
 }
 
-TEST_F(Transactions, ClosingTheConnectionRollsBackItsTransaction) {
+TEST_P(Transactions, ClosingTheConnectionRollsBackItsTransaction) {
     {
         TDatabase company("ZELVAR", "ZELVAR1");
         company.Open();
@@ -132,3 +133,5 @@ TEST_F(Transactions, ClosingTheConnectionRollsBackItsTransaction) {
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK").toInt(), 1);
 }
+
+ZELVAR_ON_BOTH_ENGINES(Transactions);

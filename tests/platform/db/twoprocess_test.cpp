@@ -8,10 +8,11 @@
 
 namespace {
 
-class TwoProcesses : public DbFixture {
+class TwoProcesses : public OnBothEngines<> {
   protected:
     void SetUp() override {
         DbFixture::SetUp();
+        if (IsSkipped()) return;
         AliasConfig::Save();
         createTable("STOCK", {{"STOREID", ftFloat}, {"GOODSID", ftFloat}, {"STOCKQTY", ftFloat}});
         exec("INSERT INTO STOCK VALUES (1, 1, 10)");
@@ -38,7 +39,7 @@ class TwoProcesses : public DbFixture {
 
 }  // namespace
 
-TEST_F(TwoProcesses, AWriterWaitsABoundedTimeThenGetsAClearError) {
+TEST_P(TwoProcesses, AWriterWaitsABoundedTimeThenGetsAClearError) {
     QProcess other;
     startHelper(other, "hold", 2500);
     ASSERT_TRUE(waitForLine(other, "READY"));
@@ -60,12 +61,13 @@ TEST_F(TwoProcesses, AWriterWaitsABoundedTimeThenGetsAClearError) {
     // It went away without committing: nothing of its transaction remains; our rows are intact.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK").toInt(), 1);
     EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK").toDouble(), 10.0);
-    EXPECT_EQ(scalar("SELECT integrity_check FROM pragma_integrity_check()").toString(), "ok");
+    if (!onServer())  // the file after a workstation went away
+        EXPECT_EQ(scalar("SELECT integrity_check FROM pragma_integrity_check()").toString(), "ok");
     exec("UPDATE STOCK SET STOCKQTY = 0");
     EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK").toDouble(), 0.0);
 }
 
-TEST_F(TwoProcesses, TheUsageLogDoesNotWaitForTheOtherWorkstation) {
+TEST_P(TwoProcesses, TheUsageLogDoesNotWaitForTheOtherWorkstation) {
     createTable("LOGINUSE", {{"SQNO", ftAutoInc}, {"FORMID", ftString, 30}},
                 {IndexDef("", "SQNO", ixPrimary)}, "ZELVARSHARE");
     QProcess other;
@@ -79,7 +81,7 @@ TEST_F(TwoProcesses, TheUsageLogDoesNotWaitForTheOtherWorkstation) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOGINUSE", "ZELVARSHARE").toInt(), 1);
 }
 
-TEST_F(TwoProcesses, AWriterWithinTheTimeoutWaitsAndSucceeds) {
+TEST_P(TwoProcesses, AWriterWithinTheTimeoutWaitsAndSucceeds) {
     QProcess other;
     startHelper(other, "commit", 700);
     ASSERT_TRUE(waitForLine(other, "READY"));
@@ -90,7 +92,7 @@ TEST_F(TwoProcesses, AWriterWithinTheTimeoutWaitsAndSucceeds) {
     EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK WHERE STOREID = 1").toDouble(), 3.0);
 }
 
-TEST_F(TwoProcesses, TheOtherWorkstationWaitsForOurTransaction) {
+TEST_P(TwoProcesses, TheOtherWorkstationWaitsForOurTransaction) {
     TDatabase company("ZELVAR", "ZELVAR1");
     company.Open();
     company.StartTransaction();
@@ -110,3 +112,5 @@ TEST_F(TwoProcesses, TheOtherWorkstationWaitsForOurTransaction) {
         << second.toStdString() << again.readAllStandardError().toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK").toInt(), 2);
 }
+
+ZELVAR_ON_BOTH_ENGINES(TwoProcesses);

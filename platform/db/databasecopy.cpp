@@ -1,0 +1,128 @@
+// Whole-database copy and its checks, through the layer's handles: the same code reads and writes
+// either engine.
+#include "platform/db/databasecopy.h"
+
+#include <cmath>
+
+#include "platform/db/catalog.h"
+#include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/sqlitehandle.h"
+#include "platform/db/store.h"
+
+using zelvar::db::Handle;
+using zelvar::db::Stmt;
+using zelvar::db::Store;
+
+namespace {
+
+bool isNumber(TFieldType t) {
+    return t == ftFloat || t == ftCurrency || t == ftSmallint || t == ftInteger || t == ftAutoInc;
+}
+
+}  // namespace
+
+bool TTableCheck::operator==(const TTableCheck& o) const {
+    if (table != o.table || rows != o.rows || fields != o.fields || sums.size() != o.sums.size())
+        return false;
+    for (size_t i = 0; i < sums.size(); ++i)
+        if (std::fabs(sums[i] - o.sums[i]) > 1e-6 * std::max(1.0, std::fabs(sums[i]))) return false;
+    return true;
+}
+
+void CopyDatabase(TDatabase& from, TDatabase& to,
+                  const std::function<void(int done, int total)>& progress) {
+    Store* source = from.ensureStore();
+    Store* target = to.ensureStore();
+    if (!target->tableNames().isEmpty())
+        throw EDatabaseError(dbeTableExists,
+                             QStringLiteral("目標資料庫不是空的，不能複製到裡面。"));
+    const QStringList tables = source->tableNames();
+    Handle& out = target->main();
+    out.begin();
+    try {
+        int done = 0;
+        for (const QString& name : tables) {
+            TableDef def = *source->table(name);
+            def.name = name;
+            def.autonomous = source->isAutonomousTable(name);
+            zelvar::db::catalog::create(out, def);
+            QStringList cols, marks;
+            for (const FieldDef& f : def.fields) {
+                cols << zelvar::db::catalog::ident(f.name.toUpper());
+                marks << QStringLiteral("?");
+            }
+            Stmt read(source->handleFor(name),
+                      QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                          .arg(cols.join(", "), zelvar::db::catalog::ident(name)));
+            Stmt write(
+                out, QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (?, %3)")
+                         .arg(zelvar::db::catalog::ident(name), cols.join(", "), marks.join(", ")));
+            while (read.step()) {
+                write.bind(1, QVariant::fromValue<qint64>(read.int64(0)));
+                for (size_t i = 0; i < def.fields.size(); ++i) {
+                    const int c = static_cast<int>(i) + 1;
+                    write.bind(c + 1, read.value(c, def.fields[i].type));
+                }
+                write.step();
+                write.reset();
+            }
+            // Rows made later are numbered after the copied ones.
+            zelvar::db::catalog::rowidsGiven(out, name);
+            zelvar::db::catalog::setLastNumber(
+                out, name, zelvar::db::catalog::lastNumber(source->handleFor(name), name));
+            out.touch(name);
+            if (progress) progress(++done, static_cast<int>(tables.size()));
+        }
+        out.commit();
+    } catch (...) {
+        try {
+            if (out.inTransaction()) out.rollback();
+        } catch (...) {
+        }
+        target->forget(QString());
+        throw;
+    }
+    target->forget(QString());
+}
+
+std::vector<TTableCheck> DatabaseChecks(TDatabase& db) {
+    Store* store = db.ensureStore();
+    std::vector<TTableCheck> out;
+    for (const QString& name : store->tableNames()) {
+        const auto def = store->table(name);
+        if (!def) continue;
+        TTableCheck c;
+        c.table = name;
+        QStringList exprs{QStringLiteral("COUNT(*)")};
+        for (const FieldDef& f : def->fields)
+            if (isNumber(f.type)) {
+                c.fields << f.name.toUpper();
+                exprs << QStringLiteral("total(%1)")
+                             .arg(zelvar::db::catalog::ident(f.name.toUpper()));
+            }
+        Stmt s(store->handleFor(name),
+               QStringLiteral("SELECT %1 FROM %2")
+                   .arg(exprs.join(", "), zelvar::db::catalog::ident(name)));
+        if (s.step()) {
+            c.rows = s.int64(0);
+            for (int i = 0; i < c.fields.size(); ++i) c.sums.push_back(s.real(i + 1));
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+QStringList DifferingTables(const std::vector<TTableCheck>& a, const std::vector<TTableCheck>& b) {
+    QStringList out;
+    for (const TTableCheck& x : a) {
+        auto it = std::find_if(b.begin(), b.end(),
+                               [&](const TTableCheck& y) { return y.table == x.table; });
+        if (it == b.end() || !(*it == x)) out << x.table;
+    }
+    for (const TTableCheck& y : b)
+        if (std::none_of(a.begin(), a.end(),
+                         [&](const TTableCheck& x) { return x.table == y.table; }))
+            out << y.table;
+    return out;
+}

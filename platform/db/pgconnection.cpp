@@ -1,0 +1,410 @@
+// Internal: libpq connections, prepared statements and the server's errors in the user's terms.
+#include "platform/db/pgconnection.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QRegularExpression>
+
+#include "platform/db/databaseerror.h"
+
+namespace zelvar::db {
+namespace {
+
+// Every write transaction of every workstation takes this lock first (see the header); the
+// autonomous tables' writes take the second.
+constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(7303117)";
+constexpr const char* kAutonomousLock = "SELECT pg_advisory_xact_lock(7303118)";
+
+// Result types (pg_type oids) the layer reads.
+enum : unsigned {
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kNumeric = 1700
+};
+
+QString lockedMessage() {
+    return QStringLiteral(
+        "資料庫正被其他工作站鎖定，請稍後再試 (the database is locked by another "
+        "workstation; try again later)");
+}
+
+struct Result {
+    PGresult* r;
+    explicit Result(PGresult* p) : r(p) {}
+    ~Result() { PQclear(r); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    bool ok() const {
+        const auto s = PQresultStatus(r);
+        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+    }
+};
+
+}  // namespace
+
+int pgStorageClass(unsigned type, const char* text) {
+    switch (type) {
+        case kBool:
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid:
+            return SQLITE_INTEGER;
+        case kFloat4:
+        case kFloat8:
+            return SQLITE_FLOAT;
+        case kNumeric:
+            // SUM of whole numbers is numeric on the server, an integer in SQLite.
+            for (const char* p = text; p && *p; ++p)
+                if (*p == '.' || *p == 'e' || *p == 'E' || *p == 'N') return SQLITE_FLOAT;
+            return SQLITE_INTEGER;
+        case kBytea:
+            return SQLITE_BLOB;
+        default:
+            return SQLITE_TEXT;
+    }
+}
+
+PgConnection::PgConnection(const QString& conninfo, const QString& user, const QString& password) {
+    const QByteArray info = conninfo.toUtf8();
+    const QByteArray u = user.toUtf8();
+    const QByteArray pw = password.toUtf8();
+    std::vector<const char*> keys{"dbname", "client_encoding", "application_name"};
+    std::vector<const char*> values{info.constData(), "UTF8", "zelvar"};
+    if (!user.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(u.constData());
+    }
+    if (!password.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(pw.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw EDatabaseError(dbeDatabaseNotFound,
+                             QStringLiteral("無法連線到資料庫伺服器：%1\n%2").arg(conninfo, why));
+    }
+    // Binary order of texts and the dates kept as ISO text, whatever the server's defaults.
+    execNative(
+        QStringLiteral("SET standard_conforming_strings = on; SET DateStyle = 'ISO'; "
+                       "SET extra_float_digits = 1; SET client_min_messages = warning"));
+}
+
+PgConnection::~PgConnection() {
+    if (conn_) PQfinish(conn_);
+}
+
+void PgConnection::execNative(const QString& sql) {
+    Result r(PQexec(conn_, sql.toUtf8().constData()));
+    if (!r.ok()) raise(r.r, sql);
+}
+
+void PgConnection::exec(const QString& sqlite) {
+    // Transaction verbs mean the same on both engines.
+    static const QRegularExpression verb(
+        QStringLiteral("^\\s*(BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (verb.match(sqlite).hasMatch()) {
+        execNative(sqlite);
+        return;
+    }
+    const pg::Text t = pg::translate(sqlite, [this](const QString& table) { return keyOf(table); });
+    if (t.statements.isEmpty()) {
+        changes_ = 0;
+        return;
+    }
+    const QString sql = t.statements.join(QStringLiteral(";\n"));
+    asOneWrite(t.write, [&] {
+        Result r(PQexec(conn_, sql.toUtf8().constData()));
+        if (!r.ok()) raise(r.r, sql);
+        changes_ = QByteArray(PQcmdTuples(r.r)).toInt();
+        return 0;
+    });
+    if (t.schemaChange) schemaChanged();
+}
+
+template <typename Fn>
+auto PgConnection::asOneWrite(bool write, Fn fn) -> decltype(fn()) {
+    if (!write) return fn();
+    const bool own = !inTransaction();
+    if (own)
+        beginWrite();
+    else
+        execNative(QStringLiteral("SAVEPOINT zelvar_stmt"));
+    try {
+        auto result = fn();
+        const int changed = changes_;
+        execNative(own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE zelvar_stmt"));
+        changes_ = changed;
+        return result;
+    } catch (...) {
+        Result undo(
+            PQexec(conn_, own ? "ROLLBACK" : "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
+        throw;
+    }
+}
+
+void PgConnection::schemaChanged() {
+    ++generation_;
+    prepared_.clear();
+    tableNames_.clear();
+    columnNames_.clear();
+    keys_.clear();
+    rowids_.clear();
+    if (!inTransaction() || PQtransactionStatus(conn_) == PQTRANS_INTRANS)
+        execNative(QStringLiteral("DEALLOCATE ALL"));
+}
+
+bool PgConnection::inTransaction() const {
+    return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE;
+}
+
+void PgConnection::setLockTimeout(int milliseconds) {
+    execNative(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, milliseconds)));
+}
+
+void PgConnection::beginWrite() {
+    execNative(QStringLiteral("BEGIN"));
+    try {
+        execNative(QString::fromLatin1(autonomous_ ? kAutonomousLock : kWriteLock));
+    } catch (...) {
+        Result r(PQexec(conn_, "ROLLBACK"));
+        throw;
+    }
+}
+
+QByteArray PgConnection::writeLockSql() { return kWriteLock; }
+
+void PgConnection::beginRead() {
+    execNative(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+}
+
+QStringList PgConnection::keyOf(const QString& table) {
+    auto it = keys_.constFind(table);
+    if (it != keys_.constEnd()) return *it;
+    // The primary key, else the first unique index, without expressions.
+    const QByteArray name = table.toUtf8();
+    const char* values[] = {name.constData()};
+    Result r(PQexecParams(
+        conn_,
+        "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
+        "a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(quote_ident($1)) AND "
+        "i.indisunique AND i.indexprs IS NULL AND i.indexrelid = (SELECT j.indexrelid FROM "
+        "pg_index j WHERE j.indrelid = i.indrelid AND j.indisunique AND j.indexprs IS NULL "
+        "ORDER BY j.indisprimary DESC, j.indexrelid LIMIT 1) ORDER BY array_position(i.indkey, "
+        "a.attnum)",
+        1, nullptr, values, nullptr, nullptr, 0));
+    QStringList key;
+    if (r.ok())
+        for (int i = 0; i < PQntuples(r.r); ++i) key << QString::fromUtf8(PQgetvalue(r.r, i, 0));
+    keys_.insert(table, key);
+    return key;
+}
+
+bool PgConnection::hasRowid(const QString& table) {
+    auto it = rowids_.constFind(table);
+    if (it != rowids_.constEnd()) return *it;
+    const QByteArray name = table.toUtf8();
+    const char* values[] = {name.constData()};
+    Result r(
+        PQexecParams(conn_,
+                     "SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass(quote_ident($1)) "
+                     "AND attname = 'rowid' AND NOT attisdropped",
+                     1, nullptr, values, nullptr, nullptr, 0));
+    const bool has = r.ok() && PQntuples(r.r) > 0;
+    // A table not made yet may be made with one: only a settled answer is kept.
+    if (r.ok()) rowids_.insert(table, has);
+    return has;
+}
+
+std::shared_ptr<PgConnection::Prepared> PgConnection::prepare(const QString& sqlite) {
+    auto it = prepared_.constFind(sqlite);
+    if (it != prepared_.constEnd() && (*it)->generation == generation_) return *it;
+    auto p = std::make_shared<Prepared>();
+    p->text = pg::translate(sqlite, [this](const QString& table) { return keyOf(table); });
+    if (p->text.statements.isEmpty())
+        throw EDatabaseError(dbeSqlError, QStringLiteral("空的 SQL 敘述 (empty SQL statement)"));
+    // Only the first statement of a text is prepared, as SQLite does; CREATE TABLE ... AS adds
+    // its row id column after it runs.
+    if (!p->text.insertTarget.isEmpty() && hasRowid(p->text.insertTarget) &&
+        !p->text.statements.first().contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
+        p->text.statements.first() += QStringLiteral(" RETURNING rowid");
+        p->returnsRowid = true;
+    }
+    describe(*p);
+    if (prepared_.size() > 512) prepared_.clear();
+    prepared_.insert(sqlite, p);
+    return p;
+}
+
+void PgConnection::describe(Prepared& p) {
+    p.name = "z" + QByteArray::number(++named_);
+    p.generation = generation_;
+    // Schema statements are not prepared: their text runs as it is when the statement steps.
+    if (p.text.schemaChange) return;
+    const QString sql = p.text.statements.first();
+    Result r(PQprepare(conn_, p.name.constData(), sql.toUtf8().constData(), 0, nullptr));
+    if (!r.ok()) raise(r.r, sql);
+    Result d(PQdescribePrepared(conn_, p.name.constData()));
+    if (!d.ok()) raise(d.r, sql);
+    p.columns.clear();
+    p.positions.clear();
+    if (p.returnsRowid) return;
+    for (int i = 0; i < PQnfields(d.r); ++i) {
+        const QString name = QString::fromUtf8(PQfname(d.r, i));
+        if (name == QLatin1String("rowid")) continue;  // brought by *
+        Column c;
+        c.name = name.toUpper();
+        c.type = PQftype(d.r, i);
+        c.table = PQftable(d.r, i);
+        c.tableColumn = PQftablecol(d.r, i);
+        p.columns.push_back(c);
+        p.positions.push_back(i);
+    }
+}
+
+pg_result* PgConnection::run(const std::shared_ptr<Prepared>& p,
+                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
+                             const std::vector<int>& formats) {
+    return asOneWrite(p->text.write, [&] { return runStatement(p, values, nulls, formats); });
+}
+
+pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
+                                      const std::vector<QByteArray>& values,
+                                      const std::vector<bool>& nulls,
+                                      const std::vector<int>& formats) {
+    if (p->text.schemaChange) {
+        // DDL takes no parameters; its extra statements (the row id of CREATE TABLE AS) follow.
+        const QString sql = p->text.statements.join(QStringLiteral(";\n"));
+        PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
+            Result keep(r);
+            raise(r, sql);
+        }
+        changes_ = 0;
+        schemaChanged();
+        return r;
+    }
+    if (p->generation != generation_) describe(*p);
+    const int n = static_cast<int>(p->text.parameters.size());
+    std::vector<const char*> v(static_cast<size_t>(n), nullptr);
+    std::vector<int> lengths(static_cast<size_t>(n), 0);
+    std::vector<int> fmts(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (k < values.size() && !(k < nulls.size() && nulls[k])) {
+            v[k] = values[k].constData();
+            lengths[k] = static_cast<int>(values[k].size());
+            fmts[k] = k < formats.size() ? formats[k] : 0;
+        }
+    }
+    PGresult* r =
+        PQexecPrepared(conn_, p->name.constData(), n, v.data(), lengths.data(), fmts.data(), 0);
+    const auto status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        Result keep(r);
+        raise(r, p->text.statements.first());
+    }
+    changes_ = QByteArray(PQcmdTuples(r)).toInt();
+    if (p->returnsRowid && PQntuples(r) > 0)
+        lastRowId_ = QByteArray(PQgetvalue(r, PQntuples(r) - 1, 0)).toLongLong();
+    return r;
+}
+
+QString PgConnection::tableName(unsigned oid) {
+    if (!oid) return {};
+    auto it = tableNames_.constFind(oid);
+    if (it != tableNames_.constEnd()) return *it;
+    const QByteArray id = QByteArray::number(oid);
+    const char* values[] = {id.constData()};
+    Result r(PQexecParams(conn_, "SELECT relname FROM pg_class WHERE oid = $1::oid", 1, nullptr,
+                          values, nullptr, nullptr, 0));
+    QString name;
+    if (r.ok() && PQntuples(r.r) > 0) name = QString::fromUtf8(PQgetvalue(r.r, 0, 0)).toUpper();
+    tableNames_.insert(oid, name);
+    return name;
+}
+
+QString PgConnection::columnName(unsigned table, int column) {
+    if (!table || column <= 0) return {};
+    const QString key = QStringLiteral("%1:%2").arg(table).arg(column);
+    auto it = columnNames_.constFind(key);
+    if (it != columnNames_.constEnd()) return *it;
+    const QByteArray id = QByteArray::number(table);
+    const QByteArray col = QByteArray::number(column);
+    const char* values[] = {id.constData(), col.constData()};
+    Result r(PQexecParams(conn_,
+                          "SELECT attname FROM pg_attribute WHERE attrelid = $1::oid AND attnum = "
+                          "$2::int2",
+                          2, nullptr, values, nullptr, nullptr, 0));
+    const QString name = r.ok() && PQntuples(r.r) > 0
+                             ? QString::fromUtf8(PQgetvalue(r.r, 0, 0)).toUpper()
+                             : QString();
+    columnNames_.insert(key, name);
+    return name;
+}
+
+std::uint64_t PgConnection::dataVersion() {
+    Result r(PQexec(conn_, "SELECT pg_current_wal_insert_lsn() - '0/0'"));
+    if (!r.ok() || PQntuples(r.r) == 0) return 0;
+    return QByteArray(PQgetvalue(r.r, 0, 0)).toULongLong();
+}
+
+void PgConnection::raise(pg_result* r, const QString& sql) {
+    const QString state = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : "";
+    const QString msg =
+        QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_)).trimmed();
+    const QString where = sql.isEmpty() ? QString() : QStringLiteral("\nSQL: ") + sql.left(2000);
+    if (state == "55P03" || state == "40P01" || state == "40001")
+        throw EDatabaseError(dbeLocked, lockedMessage());
+    if (state == "23505")
+        throw EDatabaseError(dbeKeyViolation,
+                             QStringLiteral("索引鍵重複 (Key violation): %1").arg(msg));
+    if (state == "23502")
+        throw EDatabaseError(
+            dbeRequired, QStringLiteral("欄位必須有值 (a required field is blank): %1").arg(msg));
+    if (state == "23514") {
+        const QString constraint =
+            QString::fromUtf8(PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME));
+        if (constraint.startsWith(QLatin1String("len$"))) {
+            const QString field = constraint.section('$', 2).toUpper();
+            throw EDatabaseError(
+                dbeValueTooLong,
+                QStringLiteral("欄位 %1 的值太長 (value too long for field %1)").arg(field));
+        }
+    }
+    if (state == "42P01") {
+        QString t = msg.section('"', 1, 1).toUpper();
+        throw EDatabaseError(dbeTableNotFound,
+                             QStringLiteral("找不到資料表 %1 (table not found)%2").arg(t, where));
+    }
+    if (state == "21000")
+        throw EDatabaseError(
+            dbeSubqueryRows,
+            QStringLiteral(
+                "單列子查詢傳回了多於一列 (single-row subquery produced more than one row)%1")
+                .arg(where));
+    if (state == "53100")
+        throw EDatabaseError(dbeDiskFull,
+                             QStringLiteral("資料庫伺服器的磁碟空間已滿，資料無法寫入。\n"
+                                            "請清出磁碟空間後再試一次，剛才的動作沒有存入。"));
+    if (state == "25006" || state == "42501")
+        throw EDatabaseError(dbeReadOnly, QStringLiteral("資料庫伺服器拒絕寫入：%1").arg(msg));
+    if (state.startsWith("08") || PQstatus(conn_) != CONNECTION_OK)
+        throw EDatabaseError(dbeIoError, QStringLiteral("與資料庫伺服器的連線中斷：%1").arg(msg));
+    throw EDatabaseError(dbeSqlError, QStringLiteral("SQL 錯誤 (SQL error): %1%2").arg(msg, where));
+}
+
+}  // namespace zelvar::db

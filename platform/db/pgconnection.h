@@ -1,0 +1,113 @@
+// Internal: one libpq connection to a server database, the engine behind a Handle of a server
+// alias. It takes SQLite's SQL (as the rest of the layer writes it) through pg::translate,
+// prepares each text once (described, so a statement knows its columns before it runs) and maps
+// the server's errors to the layer's EDatabaseError kinds.
+//
+// Transactions keep the embedded engine's meaning: a write transaction takes one lock that every
+// workstation's write transaction takes (as BEGIN IMMEDIATE does on the file), so read-modify-
+// write code never loses an update; a wait for it or any row beyond the busy timeout (the
+// server's lock_timeout) is dbeLocked. Inside a transaction every write statement runs under a
+// savepoint, so a failing statement (a duplicate number drawn again) leaves the transaction
+// usable, as it does in SQLite.
+//
+// Every table the layer makes on the server carries a hidden "rowid" column (bookmarks, live
+// queries, keyset cursors); a result column of that name brought by * is not shown.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/db/pgdialect.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace zelvar::db {
+
+class PgConnection {
+  public:
+    // conninfo: a libpq connection string or URI; user and password when the alias names them.
+    PgConnection(const QString& conninfo, const QString& user, const QString& password);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    struct Column {
+        QString name;  // capitals, as the layer names columns
+        unsigned type = 0;
+        unsigned table = 0;
+        int tableColumn = 0;
+    };
+    struct Prepared {
+        QByteArray name;
+        int generation = 0;
+        pg::Text text;
+        std::vector<Column> columns;  // the shown ones
+        std::vector<int> positions;   // of the shown columns in the result
+        bool returnsRowid = false;    // an INSERT that reads back its row ids
+    };
+    std::shared_ptr<Prepared> prepare(const QString& sqlite);
+    // Runs a prepared statement with text (or, format 1, binary) values; the caller owns the
+    // result. Sets changes() and, for an INSERT, lastRowId().
+    pg_result* run(const std::shared_ptr<Prepared>& p, const std::vector<QByteArray>& values,
+                   const std::vector<bool>& nulls, const std::vector<int>& formats);
+    // Runs statements without parameters.
+    void exec(const QString& sqlite);
+    // Runs server SQL as it is (transaction verbs, the layer's own set-up).
+    void execNative(const QString& sql);
+    bool inTransaction() const;
+    int changes() const { return changes_; }
+    std::int64_t lastRowId() const { return lastRowId_; }
+    void setLockTimeout(int milliseconds);
+    void beginWrite();
+    void beginRead();
+    // A write outside a transaction takes the write lock too (a short transaction of its own), as
+    // every write does on the file. The autonomous tables' connection takes a lock of their own,
+    // as their file has its own: the sign-in and usage logs never wait for a workstation saving a
+    // document, and two sign-ins still draw their numbers one after the other.
+    void setAutonomous(bool v) { autonomous_ = v; }
+    // The statement every write transaction begins with (another program writing as we do).
+    static QByteArray writeLockSql();
+
+    QString tableName(unsigned oid);
+    QString columnName(unsigned table, int column);
+    // Changes whenever any database of the server is written.
+    std::uint64_t dataVersion();
+
+    [[noreturn]] void raise(pg_result* r, const QString& sql);
+
+  private:
+    // Runs fn as one write: under a statement savepoint inside a transaction, in a short write
+    // transaction of its own outside one.
+    template <typename Fn>
+    auto asOneWrite(bool write, Fn fn) -> decltype(fn());
+    pg_result* runStatement(const std::shared_ptr<Prepared>& p,
+                            const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
+                            const std::vector<int>& formats);
+    void describe(Prepared& p);
+    QStringList keyOf(const QString& table);
+    bool hasRowid(const QString& table);
+    void schemaChanged();
+
+    pg_conn* conn_ = nullptr;
+    bool autonomous_ = false;
+    int generation_ = 1;
+    int named_ = 0;
+    int changes_ = 0;
+    std::int64_t lastRowId_ = 0;
+    QHash<QString, std::shared_ptr<Prepared>> prepared_;
+    QHash<unsigned, QString> tableNames_;
+    QHash<QString, QString> columnNames_;
+    QHash<QString, QStringList> keys_;
+    QHash<QString, bool> rowids_;
+};
+
+// A value of a result column as the embedded engine would type it (SQLITE_INTEGER, ...).
+int pgStorageClass(unsigned type, const char* text);
+
+}  // namespace zelvar::db

@@ -1,0 +1,54 @@
+// Internal: SQLite's SQL, as the layer and SqlTranslator write it, in the server's dialect. The
+// layer keeps one SQL: every statement for the server goes through here on its way to libpq, so
+// that the code above never knows which engine runs it.
+//
+// What changes, one rule each:
+//   - parameters ?, :NAME -> $1, $2, ... (one name used twice is one parameter, as in SQLite)
+//   - quoted names -> lower case (the server folds unquoted names; tables and columns live in
+//     lower case there and read back in capitals)
+//   - main. / auto. / company. go (one database); temp. -> pg_temp.
+//   - IFNULL -> COALESCE; total(x) -> COALESCE(SUM(x), 0); two-argument max/min -> GREATEST /
+//     LEAST; group_concat -> string_agg; instr -> strpos; the text functions take their first
+//     argument as text; round(x, n) rounds x as numeric; zelvar_single(x) -> (x) (the server
+//     refuses a second row of a scalar subquery itself)
+//   - CAST(x AS REAL) -> DOUBLE PRECISION; CAST(x AS INTEGER) truncates as SQLite does
+//   - LIKE -> ILIKE (SQLite's LIKE ignores the case of ASCII letters); == -> =
+//   - ORDER BY: NULL first ascending and last descending, as SQLite orders them
+//   - INSERT OR IGNORE -> ON CONFLICT DO NOTHING; INSERT OR REPLACE / REPLACE INTO -> ON
+//     CONFLICT (key) DO UPDATE, the key asked of the caller
+//   - CREATE TABLE: the layer's declared types -> the server's, COLLATE goes, and a table made
+//     without one gets the hidden row id column every table of ours has there (rowid); CREATE
+//     TABLE ... AS adds it after
+//   - a bare rowid in a select list reads as "ROWID" (a rowid column that * brings is hidden)
+//   - json_each(x) -> json_array_elements_text(x); json_extract(v, '$[n]') -> v ->> n (texts:
+//     the statements cast what they read)
+//   - a number standing as a condition (WHERE 0, NOT (1)) -> (1 = 0) / (1 = 1); TRUE / FALSE
+//     where a value stands -> 1 / 0
+//   - a IS b -> a IS NOT DISTINCT FROM b; x COLLATE NOCASE -> lower case on both sides
+//   - a subquery in FROM gets the name the server wants
+//   - PRAGMA user_version reads and writes the one-row version table
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace zelvar::db::pg {
+
+struct Text {
+    QStringList statements;
+    // By $n - 1: ":NAME" as SQLite names the parameter, or "" for "?".
+    std::vector<QString> parameters;
+    // The table (lower case) an INSERT writes, for RETURNING its row ids; empty otherwise.
+    QString insertTarget;
+    bool schemaChange = false;  // CREATE / DROP / ALTER: prepared statements may be stale
+    bool write = false;         // anything but a SELECT
+};
+
+// The columns (lower case) of the primary or first unique key of a table, for ON CONFLICT.
+using KeyOf = std::function<QStringList(const QString& table)>;
+
+Text translate(const QString& sqlite, const KeyOf& keyOf = {});
+
+}  // namespace zelvar::db::pg

@@ -1,0 +1,96 @@
+// Moving a shop from one computer to several: an installation's company database copied to an
+// empty server database checks equal table by table and its aliases then open the server; a
+// target that holds anything is refused and nothing changes. Needs the test server.
+#include "utilities/strelm/servermove.h"
+
+#include <libpq-fe.h>
+
+#include <QComboBox>
+#include <QTest>
+
+#include "platform/db/aliasconfig.h"
+#include "platform/db/databasecopy.h"
+#include "platform/ui/scriptedmessageboxes.h"
+#include "startfixture.h"
+#include "utilities/strelm/tfrmupdate.h"
+
+namespace {
+
+class ServerMove : public StartFixture {
+  protected:
+    void SetUp() override {
+        if (onServer() || !ServerTestDatabase::Available())
+            GTEST_SKIP() << "moves an embedded database to the test server (ZELVAR_TEST_PG)";
+        StartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
+        target_ = std::make_unique<ServerTestDatabase>();
+        // Rows of both kinds of table: an autoincrement key and the autonomous sign-in log.
+        exec(
+            "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, AMOUNT) VALUES (7, 'C007', '甲公司', "
+            "1234.5)");
+        exec("INSERT INTO LOGIN (LOGINID, COMPID, USERID) VALUES (1, '001', 'ZELVAR')");
+        exec("INSERT INTO LOGIN (LOGINID, COMPID, USERID) VALUES (2, '001', 'ZELVAR')");
+        exec("DELETE FROM LOGIN WHERE LOGINID = 2");  // a number handed out, never again
+    }
+    std::unique_ptr<ServerTestDatabase> target_;
+};
+
+}  // namespace
+
+TEST_F(ServerMove, TheCopyChecksEqualAndEveryAliasOfTheFolderOpensTheServer) {
+    const auto before = DatabaseChecks(*db_);
+    db_.reset();
+    const TServerMove moved = MoveToServer(AliasConfig::BaseAlias(), target_->conninfo());
+    ASSERT_TRUE(moved.ok) << moved.message.toStdString();
+    AliasConfig::Reload();  // as the next program start reads it
+    for (const QString& alias : {AliasConfig::BaseAlias(), AliasConfig::SharedAlias()}) {
+        EXPECT_EQ(AliasConfig::ServerConnection(alias), target_->conninfo());
+        EXPECT_TRUE(AliasConfig::AliasPath(alias).isEmpty());
+    }
+    db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+    db_->Open();
+    ASSERT_TRUE(db_->IsServer());
+    EXPECT_EQ(DifferingTables(DatabaseChecks(*db_), before), QStringList());
+    EXPECT_EQ(scalar("SELECT CORP FROM CUSFAC WHERE CUSFACID = 7").toString(), "甲公司");
+    // Numbering goes on after the copied rows, and the sign-in log stays autonomous.
+    exec("INSERT INTO LOGIN (LOGINID, COMPID, USERID) VALUES (3, '001', 'ZELVAR')");
+    EXPECT_EQ(scalar("SELECT SQNO FROM LOGIN WHERE LOGINID = 3").toInt(), 3);
+    db_->StartTransaction();
+    exec("INSERT INTO LOGIN (LOGINID, COMPID, USERID) VALUES (4, '001', 'ZELVAR')");
+    db_->Rollback();
+    EXPECT_EQ(count("LOGIN"), 3);
+}
+
+TEST_F(ServerMove, ATargetThatHoldsTablesIsRefusedAndTheAliasStays) {
+    const QString folder = AliasConfig::AliasPath(AliasConfig::BaseAlias());
+    {
+        PGconn* c = PQconnectdb(target_->conninfo().toUtf8().constData());
+        PQclear(PQexec(c, "CREATE TABLE someone_elses (a integer)"));
+        PQfinish(c);
+    }
+    db_.reset();
+    const TServerMove moved = MoveToServer(AliasConfig::BaseAlias(), target_->conninfo());
+    EXPECT_FALSE(moved.ok);
+    EXPECT_TRUE(moved.message.contains(QStringLiteral("別名沒有改變")))
+        << moved.message.toStdString();
+    EXPECT_EQ(AliasConfig::AliasPath(AliasConfig::BaseAlias()), folder);
+    EXPECT_TRUE(AliasConfig::ServerConnection(AliasConfig::BaseAlias()).isEmpty());
+
+    // Our own database with tables in it is refused as well: a second move never merges.
+    ServerTestDatabase ours;
+    ASSERT_TRUE(MoveToServer(AliasConfig::BaseAlias(), ours.conninfo()).ok);
+    AliasConfig::Add(AliasConfig::BaseAlias(), folder);
+    const TServerMove again = MoveToServer(AliasConfig::BaseAlias(), ours.conninfo());
+    EXPECT_FALSE(again.ok);
+    EXPECT_TRUE(again.message.contains(QStringLiteral("不是空的"))) << again.message.toStdString();
+}
+
+TEST_F(ServerMove, TheFormsButtonMovesTheChosenAlias) {
+    db_.reset();
+    TfrmUpdate form;
+    form.cbAlias->setEditText(AliasConfig::BaseAlias());
+    ScriptedMessageBoxes boxes;
+    form.ToServerClick(target_->conninfo());
+    AliasConfig::Reload();
+    EXPECT_EQ(AliasConfig::ServerConnection(AliasConfig::BaseAlias()), target_->conninfo());
+}
