@@ -20,18 +20,13 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 
+// What an inquiry-shaped form states besides its TDocFormNames; its number, date, captions and
+// print sheets follow from those ("詢價單": "詢價單號", "詢價日期", "詢價", "詢價單列印詢價條件").
 struct AskReplyTexts {
-    const char* noField = "";    // QUERYNO
-    const char* dateField = "";  // QUERYDATE
-    QString noCaption;           // 詢價單號
-    QString dateCaption;         // 詢價日期
-    QString finishCaption;       // the restore button's caption, its spacing included
-    QString orderCaption;        // the button that opens the order form
-    QString orderForm;           // the order form's registered name
-    QString orderRight;          // the permission row that enables that button
-    QString askedCaption;        // the caption above the upper grid
-    QString askSheet;            // the print dialog's caption for the asking
-    QString replySheet;          // the print dialog's caption for the reply
+    QString finishCaption;  // the restore button's caption, its spacing included
+    QString orderCaption;   // the button that opens the order form
+    QString orderForm;      // the order form's registered name
+    QString orderRight;     // the permission row that enables that button
 };
 
 // The two grids' own line menus; without them the shared ones answer.
@@ -45,7 +40,9 @@ template <class Frame>
 class AskReplyForm : public Frame {
   public:
     AskReplyForm(QWidget* parent, TDocFormNames names, AskReplyTexts texts)
-        : Frame(parent, std::move(names)), texts_(std::move(texts)) {}
+        : Frame(parent, std::move(names)), texts_(std::move(texts)) {
+        offer_ = this->names().caption.chopped(1);
+    }
 
     TDBGRIDW* DBGRIDW2 = nullptr;       // the reply
     QPushButton* bbtnFinish = nullptr;  // 還原
@@ -74,7 +71,7 @@ class AskReplyForm : public Frame {
     void BitBtn4Click() {
         QString key;
         if (!this->Rules().HeaderEditing()) this->Table1().Refresh();
-        if (this->showQuickQuery(key)) this->Table1().Locate(QLatin1String(texts_.noField), key);
+        if (this->showQuickQuery(key)) this->Table1().Locate(this->names().noField, key);
         this->DBEditW1->setFocus();
     }
     // The order form, opened once.
@@ -121,7 +118,7 @@ class AskReplyForm : public Frame {
             b->setVisible(false);
         if (!fieldChoiceQuery) this->BitBtn1->setVisible(false);
 
-        layout->addWidget(new QLabel(texts_.askedCaption, this));
+        layout->addWidget(new QLabel(offer_, this));
         this->addLines(layout);
         this->DBGRIDW1->SetColumns(std::move(askColumns));
         this->DBGRIDW1->ApplyColumns();
@@ -132,8 +129,8 @@ class AskReplyForm : public Frame {
         this->onClick(bbtnFinish, [this] { bbtnFinishClick(); });
         this->onClick(this->BitBtn4, [this] { BitBtn4Click(); });
         // The sheet's dialog, by its registered name: one open dialog switches to this variant.
-        this->onClick(this->BitBtn5, [this] { callUpSheet(texts_.askSheet); });
-        this->onClick(this->BitBtn6, [this] { callUpSheet(texts_.replySheet); });
+        this->onClick(this->BitBtn5, [this] { callUpSheet(offer_); });
+        this->onClick(this->BitBtn6, [this] { callUpSheet(QStringLiteral("回覆")); });
         this->onClick(BitBtn7, [this] { BitBtn7Click(); });
         return layout;
     }
@@ -141,10 +138,11 @@ class AskReplyForm : public Frame {
   private:
     void buildHeader(QWidget* panel) {
         this->beginHeader(panel, false);
-        this->DBEditW18 = this->headerEdit("DBEditW18", texts_.noField);
-        this->place(texts_.noCaption, this->DBEditW18);
-        this->DBEditW1 = this->headerEdit("DBEditW2", texts_.dateField);
-        this->place(texts_.dateCaption, this->DBEditW1);
+        const TDocFormNames& n = this->names();
+        this->DBEditW18 = this->headerEdit("DBEditW18", n.noField.toLatin1().constData());
+        this->place(n.queryNoCaption, this->DBEditW18);
+        this->DBEditW1 = this->headerEdit("DBEditW2", n.queryDateField.toLatin1().constData());
+        this->place(n.queryDateCaption, this->DBEditW1);
         this->place(QStringLiteral("廠商/客戶編號"), this->partnerCell(QString()), 3);
         this->SpeedButton2->setVisible(false);  // an offer writes nothing back to the partner
         TDBEditW* valid = this->headerEdit("DBEditW3", "VALIDDATE");
@@ -152,10 +150,14 @@ class AskReplyForm : public Frame {
         this->place(QStringLiteral("有效日期"), valid);
         this->place(QStringLiteral("備註"), this->headerMemo(nullptr, 48), 7);
     }
-    void callUpSheet(const QString& caption) {
-        CallUpSheetDialog(QStringLiteral("QPG45FORM"), caption,
-                          this->Table1().FieldValue(QLatin1String(texts_.noField)).toString());
+    // The sheet's dialog for the `part` printed ("詢價", "回覆"), by the dialog's registered name.
+    void callUpSheet(const QString& part) {
+        CallUpSheetDialog(
+            QStringLiteral("QPG45FORM"),
+            this->names().caption + QStringLiteral("列印") + part + QStringLiteral("條件"),
+            this->Table1().FieldValue(this->names().noField).toString());
     }
 
     AskReplyTexts texts_;
+    QString offer_;  // "詢價", "報價"
 };

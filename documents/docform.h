@@ -262,6 +262,7 @@ class TDocForm : public TForm {
 
     TDocRules& docRules() { return *rules_; }
     const TDocRules& docRules() const { return *rules_; }
+    const TDocFormNames& names() const { return names_; }
 
     QMenu* priceMenu_ = nullptr;
     QPushButton* finishButton_ = nullptr;

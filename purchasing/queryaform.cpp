@@ -38,17 +38,10 @@ TDocFormNames InquiryNames() {
 
 AskReplyTexts InquiryTexts() {
     AskReplyTexts t;
-    t.noField = "QUERYNO";
-    t.dateField = "QUERYDATE";
-    t.noCaption = QStringLiteral("詢價單號");
-    t.dateCaption = QStringLiteral("詢價日期");
     t.finishCaption = QStringLiteral("還   原");
     t.orderCaption = QStringLiteral("採購單");
     t.orderForm = QStringLiteral("BUYFORM");
     t.orderRight = QStringLiteral("採購單(&Y)");
-    t.askedCaption = QStringLiteral("詢價");
-    t.askSheet = QStringLiteral("詢價單列印詢價條件");
-    t.replySheet = QStringLiteral("詢價單列印回覆條件");
     return t;
 }
 

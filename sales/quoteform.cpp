@@ -46,18 +46,11 @@ TDocFormNames QuoteNames() {
 
 AskReplyTexts QuoteTexts() {
     AskReplyTexts t;
-    t.noField = "QUOTENO";
-    t.dateField = "QUOTEDATE";
-    t.noCaption = QStringLiteral("報價單號");
-    t.dateCaption = QStringLiteral("報價日期");
     t.finishCaption = QStringLiteral("還    原");
     t.orderCaption = QStringLiteral("訂購單");
     t.orderForm = QStringLiteral("ORDERAFORM");
     // The order button is for those who hold any permission row of the sales order.
     t.orderRight = QStringLiteral("訂購單(&O)");
-    t.askedCaption = QStringLiteral("報價");
-    t.askSheet = QStringLiteral("報價單列印報價條件");
-    t.replySheet = QStringLiteral("報價單列印回覆條件");
     return t;
 }
 

@@ -26,6 +26,7 @@
 #include "purchasing/purchasingforms.h"
 #include "purchasing/purchasingprints.h"
 #include "purchasing/qpg45form.h"
+#include "purchasing/queryaform.h"
 #include "receivingfixture.h"
 
 namespace {
@@ -454,6 +455,38 @@ TEST_F(DocumentPrints, SheetDialogIsCalledUpByNameAndSwitchesVariant) {
     EXPECT_EQ(first->Caption(), "報價單列印報價條件");
     EXPECT_EQ(first->edtNo->text(), "E7");
     first->Free();
+}
+
+}  // namespace
+
+namespace {
+
+// The inquiry's two print buttons call up the sheet dialog on the inquiry shown: the asking and
+// the reply variant, each by its own caption.
+TEST_F(DocumentPrints, InquiryPrintButtonsCallUpTheirVariantOnTheInquiryShown) {
+    exec(
+        "INSERT INTO QUERYA (QUERYNO, QUERYDATE, CUSFACID, CUSFACNO, VALIDDATE, PAYWAY) VALUES "
+        "('Q7', '114/11/01', 100, 'F001', '114/12/01', 'C')");
+    RegisterPurchasingForms();
+    auto* inquiry = CreateForm<TQUERYAFORM>();
+    inquiry->Show();
+    ASSERT_EQ(inquiry->Table1().FieldValue("QUERYNO").toString(), "Q7");
+    const struct {
+        QPushButton* button;
+        const char* caption;
+    } cases[] = {{inquiry->BitBtn5, "詢價單列印詢價條件"},
+                 {inquiry->BitBtn6, "詢價單列印回覆條件"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ASSERT_TRUE(c.button->isEnabled());
+        c.button->click();
+        auto* dialog = qobject_cast<TQPG45FORM*>(TForm::FindForm("QPG45FORM"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(dialog->edtNo->text(), "Q7");
+    }
+    TForm::FindForm("QPG45FORM")->Free();
+    inquiry->Free();
 }
 
 }  // namespace
