@@ -27,6 +27,21 @@ Fields Units(bool priced) {
 
 Fields Source() { return {{"InputNo", ftString, 10}, {"InputType", ftString, 1}}; }
 
+Fields Offer(const char* wayField, const char* dayField, bool withCost) {
+    Fields f{{"QTYBASE", ftFloat}, {"QTYSUPORT", ftFloat}, {"PRICE", ftFloat}};
+    if (withCost) f.push_back({"GOODSCOST", ftFloat});
+    f.insert(f.end(), {{"ARRIVEDAY", ftFloat},
+                       {"FROMAREA", ftString, 10},
+                       {"MUSTBILL", ftString, 1},
+                       {wayField, ftString, 1},
+                       {dayField, ftFloat},
+                       {"STATUS", ftString, 8},
+                       Note()});
+    return f;
+}
+
+Fields Asked() { return {{"TMP_QTYU", ftFloat}, {"TMP_PRICEU", ftFloat}}; }
+
 FieldDef Note() { return {"NOTE", ftString, 12}; }
 
 Fields Join(std::initializer_list<Fields> parts) {

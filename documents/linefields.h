@@ -22,6 +22,11 @@ Fields Typed();
 Fields Units(bool priced = true);
 // The source document a line was copied from.
 Fields Source();
+// The reply a line of an inquiry or a quotation carries: the quantities and price offered (and
+// the cost where `withCost`), the delivery, the billing, the payment term and the line's state.
+Fields Offer(const char* wayField, const char* dayField, bool withCost);
+// What the inquiry or quotation asked, in the unit it was asked in.
+Fields Asked();
 // The line's short note.
 FieldDef Note();
 

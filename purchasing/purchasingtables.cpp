@@ -157,20 +157,8 @@ TableDef QueryaTableDef() {
 TableDef QuerysTableDef() {
     TableDef t;
     t.name = QStringLiteral("QUERYS");
-    t.fields = Join({Goods("QUERYNO", false),
-                     {{"QTYBASE", ftFloat},
-                      {"QTYSUPORT", ftFloat},
-                      {"PRICE", ftFloat},
-                      {"ARRIVEDAY", ftFloat},
-                      {"FROMAREA", ftString, 10},
-                      {"MUSTBILL", ftString, 1},
-                      {"PAYWAY", ftString, 1},
-                      {"PAYDAY", ftFloat},
-                      {"STATUS", ftString, 8},
-                      Note()},
-                     Typed(),
-                     Units(),
-                     {{"TMP_QTYU", ftFloat}, {"TMP_PRICEU", ftFloat}}});
+    t.fields = Join(
+        {Goods("QUERYNO", false), Offer("PAYWAY", "PAYDAY", false), Typed(), Units(), Asked()});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("QUERYS_IDX1"), QStringLiteral("QUERYNO"))};
     return t;

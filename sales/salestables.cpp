@@ -155,20 +155,11 @@ TableDef QuotesTableDef() {
     TableDef t;
     t.name = QStringLiteral("QUOTES");
     t.fields = Join({Goods("QUOTENO", false),
-                     {{"QTYBASE", ftFloat},
-                      {"QTYSUPORT", ftFloat},
-                      {"PRICE", ftFloat},
-                      {"GOODSCOST", ftFloat},
-                      {"ARRIVEDAY", ftFloat},
-                      {"FROMAREA", ftString, 10},
-                      {"MUSTBILL", ftString, 1},
-                      {"GETWAY", ftString, 1},
-                      {"GETDAY", ftFloat},
-                      {"STATUS", ftString, 8},
-                      Note()},
+                     Offer("GETWAY", "GETDAY", true),
                      Typed(),
                      Units(),
-                     {{"SGID", ftInteger}, {"TMP_QTYU", ftFloat}, {"TMP_PRICEU", ftFloat}}});
+                     {{"SGID", ftInteger}},
+                     Asked()});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
                  IndexDef(QStringLiteral("QUOTES_IDX1"), QStringLiteral("QUOTENO"))};
     return t;
