@@ -435,14 +435,14 @@ void TDocRules::checkPayDays() {
 }
 
 QVariant TDocRules::checkPartnerExists() {
-    const auto found = OpenBound(*ctx_.database,
-                                 QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
-                                 {{"NO", partnerNo()}});
-    if (found->IsEmpty()) {
+    const auto found =
+        RowBound(*ctx_.database, QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
+                 {{"NO", partnerNo()}});
+    if (!found) {
         ctx_.tell(QStringLiteral("沒有此客戶或廠商編號!!!!!!"));
         Abort();
     }
-    return found->Fields()[0]->AsVariant();
+    return found->at(0);
 }
 
 void TDocRules::checkPartnerLetter() {
@@ -454,12 +454,12 @@ void TDocRules::checkPartnerLetter() {
 void TDocRules::CreditCheck() {
     if (names_.texts.creditQuestion.isEmpty()) return;
     const auto partner =
-        OpenBound(*ctx_.database,
-                  QStringLiteral("SELECT NOWMONEY, MAXMONEY FROM CUSFAC WHERE CUSFACNO = :NO"),
-                  {{"NO", partnerNo()}});
-    if (partner->IsEmpty()) return;
-    const double now = partner->FieldByName("NOWMONEY")->AsFloat();
-    const double max = partner->FieldByName("MAXMONEY")->AsFloat();
+        RowBound(*ctx_.database,
+                 QStringLiteral("SELECT NOWMONEY, MAXMONEY FROM CUSFAC WHERE CUSFACNO = :NO"),
+                 {{"NO", partnerNo()}});
+    if (!partner) return;
+    const double now = partner->at(0).toDouble();
+    const double max = partner->at(1).toDouble();
     const double total = headerFloat(QStringLiteral("TMONEY"));
     // An edited document's total is still in the balance from before its restore.
     const double after = Table1.State() == dsInsert ? now + total : now - SavedTotal + total;
@@ -547,11 +547,10 @@ void TDocRules::RecalcReturnedQty() {
     const TReturnLink link{names_.linesTable, names_.noField, names_.returnsTable,
                            names_.returnLinesTable, names_.returnNoField};
     // Most documents have no return: their lines carry none, in one statement.
-    if (OpenBound(db,
+    if (!RowBound(db,
                   QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :NO LIMIT 1")
                       .arg(names_.returnsTable, names_.noField),
-                  {{"NO", no}})
-            ->IsEmpty()) {
+                  {{"NO", no}})) {
         if (ExecBound(db,
                       QStringLiteral("UPDATE %1 SET QTYT3 = 0 WHERE %2 = :NO AND QTYT3 <> 0")
                           .arg(names_.linesTable, names_.noField),
@@ -599,12 +598,23 @@ void TDocRules::writePriceHistory(const QVariant& cusfacId, const QVariantMap& l
         params.emplace_back("P", line.value(QStringLiteral("PRICEU")).toDouble());
     }
     params.insert(params.begin(), key.begin(), key.end());
-    const QString update =
-        QStringLiteral("UPDATE HISTORY SET %1 WHERE CUSFACID = :C AND GOODSID = :G").arg(set);
-    // The row is added the first time the partner takes the goods.
-    if (ExecBound(db, update, params) > 0) return;
-    ExecBound(db, QStringLiteral("INSERT INTO HISTORY (CUSFACID, GOODSID) VALUES (:C, :G)"), key);
-    ExecBound(db, update, params);
+    if (ExecBound(
+            db,
+            QStringLiteral("UPDATE HISTORY SET %1 WHERE CUSFACID = :C AND GOODSID = :G").arg(set),
+            params) > 0)
+        return;
+    // The row is added the first time the partner takes the goods, with the values at once:
+    // the set is plain "column = :param" pairs.
+    QStringList columns{QStringLiteral("CUSFACID"), QStringLiteral("GOODSID")};
+    QStringList values{QStringLiteral(":C"), QStringLiteral(":G")};
+    for (const QString& pair : set.split(QLatin1Char(','))) {
+        columns << pair.section(QLatin1Char('='), 0, 0).trimmed();
+        values << pair.section(QLatin1Char('='), 1).trimmed();
+    }
+    ExecBound(db,
+              QStringLiteral("INSERT INTO HISTORY (%1) VALUES (%2)")
+                  .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+              params);
 }
 
 // The goods line of a purchase document (a receiving, a purchase return).

@@ -131,13 +131,17 @@ void TDocSession::WriteLines(const QString& newNo) {
     const QString list = columns_.join(',');
     // (NOT IN an empty list would be NOT IN (NULL): no row at all.)
     const QString storedOnes = QStringLiteral("SQNO IN (%1)").arg(kept.join(','));
+    // Prepared once per text (a new document's is the same each time), not parsed per save.
+    const auto copy = [this](const QString& sql) {
+        LightStatement(db_, sql, LightStatement::Native{linesTable_}).exec();
+    };
     if (!kept.isEmpty())
-        db_.ExecuteNative(QStringLiteral("INSERT INTO main.%1 (SQNO,%2) SELECT SQNO,%2 FROM "
-                                         "temp.%3 WHERE %4 ORDER BY SQNO")
-                              .arg(linesTable_, list, workTable_, storedOnes));
-    db_.ExecuteNative(
-        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM temp.%3 WHERE "
-                       "NOT (%4) ORDER BY SQNO")
+        copy(QStringLiteral("INSERT INTO main.%1 (SQNO,%2) SELECT SQNO,%2 FROM temp.%3 WHERE %4 "
+                            "ORDER BY SQNO")
+                 .arg(linesTable_, list, workTable_, storedOnes));
+    copy(
+        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM temp.%3 WHERE NOT (%4) ORDER BY "
+                       "SQNO")
             .arg(linesTable_, list, workTable_, kept.isEmpty() ? QStringLiteral("0") : storedOnes));
 }
 

@@ -665,8 +665,10 @@ void Handle::rollback() {
 
 bool Handle::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
-void Handle::savepoint(const QString& name) { exec("SAVEPOINT " + name); }
-void Handle::release(const QString& name) { exec("RELEASE " + name); }
+// A savepoint opens and ends around every guarded write: prepared once and kept in the cache,
+// not parsed again each time.
+void Handle::savepoint(const QString& name) { Stmt(*this, "SAVEPOINT " + name).step(); }
+void Handle::release(const QString& name) { Stmt(*this, "RELEASE " + name).step(); }
 void Handle::rollbackTo(const QString& name) {
     exec("ROLLBACK TO " + name);
     exec("RELEASE " + name);
