@@ -694,7 +694,16 @@ void TDocRules::writePendingHistory() {
             if (index != 0 && jsonCarries(first.params[index].second)) {
                 carried.push_back(index);
                 value = QStringLiteral("m.V%1").arg(carried.size());
-                fields << QStringLiteral("json_extract(value, '$[%1]') AS V%1").arg(carried.size());
+                // Typed as the values are, so that both engines read them alike.
+                const char* type = "REAL";
+                for (const PendingHistory* w : writes)
+                    if (const QVariant& v = w->params[index].second; v.isValid() && !v.isNull()) {
+                        if (v.typeId() == QMetaType::QString) type = "TEXT";
+                        break;
+                    }
+                fields << QStringLiteral("CAST(json_extract(value, '$[%1]') AS %2) AS V%1")
+                              .arg(carried.size())
+                              .arg(QLatin1String(type));
             }
             assigned << column + QStringLiteral(" = ") + value;
             columns << column;
@@ -711,8 +720,8 @@ void TDocRules::writePendingHistory() {
         // than the partner's every history row reading the rows again.
         const QString source =
             QStringLiteral(
-                "(SELECT :C AS C, json_extract(value, '$[0]') AS G%1 FROM "
-                "json_each(:ROWS) LIMIT -1) AS m")
+                "(SELECT CAST(:C AS REAL) AS C, CAST(json_extract(value, '$[0]') AS REAL) AS "
+                "G%1 FROM json_each(:ROWS) LIMIT -1) AS m")
                 .arg(fields.isEmpty() ? QString() : QStringLiteral(", ") + fields.join(u", "));
         const auto run = [&](const QString& sql) {
             LightStatement s(db, sql, LightStatement::Native{QStringLiteral("HISTORY")});
