@@ -3,6 +3,9 @@
 #include "documents/docrules.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QScopedValueRollback>
 #include <cmath>
 #include <map>
@@ -20,6 +23,7 @@
 #include "documents/typeddocno.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/lightstatement.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -286,7 +290,14 @@ void TDocRules::settleDocNo() {
 }
 
 void TDocRules::SaveWritten(const TDocSnapshot& saved) {
+    // The price memory of goods on one line only is written grouped after the lines; goods on
+    // several lines keep the order of their lines' writes.
+    QHash<QString, int> linesOfGoods;
+    for (const QVariantMap& line : saved.lines)
+        ++linesOfGoods[line.value(QStringLiteral("GOODSID")).toString()];
+    pendingHistory_.clear();
     for (const QVariantMap& line : saved.lines) {
+        deferHistory_ = linesOfGoods.value(line.value(QStringLiteral("GOODSID")).toString()) == 1;
         const QString cf = line.value(QStringLiteral("CFGOODSNO")).toString();
         if (names_.remembersPartnerCodes && !cf.trimmed().isEmpty())
             SaveCfGoodsNo(ctx_, saved.header.value(QStringLiteral("CUSFACID")).toInt(),
@@ -296,6 +307,8 @@ void TDocRules::SaveWritten(const TDocSnapshot& saved) {
         const qint64 sqno = line.value(QStringLiteral("SQNO")).toLongLong();
         if (!session_.CameFromStore(sqno) || linesSavedThisEdit_.contains(sqno)) SavedLine(line);
     }
+    deferHistory_ = false;
+    writePendingHistory();
     RecalcReturnedQty();
     AfterSaveRecalc();
 }
@@ -435,14 +448,14 @@ void TDocRules::checkPayDays() {
 }
 
 QVariant TDocRules::checkPartnerExists() {
-    const auto found = OpenBound(*ctx_.database,
-                                 QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
-                                 {{"NO", partnerNo()}});
-    if (found->IsEmpty()) {
+    const auto found =
+        RowBound(*ctx_.database, QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
+                 {{"NO", partnerNo()}});
+    if (!found) {
         ctx_.tell(QStringLiteral("沒有此客戶或廠商編號!!!!!!"));
         Abort();
     }
-    return found->Fields()[0]->AsVariant();
+    return found->at(0);
 }
 
 void TDocRules::checkPartnerLetter() {
@@ -454,12 +467,12 @@ void TDocRules::checkPartnerLetter() {
 void TDocRules::CreditCheck() {
     if (names_.texts.creditQuestion.isEmpty()) return;
     const auto partner =
-        OpenBound(*ctx_.database,
-                  QStringLiteral("SELECT NOWMONEY, MAXMONEY FROM CUSFAC WHERE CUSFACNO = :NO"),
-                  {{"NO", partnerNo()}});
-    if (partner->IsEmpty()) return;
-    const double now = partner->FieldByName("NOWMONEY")->AsFloat();
-    const double max = partner->FieldByName("MAXMONEY")->AsFloat();
+        RowBound(*ctx_.database,
+                 QStringLiteral("SELECT NOWMONEY, MAXMONEY FROM CUSFAC WHERE CUSFACNO = :NO"),
+                 {{"NO", partnerNo()}});
+    if (!partner) return;
+    const double now = partner->at(0).toDouble();
+    const double max = partner->at(1).toDouble();
     const double total = headerFloat(QStringLiteral("TMONEY"));
     // An edited document's total is still in the balance from before its restore.
     const double after = Table1.State() == dsInsert ? now + total : now - SavedTotal + total;
@@ -547,11 +560,10 @@ void TDocRules::RecalcReturnedQty() {
     const TReturnLink link{names_.linesTable, names_.noField, names_.returnsTable,
                            names_.returnLinesTable, names_.returnNoField};
     // Most documents have no return: their lines carry none, in one statement.
-    if (OpenBound(db,
+    if (!RowBound(db,
                   QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :NO LIMIT 1")
                       .arg(names_.returnsTable, names_.noField),
-                  {{"NO", no}})
-            ->IsEmpty()) {
+                  {{"NO", no}})) {
         if (ExecBound(db,
                       QStringLiteral("UPDATE %1 SET QTYT3 = 0 WHERE %2 = :NO AND QTYT3 <> 0")
                           .arg(names_.linesTable, names_.noField),
@@ -599,12 +611,136 @@ void TDocRules::writePriceHistory(const QVariant& cusfacId, const QVariantMap& l
         params.emplace_back("P", line.value(QStringLiteral("PRICEU")).toDouble());
     }
     params.insert(params.begin(), key.begin(), key.end());
-    const QString update =
-        QStringLiteral("UPDATE HISTORY SET %1 WHERE CUSFACID = :C AND GOODSID = :G").arg(set);
-    // The row is added the first time the partner takes the goods.
-    if (ExecBound(db, update, params) > 0) return;
-    ExecBound(db, QStringLiteral("INSERT INTO HISTORY (CUSFACID, GOODSID) VALUES (:C, :G)"), key);
-    ExecBound(db, update, params);
+    if (deferHistory_) {
+        pendingHistory_.push_back({cusfacId, key[1].second, set, std::move(params)});
+        return;
+    }
+    if (ExecBound(
+            db,
+            QStringLiteral("UPDATE HISTORY SET %1 WHERE CUSFACID = :C AND GOODSID = :G").arg(set),
+            params) > 0)
+        return;
+    // The row is added the first time the partner takes the goods, with the values at once:
+    // the set is plain "column = :param" pairs.
+    QStringList columns{QStringLiteral("CUSFACID"), QStringLiteral("GOODSID")};
+    QStringList values{QStringLiteral(":C"), QStringLiteral(":G")};
+    for (const QString& pair : set.split(QLatin1Char(','))) {
+        columns << pair.section(QLatin1Char('='), 0, 0).trimmed();
+        values << pair.section(QLatin1Char('='), 1).trimmed();
+    }
+    ExecBound(db,
+              QStringLiteral("INSERT INTO HISTORY (%1) VALUES (%2)")
+                  .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+              params);
+}
+
+namespace {
+
+// A value a JSON text carries as SQLite would have it bound; others (a date, a time) are bound.
+bool jsonCarries(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return true;
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::Bool:
+        case QMetaType::QString:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// The held price memory writes, two statements per partner and kind of write: the rows there are
+// updated, the missing ones added with the same values, as each line's update-or-add would.
+void TDocRules::writePendingHistory() {
+    std::vector<PendingHistory> pending;
+    pending.swap(pendingHistory_);
+    // Writes alike (partner, columns, the values bound whole) go together, in first-seen order.
+    std::vector<std::vector<const PendingHistory*>> groups;
+    QHash<QString, size_t> groupOf;
+    for (const PendingHistory& p : pending) {
+        QString key = p.cusfacId.toString() + QLatin1Char('\n') + p.set;
+        for (size_t i = 2; i < p.params.size(); ++i)
+            if (!jsonCarries(p.params[i].second))
+                key += QLatin1Char('\n') + p.params[i].second.toString();
+        auto it = groupOf.find(key);
+        if (it == groupOf.end()) {
+            it = groupOf.insert(key, groups.size());
+            groups.emplace_back();
+        }
+        groups[*it].push_back(&p);
+    }
+    TDatabase& db = *ctx_.database;
+    using zelvar::db::LightStatement;
+    for (const auto& writes : groups) {
+        const PendingHistory& first = *writes.front();
+        // Each column of the set by its parameter; a value the rows carry reads as m.Vn.
+        QStringList assigned, columns, selected, fields;
+        std::vector<size_t> carried;
+        for (const QString& pair : first.set.split(QLatin1Char(','))) {
+            const int eq = pair.indexOf(QLatin1Char('='));
+            const QString column = pair.left(eq).trimmed();
+            const QString name = pair.mid(eq + 1).trimmed().mid(1).toUpper();
+            size_t index = 0;
+            for (size_t i = 2; i < first.params.size(); ++i)
+                if (first.params[i].first.toUpper() == name) index = i;
+            QString value = QLatin1Char(':') + name;
+            if (index != 0 && jsonCarries(first.params[index].second)) {
+                carried.push_back(index);
+                value = QStringLiteral("m.V%1").arg(carried.size());
+                // Typed as the values are, so that both engines read them alike.
+                const char* type = "REAL";
+                for (const PendingHistory* w : writes)
+                    if (const QVariant& v = w->params[index].second; v.isValid() && !v.isNull()) {
+                        if (v.typeId() == QMetaType::QString) type = "TEXT";
+                        break;
+                    }
+                fields << QStringLiteral("CAST(json_extract(value, '$[%1]') AS %2) AS V%1")
+                              .arg(carried.size())
+                              .arg(QLatin1String(type));
+            }
+            assigned << column + QStringLiteral(" = ") + value;
+            columns << column;
+            selected << value;
+        }
+        QJsonArray rows;
+        for (const PendingHistory* w : writes) {
+            QJsonArray row{QJsonValue::fromVariant(w->goodsId)};
+            for (size_t i : carried) row.append(QJsonValue::fromVariant(w->params[i].second));
+            rows.append(row);
+        }
+        const QString json = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+        // Kept whole (LIMIT -1): each of its rows finds its history row by the index, rather
+        // than the partner's every history row reading the rows again.
+        const QString source =
+            QStringLiteral(
+                "(SELECT CAST(:C AS REAL) AS C, CAST(json_extract(value, '$[0]') AS REAL) AS "
+                "G%1 FROM json_each(:ROWS) LIMIT -1) AS m")
+                .arg(fields.isEmpty() ? QString() : QStringLiteral(", ") + fields.join(u", "));
+        const auto run = [&](const QString& sql) {
+            LightStatement s(db, sql, LightStatement::Native{QStringLiteral("HISTORY")});
+            s.bind(QStringLiteral("ROWS"), json);
+            s.bind(QStringLiteral("C"), first.cusfacId);
+            for (size_t i = 2; i < first.params.size(); ++i)
+                if (!jsonCarries(first.params[i].second) &&
+                    selected.contains(QLatin1Char(':') + first.params[i].first.toUpper()))
+                    s.bind(first.params[i].first, first.params[i].second);
+            s.exec();
+        };
+        run(QStringLiteral("UPDATE HISTORY SET %1 FROM %2 WHERE HISTORY.CUSFACID = m.C AND "
+                           "HISTORY.GOODSID = m.G")
+                .arg(assigned.join(u", "), source));
+        run(QStringLiteral("INSERT INTO HISTORY (CUSFACID, GOODSID, %1) SELECT m.C, m.G, %2 FROM "
+                           "%3 WHERE NOT EXISTS (SELECT 1 FROM HISTORY h WHERE h.CUSFACID = m.C "
+                           "AND h.GOODSID = m.G)")
+                .arg(columns.join(u", "), selected.join(u", "), source));
+    }
 }
 
 // The goods line of a purchase document (a receiving, a purchase return).

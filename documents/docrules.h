@@ -219,7 +219,8 @@ class TDocRules : public HeaderLinesDocument {
     // The history price of the line's unit for the header's partner.
     double partnerHistoryPrice(int unitId, int cusfacId, int goodsId) const;
     // The price memory of a partner and a saved line's goods: the row is added when missing;
-    // `set` and `params` are the kind's columns, the unit's price follows.
+    // `set` and `params` are the kind's columns ("COLUMN = :NAME" pairs), the unit's price
+    // follows. Inside a save, the goods of one line only are written together after the lines.
     void writePriceHistory(const QVariant& cusfacId, const QVariantMap& line, QString set,
                            BoundParams params);
 
@@ -310,6 +311,16 @@ class TDocRules : public HeaderLinesDocument {
     void Table2AfterDelete();
     void Table2AfterCancel();
     void Table2CalcFields();
+
+    // The price memory writes a save holds back to run grouped (writePendingHistory).
+    struct PendingHistory {
+        QVariant cusfacId, goodsId;
+        QString set;
+        BoundParams params;  // the key (C, G) first
+    };
+    bool deferHistory_ = false;
+    std::vector<PendingHistory> pendingHistory_;
+    void writePendingHistory();
 
     QString savedKind_, savedSourceNo_;
     QVariant savedPartner_;

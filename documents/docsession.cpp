@@ -98,16 +98,24 @@ void TDocSession::WriteLines(const QString& newNo) {
     // Lines read from the store go back under their own SQNO; typed ones take fresh ones, in the
     // order they were typed.
     const QString list = columns_.join(',');
-    // (NOT IN an empty list would be NOT IN (NULL): no row at all.)
+    if (kept.isEmpty()) {
+        // A new document's text is the same every time: prepared once, not parsed per save.
+        LightStatement(
+            db_,
+            QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM temp.%3 ORDER BY SQNO")
+                .arg(linesTable_, list, workTable_),
+            LightStatement::Native{linesTable_})
+            .exec();
+        return;
+    }
+    // A stored one's names its own lines: run once, kept by no statement cache.
     const QString storedOnes = QStringLiteral("SQNO IN (%1)").arg(kept.join(','));
-    if (!kept.isEmpty())
-        db_.ExecuteNative(QStringLiteral("INSERT INTO main.%1 (SQNO,%2) SELECT SQNO,%2 FROM "
-                                         "temp.%3 WHERE %4 ORDER BY SQNO")
-                              .arg(linesTable_, list, workTable_, storedOnes));
-    db_.ExecuteNative(
-        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM temp.%3 WHERE "
-                       "NOT (%4) ORDER BY SQNO")
-            .arg(linesTable_, list, workTable_, kept.isEmpty() ? QStringLiteral("0") : storedOnes));
+    db_.ExecuteNative(QStringLiteral("INSERT INTO main.%1 (SQNO,%2) SELECT SQNO,%2 FROM "
+                                     "temp.%3 WHERE %4 ORDER BY SQNO")
+                          .arg(linesTable_, list, workTable_, storedOnes));
+    db_.ExecuteNative(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM temp.%3 WHERE "
+                                     "NOT (%4) ORDER BY SQNO")
+                          .arg(linesTable_, list, workTable_, storedOnes));
 }
 
 void WriteTransactionBegin(TDatabase& db) {

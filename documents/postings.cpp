@@ -142,10 +142,26 @@ TDocSnapshot ReadSnapshot(TDatabase& db, const QString& headerTable, const QStri
                           const QString& noField, const QString& no) {
     TDocSnapshot s;
     // Read in place (no dataset): values as the tables' fields keep them.
-    const auto rowOf = [](LightStatement& q) {
+    // The column names once per statement, not per row, in name order: each row's map is
+    // filled from its end, without comparing names.
+    std::vector<std::pair<QString, int>> names;
+    const auto rowOf = [&names](LightStatement& q) {
+        if (names.empty()) {
+            names.clear();
+            for (int i = 0; i < q.columnCount(); ++i)
+                names.emplace_back(q.columnName(i).toUpper(), i);
+            std::sort(names.begin(), names.end());
+            // A name twice keeps its last column, as an insert by name would.
+            std::vector<std::pair<QString, int>> unique;
+            for (const auto& n : names)
+                if (!unique.empty() && unique.back().first == n.first)
+                    unique.back() = n;
+                else
+                    unique.push_back(n);
+            names.swap(unique);
+        }
         QVariantMap row;
-        for (int i = 0; i < q.columnCount(); ++i)
-            row.insert(q.columnName(i).toUpper(), q.typedValue(i));
+        for (const auto& [name, i] : names) row.insert(row.cend(), name, q.typedValue(i));
         return row;
     };
     LightStatement h(db,
@@ -157,6 +173,7 @@ TDocSnapshot ReadSnapshot(TDatabase& db, const QString& headerTable, const QStri
         db,
         QStringLiteral("SELECT * FROM %1 WHERE %2 = :NO ORDER BY SQNO").arg(linesTable, noField));
     l.bind(QStringLiteral("NO"), no);
+    names.clear();
     while (l.next()) s.lines.push_back(rowOf(l));
     return s;
 }

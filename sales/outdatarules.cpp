@@ -387,18 +387,25 @@ void TOutdataRules::LineConvertedChecks() {
 // is asked about again, unless its shortage was accepted already.
 void TOutdataRules::LinesChecksAtSave() {
     if (CopyMode) return;
-    auto lines = OpenBound(*ctx_.database,
-                           QStringLiteral("SELECT STOREID, GOODSID, QTY FROM %1 WHERE OUTNO = :NO "
-                                          "ORDER BY SQNO")
-                               .arg(LinesTable()),
-                           {{"NO", docNo()}});
-    for (lines->First(); !lines->Eof(); lines->Next()) {
-        const int storeId = lines->Fields()[0]->AsInteger();
-        const int goodsId = lines->Fields()[1]->AsInteger();
+    struct Line {
+        int storeId, goodsId;
+        double qty;
+    };
+    // Read whole before the stock of each is asked (no dataset: plain values).
+    std::vector<Line> lines;
+    ReadBound(
+        *ctx_.database,
+        QStringLiteral("SELECT STOREID, GOODSID, QTY FROM %1 WHERE OUTNO = :NO ORDER BY SQNO")
+            .arg(LinesTable()),
+        {{"NO", docNo()}}, [](const QStringList&) {},
+        [&lines](QVariantList&& row) {
+            lines.push_back({row[0].toInt(), row[1].toInt(), row[2].toDouble()});
+        });
+    for (const auto& [storeId, goodsId, qty] : lines) {
         if (acceptedShortage_.count({storeId, goodsId})) continue;
         bool hasRow = false;
         const double have = availableStock(storeId, goodsId, hasRow);
-        if (!hasRow || have >= lines->Fields()[2]->AsFloat()) continue;
+        if (!hasRow || have >= qty) continue;
         if (!askShortage(have)) Abort();
         acceptedShortage_.insert({storeId, goodsId});
     }

@@ -168,6 +168,21 @@ void passOperators(Toks& t) {
         if (t[i].t == T::Number && conditionStart(prevSig(t, i)) && conditionEnd(nextSig(t, i)))
             t[i] = {T::Op,
                     t[i].s.toDouble() != 0 ? QStringLiteral("(1 = 1)") : QStringLiteral("(1 = 0)")};
+    // "LIMIT -1" is SQLite's no limit (it keeps a subquery whole).
+    for (int i = 0; i < static_cast<int>(t.size()); ++i) {
+        if (!isWord(t[i], "LIMIT")) continue;
+        const int n = nextSig(t, i);
+        if (n < 0) continue;
+        if (t[n].t == T::Number && t[n].s.startsWith(u'-')) {
+            t[n] = {T::Word, QStringLiteral("ALL")};
+        } else if (isOp(t[n], "-")) {
+            const int m = nextSig(t, n);
+            if (m >= 0 && t[m].t == T::Number) {
+                t[n] = {T::Word, QStringLiteral("ALL")};
+                t[m] = {T::Space, QString()};
+            }
+        }
+    }
     for (size_t i = 0; i < t.size(); ++i) {
         if (isWord(t[i], "LIKE"))
             t[i].s = QStringLiteral("ILIKE");

@@ -853,29 +853,35 @@ bool Handle::inTransaction() const {
 }
 
 // A savepoint outside a transaction starts one in SQLite, and releasing it commits; the server
-// wants a transaction first, so the handle opens it (as a write transaction) and ends it.
+// wants a transaction first, so the handle opens it (as a write transaction) and ends it. On the
+// file the two statements open and end around every guarded write: prepared once and kept in the
+// cache, not parsed again each time.
 void Handle::savepoint(const QString& name) {
-    if (pg_) {
-        if (!inTransaction()) {
-            begin();
-            savepoints_.clear();
-            savepointsOpened_ = true;
-        } else if (savepoints_.empty()) {
-            savepointsOpened_ = false;
-        }
-        savepoints_.push_back(name);
+    if (!pg_) {
+        Stmt(*this, "SAVEPOINT " + name).step();
+        return;
     }
+    if (!inTransaction()) {
+        begin();
+        savepoints_.clear();
+        savepointsOpened_ = true;
+    } else if (savepoints_.empty()) {
+        savepointsOpened_ = false;
+    }
+    savepoints_.push_back(name);
     exec("SAVEPOINT " + name);
 }
 void Handle::release(const QString& name) {
+    if (!pg_) {
+        Stmt(*this, "RELEASE " + name).step();
+        return;
+    }
     exec("RELEASE " + name);
-    if (pg_) {
-        auto it = std::find(savepoints_.rbegin(), savepoints_.rend(), name);
-        if (it != savepoints_.rend()) savepoints_.erase(std::next(it).base(), savepoints_.end());
-        if (savepoints_.empty() && savepointsOpened_) {
-            savepointsOpened_ = false;
-            exec(QStringLiteral("COMMIT"));
-        }
+    auto it = std::find(savepoints_.rbegin(), savepoints_.rend(), name);
+    if (it != savepoints_.rend()) savepoints_.erase(std::next(it).base(), savepoints_.end());
+    if (savepoints_.empty() && savepointsOpened_) {
+        savepointsOpened_ = false;
+        exec(QStringLiteral("COMMIT"));
     }
 }
 void Handle::rollbackTo(const QString& name) {

@@ -256,13 +256,24 @@ bool Store::isAutonomousTable(const QString& table) {
     return catalog::tableExists(*auto_, t);
 }
 
+namespace {
+// A table named in the connection's TEMP schema ("temp.X", which a statement's target reads as
+// "TEMP").
+bool inTempSchema(const QString& normalized) {
+    return normalized == QLatin1String("TEMP") || normalized.startsWith(QLatin1String("TEMP."));
+}
+}  // namespace
+
 Handle& Store::handleFor(const QString& table) {
     const QString t = SqlTranslator::normalizeTableName(table);
     auto it = handles_.constFind(t);
     if (it != handles_.constEnd()) return **it;
     Handle* h = isAutonomousTable(t) ? auto_.get() : main_.get();
     // Only a table that exists has a settled place; a name asked before creation is asked again.
-    if (catalog::tableExists(*main_, t) && (h == main_.get() || catalog::tableExists(*h, t)))
+    // A work copy and a name in the TEMP schema are the connection's own: always on the main
+    // handle, never in its catalog.
+    if (t.startsWith(QStringLiteral("WORK_")) || inTempSchema(t) ||
+        (catalog::tableExists(*main_, t) && (h == main_.get() || catalog::tableExists(*h, t))))
         handles_.insert(t, h);
     return *h;
 }
@@ -276,6 +287,8 @@ const TableDef* Store::tableDef(const QString& name) {
     const QString t = SqlTranslator::normalizeTableName(name);
     auto it = cache_.constFind(t);
     if (it != cache_.constEnd()) return &*it;
+    // The catalog knows no name of the TEMP schema: answered without asking it each statement.
+    if (inTempSchema(t)) return nullptr;
     // A connection's work copy of a table (TTable::SetStorageTable) has the table's structure;
     // answered from the cache, it costs no catalog look-up per statement.
     if (t.startsWith(QStringLiteral("WORK_")) && !catalog::tableExists(main(), t)) {

@@ -324,6 +324,47 @@ TEST_F(SalesSlip, FinishLowersStockAndPostsToTheCustomer) {
     EXPECT_EQ(scalar("SELECT PRICE FROM OUTDATAS WHERE GOODSID = 10").toDouble(), 2.5);
 }
 
+// Each goods's price memory ends as its lines, each written after the one before, would leave
+// it: a row there keeps the columns no line sets, a missing one is added, a goods on two lines
+// keeps the later line's values.
+TEST_F(SalesSlip, PriceMemoryEndsAsTheLinesWriteIt) {
+    exec(
+        "INSERT INTO HISTORY (CUSFACID, GOODSID, OUTPRICEL, OUTPRICEM, OUTPRICE, CFGOODSNO) "
+        "VALUES (201, 10, 290, 29, 2.4, 'MY-10')");
+    exec(
+        "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, UNIT12, "
+        "UNIT23, PRICE2, PRICE3, PRICE3A, GOODSCOST, STOPMARK) VALUES (12, 'G12', '墊片', 'N', "
+        "'箱', '打', '個', 10, 12, 3, 4, 4, 1, 'False')");
+    newSlip();
+    addLine(11, 5, 10);
+    addLine(10, 2, 30, 2, 2);
+    addLine(12, 4, 6.5);
+    addLine(11, 3, 12);
+    saveFinished();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM HISTORY WHERE CUSFACID = 201").toInt(), 3);
+    struct Case {
+        int goodsId;
+        const char* column;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {10, "OUTPRICEL", 290.0},    {10, "OUTPRICEM", 30.0},    {10, "OUTPRICE", 2.4},
+        {10, "QTYBASE", 24.0},       {10, "CFGOODSNO", "MY-10"}, {10, "OUTDATE", "114/11/05"},
+        {11, "OUTPRICE", 12.0},      {11, "QTYBASE", 3.0},       {11, "OUTDATE", "114/11/05"},
+        {12, "OUTPRICE", 6.5},       {12, "QTYBASE", 4.0},       {12, "DISCOUNT", 100.0},
+        {12, "OUTDATE", "114/11/05"}};
+    for (const Case& c : cases) {
+        const QVariant got = scalar(QStringLiteral("SELECT %1 FROM HISTORY WHERE CUSFACID = 201 "
+                                                   "AND GOODSID = :G")
+                                        .arg(QString::fromUtf8(c.column)),
+                                    {{"G", c.goodsId}});
+        if (c.value.typeId() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(got.toDouble(), c.value.toDouble()) << c.goodsId << c.column;
+        else
+            EXPECT_EQ(got.toString(), c.value.toString()) << c.goodsId << c.column;
+    }
+}
+
 TEST_F(SalesSlip, PackageLinesMoveNoStockTheirContentsDo) {
     newSlip();
     addLine(30, 1, 0, 2);

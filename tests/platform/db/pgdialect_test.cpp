@@ -26,6 +26,9 @@ TEST(ServerDialect, StatementsAsTheServerWantsThem) {
         // NULL sorts first ascending, last descending, as in SQLite
         {"SELECT A FROM T ORDER BY A, B DESC LIMIT 5",
          "SELECT A FROM T ORDER BY A NULLS FIRST, B DESC NULLS LAST LIMIT 5"},
+        // SQLite's no limit
+        {"SELECT A FROM (SELECT A FROM T LIMIT -1) AS m",
+         "SELECT A FROM (SELECT A FROM T LIMIT ALL) AS m"},
         // case-insensitive comparison and order: both sides in lower case
         {"SELECT 1 FROM T WHERE \"N\" COLLATE NOCASE > ? ORDER BY \"N\" COLLATE NOCASE",
          "SELECT 1 FROM T WHERE lower(CAST(\"n\" AS TEXT))  > lower(CAST($1 AS TEXT)) ORDER BY "
