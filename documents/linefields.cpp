@@ -40,6 +40,8 @@ Fields Offer(const char* wayField, const char* dayField, bool withCost) {
     return f;
 }
 
+Fields Backlog() { return {{"QTYWAIT", ftFloat}, {"MARKCANCEL", ftString, 1}}; }
+
 Fields Asked() { return {{"TMP_QTYU", ftFloat}, {"TMP_PRICEU", ftFloat}}; }
 
 FieldDef Note() { return {"NOTE", ftString, 12}; }

@@ -25,6 +25,8 @@ Fields Source();
 // The reply a line of an inquiry or a quotation carries: the quantities and price offered (and
 // the cost where `withCost`), the delivery, the billing, the payment term and the line's state.
 Fields Offer(const char* wayField, const char* dayField, bool withCost);
+// An order line's backlog: the quantity still awaited and the mark of a cancelled rest.
+Fields Backlog();
 // What the inquiry or quotation asked, in the unit it was asked in.
 Fields Asked();
 // The line's short note.

@@ -127,11 +127,9 @@ TableDef BuysTableDef() {
     TableDef t;
     t.name = QStringLiteral("BUYS");
     t.fields = Join({Goods("BUYNO"),
-                     {{"PRICE", ftFloat},
-                      {"DISCOUNT", ftFloat},
-                      {"QTYWAIT", ftFloat},
-                      {"MARKCANCEL", ftString, 1},
-                      Note()},
+                     {{"PRICE", ftFloat}, {"DISCOUNT", ftFloat}},
+                     Backlog(),
+                     {Note()},
                      Typed(),
                      Units()});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),

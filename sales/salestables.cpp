@@ -125,12 +125,9 @@ TableDef OrdersTableDef() {
     TableDef t;
     t.name = QStringLiteral("ORDERS");
     t.fields = Join({Goods("ORDERNO"),
-                     {{"PRICE", ftFloat},
-                      {"GOODSCOST", ftFloat},
-                      {"DISCOUNT", ftFloat},
-                      {"QTYWAIT", ftFloat},
-                      {"MARKCANCEL", ftString, 1},
-                      Note()},
+                     {{"PRICE", ftFloat}, {"GOODSCOST", ftFloat}, {"DISCOUNT", ftFloat}},
+                     Backlog(),
+                     {Note()},
                      Typed(),
                      Units()});
     t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),

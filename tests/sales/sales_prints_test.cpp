@@ -98,6 +98,15 @@ class SalesPrints : public DocFixture<TOutdataRules>, protected PrintScreenHooks
                   {"S", QString(kLineLetters[i])},
                   {"G", i < names.size() ? names[i] : QStringLiteral("螺絲")}});
     }
+    // Order O1, return B1 and quotation Q1 of C001 on 114/11/01, and the sales forms registered.
+    void orderReturnAndQuote() {
+        document("ORDERA", "O1", "114/11/01", 1);
+        document("OUTDATB", "B1", "114/11/01", 1);
+        exec(
+            "INSERT INTO QUOTE (QUOTENO, QUOTEDATE, CUSFACID, CUSFACNO, VALIDDATE, GETWAY) VALUES "
+            "('Q1', '114/11/01', 201, 'C001', '114/12/01', 'C')");
+        RegisterSalesForms();
+    }
     QStringList numbers(const TBuiltQuery& q, const QString& field) {
         return FoundValues(*db_, q, field);
     }
@@ -269,12 +278,7 @@ TEST_F(SalesPrints, SlipFormMovesToTheChosenSlipAndPrintsItAlone) {
 
 // The other forms' buttons open their own dialogs on the document shown.
 TEST_F(SalesPrints, EachFormsQueryAndPrintButtonsOpenTheirDialogs) {
-    document("ORDERA", "O1", "114/11/01", 1);
-    document("OUTDATB", "B1", "114/11/01", 1);
-    exec(
-        "INSERT INTO QUOTE (QUOTENO, QUOTEDATE, CUSFACID, CUSFACNO, VALIDDATE, GETWAY) VALUES "
-        "('Q1', '114/11/01', 201, 'C001', '114/12/01', 'C')");
-    RegisterSalesForms();
+    orderReturnAndQuote();
     const struct {
         const char* form;
         bool query;  // 多功查詢, else the print button
@@ -658,12 +662,7 @@ TEST_F(SalesPrints, EachLayoutWritesAPdfWithItsTexts) {
 TEST_F(SalesPrints, EachFormsQuickQueryListsItsDocumentsNarrowed) {
     document("OUTDATA", "S1", "114/11/01", 1);
     document("OUTDATA", "S2", "114/11/03", 1);
-    document("ORDERA", "O1", "114/11/01", 1);
-    document("OUTDATB", "B1", "114/11/01", 1);
-    exec(
-        "INSERT INTO QUOTE (QUOTENO, QUOTEDATE, CUSFACID, CUSFACNO, VALIDDATE, GETWAY) VALUES "
-        "('Q1', '114/11/01', 201, 'C001', '114/12/01', 'C')");
-    RegisterSalesForms();
+    orderReturnAndQuote();
     const struct {
         const char* form;
         const char* no;
