@@ -29,6 +29,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/ui/doubleclick.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"
@@ -71,22 +72,6 @@ QLineEdit* newBox(QWidget* parent, const QString& name, bool enabled) {
 }
 
 // Double-clicks on a line edit reach the form.
-class DoubleClickFilter : public QObject {
-  public:
-    DoubleClickFilter(QObject* parent, std::function<void()> action)
-        : QObject(parent), action_(std::move(action)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            action_();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> action_;
-};
-
 }  // namespace
 
 TPrepaidForm::TPrepaidForm(const TPrepaidKind& kind, QWidget* parent)
@@ -163,8 +148,7 @@ TPrepaidForm::TPrepaidForm(const TPrepaidKind& kind, QWidget* parent)
         OrderEdit = newBox(this, "OrderEdit", true);
         OrderEdit->setMaxLength(10);
         OrderEdit->setToolTip(kind.orderHint);
-        OrderEdit->installEventFilter(
-            new DoubleClickFilter(OrderEdit, [this] { guarded([this] { OrderJump(); }); }));
+        OnDoubleClick(OrderEdit, [this] { guarded([this] { OrderJump(); }); });
         labelled(kind.orderCaption, OrderEdit);
     }
     labelled(QStringLiteral("備註"), NoteEdit);

@@ -27,6 +27,7 @@
 #include "platform/report/reportband.h"
 #include "platform/report/reportfont.h"
 #include "platform/report/reportitem.h"
+#include "platform/ui/doubleclick.h"
 #include "reports/csvtext.h"
 #include "reports/sheetoutput.h"
 
@@ -154,27 +155,6 @@ void StatReportForm::pickParty() {
     if (party_->phone) party_->phone->setText(field("TELNUM1"));
 }
 
-namespace {
-
-// Double-clicks on the goods box open the picker.
-class DoubleClickFilter : public QObject {
-  public:
-    DoubleClickFilter(QObject* parent, std::function<void()> onDoubleClick)
-        : QObject(parent), onDoubleClick_(std::move(onDoubleClick)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            onDoubleClick_();
-            return true;
-        }
-        return false;
-    }
-
-  private:
-    std::function<void()> onDoubleClick_;
-};
-
-}  // namespace
-
 GoodsRow* StatReportForm::addGoodsRow(bool withAllBox, bool withButton) {
     goods_ = std::make_unique<GoodsRow>();
     auto* box = new QWidget(this);
@@ -201,7 +181,7 @@ GoodsRow* StatReportForm::addGoodsRow(bool withAllBox, bool withButton) {
     }
     row->setColumnStretch(1, 1);
     layout_->insertWidget(party_ ? 2 : 1, box);
-    goods_->name->installEventFilter(new DoubleClickFilter(goods_->name, [this] { pickGoods(); }));
+    OnDoubleClick(goods_->name, [this] { pickGoods(); });
     return goods_.get();
 }
 

@@ -25,6 +25,7 @@
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/big5limit.h"
+#include "platform/ui/doubleclick.h"
 #include "platform/ui/layouttable.h"
 #include "retail/passworddlg.h"
 #include "retail/retailslippanel.h"
@@ -68,22 +69,6 @@ void only(QLineEdit* e, const QString& pattern) {
 }
 
 double value(const QLineEdit* e) { return StrToFloatZero(e->text().trimmed()); }
-
-// Double-clicks on a box, for the goods picker.
-class DoubleClicks : public QObject {
-  public:
-    DoubleClicks(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            fn_();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> fn_;
-};
 
 }  // namespace
 
@@ -176,17 +161,16 @@ TRTSSForm::TRTSSForm(QWidget* parent) : TForm(parent) {
     connect(number, &QLineEdit::textEdited, number, [number](const QString& t) {
         if (t != t.toUpper()) number->setText(t.toUpper());
     });
-    number->installEventFilter(new DoubleClicks(number, Application::Guarded([this] {
-                                                    if (!till_) return;
-                                                    if (const int id =
-                                                            pick(Box(Goods, "GOODSNO")->text())) {
-                                                        showGoods(id);
-                                                        if (quick_)
-                                                            addLine(id);
-                                                        else
-                                                            Box(Goods, "QTY")->setFocus();
-                                                    }
-                                                })));
+    OnDoubleClick(number, Application::Guarded([this] {
+                      if (!till_) return;
+                      if (const int id = pick(Box(Goods, "GOODSNO")->text())) {
+                          showGoods(id);
+                          if (quick_)
+                              addLine(id);
+                          else
+                              Box(Goods, "QTY")->setFocus();
+                      }
+                  }));
     Box(Goods, "GOODSNAME")->setReadOnly(true);
     LimitBig5(Box(Goods, "NOTE"), 12);
 

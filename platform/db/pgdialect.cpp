@@ -29,7 +29,8 @@ void passSchemas(Toks& t) {
         if (t[i].t != T::Word || !isOp(t[i + 1], ".")) continue;
         if (i > 0 && isOp(t[i - 1], ".")) continue;
         const QString w = t[i].s.toLower();
-        if (w == "main" || w == "auto" || w == "company")
+        // (The file's "company" schema is never named in SQL, and COMPANY is a table.)
+        if (w == "main" || w == "auto")
             t.erase(t.begin() + i, t.begin() + i + 2);
         else if (w == "temp")
             t[i].s = QStringLiteral("pg_temp");

@@ -26,6 +26,9 @@ TEST(ServerDialect, StatementsAsTheServerWantsThem) {
         // NULL sorts first ascending, last descending, as in SQLite
         {"SELECT A FROM T ORDER BY A, B DESC LIMIT 5",
          "SELECT A FROM T ORDER BY A NULLS FIRST, B DESC NULLS LAST LIMIT 5"},
+        // COMPANY is a table, not a schema
+        {"SELECT * FROM USERA,COMPANY WHERE USERA.COMPID=COMPANY.COMPID",
+         "SELECT * FROM USERA,COMPANY WHERE USERA.COMPID=COMPANY.COMPID"},
         // SQLite's no limit
         {"SELECT A FROM (SELECT A FROM T LIMIT -1) AS m",
          "SELECT A FROM (SELECT A FROM T LIMIT ALL) AS m"},
