@@ -12,10 +12,13 @@
 //     date order at its last row, its lines) at 1,000, 10,000 and 100,000 documents of each kind.
 //   syncfull/<case> against syncnormal/<case>: finishing with the database's synchronous=FULL and
 //     with NORMAL.
+//   The _server cases: finish_slip20 and open_slip_form on a copy of the installation on a
+//     database server (benchserver.h), the raw side as prepared libpq statements.
 // Finishing adds a document per iteration, so those cases run a fixed, small number of them.
 // With DOCBENCH_PROFILE set, each layer case prints to stderr the statements that took most of
 // its time (total, count, text), to see which of them grow with the database.
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -29,8 +32,11 @@
 #include <vector>
 
 #include "bench/documents/shopinstallation.h"
+#include "benchserver.h"
 #include "core/rocdate.h"
+#include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
+#include "platform/db/databasecopy.h"
 #include "platform/db/sqlitehandle.h"
 #include "platform/db/store.h"
 #include "platform/ui/application.h"
@@ -56,8 +62,12 @@ constexpr ShopSize kSizes[] = {
 // per run and dropped when the next size is asked for.
 std::unique_ptr<ShopInstallation> current;
 
+// Drops the server copy of an installation (below), if any.
+void dropServerShop();
+
 ShopInstallation& shop(const ShopSize& size) {
     if (!current || std::string(current->size().label) != size.label) {
+        dropServerShop();
         current.reset();
         current = std::make_unique<ShopInstallation>(size);
     }
@@ -157,14 +167,11 @@ void typeReceiving(ShopInstallation& s, TIndataRules& rules, int n) {
 
 // Typing a document and finishing it; with saveOnly the typing is not timed, only the save that
 // finishes it (the writes the raw cases make).
+// The rules run on ctx: the installation's own database or its copy on a server.
 template <class Rules, void (*type)(ShopInstallation&, Rules&, int)>
-void layerFinish(benchmark::State& state, const ShopSize& size, const char* synchronous,
-                 const std::string& name, bool saveOnly) {
-    ShopInstallation& s = shop(size);
-    s.SetSynchronous(synchronous);
-    Rules rules(s.context());
+void finishOn(benchmark::State& state, ShopInstallation& s, const CoreContext& ctx, bool saveOnly) {
+    Rules rules(ctx);
     rules.Open(QStringLiteral("ZELVAR"), QStringLiteral("001"));
-    const StatementProfile profile(s, name);
     try {
         for (auto _ : state) {
             if (saveOnly) state.PauseTiming();
@@ -175,19 +182,35 @@ void layerFinish(benchmark::State& state, const ShopSize& size, const char* sync
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
+}
+
+template <class Rules, void (*type)(ShopInstallation&, Rules&, int)>
+void layerFinish(benchmark::State& state, const ShopSize& size, const char* synchronous,
+                 const std::string& name, bool saveOnly) {
+    ShopInstallation& s = shop(size);
+    s.SetSynchronous(synchronous);
+    {
+        const StatementProfile profile(s, name);
+        finishOn<Rules, type>(state, s, s.context(), saveOnly);
+    }
     s.SetSynchronous("FULL");
+}
+
+template <class Rules>
+void openOn(benchmark::State& state, const CoreContext& ctx) {
+    for (auto _ : state) {
+        Rules rules(ctx);
+        rules.Open(QStringLiteral("ZELVAR"), QStringLiteral("001"));
+        benchmark::DoNotOptimize(rules.Table1.FieldValue("FINISH"));
+        benchmark::DoNotOptimize(rules.Table2.RecordCount());
+    }
 }
 
 template <class Rules>
 void layerOpen(benchmark::State& state, const ShopSize& size, const std::string& name) {
     ShopInstallation& s = shop(size);
     const StatementProfile profile(s, name);
-    for (auto _ : state) {
-        Rules rules(s.context());
-        rules.Open(QStringLiteral("ZELVAR"), QStringLiteral("001"));
-        benchmark::DoNotOptimize(rules.Table1.FieldValue("FINISH"));
-        benchmark::DoNotOptimize(rules.Table2.RecordCount());
-    }
+    openOn<Rules>(state, s.context());
 }
 
 // --- raw statements
@@ -381,6 +404,187 @@ void rawFinishReceiving(benchmark::State& state) {
     }
 }
 
+// --- on a database server
+
+// An installation's copy on a database server: the embedded one seeds it (seeding row by row over
+// the connection would take far longer) and still types the documents; the rules run on the copy.
+class ServerShop {
+  public:
+    explicit ServerShop(std::unique_ptr<ShopInstallation> embedded)
+        : embedded_(std::move(embedded)) {
+        TDatabase::CreateServerDatabase(server_.conninfo());
+        db_ = std::make_unique<TDatabase>(QStringLiteral("BENCHSERVER"), AliasConfig::BaseAlias());
+        CopyDatabase(embedded_->database(), *db_);
+        db_->Open();
+        ctx_ = embedded_->context();
+        ctx_.database = db_.get();
+    }
+    ~ServerShop() {
+        db_.reset();
+        TDatabase::ReleaseAll();
+    }
+    ServerShop(const ServerShop&) = delete;
+    ServerShop& operator=(const ServerShop&) = delete;
+
+    const char* label() const { return embedded_->size().label; }
+    ShopInstallation& embedded() { return *embedded_; }
+    const CoreContext& context() const { return ctx_; }
+    PGconn* raw() { return server_.raw; }
+
+  private:
+    std::unique_ptr<ShopInstallation> embedded_;
+    BenchServer server_;  // after the installation: its aliases name the server
+    std::unique_ptr<TDatabase> db_;
+    CoreContext ctx_;
+};
+
+std::unique_ptr<ServerShop> currentServer;
+
+void dropServerShop() { currentServer.reset(); }
+
+// The server copy takes the installation over: the embedded cases of its size run before it.
+ServerShop& serverShop(const ShopSize& size) {
+    if (!currentServer || std::string(currentServer->label()) != size.label) {
+        currentServer.reset();
+        shop(size);
+        currentServer = std::make_unique<ServerShop>(std::move(current));
+    }
+    return *currentServer;
+}
+
+// A statement prepared once on the raw connection, its values sent as text.
+class PgStmt {
+  public:
+    PgStmt(PGconn* conn, const char* sql) : conn_(conn), name_(QByteArray::number(++count_)) {
+        PGresult* r = PQprepare(conn, name_.constData(), sql, 0, nullptr);
+        check(r, PGRES_COMMAND_OK);
+        PQclear(r);
+    }
+    PgStmt& operator<<(double v) { return add(QByteArray::number(v, 'g', 17)); }
+    PgStmt& operator<<(int v) { return add(QByteArray::number(v)); }
+    PgStmt& operator<<(const QByteArray& v) { return add(v); }
+    PgStmt& operator<<(const QString& v) { return add(v.toUtf8()); }
+    // Runs the statement; the rows it changed.
+    int run() {
+        std::vector<const char*> values;
+        for (const QByteArray& v : values_) values.push_back(v.constData());
+        PGresult* r = PQexecPrepared(conn_, name_.constData(), static_cast<int>(values.size()),
+                                     values.data(), nullptr, nullptr, 0);
+        values_.clear();
+        check(r, PGRES_COMMAND_OK);
+        const int changed = std::atoi(PQcmdTuples(r));
+        PQclear(r);
+        return changed;
+    }
+    static void exec(PGconn* conn, const char* sql) {
+        check(PQexec(conn, sql), PGRES_COMMAND_OK, true);
+    }
+
+  private:
+    PgStmt& add(QByteArray v) {
+        values_.push_back(std::move(v));
+        return *this;
+    }
+    static void check(PGresult* r, ExecStatusType want, bool clear = false) {
+        if (PQresultStatus(r) != want) {
+            const std::string message = PQresultErrorMessage(r);
+            PQclear(r);
+            throw std::runtime_error(message);
+        }
+        if (clear) PQclear(r);
+    }
+    PGconn* conn_;
+    QByteArray name_;
+    std::vector<QByteArray> values_;
+    static inline int count_ = 0;
+};
+
+void layerFinishSlipServer(benchmark::State& state) {
+    try {
+        ServerShop& s = serverShop(kBase);
+        finishOn<TOutdataRules, typeSlip>(state, s.embedded(), s.context(), true);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// The writes of rawFinishSlip, as the server takes them.
+void rawFinishSlipServer(benchmark::State& state) {
+    PGconn* db = nullptr;
+    try {
+        ServerShop& srv = serverShop(kBase);
+        ShopInstallation& s = srv.embedded();
+        db = srv.raw();
+        PgStmt header(db,
+                      "INSERT INTO OUTDATA (OUTNO, SALETYPE, OUTDATE, CUSFACID, CUSFACNO, NAME1, "
+                      "TRADDRESS, SALESID, GETWAY, GETDAY, TAX, MONEYA, OKMONEY, DISCOUNT, FINISH, "
+                      "TMONEY, YM) VALUES ($1, 'N', $2, $3, $4, '王先生', '台北市', 1, 'C', 0, 5, "
+                      "$5, 0, 0, 'Y', $6, $7)");
+        PgStmt line(db,
+                    "INSERT INTO OUTDATAS (OUTNO, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, "
+                    "QTY, PRICE, GOODSCOST, DISCOUNT, SQ1, SQ2, QTYT1, QTYT2, Qtyt3, UNITID, UNIT, "
+                    "QTYU, PRICEU) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, 100, $10, 1, 0, 1, "
+                    "0, 3, '個', $11, $12)");
+        PgStmt stock(db,
+                     "UPDATE STOCK SET STOCKQTY = STOCKQTY - $1, OUTDATE = $2 WHERE STOREID = $3 "
+                     "AND GOODSID = $4");
+        PgStmt amount(db,
+                      "UPDATE CUSFAC SET AMOUNT = AMOUNT + $1, NOWMONEY = NOWMONEY + $2, "
+                      "SELLDATE = $3 WHERE CUSFACID = $4");
+        PgStmt history(db,
+                       "UPDATE HISTORY SET OutDate = $1, QTYBASE = $2, DISCOUNT = 100, OutPrice = "
+                       "$3 WHERE CUSFACID = $4 AND GOODSID = $5");
+        PgStmt newHistory(db,
+                          "INSERT INTO HISTORY (CUSFACID, GOODSID, OutDate, QTYBASE, DISCOUNT, "
+                          "OutPrice) VALUES ($1, $2, $3, $4, 100, $5)");
+        for (auto _ : state) {
+            state.PauseTiming();
+            const int n = typed++;
+            s.NextDay();
+            const QByteArray date = RocToday(s.Today()).toUtf8();
+            const QByteArray no = rawNo(n).toUtf8();
+            const int customer = s.CustomerId(n);
+            const std::vector<Line> lines = rawLines(s, n);
+            state.ResumeTiming();
+            PgStmt::exec(db, "BEGIN");
+            double sum = 0;
+            for (int j = 0; j < kLines; ++j) {
+                const Line& l = lines[static_cast<size_t>(j)];
+                // SUBNO holds one character, which the server enforces.
+                line << no << ShopInstallation::kStoreId << l.goodsId << QString::number(j % 10)
+                     << l.goodsNo << l.goodsName << l.qty << l.price << l.price * 0.5 << j + 1
+                     << l.qty << l.price;
+                line.run();
+                stock << l.qty << date << ShopInstallation::kStoreId << l.goodsId;
+                stock.run();
+                history << date << l.qty << l.price << customer << l.goodsId;
+                if (history.run() == 0) {
+                    newHistory << customer << l.goodsId << date << l.qty << l.price;
+                    newHistory.run();
+                }
+                sum += l.qty * l.price;
+            }
+            header << no << date << customer << ShopInstallation::PartnerNo(customer) << sum
+                   << sum * 1.05 << date.left(6);
+            header.run();
+            amount << sum << sum * 1.05 << date << customer;
+            amount.run();
+            PgStmt::exec(db, "COMMIT");
+        }
+    } catch (const std::exception& e) {
+        if (db) PQclear(PQexec(db, "ROLLBACK"));
+        state.SkipWithError(e.what());
+    }
+}
+
+void openSlipFormServer(benchmark::State& state, const ShopSize& size) {
+    try {
+        openOn<TOutdataRules>(state, serverShop(size).context());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
 // A benchmark of a finishing case: a fixed number of documents.
 benchmark::internal::Benchmark* finishCase(const std::string& name,
                                            std::function<void(benchmark::State&)> fn,
@@ -415,6 +619,8 @@ void registerAll() {
     finishCase("raw/finish_slip20", rawFinishSlip, kFinishIterations);
     receiving("layer/finish_receiving20", kBase, "FULL", kFinishIterations, true);
     finishCase("raw/finish_receiving20", rawFinishReceiving, kFinishIterations);
+    finishCase("layer/finish_slip20_server", layerFinishSlipServer, kFinishIterations);
+    finishCase("raw/finish_slip20_server", rawFinishSlipServer, kFinishIterations);
     for (const char* mode : {"FULL", "NORMAL"}) {
         const std::string side = mode[0] == 'F' ? "syncfull" : "syncnormal";
         slip(side + "/finish_slip20", kBase, mode, kFinishIterations, true);
@@ -434,6 +640,13 @@ void registerAll() {
                     layerOpen<TIndataRules>(st, size, name);
             })->Unit(benchmark::kMillisecond);
         }
+        // Last of its size: the server copy takes the installation over.
+        if (std::string(size.label) != "10k") {
+            const std::string name = side + "/open_slip_form_server";
+            benchmark::RegisterBenchmark(name.c_str(), [&size](benchmark::State& st) {
+                openSlipFormServer(st, size);
+            })->Unit(benchmark::kMillisecond);
+        }
     }
 }
 
@@ -445,6 +658,7 @@ int main(int argc, char** argv) {
     Application app(argc, argv);
     registerAll();
     benchmark::RunSpecifiedBenchmarks();
+    dropServerShop();
     current.reset();
     benchmark::Shutdown();
     return 0;
