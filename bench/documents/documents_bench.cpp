@@ -430,6 +430,13 @@ class ServerShop {
     ShopInstallation& embedded() { return *embedded_; }
     const CoreContext& context() const { return ctx_; }
     PGconn* raw() { return server_.raw; }
+    long count(const char* table) {
+        const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
+        PGresult* r = PQexec(server_.raw, sql.c_str());
+        const long n = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atol(PQgetvalue(r, 0, 0)) : -1;
+        PQclear(r);
+        return n;
+    }
 
   private:
     std::unique_ptr<ShopInstallation> embedded_;
@@ -502,7 +509,11 @@ class PgStmt {
 void layerFinishSlipServer(benchmark::State& state) {
     try {
         ServerShop& s = serverShop(kBase);
+        const long before = s.count("OUTDATA");
         finishOn<TOutdataRules, typeSlip>(state, s.embedded(), s.context(), true);
+        // The slips reached the server, not the installation they were copied from.
+        if (!state.error_occurred() && s.count("OUTDATA") - before != state.iterations())
+            state.SkipWithError("the finished slips are not on the server");
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
