@@ -273,66 +273,73 @@ std::vector<Line> rawLines(ShopInstallation& s, int n) {
 
 QString rawNo(int n) { return QStringLiteral("R%1").arg(n, 9, 10, QLatin1Char('0')); }
 
+// The writes of finishing a slip on a connection of either engine; begin opens its transaction.
+template <class Statement, class Connection>
+void rawFinishSlipOn(benchmark::State& state, ShopInstallation& s, Connection db, const char* begin,
+                     void (*exec)(Connection, const char*)) {
+    Statement header(db,
+                     "INSERT INTO OUTDATA (OUTNO, SALETYPE, OUTDATE, CUSFACID, CUSFACNO, NAME1, "
+                     "TRADDRESS, SALESID, GETWAY, GETDAY, TAX, MONEYA, OKMONEY, DISCOUNT, FINISH, "
+                     "TMONEY, YM) VALUES (?, 'N', ?, ?, ?, '王先生', '台北市', 1, 'C', 0, 5, ?, 0, "
+                     "0, 'Y', ?, ?)");
+    Statement line(db,
+                   "INSERT INTO OUTDATAS (OUTNO, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, QTY, "
+                   "PRICE, GOODSCOST, DISCOUNT, SQ1, SQ2, QTYT1, QTYT2, Qtyt3, UNITID, UNIT, QTYU, "
+                   "PRICEU) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 100, ?, 1, 0, 1, 0, 3, '個', ?, ?)");
+    Statement stock(db,
+                    "UPDATE STOCK SET STOCKQTY = STOCKQTY - ?, OUTDATE = ? WHERE STOREID = ? AND "
+                    "GOODSID = ?");
+    Statement amount(db,
+                     "UPDATE CUSFAC SET AMOUNT = AMOUNT + ?, NOWMONEY = NOWMONEY + ?, SELLDATE = ? "
+                     "WHERE CUSFACID = ?");
+    Statement history(db,
+                      "UPDATE HISTORY SET OutDate = ?, QTYBASE = ?, DISCOUNT = 100, OutPrice = ? "
+                      "WHERE CUSFACID = ? AND GOODSID = ?");
+    Statement newHistory(db,
+                         "INSERT INTO HISTORY (CUSFACID, GOODSID, OutDate, QTYBASE, DISCOUNT, "
+                         "OutPrice) VALUES (?, ?, ?, ?, 100, ?)");
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int n = typed++;
+        s.NextDay();
+        const QByteArray date = RocToday(s.Today()).toUtf8();
+        const QByteArray no = rawNo(n).toUtf8();
+        const int customer = s.CustomerId(n);
+        const std::vector<Line> lines = rawLines(s, n);
+        state.ResumeTiming();
+        exec(db, begin);
+        double sum = 0;
+        for (int j = 0; j < kLines; ++j) {
+            const Line& l = lines[static_cast<size_t>(j)];
+            // SUBNO holds one character (the server enforces it).
+            line << no << ShopInstallation::kStoreId << l.goodsId << QString::number(j % 10)
+                 << l.goodsNo << l.goodsName << l.qty << l.price << l.price * 0.5 << j + 1 << l.qty
+                 << l.price;
+            line.run();
+            stock << l.qty << date << ShopInstallation::kStoreId << l.goodsId;
+            stock.run();
+            history << date << l.qty << l.price << customer << l.goodsId;
+            if (history.run() == 0) {
+                newHistory << customer << l.goodsId << date << l.qty << l.price;
+                newHistory.run();
+            }
+            sum += l.qty * l.price;
+        }
+        header << no << date << customer << ShopInstallation::PartnerNo(customer) << sum
+               << sum * 1.05 << date.left(6);
+        header.run();
+        amount << sum << sum * 1.05 << date << customer;
+        amount.run();
+        exec(db, "COMMIT");
+    }
+}
+
 void rawFinishSlip(benchmark::State& state) {
     ShopInstallation& s = shop(kBase);
-    sqlite3* db = s.raw();
     try {
-        Stmt header(db,
-                    "INSERT INTO OUTDATA (OUTNO, SALETYPE, OUTDATE, CUSFACID, CUSFACNO, NAME1, "
-                    "TRADDRESS, SALESID, GETWAY, GETDAY, TAX, MONEYA, OKMONEY, DISCOUNT, FINISH, "
-                    "TMONEY, YM) VALUES (?, 'N', ?, ?, ?, '王先生', '台北市', 1, 'C', 0, 5, ?, 0, "
-                    "0, 'Y', ?, ?)");
-        Stmt line(db,
-                  "INSERT INTO OUTDATAS (OUTNO, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, QTY, "
-                  "PRICE, GOODSCOST, DISCOUNT, SQ1, SQ2, QTYT1, QTYT2, Qtyt3, UNITID, UNIT, QTYU, "
-                  "PRICEU) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 100, ?, 1, 0, 1, 0, 3, '個', ?, ?)");
-        Stmt stock(db,
-                   "UPDATE STOCK SET STOCKQTY = STOCKQTY - ?, OUTDATE = ? WHERE STOREID = ? AND "
-                   "GOODSID = ?");
-        Stmt amount(db,
-                    "UPDATE CUSFAC SET AMOUNT = AMOUNT + ?, NOWMONEY = NOWMONEY + ?, SELLDATE = ? "
-                    "WHERE CUSFACID = ?");
-        Stmt history(db,
-                     "UPDATE HISTORY SET OutDate = ?, QTYBASE = ?, DISCOUNT = 100, OutPrice = ? "
-                     "WHERE CUSFACID = ? AND GOODSID = ?");
-        Stmt newHistory(db,
-                        "INSERT INTO HISTORY (CUSFACID, GOODSID, OutDate, QTYBASE, DISCOUNT, "
-                        "OutPrice) VALUES (?, ?, ?, ?, 100, ?)");
-        for (auto _ : state) {
-            state.PauseTiming();
-            const int n = typed++;
-            s.NextDay();
-            const QByteArray date = RocToday(s.Today()).toUtf8();
-            const QByteArray no = rawNo(n).toUtf8();
-            const int customer = s.CustomerId(n);
-            const std::vector<Line> lines = rawLines(s, n);
-            state.ResumeTiming();
-            exec(db, "BEGIN IMMEDIATE");
-            double sum = 0;
-            for (int j = 0; j < kLines; ++j) {
-                const Line& l = lines[static_cast<size_t>(j)];
-                line << no << ShopInstallation::kStoreId << l.goodsId << QString::number(j)
-                     << l.goodsNo << l.goodsName << l.qty << l.price << l.price * 0.5 << j + 1
-                     << l.qty << l.price;
-                line.run();
-                stock << l.qty << date << ShopInstallation::kStoreId << l.goodsId;
-                stock.run();
-                history << date << l.qty << l.price << customer << l.goodsId;
-                if (history.run() == 0) {
-                    newHistory << customer << l.goodsId << date << l.qty << l.price;
-                    newHistory.run();
-                }
-                sum += l.qty * l.price;
-            }
-            header << no << date << customer << ShopInstallation::PartnerNo(customer) << sum
-                   << sum * 1.05 << date.left(6);
-            header.run();
-            amount << sum << sum * 1.05 << date << customer;
-            amount.run();
-            exec(db, "COMMIT");
-        }
+        rawFinishSlipOn<Stmt>(state, s, s.raw(), "BEGIN IMMEDIATE", exec);
     } catch (const std::exception& e) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(s.raw(), "ROLLBACK", nullptr, nullptr, nullptr);
         state.SkipWithError(e.what());
     }
 }
@@ -463,7 +470,12 @@ ServerShop& serverShop(const ShopSize& size) {
 class PgStmt {
   public:
     PgStmt(PGconn* conn, const char* sql) : conn_(conn), name_(QByteArray::number(++count_)) {
-        PGresult* r = PQprepare(conn, name_.constData(), sql, 0, nullptr);
+        // The server numbers its parameters: ? becomes $1, $2, ...
+        QByteArray numbered;
+        int mark = 0;
+        for (const char* c = sql; *c; ++c)
+            numbered += *c == '?' ? '$' + QByteArray::number(++mark) : QByteArray(1, *c);
+        PGresult* r = PQprepare(conn, name_.constData(), numbered.constData(), 0, nullptr);
         check(r, PGRES_COMMAND_OK);
         PQclear(r);
     }
@@ -519,69 +531,12 @@ void layerFinishSlipServer(benchmark::State& state) {
     }
 }
 
-// The writes of rawFinishSlip, as the server takes them.
 void rawFinishSlipServer(benchmark::State& state) {
     PGconn* db = nullptr;
     try {
-        ServerShop& srv = serverShop(kBase);
-        ShopInstallation& s = srv.embedded();
-        db = srv.raw();
-        PgStmt header(db,
-                      "INSERT INTO OUTDATA (OUTNO, SALETYPE, OUTDATE, CUSFACID, CUSFACNO, NAME1, "
-                      "TRADDRESS, SALESID, GETWAY, GETDAY, TAX, MONEYA, OKMONEY, DISCOUNT, FINISH, "
-                      "TMONEY, YM) VALUES ($1, 'N', $2, $3, $4, '王先生', '台北市', 1, 'C', 0, 5, "
-                      "$5, 0, 0, 'Y', $6, $7)");
-        PgStmt line(db,
-                    "INSERT INTO OUTDATAS (OUTNO, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, "
-                    "QTY, PRICE, GOODSCOST, DISCOUNT, SQ1, SQ2, QTYT1, QTYT2, Qtyt3, UNITID, UNIT, "
-                    "QTYU, PRICEU) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, 100, $10, 1, 0, 1, "
-                    "0, 3, '個', $11, $12)");
-        PgStmt stock(db,
-                     "UPDATE STOCK SET STOCKQTY = STOCKQTY - $1, OUTDATE = $2 WHERE STOREID = $3 "
-                     "AND GOODSID = $4");
-        PgStmt amount(db,
-                      "UPDATE CUSFAC SET AMOUNT = AMOUNT + $1, NOWMONEY = NOWMONEY + $2, "
-                      "SELLDATE = $3 WHERE CUSFACID = $4");
-        PgStmt history(db,
-                       "UPDATE HISTORY SET OutDate = $1, QTYBASE = $2, DISCOUNT = 100, OutPrice = "
-                       "$3 WHERE CUSFACID = $4 AND GOODSID = $5");
-        PgStmt newHistory(db,
-                          "INSERT INTO HISTORY (CUSFACID, GOODSID, OutDate, QTYBASE, DISCOUNT, "
-                          "OutPrice) VALUES ($1, $2, $3, $4, 100, $5)");
-        for (auto _ : state) {
-            state.PauseTiming();
-            const int n = typed++;
-            s.NextDay();
-            const QByteArray date = RocToday(s.Today()).toUtf8();
-            const QByteArray no = rawNo(n).toUtf8();
-            const int customer = s.CustomerId(n);
-            const std::vector<Line> lines = rawLines(s, n);
-            state.ResumeTiming();
-            PgStmt::exec(db, "BEGIN");
-            double sum = 0;
-            for (int j = 0; j < kLines; ++j) {
-                const Line& l = lines[static_cast<size_t>(j)];
-                // SUBNO holds one character, which the server enforces.
-                line << no << ShopInstallation::kStoreId << l.goodsId << QString::number(j % 10)
-                     << l.goodsNo << l.goodsName << l.qty << l.price << l.price * 0.5 << j + 1
-                     << l.qty << l.price;
-                line.run();
-                stock << l.qty << date << ShopInstallation::kStoreId << l.goodsId;
-                stock.run();
-                history << date << l.qty << l.price << customer << l.goodsId;
-                if (history.run() == 0) {
-                    newHistory << customer << l.goodsId << date << l.qty << l.price;
-                    newHistory.run();
-                }
-                sum += l.qty * l.price;
-            }
-            header << no << date << customer << ShopInstallation::PartnerNo(customer) << sum
-                   << sum * 1.05 << date.left(6);
-            header.run();
-            amount << sum << sum * 1.05 << date << customer;
-            amount.run();
-            PgStmt::exec(db, "COMMIT");
-        }
+        ServerShop& s = serverShop(kBase);
+        db = s.raw();
+        rawFinishSlipOn<PgStmt>(state, s.embedded(), db, "BEGIN", &PgStmt::exec);
     } catch (const std::exception& e) {
         if (db) PQclear(PQexec(db, "ROLLBACK"));
         state.SkipWithError(e.what());
