@@ -607,12 +607,10 @@ void registerAll() {
             })->Unit(benchmark::kMillisecond);
         }
         // Last of its size: the server copy takes the installation over.
-        if (std::string(size.label) != "10k") {
-            const std::string name = side + "/open_slip_form_server";
-            benchmark::RegisterBenchmark(name.c_str(), [&size](benchmark::State& st) {
-                openSlipFormServer(st, size);
-            })->Unit(benchmark::kMillisecond);
-        }
+        const std::string name = side + "/open_slip_form_server";
+        benchmark::RegisterBenchmark(name.c_str(), [&size](benchmark::State& st) {
+            openSlipFormServer(st, size);
+        })->Unit(benchmark::kMillisecond);
     }
 }
 
