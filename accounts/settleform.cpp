@@ -70,9 +70,7 @@ double amountCell(const QTableWidget* grid, int row, int col) {
     const double v = QLocale::c().toDouble(typed, &ok);
     if (!ok) {
         const QTableWidgetItem* header = grid->horizontalHeaderItem(col);
-        ShowMsg(QStringLiteral("「%1」必須是數字，請重新輸入!")
-                    .arg(header ? header->text() : QString()),
-                kProductName, 1);
+        ShowMsg(NotANumberText(header ? header->text() : QString()), kProductName, 1);
         Abort();
     }
     return v;

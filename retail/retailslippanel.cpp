@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,6 +33,7 @@
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/big5limit.h"
+#include "platform/ui/dbedit.h"
 #include "platform/ui/refocus.h"
 #include "platform/ui/tform.h"
 #include "platform/ui/waitcursor.h"
@@ -507,11 +507,7 @@ QLineEdit* RetailSlipPanel::notANumber() const {
 }
 
 void RetailSlipPanel::refuseNumber(QLineEdit* b) {
-    QString caption;
-    for (const QLabel* label : findChildren<QLabel*>())
-        if (label->buddy() == b) caption = label->text();
-    caption.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
-    ProgramContext().refuse(QStringLiteral("「%1」必須是數字，請重新輸入!").arg(caption));
+    ProgramContext().refuse(NotANumberText(BuddyCaption(b)));
 }
 
 bool RetailSlipPanel::numbersTyped() {

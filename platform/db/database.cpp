@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/db/aliasconfig.h"
 #include "platform/db/catalog.h"
@@ -111,20 +111,11 @@ void TDatabase::Open() {
     store_ = Store::forFolder(path, false);
 }
 
-namespace {
-// Per handle, as the transaction is: the shared-alias connection's calls inside a document's
-// transaction wait for that document's commit.
-std::map<const zelvar::db::Store*, std::vector<std::function<void()>>>& afterCommit() {
-    static std::map<const zelvar::db::Store*, std::vector<std::function<void()>>> pending;
-    return pending;
-}
-}  // namespace
-
 void TDatabase::Close() {
     if (!store_) return;
     CloseDataSets();
     if (ownsTransaction_ && store_->main().inTransaction()) {
-        afterCommit().erase(store_);
+        store_->afterCommit.clear();
         try {
             store_->main().rollback();
         } catch (...) {
@@ -158,14 +149,12 @@ void TDatabase::Commit() {
     checkOwnsTransaction();
     store_->main().commit();
     ownsTransaction_ = false;
-    auto node = afterCommit().extract(store_);
-    if (!node.empty())
-        for (const auto& fn : node.mapped()) fn();
+    for (const auto& fn : std::exchange(store_->afterCommit, {})) fn();
 }
 
 void TDatabase::Rollback() {
     checkOwnsTransaction();
-    afterCommit().erase(store_);
+    store_->afterCommit.clear();
     store_->main().rollback();
     ownsTransaction_ = false;
 }
@@ -175,7 +164,9 @@ void TDatabase::AfterCommit(std::function<void()> fn) {
         fn();
         return;
     }
-    afterCommit()[store_].push_back(std::move(fn));
+    // On the store, as the transaction is: the shared-alias connection's calls inside a
+    // document's transaction wait for that document's commit.
+    store_->afterCommit.push_back(std::move(fn));
 }
 
 bool TDatabase::InTransaction() const { return store_ && store_->main().inTransaction(); }
@@ -310,6 +301,5 @@ void TDatabase::ReleaseAll() {
         }
     }
     reg().implicit.clear();
-    afterCommit().clear();
     Store::releaseAll();
 }

@@ -17,6 +17,8 @@ namespace {
 double roundHalfEven(double x) { return std::nearbyint(x); }
 
 // The message a shop user reads: the field by its caption, what it takes, and what to do.
+const QString kNotANumber = QStringLiteral("「%1」必須是數字，請重新輸入!");
+
 [[noreturn]] void conversionError(const TField* f) {
     QString pattern;
     switch (f->DataType()) {
@@ -29,8 +31,8 @@ double roundHalfEven(double x) { return std::nearbyint(x); }
             pattern = QStringLiteral("「%1」的值不正確，請重新輸入!");
             break;
         default:
-            pattern = f->IsNumeric() ? QStringLiteral("「%1」必須是數字，請重新輸入!")
-                                     : QStringLiteral("「%1」的值不正確，請重新輸入!");
+            pattern =
+                f->IsNumeric() ? kNotANumber : QStringLiteral("「%1」的值不正確，請重新輸入!");
     }
     throw EFieldValueError(pattern, f->DisplayLabel());
 }
@@ -79,6 +81,8 @@ QDateTime parseDateTime(const QString& raw) {
 bool isNullVariant(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 }  // namespace
+
+QString NotANumberText(const QString& caption) { return kNotANumber.arg(caption); }
 
 TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType type, int size,
                TFieldKind kind)

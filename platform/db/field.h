@@ -16,6 +16,9 @@
 #include "platform/db/dbtypes.h"
 
 class TDataSet;
+
+// What the program says of a text typed where a number belongs, naming the box by its caption.
+QString NotANumberText(const QString& caption);
 namespace zelvar::db {
 class Value;
 }

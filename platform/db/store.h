@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -93,6 +94,10 @@ class Store {
         std::vector<std::vector<QString>> parameters;
     };
     std::shared_ptr<Compiled> compiled(const QString& text);
+
+    // What waits for the main handle's open transaction to commit (TDatabase::AfterCommit); a
+    // rollback empties it.
+    std::vector<std::function<void()>> afterCommit;
 
     // Every handle's write version (datasets compare it to know their pages are stale).
     std::uint64_t version(const QString& table);

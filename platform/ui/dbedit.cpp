@@ -42,19 +42,21 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
     updateReadOnly();
 }
 
-namespace {
-QString captionOfLabel(QString text) {
-    // "稅率(&R)" names the box "稅率": the key letter is the label's, not the field's.
-    static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)"));
-    text.remove(mnemonic);
-    return text.remove(u'&').remove(u'：').remove(u':').trimmed();
+QString BuddyCaption(const QWidget* box) {
+    for (const QLabel* label : box->window()->findChildren<QLabel*>()) {
+        if (label->buddy() != box) continue;
+        // "稅率(&R)" names the box "稅率": the key letter is the label's, not the field's.
+        static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)"));
+        QString text = label->text();
+        text.remove(mnemonic);
+        return text.remove(u'&').remove(u'：').remove(u':').trimmed();
+    }
+    return {};
 }
-}  // namespace
 
 QString DBEdit::Caption() const {
     if (!caption_.isEmpty()) return caption_;
-    for (const QLabel* label : window()->findChildren<QLabel*>())
-        if (label->buddy() == this) return captionOfLabel(label->text());
+    if (QString label = BuddyCaption(this); !label.isEmpty()) return label;
     const TField* f = Field();
     return f ? f->DisplayLabel() : QString();
 }

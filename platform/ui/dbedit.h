@@ -13,6 +13,10 @@
 class TDataSource;
 class TField;
 
+// The text of the label whose buddy box is, without its key letter and colon ("稅率(&R)：" gives
+// "稅率"); empty when no label names it.
+QString BuddyCaption(const QWidget* box);
+
 class DBEdit : public QLineEdit, public FieldBoundControl {
     Q_OBJECT
   public:
