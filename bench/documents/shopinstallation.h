@@ -55,6 +55,11 @@ class ShopInstallation {
     // "PRAGMA synchronous=..." on both connections.
     void SetSynchronous(const char* mode);
 
+    // The installation's folder (its database in data/, its aliases in aliases.ini); Keep() leaves
+    // it behind when the installation ends.
+    QString folder() const { return dir_.path(); }
+    void Keep() { dir_.setAutoRemove(false); }
+
   private:
     void seed();
 

@@ -2,6 +2,7 @@
 // either engine.
 #include "platform/db/databasecopy.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/db/catalog.h"
@@ -15,6 +16,11 @@ using zelvar::db::Stmt;
 using zelvar::db::Store;
 
 namespace {
+
+// Below what either engine takes to a statement, and below the length of a described statement's
+// parameter list (4 bytes each) that the server's client library accepts (30,000 bytes).
+constexpr int kParametersPerInsert = 7000;
+constexpr int kRowsPerInsert = 500;
 
 bool isNumber(TFieldType t) {
     return t == ftFloat || t == ftCurrency || t == ftSmallint || t == ftInteger || t == ftAutoInc;
@@ -47,25 +53,42 @@ void CopyDatabase(TDatabase& from, TDatabase& to,
             def.name = name;
             def.autonomous = source->isAutonomousTable(name);
             zelvar::db::catalog::create(out, def);
-            QStringList cols, marks;
-            for (const FieldDef& f : def.fields) {
+            QStringList cols;
+            for (const FieldDef& f : def.fields)
                 cols << zelvar::db::catalog::ident(f.name.toUpper());
-                marks << QStringLiteral("?");
-            }
             Stmt read(source->handleFor(name),
                       QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                           .arg(cols.join(", "), zelvar::db::catalog::ident(name)));
-            Stmt write(
-                out, QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (?, %3)")
-                         .arg(zelvar::db::catalog::ident(name), cols.join(", "), marks.join(", ")));
-            while (read.step()) {
-                write.bind(1, QVariant::fromValue<qint64>(read.int64(0)));
-                for (size_t i = 0; i < def.fields.size(); ++i) {
-                    const int c = static_cast<int>(i) + 1;
-                    write.bind(c + 1, read.value(c, def.fields[i].type));
-                }
+            // Rows go over many to a statement: on a server each statement is a round trip and a
+            // savepoint, and a row at a time takes minutes at a shop's size.
+            const int width = static_cast<int>(def.fields.size()) + 1;
+            const int batch = std::clamp(kParametersPerInsert / width, 1, kRowsPerInsert);
+            const QString row =
+                QStringLiteral("(?") + QStringLiteral(", ?").repeated(width - 1) + QLatin1Char(')');
+            const auto insert = [&](int rows) {
+                QStringList values;
+                for (int i = 0; i < rows; ++i) values << row;
+                return QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES %3")
+                    .arg(zelvar::db::catalog::ident(name), cols.join(", "), values.join(", "));
+            };
+            std::vector<QVariant> pending;
+            pending.reserve(static_cast<size_t>(batch * width));
+            const auto flush = [&](Stmt& write) {
+                write.bindAll(pending);
                 write.step();
                 write.reset();
+                pending.clear();
+            };
+            Stmt full(out, insert(batch));
+            while (read.step()) {
+                pending.push_back(QVariant::fromValue<qint64>(read.int64(0)));
+                for (size_t i = 0; i < def.fields.size(); ++i)
+                    pending.push_back(read.value(static_cast<int>(i) + 1, def.fields[i].type));
+                if (pending.size() == static_cast<size_t>(batch * width)) flush(full);
+            }
+            if (!pending.empty()) {
+                Stmt rest(out, insert(static_cast<int>(pending.size()) / width));
+                flush(rest);
             }
             // Rows made later are numbered after the copied ones.
             zelvar::db::catalog::rowidsGiven(out, name);

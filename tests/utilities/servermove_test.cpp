@@ -38,6 +38,11 @@ class ServerMove : public StartFixture {
 }  // namespace
 
 TEST_F(ServerMove, TheCopyChecksEqualAndEveryAliasOfTheFolderOpensTheServer) {
+    // More partners than one insert statement carries, every third without an amount.
+    exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 2233) "
+        "INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP, AMOUNT) SELECT i, 'C' || i, '公司' || i, "
+        "CASE WHEN i % 3 = 0 THEN NULL ELSE i * 0.5 END FROM n");
     const auto before = DatabaseChecks(*db_);
     db_.reset();
     const TServerMove moved = MoveToServer(AliasConfig::BaseAlias(), target_->conninfo());
@@ -52,6 +57,11 @@ TEST_F(ServerMove, TheCopyChecksEqualAndEveryAliasOfTheFolderOpensTheServer) {
     ASSERT_TRUE(db_->IsServer());
     EXPECT_EQ(DifferingTables(DatabaseChecks(*db_), before), QStringList());
     EXPECT_EQ(scalar("SELECT CORP FROM CUSFAC WHERE CUSFACID = 7").toString(), "甲公司");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CUSFAC WHERE CUSFACID >= 1000 AND CORP = '公司' || "
+                     "CUSFACID")
+                  .toInt(),
+              1234);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CUSFAC WHERE AMOUNT IS NULL").toInt(), 411);
     // Numbering goes on after the copied rows, and the sign-in log stays autonomous.
     exec("INSERT INTO LOGIN (LOGINID, COMPID, USERID) VALUES (3, '001', 'ZELVAR')");
     EXPECT_EQ(scalar("SELECT SQNO FROM LOGIN WHERE LOGINID = 3").toInt(), 3);
