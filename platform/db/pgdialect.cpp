@@ -136,6 +136,26 @@ void passFunctions(Toks& t) {
     }
 }
 
+// Whether the WHEN at when belongs to a CASE without an operand (CASE WHEN condition ...).
+bool searchedCase(const Toks& t, int when) {
+    int depth = 0, ends = 0;
+    for (int i = prevSig(t, when); i >= 0; i = prevSig(t, i)) {
+        if (isOp(t[i], ")")) {
+            ++depth;
+        } else if (isOp(t[i], "(")) {
+            if (depth-- == 0) return false;
+        } else if (depth == 0 && isWord(t[i], "END")) {
+            ++ends;
+        } else if (depth == 0 && isWord(t[i], "CASE")) {
+            if (ends-- == 0) {
+                const int n = nextSig(t, i);
+                return n >= 0 && isWord(t[n], "WHEN");
+            }
+        }
+    }
+    return false;
+}
+
 void passOperators(Toks& t) {
     // The logical literals as the values stored (0 / 1) where a value stands.
     for (int i = 0; i < static_cast<int>(t.size()); ++i) {
@@ -150,15 +170,18 @@ void passOperators(Toks& t) {
             t[i] = {T::Word, isWord(t[i], "TRUE") ? QStringLiteral("1") : QStringLiteral("0")};
     }
     // A number standing as a condition (WHERE 0, NOT (1)): SQLite reads it as false or true.
+    // WHEN starts one only in CASE WHEN; in CASE x WHEN 10 it is a value compared with x.
+    auto conditionWord = [&](int p) {
+        return isWord(t[p], "WHERE") || isWord(t[p], "AND") || isWord(t[p], "OR") ||
+               isWord(t[p], "NOT") || isWord(t[p], "HAVING") ||
+               (isWord(t[p], "WHEN") && searchedCase(t, p));
+    };
     auto conditionStart = [&](int p) {
         if (p < 0) return false;
-        if (isWord(t[p], "WHERE") || isWord(t[p], "AND") || isWord(t[p], "OR") ||
-            isWord(t[p], "NOT") || isWord(t[p], "HAVING") || isWord(t[p], "WHEN"))
-            return true;
+        if (conditionWord(p)) return true;
         if (!isOp(t[p], "(")) return false;
         const int pp = prevSig(t, p);
-        return pp >= 0 && (isWord(t[pp], "WHERE") || isWord(t[pp], "AND") || isWord(t[pp], "OR") ||
-                           isWord(t[pp], "NOT") || isWord(t[pp], "WHEN"));
+        return pp >= 0 && !isWord(t[pp], "HAVING") && conditionWord(pp);
     };
     auto conditionEnd = [&](int n) {
         return n < 0 || isOp(t[n], ")") || isWord(t[n], "AND") || isWord(t[n], "OR") ||
@@ -267,6 +290,57 @@ void passRowidNames(Toks& t) {
     }
 }
 
+// CASE $1 WHEN 10: the server takes a parameter standing as the CASE's operand for text; the
+// numbers it is compared with say it is a number.
+void passCaseOperand(Toks& t) {
+    for (int i = 0; i < static_cast<int>(t.size()); ++i) {
+        if (!isWord(t[i], "CASE")) continue;
+        const int operand = nextSig(t, i);
+        if (operand < 0 || t[operand].t != T::Op || !t[operand].s.startsWith(u'$')) continue;
+        const int when = nextSig(t, operand);
+        if (when < 0 || !isWord(t[when], "WHEN")) continue;
+        int value = nextSig(t, when);
+        if (value >= 0 && isOp(t[value], "-")) value = nextSig(t, value);
+        if (value >= 0 && t[value].t == T::Number)
+            t[operand].s = QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(t[operand].s);
+    }
+}
+
+// A JOIN without ON or USING (the condition in WHERE): SQLite joins every row with every row,
+// the server wants CROSS JOIN said.
+void passBareJoins(Toks& t) {
+    static const QSet<QString> ends = {
+        "JOIN",  "LEFT",  "RIGHT",  "FULL",   "INNER",     "CROSS",   "WHERE",  "GROUP", "ORDER",
+        "LIMIT", "UNION", "HAVING", "EXCEPT", "INTERSECT", "NATURAL", "WINDOW", "OFFSET"};
+    for (int i = 0; i < static_cast<int>(t.size()); ++i) {
+        if (!isWord(t[i], "JOIN")) continue;
+        const int p = prevSig(t, i);
+        if (p >= 0 && t[p].t == T::Word && !isWord(t[p], "INNER") &&
+            ends.contains(t[p].s.toUpper()))
+            continue;  // LEFT, CROSS, NATURAL ... JOIN say what they join
+        if (p >= 0 && (isWord(t[p], "OUTER"))) continue;
+        bool condition = false;
+        int depth = 0;
+        for (int j = nextSig(t, i); j >= 0; j = nextSig(t, j)) {
+            if (isOp(t[j], "(")) {
+                ++depth;
+            } else if (isOp(t[j], ")")) {
+                if (depth-- == 0) break;
+            } else if (depth == 0) {
+                if (isWord(t[j], "ON") || isWord(t[j], "USING")) {
+                    condition = true;
+                    break;
+                }
+                if (isOp(t[j], ",") || (t[j].t == T::Word && ends.contains(t[j].s.toUpper())))
+                    break;
+            }
+        }
+        if (condition) continue;
+        if (p >= 0 && isWord(t[p], "INNER")) t[p].s.clear();
+        t[i].s = QStringLiteral("CROSS JOIN");
+    }
+}
+
 // The server wants a name for a subquery in FROM; SQLite does not.
 void passDerivedAlias(Toks& t) {
     static const QSet<QString> notAlias = {"WHERE",   "ORDER", "GROUP",  "JOIN",   "ON",
@@ -334,15 +408,20 @@ void mapColumnType(Toks& t, int name, int end) {
     int last = typeAt;
     const int open = nextSig(t, typeAt);
     if (open >= 0 && open < end && isOp(t[open], "(")) last = matching(t, open);
-    // INTEGER PRIMARY KEY AUTOINCREMENT: a numbered key of its own.
+    // INTEGER PRIMARY KEY (AUTOINCREMENT or not): SQLite numbers a row that names no key, so the
+    // server's column numbers itself too.
     const int after = nextSig(t, last);
     if (after >= 0 && after < end && isWord(t[after], "PRIMARY")) {
+        bool numbered = isWord(t[typeAt], "INTEGER");
         for (int j = after; j < end; ++j)
             if (isWord(t[j], "AUTOINCREMENT")) {
                 t[j].s.clear();
-                replaceRange(t, typeAt, last, QStringLiteral("BIGSERIAL"));
-                return;
+                numbered = true;
             }
+        if (numbered) {
+            replaceRange(t, typeAt, last, QStringLiteral("BIGSERIAL"));
+            return;
+        }
     }
     replaceRange(t, typeAt, last, mapped);
 }
@@ -486,6 +565,8 @@ Text translate(const QString& sqlite, const KeyOf& keyOf) {
         passOperators(t);
         passNullOrder(t);
         passRowidNames(t);
+        passBareJoins(t);
+        passCaseOperand(t);
         passDerivedAlias(t);
         QString extra;
         if (verb == "CREATE") {

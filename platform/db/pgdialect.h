@@ -22,8 +22,9 @@
 //   - a bare rowid in a select list reads as "ROWID" (a rowid column that * brings is hidden)
 //   - json_each(x) -> json_array_elements_text(x); json_extract(v, '$[n]') -> v ->> n (texts:
 //     the statements cast what they read)
-//   - a number standing as a condition (WHERE 0, NOT (1)) -> (1 = 0) / (1 = 1); TRUE / FALSE
-//     where a value stands -> 1 / 0
+//   - a number standing as a condition (WHERE 0, NOT (1), CASE WHEN 1) -> (1 = 0) / (1 = 1);
+//     TRUE / FALSE where a value stands -> 1 / 0; CASE $1 WHEN 10: $1 read as a number
+//   - a JOIN without ON or USING -> CROSS JOIN; INTEGER PRIMARY KEY numbers its rows (BIGSERIAL)
 //   - a IS b -> a IS NOT DISTINCT FROM b; x COLLATE NOCASE -> lower case on both sides
 //   - a subquery in FROM gets the name the server wants
 //   - PRAGMA user_version reads and writes the one-row version table

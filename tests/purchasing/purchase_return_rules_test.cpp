@@ -253,8 +253,7 @@ TEST_F(PurchaseReturn, DeleteAsksForTheHeaderAndEveryLine) {
 TEST_F(PurchaseReturn, FinishQuestionAndFailedWriteUseTheReturnsTexts) {
     seedReceiving(kReceiving, {{11, 10, 12, 0}});
     const QString before = snapshot();
-    db_->Execute(
-        "CREATE TRIGGER REFUSES BEFORE UPDATE ON STOCK BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    refuseWrites("BEFORE UPDATE ON STOCK", "refused");
     copiedReturn(kReceiving);
     boxes_->Clear();
     boxes_->Answer(IDYES);
@@ -264,7 +263,7 @@ TEST_F(PurchaseReturn, FinishQuestionAndFailedWriteUseTheReturnsTexts) {
     EXPECT_EQ(boxes_->Texts().last(), "資料寫入失敗，系統將自動還原！\r\n請先完成其它表單交易動作");
     EXPECT_EQ(header().State(), dsInsert);
     EXPECT_EQ(snapshot(), before);
-    db_->Execute("DROP TRIGGER REFUSES");
+    allowWrites();
     boxes_->Clear();
     saveFinished();
     EXPECT_EQ(boxes_->Texts(), QStringList{"確定完成？"});

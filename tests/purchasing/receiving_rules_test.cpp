@@ -466,9 +466,7 @@ TEST_F(Receiving, RecountOkMoneySumsTheSettlementLines) {
 
     // A failing update reports itself and leaves the settled amount as it was.
     exec("INSERT INTO PMONEYI (PAYMONEYNO, INNO, MONEYA) VALUES ('P4', :N, 10)", {{"N", no}});
-    db_->Execute(
-        "CREATE TRIGGER INDATA_REFUSES BEFORE UPDATE ON INDATA BEGIN "
-        "SELECT RAISE(ABORT, 'header refused'); END");
+    refuseWrites("BEFORE UPDATE ON INDATA", "header refused");
     boxes_->Clear();
     boxes_->Answer(IDYES);
     rules_->RecountOkMoney("PMONEYI", "INNO");
@@ -546,9 +544,7 @@ TEST_F(Receiving, FailedFinishLeavesNoTrace) {
     const QString before = snapshot();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        db_->Execute(
-            QStringLiteral("CREATE TRIGGER REFUSES %1 BEGIN SELECT RAISE(ABORT, '%2'); END")
-                .arg(QString::fromUtf8(c.trigger), QString::fromUtf8(c.what)));
+        refuseWrites(QString::fromUtf8(c.trigger), QString::fromUtf8(c.what));
         newReceiving();
         addLine(11, 10, 8);
         boxes_->Clear();
@@ -562,7 +558,7 @@ TEST_F(Receiving, FailedFinishLeavesNoTrace) {
         EXPECT_EQ(snapshot(), before);
         header().Cancel();
         EXPECT_EQ(snapshot(), before);
-        db_->Execute("DROP TRIGGER REFUSES");
+        allowWrites();
     }
     // The form works on: the next receiving is saved.
     finishedReceiving(11, 10, 8);

@@ -576,9 +576,8 @@ TEST_F(SalesSlip, FailedPostLeavesNoTrace) {
     for (const char* table : {"CUSFAC", "STOCK", "ORDERS"}) {
         SCOPED_TRACE(table);
         const QVariantList before = postings();
-        db_->Execute(QStringLiteral("CREATE TRIGGER REFUSES BEFORE UPDATE ON %1 BEGIN "
-                                    "SELECT RAISE(ABORT, 'write refused'); END")
-                         .arg(QString::fromUtf8(table)));
+        refuseWrites(QStringLiteral("BEFORE UPDATE ON %1").arg(QString::fromUtf8(table)),
+                     "write refused");
         newSlip();
         header().SetFieldValue("SALETYPE", "O");
         header().SetFieldValue("ORDERNO", "O1");
@@ -596,7 +595,7 @@ TEST_F(SalesSlip, FailedPostLeavesNoTrace) {
         EXPECT_EQ(header().FieldValue("FINISH").toString(), "N");
         EXPECT_EQ(count(rules_->LinesTable()), 2);
         EXPECT_FALSE(db_->InTransaction());
-        db_->Execute("DROP TRIGGER REFUSES");
+        allowWrites();
         EXPECT_EQ(postings(), before);
         EXPECT_EQ(count("HISTORY"), 0);
         header().Cancel();
@@ -725,9 +724,7 @@ TEST_F(SalesSlipMore, FailedRestoreLeavesTheSlipFinished) {
     const QVariantList finished = postings();
     restore();
     addLine(11, 1, 10);
-    db_->Execute(
-        "CREATE TRIGGER REFUSES BEFORE UPDATE ON STOCK BEGIN "
-        "SELECT RAISE(ABORT, 'write refused'); END");
+    refuseWrites("BEFORE UPDATE ON STOCK", "write refused");
     boxes_->Clear();
     boxes_->Answer(IDYES);
     EXPECT_THROW(header().Post(), EDatabaseError);
@@ -739,7 +736,7 @@ TEST_F(SalesSlipMore, FailedRestoreLeavesTheSlipFinished) {
     EXPECT_EQ(postings(), finished);
     header().Cancel();
     EXPECT_EQ(header().FieldValue("FINISH").toString(), "Y");
-    db_->Execute("DROP TRIGGER REFUSES");
+    allowWrites();
     EXPECT_EQ(postings(), finished);
 }
 

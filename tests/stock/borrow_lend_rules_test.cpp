@@ -177,9 +177,7 @@ class SlipWriteFailure : public BorrowFixture<Rules> {
   protected:
     void expectFailedWriteIsTold(const char* table, const std::function<void()>& type) {
         const QString t = QString::fromUtf8(table);
-        this->db_->Execute(QStringLiteral("CREATE TRIGGER REFUSES BEFORE INSERT ON %1 BEGIN "
-                                          "SELECT RAISE(ABORT, 'disk full'); END")
-                               .arg(t));
+        this->refuseWrites(QStringLiteral("BEFORE INSERT ON %1").arg(t), "disk full");
         this->header().Append();
         type();
         this->boxes_->Clear();
@@ -190,7 +188,7 @@ class SlipWriteFailure : public BorrowFixture<Rules> {
         EXPECT_EQ(this->header().State(), dsInsert);
         EXPECT_FALSE(this->db_->InTransaction());
         EXPECT_EQ(this->count(t), 0);
-        this->db_->Execute("DROP TRIGGER REFUSES");
+        this->allowWrites();
         this->boxes_->Answer(IDYES);
         this->header().Post();
         EXPECT_EQ(this->count(t), 1);

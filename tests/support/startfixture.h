@@ -141,6 +141,30 @@ class StartFixture : public ::testing::Test {
         return all;
     }
 
+    // Every write of one kind to a table (when: "BEFORE UPDATE ON STOCK") fails with message
+    // until allowWrites(), as a full disk or a damaged file fails it; on either engine.
+    void refuseWrites(const QString& when, const QString& message) {
+        if (server_) {
+            server_->Exec(QStringLiteral("CREATE OR REPLACE FUNCTION refuses() RETURNS trigger "
+                                         "LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION '%1'; END$$")
+                              .arg(message));
+            server_->Exec(
+                QStringLiteral("CREATE TRIGGER refuses %1 FOR EACH ROW EXECUTE FUNCTION refuses()")
+                    .arg(when));
+            refusing_ = when.section(QLatin1Char(' '), -1);
+        } else {
+            db_->Execute(
+                QStringLiteral("CREATE TRIGGER REFUSES %1 BEGIN SELECT RAISE(ABORT, '%2'); END")
+                    .arg(when, message));
+        }
+    }
+    void allowWrites() {
+        if (server_)
+            server_->Exec(QStringLiteral("DROP TRIGGER refuses ON %1").arg(refusing_));
+        else
+            db_->Execute(QStringLiteral("DROP TRIGGER REFUSES"));
+    }
+
     // Runs sql on a connection of its own that waits not a moment for a lock, as another
     // workstation would; the SQLite result code (SQLITE_OK when nothing held the database).
     int writeAsAnotherWorkstation(const char* sql) {
@@ -236,4 +260,5 @@ class StartFixture : public ::testing::Test {
     QString previousDir_;
     std::unique_ptr<ServerTestDatabase> server_;
     std::unique_ptr<TDatabase> db_;
+    QString refusing_;  // the table refuseWrites() made refuse on the server
 };

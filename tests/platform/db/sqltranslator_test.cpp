@@ -531,4 +531,38 @@ TEST_P(Dialect, UserValuesThroughTheQuotingHelperAndParameters) {
     EXPECT_EQ(q.RecordCount(), 1);
 }
 
+// Shapes the business statements and their tests use, which each engine reads its own way.
+TEST_P(Dialect, StatementShapesOfTheBusinessCode) {
+    // A CASE with an operand compares it with each WHEN's value (the printing seeds name their
+    // goods so); a CASE without one still reads a number as a condition.
+    TQuery q;
+    q.SetDatabaseName("ZELVAR");
+    q.SQL().Add(
+        "SELECT CASE :G WHEN 10 THEN 'ten' WHEN 11 THEN 'eleven' ELSE 'other' END, CASE WHEN 0 "
+        "THEN 'no' WHEN (1) THEN 'yes' END, CASE WHEN :G = 10 THEN (CASE :G WHEN 10 THEN 1 END) "
+        "END");
+    for (const auto& [g, name, nested] :
+         std::vector<std::tuple<int, QString, QVariant>>{{10, "ten", 1}, {11, "eleven", {}}}) {
+        q.Close();
+        q.ParamByName("G")->SetAsInteger(g);
+        q.Open();
+        EXPECT_EQ(q.Fields()[0]->AsString(), name);
+        EXPECT_EQ(q.Fields()[1]->AsString(), "yes");
+        EXPECT_EQ(q.Fields()[2]->IsNull(), nested.isNull());
+    }
+    // The stock quantity query: a JOIN whose condition stands in WHERE, before a LEFT JOIN.
+    EXPECT_EQ(count("SELECT STOCK.*, GOODS.GOODSNO, STORE.STORENAME FROM STOCK JOIN GOODS LEFT "
+                    "JOIN STORE ON STORE.STOREID = STOCK.STOREID WHERE STOCK.GOODSID = "
+                    "GOODS.GOODSID"),
+              2);
+    EXPECT_EQ(count("SELECT * FROM STOCK INNER JOIN (SELECT GOODSID AS G FROM GOODS) X WHERE "
+                    "STOCK.GOODSID = X.G"),
+              2);
+    // A chart's work table: its INTEGER PRIMARY KEY numbers the rows that name no key.
+    exec("CREATE TEMP TABLE IF NOT EXISTS DATA7 (Rowid INTEGER PRIMARY KEY, Title VARCHAR(30))");
+    exec("INSERT INTO temp.DATA7 (Title) VALUES ('a')");
+    exec("INSERT INTO temp.DATA7 (Title) VALUES ('b')");
+    EXPECT_EQ(scalar("SELECT Rowid FROM temp.DATA7 WHERE Title = 'b'").toInt(), 2);
+}
+
 ZELVAR_ON_BOTH_ENGINES(Dialect);
