@@ -148,6 +148,12 @@ bool InstallerRun::Aliases() {
     for (const QString& line : info_.aliases) {
         AliasLine a;
         if (!parsed(line, ParseAlias, &a)) return false;
+        // A workstation of a shop whose database moved to a server keeps its alias: the folder
+        // laid down here holds an empty database, not the shop's.
+        if (!AliasConfig::ServerConnection(a.name).isEmpty()) {
+            Log(QStringLiteral("保留別名[") + a.name + QStringLiteral("] (資料庫伺服器)"));
+            continue;
+        }
         AliasConfig::Delete(a.name);
         AliasConfig::Add(a.name, Expand(a.path));
         Log(QStringLiteral("建立別名[") + a.name + QStringLiteral("]"));

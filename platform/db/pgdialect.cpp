@@ -290,6 +290,22 @@ void passRowidNames(Toks& t) {
     }
 }
 
+// A unary + (SQLite's way to keep a column off its index, as in ORDER BY +D.OUTDATE) changes
+// nothing there; the server has none for text, so it goes.
+void passUnaryPlus(Toks& t) {
+    static const QSet<QString> before = {
+        "SELECT", "BY",   "WHERE",    "AND", "OR",   "NOT",     "WHEN", "THEN", "ELSE",     "ON",
+        "HAVING", "CASE", "DISTINCT", "ALL", "LIKE", "BETWEEN", "IN",   "IS",   "RETURNING"};
+    for (int i = 0; i < static_cast<int>(t.size()); ++i) {
+        if (!isOp(t[i], "+")) continue;
+        const int p = prevSig(t, i);
+        const bool unary = p < 0 ||
+                           (t[p].t == T::Op && !isOp(t[p], ")") && !t[p].s.startsWith(u'$')) ||
+                           (t[p].t == T::Word && before.contains(t[p].s.toUpper()));
+        if (unary) t[i].s.clear();
+    }
+}
+
 // CASE $1 WHEN 10: the server takes a parameter standing as the CASE's operand for text; the
 // numbers it is compared with say it is a number.
 void passCaseOperand(Toks& t) {
@@ -557,6 +573,7 @@ Text translate(const QString& sqlite, const KeyOf& keyOf) {
         if (verb == "CREATE" || verb == "DROP" || verb == "ALTER") out.schemaChange = true;
         passSchemas(t);
         out.parameters = passParameters(t);  // first: later passes fold tokens together
+        passUnaryPlus(t);                    // while every operator is a token of its own
         passQuotedNames(t);
         passNoCase(t);
         passCollate(t);

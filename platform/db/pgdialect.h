@@ -24,6 +24,7 @@
 //     the statements cast what they read)
 //   - a number standing as a condition (WHERE 0, NOT (1), CASE WHEN 1) -> (1 = 0) / (1 = 1);
 //     TRUE / FALSE where a value stands -> 1 / 0; CASE $1 WHEN 10: $1 read as a number
+//   - a unary + goes (SQLite's no-op that keeps a column off its index)
 //   - a JOIN without ON or USING -> CROSS JOIN; INTEGER PRIMARY KEY numbers its rows (BIGSERIAL)
 //   - a IS b -> a IS NOT DISTINCT FROM b; x COLLATE NOCASE -> lower case on both sides
 //   - a subquery in FROM gets the name the server wants

@@ -35,8 +35,8 @@ class QuotationForm : public SalesSlipFixture {
         form_->FormActivate();
     }
     void TearDown() override {
-        for (const char* name : {"ORDERAFORM", "QUOTEFORM", "OUTDATAFORM"})
-            if (TForm* f = TForm::FindForm(QString::fromUtf8(name))) f->Free();
+        // Every form the case opened: none may outlive the database its rules hold.
+        while (!TForm::Forms().isEmpty()) TForm::Forms().last()->Free();
         ProgramContext() = savedContext_;
         SalesSlipFixture::TearDown();
     }

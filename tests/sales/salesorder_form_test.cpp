@@ -34,8 +34,9 @@ class SalesOrderForm : public SalesOrderFixture {
         form_ = openOrderForm();
     }
     void TearDown() override {
-        for (TForm* f : {static_cast<TForm*>(slip_), static_cast<TForm*>(form_)})
-            if (f) f->Free();
+        // Every form the case opened (a copy opens the order form anew): none may outlive the
+        // database its rules hold.
+        while (!TForm::Forms().isEmpty()) TForm::Forms().last()->Free();
         ProgramContext() = savedContext_;
         SalesOrderFixture::TearDown();
     }

@@ -99,6 +99,26 @@ TEST_F(InstallerRunTest, ACarriedInstallationOpensInTheMainProgramFromItsDesktop
     form->Free();
 }
 
+// Installing again on a workstation whose shop moved to a database server: the programs are laid
+// down anew, but the aliases stay on the server, not on the empty database beside the programs.
+TEST_F(InstallerRunTest, AnAliasOnADatabaseServerIsKept) {
+    const QString server = "host=/nowhere dbname=shop";
+    AliasConfig::SetAliasParams("ZELVAR", {{"SERVER", server}});
+    AliasConfig::Add("ZelvarShare", dir_.filePath("elsewhere"));
+    AliasConfig::Save();
+    const FolderResources resources(SETUP_RESOURCES);
+    ScriptedMessageBoxes boxes;
+    TzfMain* form = Install(resources);
+    ASSERT_TRUE(form->Succeeded()) << Log(form).toStdString();
+    EXPECT_TRUE(Log(form).contains("保留別名[ZELVAR] (資料庫伺服器)"));
+    AliasConfig::Reload();
+    EXPECT_EQ(AliasConfig::ServerConnection("ZELVAR"), server);
+    EXPECT_TRUE(AliasConfig::AliasPath("ZELVAR").isEmpty());
+    // A folder alias is laid down as ever.
+    EXPECT_EQ(AliasConfig::AliasPath("ZelvarShare"), dir_.filePath("apps/Dravin/Database"));
+    form->Free();
+}
+
 // Scripts of a test's own, as the build writes them (Big5).
 class TestResources : public SetupResources {
   public:

@@ -100,15 +100,18 @@ TEST_F(CountRules, CompletionStampsTheStockRowsAndLeavesTheQuantities) {
     EXPECT_EQ(header().FieldValue("FINISHDATE").toString(), "114/11/05");
     EXPECT_TRUE(rules_->Finished());
     auto stamp = [&](int goods) {
-        return scalar(
-                   "SELECT STOCKDATE || '/' || COALESCE(STOCKRENUM, 'NULL') || '/' || STOCKQTY "
-                   "FROM STOCK WHERE STOREID = 1 AND GOODSID = :G",
-                   {{"G", goods}})
-            .toString();
+        auto q = OpenBound(
+            *db_,
+            "SELECT STOCKDATE, STOCKRENUM, STOCKQTY FROM STOCK WHERE STOREID = 1 AND GOODSID = :G",
+            {{"G", goods}});
+        const auto& f = q->Fields();
+        return f[0]->AsString() + "/" +
+               (f[1]->IsNull() ? QStringLiteral("NULL") : QString::number(f[1]->AsFloat())) + "/" +
+               QString::number(f[2]->AsFloat());
     };
-    EXPECT_EQ(stamp(11), "114/11/05/9.0/10.0");
-    EXPECT_EQ(stamp(10), "114/11/05/NULL/5.0");
-    EXPECT_EQ(stamp(12), "114/11/05/4.0/3.0");
+    EXPECT_EQ(stamp(11), "114/11/05/9/10");
+    EXPECT_EQ(stamp(10), "114/11/05/NULL/5");
+    EXPECT_EQ(stamp(12), "114/11/05/4/3");
     EXPECT_TRUE(scalar("SELECT STOCKDATE FROM STOCK WHERE STOREID = 2").isNull());
     // Finished: read-only.
     EXPECT_THROW(header().Edit(), EAbort);

@@ -36,12 +36,12 @@ class RecalcForm : public RecalcFixture {
         QFile f(dir_.path() + "/" + name);
         return f.open(QIODevice::ReadOnly) ? big5::decode(f.readAll()) : QString();
     }
-    // Ordinary goods X1.. in warehouse 1 until the list holds n rows.
+    // Ordinary goods X10001.. in warehouse 1 until the list holds n rows.
     void listRows(int n) {
         exec(
             "WITH RECURSIVE N(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM N WHERE value < "
             ":N) INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, NEWCOST) SELECT 100 + "
-            "value, 'X' || printf('%04d', value), '品', 'N', 2 FROM N",
+            "value, 'X' || (10000 + value), '品', 'N', 2 FROM N",
             {{"N", n - 4}});
         exec(
             "INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY) SELECT 1, GOODSID, 3, 0 "

@@ -558,6 +558,19 @@ TEST_P(Dialect, StatementShapesOfTheBusinessCode) {
     EXPECT_EQ(count("SELECT * FROM STOCK INNER JOIN (SELECT GOODSID AS G FROM GOODS) X WHERE "
                     "STOCK.GOODSID = X.G"),
               2);
+    // The settlement's open slips keep their date off its index with a unary plus, on texts and
+    // a parameter too; a plus between two values still adds.
+    TQuery plus;
+    plus.SetDatabaseName("ZELVAR");
+    plus.SQL().Add(
+        "SELECT +D.OUTDATE AS DATE1, D.TAX + 1, (+D.TAX) + -1 FROM OUTDATA D WHERE +D.OUTNO = "
+        "+:NO AND D.TAX +0 = 5 ORDER BY +D.OUTDATE, D.OUTNO");
+    plus.ParamByName("NO")->SetAsString("141105001");
+    plus.Open();
+    ASSERT_EQ(plus.RecordCount(), 1);
+    EXPECT_EQ(plus.Fields()[0]->AsString(), "114/11/05");
+    EXPECT_EQ(plus.Fields()[1]->AsFloat(), 6);
+    EXPECT_EQ(plus.Fields()[2]->AsFloat(), 4);
     // A chart's work table: its INTEGER PRIMARY KEY numbers the rows that name no key.
     exec("CREATE TEMP TABLE IF NOT EXISTS DATA7 (Rowid INTEGER PRIMARY KEY, Title VARCHAR(30))");
     exec("INSERT INTO temp.DATA7 (Title) VALUES ('a')");
