@@ -77,6 +77,7 @@ TEST_F(TextOrder, CustomersSortAndRangeByTheirBig5Bytes) {
 }
 
 TEST_F(TextOrder, TheUpgradeBringsAnOlderDatabaseToTheBig5Order) {
+    if (onServer()) GTEST_SKIP() << "an older program's database is a file";
     // The older program declared the columns without the order.
     runAsAnotherProgram({"PRAGMA writable_schema = ON",
                          "UPDATE sqlite_master SET sql = replace(sql, ' COLLATE BIG5', '')",

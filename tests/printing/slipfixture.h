@@ -71,10 +71,13 @@ class SlipFixture : public StartFixture {
         for (const SeedLine& l : lines)
             exec("INSERT INTO " + k.lines + " (" + k.noField +
                      ", GOODSID, GOODSNO, GOODSNAME, FORMATA, UNIT, QTYU, PRICEU, DISCOUNT, NOTE, "
-                     "QTY, PRICE) VALUES (:NO, :G, 'G' || :G, CASE :G WHEN 10 THEN '墊片' ELSE "
-                     "'螺絲' END, '規格' || :G, '個', :Q, :P, :D, :N, :Q, :P)",
+                     "QTY, PRICE) VALUES (:NO, :G, :GNO, :GNAME, :FORMAT, '個', :Q, :P, :D, :N, "
+                     ":Q, :P)",
                  {{"NO", no},
                   {"G", l.goodsId},
+                  {"GNO", "G" + QString::number(l.goodsId)},
+                  {"GNAME", l.goodsId == 10 ? "墊片" : "螺絲"},
+                  {"FORMAT", "規格" + QString::number(l.goodsId)},
                   {"Q", l.qty},
                   {"P", l.price},
                   {"D", l.discount},

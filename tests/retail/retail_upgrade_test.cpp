@@ -10,6 +10,7 @@ namespace {
 using RetailUpgrade = StartFixture;
 
 TEST_F(RetailUpgrade, AnOlderDatabaseGainsTheStoreTablesWithTheirShippedRows) {
+    if (onServer()) GTEST_SKIP() << "an older program's database is a file";
     EXPECT_EQ(rows("SELECT Id, Name FROM RECEIVECOUNTER ORDER BY Id"), "0|收銀台|\n1|補單台|\n");
     // An older database without the store's own tables; the shop named its counters its way.
     runAsAnotherProgram({"DROP TABLE RETAILU", "DROP TABLE CHANGEA", "DROP TABLE RETAILS",

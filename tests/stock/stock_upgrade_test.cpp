@@ -11,6 +11,7 @@ namespace {
 using StockUpgrade = StartFixture;
 
 TEST_F(StockUpgrade, AnOlderDatabaseGainsTheSlipHeadersAndKeepsItsRows) {
+    if (onServer()) GTEST_SKIP() << "an older program's database is a file";
     // The older database, as another program left it.
     runAsAnotherProgram({"DROP TABLE MOVEA", "DROP TABLE GOODSIO",
                          "DROP INDEX IF EXISTS \"ADJUST$ADJUST_RECOUNTNO\"",
@@ -35,6 +36,7 @@ TEST_F(StockUpgrade, AnOlderDatabaseGainsTheSlipHeadersAndKeepsItsRows) {
 }
 
 TEST_F(StockUpgrade, AnOlderDatabaseGainsTheReportIndexesAndKeepsItsRows) {
+    if (onServer()) GTEST_SKIP() << "an older program's database is a file";
     const std::pair<const char*, const char*> indexes[] = {
         {"OUTDATA", "OUTDATA_SALES"},       {"OUTDATB", "OUTDATB_SALES"},
         {"OUTDATAS", "OUTDATAS_GOODSID"},   {"OUTDATBS", "OUTDATBS_GOODSID"},
