@@ -117,11 +117,9 @@ TEST_F(Quotation, TheSalesOrderCopiesTheReply) {
                   .toString(),
               "C001C1陳小姐");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORDERS WHERE ORDERNO = :N", {{"N", no}}).toInt(), 4);
-    EXPECT_EQ(scalar("SELECT QTYU || '/' || PRICEU || '/' || UNITID FROM ORDERS WHERE ORDERNO = "
-                     ":N AND SUBNO = '0'",
-                     {{"N", no}})
-                  .toString(),
-              "2.0/9.0/3");
+    EXPECT_EQ(rows("SELECT QTYU, PRICEU, UNITID FROM ORDERS WHERE ORDERNO = :N AND SUBNO = '0'",
+                   {{"N", no}}),
+              "2|9|3|\n");
     EXPECT_EQ(scalar("SELECT CFGOODSNO FROM ORDERS WHERE ORDERNO = :N AND SUBNO = '3'", {{"N", no}})
                   .toString(),
               "贈品內容");

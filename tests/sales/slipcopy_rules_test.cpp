@@ -45,10 +45,9 @@ TEST_F(SlipCopy, EachCustomerGetsAFinishedSlipWithItsOwnTerms) {
                      {{"N", source}})
                   .toInt(),
               2);
-    EXPECT_EQ(scalar("SELECT GETWAY || GETDAY FROM OUTDATA WHERE CUSFACNO = 'C001' AND OUTNO <> :N",
-                     {{"N", source}})
-                  .toString(),
-              "M25.0");
+    EXPECT_EQ(rows("SELECT GETWAY, GETDAY FROM OUTDATA WHERE CUSFACNO = 'C001' AND OUTNO <> :N",
+                   {{"N", source}}),
+              "M|25|\n");
     EXPECT_EQ(scalar("SELECT GETWAY || CAST(SALESID AS INTEGER) FROM OUTDATA WHERE CUSFACNO = "
                      "'C002'")
                   .toString(),

@@ -133,11 +133,9 @@ TEST_F(ReturnOutRules, ACopiedBorrowSlipIsReturnedOutWhateverIsStillOut) {
     storedSlip("BORROW", "B1", {{11, 5, 5}, {10, 4, 0}, {40, 2, 2}});
     rules_->CopyInBorrow("B1");
     EXPECT_EQ(count(rules_->LinesTable()), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(QTY || '/' || SUBNO || '/' || SN1, ' ') "
-                                    "FROM %1")
-                         .arg(rules_->LinesTable()))
-                  .toString(),
-              "5.0/0/0 2.0/2/2");
+    EXPECT_EQ(this->rows(QStringLiteral("SELECT QTY, SUBNO, SN1 FROM %1 ORDER BY SQNO")
+                             .arg(rules_->LinesTable())),
+              "5|0|0|\n2|2|2|\n");
     // Lines come only by the copy-in once a borrow slip is named.
     EXPECT_THROW(addTyped("G11", 1), EAbort);
     EXPECT_EQ(boxes_->Texts().last(), "還出單必需用(代入借入單)不得自行輸入!!");
@@ -276,11 +274,9 @@ using ReturnInRules = BorrowFixture<TLendrRules>;
 TEST_F(ReturnInRules, ReturnsInTakeWhatIsOutAndGiveItBackWhenChangedOrDeleted) {
     storedSlip("LEND", "L1", {{11, 5, 5}, {10, 3, 3}});
     rules_->CopyInLend("L1");
-    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(QTY, ' ') FROM (SELECT QTY FROM %1 "
-                                    "ORDER BY SQNO)")
-                         .arg(rules_->LinesTable()))
-                  .toString(),
-              "3.0 5.0");
+    EXPECT_EQ(
+        this->rows(QStringLiteral("SELECT QTY FROM %1 ORDER BY SQNO").arg(rules_->LinesTable())),
+        "3|\n5|\n");
     EXPECT_DOUBLE_EQ(open("LEND", "L1", "0"), 5);  // nothing moves before the save
     boxes_->Answer(IDOK);                          // 確定完成？
     header().Post();
@@ -335,6 +331,7 @@ TEST_F(ReturnInRules, TheReturnQueryListsWhatIsStillOutOfFinishedSlips) {
 // The whole list, newest first, walks the date index: its first screen shows before every line
 // is sorted (only the lines of one date are).
 TEST_F(ReturnInRules, TheReturnQueryWalksTheDateIndex) {
+    if (onServer()) GTEST_SKIP() << "the plans read are the embedded engine's";
     for (const bool lend : {true, false}) {
         SCOPED_TRACE(lend);
         QStringList plan;

@@ -119,8 +119,8 @@ class StartFixture : public ::testing::Test {
             .toDouble();
     }
     // The rows a query reads, one line each, fields separated by "|".
-    QString rows(const QString& sql) {
-        auto q = OpenBound(*db_, sql);
+    QString rows(const QString& sql, const BoundParams& params = {}) {
+        auto q = OpenBound(*db_, sql, params);
         QString all;
         for (q->First(); !q->Eof(); q->Next()) {
             for (int i = 0; i < q->FieldCount(); ++i)
