@@ -108,6 +108,7 @@ TEST_F(Prepaid, EditingAVoucherOfAnotherDayAsksFirst) {
 // Lines live in the voucher being typed: another workstation (a connection of its own) sees no
 // row and no open amount of them until the save, and a cancel writes nothing.
 TEST_F(Prepaid, NothingIsWrittenUntilTheSave) {
+    if (onServer()) GTEST_SKIP() << "reads the database file beside the layer";
     zelvar::db::Handle other(folder() + "/" + TDatabase::DatabaseFileName(), false);
     auto seen = [&](const QString& sql) {
         zelvar::db::Stmt s(other, sql);

@@ -424,6 +424,7 @@ TEST_F(SettleRules, TheFinderListsEachMatchingVoucherOnce) {
 }
 
 TEST_F(SettleRules, AnOlderDatabaseGainsTheListedReturnsAndTheDocumentIndexes) {
+    if (onServer()) GTEST_SKIP() << "an older program's database is a file";
     // The earlier shapes: allocation lines without the index by document, no listed returns.
     for (const char* name : {"GMONEYO", "GMONEYOB", "PMONEYI", "PMONEYIB", "GMONEYB", "PMONEYB"}) {
         TTable t;

@@ -80,8 +80,8 @@ class VoucherKinds : public SettleFixture {
              {"GMONEY",  "GMONEYG", "GMONEYP", "GMONEYO",  "GMONEYOB", "GMONEYB", "PMONEY",
               "PMONEYG", "PMONEYP", "PMONEYI", "PMONEYIB", "PMONEYB",  "OUTDATA", "OUTDATB",
               "INDATA",  "INDATAB", "PREGETT", "PREPAYT",  "PREGET",   "PREPAY"})
-            all +=
-                QString::fromLatin1(table) + '\n' + rows(QStringLiteral("SELECT * FROM ") + table);
+            all += QString::fromLatin1(table) + '\n' +
+                   rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
         all += rows("SELECT CUSFACID, AMOUNT, NOWMONEY, GETMONEY, PAYMONEY FROM CUSFAC ORDER BY 1");
         return all;
     }

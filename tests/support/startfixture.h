@@ -67,6 +67,7 @@ class StartFixture : public ::testing::Test {
             TDatabase::CreateServerDatabase(server_->conninfo());
             TDatabase schema(QStringLiteral("SCHEMA"), AliasConfig::BaseAlias());
             SchemaRegistry::CreateMissing(schema);
+            QDir().mkpath(folder());  // where the cases write their files on either engine
         } else {
             AliasConfig::Add(AliasConfig::BaseAlias(), folder());
             AliasConfig::Add(AliasConfig::SharedAlias(), folder());
