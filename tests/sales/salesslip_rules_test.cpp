@@ -806,3 +806,23 @@ TEST_F(SalesSlipMore, TradingTermsAreWrittenToTheSlipsCustomer) {
 }
 
 }  // namespace
+
+// A line finer than the quantity decimals of the settings (none here): the stock moves by what
+// the line holds, as the stock recalculation counts it, and a restore gives back exactly that.
+// Rounding the stock after each move left a sale of half a piece out and let its restore add one.
+TEST_F(SalesSlip, HalfASmallUnitMovesTheStockByHalfBothWays) {
+    const QVariantList before = postings();
+    newSlip();
+    addLine(10, 0.5, 10, 2);
+    addLine(11, 2.25, 10);
+    saveFinished();
+    EXPECT_DOUBLE_EQ(stockQty(2, 10), 99.5);
+    EXPECT_DOUBLE_EQ(stockQty(1, 11), 9.75);
+    restore();
+    saveFinished();
+    EXPECT_DOUBLE_EQ(stockQty(2, 10), 99.5);
+    restore();
+    boxes_->Answer(IDYES);  // 確定刪除資料？
+    header().Delete();
+    EXPECT_EQ(postings(), before);
+}
