@@ -414,8 +414,9 @@ class DocumentKinds : public Kind {
     // A kind whose documents draw on source documents: every source line's open quantity is
     // what was ordered less the finished documents' lines.
     void expectBacklogsInStep() {
-        if constexpr (requires { Kind::kBacklogsOutOfStep; })
+        if constexpr (requires { Kind::kBacklogsOutOfStep; }) {
             EXPECT_EQ(this->scalar(QString::fromUtf8(Kind::kBacklogsOutOfStep)).toInt(), 0);
+        }
     }
 
     // The save with a write failing at statement `at` (1 = the first write of the save); false
@@ -762,11 +763,12 @@ TYPED_TEST(DocumentKinds, RecalculatingTheStockChangesNoQuantity) {
             if (this->rules_->HeaderEditing()) this->header().Cancel();
         }
     }
-    if (TypeParam::kSign != 0)
+    if (TypeParam::kSign != 0) {
         EXPECT_GT(this->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'Y'")
                                    .arg(TypeParam::kHeader, FinishField<TypeParam>()))
                       .toInt(),
                   0);
+    }
     const QString sql =
         QStringLiteral("SELECT STOREID, GOODSID, STOCKQTY FROM STOCK ORDER BY 1, 2");
     const QString before = this->rows(sql);
