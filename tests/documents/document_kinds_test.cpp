@@ -97,10 +97,12 @@ struct SalesSlipKind : SalesSlipFixture {
         r.Table1.SetFieldValue("SALETYPE", "O");
         r.Table1.SetFieldValue("ORDERNO", "O1");
     }
+    // Half a piece on the first line: finer than the quantity decimals of the settings, so the
+    // stock must move by exactly what the lines hold.
     static void AddLines(Rules& r) {
         r.CopyingIn = true;
         for (const auto& [store, goods, qty, price, subNo] :
-             {std::tuple{1, 11, 5.0, 10.0, "0"}, std::tuple{2, 10, 24.0, 2.5, "2"}}) {
+             {std::tuple{1, 11, 4.5, 10.0, "0"}, std::tuple{2, 10, 24.0, 2.5, "2"}}) {
             r.Table2.Append();
             r.Table2.SetFieldValue("STOREID", store);
             r.Table2.SetFieldValue("UNITID", 3);
