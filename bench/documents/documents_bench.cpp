@@ -13,7 +13,9 @@
 //   syncfull/<case> against syncnormal/<case>: finishing with the database's synchronous=FULL and
 //     with NORMAL.
 //   The _server cases: finish_slip20 and open_slip_form on a copy of the installation on a
-//     database server (benchserver.h), the raw side as prepared libpq statements.
+//     database server (benchserver.h), the raw side as prepared libpq statements;
+//     move_shop_server, the move command's copy of the 1,000-document installation into an empty
+//     server database and its checks, against the same rows sent with COPY and the same sums.
 // Finishing adds a document per iteration, so those cases run a fixed, small number of them.
 // With DOCBENCH_PROFILE set, each layer case prints to stderr the statements that took most of
 // its time (total, count, text), to see which of them grow with the database.
@@ -22,6 +24,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -35,6 +38,7 @@
 #include "benchserver.h"
 #include "core/rocdate.h"
 #include "platform/db/aliasconfig.h"
+#include "platform/db/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/databasecopy.h"
 #include "platform/db/sqlitehandle.h"
@@ -551,6 +555,162 @@ void openSlipFormServer(benchmark::State& state, const ShopSize& size) {
     }
 }
 
+// --- moving the installation to a server database
+
+// A fresh database on the bench server for each move, under the alias MOVE.
+struct MoveTarget {
+    ServerTestDatabase db;
+    std::unique_ptr<TDatabase> layer;
+    MoveTarget() {
+        AliasConfig::SetAliasParams(QStringLiteral("MOVE"),
+                                    {{QStringLiteral("SERVER"), db.conninfo()}});
+        TDatabase::CreateServerDatabase(db.conninfo());
+        layer = std::make_unique<TDatabase>(QStringLiteral("MOVETO"), QStringLiteral("MOVE"));
+    }
+    ~MoveTarget() {
+        layer.reset();
+        TDatabase::ReleaseAll();
+    }
+};
+
+// The move command's work: every table copied into an empty server database, then the checks
+// of both sides compared.
+void layerMoveShopServer(benchmark::State& state) {
+    try {
+        ShopInstallation& s = shop(kBase);
+        benchserver::ThrowawayServer::EnsureRunning();
+        for (auto _ : state) {
+            state.PauseTiming();
+            auto target = std::make_unique<MoveTarget>();
+            state.ResumeTiming();
+            CopyDatabase(s.database(), *target->layer);
+            if (!DifferingTables(DatabaseChecks(s.database()), DatabaseChecks(*target->layer))
+                     .isEmpty())
+                state.SkipWithError("the copy does not check equal");
+            state.PauseTiming();
+            target.reset();
+            state.ResumeTiming();
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// A value of a SQLite column in the server's COPY text format.
+void copyText(sqlite3_stmt* st, int i, QByteArray& line) {
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_NULL:
+            line += "\\N";
+            return;
+        case SQLITE_INTEGER:
+            line += QByteArray::number(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
+            return;
+        case SQLITE_FLOAT:
+            line += QByteArray::number(sqlite3_column_double(st, i), 'g', 17);
+            return;
+        default:
+            for (const char* c = reinterpret_cast<const char*>(sqlite3_column_text(st, i)); *c;
+                 ++c) {
+                if (*c == '\\' || *c == '\t' || *c == '\n' || *c == '\r') line += '\\';
+                line += *c == '\t' ? 't' : *c == '\n' ? 'n' : *c == '\r' ? 'r' : *c;
+            }
+    }
+}
+
+// The same rows sent with COPY over one libpq connection, then each table's row count and number
+// sums read on both sides.
+void rawMoveShopServer(benchmark::State& state) {
+    PGconn* pg = nullptr;
+    try {
+        ShopInstallation& s = shop(kBase);
+        benchserver::ThrowawayServer::EnsureRunning();
+        for (auto _ : state) {
+            state.PauseTiming();
+            zelvar::db::Store* source = s.database().ensureStore();
+            auto target = std::make_unique<MoveTarget>();
+            pg = PQconnectdb(target->db.conninfo().toUtf8().constData());
+            state.ResumeTiming();
+            // The tables and indexes by the layer's own statements on both sides.
+            struct Table {
+                QString name;
+                QStringList columns, numbers;
+            };
+            std::vector<Table> tables;
+            zelvar::db::Handle& out = target->layer->ensureStore()->main();
+            for (const QString& name : source->tableNames()) {
+                TableDef def = *source->table(name);
+                def.name = name;
+                zelvar::db::catalog::create(out, def);
+                Table t{name, {}, {}};
+                for (const FieldDef& f : def.fields) {
+                    t.columns << f.name.toUpper();
+                    if (f.type == ftFloat || f.type == ftCurrency || f.type == ftSmallint ||
+                        f.type == ftInteger || f.type == ftAutoInc)
+                        t.numbers << f.name.toUpper();
+                }
+                tables.push_back(t);
+            }
+            target->layer.reset();
+            PgStmt::exec(pg, "BEGIN");
+            for (const Table& t : tables) {
+                const QByteArray cols = t.columns.join(QStringLiteral(", ")).toUtf8();
+                sqlite3_stmt* read = nullptr;
+                sqlite3_prepare_v2(
+                    s.raw(),
+                    "SELECT rowid, " + cols + " FROM " + t.name.toUtf8() + " ORDER BY rowid", -1,
+                    &read, nullptr);
+                PGresult* r = PQexec(pg, "COPY " + t.name.toLower().toUtf8() + " (rowid, " +
+                                             cols.toLower() + ") FROM STDIN");
+                if (PQresultStatus(r) != PGRES_COPY_IN)
+                    throw std::runtime_error(PQerrorMessage(pg));
+                PQclear(r);
+                QByteArray line;
+                while (sqlite3_step(read) == SQLITE_ROW) {
+                    line.clear();
+                    for (int i = 0; i <= t.columns.size(); ++i) {
+                        if (i) line += '\t';
+                        copyText(read, i, line);
+                    }
+                    line += '\n';
+                    PQputCopyData(pg, line.constData(), static_cast<int>(line.size()));
+                }
+                sqlite3_finalize(read);
+                PQputCopyEnd(pg, nullptr);
+                r = PQgetResult(pg);
+                const bool copied = PQresultStatus(r) == PGRES_COMMAND_OK;
+                PQclear(r);
+                if (!copied) throw std::runtime_error(PQerrorMessage(pg));
+            }
+            PgStmt::exec(pg, "COMMIT");
+            for (const Table& t : tables) {
+                QByteArray lite = "SELECT COUNT(*)", server = "SELECT COUNT(*)";
+                for (const QString& n : t.numbers) {
+                    lite += ", total(" + n.toUtf8() + ")";
+                    server += ", COALESCE(SUM(" + n.toLower().toUtf8() + "), 0)";
+                }
+                sqlite3_stmt* a = nullptr;
+                sqlite3_prepare_v2(s.raw(), lite + " FROM " + t.name.toUtf8(), -1, &a, nullptr);
+                sqlite3_step(a);
+                PGresult* b = PQexec(pg, server + " FROM " + t.name.toLower().toUtf8());
+                for (int i = 0; i <= t.numbers.size(); ++i)
+                    if (std::abs(sqlite3_column_double(a, i) - std::atof(PQgetvalue(b, 0, i))) >
+                        1e-6 * std::max(1.0, std::abs(sqlite3_column_double(a, i))))
+                        state.SkipWithError("the raw copy does not check equal");
+                sqlite3_finalize(a);
+                PQclear(b);
+            }
+            state.PauseTiming();
+            PQfinish(pg);
+            pg = nullptr;
+            target.reset();
+            state.ResumeTiming();
+        }
+    } catch (const std::exception& e) {
+        if (pg) PQfinish(pg);
+        state.SkipWithError(e.what());
+    }
+}
+
 // A benchmark of a finishing case: a fixed number of documents.
 benchmark::internal::Benchmark* finishCase(const std::string& name,
                                            std::function<void(benchmark::State&)> fn,
@@ -585,6 +745,9 @@ void registerAll() {
     finishCase("raw/finish_slip20", rawFinishSlip, kFinishIterations);
     receiving("layer/finish_receiving20", kBase, "FULL", kFinishIterations, true);
     finishCase("raw/finish_receiving20", rawFinishReceiving, kFinishIterations);
+    // The move command on the base installation, before a server copy takes it over.
+    finishCase("layer/move_shop_server", layerMoveShopServer, 3);
+    finishCase("raw/move_shop_server", rawMoveShopServer, 3);
     finishCase("layer/finish_slip20_server", layerFinishSlipServer, kFinishIterations);
     finishCase("raw/finish_slip20_server", rawFinishSlipServer, kFinishIterations);
     for (const char* mode : {"FULL", "NORMAL"}) {
