@@ -9,6 +9,7 @@
 #include "documents/qrypaymform.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "programcontextfixture.h"
 #include "purchasing/indatabform.h"
 #include "purchasing/indataform.h"
 #include "purchasing/purchasingforms.h"
@@ -18,18 +19,12 @@ namespace {
 
 const QString kReceiving = QStringLiteral("114110001");
 
-class PurchaseReturnForm : public PurchaseReturnFixture {
+class PurchaseReturnForm : public AsProgramContext<PurchaseReturnFixture> {
   protected:
-    void SetUp() override {
-        PurchaseReturnFixture::SetUp();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
-    }
     void TearDown() override {
         if (form_) form_->Free();
         if (receiving_) receiving_->Free();
-        ProgramContext() = savedContext_;
-        PurchaseReturnFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     void open() {
         form_ = CreateForm<TINDATABFORM>();
@@ -41,7 +36,6 @@ class PurchaseReturnForm : public PurchaseReturnFixture {
         form_->FormKeyDown(code, Qt::NoModifier);
     }
 
-    CoreContext savedContext_;
     TINDATABFORM* form_ = nullptr;
     TINDATAFORM* receiving_ = nullptr;
 };

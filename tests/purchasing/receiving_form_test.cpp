@@ -17,25 +17,23 @@
 #include "platform/ui/datasetmodel.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbnavigator.h"
+#include "programcontextfixture.h"
 #include "purchasing/indataform.h"
 #include "receivingfixture.h"
 
 namespace {
 
-class ReceivingForm : public ReceivingFixture {
+class ReceivingForm : public AsProgramContext<ReceivingFixture> {
   protected:
     void SetUp() override {
-        ReceivingFixture::SetUp();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
+        AsProgramContext::SetUp();
         form_ = CreateForm<TINDATAFORM>();
         form_->resize(1200, 800);
         form_->Show();
     }
     void TearDown() override {
         if (form_) form_->Free();
-        ProgramContext() = savedContext_;
-        ReceivingFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     // Runs pick on the modal form named name as soon as it shows.
     template <class Picker>
@@ -51,7 +49,6 @@ class ReceivingForm : public ReceivingFixture {
         form_->FormKeyDown(code, Qt::NoModifier);
     }
 
-    CoreContext savedContext_;
     TINDATAFORM* form_ = nullptr;
 };
 

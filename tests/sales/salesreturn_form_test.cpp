@@ -16,6 +16,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "programcontextfixture.h"
 #include "sales/outdatbform.h"
 #include "sales/qrygetmform.h"
 #include "sales/salesforms.h"
@@ -23,13 +24,10 @@
 
 namespace {
 
-class SalesReturnForm : public SalesReturnFixture {
+class SalesReturnForm : public AsProgramContext<SalesReturnFixture, true> {
   protected:
     void SetUp() override {
-        SalesReturnFixture::SetUp();
-        ctx_.prompts = MessageBoxPrompts::Instance();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
+        AsProgramContext::SetUp();
         form_ = CreateForm<TOUTDATBFORM>();
         form_->resize(1280, 800);
         form_->Show();
@@ -37,15 +35,13 @@ class SalesReturnForm : public SalesReturnFixture {
     }
     void TearDown() override {
         if (form_) form_->Free();
-        ProgramContext() = savedContext_;
-        SalesReturnFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     void key(int k) {
         int code = k;
         form_->FormKeyDown(code, Qt::NoModifier);
     }
 
-    CoreContext savedContext_;
     TOUTDATBFORM* form_ = nullptr;
 };
 
