@@ -4,9 +4,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../sales/formdriving.h"
 #include "core/mainglobals.h"
 #include "documents/qrypaymform.h"
+#include "formdriving.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "programcontextfixture.h"
@@ -31,10 +31,6 @@ class PurchaseReturnForm : public AsProgramContext<PurchaseReturnFixture> {
         form_->resize(1200, 800);
         form_->Show();
     }
-    void key(int k) {
-        int code = k;
-        form_->FormKeyDown(code, Qt::NoModifier);
-    }
 
     TINDATABFORM* form_ = nullptr;
     TINDATAFORM* receiving_ = nullptr;
@@ -47,7 +43,7 @@ TEST_F(PurchaseReturnForm, ATypedLineIsOfferedTheVendorsPrice) {
         "INSERT INTO HISTORY (CUSFACID, GOODSID, INPRICE, INUPDDATE) VALUES "
         "(100, 11, 12, '114/10/01')");
     open();
-    key(Qt::Key_F8);
+    PressKey(form_, Qt::Key_F8);
     ASSERT_EQ(form_->Table1().State(), dsInsert);
     form_->Table1().SetFieldValue("CUSFACNO", "F001");
     ASSERT_TRUE(form_->Rules().PartnerEntered("F001"));
@@ -84,7 +80,7 @@ TEST_F(PurchaseReturnForm, EnterAReturnFromTheReceivingOnScreen) {
     EXPECT_EQ(form_->TotalM->text(), "82");
 
     boxes_->Answer(IDYES);
-    key(Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     EXPECT_EQ(form_->Table1().State(), dsBrowse);
     EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");
     EXPECT_EQ(stockQty(11), 44);

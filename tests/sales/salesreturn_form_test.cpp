@@ -13,6 +13,7 @@
 #include "core/mainglobals.h"
 #include "core/messageboxprompts.h"
 #include "core/sharedroutines.h"
+#include "formdriving.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
@@ -37,10 +38,6 @@ class SalesReturnForm : public AsProgramContext<SalesReturnFixture, true> {
         if (form_) form_->Free();
         AsProgramContext::TearDown();
     }
-    void key(int k) {
-        int code = k;
-        form_->FormKeyDown(code, Qt::NoModifier);
-    }
 
     TOUTDATBFORM* form_ = nullptr;
 };
@@ -51,7 +48,7 @@ TEST_F(SalesReturnForm, TheCustomersLookupsStandInBoxesBesideTheirCaptions) {
     exec(
         "UPDATE CUSFAC SET UNIFORM = '12345678', TRADDRESS = '台北市中山路1號', "
         "BIADDRESS = '台北市中正路2號' WHERE CUSFACNO = 'C001'");
-    key(Qt::Key_F8);
+    PressKey(form_, Qt::Key_F8);
     form_->Table1().SetFieldValue("OUTNO", "S1");
     boxes_->Answer(IDYES);
     form_->BitBtn2->click();
@@ -102,7 +99,7 @@ TEST_F(SalesReturnForm, AReturnEnteredFromItsSlipFinishesRestoresAndCancels) {
     EXPECT_TRUE(form_->BitBtn5->isEnabled());  // 列印
     EXPECT_FALSE(form_->BitBtn6->isEnabled());
 
-    key(Qt::Key_F8);
+    PressKey(form_, Qt::Key_F8);
     ASSERT_EQ(form_->Table1().State(), dsInsert);
     form_->Table1().SetFieldValue("OUTNO", "S1");
     ASSERT_EQ(form_->DBEditW1->text(), "S1");
@@ -120,7 +117,7 @@ TEST_F(SalesReturnForm, AReturnEnteredFromItsSlipFinishesRestoresAndCancels) {
 
     boxes_->Clear();
     boxes_->Answer(IDYES);
-    key(Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     EXPECT_TRUE(boxes_->Texts().contains("是否確定完成？"));
     ASSERT_EQ(form_->Table1().State(), dsBrowse);
     EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");
