@@ -222,24 +222,9 @@ TableDef PrepaysTableDef() {
 }
 
 void RegisterAccountsTables() {
-    SchemaRegistry::Register(GmoneyTableDef());
-    SchemaRegistry::Register(GmoneygTableDef());
-    SchemaRegistry::Register(GmoneypTableDef());
-    SchemaRegistry::Register(PmoneyTableDef());
-    SchemaRegistry::Register(PmoneygTableDef());
-    SchemaRegistry::Register(PmoneypTableDef());
-    SchemaRegistry::Register(GmoneyoTableDef());
-    SchemaRegistry::Register(GmoneyobTableDef());
-    SchemaRegistry::Register(PmoneyiTableDef());
-    SchemaRegistry::Register(PmoneyibTableDef());
-    SchemaRegistry::Register(GmoneybTableDef());
-    SchemaRegistry::Register(PmoneybTableDef());
-    SchemaRegistry::Register(PregettTableDef());
-    SchemaRegistry::Register(PregettsTableDef());
-    SchemaRegistry::Register(PrepaytTableDef());
-    SchemaRegistry::Register(PrepaytsTableDef());
-    SchemaRegistry::Register(PregetTableDef());
-    SchemaRegistry::Register(PregetsTableDef());
-    SchemaRegistry::Register(PrepayTableDef());
-    SchemaRegistry::Register(PrepaysTableDef());
+    Register({GmoneyTableDef(),  GmoneygTableDef(),  GmoneypTableDef(), PmoneyTableDef(),
+              PmoneygTableDef(), PmoneypTableDef(),  GmoneyoTableDef(), GmoneyobTableDef(),
+              PmoneyiTableDef(), PmoneyibTableDef(), GmoneybTableDef(), PmoneybTableDef(),
+              PregettTableDef(), PregettsTableDef(), PrepaytTableDef(), PrepaytsTableDef(),
+              PregetTableDef(),  PregetsTableDef(),  PrepayTableDef(),  PrepaysTableDef()});
 }

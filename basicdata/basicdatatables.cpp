@@ -221,28 +221,11 @@ TableDef Pic2TableDef() {
 }
 
 void RegisterBasicDataTables() {
-    SchemaRegistry::Register(GoodsTableDef());
-    SchemaRegistry::Register(StockTableDef());
-    SchemaRegistry::Register(GiftbuyTableDef());
-    SchemaRegistry::Register(GiftsTableDef());
-    SchemaRegistry::Register(CusfacTableDef());
-    SchemaRegistry::Register(GiftcostTableDef());
-    SchemaRegistry::Register(CusGoodsTableDef());
-    SchemaRegistry::Register(CfclassTableDef());
-    SchemaRegistry::Register(StoreTableDef());
-    SchemaRegistry::Register(SalesTableDef());
-    SchemaRegistry::Register(BuyerTableDef());
-    SchemaRegistry::Register(Phrase01TableDef());
-    SchemaRegistry::Register(StoreplaceTableDef());
-    SchemaRegistry::Register(GoodtypeTableDef());
-    SchemaRegistry::Register(Phrase02TableDef());
-    SchemaRegistry::Register(Phrase03TableDef());
-    SchemaRegistry::Register(Phrase04TableDef());
-    SchemaRegistry::Register(Phrase05TableDef());
-    SchemaRegistry::Register(Phrase06TableDef());
-    SchemaRegistry::Register(Phrase07TableDef());
-    SchemaRegistry::Register(BomTableDef());
-    SchemaRegistry::Register(Pic1TableDef());
-    SchemaRegistry::Register(Pic2TableDef());
+    Register({GoodsTableDef(),      StockTableDef(),    GiftbuyTableDef(),  GiftsTableDef(),
+              CusfacTableDef(),     GiftcostTableDef(), CusGoodsTableDef(), CfclassTableDef(),
+              StoreTableDef(),      SalesTableDef(),    BuyerTableDef(),    Phrase01TableDef(),
+              StoreplaceTableDef(), GoodtypeTableDef(), Phrase02TableDef(), Phrase03TableDef(),
+              Phrase04TableDef(),   Phrase05TableDef(), Phrase06TableDef(), Phrase07TableDef(),
+              BomTableDef(),        Pic1TableDef(),     Pic2TableDef()});
     for (const TableDef& t : PostalTableDefs()) SchemaRegistry::Register(t);
 }

@@ -265,16 +265,9 @@ TableDef PayWaysTableDef(const QString& name) {
 }
 
 void RegisterCoreTables() {
-    SchemaRegistry::Register(SystemsTableDef());
-    SchemaRegistry::Register(PaperKeyTableDef());
-    SchemaRegistry::Register(HistoryTableDef());
-    SchemaRegistry::Register(CompanyTableDef());
-    SchemaRegistry::Register(UserATableDef());
-    SchemaRegistry::Register(PowerATableDef());
-    SchemaRegistry::Register(LoginTableDef());
-    SchemaRegistry::Register(LoginUseTableDef());
-    SchemaRegistry::Register(Unit123TableDef());
-    SchemaRegistry::Register(ReportSetTableDef());
+    Register({SystemsTableDef(), PaperKeyTableDef(), HistoryTableDef(), CompanyTableDef(),
+              UserATableDef(), PowerATableDef(), LoginTableDef(), LoginUseTableDef(),
+              Unit123TableDef(), ReportSetTableDef()});
     for (const char* name : {"PAYWAYS", "PAYWAYS1", "PAYWAYS2"})
         SchemaRegistry::Register(PayWaysTableDef(QString::fromLatin1(name)));
 }

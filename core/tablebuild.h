@@ -7,9 +7,11 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
+#include "platform/db/schemaregistry.h"
 #include "platform/db/tabledef.h"
 
 namespace tablebuild {
@@ -60,6 +62,11 @@ inline TableDef Table(const QString& name, std::vector<FieldDef> fields,
     t.fields = std::move(fields);
     t.indexes = std::move(indexes);
     return t;
+}
+
+// A folder's tables registered in order.
+inline void Register(std::initializer_list<TableDef> tables) {
+    for (const TableDef& t : tables) SchemaRegistry::Register(t);
 }
 
 }  // namespace tablebuild

@@ -24,7 +24,4 @@ TableDef B13tempTableDef() {
     return t;
 }
 
-void RegisterPrintingTables() {
-    SchemaRegistry::Register(B10tempTableDef());
-    SchemaRegistry::Register(B13tempTableDef());
-}
+void RegisterPrintingTables() { Register({B10tempTableDef(), B13tempTableDef()}); }

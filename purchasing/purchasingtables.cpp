@@ -114,14 +114,8 @@ TableDef Qtyt3TempTableDef(const QString& name) {
 }
 
 void RegisterPurchasingTables() {
-    SchemaRegistry::Register(IndataTableDef());
-    SchemaRegistry::Register(IndatasTableDef());
-    SchemaRegistry::Register(IndatabTableDef());
-    SchemaRegistry::Register(IndatabsTableDef());
-    SchemaRegistry::Register(BuyTableDef());
-    SchemaRegistry::Register(BuysTableDef());
-    SchemaRegistry::Register(QueryaTableDef());
-    SchemaRegistry::Register(QuerysTableDef());
-    SchemaRegistry::Register(Qtyt3TempTableDef(QStringLiteral("QTYT3TEMP2")));
-    SchemaRegistry::Register(Qtyt3TempTableDef(QStringLiteral("QTYT3TEMP3")));
+    Register({IndataTableDef(), IndatasTableDef(), IndatabTableDef(), IndatabsTableDef(),
+              BuyTableDef(), BuysTableDef(), QueryaTableDef(), QuerysTableDef(),
+              Qtyt3TempTableDef(QStringLiteral("QTYT3TEMP2")),
+              Qtyt3TempTableDef(QStringLiteral("QTYT3TEMP3"))});
 }

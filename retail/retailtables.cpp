@@ -98,12 +98,6 @@ TableDef Phrase09TableDef() {
 }
 
 void RegisterRetailTables() {
-    SchemaRegistry::Register(ReceivecounterTableDef());
-    SchemaRegistry::Register(RetailuTableDef());
-    SchemaRegistry::Register(ChangeaTableDef());
-    SchemaRegistry::Register(RetailsTableDef());
-    SchemaRegistry::Register(RetailssTableDef());
-    SchemaRegistry::Register(TurnoverTableDef());
-    SchemaRegistry::Register(Phrase08TableDef());
-    SchemaRegistry::Register(Phrase09TableDef());
+    Register({ReceivecounterTableDef(), RetailuTableDef(), ChangeaTableDef(), RetailsTableDef(),
+              RetailssTableDef(), TurnoverTableDef(), Phrase08TableDef(), Phrase09TableDef()});
 }

@@ -122,12 +122,6 @@ TableDef QuotesTableDef() {
 }
 
 void RegisterSalesTables() {
-    SchemaRegistry::Register(OutdataTableDef());
-    SchemaRegistry::Register(OutdatasTableDef());
-    SchemaRegistry::Register(OutdatbTableDef());
-    SchemaRegistry::Register(OutdatbsTableDef());
-    SchemaRegistry::Register(OrderaTableDef());
-    SchemaRegistry::Register(OrdersTableDef());
-    SchemaRegistry::Register(QuoteTableDef());
-    SchemaRegistry::Register(QuotesTableDef());
+    Register({OutdataTableDef(), OutdatasTableDef(), OutdatbTableDef(), OutdatbsTableDef(),
+              OrderaTableDef(), OrdersTableDef(), QuoteTableDef(), QuotesTableDef()});
 }

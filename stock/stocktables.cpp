@@ -293,37 +293,14 @@ TableDef DecgetTableDef() { return DecRowTableDef("DECGET", "DECGETNO", "DECGETD
 TableDef DecbackTableDef() { return DecRowTableDef("DECBACK", "DECBACKNO", "DECBACKDATE"); }
 
 void RegisterStockTables() {
-    SchemaRegistry::Register(MoveaTableDef());
-    SchemaRegistry::Register(GoodsioTableDef());
-    SchemaRegistry::Register(MovesTableDef());
-    SchemaRegistry::Register(GoodsiosTableDef());
-    SchemaRegistry::Register(RecountTableDef());
-    SchemaRegistry::Register(RecountsTableDef());
-    SchemaRegistry::Register(AdjustTableDef());
-    SchemaRegistry::Register(AdjustsTableDef());
-    SchemaRegistry::Register(BorrowTableDef());
-    SchemaRegistry::Register(BorrowsTableDef());
-    SchemaRegistry::Register(BorrowrTableDef());
-    SchemaRegistry::Register(BorrowrsTableDef());
-    SchemaRegistry::Register(LendTableDef());
-    SchemaRegistry::Register(LendsTableDef());
-    SchemaRegistry::Register(LendrTableDef());
-    SchemaRegistry::Register(LendrsTableDef());
-    SchemaRegistry::Register(AsseTableDef());
-    SchemaRegistry::Register(AssesTableDef());
-    SchemaRegistry::Register(AssegetsTableDef());
-    SchemaRegistry::Register(AssebaksTableDef());
-    SchemaRegistry::Register(DecompsTableDef());
-    SchemaRegistry::Register(DecinsTableDef());
-    SchemaRegistry::Register(GoodstateTableDef());
-    SchemaRegistry::Register(GoodsStateEvalTableDef());
-    SchemaRegistry::Register(LendstockTableDef());
-    SchemaRegistry::Register(AsseinTableDef());
-    SchemaRegistry::Register(AssegetTableDef());
-    SchemaRegistry::Register(AssebakTableDef());
-    SchemaRegistry::Register(DecompTableDef());
-    SchemaRegistry::Register(DecgetTableDef());
-    SchemaRegistry::Register(DecbackTableDef());
-    SchemaRegistry::Register(DecinTableDef());
+    Register(
+        {MoveaTableDef(),     GoodsioTableDef(),  MovesTableDef(),     GoodsiosTableDef(),
+         RecountTableDef(),   RecountsTableDef(), AdjustTableDef(),    AdjustsTableDef(),
+         BorrowTableDef(),    BorrowsTableDef(),  BorrowrTableDef(),   BorrowrsTableDef(),
+         LendTableDef(),      LendsTableDef(),    LendrTableDef(),     LendrsTableDef(),
+         AsseTableDef(),      AssesTableDef(),    AssegetsTableDef(),  AssebaksTableDef(),
+         DecompsTableDef(),   DecinsTableDef(),   GoodstateTableDef(), GoodsStateEvalTableDef(),
+         LendstockTableDef(), AsseinTableDef(),   AssegetTableDef(),   AssebakTableDef(),
+         DecompTableDef(),    DecgetTableDef(),   DecbackTableDef(),   DecinTableDef()});
     RegisterRecalcTables();
 }

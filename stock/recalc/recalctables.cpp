@@ -23,7 +23,4 @@ TableDef CalcstockTableDef() {
         {Primary("SQNO")});
 }
 
-void RegisterRecalcTables() {
-    SchemaRegistry::Register(CalccostTableDef());
-    SchemaRegistry::Register(CalcstockTableDef());
-}
+void RegisterRecalcTables() { Register({CalccostTableDef(), CalcstockTableDef()}); }
