@@ -10,17 +10,17 @@
 using namespace tablebuild;
 
 TableDef SystemsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("SYSTEMS");
-    t.fields = Columns(
-        "CHOICEF string(1), CHOICEC string(1), SHOWMARK string(1), STOPC string(1), "
-        "STOPF string(1), STOPP string(1), DISCOUNT float, STOREID float, "
-        "MFRAC float, MROUND string(12), QFRAC float, QROUND string(12), "
-        "COSTTYPE string(12), CHAPASS string(8), CHAMONEY float, "
-        "OPENMONEY string(5), HASINV string(5), CHANGUNIT string(1), "
-        "ISOUTFORMUSE string(1), InPiKind string(1), OutPiKind string(1), "
-        "GoodsNo_Is_BarCode string(1), CusGd string(1), Clear_GoodsCost string(1), "
-        "InTax smallint, OutTax smallint");
+    TableDef t =
+        Table("SYSTEMS",
+              Columns("CHOICEF string(1), CHOICEC string(1), SHOWMARK string(1), STOPC string(1), "
+                      "STOPF string(1), STOPP string(1), DISCOUNT float, STOREID float, "
+                      "MFRAC float, MROUND string(12), QFRAC float, QROUND string(12), "
+                      "COSTTYPE string(12), CHAPASS string(8), CHAMONEY float, "
+                      "OPENMONEY string(5), HASINV string(5), CHANGUNIT string(1), "
+                      "ISOUTFORMUSE string(1), InPiKind string(1), OutPiKind string(1), "
+                      "GoodsNo_Is_BarCode string(1), CusGd string(1), Clear_GoodsCost string(1), "
+                      "InTax smallint, OutTax smallint"),
+              {});
     // The one settings row; CHAPASS is read and written by nothing and ships empty here.
     t.seedRows = {{"N",
                    "N",
@@ -52,11 +52,11 @@ TableDef SystemsTableDef() {
 }
 
 TableDef PaperKeyTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PAPERKEY");
-    t.fields = Columns("KEYNO string(12), KEYNM string(16), AKIND string(40), Custom string(4)");
     // Not unique: an older database may hold a key twice, and the upgrade must not refuse it.
-    t.indexes = {Index("PAPERKEY_KEYNO", "KEYNO")};
+    TableDef t =
+        Table("PAPERKEY",
+              Columns("KEYNO string(12), KEYNM string(16), AKIND string(40), Custom string(4)"),
+              {Index("PAPERKEY_KEYNO", "KEYNO")});
     const QString daily = QStringLiteral("年2碼月日+流水號");
     const char* rows[][2] = {{"ASSENO", "組合單號"},
                              {"ASSEGETNO", "組合領料單號"},
@@ -97,22 +97,19 @@ TableDef PaperKeyTableDef() {
 }
 
 TableDef HistoryTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("HISTORY");
-    t.fields = Columns(
-        "SQNO autoinc, CUSFACID float, GOODSID float, CFGOODSNO string(13), "
-        "PRICE float, QTYBASE float, DISCOUNT float, QUDATE string(10), "
-        "QUBASEQTY float, QUSUPORTQTY float, QUPRICE float, QUARRIVEDAY float, "
-        "QUFROMAREA string(10), QUMUSTBILL string(1), QUPAYWAY string(1), "
-        "OutDate string(10), InDate string(10), OutPrice float, OutPriceM float, "
-        "OutPriceL float, InPrice float, InPriceM float, InPriceL float, "
-        "InUpdDate datetime");
     // A partner's price memory of a goods is read and written for every line entered and saved;
     // the latest purchase price of a goods and a goods by the partner's own code as well.
-    t.indexes = {Primary("SQNO"), Index("HISTORY_CUSGOODS", "CUSFACID;GOODSID"),
-                 Index("HISTORY_GOODSUPD", "GOODSID;InUpdDate"),
-                 Index("HISTORY_CFGOODSNO", "CUSFACID;CFGOODSNO")};
-    return t;
+    return Table("HISTORY",
+                 Columns("SQNO autoinc, CUSFACID float, GOODSID float, CFGOODSNO string(13), "
+                         "PRICE float, QTYBASE float, DISCOUNT float, QUDATE string(10), "
+                         "QUBASEQTY float, QUSUPORTQTY float, QUPRICE float, QUARRIVEDAY float, "
+                         "QUFROMAREA string(10), QUMUSTBILL string(1), QUPAYWAY string(1), "
+                         "OutDate string(10), InDate string(10), OutPrice float, OutPriceM float, "
+                         "OutPriceL float, InPrice float, InPriceM float, InPriceL float, "
+                         "InUpdDate datetime"),
+                 {Primary("SQNO"), Index("HISTORY_CUSGOODS", "CUSFACID;GOODSID"),
+                  Index("HISTORY_GOODSUPD", "GOODSID;InUpdDate"),
+                  Index("HISTORY_CFGOODSNO", "CUSFACID;CFGOODSNO")});
 }
 
 TableDef CompanyTableDef() {
@@ -145,13 +142,12 @@ TableDef UserATableDef() {
 }
 
 TableDef PowerATableDef() {
-    TableDef t;
-    t.name = QStringLiteral("POWERA");
-    t.fields = Columns(
-        "SQNO autoinc, COMPID string(3), USERID string(10), FORMID string(30), "
-        "POWERA string(20)");
     // Read each time a form opens.
-    t.indexes = {Primary("SQNO"), Index("POWERA_FORM", "USERID;COMPID;FORMID")};
+    TableDef t =
+        Table("POWERA",
+              Columns("SQNO autoinc, COMPID string(3), USERID string(10), FORMID string(30), "
+                      "POWERA string(20)"),
+              {Primary("SQNO"), Index("POWERA_FORM", "USERID;COMPID;FORMID")});
     // The default user holds every function of the menu.
     for (const QString& entry : BuildFunctionList(AllMenuItems())) {
         const PowerRow row = ParseFunctionEntry(entry);
@@ -164,13 +160,11 @@ TableDef PowerATableDef() {
 }
 
 TableDef LoginTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("LOGIN");
-    t.fields = Columns(
-        "SQNO autoinc, LOGINID float, COMPID string(3), USERID string(10), "
-        "LOGINDATE string(22), LOGOUTDATE string(22)");
     // The unique sign-in id is what lets two workstations signing in at once draw distinct ids.
-    t.indexes = {Primary("SQNO"), Unique("LOGIN_LOGINID", "LOGINID")};
+    TableDef t = Table("LOGIN",
+                       Columns("SQNO autoinc, LOGINID float, COMPID string(3), USERID string(10), "
+                               "LOGINDATE string(22), LOGOUTDATE string(22)"),
+                       {Primary("SQNO"), Unique("LOGIN_LOGINID", "LOGINID")});
     t.autonomous = true;
     return t;
 }
@@ -227,10 +221,8 @@ QStringList ReportSetSeedTexts(const QString& rptno) {
 }
 
 TableDef ReportSetTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("REPORTSET");
-    t.fields = Columns("RPTNO string(5), SQ float, SETNM string(100)");
-    t.indexes = {Index("REPORTSET_RPTNO", "RPTNO;SQ")};
+    TableDef t = Table("REPORTSET", Columns("RPTNO string(5), SQ float, SETNM string(100)"),
+                       {Index("REPORTSET_RPTNO", "RPTNO;SQ")});
     for (const char* code : {"B1", "C2", "B3", "B4", "C6", "G4"}) {
         const QStringList texts = ReportSetSeedTexts(QString::fromLatin1(code));
         for (int i = 0; i < texts.size(); ++i)
@@ -240,9 +232,7 @@ TableDef ReportSetTableDef() {
 }
 
 TableDef PayWaysTableDef(const QString& name) {
-    TableDef t;
-    t.name = name.toUpper();
-    t.fields = Columns("WAYNO string(1), WAYNAME string(20)");
+    TableDef t = Table(name.toUpper(), Columns("WAYNO string(1), WAYNAME string(20)"), {});
     const char* const payways[][2] = {
         {"C", "現金"}, {"A", "貨到幾日"}, {"M", "月結"}, {"O", "其他"}, {"L", "Local L/C"}};
     const char* const payways1[][2] = {{"M", "現金"}, {"C", "支票"}, {"P", "預付"},

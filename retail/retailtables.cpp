@@ -49,19 +49,16 @@ TableDef RetailsTableDef() {
 }
 
 TableDef RetailssTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("RETAILSS");
-    t.fields = Columns(
-        "SQNO autoinc, RETAILID float, SALENO string(10), GOODSID float, "
-        "GOODSNO string(13), GOODSCOST float, PRICE float, QTY float, MONEYA float, "
-        "PERCENT float, NOTE string(12), GOODSTYPE string(1), CounterId integer, "
-        "SubNo integer, SQ1 integer, SQ2 integer");
     // The lines of one slip are read in entry order by (SALENO, SQ1).
-    t.indexes = {Primary("SQNO"), Index("Rss_Index1", "SQ1;SQ2"),
-                 Index("RETAILSS_IDX1", "SALENO;SQ1"),
-                 // A goods' movement list reads its store sales by goods.
-                 Index("RETAILSS_GOODSID", "GOODSID")};
-    return t;
+    // A goods' movement list reads its store sales by goods.
+    return Table(
+        "RETAILSS",
+        Columns("SQNO autoinc, RETAILID float, SALENO string(10), GOODSID float, "
+                "GOODSNO string(13), GOODSCOST float, PRICE float, QTY float, MONEYA float, "
+                "PERCENT float, NOTE string(12), GOODSTYPE string(1), CounterId integer, "
+                "SubNo integer, SQ1 integer, SQ2 integer"),
+        {Primary("SQNO"), Index("Rss_Index1", "SQ1;SQ2"), Index("RETAILSS_IDX1", "SALENO;SQ1"),
+         Index("RETAILSS_GOODSID", "GOODSID")});
 }
 
 // Keyed by counter, shift and hand-over number: two counters whose shifts carry the same number

@@ -116,18 +116,15 @@ TableDef BorrowrsTableDef() {
 }
 
 TableDef LendTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("LEND");
-    t.fields = Columns(
-        "SQNO autoinc, LENDNO string(10), LENDDATE string(10), "
-        "RETURNDATE string(10), CUSFACID float, CUSFACNO string(9), "
-        "TRADDRESS string(60), NAME1 string(8), SALESID float, NOTE memo, "
-        "FINISH string(1)");
     // By date: the return query lists the newest lends first and shows its first screen at once.
-    t.indexes = {Primary("SQNO"), Unique("PK_LEND", "LENDNO"), Index("PX_LENDDATE", "LENDDATE"),
-                 // One customer's lend-out stock.
-                 Index("LEND_CUSFACNO", "CUSFACNO")};
-    return t;
+    // One customer's lend-out stock.
+    return Table("LEND",
+                 Columns("SQNO autoinc, LENDNO string(10), LENDDATE string(10), "
+                         "RETURNDATE string(10), CUSFACID float, CUSFACNO string(9), "
+                         "TRADDRESS string(60), NAME1 string(8), SALESID float, NOTE memo, "
+                         "FINISH string(1)"),
+                 {Primary("SQNO"), Unique("PK_LEND", "LENDNO"), Index("PX_LENDDATE", "LENDDATE"),
+                  Index("LEND_CUSFACNO", "CUSFACNO")});
 }
 
 TableDef LendsTableDef() {
