@@ -55,6 +55,12 @@ inline IndexDef Unique(const QString& name, const QString& fields) {
     return IndexDef(name, fields, ixUnique);
 }
 
+// The keys of a document's goods lines: the lines of one document by its number, and a goods'
+// movement list by the goods.
+inline std::vector<IndexDef> GoodsLineKeys(const QString& table, const QString& noField) {
+    return {Primary("SQNO"), Index(table + "_IDX1", noField), Index(table + "_GOODSID", "GOODSID")};
+}
+
 inline TableDef Table(const QString& name, std::vector<FieldDef> fields,
                       std::vector<IndexDef> indexes) {
     TableDef t;

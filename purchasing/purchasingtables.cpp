@@ -63,9 +63,7 @@ TableDef IndatabsTableDef() {
                        Typed(),
                        Units(),
                        Source()}),
-                 {Primary("SQNO"), Index("INDATABS_IDX1", "INBNO"),
-                  // A goods' movement list.
-                  Index("INDATABS_GOODSID", "GOODSID")});
+                 GoodsLineKeys("INDATABS", "INBNO"));
 }
 
 TableDef BuyTableDef() {

@@ -73,9 +73,7 @@ TableDef OutdatbsTableDef() {
                        Columns("FINISH string(1), GOODSCOST float"),
                        Units(),
                        Source()}),
-                 {Primary("SQNO"), Index("OUTDATBS_IDX1", "OUTBNO"),
-                  // A goods' movement list.
-                  Index("OUTDATBS_GOODSID", "GOODSID")});
+                 GoodsLineKeys("OUTDATBS", "OUTBNO"));
 }
 
 TableDef OrderaTableDef() {

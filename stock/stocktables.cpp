@@ -30,9 +30,7 @@ TableDef MovesTableDef() {
     return Table("MOVES",
                  Columns("SQNO autoinc, MOVENO string(10), GOODSID float, GOODSNO string(13), "
                          "QTY float, NOTE string(12)"),
-                 {Primary("SQNO"), Index("MOVES_IDX1", "MOVENO"),
-                  // A goods' movement list.
-                  Index("MOVES_GOODSID", "GOODSID")});
+                 GoodsLineKeys("MOVES", "MOVENO"));
 }
 
 TableDef GoodsiosTableDef() {
@@ -40,9 +38,7 @@ TableDef GoodsiosTableDef() {
                  Columns("SQNO autoinc, GOODSIONO string(10), STOREID float, GOODSID float, "
                          "GOODSNO string(13), GOODSNAME string(30), QTY float, GOODSCOST float, "
                          "NOTE string(20)"),
-                 {Primary("SQNO"), Index("GOODSIOS_IDX1", "GOODSIONO"),
-                  // A goods' movement list.
-                  Index("GOODSIOS_GOODSID", "GOODSID")});
+                 GoodsLineKeys("GOODSIOS", "GOODSIONO"));
 }
 
 TableDef RecountTableDef() {
@@ -81,9 +77,7 @@ TableDef AdjustsTableDef() {
                  Columns("SQNO autoinc, QTYADJNO string(10), GOODSID float, SUBID string(1), "
                          "GOODSNO string(13), GOODSNAME string(30), OLDQTY float, NEWQTY float, "
                          "ADJQTY float, NOTE string(30)"),
-                 {Primary("SQNO"), Index("ADJUSTS_IDX1", "QTYADJNO"),
-                  // A goods' movement list.
-                  Index("ADJUSTS_GOODSID", "GOODSID")});
+                 GoodsLineKeys("ADJUSTS", "QTYADJNO"));
 }
 
 TableDef BorrowTableDef() {
@@ -176,9 +170,7 @@ static TableDef WorkSlipLinesTableDef(const char* name, const char* noField) {
                   {"QTY", ftFloat},
                   {"GOODSCOST", ftFloat},
                   {"NOTE", ftString, 12}},
-                 {Primary("SQNO"), Index(QString::fromLatin1(name) + "_IDX1", noField),
-                  // A goods' movement list.
-                  Index(QString::fromLatin1(name) + "_GOODSID", "GOODSID")});
+                 GoodsLineKeys(QString::fromLatin1(name), QString::fromLatin1(noField)));
 }
 
 TableDef AssegetsTableDef() { return WorkSlipLinesTableDef("ASSEGETS", "ASSEGETNO"); }
