@@ -51,6 +51,10 @@ class Stmt {
     QString parameterName(int index) const;  // 1-based, with its ':' prefix
     // Steps once: true when a row is ready. Raises EDatabaseError on failure.
     bool step();
+    // For a reader that may stop early: on a server the rows come as they are stepped,
+    // firstRows first, instead of the whole result at the first step (see PgConnection). The
+    // file steps that way anyway. Call before the first step.
+    void readLazily(int firstRows);
     void reset();
     int columnCount() const;
     QString columnName(int i) const;
@@ -72,6 +76,7 @@ class Stmt {
     bool readOnly() const;
 
   private:
+    friend class Handle;
     QByteArray blob(int i) const;
 
     Handle* handle_;

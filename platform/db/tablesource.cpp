@@ -233,6 +233,7 @@ Rows TableSource::seek(const Row& r, int n, Dir dir, const Condition& extra) {
             QString sql = select_ + QStringLiteral(" WHERE ") + w.sql + orderBy(dir);
             auto s = std::make_unique<Stmt>(h_, sql);
             s->bindAll(w.params);
+            s->readLazily(want);
             int got = 0;
             while (got < want && s->step()) {
                 out.push_back(readRow(*s));
@@ -255,6 +256,7 @@ Rows TableSource::first(int n) {
     sql += orderBy(Dir::Forward);
     auto s = std::make_unique<Stmt>(h_, sql);
     s->bindAll(base_.params);
+    s->readLazily(n);
     Rows out;
     while (static_cast<int>(out.size()) < n && s->step()) out.push_back(readRow(*s));
     if (static_cast<int>(out.size()) == n) keepLive(std::move(s), out.back().id);
