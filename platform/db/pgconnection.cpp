@@ -260,6 +260,8 @@ bool PgConnection::hasRowid(const QString& table) {
 std::shared_ptr<PgConnection::Prepared> PgConnection::prepare(const QString& sqlite) {
     auto it = prepared_.constFind(sqlite);
     if (it != prepared_.constEnd() && (*it)->generation == generation_) return *it;
+    // A statement the server cannot prepare would fail the cursor's transaction with it.
+    settle();
     auto p = std::make_shared<Prepared>();
     p->text = pg::translate(sqlite, [this](const QString& table) { return keyOf(table); });
     if (p->text.statements.isEmpty())
