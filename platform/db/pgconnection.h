@@ -76,6 +76,9 @@ class PgConnection {
     pg_result* fetch(int rows);
     void closeCursor();
     bool cursorOwnedBy(const void* owner) const { return cursor_ && cursorOwner_ == owner; }
+    bool cursorOpen() const { return cursor_; }
+    // What any other command does first: the open cursor is read (displaced) or closed.
+    void settle();
     // Runs statements without parameters.
     void exec(const QString& sqlite);
     // Runs server SQL as it is (transaction verbs, the layer's own set-up).
@@ -110,8 +113,6 @@ class PgConnection {
                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                             const std::vector<int>& formats);
     void describe(Prepared& p);
-    // Before any command but the cursor's own: the open cursor is read or closed first.
-    void settle();
     void command(const QString& sql);
     QStringList keyOf(const QString& table);
     bool hasRowid(const QString& table);

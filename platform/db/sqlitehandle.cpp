@@ -6,9 +6,12 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <QAbstractEventDispatcher>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <climits>
@@ -241,13 +244,14 @@ struct PgStmt {
     static constexpr int kMaxBatch = 1024;
 
     PgConnection* conn = nullptr;
+    Handle* handle = nullptr;
     std::shared_ptr<PgConnection::Prepared> prepared;
     std::vector<QByteArray> values;
     std::vector<bool> nulls;
     std::vector<int> formats;
     PGresult* result = nullptr;
     PGresult* rest = nullptr;   // the rows after result's, read at once when displaced
-    std::exception_ptr failed;  // reading the rest failed; raised at the next step
+    std::exception_ptr failed;  // reading the rest failed; raised at every step until reset
     int row = -1;
     bool started = false;
     int lazy = 0;  // rows of the first batch; 0: the whole result at once
@@ -274,6 +278,7 @@ struct PgStmt {
             result = conn->openCursor(prepared, values, nulls, formats, lazy, this,
                                       [this] { readRest(); });
             batch = lazy;
+            if (conn->cursorOwnedBy(this)) handle->releaseWhenIdle();
         } else {
             result = conn->run(prepared, values, nulls, formats);
         }
@@ -296,7 +301,7 @@ struct PgStmt {
                 return true;
             }
             row = PQntuples(result);
-            if (failed) std::rethrow_exception(std::exchange(failed, nullptr));
+            if (failed) std::rethrow_exception(failed);
             if (rest) {
                 PQclear(result);
                 result = std::exchange(rest, nullptr);
@@ -309,6 +314,7 @@ struct PgStmt {
             PQclear(result);
             result = more;
             row = -1;
+            if (conn->cursorOwnedBy(this)) handle->releaseWhenIdle();
         }
     }
     int at(int column) const { return prepared->positions[static_cast<size_t>(column)]; }
@@ -336,6 +342,7 @@ Stmt::Stmt(Handle& h, const QString& sql) : handle_(&h), sql_(sql) {
         if (statementHook()) statementHook()(sql, {});
         pg_ = std::make_unique<PgStmt>();
         pg_->conn = h.pg_.get();
+        pg_->handle = &h;
         pg_->prepared = h.pg_->prepare(sql);
     } else {
         stmt_ = h.checkout(sql);
@@ -778,6 +785,24 @@ Handle::~Handle() {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
     }
+}
+
+void Handle::releaseWhenIdle() {
+    if (!pg_ || !QAbstractEventDispatcher::instance()) return;
+    if (!idle_) {
+        idle_ = std::make_unique<QTimer>();
+        idle_->setSingleShot(true);
+        idle_->setInterval(kIdleReleaseMs);
+        QObject::connect(idle_.get(), &QTimer::timeout, [this] {
+            // A read that fails here keeps its error for its reader's next step.
+            try {
+                quiesce();
+                pg_->settle();
+            } catch (const std::exception&) {
+            }
+        });
+    }
+    if (idle_->thread() == QThread::currentThread()) idle_->start();
 }
 
 void Handle::setLiveStatement(Stmt* s, std::function<void()> drain) {

@@ -19,6 +19,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class QTimer;
 
 namespace zelvar::db {
 
@@ -140,6 +141,12 @@ class Handle {
     void setLiveStatement(Stmt* s, std::function<void()> drain = {});
     Stmt* liveStatement() const { return live_; }
     void quiesce();
+    // On a server a result left half-read holds a transaction (and its tables' share locks, which
+    // another workstation's change of structure or restore waits for). Left so while the program
+    // waits for its user, it is displaced after a moment as any other statement would displace
+    // it. Needs the thread's event loop; without one the result waits for the next statement.
+    void releaseWhenIdle();
+    static constexpr int kIdleReleaseMs = 1000;
 
     // Bumped on every write the layer makes through this handle, per table (capitals) and overall;
     // cursors compare it to know their cached counts and pages are stale.
@@ -164,6 +171,7 @@ class Handle {
     std::uint64_t version_ = 1;
     Stmt* live_ = nullptr;
     std::function<void()> drain_;
+    std::unique_ptr<QTimer> idle_;
     struct LengthGuard {
         QByteArray table;
         std::vector<int> sizes;  // by column, 0 where nothing is checked

@@ -1,6 +1,9 @@
 // Statements read as their rows are asked for: read to the end they give the whole result, and
 // other statements run on the same connection half-way (reads, writes with or without a
 // transaction, a failing read) leave their rows right and every write where it belongs.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <memory>
 
 #include "dbfixture.h"
@@ -225,6 +228,44 @@ TEST_P(LazyReads, AReadFailingHalfWayLeavesTheConnectionUsable) {
     EXPECT_LT(read, 500);
     EXPECT_FALSE(h.inTransaction());
     EXPECT_EQ(whole().size(), kRows);
+}
+
+// A grid's first screen read from the server holds its table until the program has waited for
+// its user a moment; then another workstation can take the table whole (a change of structure, a
+// restore), and the grid still reads on right.
+TEST_P(LazyReads, AGridLeftWaitingForItsUserHoldsItsTableOnlyAMoment) {
+    if (!onServer()) GTEST_SKIP() << "a reader of the file holds no lock a writer waits for";
+    int argc = 1;
+    char program[] = "lazy_reads_test";
+    char* argv[] = {program, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+    TTable t;
+    t.SetDatabaseName("ZELVAR");
+    t.SetTableName("GOODS");
+    t.Open();
+    ASSERT_EQ(t.FieldByName("GOODSID")->AsInteger(), 1);
+    PgConnection other(server->conninfo(), QString(), QString());
+    auto takeWhole = [&] {
+        other.execNative("BEGIN");
+        bool taken = true;
+        try {
+            other.execNative("LOCK TABLE goods IN ACCESS EXCLUSIVE MODE NOWAIT");
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeLocked);
+            taken = false;
+        }
+        other.execNative("ROLLBACK");
+        return taken;
+    };
+    EXPECT_FALSE(takeWhole());
+    QEventLoop wait;
+    QTimer::singleShot(Handle::kIdleReleaseMs + 300, &wait, &QEventLoop::quit);
+    wait.exec();
+    EXPECT_TRUE(takeWhole());
+    int rows = 1;
+    for (t.Next(); !t.Eof(); t.Next()) ASSERT_EQ(t.FieldByName("GOODSID")->AsInteger(), ++rows);
+    EXPECT_EQ(rows, kRows);
 }
 
 ZELVAR_ON_BOTH_ENGINES(LazyReads);
