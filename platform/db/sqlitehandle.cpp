@@ -798,7 +798,7 @@ void Handle::releaseWhenIdle() {
             try {
                 quiesce();
                 pg_->settle();
-            } catch (const std::exception&) {
+            } catch (...) {
             }
         });
     }
