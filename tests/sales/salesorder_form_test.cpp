@@ -14,6 +14,7 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/scriptedmessageboxes.h"
+#include "programcontextfixture.h"
 #include "sales/orderaform.h"
 #include "sales/outdataform.h"
 #include "sales/salesforms.h"
@@ -21,15 +22,12 @@
 
 namespace {
 
-class SalesOrderForm : public SalesOrderFixture {
+class SalesOrderForm : public AsProgramContext<SalesOrderFixture, true> {
   protected:
     void SetUp() override {
-        SalesOrderFixture::SetUp();
+        AsProgramContext::SetUp();
         rules_.reset();  // the forms have their own rules
         exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '第二倉')");
-        ctx_.prompts = MessageBoxPrompts::Instance();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
         RegisterSalesForms();
         form_ = openOrderForm();
     }
@@ -37,8 +35,7 @@ class SalesOrderForm : public SalesOrderFixture {
         // Every form the case opened (a copy opens the order form anew): none may outlive the
         // database its rules hold.
         while (!TForm::Forms().isEmpty()) TForm::Forms().last()->Free();
-        ProgramContext() = savedContext_;
-        SalesOrderFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     TORDERAFORM* openOrderForm() {
         auto* f = qobject_cast<TORDERAFORM*>(FormRegistry::Create("ORDERAFORM"));
@@ -59,7 +56,6 @@ class SalesOrderForm : public SalesOrderFixture {
         form_->Table2().Post();
     }
 
-    CoreContext savedContext_;
     TORDERAFORM* form_ = nullptr;
     TOUTDATAFORM* slip_ = nullptr;
 };
