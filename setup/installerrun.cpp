@@ -112,6 +112,12 @@ bool InstallerRun::Extract(const QString& resource, const QString& target, QStri
     return true;
 }
 
+bool InstallerRun::HoldsDatabase(const QString& target) {
+    QFile f(target);
+    if (target.endsWith(QLatin1Char('/')) || !f.open(QIODevice::ReadOnly)) return false;
+    return f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
 bool InstallerRun::CopyFiles() {
     Step(QStringLiteral("檔案複製"));
     Log(QStringLiteral("檔案複製..."));
@@ -128,6 +134,12 @@ bool InstallerRun::CopyFiles() {
             return false;
         }
         const QString target = Expand(l.target);
+        // Installing again must not lay the empty database over the shop's: the programs are
+        // replaced, the data stays.
+        if (HoldsDatabase(target)) {
+            Log(QStringLiteral("保留資料庫 ") + target);
+            continue;
+        }
         if (!Extract(l.resource, target, &error)) {
             Log(error);
             return false;

@@ -48,6 +48,8 @@ class InstallerRun {
     template <class Line>
     bool parsed(const QString& line, Line (*parse)(const QString&, QString*), Line* out);
     bool Extract(const QString& resource, const QString& target, QString* error);
+    // A file already there that is a database (the shop's data, or an earlier empty one).
+    static bool HoldsDatabase(const QString& target);
     bool WriteShortcut(const ShortcutLine& c, const QString& target, QString* error,
                        QString* where);
 

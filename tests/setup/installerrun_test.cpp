@@ -119,6 +119,33 @@ TEST_F(InstallerRunTest, AnAliasOnADatabaseServerIsKept) {
     form->Free();
 }
 
+// Installing again replaces the programs but keeps the shop's database and what it holds.
+TEST_F(InstallerRunTest, InstallingAgainKeepsTheDatabase) {
+    const FolderResources resources(SETUP_RESOURCES);
+    ScriptedMessageBoxes boxes;
+    TzfMain* first = Install(resources);
+    ASSERT_TRUE(first->Succeeded()) << Log(first).toStdString();
+    first->Free();
+    const QString root = dir_.filePath("apps/Dravin");
+    const QString database = root + "/Database/zelvar.sqlite";
+    QFile data(database);
+    ASSERT_TRUE(data.open(QIODevice::ReadWrite));
+    const QByteArray shop = data.readAll() + QByteArray(4096, 'x');  // stands for the shop's rows
+    data.seek(0);
+    data.write(shop);
+    data.close();
+    QFile::remove(root + "/Strelm");
+
+    TzfMain* again = Install(resources);
+    ASSERT_TRUE(again->Succeeded()) << Log(again).toStdString();
+    EXPECT_TRUE(Log(again).contains("保留資料庫 " + database)) << Log(again).toStdString();
+    EXPECT_FALSE(Log(again).contains("複製檔案 " + database));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    EXPECT_EQ(data.readAll(), shop);
+    EXPECT_TRUE(QFileInfo(root + "/Strelm").isExecutable());  // the programs are laid anew
+    again->Free();
+}
+
 // Scripts of a test's own, as the build writes them (Big5).
 class TestResources : public SetupResources {
   public:
