@@ -7,7 +7,11 @@
 //     AddSellAmount, AddBuyAmount and AddNowMoney move them in between, relative as well.
 #include "core/stockupdates.h"
 
+#include <algorithm>
+#include <charconv>
 #include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "core/boundstatement.h"
@@ -103,6 +107,16 @@ void tellStockLevel(const CoreContext& ctx, const QString& goodsName, double qty
     });
 }
 
+// The same by goods id: its name is read only for a warning.
+void tellStockLevel(const CoreContext& ctx, int goodsId, double qty, double safe, double max) {
+    const bool below = safe > 0 && safe > qty, above = max > 0 && max < qty;
+    if ((!below && !above) || !ctx.prompts) return;
+    const auto goods =
+        RowBound(*ctx.database, QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
+                 {{QStringLiteral("G"), goodsId}});
+    tellStockLevel(ctx, goods ? goods->at(0).toString() : QString(), qty, safe, max);
+}
+
 }  // namespace
 
 void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty) {
@@ -165,68 +179,110 @@ void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty) {
 
 namespace {
 
-// The moves as one JSON text bound to :MOVES ([[store, goods, qty], ...]), so that one statement
-// serves any number of pairs; numbers written so that they read back exactly.
-QString movesJson(const std::map<std::pair<int, int>, double>& moves) {
-    QStringList items;
-    for (const auto& [key, qty] : moves)
-        items << QStringLiteral("[%1,%2,%3]")
-                     .arg(key.first)
-                     .arg(key.second)
-                     .arg(QString::number(qty, 'g', 17));
-    return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+// A number as JSON text that reads back exactly.
+QString jsonNumber(double v) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return QString::fromLatin1(text, end - text);
+}
+
+// A text as a JSON string.
+QString jsonString(const QString& s) {
+    QString out = QStringLiteral("\"");
+    for (const QChar c : s) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\') + QString(c);
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+// The moves as one JSON text bound to :MOVES ([[store, goods, qty, dated, date], ...]), so that
+// one statement serves any number of pairs; dated is 1 where dates name the pair.
+QString movesJson(const std::map<std::pair<int, int>, double>& moves, const TStockDates* dates) {
+    QString json = QStringLiteral("[");
+    for (const auto& [key, qty] : moves) {
+        if (json.size() > 1) json += QLatin1Char(',');
+        json += QLatin1Char('[') + QString::number(key.first) + QLatin1Char(',') +
+                QString::number(key.second) + QLatin1Char(',') + jsonNumber(qty);
+        const auto date = dates ? dates->byPair.find(key) : decltype(dates->byPair.end()){};
+        if (dates && date != dates->byPair.end())
+            json += QStringLiteral(",1,") +
+                    (date->second.isNull() ? QStringLiteral("null") : jsonString(date->second));
+        else
+            json += QStringLiteral(",0,null");
+        json += QLatin1Char(']');
+    }
+    return json + QLatin1Char(']');
 }
 
 // The moves of goods that keep stock: gift packages and special-sale goods keep none.
 const QString kStockMoves = QStringLiteral(
     "SELECT CAST(json_extract(m.value, '$[0]') AS REAL) AS STOREID, "
     "CAST(json_extract(m.value, '$[1]') AS REAL) AS GOODSID, "
-    "CAST(json_extract(m.value, '$[2]') AS REAL) AS QTY FROM json_each(:MOVES) m JOIN GOODS g "
+    "CAST(json_extract(m.value, '$[2]') AS REAL) AS QTY%1 FROM json_each(:MOVES) m JOIN GOODS g "
     "ON g.GOODSID = CAST(json_extract(m.value, '$[1]') AS REAL) WHERE g.GOODSTYPE IN ('N', 'B')");
+// With the date of each: whether it has one, and the date.
+const QString kDatedColumns = QStringLiteral(
+    ", CAST(json_extract(m.value, '$[3]') AS REAL) AS DATED, "
+    "CAST(json_extract(m.value, '$[4]') AS TEXT) AS D");
 
 }  // namespace
 
-void AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves) {
-    if (moves.empty()) return;
+bool AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves,
+                  const TStockDates* dates) {
+    if (moves.empty()) return dates == nullptr || dates->byPair.empty();
     TDatabase& db = *ctx.database;
     std::map<std::pair<int, int>, double> summed;
     for (const TStockMove& m : moves) summed[{m.storeId, m.goodsId}] += m.qty;
-    const QString json = movesJson(summed);
+    const QString json = movesJson(summed, dates);
     using zelvar::db::LightStatement;
     struct Held {
         int storeId, goodsId;
         double qty, safe, max;
-        QString name;
     };
     std::vector<Held> held;
-    const auto runMoves = [&](const QString& sql) {
-        LightStatement s(db, sql.arg(kStockMoves), LightStatement::Native{QStringLiteral("STOCK")});
+    std::set<std::pair<int, int>> moved;
+    const auto runMoves = [&](const QString& sql, const QString& columns = QString()) {
+        LightStatement s(db, sql.arg(kStockMoves.arg(columns)),
+                         LightStatement::Native{QStringLiteral("STOCK")});
         s.bind(QStringLiteral("MOVES"), json);
         s.exec();
+        return s.returnedRows();
     };
     WithTransaction(db, [&] {
         // The UPDATE takes the write lock first, so the append below cannot race another
-        // workstation's append of the same row.
-        runMoves(
-            QStringLiteral("UPDATE STOCK SET STOCKQTY = COALESCE(STOCKQTY, 0) + m.QTY FROM "
-                           "(%1) AS m WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = "
-                           "m.GOODSID"));
-        // The rows that were there before (appended ones are neither rounded nor checked).
-        LightStatement read(db,
-                            QStringLiteral("SELECT s.STOREID, s.GOODSID, s.STOCKQTY, s.STOCKSAFE, "
-                                           "s.STOCKMAX, g.GOODSNAME FROM (%1) AS m JOIN STOCK s ON "
-                                           "s.STOREID = m.STOREID AND s.GOODSID = m.GOODSID JOIN "
-                                           "GOODS g ON g.GOODSID = s.GOODSID")
-                                .arg(kStockMoves),
-                            LightStatement::Native{});
-        read.bind(QStringLiteral("MOVES"), json);
-        while (read.next())
-            held.push_back({static_cast<int>(read.int64(0)), static_cast<int>(read.int64(1)),
-                            read.real(2), read.real(3), read.real(4), read.text(5)});
-        runMoves(
-            QStringLiteral("INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY) SELECT m.STOREID, "
-                           "m.GOODSID, m.QTY FROM (%1) AS m WHERE NOT EXISTS (SELECT 1 FROM "
-                           "STOCK s WHERE s.STOREID = m.STOREID AND s.GOODSID = m.GOODSID)"));
+        // workstation's append of the same row. It returns the rows it moved: those that were
+        // there before (appended ones are neither rounded nor checked).
+        const QString dating =
+            dates
+                ? QStringLiteral(", \"%1\" = CASE WHEN m.DATED = 1 THEN m.D ELSE STOCK.\"%1\" END")
+                      .arg(dates->field)
+                : QString();
+        for (const QVariantList& r :
+             runMoves(QStringLiteral("UPDATE STOCK SET STOCKQTY = COALESCE(STOCKQTY, 0) + m.QTY%2 "
+                                     "FROM (%1) AS m WHERE STOCK.STOREID = m.STOREID AND "
+                                     "STOCK.GOODSID = m.GOODSID RETURNING STOCK.STOREID, "
+                                     "STOCK.GOODSID, STOCK.STOCKQTY, STOCK.STOCKSAFE, "
+                                     "STOCK.STOCKMAX")
+                          .replace(QStringLiteral("%2"), dating),
+                      dates ? kDatedColumns : QString())) {
+            held.push_back(
+                {r[0].toInt(), r[1].toInt(), r[2].toDouble(), r[3].toDouble(), r[4].toDouble()});
+            moved.insert({held.back().storeId, held.back().goodsId});
+        }
+        std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
+            return std::tie(a.storeId, a.goodsId) < std::tie(b.storeId, b.goodsId);
+        });
+        // Every pair moved: none is missing, nothing to append.
+        if (moved.size() < summed.size())
+            runMoves(QStringLiteral(
+                "INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY) SELECT m.STOREID, m.GOODSID, "
+                "m.QTY FROM (%1) AS m WHERE NOT EXISTS (SELECT 1 FROM STOCK s WHERE s.STOREID = "
+                "m.STOREID AND s.GOODSID = m.GOODSID)"));
         for (Held& h : held) {
             const double rounded = RoundQty(ctx, h.qty);
             if (rounded == h.qty) continue;
@@ -239,7 +295,11 @@ void AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves) 
             h.qty = rounded;
         }
     });
-    for (const Held& h : held) tellStockLevel(ctx, h.name, h.qty, h.safe, h.max);
+    for (const Held& h : held) tellStockLevel(ctx, h.goodsId, h.qty, h.safe, h.max);
+    if (!dates) return true;
+    for (const auto& entry : dates->byPair)
+        if (!moved.count(entry.first)) return false;
+    return true;
 }
 
 std::set<int> GoodsKeepingStock(const CoreContext& ctx, const std::set<int>& goodsIds) {

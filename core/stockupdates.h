@@ -8,7 +8,9 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/corecontext.h"
@@ -27,7 +29,15 @@ struct TStockMove {
     int goodsId;
     double qty;
 };
-void AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves);
+// With dates, the moved row of each pair dates names also takes its date in that column (a null
+// text clears it), in the same statement; true when every pair dates names was so dated (not one
+// appended, nor one of goods that keep no stock: those are left to the caller).
+struct TStockDates {
+    QString field;  // "OUTDATE"
+    std::map<std::pair<int, int>, QString> byPair;
+};
+bool AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves,
+                  const TStockDates* dates = nullptr);
 // The goods of ids that keep stock (GOODSTYPE "N" or "B"), in one statement.
 std::set<int> GoodsKeepingStock(const CoreContext& ctx, const std::set<int>& goodsIds);
 

@@ -7,8 +7,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopedValueRollback>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "core/boundstatement.h"
@@ -600,6 +603,15 @@ double TDocRules::partnerHistoryPrice(int unitId, int cusfacId, int goodsId) con
         {{"C", cusfacId}, {"G", goodsId}});
 }
 
+const QString& TDocRules::todayRoc() const {
+    const QDate today = ctx_.today();
+    if (today != rocDay_ || rocToday_.isEmpty()) {
+        rocToday_ = DateStrToRoc(today);
+        rocDay_ = today;
+    }
+    return rocToday_;
+}
+
 void TDocRules::writePriceHistory(const QVariant& cusfacId, const QVariantMap& line, QString set,
                                   BoundParams params) {
     // Inside the save's write: a cancelled document leaves no price memory.
@@ -654,6 +666,52 @@ bool jsonCarries(const QVariant& v) {
     }
 }
 
+// A value jsonCarries as JSON text; numbers written so that they read back exactly.
+QString jsonValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QStringLiteral("null");
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (!std::isfinite(d)) return QStringLiteral("null");
+            char text[32];
+            const auto end = std::to_chars(text, text + sizeof text, d).ptr;  // shortest exact
+            return QString::fromLatin1(text, end - text);
+        }
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+            return QString::number(v.toLongLong());
+        case QMetaType::UInt:
+            return QString::number(v.toULongLong());
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case QMetaType::QString:
+            break;
+        default: {  // not carried; as the JSON classes write it
+            const QByteArray a = QJsonDocument(QJsonArray{QJsonValue::fromVariant(v)})
+                                     .toJson(QJsonDocument::Compact);
+            return QString::fromUtf8(a.mid(1, a.size() - 2));
+        }
+    }
+    const QString text = v.toString();
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
 }  // namespace
 
 // The held price memory writes, two statements per partner and kind of write: the rows there are
@@ -676,6 +734,16 @@ void TDocRules::writePendingHistory() {
         }
         groups[*it].push_back(&p);
     }
+    // A text or number every write of a group gives the same is bound once instead of carried
+    // by each row: the rows' JSON is read value by value, and a date or discount seldom differs.
+    const auto sameInEvery = [](const std::vector<const PendingHistory*>& writes, size_t index) {
+        const QVariant& v = writes.front()->params[index].second;
+        if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::QString) return false;
+        return std::all_of(writes.begin(), writes.end(), [&](const PendingHistory* w) {
+            const QVariant& o = w->params[index].second;
+            return o.typeId() == v.typeId() && o == v;
+        });
+    };
     TDatabase& db = *ctx_.database;
     using zelvar::db::LightStatement;
     for (const auto& writes : groups) {
@@ -691,7 +759,8 @@ void TDocRules::writePendingHistory() {
             for (size_t i = 2; i < first.params.size(); ++i)
                 if (first.params[i].first.toUpper() == name) index = i;
             QString value = QLatin1Char(':') + name;
-            if (index != 0 && jsonCarries(first.params[index].second)) {
+            if (index != 0 && jsonCarries(first.params[index].second) &&
+                !sameInEvery(writes, index)) {
                 carried.push_back(index);
                 value = QStringLiteral("m.V%1").arg(carried.size());
                 // Typed as the values are, so that both engines read them alike.
@@ -709,13 +778,14 @@ void TDocRules::writePendingHistory() {
             columns << column;
             selected << value;
         }
-        QJsonArray rows;
+        QString json = QStringLiteral("[");
         for (const PendingHistory* w : writes) {
-            QJsonArray row{QJsonValue::fromVariant(w->goodsId)};
-            for (size_t i : carried) row.append(QJsonValue::fromVariant(w->params[i].second));
-            rows.append(row);
+            if (json.size() > 1) json += QLatin1Char(',');
+            json += QLatin1Char('[') + jsonValue(w->goodsId);
+            for (size_t i : carried) json += QLatin1Char(',') + jsonValue(w->params[i].second);
+            json += QLatin1Char(']');
         }
-        const QString json = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+        json += QLatin1Char(']');
         // Kept whole (LIMIT -1): each of its rows finds its history row by the index, rather
         // than the partner's every history row reading the rows again.
         const QString source =
@@ -728,18 +798,28 @@ void TDocRules::writePendingHistory() {
             s.bind(QStringLiteral("ROWS"), json);
             s.bind(QStringLiteral("C"), first.cusfacId);
             for (size_t i = 2; i < first.params.size(); ++i)
-                if (!jsonCarries(first.params[i].second) &&
+                if (std::find(carried.begin(), carried.end(), i) == carried.end() &&
                     selected.contains(QLatin1Char(':') + first.params[i].first.toUpper()))
                     s.bind(first.params[i].first, first.params[i].second);
             s.exec();
+            return s.returnedRows();
         };
-        run(QStringLiteral("UPDATE HISTORY SET %1 FROM %2 WHERE HISTORY.CUSFACID = m.C AND "
-                           "HISTORY.GOODSID = m.G")
-                .arg(assigned.join(u", "), source));
-        run(QStringLiteral("INSERT INTO HISTORY (CUSFACID, GOODSID, %1) SELECT m.C, m.G, %2 FROM "
-                           "%3 WHERE NOT EXISTS (SELECT 1 FROM HISTORY h WHERE h.CUSFACID = m.C "
-                           "AND h.GOODSID = m.G)")
-                .arg(columns.join(u", "), selected.join(u", "), source));
+        // The rows there say which goods had one: when every goods had, nothing is added.
+        std::set<qint64> updated;
+        for (const QVariantList& r :
+             run(QStringLiteral("UPDATE HISTORY SET %1 FROM %2 WHERE HISTORY.CUSFACID = m.C AND "
+                                "HISTORY.GOODSID = m.G RETURNING HISTORY.GOODSID")
+                     .arg(assigned.join(u", "), source)))
+            updated.insert(r[0].toLongLong());
+        const bool allThere = std::all_of(writes.begin(), writes.end(), [&](const auto* w) {
+            return w->goodsId.isValid() && updated.count(w->goodsId.toLongLong()) != 0;
+        });
+        if (!allThere)
+            run(QStringLiteral(
+                    "INSERT INTO HISTORY (CUSFACID, GOODSID, %1) SELECT m.C, m.G, %2 FROM "
+                    "%3 WHERE NOT EXISTS (SELECT 1 FROM HISTORY h WHERE h.CUSFACID = m.C "
+                    "AND h.GOODSID = m.G)")
+                    .arg(columns.join(u", "), selected.join(u", "), source));
     }
 }
 

@@ -81,37 +81,43 @@ void post(const CoreContext& ctx, const TPostings& postings, double sign) {
         else if (p->kind == TPosting::GoodsCost)
             costed.insert(p->goodsId);
     }
-    AddStockQtys(ctx, moves);
-
-    if (sign > 0) {
-        // The last date of each column, warehouse and goods.
-        std::map<QString, std::map<std::pair<int, int>, QString>> dates;
+    // The last date of each column, warehouse and goods; dates are set by finishing only.
+    std::map<QString, TStockDates> dates;
+    if (sign > 0)
         for (const TPosting* p : order)
-            if (p->kind == TPosting::StockDate)
-                dates[p->dateField][{p->storeId, p->goodsId}] = p->date;
-        for (const auto& [field, byPair] : dates) {
-            QStringList items;
-            for (const auto& [key, date] : byPair)
-                items << QStringLiteral("[%1,%2,%3]")
-                             .arg(key.first)
-                             .arg(key.second)
-                             .arg(date.isNull()
-                                      ? QStringLiteral("null")
-                                      : QLatin1Char('"') + jsonText(date) + QLatin1Char('"'));
-            LightStatement set(
-                db,
-                QStringLiteral(
-                    "UPDATE STOCK SET \"%1\" = m.D FROM (SELECT CAST(json_extract(value, "
-                    "'$[0]') AS REAL) AS STOREID, CAST(json_extract(value, '$[1]') AS "
-                    "REAL) AS GOODSID, CAST(json_extract(value, '$[2]') AS TEXT) AS D "
-                    "FROM json_each(:DATES)) AS m "
-                    "WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = m.GOODSID")
-                    .arg(field),
-                LightStatement::Native{QStringLiteral("STOCK")});
-            set.bind(QStringLiteral("DATES"),
-                     QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']'));
-            set.exec();
-        }
+            if (p->kind == TPosting::StockDate) {
+                TStockDates& d = dates[p->dateField];
+                d.field = p->dateField;
+                d.byPair[{p->storeId, p->goodsId}] = p->date;
+            }
+    // The first column is set by the stock move itself, on the rows it moves; any date it left
+    // (a row appended, goods that keep no stock, another column) is set on its own below.
+    std::set<QString> dated;
+    if (AddStockQtys(ctx, moves, dates.empty() ? nullptr : &dates.begin()->second))
+        if (!dates.empty()) dated.insert(dates.begin()->first);
+
+    for (const auto& [field, d] : dates) {
+        if (dated.count(field)) continue;
+        QStringList items;
+        for (const auto& [key, date] : d.byPair)
+            items << QStringLiteral("[%1,%2,%3]")
+                         .arg(key.first)
+                         .arg(key.second)
+                         .arg(date.isNull() ? QStringLiteral("null")
+                                            : QLatin1Char('"') + jsonText(date) + QLatin1Char('"'));
+        LightStatement set(
+            db,
+            QStringLiteral("UPDATE STOCK SET \"%1\" = m.D FROM (SELECT "
+                           "CAST(json_extract(value, '$[0]') AS REAL) AS STOREID, "
+                           "CAST(json_extract(value, '$[1]') AS REAL) AS GOODSID, "
+                           "CAST(json_extract(value, '$[2]') AS TEXT) AS D "
+                           "FROM json_each(:DATES)) AS m "
+                           "WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = m.GOODSID")
+                .arg(field),
+            LightStatement::Native{QStringLiteral("STOCK")});
+        set.bind(QStringLiteral("DATES"),
+                 QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']'));
+        set.exec();
     }
 
     const std::set<int> keeping = GoodsKeepingStock(ctx, costed);

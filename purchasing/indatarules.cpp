@@ -121,7 +121,7 @@ void TIndataRules::SavedLine(const QVariantMap& line) {
     writePriceHistory(Table1.FieldValue(QStringLiteral("CUSFACID")), line,
                       QStringLiteral("CFGOODSNO = :CF, INDATE = :D, INUPDDATE = :T"),
                       {{"CF", line.value(QStringLiteral("CFGOODSNO")).toString()},
-                       {"D", DateStrToRoc(ctx_.today())},
+                       {"D", todayRoc()},
                        {"T", QDateTime::currentDateTime()}});
 }
 

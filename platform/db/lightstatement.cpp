@@ -101,12 +101,17 @@ int LightStatement::exec() {
     checkAllUsed();
     int affected = 0;
     returned_ = QVariant();
+    returnedRows_.clear();
     auto run = [&] {
         for (Stmt& s : statements) {
-            bool first = true;
             while (s.step()) {
-                if (first && s.columnCount() > 0) returned_ = s.rawValue(0);
-                first = false;
+                const int columns = s.columnCount();
+                if (columns == 0) continue;
+                QVariantList row;
+                row.reserve(columns);
+                for (int c = 0; c < columns; ++c) row.append(s.rawValue(c));
+                if (returnedRows_.empty()) returned_ = row.front();
+                returnedRows_.push_back(std::move(row));
             }
             s.reset();
             affected += h.changes();
@@ -145,6 +150,10 @@ QString LightStatement::text(int i) const { return select_->text(i); }
 QVariant LightStatement::value(int i) const { return select_->rawValue(i); }
 
 QVariant LightStatement::typedValue(int i) {
+    // Worked out once per text (the cache is emptied by a change of structure).
+    if (types_.empty() &&
+        compiled_->columnTypes.size() == static_cast<size_t>(select_->columnCount()))
+        types_ = compiled_->columnTypes;
     if (types_.empty()) {
         for (int c = 0; c < select_->columnCount(); ++c) {
             TFieldType type = ftUnknown;
@@ -155,6 +164,7 @@ QVariant LightStatement::typedValue(int i) {
                     if (const FieldDef* f = t->findField(origin)) type = f->type;
             types_.push_back(type);
         }
+        compiled_->columnTypes = types_;
     }
     const auto type = static_cast<TFieldType>(types_[static_cast<size_t>(i)]);
     return type == ftUnknown ? select_->rawValue(i) : select_->value(i, type);

@@ -49,10 +49,12 @@ class LightStatement {
     // The value of a parameter (any case) in every statement of the text that names it. A name
     // no statement has raises dbeInvalidParameter when the statement runs.
     void bind(const QString& name, const QVariant& value);
-    // Runs a text that returns no rows; the rows it changed. The first value a statement
-    // returned (an INSERT ... RETURNING) is kept in returned().
+    // Runs a text that returns no rows; the rows it changed. What a statement returned (an
+    // INSERT or UPDATE ... RETURNING) is kept: its first value in returned(), its every row (by
+    // the stored types) in returnedRows().
     int exec();
     const QVariant& returned() const { return returned_; }
+    const std::vector<QVariantList>& returnedRows() const { return returnedRows_; }
     // Steps a SELECT: true while a row is ready (the first call runs it).
     bool next();
     int columnCount() const;
@@ -77,6 +79,7 @@ class LightStatement {
     std::unique_ptr<Stmt> select_;
     std::vector<int> types_;  // TFieldType by column, worked out at the first typedValue()
     QVariant returned_;
+    std::vector<QVariantList> returnedRows_;
 };
 
 }  // namespace zelvar::db
