@@ -8,7 +8,6 @@
 #include "core/stockupdates.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <set>
 #include <tuple>
@@ -179,56 +178,18 @@ void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty) {
 
 namespace {
 
-// A number as JSON text that reads back exactly.
-QString jsonNumber(double v) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-    return QString::fromLatin1(text, end - text);
+// The moves of goods that keep stock, from rows (store, goods, qty[, dated, date]) bound as
+// values: gift packages and special-sale goods keep none.
+QString stockMoves(int rows, bool dated) {
+    const QString real = QStringLiteral("REAL");
+    QStringList types{real, real, real};
+    if (dated) types << real << QStringLiteral("TEXT");
+    return QStringLiteral(
+               "SELECT v.column1 AS STOREID, v.column2 AS GOODSID, v.column3 AS QTY%1 FROM %2 "
+               "JOIN GOODS g ON g.GOODSID = v.column2 WHERE g.GOODSTYPE IN ('N', 'B')")
+        .arg(dated ? QStringLiteral(", v.column4 AS DATED, v.column5 AS D") : QString(),
+             ValuesRows(rows, types, QStringLiteral("v")));
 }
-
-// A text as a JSON string.
-QString jsonString(const QString& s) {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : s) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\') + QString(c);
-        else if (c.unicode() < 0x20)
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out + QLatin1Char('"');
-}
-
-// The moves as one JSON text bound to :MOVES ([[store, goods, qty, dated, date], ...]), so that
-// one statement serves any number of pairs; dated is 1 where dates name the pair.
-QString movesJson(const std::map<std::pair<int, int>, double>& moves, const TStockDates* dates) {
-    QString json = QStringLiteral("[");
-    for (const auto& [key, qty] : moves) {
-        if (json.size() > 1) json += QLatin1Char(',');
-        json += QLatin1Char('[') + QString::number(key.first) + QLatin1Char(',') +
-                QString::number(key.second) + QLatin1Char(',') + jsonNumber(qty);
-        const auto date = dates ? dates->byPair.find(key) : decltype(dates->byPair.end()){};
-        if (dates && date != dates->byPair.end())
-            json += QStringLiteral(",1,") +
-                    (date->second.isNull() ? QStringLiteral("null") : jsonString(date->second));
-        else
-            json += QStringLiteral(",0,null");
-        json += QLatin1Char(']');
-    }
-    return json + QLatin1Char(']');
-}
-
-// The moves of goods that keep stock: gift packages and special-sale goods keep none.
-const QString kStockMoves = QStringLiteral(
-    "SELECT CAST(json_extract(m.value, '$[0]') AS REAL) AS STOREID, "
-    "CAST(json_extract(m.value, '$[1]') AS REAL) AS GOODSID, "
-    "CAST(json_extract(m.value, '$[2]') AS REAL) AS QTY%1 FROM json_each(:MOVES) m JOIN GOODS g "
-    "ON g.GOODSID = CAST(json_extract(m.value, '$[1]') AS REAL) WHERE g.GOODSTYPE IN ('N', 'B')");
-// With the date of each: whether it has one, and the date.
-const QString kDatedColumns = QStringLiteral(
-    ", CAST(json_extract(m.value, '$[3]') AS REAL) AS DATED, "
-    "CAST(json_extract(m.value, '$[4]') AS TEXT) AS D");
 
 }  // namespace
 
@@ -238,7 +199,13 @@ bool AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves,
     TDatabase& db = *ctx.database;
     std::map<std::pair<int, int>, double> summed;
     for (const TStockMove& m : moves) summed[{m.storeId, m.goodsId}] += m.qty;
-    const QString json = movesJson(summed, dates);
+    // The pairs in statements of at most kValuesRowsAtOnce rows each.
+    std::vector<std::vector<std::pair<std::pair<int, int>, double>>> chunks;
+    for (const auto& entry : summed) {
+        if (chunks.empty() || chunks.back().size() >= static_cast<size_t>(kValuesRowsAtOnce))
+            chunks.emplace_back();
+        chunks.back().push_back(entry);
+    }
     using zelvar::db::LightStatement;
     struct Held {
         int storeId, goodsId;
@@ -246,10 +213,23 @@ bool AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves,
     };
     std::vector<Held> held;
     std::set<std::pair<int, int>> moved;
-    const auto runMoves = [&](const QString& sql, const QString& columns = QString()) {
-        LightStatement s(db, sql.arg(kStockMoves.arg(columns)),
+    const auto runMoves = [&](const QString& sql, const auto& chunk, bool dated) {
+        LightStatement s(db, sql.arg(stockMoves(static_cast<int>(chunk.size()), dated)),
                          LightStatement::Native{QStringLiteral("STOCK")});
-        s.bind(QStringLiteral("MOVES"), json);
+        std::vector<QVariant> values;
+        values.reserve(chunk.size() * (dated ? 5 : 3));
+        for (const auto& [key, qty] : chunk) {
+            values.emplace_back(key.first);
+            values.emplace_back(key.second);
+            values.emplace_back(qty);
+            if (!dated) continue;
+            const auto date = dates->byPair.find(key);
+            const bool has = date != dates->byPair.end();
+            values.emplace_back(has ? 1 : 0);
+            values.emplace_back(has && !date->second.isNull() ? QVariant(date->second)
+                                                              : QVariant());
+        }
+        s.bindUnnamed(std::move(values));
         s.exec();
         return s.returnedRows();
     };
@@ -262,27 +242,31 @@ bool AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves,
                 ? QStringLiteral(", \"%1\" = CASE WHEN m.DATED = 1 THEN m.D ELSE STOCK.\"%1\" END")
                       .arg(dates->field)
                 : QString();
-        for (const QVariantList& r :
-             runMoves(QStringLiteral("UPDATE STOCK SET STOCKQTY = COALESCE(STOCKQTY, 0) + m.QTY%2 "
-                                     "FROM (%1) AS m WHERE STOCK.STOREID = m.STOREID AND "
-                                     "STOCK.GOODSID = m.GOODSID RETURNING STOCK.STOREID, "
-                                     "STOCK.GOODSID, STOCK.STOCKQTY, STOCK.STOCKSAFE, "
-                                     "STOCK.STOCKMAX")
-                          .replace(QStringLiteral("%2"), dating),
-                      dates ? kDatedColumns : QString())) {
-            held.push_back(
-                {r[0].toInt(), r[1].toInt(), r[2].toDouble(), r[3].toDouble(), r[4].toDouble()});
-            moved.insert({held.back().storeId, held.back().goodsId});
+        for (const auto& chunk : chunks) {
+            const size_t before = moved.size();
+            for (const QVariantList& r :
+                 runMoves(QStringLiteral(
+                              "UPDATE STOCK SET STOCKQTY = COALESCE(STOCKQTY, 0) + m.QTY%2 FROM "
+                              "(%1) AS m WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = "
+                              "m.GOODSID RETURNING STOCK.STOREID, STOCK.GOODSID, STOCK.STOCKQTY, "
+                              "STOCK.STOCKSAFE, STOCK.STOCKMAX")
+                              .replace(QStringLiteral("%2"), dating),
+                          chunk, dates != nullptr)) {
+                held.push_back({r[0].toInt(), r[1].toInt(), r[2].toDouble(), r[3].toDouble(),
+                                r[4].toDouble()});
+                moved.insert({held.back().storeId, held.back().goodsId});
+            }
+            // Every pair moved: none is missing, nothing to append.
+            if (moved.size() - before < chunk.size())
+                runMoves(QStringLiteral("INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY) SELECT "
+                                        "m.STOREID, m.GOODSID, m.QTY FROM (%1) AS m WHERE NOT "
+                                        "EXISTS (SELECT 1 FROM STOCK s WHERE s.STOREID = "
+                                        "m.STOREID AND s.GOODSID = m.GOODSID)"),
+                         chunk, false);
         }
         std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
             return std::tie(a.storeId, a.goodsId) < std::tie(b.storeId, b.goodsId);
         });
-        // Every pair moved: none is missing, nothing to append.
-        if (moved.size() < summed.size())
-            runMoves(QStringLiteral(
-                "INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY) SELECT m.STOREID, m.GOODSID, "
-                "m.QTY FROM (%1) AS m WHERE NOT EXISTS (SELECT 1 FROM STOCK s WHERE s.STOREID = "
-                "m.STOREID AND s.GOODSID = m.GOODSID)"));
         for (Held& h : held) {
             const double rounded = RoundQty(ctx, h.qty);
             if (rounded == h.qty) continue;
@@ -364,6 +348,87 @@ void UpdateGoodsCost(const CoreContext& ctx, int goodsId, int unitId, double pri
         set.emplace_back(QStringLiteral("COST"), newCost);
         ExecBound(db, QStringLiteral("UPDATE GOODS SET GOODSCOST = :COST WHERE GOODSID = :GOODSID"),
                   set);
+    });
+}
+
+void UpdateGoodsCosts(const CoreContext& ctx, const std::vector<TGoodsReceipt>& receipts) {
+    if (receipts.empty()) return;
+    TDatabase& db = *ctx.database;
+    const QString costType = ReadCostType(db);
+    const bool weighted = costType == kWeightedAverageCost;
+    if (!weighted && costType != kLatestCost) return;  // fixed cost: untouched
+    struct Goods {
+        double cost, unit12, unit23, total;
+        bool keepsStock, changed = false;
+    };
+    std::map<int, Goods> goods;
+    std::vector<QVariant> ids;
+    for (const TGoodsReceipt& r : receipts)
+        if (goods.emplace(r.goodsId, Goods{}).second) ids.emplace_back(r.goodsId);
+    using zelvar::db::LightStatement;
+    WithTransaction(db, [&] {
+        // The goods with their stock over every warehouse, the receipts included.
+        std::map<int, Goods> found;
+        for (size_t from = 0; from < ids.size(); from += kValuesRowsAtOnce) {
+            const size_t to = std::min(ids.size(), from + kValuesRowsAtOnce);
+            LightStatement read(
+                db,
+                QStringLiteral(
+                    "SELECT g.GOODSID, g.GOODSCOST, g.UNIT12, g.UNIT23, (SELECT SUM(s.STOCKQTY) "
+                    "FROM STOCK s WHERE s.GOODSID = g.GOODSID), CASE WHEN g.GOODSTYPE IN ('N', "
+                    "'B') THEN 1 ELSE 0 END FROM GOODS g WHERE g.GOODSID IN (SELECT v.column1 "
+                    "FROM %1)")
+                    .arg(ValuesRows(static_cast<int>(to - from), {QStringLiteral("REAL")},
+                                    QStringLiteral("v"))),
+                LightStatement::Native{});
+            read.bindUnnamed({ids.begin() + static_cast<std::ptrdiff_t>(from),
+                              ids.begin() + static_cast<std::ptrdiff_t>(to)});
+            while (read.next())
+                found.emplace(static_cast<int>(read.real(0)),
+                              Goods{read.real(1), read.real(2), read.real(3), read.real(4),
+                                    read.int64(5) != 0});
+        }
+        for (const TGoodsReceipt& r : receipts) {
+            const auto g = found.find(r.goodsId);
+            if (g == found.end()) continue;
+            Goods& x = g->second;
+            // GOODSCOST is per middle unit.
+            double middlePrice = r.price;
+            if (r.unitId == 1 && x.unit12 != 0)
+                middlePrice = RoundMoney(ctx, r.price / x.unit12);
+            else if (r.unitId == 3)
+                middlePrice = RoundMoney(ctx, r.price * x.unit23);
+            const double total = x.total - (x.keepsStock ? r.laterStock : 0);
+            // With no stock left after the receipt (or less than none) there is nothing to weigh
+            // against: the receipt's price is the cost.
+            x.cost = weighted && total > 0
+                         ? RoundDec(6, ((total - r.qty) * x.cost + r.qty * middlePrice) / total)
+                         : middlePrice;
+            x.changed = true;
+        }
+        std::vector<QVariant> costs;
+        int rows = 0;
+        const auto write = [&] {
+            if (rows == 0) return;
+            LightStatement set(
+                db,
+                QStringLiteral("UPDATE GOODS SET GOODSCOST = m.column2 FROM %1 WHERE "
+                               "GOODS.GOODSID = m.column1")
+                    .arg(ValuesRows(rows, {QStringLiteral("REAL"), QStringLiteral("REAL")},
+                                    QStringLiteral("m"))),
+                LightStatement::Native{QStringLiteral("GOODS")});
+            set.bindUnnamed(std::move(costs));
+            set.exec();
+            costs.clear();
+            rows = 0;
+        };
+        for (const auto& [id, x] : found) {
+            if (!x.changed) continue;
+            costs.emplace_back(id);
+            costs.emplace_back(x.cost);
+            if (++rows == kValuesRowsAtOnce) write();
+        }
+        write();
     });
 }
 

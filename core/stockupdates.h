@@ -51,6 +51,19 @@ double GetStockQty(const CoreContext& ctx, int storeId, int goodsId);
 void UpdateGoodsCost(const CoreContext& ctx, int goodsId, int unitId, double price, double qty,
                      double laterStock = 0);
 
+// UpdateGoodsCost for receipts in their order, in a few statements whatever their number: the
+// goods and their stock read once, each goods' cost written once, as the receipts one by one
+// would leave it. A receipt's laterStock counts only for goods that keep stock (GOODSTYPE "N" or
+// "B"): other goods have no moves in the table.
+struct TGoodsReceipt {
+    int goodsId;
+    int unitId;
+    double price;
+    double qty;
+    double laterStock;
+};
+void UpdateGoodsCosts(const CoreContext& ctx, const std::vector<TGoodsReceipt>& receipts);
+
 // Last purchase (BUYDATE) or sales (SELLDATE) date := today, and AMOUNT += amount.
 void AddBuyAmount(const CoreContext& ctx, int cusfacId, double amount);
 void AddSellAmount(const CoreContext& ctx, int cusfacId, double amount);

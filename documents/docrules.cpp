@@ -4,11 +4,8 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QScopedValueRollback>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <set>
@@ -293,6 +290,8 @@ void TDocRules::settleDocNo() {
 }
 
 void TDocRules::SaveWritten(const TDocSnapshot& saved) {
+    // One save, one moment: its lines are stamped alike (and their price memory goes together).
+    saveMoment_ = QDateTime::currentDateTime();
     // The price memory of goods on one line only is written grouped after the lines; goods on
     // several lines keep the order of their lines' writes.
     QHash<QString, int> linesOfGoods;
@@ -648,8 +647,9 @@ void TDocRules::writePriceHistory(const QVariant& cusfacId, const QVariantMap& l
 
 namespace {
 
-// A value a JSON text carries as SQLite would have it bound; others (a date, a time) are bound.
-bool jsonCarries(const QVariant& v) {
+// A value the rows carry (cast to REAL or TEXT as SQLite would bind it); others (a date, a time)
+// are bound by name, one group per value.
+bool rowsCarry(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return true;
     switch (v.typeId()) {
         case QMetaType::Double:
@@ -666,52 +666,6 @@ bool jsonCarries(const QVariant& v) {
     }
 }
 
-// A value jsonCarries as JSON text; numbers written so that they read back exactly.
-QString jsonValue(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return QStringLiteral("null");
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            const double d = v.toDouble();
-            if (!std::isfinite(d)) return QStringLiteral("null");
-            char text[32];
-            const auto end = std::to_chars(text, text + sizeof text, d).ptr;  // shortest exact
-            return QString::fromLatin1(text, end - text);
-        }
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-            return QString::number(v.toLongLong());
-        case QMetaType::UInt:
-            return QString::number(v.toULongLong());
-        case QMetaType::Bool:
-            return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        case QMetaType::QString:
-            break;
-        default: {  // not carried; as the JSON classes write it
-            const QByteArray a = QJsonDocument(QJsonArray{QJsonValue::fromVariant(v)})
-                                     .toJson(QJsonDocument::Compact);
-            return QString::fromUtf8(a.mid(1, a.size() - 2));
-        }
-    }
-    const QString text = v.toString();
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
-            out += QLatin1Char('\\');
-            out += c;
-        } else if (c.unicode() < 0x20) {
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        } else {
-            out += c;
-        }
-    }
-    out += QLatin1Char('"');
-    return out;
-}
-
 }  // namespace
 
 // The held price memory writes, two statements per partner and kind of write: the rows there are
@@ -725,8 +679,12 @@ void TDocRules::writePendingHistory() {
     for (const PendingHistory& p : pending) {
         QString key = p.cusfacId.toString() + QLatin1Char('\n') + p.set;
         for (size_t i = 2; i < p.params.size(); ++i)
-            if (!jsonCarries(p.params[i].second))
-                key += QLatin1Char('\n') + p.params[i].second.toString();
+            if (const QVariant& v = p.params[i].second; !rowsCarry(v))
+                key += QLatin1Char('\n') +
+                       (v.typeId() == QMetaType::QDateTime
+                            ? QString::number(v.toDateTime().toMSecsSinceEpoch()) +
+                                  QLatin1Char('@') + QString::number(v.toDateTime().offsetFromUtc())
+                            : v.toString());
         auto it = groupOf.find(key);
         if (it == groupOf.end()) {
             it = groupOf.insert(key, groups.size());
@@ -735,7 +693,7 @@ void TDocRules::writePendingHistory() {
         groups[*it].push_back(&p);
     }
     // A text or number every write of a group gives the same is bound once instead of carried
-    // by each row: the rows' JSON is read value by value, and a date or discount seldom differs.
+    // by each row: a date or discount seldom differs.
     const auto sameInEvery = [](const std::vector<const PendingHistory*>& writes, size_t index) {
         const QVariant& v = writes.front()->params[index].second;
         if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::QString) return false;
@@ -749,7 +707,7 @@ void TDocRules::writePendingHistory() {
     for (const auto& writes : groups) {
         const PendingHistory& first = *writes.front();
         // Each column of the set by its parameter; a value the rows carry reads as m.Vn.
-        QStringList assigned, columns, selected, fields;
+        QStringList assigned, columns, selected, fields, types{QStringLiteral("REAL")};
         std::vector<size_t> carried;
         for (const QString& pair : first.set.split(QLatin1Char(','))) {
             const int eq = pair.indexOf(QLatin1Char('='));
@@ -759,67 +717,71 @@ void TDocRules::writePendingHistory() {
             for (size_t i = 2; i < first.params.size(); ++i)
                 if (first.params[i].first.toUpper() == name) index = i;
             QString value = QLatin1Char(':') + name;
-            if (index != 0 && jsonCarries(first.params[index].second) &&
+            if (index != 0 && rowsCarry(first.params[index].second) &&
                 !sameInEvery(writes, index)) {
                 carried.push_back(index);
                 value = QStringLiteral("m.V%1").arg(carried.size());
                 // Typed as the values are, so that both engines read them alike.
-                const char* type = "REAL";
+                QString type = QStringLiteral("REAL");
                 for (const PendingHistory* w : writes)
                     if (const QVariant& v = w->params[index].second; v.isValid() && !v.isNull()) {
-                        if (v.typeId() == QMetaType::QString) type = "TEXT";
+                        if (v.typeId() == QMetaType::QString) type = QStringLiteral("TEXT");
                         break;
                     }
-                fields << QStringLiteral("CAST(json_extract(value, '$[%1]') AS %2) AS V%1")
-                              .arg(carried.size())
-                              .arg(QLatin1String(type));
+                types << type;
+                fields << QStringLiteral("v.column%1 AS V%2")
+                              .arg(carried.size() + 1)
+                              .arg(carried.size());
             }
             assigned << column + QStringLiteral(" = ") + value;
             columns << column;
             selected << value;
         }
-        QString json = QStringLiteral("[");
-        for (const PendingHistory* w : writes) {
-            if (json.size() > 1) json += QLatin1Char(',');
-            json += QLatin1Char('[') + jsonValue(w->goodsId);
-            for (size_t i : carried) json += QLatin1Char(',') + jsonValue(w->params[i].second);
-            json += QLatin1Char(']');
+        for (size_t from = 0; from < writes.size(); from += kValuesRowsAtOnce) {
+            const size_t to = std::min(writes.size(), from + kValuesRowsAtOnce);
+            // The rows as bound values: the goods, then what each carries.
+            std::vector<QVariant> rows;
+            rows.reserve((to - from) * (carried.size() + 1));
+            for (size_t k = from; k < to; ++k) {
+                rows.push_back(writes[k]->goodsId);
+                for (size_t i : carried) rows.push_back(writes[k]->params[i].second);
+            }
+            // Kept whole (LIMIT -1): each of its rows finds its history row by the index, rather
+            // than the partner's every history row reading the rows again.
+            const QString source =
+                QStringLiteral(
+                    "(SELECT CAST(:C AS REAL) AS C, v.column1 AS G%1 FROM %2 LIMIT -1) AS m")
+                    .arg(fields.isEmpty() ? QString() : QStringLiteral(", ") + fields.join(u", "),
+                         ValuesRows(static_cast<int>(to - from), types, QStringLiteral("v")));
+            const auto run = [&](const QString& sql) {
+                LightStatement s(db, sql, LightStatement::Native{QStringLiteral("HISTORY")});
+                s.bindUnnamed(rows);
+                s.bind(QStringLiteral("C"), first.cusfacId);
+                for (size_t i = 2; i < first.params.size(); ++i)
+                    if (std::find(carried.begin(), carried.end(), i) == carried.end() &&
+                        selected.contains(QLatin1Char(':') + first.params[i].first.toUpper()))
+                        s.bind(first.params[i].first, first.params[i].second);
+                s.exec();
+                return s.returnedRows();
+            };
+            // The rows there say which goods had one: when every goods had, nothing is added.
+            std::set<qint64> updated;
+            for (const QVariantList& r :
+                 run(QStringLiteral("UPDATE HISTORY SET %1 FROM %2 WHERE HISTORY.CUSFACID = m.C "
+                                    "AND HISTORY.GOODSID = m.G RETURNING HISTORY.GOODSID")
+                         .arg(assigned.join(u", "), source)))
+                updated.insert(r[0].toLongLong());
+            const bool allThere = std::all_of(
+                writes.begin() + from, writes.begin() + to, [&](const PendingHistory* w) {
+                    return w->goodsId.isValid() && updated.count(w->goodsId.toLongLong());
+                });
+            if (!allThere)
+                run(QStringLiteral(
+                        "INSERT INTO HISTORY (CUSFACID, GOODSID, %1) SELECT m.C, m.G, %2 FROM "
+                        "%3 WHERE NOT EXISTS (SELECT 1 FROM HISTORY h WHERE h.CUSFACID = m.C "
+                        "AND h.GOODSID = m.G)")
+                        .arg(columns.join(u", "), selected.join(u", "), source));
         }
-        json += QLatin1Char(']');
-        // Kept whole (LIMIT -1): each of its rows finds its history row by the index, rather
-        // than the partner's every history row reading the rows again.
-        const QString source =
-            QStringLiteral(
-                "(SELECT CAST(:C AS REAL) AS C, CAST(json_extract(value, '$[0]') AS REAL) AS "
-                "G%1 FROM json_each(:ROWS) LIMIT -1) AS m")
-                .arg(fields.isEmpty() ? QString() : QStringLiteral(", ") + fields.join(u", "));
-        const auto run = [&](const QString& sql) {
-            LightStatement s(db, sql, LightStatement::Native{QStringLiteral("HISTORY")});
-            s.bind(QStringLiteral("ROWS"), json);
-            s.bind(QStringLiteral("C"), first.cusfacId);
-            for (size_t i = 2; i < first.params.size(); ++i)
-                if (std::find(carried.begin(), carried.end(), i) == carried.end() &&
-                    selected.contains(QLatin1Char(':') + first.params[i].first.toUpper()))
-                    s.bind(first.params[i].first, first.params[i].second);
-            s.exec();
-            return s.returnedRows();
-        };
-        // The rows there say which goods had one: when every goods had, nothing is added.
-        std::set<qint64> updated;
-        for (const QVariantList& r :
-             run(QStringLiteral("UPDATE HISTORY SET %1 FROM %2 WHERE HISTORY.CUSFACID = m.C AND "
-                                "HISTORY.GOODSID = m.G RETURNING HISTORY.GOODSID")
-                     .arg(assigned.join(u", "), source)))
-            updated.insert(r[0].toLongLong());
-        const bool allThere = std::all_of(writes.begin(), writes.end(), [&](const auto* w) {
-            return w->goodsId.isValid() && updated.count(w->goodsId.toLongLong()) != 0;
-        });
-        if (!allThere)
-            run(QStringLiteral(
-                    "INSERT INTO HISTORY (CUSFACID, GOODSID, %1) SELECT m.C, m.G, %2 FROM "
-                    "%3 WHERE NOT EXISTS (SELECT 1 FROM HISTORY h WHERE h.CUSFACID = m.C "
-                    "AND h.GOODSID = m.G)")
-                    .arg(columns.join(u", "), selected.join(u", "), source));
     }
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -226,6 +227,8 @@ class TDocRules : public HeaderLinesDocument {
                            BoundParams params);
     // Today as a Minguo date text ("115/1/5"), worked out once a day: every saved line asks.
     const QString& todayRoc() const;
+    // The moment the save being written stamps on what it writes (each line's price memory).
+    const QDateTime& saveMoment() const { return saveMoment_; }
 
     // --- hooks of the members
     // The cancel of a header the user asked for (a question may abort it).
@@ -321,6 +324,7 @@ class TDocRules : public HeaderLinesDocument {
         QString set;
         BoundParams params;  // the key (C, G) first
     };
+    QDateTime saveMoment_;
     mutable QDate rocDay_;
     mutable QString rocToday_;
     bool deferHistory_ = false;

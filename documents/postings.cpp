@@ -120,18 +120,21 @@ void post(const CoreContext& ctx, const TPostings& postings, double sign) {
         set.exec();
     }
 
-    const std::set<int> keeping = GoodsKeepingStock(ctx, costed);
+    // A weighted cost weighs the stock less the moves of its goods that come after it; finishing
+    // works every receipt out in one go, restoring takes each out at its place.
+    const std::set<int> keeping = sign > 0 ? std::set<int>{} : GoodsKeepingStock(ctx, costed);
+    std::vector<TGoodsReceipt> receipts;
     for (size_t i = 0; i < order.size(); ++i) {
         const TPosting& p = *order[i];
         if (p.kind == TPosting::GoodsCost) {
             double later = 0;
-            if (keeping.count(p.goodsId))
+            if (sign > 0 || keeping.count(p.goodsId))
                 for (size_t j = i + 1; j < order.size(); ++j)
                     if (order[j]->kind == TPosting::StockQty && order[j]->goodsId == p.goodsId)
                         later += sign * order[j]->qty;
             // The cost update is told the price is per small unit (it keeps the middle unit's).
             if (sign > 0)
-                UpdateGoodsCost(ctx, p.goodsId, 3, p.price, p.qty, later);
+                receipts.push_back({p.goodsId, 3, p.price, p.qty, later});
             else
                 takeOutOfGoodsCost(ctx, p.goodsId, p.price, p.qty, later);
         } else if (p.kind == TPosting::Backlog) {
@@ -140,6 +143,7 @@ void post(const CoreContext& ctx, const TPostings& postings, double sign) {
             ExecBound(db, p.sql, params);
         }
     }
+    UpdateGoodsCosts(ctx, receipts);
 }
 
 }  // namespace

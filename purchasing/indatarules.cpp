@@ -5,7 +5,6 @@
 // receiving line, and the vendor's amount its finished receivings (see documents/postings.h).
 #include "purchasing/indatarules.h"
 
-#include <QDateTime>
 #include <QScopedValueRollback>
 #include <cmath>
 #include <vector>
@@ -122,7 +121,7 @@ void TIndataRules::SavedLine(const QVariantMap& line) {
                       QStringLiteral("CFGOODSNO = :CF, INDATE = :D, INUPDDATE = :T"),
                       {{"CF", line.value(QStringLiteral("CFGOODSNO")).toString()},
                        {"D", todayRoc()},
-                       {"T", QDateTime::currentDateTime()}});
+                       {"T", saveMoment()}});
 }
 
 void TIndataRules::RecalcBuyBacklog(const QString& buyNo) {

@@ -64,8 +64,14 @@ void LightStatement::bindAll(Stmt& s, size_t statement) {
         names.clear();
         for (int i = 1; i <= count; ++i) names.push_back(s.parameterName(i).mid(1).toUpper());
     }
+    size_t unnamed = 0;
     for (int i = 0; i < count; ++i) {
         const QString& name = names[static_cast<size_t>(i)];
+        if (name.isEmpty() && !unnamed_.empty()) {
+            s.bind(i + 1, unnamed < unnamed_.size() ? unnamed_[unnamed] : QVariant());
+            ++unnamed;
+            continue;
+        }
         QVariant v;  // a parameter given no value is NULL, as in a query
         for (size_t k = 0; k < values_.size(); ++k)
             if (values_[k].first == name) {
@@ -75,6 +81,11 @@ void LightStatement::bindAll(Stmt& s, size_t statement) {
             }
         s.bind(i + 1, v);
     }
+    if (unnamed != unnamed_.size())
+        throw EDatabaseError(dbeInvalidParameter,
+                             QStringLiteral("參數個數不符 (%1 unnamed parameters, %2 values)")
+                                 .arg(unnamed)
+                                 .arg(unnamed_.size()));
 }
 
 void LightStatement::checkAllUsed() const {

@@ -49,6 +49,10 @@ class LightStatement {
     // The value of a parameter (any case) in every statement of the text that names it. A name
     // no statement has raises dbeInvalidParameter when the statement runs.
     void bind(const QString& name, const QVariant& value);
+    // The values of the text's unnamed parameters (?), in the order they stand: for texts of many
+    // generated parameters (a VALUES list of rows), where names would cost more to look up than
+    // the statement to run. Their number must match.
+    void bindUnnamed(std::vector<QVariant> values) { unnamed_ = std::move(values); }
     // Runs a text that returns no rows; the rows it changed. What a statement returned (an
     // INSERT or UPDATE ... RETURNING) is kept: its first value in returned(), its every row (by
     // the stored types) in returnedRows().
@@ -76,6 +80,7 @@ class LightStatement {
     std::shared_ptr<Store::Compiled> compiled_;
     std::vector<std::pair<QString, QVariant>> values_;  // names in capitals
     std::vector<bool> used_;
+    std::vector<QVariant> unnamed_;
     std::unique_ptr<Stmt> select_;
     std::vector<int> types_;  // TFieldType by column, worked out at the first typedValue()
     QVariant returned_;

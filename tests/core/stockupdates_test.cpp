@@ -1,6 +1,11 @@
 // Stock, cost and balance updates that finishing documents run, on a small company database.
 #include "core/stockupdates.h"
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "coredbfixture.h"
 
 namespace {
@@ -214,4 +219,51 @@ TEST_F(StockUpdatesTest, WarningsComeAfterTheCommitAndNotAfterARollback) {
     EXPECT_TRUE(messages_.isEmpty());
     db_->Commit();
     EXPECT_EQ(messages_, QStringList{kLowWarning});
+}
+
+// The move sets the movement date of the rows it moves in the same statement; what it could not
+// date (a row it appended, goods that keep no stock, a pair it did not move) it reports, and rows
+// moved without a date keep theirs.
+TEST_F(StockUpdatesTest, MovesDateTheRowsTheyMoveAndReportTheRest) {
+    const auto outDate = [this](int store, int goods) {
+        return scalar(
+            QStringLiteral("SELECT OUTDATE FROM STOCK WHERE STOREID = %1 AND GOODSID = %2")
+                .arg(store)
+                .arg(goods));
+    };
+    const QString day = QStringLiteral("115/01/05"), before = QStringLiteral("114/12/31");
+    struct Case {
+        const char* name;
+        std::vector<TStockMove> moves;
+        std::map<std::pair<int, int>, QString> dates;
+        bool allDated;
+        double qty11;     // STOCKQTY of store 1, goods 1 after
+        QVariant date11;  // its OUTDATE after
+    };
+    const std::vector<Case> cases = {
+        {"moved and dated", {{1, 1, -2}, {2, 1, -1}}, {{{1, 1}, day}}, true, 8, day},
+        {"a cleared date", {{1, 1, -2}}, {{{1, 1}, QString()}}, true, 8, QVariant()},
+        {"an appended row", {{1, 1, -2}, {1, 2, 3}}, {{{1, 1}, day}, {{1, 2}, day}}, false, 8, day},
+        {"goods keeping no stock", {{1, 3, -1}}, {{{1, 3}, day}}, false, 10, before},
+        {"a pair not moved", {{1, 1, -2}}, {{{2, 1}, day}}, false, 8, before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM STOCK");
+        setStock(1, 1, 10, 0, 0);
+        setStock(2, 1, 10, 0, 0);
+        exec("UPDATE STOCK SET OUTDATE = '114/12/31'");
+        const TStockDates dates{QStringLiteral("OUTDATE"), c.dates};
+        EXPECT_EQ(AddStockQtys(ctx_, c.moves, &dates), c.allDated);
+        EXPECT_DOUBLE_EQ(stock(1, 1), c.qty11);
+        EXPECT_EQ(outDate(1, 1).toString(), c.date11.toString());
+        EXPECT_EQ(outDate(1, 1).isNull(), c.date11.isNull());
+        // Moved without a date, or not moved: its date stays.
+        EXPECT_EQ(outDate(2, 1).toString(), before);
+        // Appended as without dates: the quantity, no date (the caller sets it).
+        if (c.dates.count({1, 2})) {
+            EXPECT_DOUBLE_EQ(stock(1, 2), 3);
+            EXPECT_TRUE(outDate(1, 2).isNull());
+        }
+    }
 }
