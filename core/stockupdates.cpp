@@ -78,10 +78,15 @@ void recalcPartner(const CoreContext& ctx, const PartnerSums& sums, int cusfacId
     // The sums and the write in one transaction: a document saved by another workstation in
     // between is either in both or in neither.
     WithTransaction(db, [&] {
-        const double s = ScalarBound(db, QString::fromUtf8(sums.documents), id);
-        const double r = ScalarBound(db, QString::fromUtf8(sums.returns), id);
-        const double g = ScalarBound(db, QString::fromUtf8(sums.settled), id);
-        const double p = ScalarBound(db, QString::fromUtf8(sums.refunds), id);
+        // The four sums in one statement (an empty sum is 0).
+        const auto row =
+            RowBound(db,
+                     QStringLiteral("SELECT (%1), (%2), (%3), (%4)")
+                         .arg(QString::fromUtf8(sums.documents), QString::fromUtf8(sums.returns),
+                              QString::fromUtf8(sums.settled), QString::fromUtf8(sums.refunds)),
+                     id);
+        const auto sum = [&](int i) { return row ? row->at(i).toDouble() : 0.0; };
+        const double s = sum(0), r = sum(1), g = sum(2), p = sum(3);
         ExecBound(db,
                   QStringLiteral("UPDATE CUSFAC SET AMOUNT = :AMOUNT, NOWMONEY = :NOWMONEY "
                                  "WHERE CUSFACID = :CUSFACID"),
