@@ -37,6 +37,12 @@ double general(double v) { return FloatToStr(v).toDouble(); }
 
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
+// A moved stock quantity keeps what its movements add up to, as the stock recalculation counts
+// it; only the noise of the sum is cleared, at the six decimals a document line keeps. Rounding it
+// to the settings' quantity decimals instead dropped a line finer than those (half a piece) and
+// made its restore add a whole one.
+double movedStock(double qty) { return RoundDec(6, qty); }
+
 void addAmount(const CoreContext& ctx, const QString& dateField, int cusfacId, double amount) {
     ExecBound(*ctx.database,
               QStringLiteral("UPDATE CUSFAC SET %1 = :DATE, AMOUNT = COALESCE(AMOUNT, 0) + :AMOUNT "
@@ -166,7 +172,7 @@ void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty) {
         stockQty = row->at(0).toDouble();
         stockSafe = row->at(1).toDouble();
         stockMax = row->at(2).toDouble();
-        const double rounded = RoundQty(ctx, stockQty);
+        const double rounded = movedStock(stockQty);
         if (rounded != stockQty) {
             BoundParams set = key;
             set.emplace_back(QStringLiteral("QTY"), rounded);
@@ -273,7 +279,7 @@ bool AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves,
             return std::tie(a.storeId, a.goodsId) < std::tie(b.storeId, b.goodsId);
         });
         for (Held& h : held) {
-            const double rounded = RoundQty(ctx, h.qty);
+            const double rounded = movedStock(h.qty);
             if (rounded == h.qty) continue;
             ExecBound(db,
                       QStringLiteral("UPDATE STOCK SET STOCKQTY = :QTY "

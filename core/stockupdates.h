@@ -17,13 +17,14 @@
 
 // Adds qty (negative to take out) to the stock of a warehouse. Only ordinary ("N") and assembled
 // ("B") goods keep stock. A missing stock row is appended holding qty as given, without warnings;
-// otherwise the new quantity is rounded as a quantity and checked against the safety and maximum
-// stock, each warning told through ctx.tell.
+// otherwise the new quantity (kept to the six decimals of a document line, whatever the quantity
+// decimals of the settings, so that a restore gives back exactly what a finish took) is checked
+// against the safety and maximum stock, each warning told through ctx.tell.
 void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty);
 
 // AddStockQty for many pairs at once, in a handful of statements whatever their number: the moves
 // of one pair are summed, and each pair ends as AddStockQty would leave it after all of its
-// moves (appended, or rounded and checked against its safety and maximum stock).
+// moves (appended, or moved and checked against its safety and maximum stock).
 struct TStockMove {
     int storeId;
     int goodsId;

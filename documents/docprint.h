@@ -41,8 +41,8 @@ struct TSheetPlace {
     double y, x, w;
     QString field;
     bool right = false;
-    QString mask;
-    QString suffix;
+    QString mask{};
+    QString suffix{};
 };
 
 struct TDocPrintKind {

@@ -59,9 +59,9 @@ struct TDocSearch {
 
 // What was entered for the chosen field.
 struct TSearchValue {
-    QString text;   // text fields, and the first date
-    QString to;     // the second date
-    QVariant code;  // list fields: invalid when the list was empty
+    QString text;     // text fields, and the first date
+    QString to{};     // the second date
+    QVariant code{};  // list fields: invalid when the list was empty
 };
 
 struct TBuiltQuery {

@@ -87,8 +87,6 @@ void TDocSession::prepareWorkTable() {
 
 void TDocSession::WriteLines(const QString& newNo) {
     if (!open_) return;
-    QStringList kept;
-    for (qint64 id : storedSqnos_) kept << QString::number(id);
     if (!storedNo_.isEmpty())
         ExecBound(db_,
                   QStringLiteral("DELETE FROM main.%1 WHERE %2 = :NO").arg(linesTable_, noField_),
@@ -101,7 +99,7 @@ void TDocSession::WriteLines(const QString& newNo) {
     // Lines read from the store go back under their own SQNO; typed ones take fresh ones, in the
     // order they were typed.
     const QString list = columns_.join(',');
-    if (kept.isEmpty()) {
+    if (storedSqnos_.isEmpty()) {
         // A new document's text is the same every time: prepared once, not parsed per save.
         LightStatement(
             db_,
@@ -111,14 +109,24 @@ void TDocSession::WriteLines(const QString& newNo) {
             .exec();
         return;
     }
-    // A stored one's names its own lines: run once, kept by no statement cache.
-    const QString storedOnes = QStringLiteral("SQNO IN (%1)").arg(kept.join(','));
-    db_.ExecuteNative(QStringLiteral("INSERT INTO main.%1 (SQNO,%2) SELECT SQNO,%2 FROM "
-                                     "temp.%3 WHERE %4 ORDER BY SQNO")
-                          .arg(linesTable_, list, workTable_, storedOnes));
-    db_.ExecuteNative(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM temp.%3 WHERE "
-                                     "NOT (%4) ORDER BY SQNO")
-                          .arg(linesTable_, list, workTable_, storedOnes));
+    // A stored one's lines named by a bound list, so that the texts stay the same; written
+    // through the table's own statements, which refuse a text longer than its field as a new
+    // document's are.
+    QStringList kept;
+    for (qint64 id : storedSqnos_) kept << QString::number(id);
+    const auto insert = [&](const QString& columns, const QString& which) {
+        LightStatement s(
+            db_,
+            QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM temp.%3 WHERE "
+                           "%4 SQNO IN (SELECT CAST(value AS REAL) FROM json_each(:KEPT)) "
+                           "ORDER BY SQNO")
+                .arg(linesTable_, columns, workTable_, which),
+            LightStatement::Native{linesTable_});
+        s.bind(QStringLiteral("KEPT"), QLatin1Char('[') + kept.join(',') + QLatin1Char(']'));
+        s.exec();
+    };
+    insert(QStringLiteral("SQNO,") + list, QString());
+    insert(list, QStringLiteral("NOT"));
 }
 
 void WriteTransactionBegin(TDatabase& db) {

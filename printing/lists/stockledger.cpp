@@ -96,7 +96,7 @@ ReportRows BuildLedgerRows(TDatabase& db, const QString& fromMonth, const QStrin
         int id;
         QString name;
         double opening = 0;
-        std::vector<Line> lines;
+        std::vector<Line> lines{};
     };
     std::vector<Store> stores;
     std::map<int, size_t> byId;

@@ -177,7 +177,7 @@ void TRECOUNTFORM::UpdateState() {
     const bool finished = Rules().Finished();
     const bool editing = Rules().HeaderEditing();
     for (QPushButton* b : {FillButton, CompleteButton})
-        if (b) b->setEnabled(!finished && !Table1().IsEmpty() || editing);
+        if (b) b->setEnabled((!finished && !Table1().IsEmpty()) || editing);
     for (QPushButton* b : {TypeFromButton, TypeToButton, PlaceFromButton, PlaceToButton})
         if (b) b->setEnabled(!finished);
     if (!TypeFromName) return;

@@ -53,7 +53,7 @@ struct SheetColumn {
     QString caption;
     QString field;
     double width = 20;
-    QString mask;  // numbers: their mask; empty with number set gives the general form
+    QString mask{};  // numbers: their mask; empty with number set gives the general form
     bool number = false;
     bool cost = false;  // blanked when costs are not printed
 };

@@ -24,14 +24,14 @@ enum class TRecalcRange {
 struct TRecalcConditions {
     QVariant storeId;  // null: "全部倉庫"
     TRecalcRange range = TRecalcRange::AllGoods;
-    QString goodsName;
+    QString goodsName{};
     // The chosen list positions (-1: none) and the ids found there.
     int type1Pos = -1, type2Pos = -1;
-    QVariant type1Id, type2Id;
+    QVariant type1Id{}, type2Id{};
     int place1Pos = -1, place2Pos = -1;
-    QVariant place1Id, place2Id;
-    QString goodsNoPrefix;
-    QStringList goodsNos;
+    QVariant place1Id{}, place2Id{};
+    QString goodsNoPrefix{};
+    QStringList goodsNos{};
 };
 
 // The refusal of the conditions, in the order the checks run; empty when the list can be read.

@@ -77,16 +77,29 @@ TEST_F(StockUpdatesTest, FirstMovementAppendsTheRowAsGivenWithoutWarnings) {
     EXPECT_TRUE(messages_.isEmpty());
 }
 
-TEST_F(StockUpdatesTest, ExistingRowIsMovedAndRoundedAsAQuantity) {
+// The quantity decimals of the settings do not cut a movement: a line finer than them moves the
+// stock by what it holds and its inverse gives exactly that back; the sum's noise is cleared.
+TEST_F(StockUpdatesTest, ExistingRowIsMovedByExactlyTheQuantity) {
     setStock(1, 1, 10, 0, 0);
     AddStockQty(ctx_, 1, 1, 5);
     AddStockQty(ctx_, 1, 1, -3);
     EXPECT_DOUBLE_EQ(stock(1, 1), 12);
-    AddStockQty(ctx_, 1, 1, 0.6);  // QFRAC 0, "四捨五入"
-    EXPECT_DOUBLE_EQ(stock(1, 1), 13);
-    setSystems("QFRAC = 1, QROUND = '無條件捨去'");
-    AddStockQty(ctx_, 1, 1, 0.25);
-    EXPECT_DOUBLE_EQ(stock(1, 1), 13.2);
+    for (const char* settings :
+         {"QFRAC = 0, QROUND = '四捨五入'", "QFRAC = 1, QROUND = '無條件捨去'",
+          "QFRAC = 0, QROUND = '無條件進位'"}) {
+        SCOPED_TRACE(settings);
+        setSystems(QString::fromUtf8(settings));
+        AddStockQty(ctx_, 1, 1, -0.5);
+        EXPECT_DOUBLE_EQ(stock(1, 1), 11.5);
+        AddStockQty(ctx_, 1, 1, 0.5);
+        EXPECT_DOUBLE_EQ(stock(1, 1), 12);
+        AddStockQtys(ctx_, {{1, 1, 0.25}});
+        AddStockQtys(ctx_, {{1, 1, -0.25}});
+        EXPECT_DOUBLE_EQ(stock(1, 1), 12);
+    }
+    AddStockQty(ctx_, 1, 1, 0.1);
+    AddStockQty(ctx_, 1, 1, 0.2);
+    EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK").toDouble(), 12.3);  // not 12.300000000000001
     EXPECT_EQ(stockRows(), 1);
 }
 
@@ -165,8 +178,8 @@ TEST_F(StockUpdatesTest, ReceiptRaisesStockThenWeighsTheCost) {
 }
 
 // The moves of a document applied together end as the same moves one by one: summed per pair,
-// an existing row moved, rounded and checked, a missing one appended, packages left out. The sum
-// is rounded once, so moves that cancel out leave the row where it was.
+// an existing row moved and checked, a missing one appended, packages left out; moves that cancel
+// out leave the row where it was.
 TEST_F(StockUpdatesTest, GroupedMovesEndAsTheSameMovesOneByOne) {
     exec("UPDATE SYSTEMS SET QFRAC = 0, QROUND = '四捨五入'");
     const std::vector<TStockMove> moves = {{1, 1, -3},  {1, 1, -4}, {2, 1, 7},
@@ -199,9 +212,9 @@ TEST_F(StockUpdatesTest, GroupedMovesEndAsTheSameMovesOneByOne) {
     EXPECT_EQ(table().toStdString(), oneByOne.toStdString());
     EXPECT_EQ(messages_, warned);
     EXPECT_EQ(messages_, QStringList{kLowWarning});
-    // One by one, 1 + 2.5 would be rounded to 4 before the 2.5 went out again.
+    EXPECT_DOUBLE_EQ(stock(1, 1), 3.4);  // 10.4 - 3 - 4
     AddStockQtys(ctx_, {{1, 2, 2.5}, {1, 2, -2.5}});
-    EXPECT_DOUBLE_EQ(stock(1, 2), 2);
+    EXPECT_DOUBLE_EQ(stock(1, 2), 1.5);
 }
 
 // The warnings wait for the caller's commit: no box stands while the write lock is held, and an

@@ -97,10 +97,12 @@ struct SalesSlipKind : SalesSlipFixture {
         r.Table1.SetFieldValue("SALETYPE", "O");
         r.Table1.SetFieldValue("ORDERNO", "O1");
     }
+    // Half a piece on the first line: finer than the quantity decimals of the settings, so the
+    // stock must move by exactly what the lines hold.
     static void AddLines(Rules& r) {
         r.CopyingIn = true;
         for (const auto& [store, goods, qty, price, subNo] :
-             {std::tuple{1, 11, 5.0, 10.0, "0"}, std::tuple{2, 10, 24.0, 2.5, "2"}}) {
+             {std::tuple{1, 11, 4.5, 10.0, "0"}, std::tuple{2, 10, 24.0, 2.5, "2"}}) {
             r.Table2.Append();
             r.Table2.SetFieldValue("STOREID", store);
             r.Table2.SetFieldValue("UNITID", 3);
@@ -414,8 +416,9 @@ class DocumentKinds : public Kind {
     // A kind whose documents draw on source documents: every source line's open quantity is
     // what was ordered less the finished documents' lines.
     void expectBacklogsInStep() {
-        if constexpr (requires { Kind::kBacklogsOutOfStep; })
+        if constexpr (requires { Kind::kBacklogsOutOfStep; }) {
             EXPECT_EQ(this->scalar(QString::fromUtf8(Kind::kBacklogsOutOfStep)).toInt(), 0);
+        }
     }
 
     // The save with a write failing at statement `at` (1 = the first write of the save); false
@@ -762,11 +765,12 @@ TYPED_TEST(DocumentKinds, RecalculatingTheStockChangesNoQuantity) {
             if (this->rules_->HeaderEditing()) this->header().Cancel();
         }
     }
-    if (TypeParam::kSign != 0)
+    if (TypeParam::kSign != 0) {
         EXPECT_GT(this->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'Y'")
                                    .arg(TypeParam::kHeader, FinishField<TypeParam>()))
                       .toInt(),
                   0);
+    }
     const QString sql =
         QStringLiteral("SELECT STOREID, GOODSID, STOCKQTY FROM STOCK ORDER BY 1, 2");
     const QString before = this->rows(sql);

@@ -135,7 +135,9 @@ TEST_F(SlipSheets, PlainLabelsOfEachKindAndWay) {
         sheet.Fill(fill(c.kind, c.no), c.way);
         const QString what = QStringLiteral("%1 %2 %3").arg(c.no).arg(int(c.way)).arg(c.label);
         EXPECT_EQ(sheet.Prints(c.label), c.text != nullptr) << what.toStdString();
-        if (c.text) EXPECT_EQ(sheet.Text(c.label), QString::fromUtf8(c.text)) << what.toStdString();
+        if (c.text) {
+            EXPECT_EQ(sheet.Text(c.label), QString::fromUtf8(c.text)) << what.toStdString();
+        }
     }
 }
 

@@ -118,7 +118,9 @@ TEST_F(DocumentPrints, SearchMatchesEachFieldAsItsRuleSays) {
         SCOPED_TRACE(std::string(c.field) + " " + c.value.text.toStdString());
         const TBuiltQuery q = BuildSearch(kind.search, fieldOf(c.field), c.value, 0);
         for (const auto& [name, value] : q.params)
-            if (value.toString().size() > 2) EXPECT_FALSE(q.sql.contains(value.toString()));
+            if (value.toString().size() > 2) {
+                EXPECT_FALSE(q.sql.contains(value.toString()));
+            }
         EXPECT_EQ(numbers(q, "INNO"), c.found);
     }
 }

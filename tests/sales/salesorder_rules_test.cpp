@@ -507,7 +507,9 @@ TEST_F(SalesOrder, SlipCopyRefusals) {
         boxes_->Answer(IDYES);
         EXPECT_FALSE(slip->CopyInOrder([&] { return source; }));
         EXPECT_FALSE(slip->HeaderEditing());
-        if (!source.isEmpty()) EXPECT_EQ(boxes_->Texts().value(1), "找不到你所輸入的訂購單號");
+        if (!source.isEmpty()) {
+            EXPECT_EQ(boxes_->Texts().value(1), "找不到你所輸入的訂購單號");
+        }
     }
     EXPECT_EQ(count("OUTDATA"), 0);
     EXPECT_EQ(count("OUTDATAS"), 0);

@@ -806,3 +806,65 @@ TEST_F(SalesSlipMore, TradingTermsAreWrittenToTheSlipsCustomer) {
 }
 
 }  // namespace
+
+// A line finer than the quantity decimals of the settings (none here): the stock moves by what
+// the line holds, as the stock recalculation counts it, and a restore gives back exactly that.
+// Rounding the stock after each move left a sale of half a piece out and let its restore add one.
+TEST_F(SalesSlip, HalfASmallUnitMovesTheStockByHalfBothWays) {
+    const QVariantList before = postings();
+    newSlip();
+    addLine(10, 0.5, 10, 2);
+    addLine(11, 2.25, 10);
+    saveFinished();
+    EXPECT_DOUBLE_EQ(stockQty(2, 10), 99.5);
+    EXPECT_DOUBLE_EQ(stockQty(1, 11), 9.75);
+    restore();
+    saveFinished();
+    EXPECT_DOUBLE_EQ(stockQty(2, 10), 99.5);
+    restore();
+    boxes_->Answer(IDYES);  // 確定刪除資料？
+    header().Delete();
+    EXPECT_EQ(postings(), before);
+}
+
+// A line's text longer than its field (備註 holds 12 Big5 bytes), written into the typed lines by
+// a statement (a grid cuts what is typed), is refused with the field's name when the slip is
+// saved, whether the slip is new or a stored one being edited: nothing of that save is written
+// and the stored slip stays as it was.
+TEST_F(SalesSlip, TooLongLineTextIsRefusedOnANewAndOnAnEditedSlip) {
+    const QString tooLong = QStringLiteral("七個中文字備註");  // 14 bytes
+    const auto refused = [&] {
+        exec(QStringLiteral("UPDATE %1 SET NOTE = :T WHERE GOODSID = 11").arg(rules_->LinesTable()),
+             {{"T", tooLong}});
+        boxes_->Clear();
+        boxes_->Answer(IDYES);
+        try {
+            header().Post();
+            ADD_FAILURE() << "saved";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeValueTooLong);
+            EXPECT_EQ(e.Message(), "欄位 NOTE 的值太長 (value too long for field NOTE)");
+        }
+        EXPECT_FALSE(db_->InTransaction());
+        header().Cancel();
+    };
+    const QVariantList empty = postings();
+    newSlip();
+    addLine(11, 5, 10);
+    refused();
+    EXPECT_EQ(postings(), empty);
+
+    newSlip();
+    addLine(11, 5, 10);
+    addLine(10, 24, 2.5, 2);
+    saveFinished();
+    const QVariantList finished = postings();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a typed line" : "a stored line");
+        restore();
+        if (typed) addLine(11, 1, 10);
+        refused();
+        EXPECT_EQ(postings(), finished);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATAS WHERE NOTE IS NOT NULL").toInt(), 0);
+    }
+}

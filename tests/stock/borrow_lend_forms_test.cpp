@@ -223,7 +223,7 @@ TEST_F(BorrowLendForms, TheUnitMenuOpensOnALineWithGoodsAndTheUnitFollows) {
     QList<QPoint> shown;
     borrow->ShowUnitMenu = [&shown](const QPoint& at) { shown << at; };
     auto space = [borrow](const char* field) {
-        for (int c = 0; c < borrow->DBGrid1->Columns().size(); ++c)
+        for (int c = 0; c < static_cast<int>(borrow->DBGrid1->Columns().size()); ++c)
             if (borrow->DBGrid1->Columns()[c].FieldName == field)
                 borrow->DBGrid1->SetSelectedIndex(c);
         QTest::keyRelease(borrow->DBGrid1, Qt::Key_Space);

@@ -2,6 +2,8 @@
 // test and the one before comes back after it, once the forms the test left are freed.
 #pragma once
 
+#include <QToolButton>
+
 #include "core/mainglobals.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/tform.h"

@@ -61,8 +61,9 @@ TEST_P(TwoProcesses, AWriterWaitsABoundedTimeThenGetsAClearError) {
     // It went away without committing: nothing of its transaction remains; our rows are intact.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK").toInt(), 1);
     EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK").toDouble(), 10.0);
-    if (!onServer())  // the file after a workstation went away
+    if (!onServer()) {  // the file after a workstation went away
         EXPECT_EQ(scalar("SELECT integrity_check FROM pragma_integrity_check()").toString(), "ok");
+    }
     exec("UPDATE STOCK SET STOCKQTY = 0");
     EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK").toDouble(), 0.0);
 }

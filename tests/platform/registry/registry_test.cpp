@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <vector>
@@ -105,9 +106,16 @@ TEST_F(RegistryTest, ProgramsWritingAtOnceLoseNoValue) {
                           QString("value %1").arg(i)});
         writers.push_back(std::move(p));
     }
-    for (auto& p : writers) {
-        ASSERT_TRUE(p->waitForFinished(20000));
-        EXPECT_EQ(p->exitCode(), 0);
+    // Each waits its turn for the registry file, backing off longer each time it finds the file
+    // taken, so on a loaded machine the last one may finish well after the others: one generous
+    // deadline for all of them, since what is proved is that no value is lost, not how fast.
+    const QDeadlineTimer deadline(std::chrono::minutes(3));
+    for (int i = 0; i < kWriters; ++i) {
+        QProcess& p = *writers[static_cast<size_t>(i)];
+        ASSERT_TRUE(p.waitForFinished(static_cast<int>(deadline.remainingTime())))
+            << "writer " << i << " still running";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << i;
+        EXPECT_EQ(p.exitCode(), 0) << i;
     }
     Registry reg;
     ASSERT_TRUE(reg.OpenKey(kUserInfo, false));
