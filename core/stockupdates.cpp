@@ -224,9 +224,10 @@ bool AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves,
     };
     std::vector<Held> held;
     std::set<std::pair<int, int>> moved;
-    const auto runMoves = [&](const QString& sql, const auto& chunk, bool dated) {
+    const auto runMoves = [&](const QString& sql, const auto& chunk, bool dated,
+                              const QStringList& writes) {
         LightStatement s(db, sql.arg(stockMoves(static_cast<int>(chunk.size()), dated)),
-                         LightStatement::Native{QStringLiteral("STOCK")});
+                         LightStatement::Native{QStringLiteral("STOCK"), writes});
         std::vector<QVariant> values;
         values.reserve(chunk.size() * (dated ? 5 : 3));
         for (const auto& [key, qty] : chunk) {
@@ -262,7 +263,9 @@ bool AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves,
                               "m.GOODSID RETURNING STOCK.STOREID, STOCK.GOODSID, STOCK.STOCKQTY, "
                               "STOCK.STOCKSAFE, STOCK.STOCKMAX")
                               .replace(QStringLiteral("%2"), dating),
-                          chunk, dates != nullptr)) {
+                          chunk, dates != nullptr,
+                          dates ? QStringList{QStringLiteral("STOCKQTY"), dates->field}
+                                : QStringList{QStringLiteral("STOCKQTY")})) {
                 held.push_back({r[0].toInt(), r[1].toInt(), r[2].toDouble(), r[3].toDouble(),
                                 r[4].toDouble()});
                 moved.insert({held.back().storeId, held.back().goodsId});
@@ -273,7 +276,9 @@ bool AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves,
                                         "m.STOREID, m.GOODSID, m.QTY FROM (%1) AS m WHERE NOT "
                                         "EXISTS (SELECT 1 FROM STOCK s WHERE s.STOREID = "
                                         "m.STOREID AND s.GOODSID = m.GOODSID)"),
-                         chunk, false);
+                         chunk, false,
+                         {QStringLiteral("STOREID"), QStringLiteral("GOODSID"),
+                          QStringLiteral("STOCKQTY")});
         }
         std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
             return std::tie(a.storeId, a.goodsId) < std::tie(b.storeId, b.goodsId);
@@ -427,7 +432,7 @@ void UpdateGoodsCosts(const CoreContext& ctx, const std::vector<TGoodsReceipt>& 
                                "GOODS.GOODSID = m.column1")
                     .arg(ValuesRows(rows, {QStringLiteral("REAL"), QStringLiteral("REAL")},
                                     QStringLiteral("m"))),
-                LightStatement::Native{QStringLiteral("GOODS")});
+                LightStatement::Native{QStringLiteral("GOODS"), {QStringLiteral("GOODSCOST")}});
             set.bindUnnamed(std::move(costs));
             set.exec();
             costs.clear();

@@ -737,6 +737,9 @@ void TDocRules::writePendingHistory() {
             columns << column;
             selected << value;
         }
+        // The columns written, as the length guard names them.
+        QStringList written;
+        for (const QString& c : columns) written << QString(c).remove(QLatin1Char('"'));
         for (size_t from = 0; from < writes.size(); from += kValuesRowsAtOnce) {
             const size_t to = std::min(writes.size(), from + kValuesRowsAtOnce);
             // The rows as bound values: the goods, then what each carries.
@@ -753,8 +756,9 @@ void TDocRules::writePendingHistory() {
                     "(SELECT CAST(:C AS REAL) AS C, v.column1 AS G%1 FROM %2 LIMIT -1) AS m")
                     .arg(fields.isEmpty() ? QString() : QStringLiteral(", ") + fields.join(u", "),
                          ValuesRows(static_cast<int>(to - from), types, QStringLiteral("v")));
-            const auto run = [&](const QString& sql) {
-                LightStatement s(db, sql, LightStatement::Native{QStringLiteral("HISTORY")});
+            const auto run = [&](const QString& sql, const QStringList& writes) {
+                LightStatement s(db, sql,
+                                 LightStatement::Native{QStringLiteral("HISTORY"), writes});
                 s.bindUnnamed(rows);
                 s.bind(QStringLiteral("C"), first.cusfacId);
                 for (size_t i = 2; i < first.params.size(); ++i)
@@ -769,7 +773,8 @@ void TDocRules::writePendingHistory() {
             for (const QVariantList& r :
                  run(QStringLiteral("UPDATE HISTORY SET %1 FROM %2 WHERE HISTORY.CUSFACID = m.C "
                                     "AND HISTORY.GOODSID = m.G RETURNING HISTORY.GOODSID")
-                         .arg(assigned.join(u", "), source)))
+                         .arg(assigned.join(u", "), source),
+                     written))
                 updated.insert(r[0].toLongLong());
             const bool allThere = std::all_of(
                 writes.begin() + from, writes.begin() + to, [&](const PendingHistory* w) {
@@ -780,7 +785,8 @@ void TDocRules::writePendingHistory() {
                         "INSERT INTO HISTORY (CUSFACID, GOODSID, %1) SELECT m.C, m.G, %2 FROM "
                         "%3 WHERE NOT EXISTS (SELECT 1 FROM HISTORY h WHERE h.CUSFACID = m.C "
                         "AND h.GOODSID = m.G)")
-                        .arg(columns.join(u", "), selected.join(u", "), source));
+                        .arg(columns.join(u", "), selected.join(u", "), source),
+                    QStringList{QStringLiteral("CUSFACID"), QStringLiteral("GOODSID")} + written);
         }
     }
 }

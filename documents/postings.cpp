@@ -114,7 +114,7 @@ void post(const CoreContext& ctx, const TPostings& postings, double sign) {
                            "FROM json_each(:DATES)) AS m "
                            "WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = m.GOODSID")
                 .arg(field),
-            LightStatement::Native{QStringLiteral("STOCK")});
+            LightStatement::Native{QStringLiteral("STOCK"), {field}});
         set.bind(QStringLiteral("DATES"),
                  QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']'));
         set.exec();

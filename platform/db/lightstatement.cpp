@@ -35,7 +35,9 @@ LightStatement::LightStatement(TDatabase& db, const QString& text) : store_(db.e
 }
 
 LightStatement::LightStatement(TDatabase& db, const QString& sqliteText, const Native& native)
-    : store_(db.ensureStore()), compiled_(std::make_shared<Store::Compiled>()) {
+    : store_(db.ensureStore()),
+      compiled_(std::make_shared<Store::Compiled>()),
+      writes_(native.columns) {
     compiled_->translation.statements = QStringList{sqliteText};
     compiled_->joined = sqliteText;
     compiled_->target = SqlTranslator::normalizeTableName(native.target);
@@ -132,7 +134,7 @@ int LightStatement::exec() {
                               ? store_->tableDef(target)
                               : nullptr;
     const bool several = statements.size() > 1;
-    h.runWrite(def, several, run);
+    h.runWrite(def, several, run, writes_.isEmpty() ? nullptr : &writes_);
     if (kind == Kind::Select) return 0;
     if (!target.isEmpty())
         h.touch(target);

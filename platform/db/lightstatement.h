@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,8 @@ class LightStatement {
     // layers' grouped writes; target names the table it writes (empty for a SELECT).
     struct Native {
         QString target;
+        // The columns it writes, when it names them: only those have their lengths checked.
+        QStringList columns;
     };
     LightStatement(TDatabase& db, const QString& sqliteText, const Native& native);
     // Whether a text is of a kind this path runs (a structure change is not).
@@ -81,6 +84,7 @@ class LightStatement {
     std::vector<std::pair<QString, QVariant>> values_;  // names in capitals
     std::vector<bool> used_;
     std::vector<QVariant> unnamed_;
+    QStringList writes_;  // a native statement's columns; empty: any
     std::unique_ptr<Stmt> select_;
     std::vector<int> types_;  // TFieldType by column, worked out at the first typedValue()
     QVariant returned_;
