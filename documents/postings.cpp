@@ -152,12 +152,12 @@ TDocSnapshot ReadSnapshot(TDatabase& db, const QString& headerTable, const QStri
                           const QString& noField, const QString& no) {
     TDocSnapshot s;
     // Read in place (no dataset): values as the tables' fields keep them.
-    // The column names once per statement, not per row, in name order: each row's map is
-    // filled from its end, without comparing names.
+    // The column names once per statement, not per row, in name order: each row's map is a
+    // copy of an empty one with them (copied whole, no names compared) filled in that order.
     std::vector<std::pair<QString, int>> names;
-    const auto rowOf = [&names](LightStatement& q) {
+    QVariantMap empty;
+    const auto rowOf = [&names, &empty](LightStatement& q) {
         if (names.empty()) {
-            names.clear();
             for (int i = 0; i < q.columnCount(); ++i)
                 names.emplace_back(q.columnName(i).toUpper(), i);
             std::sort(names.begin(), names.end());
@@ -169,9 +169,12 @@ TDocSnapshot ReadSnapshot(TDatabase& db, const QString& headerTable, const QStri
                 else
                     unique.push_back(n);
             names.swap(unique);
+            empty.clear();
+            for (const auto& n : names) empty.insert(empty.cend(), n.first, QVariant());
         }
-        QVariantMap row;
-        for (const auto& [name, i] : names) row.insert(row.cend(), name, q.typedValue(i));
+        QVariantMap row = empty;
+        auto it = row.begin();
+        for (const auto& n : names) (it++).value() = q.typedValue(n.second);
         return row;
     };
     LightStatement h(db,

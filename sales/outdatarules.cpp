@@ -255,9 +255,8 @@ void CheckSalesPerson(const CoreContext& ctx, TDatabase& db, const QVariant& sal
         ctx.tell(QStringLiteral("沒有輸入業務員!!!!!!"));
         Abort();
     }
-    if (OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :ID"),
-                  {{"ID", salesId}})
-            ->IsEmpty()) {
+    if (!RowBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :ID"),
+                  {{"ID", salesId}})) {
         ctx.tell(QStringLiteral("業務員代號有誤!!!!!!"));
         Abort();
     }
