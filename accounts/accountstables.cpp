@@ -5,16 +5,12 @@
 
 #include <array>
 
+#include "core/tablebuild.h"
 #include "platform/db/schemaregistry.h"
 
-namespace {
+using namespace tablebuild;
 
-IndexDef Primary(const char* fields) {
-    return IndexDef(QString(), QLatin1String(fields), ixPrimary);
-}
-IndexDef Index(const QString& name, const char* fields, TIndexOptions options = 0) {
-    return IndexDef(name, QLatin1String(fields), options);
-}
+namespace {
 
 // A settlement voucher's header (GMONEY, PMONEY): the two money columns of its own side first.
 TableDef VoucherTable(const char* name, const char* noField, const char* dateField,
@@ -71,26 +67,28 @@ TableDef PaidMoneyLineTable(const char* name, const char* noField, std::vector<c
 // the purchasing and sales rules read these tables as well.
 TableDef AllocationTable(const char* name, const char* voucherNo, const char* docNo,
                          const QString& voucherIndex) {
-    TableDef t;
-    t.name = QLatin1String(name);
-    t.fields = {
-        {"SQNO", ftAutoInc}, {voucherNo, ftString, 10}, {docNo, ftString, 10}, {"MONEYA", ftFloat}};
-    t.indexes = {Primary("SQNO"), Index(voucherIndex, voucherNo),
-                 // A document's settled amount sums the lines naming it.
-                 Index(t.name + "_" + QLatin1String(docNo), docNo)};
-    return t;
+    return Table(QLatin1String(name),
+                 {{"SQNO", ftAutoInc},
+                  {voucherNo, ftString, 10},
+                  {docNo, ftString, 10},
+                  {"MONEYA", ftFloat}},
+                 {Primary("SQNO"), Index(voucherIndex, voucherNo),
+                  // A document's settled amount sums the lines naming it.
+                  Index(QLatin1String(name) + "_" + QLatin1String(docNo), docNo)});
 }
 
 // The returns listed on a voucher for offset against their source documents: at most once per
 // voucher (the key), "T" in IsBal once offset.
 TableDef ReturnOffsetTable(const char* name, const char* voucherNo, const char* returnNo,
                            const char* sourceNo) {
-    TableDef t;
-    t.name = QLatin1String(name);
-    t.fields = {{voucherNo, ftString, 10},  {returnNo, ftString, 10}, {sourceNo, ftString, 10},
-                {"MONEYTYPE", ftString, 1}, {"MONEYA", ftFloat},      {"IsBal", ftString, 1}};
-    t.indexes = {IndexDef(QString(), QLatin1String(voucherNo) + ";" + returnNo, ixPrimary)};
-    return t;
+    return Table(QLatin1String(name),
+                 {{voucherNo, ftString, 10},
+                  {returnNo, ftString, 10},
+                  {sourceNo, ftString, 10},
+                  {"MONEYTYPE", ftString, 1},
+                  {"MONEYA", ftFloat},
+                  {"IsBal", ftString, 1}},
+                 {Primary(QLatin1String(voucherNo) + ";" + returnNo)});
 }
 
 // A deposit or advance voucher (PREGETT, PREPAYT): `source` is the order it was taken for.
@@ -98,11 +96,9 @@ TableDef AdvanceTable(const char* name, const char* noField, const char* dateFie
                       const char* source) {
     TableDef t;
     t.name = QLatin1String(name);
-    t.fields = {
-        {"SQNO", ftAutoInc},    {noField, ftString, 10}, {dateField, ftString, 10},
-        {"CUSFACID", ftFloat},  {"MONEYA", ftFloat},     {source, ftString, 10},
-        {"FREEMONEY", ftFloat}, {"NOTE", ftMemo},
-    };
+    t.fields = {{"SQNO", ftAutoInc},    {noField, ftString, 10}, {dateField, ftString, 10},
+                {"CUSFACID", ftFloat},  {"MONEYA", ftFloat},     {source, ftString, 10},
+                {"FREEMONEY", ftFloat}, {"NOTE", ftMemo}};
     const QString n = t.name;
     t.indexes = {Primary("SQNO"), Index("PK_" + n, noField, ixUnique),
                  // The cheque query of a period.
@@ -116,11 +112,9 @@ TableDef AdvanceTable(const char* name, const char* noField, const char* dateFie
 TableDef AdvanceLineTable(const char* name, const char* noField) {
     TableDef t;
     t.name = QLatin1String(name);
-    t.fields = {
-        {"SQNO", ftAutoInc},         {noField, ftString, 10},   {"MONEYTYPE", ftString, 1},
-        {"MONEYA", ftFloat},         {"BANK", ftString, 20},    {"CHECKNO", ftString, 10},
-        {"CHECKDATE", ftString, 10}, {"Account", ftString, 10},
-    };
+    t.fields = {{"SQNO", ftAutoInc},         {noField, ftString, 10},  {"MONEYTYPE", ftString, 1},
+                {"MONEYA", ftFloat},         {"BANK", ftString, 20},   {"CHECKNO", ftString, 10},
+                {"CHECKDATE", ftString, 10}, {"Account", ftString, 10}};
     const QString n = t.name;
     t.indexes = {Primary("SQNO"), Index(n + "_IDX1", noField),
                  // The cheques maturing in a period.
@@ -131,19 +125,23 @@ TableDef AdvanceLineTable(const char* name, const char* noField) {
 // The lines of a prepayment (PREGETS, PREPAYS). `noIndex` is the name the vouchers select.
 TableDef PrepaymentLineTable(const char* name, const char* noField, const char* dateField,
                              const QString& noIndex) {
-    TableDef t;
-    t.name = QLatin1String(name);
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"CUSFACID", ftFloat},     {noField, ftString, 10},
-        {dateField, ftString, 10},   {"MONEYA", ftFloat},       {"ACCNO", ftString, 7},
-        {"REMARK", ftString, 30},    {"NOTE", ftMemo},          {"MoneyType", ftString, 1},
-        {"Bank", ftString, 20},      {"Account", ftString, 10}, {"CheckNO", ftString, 10},
-        {"CheckDate", ftString, 10},
-    };
-    t.indexes = {Primary("SQNO"), Index(noIndex, noField),
-                 // The cheques maturing in a period.
-                 Index(t.name + "_CHECKDATE", "CHECKDATE")};
-    return t;
+    return Table(QLatin1String(name),
+                 {{"SQNO", ftAutoInc},
+                  {"CUSFACID", ftFloat},
+                  {noField, ftString, 10},
+                  {dateField, ftString, 10},
+                  {"MONEYA", ftFloat},
+                  {"ACCNO", ftString, 7},
+                  {"REMARK", ftString, 30},
+                  {"NOTE", ftMemo},
+                  {"MoneyType", ftString, 1},
+                  {"Bank", ftString, 20},
+                  {"Account", ftString, 10},
+                  {"CheckNO", ftString, 10},
+                  {"CheckDate", ftString, 10}},
+                 {Primary("SQNO"), Index(noIndex, noField),
+                  // The cheques maturing in a period.
+                  Index(QLatin1String(name) + "_CHECKDATE", "CHECKDATE")});
 }
 
 }  // namespace
@@ -190,21 +188,16 @@ TableDef PrepaytTableDef() { return AdvanceTable("PREPAYT", "PREPAYTNO", "PREPAY
 TableDef PrepaytsTableDef() { return AdvanceLineTable("PREPAYTS", "PREPAYTNO"); }
 
 TableDef PregetTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PREGET");
-    t.fields = {
-        {"SQNO", ftAutoInc},    {"CUSFACID", ftFloat},      {"ACCNO", ftString, 7},
-        {"PREMONEY", ftFloat},  {"Pregetno", ftString, 10}, {"PregetDate", ftString, 10},
-        {"FreeMoney", ftFloat}, {"Moneya", ftFloat},        {"Remark", ftString, 30},
-        {"NOTE", ftMemo},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_PREGET"), QStringLiteral("PREGETNO"), ixUnique),
-                 // The cheque query of a period.
-                 IndexDef(QStringLiteral("PREGET_DATE"), QStringLiteral("PREGETDATE")),
-                 // A partner's balance sums its own rows.
-                 IndexDef(QStringLiteral("PREGET_CUSFAC"), QStringLiteral("CUSFACID"))};
-    return t;
+    return Table(
+        "PREGET",
+        Columns("SQNO autoinc, CUSFACID float, ACCNO string(7), PREMONEY float, "
+                "Pregetno string(10), PregetDate string(10), FreeMoney float, Moneya float, "
+                "Remark string(30), NOTE memo"),
+        {Primary("SQNO"), Unique("PK_PREGET", "PREGETNO"),
+         // The cheque query of a period.
+         Index("PREGET_DATE", "PREGETDATE"),
+         // A partner's balance sums its own rows.
+         Index("PREGET_CUSFAC", "CUSFACID")});
 }
 
 TableDef PregetsTableDef() {
@@ -212,20 +205,16 @@ TableDef PregetsTableDef() {
 }
 
 TableDef PrepayTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PREPAY");
-    t.fields = {
-        {"SQNO", ftAutoInc},    {"PREPAYNO", ftString, 10}, {"PREPAYDATE", ftString, 10},
-        {"CUSFACID", ftFloat},  {"MONEYA", ftFloat},        {"FREEMONEY", ftFloat},
-        {"ACCNO", ftString, 9}, {"REMARK", ftString, 30},   {"NOTE", ftMemo},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_PREPAY"), QStringLiteral("PREPAYNO"), ixUnique),
-                 // The cheque query of a period.
-                 IndexDef(QStringLiteral("PREPAY_DATE"), QStringLiteral("PREPAYDATE")),
-                 // A partner's balance sums its own rows.
-                 IndexDef(QStringLiteral("PREPAY_CUSFAC"), QStringLiteral("CUSFACID"))};
-    return t;
+    return Table(
+        "PREPAY",
+        Columns("SQNO autoinc, PREPAYNO string(10), PREPAYDATE string(10), CUSFACID float, "
+                "MONEYA float, FREEMONEY float, ACCNO string(9), REMARK string(30), "
+                "NOTE memo"),
+        {Primary("SQNO"), Unique("PK_PREPAY", "PREPAYNO"),
+         // The cheque query of a period.
+         Index("PREPAY_DATE", "PREPAYDATE"),
+         // A partner's balance sums its own rows.
+         Index("PREPAY_CUSFAC", "CUSFACID")});
 }
 
 TableDef PrepaysTableDef() {
@@ -233,24 +222,9 @@ TableDef PrepaysTableDef() {
 }
 
 void RegisterAccountsTables() {
-    SchemaRegistry::Register(GmoneyTableDef());
-    SchemaRegistry::Register(GmoneygTableDef());
-    SchemaRegistry::Register(GmoneypTableDef());
-    SchemaRegistry::Register(PmoneyTableDef());
-    SchemaRegistry::Register(PmoneygTableDef());
-    SchemaRegistry::Register(PmoneypTableDef());
-    SchemaRegistry::Register(GmoneyoTableDef());
-    SchemaRegistry::Register(GmoneyobTableDef());
-    SchemaRegistry::Register(PmoneyiTableDef());
-    SchemaRegistry::Register(PmoneyibTableDef());
-    SchemaRegistry::Register(GmoneybTableDef());
-    SchemaRegistry::Register(PmoneybTableDef());
-    SchemaRegistry::Register(PregettTableDef());
-    SchemaRegistry::Register(PregettsTableDef());
-    SchemaRegistry::Register(PrepaytTableDef());
-    SchemaRegistry::Register(PrepaytsTableDef());
-    SchemaRegistry::Register(PregetTableDef());
-    SchemaRegistry::Register(PregetsTableDef());
-    SchemaRegistry::Register(PrepayTableDef());
-    SchemaRegistry::Register(PrepaysTableDef());
+    Register({GmoneyTableDef(),  GmoneygTableDef(),  GmoneypTableDef(), PmoneyTableDef(),
+              PmoneygTableDef(), PmoneypTableDef(),  GmoneyoTableDef(), GmoneyobTableDef(),
+              PmoneyiTableDef(), PmoneyibTableDef(), GmoneybTableDef(), PmoneybTableDef(),
+              PregettTableDef(), PregettsTableDef(), PrepaytTableDef(), PrepaytsTableDef(),
+              PregetTableDef(),  PregetsTableDef(),  PrepayTableDef(),  PrepaysTableDef()});
 }

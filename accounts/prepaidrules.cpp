@@ -29,7 +29,7 @@ const QString kNumberTaken = QStringLiteral("單號重覆!!此單號已經被使
 }  // namespace
 
 TPrepaidRules::TPrepaidRules(const CoreContext& ctx, const TPrepaidKind& kind)
-    : ctx_(ctx), kind_(kind) {}
+    : VoucherBrowsing(ctx, kind) {}
 
 void TPrepaidRules::SetPartner(int cusfacId) {
     partner_ = cusfacId;

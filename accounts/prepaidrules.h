@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "accounts/prepaidkind.h"
+#include "accounts/voucherbrowsing.h"
 #include "core/corecontext.h"
 #include "documents/headerlinesdocument.h"
 
@@ -38,28 +39,20 @@ struct TPrepaid {
     std::vector<TPrepaidLine> lines;
 };
 
-class TPrepaidRules {
+class TPrepaidRules : public VoucherBrowsing<TPrepaidKind, TPrepaid> {
   public:
     TPrepaidRules(const CoreContext& ctx, const TPrepaidKind& kind);
 
-    const TPrepaidKind& kind() const { return kind_; }
-    enum class State { Browsing, Inserting, Editing };
-    State state() const { return state_; }
-    bool Editing() const { return state_ != State::Browsing; }
-
     // The partner whose vouchers are listed (0: every partner's); shows the first of them.
     void SetPartner(int cusfacId);
-    int Partner() const { return partner_; }
     QStringList Vouchers() const;
     bool Load(const QString& no);
-    const TPrepaid& voucher() const { return v_; }
     // The window became active again: the stored vouchers are read afresh, only while browsing
     // (the voucher shown stays when it still exists, else the first one shows).
     void Activate();
 
     // A new voucher: a drawn number (typed under numbering kind "4"), today's date, the partner.
     void Insert();
-    bool NumberTyped() const { return numberKind_ == QStringLiteral("4"); }
     // The number typed under kind "4": required and unique.
     void SetNumber(const QString& no);
     bool NumberTaken(const QString& no) const;
@@ -90,12 +83,5 @@ class TPrepaidRules {
     // The voucher saved whole under `no`, inside the save's write.
     void write(const CoreContext& ctx, const QString& no);
 
-    const CoreContext& ctx_;
-    const TPrepaidKind& kind_;
-    int partner_ = 0;
-    TPrepaid v_;
-    QString storedNo_;           // the number the shown header is stored under (empty: not stored)
     bool linesChanged_ = false;  // a line was posted or deleted since the voucher was shown
-    QString numberKind_;
-    State state_ = State::Browsing;
 };

@@ -40,7 +40,7 @@ void refuse(const CoreContext& ctx, const QString& text) {
 double RoundHalfEven(double x) { return RoundEven(x); }
 
 TSettleRules::TSettleRules(const CoreContext& ctx, const TSettleKind& kind)
-    : ctx_(ctx), kind_(kind) {}
+    : VoucherBrowsing(ctx, kind) {}
 
 // --- browsing
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "accounts/settlekind.h"
+#include "accounts/voucherbrowsing.h"
 #include "core/corecontext.h"
 #include "documents/headerlinesdocument.h"
 
@@ -69,28 +70,20 @@ class TDatabase;
 // of the kind's settlements took from an advance, plus what their refund lines gave back.
 double PartnerAdvanceBalance(TDatabase& db, int cusfacId, const TSettleKind& kind);
 
-class TSettleRules {
+class TSettleRules : public VoucherBrowsing<TSettleKind, TVoucher> {
   public:
     TSettleRules(const CoreContext& ctx, const TSettleKind& kind);
 
-    const TSettleKind& kind() const { return kind_; }
-    enum class State { Browsing, Inserting, Editing };
-    State state() const { return state_; }
-    bool Editing() const { return state_ != State::Browsing; }
-
     // The partner whose vouchers are browsed; shows its last voucher (none: an empty one).
     void SetPartner(int cusfacId);
-    int Partner() const { return partner_; }
     // The partner's voucher numbers in stored order.
     QStringList Vouchers() const;
     // Shows a stored voucher of the partner; false when there is none of that number.
     bool Load(const QString& no);
-    const TVoucher& voucher() const { return v_; }
 
     // Header Insert: a number from the numbering rows, today's date, every amount 0. The number
     // is typed by the user when its numbering kind is "4" (NumberTyped()).
     void Insert();
-    bool NumberTyped() const { return numberKind_ == QStringLiteral("4"); }
     // The typed number (kind "4") or date of the voucher being inserted or edited; a date that
     // is none is refused.
     void SetNumber(const QString& no);
@@ -175,14 +168,7 @@ class TSettleRules {
     TVoucher readStored(const QString& no) const;
     void checkMoneyLine(int side, int index, const TMoneyLine& line) const;
 
-    const CoreContext& ctx_;
-    const TSettleKind& kind_;
-    int partner_ = 0;
-    TVoucher v_;
     TVoucher stored_;  // as the store holds the voucher shown (empty for a new one)
-    QString storedNo_;
-    QString numberKind_;
-    State state_ = State::Browsing;
     bool changed_ = false;
     bool docsAllocated_ = false;  // a document allocation was made: the settlement date follows
 };

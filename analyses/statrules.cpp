@@ -52,3 +52,16 @@ void EnsureScratch(TDatabase& db, ScratchTable t) {
     ExecBound(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)")
                       .arg(ScratchName(t), QString::fromLatin1(kScratch[int(t)].columns)));
 }
+
+DayTotals ReadDayTotals(TDatabase& db) {
+    DayTotals d;
+    d.rows = ReadRows(
+        db, QStringLiteral("SELECT OUTDATE, SUM(QTY) AS sqty, SUM(Stotal) AS sStotal, SUM(NQTY) "
+                           "AS sNQTY, SUM(NStotal) AS sNStotal, SUM(Stotal + NStotal) AS sSUM "
+                           "FROM temp.TEMPGOODS GROUP BY OUTDATE ORDER BY OUTDATE"));
+    for (int i = 0; i < d.rows.size(); ++i) {
+        d.qty += d.rows.number(i, "sqty") + d.rows.number(i, "sNQTY");
+        d.amount += d.rows.number(i, "sStotal") + d.rows.number(i, "sNStotal");
+    }
+    return d;
+}

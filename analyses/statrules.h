@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "reports/reportrows.h"
+
 class TDatabase;
 
 inline const QString kOpenStart = QStringLiteral("000/00/00");
@@ -31,3 +33,11 @@ QString ScratchName(ScratchTable t);
 void EnsureScratch(TDatabase& db, ScratchTable t);
 // Creates the connection's scratch table when missing and empties it.
 void ResetScratch(TDatabase& db, ScratchTable t);
+
+// TEMPGOODS summed by day in date order (OUTDATE, sqty, sStotal, sNQTY, sNStotal, sSUM), with
+// the period's quantity and amount added up over the days; the returns' columns carry their sign.
+struct DayTotals {
+    ReportRows rows;
+    double qty = 0, amount = 0;
+};
+DayTotals ReadDayTotals(TDatabase& db);

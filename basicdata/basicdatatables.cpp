@@ -3,162 +3,114 @@
 #include "basicdata/basicdatatables.h"
 
 #include "basicdata/postaltables.h"
+#include "core/tablebuild.h"
 #include "platform/db/schemaregistry.h"
 
+using namespace tablebuild;
+
 TableDef GoodsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("GOODS");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"GOODSID", ftFloat},      {"GOODSNO", ftString, 13},
-        {"GOODSNAME", ftString, 30}, {"BARCODE", ftString, 13}, {"GOODSTYPE", ftString, 1},
-        {"GIFTCOST", ftString, 1},   {"FORMATA", ftString, 30}, {"STARTDATE", ftString, 10},
-        {"OVERDATE", ftString, 10},  {"UNIT1", ftString, 8},    {"UNIT2", ftString, 8},
-        {"UNIT3", ftString, 8},      {"UNIT12", ftFloat},       {"UNIT23", ftFloat},
-        {"PRICE2", ftFloat},         {"PRICE3", ftFloat},       {"PRICE3A", ftFloat},
-        {"GOODSCOST", ftFloat},      {"NOTE", ftString, 30},    {"PICTURE", ftString, 30},
-        {"NEWCOST", ftFloat},        {"AVRCOST", ftFloat},      {"NOWMONTH", ftString, 6},
-        {"NEWCOST01", ftFloat},      {"NEWCOST02", ftFloat},    {"NEWCOST03", ftFloat},
-        {"NEWCOST04", ftFloat},      {"NEWCOST05", ftFloat},    {"NEWCOST06", ftFloat},
-        {"NEWCOST07", ftFloat},      {"NEWCOST08", ftFloat},    {"NEWCOST09", ftFloat},
-        {"NEWCOST10", ftFloat},      {"NEWCOST11", ftFloat},    {"NEWCOST12", ftFloat},
-        {"AVRCOST01", ftFloat},      {"AVRCOST02", ftFloat},    {"AVRCOST03", ftFloat},
-        {"AVRCOST04", ftFloat},      {"AVRCOST05", ftFloat},    {"AVRCOST06", ftFloat},
-        {"AVRCOST07", ftFloat},      {"AVRCOST08", ftFloat},    {"AVRCOST09", ftFloat},
-        {"AVRCOST10", ftFloat},      {"AVRCOST11", ftFloat},    {"AVRCOST12", ftFloat},
-        {"ACCNO", ftString, 7},      {"PREMONEY", ftFloat},     {"ACCNO1", ftString, 7},
-        {"PREMONEY1", ftFloat},      {"STOPMARK", ftString, 5}, {"SUREDAY", ftFloat},
-        {"OTHER1", ftString, 30},    {"TypeID", ftInteger},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_GOODS"), QStringLiteral("GOODSID"), ixUnique),
-                 IndexDef(QStringLiteral("PM_GOODNO"), QStringLiteral("GOODSNO"), ixUnique)};
+    TableDef t =
+        Table("GOODS",
+              Columns("SQNO autoinc, GOODSID float, GOODSNO string(13), GOODSNAME string(30), "
+                      "BARCODE string(13), GOODSTYPE string(1), GIFTCOST string(1), "
+                      "FORMATA string(30), STARTDATE string(10), OVERDATE string(10), "
+                      "UNIT1 string(8), UNIT2 string(8), UNIT3 string(8), UNIT12 float, "
+                      "UNIT23 float, PRICE2 float, PRICE3 float, PRICE3A float, GOODSCOST float, "
+                      "NOTE string(30), PICTURE string(30), NEWCOST float, AVRCOST float, "
+                      "NOWMONTH string(6), NEWCOST01 float, NEWCOST02 float, NEWCOST03 float, "
+                      "NEWCOST04 float, NEWCOST05 float, NEWCOST06 float, NEWCOST07 float, "
+                      "NEWCOST08 float, NEWCOST09 float, NEWCOST10 float, NEWCOST11 float, "
+                      "NEWCOST12 float, AVRCOST01 float, AVRCOST02 float, AVRCOST03 float, "
+                      "AVRCOST04 float, AVRCOST05 float, AVRCOST06 float, AVRCOST07 float, "
+                      "AVRCOST08 float, AVRCOST09 float, AVRCOST10 float, AVRCOST11 float, "
+                      "AVRCOST12 float, ACCNO string(7), PREMONEY float, ACCNO1 string(7), "
+                      "PREMONEY1 float, STOPMARK string(5), SUREDAY float, OTHER1 string(30), "
+                      "TypeID integer"),
+              {Primary("SQNO"), Unique("PK_GOODS", "GOODSID"), Unique("PM_GOODNO", "GOODSNO")});
     t.orderInBig5({"GOODSNAME", "FORMATA", "NOTE"});
     t.seedSql = {
         QStringLiteral("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE, UNIT12, UNIT23, NEWCOST, "
-                       "STOPMARK) VALUES (1, 'A001', 'N', 1, 1, 5, 'False')"),
-    };
+                       "STOPMARK) VALUES (1, 'A001', 'N', 1, 1, 5, 'False')")};
     return t;
 }
 
 TableDef StockTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("STOCK");
-    t.fields = {
-        {"SQNO", ftAutoInc},       {"STOREID", ftFloat},        {"WHEREA", ftString, 20},
-        {"GOODSID", ftFloat},      {"BUYER", ftFloat},          {"STOCKSAFE", ftFloat},
-        {"STOCKQTY", ftFloat},     {"STOCKMAX", ftFloat},       {"STARTDATE", ftString, 10},
-        {"STARTQTY", ftFloat},     {"STOCKDATE", ftString, 10}, {"STOCKRENUM", ftFloat},
-        {"OUTDATE", ftString, 10}, {"INDATE", ftString, 10},    {"STARTBILLQTY", ftFloat},
-        {"NOWBILLQTY", ftFloat},   {"NOTE", ftString, 30},      {"FREEZEMARK", ftString, 1},
-        {"PlaceID", ftInteger},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("STOCK_IDX1"), QStringLiteral("STOREID")),
-                 IndexDef(QStringLiteral("STOCK_IDX2"), QStringLiteral("GOODSID")),
-                 IndexDef(QStringLiteral("STOCK_STOREGOODS"), QStringLiteral("STOREID;GOODSID"))};
-    t.seedSql = {
-        QStringLiteral(
-            "INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY) VALUES (1, 1, 20, 20)"),
-    };
+    TableDef t =
+        Table("STOCK",
+              Columns("SQNO autoinc, STOREID float, WHEREA string(20), GOODSID float, "
+                      "BUYER float, STOCKSAFE float, STOCKQTY float, STOCKMAX float, "
+                      "STARTDATE string(10), STARTQTY float, STOCKDATE string(10), "
+                      "STOCKRENUM float, OUTDATE string(10), INDATE string(10), "
+                      "STARTBILLQTY float, NOWBILLQTY float, NOTE string(30), "
+                      "FREEZEMARK string(1), PlaceID integer"),
+              {Primary("SQNO"), Index("STOCK_IDX1", "STOREID"), Index("STOCK_IDX2", "GOODSID"),
+               Index("STOCK_STOREGOODS", "STOREID;GOODSID")});
+    t.seedSql = {QStringLiteral(
+        "INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY) VALUES (1, 1, 20, 20)")};
     return t;
 }
 
 TableDef GiftbuyTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("GIFTBUY");
-    t.fields = {
-        {"SQNO", ftAutoInc},       {"GIFTID", ftFloat}, {"GOODSID", ftFloat},
-        {"GOODSNO", ftString, 13}, {"QTY", ftFloat},    {"STOCKCOST", ftFloat},
-        {"NOTE", ftString, 30},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("GIFTBUY_IDX1"), QStringLiteral("GIFTID")),
-                 IndexDef(QStringLiteral("GOODTYPE_IDX1"), QStringLiteral("GOODSID"))};
-    return t;
+    return Table(
+        "GIFTBUY",
+        Columns("SQNO autoinc, GIFTID float, GOODSID float, GOODSNO string(13), QTY float, "
+                "STOCKCOST float, NOTE string(30)"),
+        {Primary("SQNO"), Index("GIFTBUY_IDX1", "GIFTID"), Index("GOODTYPE_IDX1", "GOODSID")});
 }
 
 TableDef GiftsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("GIFTS");
-    t.fields = {
-        {"SQNO", ftAutoInc},       {"GIFTID", ftFloat}, {"GOODSID", ftFloat},
-        {"GOODSNO", ftString, 13}, {"QTY", ftFloat},    {"GOODSCOST", ftFloat},
-        {"NOTE", ftString, 30},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("GIFTS_IDX1"), QStringLiteral("GIFTID"))};
-    return t;
+    return Table(
+        "GIFTS",
+        Columns("SQNO autoinc, GIFTID float, GOODSID float, GOODSNO string(13), QTY float, "
+                "GOODSCOST float, NOTE string(30)"),
+        {Primary("SQNO"), Index("GIFTS_IDX1", "GIFTID")});
 }
 
 // Cost ways offered for a package's GIFTCOST; shipped empty.
 TableDef GiftcostTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("GIFTCOST");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"WAYNO", ftString, 1},
-        {"WAYNAME", ftString, 20},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
-    return t;
+    return Table("GIFTCOST", Columns("SQNO autoinc, WAYNO string(1), WAYNAME string(20)"),
+                 {Primary("SQNO")});
 }
 
 // The goods a customer regularly buys, in SubNo order per customer.
 TableDef CusGoodsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("CusGoods");
-    t.fields = {
-        {"CusfacID", ftInteger},   {"SubNo", ftSmallint},     {"StoreID", ftSmallint},
-        {"GoodsID", ftInteger},    {"GoodsNo", ftString, 13}, {"GoodsName", ftString, 30},
-        {"Formata", ftString, 30}, {"UnitID", ftSmallint},    {"Unit", ftString, 12},
-        {"QtyU", ftFloat},         {"PriceU", ftFloat},       {"Note", ftString, 12},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("CusfacID;SubNo"), ixPrimary)};
-    return t;
+    return Table("CusGoods",
+                 Columns("CusfacID integer, SubNo smallint, StoreID smallint, GoodsID integer, "
+                         "GoodsNo string(13), GoodsName string(30), Formata string(30), "
+                         "UnitID smallint, Unit string(12), QtyU float, PriceU float, "
+                         "Note string(12)"),
+                 {Primary("CusfacID;SubNo")});
 }
 
 TableDef CusfacTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("CUSFAC");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"CUSFACID", ftFloat},       {"CUSFACNO", ftString, 9},
-        {"CORP", ftString, 30},      {"NAMEA", ftString, 8},      {"BIRTHDAY", ftString, 10},
-        {"NAME1", ftString, 8},      {"TITLE1", ftString, 14},    {"TELNUM1", ftString, 20},
-        {"NAME2", ftString, 8},      {"TITLE2", ftString, 14},    {"TELNUM2", ftString, 20},
-        {"NAME3", ftString, 8},      {"TITLE3", ftString, 14},    {"TELNUM3", ftString, 20},
-        {"CLASSNO", ftString, 4},    {"SALEWHAT", ftString, 50},  {"PROFESS", ftString, 12},
-        {"AREA", ftString, 20},      {"FAX1", ftString, 20},      {"FAX2", ftString, 20},
-        {"EMAIL", ftString, 40},     {"EMAIL2", ftString, 40},    {"ADDRESS", ftString, 60},
-        {"TRADDRESS", ftString, 60}, {"UNIFORM", ftString, 8},    {"BILLCORP", ftString, 30},
-        {"BIADDRESS", ftString, 60}, {"SALESID", ftFloat},        {"MARKSTOP", ftString, 5},
-        {"MARKBAD", ftString, 5},    {"PICTURE", ftString, 30},   {"PAYDAY", ftFloat},
-        {"PAYMONEY", ftFloat},       {"GETMONEY", ftFloat},       {"PAYDATE", ftString, 10},
-        {"GETDATE", ftString, 10},   {"SELLDATE", ftString, 10},  {"BUYDATE", ftString, 10},
-        {"DISCOUNT1", ftFloat},      {"DISCOUNT2", ftFloat},      {"AMOUNT", ftFloat},
-        {"MAXMONEY", ftFloat},       {"NOWMONEY", ftFloat},       {"NOTE", ftMemo},
-        {"GETACCNO1", ftString, 16}, {"PAYACCNO1", ftString, 16}, {"GETACCNO2", ftString, 16},
-        {"PAYACCNO2", ftString, 16}, {"GETWAY", ftString, 1},     {"GETDAY", ftFloat},
-        {"OTHER1", ftString, 30},    {"ACCNO1", ftString, 7},     {"PREMONEY1", ftFloat},
-        {"ACCNO2", ftString, 7},     {"PREMONEY2", ftFloat},      {"GETACCNO3", ftString, 16},
-        {"PAYACCNO3", ftString, 16}, {"UpdateMark", ftBoolean},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_CUSFAC"), QStringLiteral("CUSFACID"), ixUnique),
-                 IndexDef(QStringLiteral("PM_CUSFACNO"), QStringLiteral("CUSFACNO"), ixUnique)};
+    TableDef t = Table(
+        "CUSFAC",
+        Columns("SQNO autoinc, CUSFACID float, CUSFACNO string(9), CORP string(30), "
+                "NAMEA string(8), BIRTHDAY string(10), NAME1 string(8), TITLE1 string(14), "
+                "TELNUM1 string(20), NAME2 string(8), TITLE2 string(14), "
+                "TELNUM2 string(20), NAME3 string(8), TITLE3 string(14), "
+                "TELNUM3 string(20), CLASSNO string(4), SALEWHAT string(50), "
+                "PROFESS string(12), AREA string(20), FAX1 string(20), FAX2 string(20), "
+                "EMAIL string(40), EMAIL2 string(40), ADDRESS string(60), "
+                "TRADDRESS string(60), UNIFORM string(8), BILLCORP string(30), "
+                "BIADDRESS string(60), SALESID float, MARKSTOP string(5), "
+                "MARKBAD string(5), PICTURE string(30), PAYDAY float, PAYMONEY float, "
+                "GETMONEY float, PAYDATE string(10), GETDATE string(10), "
+                "SELLDATE string(10), BUYDATE string(10), DISCOUNT1 float, DISCOUNT2 float, "
+                "AMOUNT float, MAXMONEY float, NOWMONEY float, NOTE memo, "
+                "GETACCNO1 string(16), PAYACCNO1 string(16), GETACCNO2 string(16), "
+                "PAYACCNO2 string(16), GETWAY string(1), GETDAY float, OTHER1 string(30), "
+                "ACCNO1 string(7), PREMONEY1 float, ACCNO2 string(7), PREMONEY2 float, "
+                "GETACCNO3 string(16), PAYACCNO3 string(16), UpdateMark boolean"),
+        {Primary("SQNO"), Unique("PK_CUSFAC", "CUSFACID"), Unique("PM_CUSFACNO", "CUSFACNO")});
     t.orderInBig5(
         {"CORP", "NAMEA", "NAME1", "ADDRESS", "TRADDRESS", "BILLCORP", "BIADDRESS", "NOTE"});
     return t;
 }
 
 TableDef CfclassTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("CFCLASS");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"CLASSNO", ftString, 3},
-        {"CLASSNAME", ftString, 8},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    TableDef t = Table("CFCLASS", Columns("SQNO autoinc, CLASSNO string(3), CLASSNAME string(8)"),
+                       {Primary("SQNO")});
     t.orderInBig5({"CLASSNAME"});
     t.seedSql = {
         QStringLiteral("INSERT INTO CFCLASS (CLASSNO, CLASSNAME) VALUES ('A', '協力商')"),
@@ -169,54 +121,33 @@ TableDef CfclassTableDef() {
         QStringLiteral("INSERT INTO CFCLASS (CLASSNO, CLASSNAME) VALUES ('F-', '供應  差')"),
         QStringLiteral("INSERT INTO CFCLASS (CLASSNO, CLASSNAME) VALUES ('C+', '經銷  佳')"),
         QStringLiteral("INSERT INTO CFCLASS (CLASSNO, CLASSNAME) VALUES ('C', '經銷商')"),
-        QStringLiteral("INSERT INTO CFCLASS (CLASSNO, CLASSNAME) VALUES ('C-', '經銷  差')"),
-    };
+        QStringLiteral("INSERT INTO CFCLASS (CLASSNO, CLASSNAME) VALUES ('C-', '經銷  差')")};
     return t;
 }
 
 TableDef StoreTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("STORE");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"STOREID", ftFloat},     {"STORENO", ftString, 4},
-        {"STORENAME", ftString, 20}, {"WHEREA", ftString, 60}, {"NOTE", ftMemo},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("STORE_ID"), QStringLiteral("STOREID"))};
+    TableDef t =
+        Table("STORE",
+              Columns("SQNO autoinc, STOREID float, STORENO string(4), STORENAME string(20), "
+                      "WHEREA string(60), NOTE memo"),
+              {Primary("SQNO"), Index("STORE_ID", "STOREID")});
     t.orderInBig5({"STORENAME", "WHEREA", "NOTE"});
-    t.seedSql = {
-        QStringLiteral(
-            "INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (1, '001', '主倉庫')"),
-    };
+    t.seedSql = {QStringLiteral(
+        "INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (1, '001', '主倉庫')")};
     return t;
 }
 
 TableDef SalesTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("SALES");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"SALESID", ftFloat},
-        {"NAMEA", ftString, 8},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("SALES_SALESID"), QStringLiteral("SALESID"))};
+    TableDef t = Table("SALES", Columns("SQNO autoinc, SALESID float, NAMEA string(8)"),
+                       {Primary("SQNO"), Index("SALES_SALESID", "SALESID")});
     t.orderInBig5({"NAMEA"});
-    t.seedSql = {
-        QStringLiteral("INSERT INTO SALES (SALESID, NAMEA) VALUES (1, '111')"),
-    };
+    t.seedSql = {QStringLiteral("INSERT INTO SALES (SALESID, NAMEA) VALUES (1, '111')")};
     return t;
 }
 
 TableDef BuyerTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("BUYER");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"BUYERID", ftFloat},
-        {"NAMEA", ftString, 8},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    TableDef t =
+        Table("BUYER", Columns("SQNO autoinc, BUYERID float, NAMEA string(8)"), {Primary("SQNO")});
     t.orderInBig5({"NAMEA"});
     return t;
 }
@@ -225,59 +156,37 @@ namespace {
 
 // A list of phrases offered while typing: one text and the day it was last used.
 TableDef PhraseTable(const char* name, const char* textField, int size) {
-    TableDef t;
-    t.name = QLatin1String(name);
-    t.fields = {{"SQNO", ftAutoInc}, {textField, ftString, size}, {"LASTDATE", ftString, 10}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
-    return t;
+    return Table(QLatin1String(name),
+                 {{"SQNO", ftAutoInc}, {textField, ftString, size}, {"LASTDATE", ftString, 10}},
+                 {Primary("SQNO")});
 }
 
 }  // namespace
 
 TableDef Phrase01TableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PHRASE01");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"TYPEA", ftString, 16},
-        {"LASTDATE", ftString, 10},
-        {"TypeID", ftInteger},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("Ph01_Idx1"), QStringLiteral("TypeID"))};
+    TableDef t = Table(
+        "PHRASE01", Columns("SQNO autoinc, TYPEA string(16), LASTDATE string(10), TypeID integer"),
+        {Primary("SQNO"), Index("Ph01_Idx1", "TypeID")});
     t.orderInBig5({"TYPEA"});
     return t;
 }
 
 TableDef StoreplaceTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("STOREPLACE");
-    t.fields = {
-        {"PlaceID", ftInteger},
-        {"PlaceName", ftString, 20},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("PlaceID"), ixPrimary)};
+    TableDef t =
+        Table("STOREPLACE", Columns("PlaceID integer, PlaceName string(20)"), {Primary("PlaceID")});
     t.orderInBig5({"PlaceName"});
     return t;
 }
 
 TableDef GoodtypeTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("GOODTYPE");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"GOODSID", ftFloat},
-        {"TYPEA", ftString, 16},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("GOODTYPE_IDX2"), QStringLiteral("GOODSID"))};
-    return t;
+    return Table("GOODTYPE", Columns("SQNO autoinc, GOODSID float, TYPEA string(16)"),
+                 {Primary("SQNO"), Index("GOODTYPE_IDX2", "GOODSID")});
 }
 
 TableDef Phrase02TableDef() {
     TableDef t = PhraseTable("PHRASE02", "REMARK", 30);
     // A slip's reason is looked up by its text at every save of other goods in and out.
-    t.indexes.push_back(IndexDef(QStringLiteral("PHRASE02_REMARK"), QStringLiteral("REMARK")));
+    t.indexes.push_back(Index("PHRASE02_REMARK", "REMARK"));
     return t;
 }
 
@@ -292,30 +201,16 @@ TableDef Phrase06TableDef() { return PhraseTable("PHRASE06", "REMARK", 30); }
 TableDef Phrase07TableDef() { return PhraseTable("PHRASE07", "REMARK", 30); }
 
 TableDef BomTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("BOM");
-    t.fields = {
-        {"SQNO", ftAutoInc},     {"MAKEGOODSID", ftFloat}, {"MAKEQTY", ftFloat},
-        {"USESTOCKID", ftFloat}, {"USEQTY", ftFloat},      {"EXPENDABLE", ftString, 1},
-        {"ItemCost", ftFloat},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("BOM_IDX1"), QStringLiteral("MAKEGOODSID"))};
-    return t;
+    return Table("BOM",
+                 Columns("SQNO autoinc, MAKEGOODSID float, MAKEQTY float, USESTOCKID float, "
+                         "USEQTY float, EXPENDABLE string(1), ItemCost float"),
+                 {Primary("SQNO"), Index("BOM_IDX1", "MAKEGOODSID")});
 }
 
 // Pictures of goods (PIC1) and of partners (PIC2): one bitmap per id.
 static TableDef PictureTableDef(const QString& name, const QString& index) {
-    TableDef t;
-    t.name = name;
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"PICID", ftFloat},
-        {"PIC", ftGraphic},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(index, QStringLiteral("PICID"))};
-    return t;
+    return Table(name, Columns("SQNO autoinc, PICID float, PIC graphic"),
+                 {Primary("SQNO"), IndexDef(index, QStringLiteral("PICID"))});
 }
 
 TableDef Pic1TableDef() {
@@ -326,28 +221,11 @@ TableDef Pic2TableDef() {
 }
 
 void RegisterBasicDataTables() {
-    SchemaRegistry::Register(GoodsTableDef());
-    SchemaRegistry::Register(StockTableDef());
-    SchemaRegistry::Register(GiftbuyTableDef());
-    SchemaRegistry::Register(GiftsTableDef());
-    SchemaRegistry::Register(CusfacTableDef());
-    SchemaRegistry::Register(GiftcostTableDef());
-    SchemaRegistry::Register(CusGoodsTableDef());
-    SchemaRegistry::Register(CfclassTableDef());
-    SchemaRegistry::Register(StoreTableDef());
-    SchemaRegistry::Register(SalesTableDef());
-    SchemaRegistry::Register(BuyerTableDef());
-    SchemaRegistry::Register(Phrase01TableDef());
-    SchemaRegistry::Register(StoreplaceTableDef());
-    SchemaRegistry::Register(GoodtypeTableDef());
-    SchemaRegistry::Register(Phrase02TableDef());
-    SchemaRegistry::Register(Phrase03TableDef());
-    SchemaRegistry::Register(Phrase04TableDef());
-    SchemaRegistry::Register(Phrase05TableDef());
-    SchemaRegistry::Register(Phrase06TableDef());
-    SchemaRegistry::Register(Phrase07TableDef());
-    SchemaRegistry::Register(BomTableDef());
-    SchemaRegistry::Register(Pic1TableDef());
-    SchemaRegistry::Register(Pic2TableDef());
+    Register({GoodsTableDef(),      StockTableDef(),    GiftbuyTableDef(),  GiftsTableDef(),
+              CusfacTableDef(),     GiftcostTableDef(), CusGoodsTableDef(), CfclassTableDef(),
+              StoreTableDef(),      SalesTableDef(),    BuyerTableDef(),    Phrase01TableDef(),
+              StoreplaceTableDef(), GoodtypeTableDef(), Phrase02TableDef(), Phrase03TableDef(),
+              Phrase04TableDef(),   Phrase05TableDef(), Phrase06TableDef(), Phrase07TableDef(),
+              BomTableDef(),        Pic1TableDef(),     Pic2TableDef()});
     for (const TableDef& t : PostalTableDefs()) SchemaRegistry::Register(t);
 }

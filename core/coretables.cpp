@@ -3,40 +3,24 @@
 
 #include "core/menumap.h"
 #include "core/permissions.h"
+#include "core/tablebuild.h"
 #include "platform/db/schemaregistry.h"
 #include "platform/db/sqlquote.h"
 
+using namespace tablebuild;
+
 TableDef SystemsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("SYSTEMS");
-    t.fields = {
-        {"CHOICEF", ftString, 1},
-        {"CHOICEC", ftString, 1},
-        {"SHOWMARK", ftString, 1},
-        {"STOPC", ftString, 1},
-        {"STOPF", ftString, 1},
-        {"STOPP", ftString, 1},
-        {"DISCOUNT", ftFloat},
-        {"STOREID", ftFloat},
-        {"MFRAC", ftFloat},
-        {"MROUND", ftString, 12},
-        {"QFRAC", ftFloat},
-        {"QROUND", ftString, 12},
-        {"COSTTYPE", ftString, 12},
-        {"CHAPASS", ftString, 8},
-        {"CHAMONEY", ftFloat},
-        {"OPENMONEY", ftString, 5},
-        {"HASINV", ftString, 5},
-        {"CHANGUNIT", ftString, 1},
-        {"ISOUTFORMUSE", ftString, 1},
-        {"InPiKind", ftString, 1},
-        {"OutPiKind", ftString, 1},
-        {"GoodsNo_Is_BarCode", ftString, 1},
-        {"CusGd", ftString, 1},
-        {"Clear_GoodsCost", ftString, 1},
-        {"InTax", ftSmallint},
-        {"OutTax", ftSmallint},
-    };
+    TableDef t =
+        Table("SYSTEMS",
+              Columns("CHOICEF string(1), CHOICEC string(1), SHOWMARK string(1), STOPC string(1), "
+                      "STOPF string(1), STOPP string(1), DISCOUNT float, STOREID float, "
+                      "MFRAC float, MROUND string(12), QFRAC float, QROUND string(12), "
+                      "COSTTYPE string(12), CHAPASS string(8), CHAMONEY float, "
+                      "OPENMONEY string(5), HASINV string(5), CHANGUNIT string(1), "
+                      "ISOUTFORMUSE string(1), InPiKind string(1), OutPiKind string(1), "
+                      "GoodsNo_Is_BarCode string(1), CusGd string(1), Clear_GoodsCost string(1), "
+                      "InTax smallint, OutTax smallint"),
+              {});
     // The one settings row; CHAPASS is read and written by nothing and ships empty here.
     t.seedRows = {{"N",
                    "N",
@@ -68,49 +52,44 @@ TableDef SystemsTableDef() {
 }
 
 TableDef PaperKeyTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("PAPERKEY");
-    t.fields = {{"KEYNO", ftString, 12},
-                {"KEYNM", ftString, 16},
-                {"AKIND", ftString, 40},
-                {"Custom", ftString, 4}};
     // Not unique: an older database may hold a key twice, and the upgrade must not refuse it.
-    t.indexes = {IndexDef(QStringLiteral("PAPERKEY_KEYNO"), QStringLiteral("KEYNO"))};
+    TableDef t =
+        Table("PAPERKEY",
+              Columns("KEYNO string(12), KEYNM string(16), AKIND string(40), Custom string(4)"),
+              {Index("PAPERKEY_KEYNO", "KEYNO")});
     const QString daily = QStringLiteral("年2碼月日+流水號");
-    const char* rows[][2] = {
-        {"ASSENO", "組合單號"},
-        {"ASSEGETNO", "組合領料單號"},
-        {"ASSEBACKNO", "組合退料單號"},
-        {"ASSEINNO", "組合入庫單號"},
-        {"DECOMPNO", "拆解單號"},
-        {"DECGETNO", "拆解領料單號"},
-        {"DECBACKNO", "拆解退料單號"},
-        {"DECINNO", "拆解入庫單號"},
-        {"MOVENO", "調撥單號"},
-        {"RECOUNTNO", "盤點單號"},
-        {"QTYADJNO", "數量調整單號"},
-        {"RECALCNO", "驗算單號"},
-        {"GOODSIONO", "收發單號"},
-        {"QUERYNO", "詢價單號"},
-        {"PREGETNO", "預收帳款收支編號"},
-        {"PREGETTNO", "應收帳款訂金單號"},
-        {"BUYNO", "採購單號"},
-        {"INNO", "進貨單號"},
-        {"INBNO", "進退單號"},
-        {"BORROWNO", "借入單號"},
-        {"BORROWRNO", "還出單號"},
-        {"PREPAYNO", "預付帳款收支編號"},
-        {"PREPAYTNO", "應付帳款訂金單號"},
-        {"PAYMONEYNO", "應付帳款沖帳單號"},
-        {"QUOTENO", "報價單號"},
-        {"ORDERNO", "訂購單號"},
-        {"OUTNO", "銷貨單號"},
-        {"OUTBNO", "銷退單號"},
-        {"LENDNO", "借出單號"},
-        {"LENDRNO", "還入單號"},
-        {"GETMONEYNO", "應收帳款沖帳單號"},
-        {"SALENO", "零售單號"},
-    };
+    const char* rows[][2] = {{"ASSENO", "組合單號"},
+                             {"ASSEGETNO", "組合領料單號"},
+                             {"ASSEBACKNO", "組合退料單號"},
+                             {"ASSEINNO", "組合入庫單號"},
+                             {"DECOMPNO", "拆解單號"},
+                             {"DECGETNO", "拆解領料單號"},
+                             {"DECBACKNO", "拆解退料單號"},
+                             {"DECINNO", "拆解入庫單號"},
+                             {"MOVENO", "調撥單號"},
+                             {"RECOUNTNO", "盤點單號"},
+                             {"QTYADJNO", "數量調整單號"},
+                             {"RECALCNO", "驗算單號"},
+                             {"GOODSIONO", "收發單號"},
+                             {"QUERYNO", "詢價單號"},
+                             {"PREGETNO", "預收帳款收支編號"},
+                             {"PREGETTNO", "應收帳款訂金單號"},
+                             {"BUYNO", "採購單號"},
+                             {"INNO", "進貨單號"},
+                             {"INBNO", "進退單號"},
+                             {"BORROWNO", "借入單號"},
+                             {"BORROWRNO", "還出單號"},
+                             {"PREPAYNO", "預付帳款收支編號"},
+                             {"PREPAYTNO", "應付帳款訂金單號"},
+                             {"PAYMONEYNO", "應付帳款沖帳單號"},
+                             {"QUOTENO", "報價單號"},
+                             {"ORDERNO", "訂購單號"},
+                             {"OUTNO", "銷貨單號"},
+                             {"OUTBNO", "銷退單號"},
+                             {"LENDNO", "借出單號"},
+                             {"LENDRNO", "還入單號"},
+                             {"GETMONEYNO", "應收帳款沖帳單號"},
+                             {"SALENO", "零售單號"}};
     for (const auto& r : rows)
         t.seedRows.append(
             QVariantList{QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), daily, QVariant()});
@@ -118,54 +97,43 @@ TableDef PaperKeyTableDef() {
 }
 
 TableDef HistoryTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("HISTORY");
-    t.fields = {
-        {"SQNO", ftAutoInc},          {"CUSFACID", ftFloat},       {"GOODSID", ftFloat},
-        {"CFGOODSNO", ftString, 13},  {"PRICE", ftFloat},          {"QTYBASE", ftFloat},
-        {"DISCOUNT", ftFloat},        {"QUDATE", ftString, 10},    {"QUBASEQTY", ftFloat},
-        {"QUSUPORTQTY", ftFloat},     {"QUPRICE", ftFloat},        {"QUARRIVEDAY", ftFloat},
-        {"QUFROMAREA", ftString, 10}, {"QUMUSTBILL", ftString, 1}, {"QUPAYWAY", ftString, 1},
-        {"OutDate", ftString, 10},    {"InDate", ftString, 10},    {"OutPrice", ftFloat},
-        {"OutPriceM", ftFloat},       {"OutPriceL", ftFloat},      {"InPrice", ftFloat},
-        {"InPriceM", ftFloat},        {"InPriceL", ftFloat},       {"InUpdDate", ftDateTime},
-    };
     // A partner's price memory of a goods is read and written for every line entered and saved;
     // the latest purchase price of a goods and a goods by the partner's own code as well.
-    t.indexes = {
-        IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-        IndexDef(QStringLiteral("HISTORY_CUSGOODS"), QStringLiteral("CUSFACID;GOODSID")),
-        IndexDef(QStringLiteral("HISTORY_GOODSUPD"), QStringLiteral("GOODSID;InUpdDate")),
-        IndexDef(QStringLiteral("HISTORY_CFGOODSNO"), QStringLiteral("CUSFACID;CFGOODSNO"))};
-    return t;
+    return Table("HISTORY",
+                 Columns("SQNO autoinc, CUSFACID float, GOODSID float, CFGOODSNO string(13), "
+                         "PRICE float, QTYBASE float, DISCOUNT float, QUDATE string(10), "
+                         "QUBASEQTY float, QUSUPORTQTY float, QUPRICE float, QUARRIVEDAY float, "
+                         "QUFROMAREA string(10), QUMUSTBILL string(1), QUPAYWAY string(1), "
+                         "OutDate string(10), InDate string(10), OutPrice float, OutPriceM float, "
+                         "OutPriceL float, InPrice float, InPriceM float, InPriceL float, "
+                         "InUpdDate datetime"),
+                 {Primary("SQNO"), Index("HISTORY_CUSGOODS", "CUSFACID;GOODSID"),
+                  Index("HISTORY_GOODSUPD", "GOODSID;InUpdDate"),
+                  Index("HISTORY_CFGOODSNO", "CUSFACID;CFGOODSNO")});
 }
 
 TableDef CompanyTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("COMPANY");
-    t.fields = {
-        {"SQNO", ftAutoInc},           {"COMPID", ftString, 3},     {"COMPNAME", ftString, 30},
-        {"NAME1", ftString, 8},        {"NAME2", ftString, 8},      {"TELNUM1", ftString, 20},
-        {"TELNUM2", ftString, 20},     {"FAX1", ftString, 20},      {"FAX2", ftString, 20},
-        {"AREA", ftString, 10},        {"ADDRESS1", ftString, 60},  {"ADDRESS2", ftString, 60},
-        {"BILLCORP", ftString, 30},    {"BIADDRESS", ftString, 60}, {"UNIFORM", ftString, 8},
-        {"PREACCNO", ftString, 7},     {"GETACCNO1", ftString, 7},  {"PAYACCNO1", ftString, 7},
-        {"GETACCNO2", ftString, 7},    {"PAYACCNO2", ftString, 7},  {"ADJUSTACCNO", ftString, 7},
-        {"GOODSIOACCNO", ftString, 7},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    TableDef t =
+        Table("COMPANY",
+              Columns("SQNO autoinc, COMPID string(3), COMPNAME string(30), NAME1 string(8), "
+                      "NAME2 string(8), TELNUM1 string(20), TELNUM2 string(20), FAX1 string(20), "
+                      "FAX2 string(20), AREA string(10), ADDRESS1 string(60), "
+                      "ADDRESS2 string(60), BILLCORP string(30), BIADDRESS string(60), "
+                      "UNIFORM string(8), PREACCNO string(7), GETACCNO1 string(7), "
+                      "PAYACCNO1 string(7), GETACCNO2 string(7), PAYACCNO2 string(7), "
+                      "ADJUSTACCNO string(7), GOODSIOACCNO string(7)"),
+              {Primary("SQNO")});
     t.seedSql = {QStringLiteral(
         "INSERT INTO COMPANY (COMPID, COMPNAME, BILLCORP) VALUES ('001', '範例公司', '範例公司')")};
     return t;
 }
 
 TableDef UserATableDef() {
-    TableDef t;
-    t.name = QStringLiteral("USERA");
-    t.fields = {{"SQNO", ftAutoInc},      {"COMPID", ftString, 3}, {"USERID", ftString, 10},
-                {"NAMEA", ftString, 8},   {"NOTE", ftMemo},        {"PASSWD", ftString, 10},
-                {"CANAGREE", ftString, 5}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
+    TableDef t =
+        Table("USERA",
+              Columns("SQNO autoinc, COMPID string(3), USERID string(10), NAMEA string(8), "
+                      "NOTE memo, PASSWD string(10), CANAGREE string(5)"),
+              {Primary("SQNO")});
     // The default user: password "864" in its stored form.
     t.seedSql = {
         QStringLiteral("INSERT INTO USERA (COMPID, USERID, PASSWD, CANAGREE) VALUES "
@@ -174,16 +142,12 @@ TableDef UserATableDef() {
 }
 
 TableDef PowerATableDef() {
-    TableDef t;
-    t.name = QStringLiteral("POWERA");
-    t.fields = {{"SQNO", ftAutoInc},
-                {"COMPID", ftString, 3},
-                {"USERID", ftString, 10},
-                {"FORMID", ftString, 30},
-                {"POWERA", ftString, 20}};
     // Read each time a form opens.
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("POWERA_FORM"), QStringLiteral("USERID;COMPID;FORMID"))};
+    TableDef t =
+        Table("POWERA",
+              Columns("SQNO autoinc, COMPID string(3), USERID string(10), FORMID string(30), "
+                      "POWERA string(20)"),
+              {Primary("SQNO"), Index("POWERA_FORM", "USERID;COMPID;FORMID")});
     // The default user holds every function of the menu.
     for (const QString& entry : BuildFunctionList(AllMenuItems())) {
         const PowerRow row = ParseFunctionEntry(entry);
@@ -196,36 +160,25 @@ TableDef PowerATableDef() {
 }
 
 TableDef LoginTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("LOGIN");
-    t.fields = {{"SQNO", ftAutoInc},         {"LOGINID", ftFloat},
-                {"COMPID", ftString, 3},     {"USERID", ftString, 10},
-                {"LOGINDATE", ftString, 22}, {"LOGOUTDATE", ftString, 22}};
     // The unique sign-in id is what lets two workstations signing in at once draw distinct ids.
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("LOGIN_LOGINID"), QStringLiteral("LOGINID"), ixUnique)};
+    TableDef t = Table("LOGIN",
+                       Columns("SQNO autoinc, LOGINID float, COMPID string(3), USERID string(10), "
+                               "LOGINDATE string(22), LOGOUTDATE string(22)"),
+                       {Primary("SQNO"), Unique("LOGIN_LOGINID", "LOGINID")});
     t.autonomous = true;
     return t;
 }
 
 TableDef LoginUseTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("LOGINUSE");
-    t.fields = {{"SQNO", ftAutoInc},
-                {"LOGINID", ftFloat},
-                {"FORMID", ftString, 30},
-                {"RUNTIME", ftString, 22}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("LOGINUSE_LOGINID"), QStringLiteral("LOGINID"))};
+    TableDef t = Table(
+        "LOGINUSE", Columns("SQNO autoinc, LOGINID float, FORMID string(30), RUNTIME string(22)"),
+        {Primary("SQNO"), Index("LOGINUSE_LOGINID", "LOGINID")});
     t.autonomous = true;
     return t;
 }
 
 TableDef Unit123TableDef() {
-    TableDef t;
-    t.name = QStringLiteral("UNIT123");
-    t.fields = {{"ID", ftInteger}, {"UNITNAME", ftString, 2}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("ID"), ixPrimary)};
+    TableDef t = Table("UNIT123", Columns("ID integer, UNITNAME string(2)"), {Primary("ID")});
     t.seedRows = {{1, QStringLiteral("大")}, {2, QStringLiteral("中")}, {3, QStringLiteral("小")}};
     return t;
 }
@@ -268,10 +221,8 @@ QStringList ReportSetSeedTexts(const QString& rptno) {
 }
 
 TableDef ReportSetTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("REPORTSET");
-    t.fields = {{"RPTNO", ftString, 5}, {"SQ", ftFloat}, {"SETNM", ftString, 100}};
-    t.indexes = {IndexDef(QStringLiteral("REPORTSET_RPTNO"), QStringLiteral("RPTNO;SQ"))};
+    TableDef t = Table("REPORTSET", Columns("RPTNO string(5), SQ float, SETNM string(100)"),
+                       {Index("REPORTSET_RPTNO", "RPTNO;SQ")});
     for (const char* code : {"B1", "C2", "B3", "B4", "C6", "G4"}) {
         const QStringList texts = ReportSetSeedTexts(QString::fromLatin1(code));
         for (int i = 0; i < texts.size(); ++i)
@@ -281,9 +232,7 @@ TableDef ReportSetTableDef() {
 }
 
 TableDef PayWaysTableDef(const QString& name) {
-    TableDef t;
-    t.name = name.toUpper();
-    t.fields = {{"WAYNO", ftString, 1}, {"WAYNAME", ftString, 20}};
+    TableDef t = Table(name.toUpper(), Columns("WAYNO string(1), WAYNAME string(20)"), {});
     const char* const payways[][2] = {
         {"C", "現金"}, {"A", "貨到幾日"}, {"M", "月結"}, {"O", "其他"}, {"L", "Local L/C"}};
     const char* const payways1[][2] = {{"M", "現金"}, {"C", "支票"}, {"P", "預付"},
@@ -306,16 +255,9 @@ TableDef PayWaysTableDef(const QString& name) {
 }
 
 void RegisterCoreTables() {
-    SchemaRegistry::Register(SystemsTableDef());
-    SchemaRegistry::Register(PaperKeyTableDef());
-    SchemaRegistry::Register(HistoryTableDef());
-    SchemaRegistry::Register(CompanyTableDef());
-    SchemaRegistry::Register(UserATableDef());
-    SchemaRegistry::Register(PowerATableDef());
-    SchemaRegistry::Register(LoginTableDef());
-    SchemaRegistry::Register(LoginUseTableDef());
-    SchemaRegistry::Register(Unit123TableDef());
-    SchemaRegistry::Register(ReportSetTableDef());
+    Register({SystemsTableDef(), PaperKeyTableDef(), HistoryTableDef(), CompanyTableDef(),
+              UserATableDef(), PowerATableDef(), LoginTableDef(), LoginUseTableDef(),
+              Unit123TableDef(), ReportSetTableDef()});
     for (const char* name : {"PAYWAYS", "PAYWAYS1", "PAYWAYS2"})
         SchemaRegistry::Register(PayWaysTableDef(QString::fromLatin1(name)));
 }

@@ -62,39 +62,46 @@ void TFloatEdit::SetDigits(int digits) {
 }
 
 void TFloatEdit::SetMin(double v) {
-    if (v == min_) return;
+    setBound(min_, v, max_, true,
+             QStringLiteral("Min-Value has to be less than or equal to Max-Value !"));
+}
+
+void TFloatEdit::SetMax(double v) {
+    setBound(max_, v, min_, false,
+             QStringLiteral("Max-Value has to be greater than or equal to Min-Value !"));
+}
+
+// A bound set past the other one is told `crossed` and set to the other; the value shown is kept
+// within the bounds either way.
+void TFloatEdit::setBound(double& bound, double v, double other, bool lower,
+                          const QString& crossed) {
+    if (v == bound) return;
     const double current = Value();
-    min_ = v;
-    if (min_ > max_) {
-        ShowMessage(QStringLiteral("Min-Value has to be less than or equal to Max-Value !"));
-        min_ = max_;
+    bound = v;
+    if (lower ? bound > other : bound < other) {
+        ShowMessage(crossed);
+        bound = other;
     }
     SetValue(current);
 }
 
-void TFloatEdit::SetMax(double v) {
-    if (v == max_) return;
-    const double current = Value();
-    max_ = v;
-    if (max_ < min_) {
-        ShowMessage(QStringLiteral("Max-Value has to be greater than or equal to Min-Value !"));
-        max_ = min_;
-    }
-    SetValue(current);
+QString TFloatEdit::withoutSelection() const {
+    QString t = text();
+    if (hasSelectedText()) t.remove(selectionStart(), selectedText().size());
+    return t;
+}
+
+// The text as it reads once c is typed: over the selection, else at the cursor.
+QString TFloatEdit::typedIn(QChar c) const {
+    return withoutSelection().insert(hasSelectedText() ? selectionStart() : cursorPosition(), c);
 }
 
 bool TFloatEdit::refused(QChar c) const {
     const bool isSep = c == separator_;
     const bool isMinus = c == u'-';
     if (!c.isDigit() && !isSep && !isMinus) return true;
-    QString t = text();
-    int at = cursorPosition();
-    if (hasSelectedText()) {
-        at = selectionStart();
-        t.remove(at, selectedText().size());
-    }
-    QString n = t;
-    n.insert(at, c);
+    const QString t = withoutSelection();
+    const QString n = typedIn(c);
     if (isSep && (t.contains(separator_) || digits_ == 0)) return true;
     if (isMinus && (t.contains(u'-') || min_ >= 0)) return true;
     if (const int p = n.indexOf(separator_); p >= 0 && n.size() - p - 1 > digits_) return true;
@@ -118,14 +125,7 @@ void TFloatEdit::keyPressEvent(QKeyEvent* event) {
         if (c.isNull()) return;
     }
     if (refused(c)) return;
-    QString t = text();
-    int at = cursorPosition();
-    if (hasSelectedText()) {
-        at = selectionStart();
-        t.remove(at, selectedText().size());
-    }
-    QString n = t;
-    n.insert(at, c);
+    const QString n = typedIn(c);
     if (n == QStringLiteral("-")) {
         setText(QStringLiteral("-0"));
         setSelection(1, 1);

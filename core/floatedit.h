@@ -37,6 +37,9 @@ class TFloatEdit : public QLineEdit {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    void setBound(double& bound, double v, double other, bool lower, const QString& crossed);
+    QString withoutSelection() const;
+    QString typedIn(QChar c) const;
     bool parse(const QString& text, double& value) const;
     QString format(double value) const;
     void showError() const;

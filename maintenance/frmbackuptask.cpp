@@ -31,6 +31,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/newnamed.h"
 
 namespace {
 
@@ -70,12 +71,37 @@ void driveSpace(const QString& path, std::int64_t& size, std::int64_t& free) {
 // Halves go to the even neighbour, as the listing shows kilobytes.
 qint64 kilobytes(qint64 bytes) { return qint64(std::nearbyint(double(bytes) / 1024.0)); }
 
-QLabel* descriptionPicture(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
+QLabel* descriptionPicture(const char* name, const QString& text, QWidget* parent) {
+    auto* l = NewNamed<QLabel>(name, text, parent);
     l->setWordWrap(true);
     l->setMinimumHeight(60);
     l->setFrameShape(QFrame::StyledPanel);
     return l;
+}
+
+// A page's grid, its description and its animation across the top two rows.
+QGridLayout* pageGrid(QWidget* page, QLabel* description, QLabel* animation) {
+    auto* g = new QGridLayout(page);
+    g->addWidget(description, 0, 0, 1, 3);
+    g->addWidget(animation, 1, 0, 1, 3);
+    return g;
+}
+
+// A row of a file: its caption, the box it is typed in and the button that browses for it.
+void addPathRow(QGridLayout* g, int row, const QString& caption, QLineEdit* box,
+                QToolButton* browse) {
+    g->addWidget(new QLabel(caption, box->parentWidget()), row, 0);
+    g->addWidget(box, row, 1);
+    g->addWidget(browse, row, 2);
+}
+
+// A page's closing row: its two buttons at the right, across the page's three columns.
+void addButtonRow(QGridLayout* g, int row, QPushButton* ok, QPushButton* cancel) {
+    auto* b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(ok);
+    b->addWidget(cancel);
+    g->addLayout(b, row, 0, 1, 3);
 }
 
 }  // namespace
@@ -89,115 +115,82 @@ TfrmBackupTask::TfrmBackupTask(Variant variant, QWidget* parent)
         SetHelpContext(13);
     }
 
-    pcBackupTask = new QTabWidget(this);
-    pcBackupTask->setObjectName(QStringLiteral("pcBackupTask"));
+    pcBackupTask = NewNamed<QTabWidget>("pcBackupTask", this);
     pcBackupTask->setDocumentMode(true);  // flat buttons
-    auto named = [](QWidget* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    tbsBackup = named(new QWidget, "tbsBackup");
-    tbsRestore = named(new QWidget, "tbsRestore");
-    tbsConfirm = named(new QWidget, "tbsConfirm");
+    tbsBackup = NewNamed<QWidget>("tbsBackup");
+    tbsRestore = NewNamed<QWidget>("tbsRestore");
+    tbsConfirm = NewNamed<QWidget>("tbsConfirm");
     pcBackupTask->addTab(tbsBackup, QStringLiteral("備份"));
     pcBackupTask->addTab(tbsRestore, QStringLiteral("回存"));
     pcBackupTask->addTab(tbsConfirm, QStringLiteral("確認"));
 
     // Backup page.
-    edtBackupTo = new QLineEdit(tbsBackup);
-    named(edtBackupTo, "edtBackupTo")->setToolTip(QStringLiteral("填入備份記錄檔的目錄及檔名"));
-    btnBackupFrom = new QToolButton(tbsBackup);
-    named(btnBackupFrom, "btnBackupFrom")->setToolTip(QStringLiteral("按此選擇目錄及檔名"));
+    edtBackupTo = NewNamed<QLineEdit>("edtBackupTo", tbsBackup);
+    edtBackupTo->setToolTip(QStringLiteral("填入備份記錄檔的目錄及檔名"));
+    btnBackupFrom = NewNamed<QToolButton>("btnBackupFrom", tbsBackup);
+    btnBackupFrom->setToolTip(QStringLiteral("按此選擇目錄及檔名"));
     btnBackupFrom->setText(QStringLiteral("..."));
-    edtBackupTitle = new QLineEdit(tbsBackup);
-    named(edtBackupTitle, "edtBackupTitle")->setToolTip(QStringLiteral("填入備份檔的標題文字"));
-    edtVolumeSize = new QSpinBox(tbsBackup);
-    named(edtVolumeSize, "edtVolumeSize");
+    edtBackupTitle = NewNamed<QLineEdit>("edtBackupTitle", tbsBackup);
+    edtBackupTitle->setToolTip(QStringLiteral("填入備份檔的標題文字"));
+    edtVolumeSize = NewNamed<QSpinBox>("edtVolumeSize", tbsBackup);
     edtVolumeSize->setRange(0, 2047);
     edtVolumeSize->setSpecialValueText(QStringLiteral("不分割"));
-    btnOkBackup = new QPushButton(QStringLiteral("確定"), tbsBackup);
-    named(btnOkBackup, "btnOkBackup");
-    btnCancelBackup = new QPushButton(QStringLiteral("取消"), tbsBackup);
-    named(btnCancelBackup, "btnCancelBackup");
+    btnOkBackup = NewNamed<QPushButton>("btnOkBackup", QStringLiteral("確定"), tbsBackup);
+    btnCancelBackup = NewNamed<QPushButton>("btnCancelBackup", QStringLiteral("取消"), tbsBackup);
     imgBackupDescript = descriptionPicture(
-        QStringLiteral("將資料庫資料夾中的所有檔案壓縮備份至指定的備份檔。"), tbsBackup);
-    named(imgBackupDescript, "imgBackupDescript");
-    aniBackup = descriptionPicture(QString(), tbsBackup);
-    named(aniBackup, "aniBackup");
+        "imgBackupDescript", QStringLiteral("將資料庫資料夾中的所有檔案壓縮備份至指定的備份檔。"),
+        tbsBackup);
+    aniBackup = descriptionPicture("aniBackup", QString(), tbsBackup);
     {
-        auto* g = new QGridLayout(tbsBackup);
-        g->addWidget(imgBackupDescript, 0, 0, 1, 3);
-        g->addWidget(aniBackup, 1, 0, 1, 3);
-        g->addWidget(new QLabel(QStringLiteral("備份至："), tbsBackup), 2, 0);
-        g->addWidget(edtBackupTo, 2, 1);
-        g->addWidget(btnBackupFrom, 2, 2);
+        QGridLayout* g = pageGrid(tbsBackup, imgBackupDescript, aniBackup);
+        addPathRow(g, 2, QStringLiteral("備份至："), edtBackupTo, btnBackupFrom);
         g->addWidget(new QLabel(QStringLiteral("標題："), tbsBackup), 3, 0);
         g->addWidget(edtBackupTitle, 3, 1, 1, 2);
         g->addWidget(new QLabel(QStringLiteral("分割大小(MB)："), tbsBackup), 4, 0);
         g->addWidget(edtVolumeSize, 4, 1, 1, 2);
-        auto* b = new QHBoxLayout;
-        b->addStretch();
-        b->addWidget(btnOkBackup);
-        b->addWidget(btnCancelBackup);
-        g->addLayout(b, 5, 0, 1, 3);
+        addButtonRow(g, 5, btnOkBackup, btnCancelBackup);
     }
 
     // Restore page.
-    edtRestoreFrom = new QLineEdit(tbsRestore);
-    named(edtRestoreFrom, "edtRestoreFrom")->setToolTip(QStringLiteral("填入備份檔的目錄及檔名"));
-    btnRestoreFrom = new QToolButton(tbsRestore);
-    named(btnRestoreFrom, "btnRestoreFrom")
-        ->setToolTip(QStringLiteral("按此選擇備份檔的目錄及檔名"));
+    edtRestoreFrom = NewNamed<QLineEdit>("edtRestoreFrom", tbsRestore);
+    edtRestoreFrom->setToolTip(QStringLiteral("填入備份檔的目錄及檔名"));
+    btnRestoreFrom = NewNamed<QToolButton>("btnRestoreFrom", tbsRestore);
+    btnRestoreFrom->setToolTip(QStringLiteral("按此選擇備份檔的目錄及檔名"));
     btnRestoreFrom->setText(QStringLiteral("..."));
-    rbOrigPath = new QRadioButton(QStringLiteral("回存至原目錄"), tbsRestore);
-    named(rbOrigPath, "rbOrigPath");
+    rbOrigPath = NewNamed<QRadioButton>("rbOrigPath", QStringLiteral("回存至原目錄"), tbsRestore);
     rbOrigPath->setChecked(true);
-    rbAnotherPath = new QRadioButton(QStringLiteral("回存至另一個目錄"), tbsRestore);
-    named(rbAnotherPath, "rbAnotherPath");
-    edPath = new QLineEdit(tbsRestore);
-    named(edPath, "edPath");
-    btnPath = new QToolButton(tbsRestore);
-    named(btnPath, "btnPath");
+    rbAnotherPath =
+        NewNamed<QRadioButton>("rbAnotherPath", QStringLiteral("回存至另一個目錄"), tbsRestore);
+    edPath = NewNamed<QLineEdit>("edPath", tbsRestore);
+    btnPath = NewNamed<QToolButton>("btnPath", tbsRestore);
     btnPath->setText(QStringLiteral("..."));
     if (variant_ == Standalone) {
         edPath->setToolTip(QStringLiteral("填入目錄路徑及名稱"));
         btnPath->setVisible(false);
     }
-    btnOKRestore = new QPushButton(QStringLiteral("確定"), tbsRestore);
-    named(btnOKRestore, "btnOKRestore");
-    btnCancelRestore = new QPushButton(QStringLiteral("取消"), tbsRestore);
-    named(btnCancelRestore, "btnCancelRestore");
+    btnOKRestore = NewNamed<QPushButton>("btnOKRestore", QStringLiteral("確定"), tbsRestore);
+    btnCancelRestore =
+        NewNamed<QPushButton>("btnCancelRestore", QStringLiteral("取消"), tbsRestore);
     imgRestoreDescript = descriptionPicture(
-        QStringLiteral("將備份檔中的檔案回存至原目錄或另一個目錄。"), tbsRestore);
-    named(imgRestoreDescript, "imgRestoreDescript");
-    aniRestore = descriptionPicture(QString(), tbsRestore);
-    named(aniRestore, "aniRestore");
+        "imgRestoreDescript", QStringLiteral("將備份檔中的檔案回存至原目錄或另一個目錄。"),
+        tbsRestore);
+    aniRestore = descriptionPicture("aniRestore", QString(), tbsRestore);
     {
-        auto* g = new QGridLayout(tbsRestore);
-        g->addWidget(imgRestoreDescript, 0, 0, 1, 3);
-        g->addWidget(aniRestore, 1, 0, 1, 3);
-        g->addWidget(new QLabel(QStringLiteral("備份檔："), tbsRestore), 2, 0);
-        g->addWidget(edtRestoreFrom, 2, 1);
-        g->addWidget(btnRestoreFrom, 2, 2);
+        QGridLayout* g = pageGrid(tbsRestore, imgRestoreDescript, aniRestore);
+        addPathRow(g, 2, QStringLiteral("備份檔："), edtRestoreFrom, btnRestoreFrom);
         g->addWidget(rbOrigPath, 3, 0, 1, 3);
         g->addWidget(rbAnotherPath, 4, 0, 1, 3);
         g->addWidget(edPath, 5, 1);
         g->addWidget(btnPath, 5, 2);
-        auto* b = new QHBoxLayout;
-        b->addStretch();
-        b->addWidget(btnOKRestore);
-        b->addWidget(btnCancelRestore);
-        g->addLayout(b, 6, 0, 1, 3);
+        addButtonRow(g, 6, btnOKRestore, btnCancelRestore);
     }
 
     // Confirm page.
-    btnSelectFile = new QPushButton(QStringLiteral("選擇檔案..."), tbsConfirm);
-    named(btnSelectFile, "btnSelectFile");
-    edTitleInfo = new QLineEdit(tbsConfirm);
-    named(edTitleInfo, "edTitleInfo");
+    btnSelectFile =
+        NewNamed<QPushButton>("btnSelectFile", QStringLiteral("選擇檔案..."), tbsConfirm);
+    edTitleInfo = NewNamed<QLineEdit>("edTitleInfo", tbsConfirm);
     edTitleInfo->setEnabled(false);
-    lsvBackupInfo = new QTreeWidget(tbsConfirm);
-    named(lsvBackupInfo, "lsvBackupInfo");
+    lsvBackupInfo = NewNamed<QTreeWidget>("lsvBackupInfo", tbsConfirm);
     lsvBackupInfo->setRootIsDecorated(false);
     lsvBackupInfo->setHeaderLabels(
         {QStringLiteral("檔案名稱"), QStringLiteral("大小"), QStringLiteral("日期時間")});
@@ -213,14 +206,11 @@ TfrmBackupTask::TfrmBackupTask(Variant variant, QWidget* parent)
         v->addWidget(lsvBackupInfo, 1);
     }
 
-    pgbBackupProcess = new QProgressBar(this);
-    named(pgbBackupProcess, "pgbBackupProcess");
+    pgbBackupProcess = NewNamed<QProgressBar>("pgbBackupProcess", this);
     pgbBackupProcess->setRange(0, 100);
     pgbBackupProcess->setValue(0);
-    lblBackupFilename = new QLabel(this);
-    named(lblBackupFilename, "lblBackupFilename");
-    btnClose = new QPushButton(QStringLiteral("結束(&C)"), this);
-    named(btnClose, "btnClose");
+    lblBackupFilename = NewNamed<QLabel>("lblBackupFilename", this);
+    btnClose = NewNamed<QPushButton>("btnClose", QStringLiteral("結束(&C)"), this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pcBackupTask, 1);
     layout->addWidget(pgbBackupProcess);

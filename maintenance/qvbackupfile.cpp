@@ -214,17 +214,41 @@ struct ZStreams {
 
 }  // namespace
 
-// --- the archive being written, volume after volume
-class TQvBackupFile::Writer {
-  public:
-    Writer(TQvBackupFile& owner, const QString& name) : owner_(owner), name_(name) {}
-    bool open() {
+// An archive's device: the caller's stream for the name ":STREAM", else the named volume file,
+// a file of type F (written whole or not at all, or read).
+template <class F>
+class ArchiveDevice {
+  protected:
+    ArchiveDevice(TQvBackupFile& owner, const QString& name) : owner_(owner), name_(name) {}
+    bool openArchive(QIODevice* stream, QIODevice::OpenMode streamMode,
+                     QIODevice::OpenMode fileMode) {
         if (name_ == QStringLiteral(":STREAM")) {
-            dev_ = owner_.BackupStream;
-            return dev_ && (dev_->isOpen() || dev_->open(QIODevice::WriteOnly));
+            dev_ = stream;
+            return dev_ && (dev_->isOpen() || dev_->open(streamMode));
         }
-        return openVolume(name_);
+        return openVolume(name_, fileMode);
     }
+    bool openVolume(const QString& path, QIODevice::OpenMode mode) {
+        file_ = std::make_unique<F>(path);
+        if (!file_->open(mode)) {
+            file_.reset();
+            return false;
+        }
+        dev_ = file_.get();
+        return true;
+    }
+
+    TQvBackupFile& owner_;
+    QString name_;
+    std::unique_ptr<F> file_;
+    QIODevice* dev_ = nullptr;
+};
+
+// --- the archive being written, volume after volume
+class TQvBackupFile::Writer : ArchiveDevice<QSaveFile> {
+  public:
+    Writer(TQvBackupFile& owner, const QString& name) : ArchiveDevice(owner, name) {}
+    bool open() { return openArchive(owner_.BackupStream, QIODevice::WriteOnly, kWriteMode); }
     bool put(const QByteArray& b) { return dev_ && dev_->write(b) == b.size(); }
     bool put32(std::int32_t v) { return put(le32(v)); }
     qint64 pos() const { return dev_ ? dev_->pos() : 0; }
@@ -249,7 +273,7 @@ class TQvBackupFile::Writer {
             owner_.continue_ = false;
             return false;
         }
-        if (!openVolume(VolumeName(name_, volume_))) {
+        if (!openVolume(VolumeName(name_, volume_), kWriteMode)) {
             owner_.fail(errWriteArchive);
             return false;
         }
@@ -271,32 +295,16 @@ class TQvBackupFile::Writer {
     ~Writer() { finish(false); }
 
   private:
-    bool openVolume(const QString& path) {
-        file_ = std::make_unique<QSaveFile>(path);
-        if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            file_.reset();
-            return false;
-        }
-        dev_ = file_.get();
-        return true;
-    }
-    TQvBackupFile& owner_;
-    QString name_;
-    std::unique_ptr<QSaveFile> file_;
-    QIODevice* dev_ = nullptr;
+    static constexpr QIODevice::OpenMode kWriteMode = QIODevice::WriteOnly | QIODevice::Truncate;
     int volume_ = 1;
 };
 
 // --- the archive being read; every short read raises (a truncated volume).
-class TQvBackupFile::Reader {
+class TQvBackupFile::Reader : ArchiveDevice<QFile> {
   public:
-    Reader(TQvBackupFile& owner, const QString& name) : owner_(owner), name_(name) {}
+    Reader(TQvBackupFile& owner, const QString& name) : ArchiveDevice(owner, name) {}
     bool open() {
-        if (name_ == QStringLiteral(":STREAM")) {
-            dev_ = owner_.RestoreStream;
-            return dev_ && (dev_->isOpen() || dev_->open(QIODevice::ReadOnly));
-        }
-        return openVolume(name_);
+        return openArchive(owner_.RestoreStream, QIODevice::ReadOnly, QIODevice::ReadOnly);
     }
     QByteArray take(qint64 n) {
         if (n < 0 || !dev_) throw EBackupError(formatText());
@@ -344,27 +352,12 @@ class TQvBackupFile::Reader {
             } while (!QFileInfo::exists(path) && owner_.continue_);
         }
         if (!owner_.continue_) return false;
-        if (!openVolume(path)) {
+        if (!openVolume(path, QIODevice::ReadOnly)) {
             owner_.fail(errOpenArchive);
             return false;
         }
         return true;
     }
-
-  private:
-    bool openVolume(const QString& path) {
-        file_ = std::make_unique<QFile>(path);
-        if (!file_->open(QIODevice::ReadOnly)) {
-            file_.reset();
-            return false;
-        }
-        dev_ = file_.get();
-        return true;
-    }
-    TQvBackupFile& owner_;
-    QString name_;
-    std::unique_ptr<QFile> file_;
-    QIODevice* dev_ = nullptr;
 };
 
 // --- the component

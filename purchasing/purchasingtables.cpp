@@ -2,184 +2,118 @@
 // rows. Document headers carry a unique index on their number, which the numbering retry relies on.
 #include "purchasing/purchasingtables.h"
 
+#include "core/tablebuild.h"
 #include "documents/linefields.h"
 #include "platform/db/schemaregistry.h"
 
 using namespace linefields;
+using namespace tablebuild;
 
 TableDef IndataTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("INDATA");
-    t.fields = {
-        {"SQNO", ftAutoInc},       {"INNO", ftString, 10},     {"SALETYPE", ftString, 1},
-        {"BUYNO", ftString, 10},   {"INDATE", ftString, 10},   {"CUSFACID", ftFloat},
-        {"CUSFACNO", ftString, 9}, {"ADDRESS2", ftString, 60}, {"BILLNO", ftString, 10},
-        {"UNIFORM", ftString, 8},  {"BILLCORP", ftString, 30}, {"BIADDRESS", ftString, 60},
-        {"NAME1", ftString, 8},    {"BUYNAME1", ftString, 8},  {"GETNAME1", ftString, 8},
-        {"PAYWAY", ftString, 1},   {"PAYDAY", ftFloat},        {"TAX", ftFloat},
-        {"MONEYA", ftFloat},       {"OKMONEY", ftFloat},       {"DISCOUNT", ftFloat},
-        {"NOTE", ftMemo},          {"VOUCHERNO", ftString, 9}, {"FINISH", ftString, 1},
-        {"TMONEY", ftFloat},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_INDATA"), QStringLiteral("INNO"), ixUnique),
-                 IndexDef(QStringLiteral("PX_INDATE"), QStringLiteral("INDATE")),
-                 // The vendor's total sums TMONEY from the index alone.
-                 IndexDef(QStringLiteral("INDATA_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
-                 // A party's statistics by the number it was written with.
-                 IndexDef(QStringLiteral("INDATA_CUSFACNO"), QStringLiteral("CUSFACNO")),
-                 IndexDef(QStringLiteral("INDATA_BUYNO"), QStringLiteral("BUYNO"))};
-    return t;
+    return Table("INDATA",
+                 Columns("SQNO autoinc, INNO string(10), SALETYPE string(1), BUYNO string(10), "
+                         "INDATE string(10), CUSFACID float, CUSFACNO string(9), "
+                         "ADDRESS2 string(60), BILLNO string(10), UNIFORM string(8), "
+                         "BILLCORP string(30), BIADDRESS string(60), NAME1 string(8), "
+                         "BUYNAME1 string(8), GETNAME1 string(8), PAYWAY string(1), PAYDAY float, "
+                         "TAX float, MONEYA float, OKMONEY float, DISCOUNT float, NOTE memo, "
+                         "VOUCHERNO string(9), FINISH string(1), TMONEY float"),
+                 {Primary("SQNO"), Unique("PK_INDATA", "INNO"), Index("PX_INDATE", "INDATE"),
+                  // The vendor's total sums TMONEY from the index alone.
+                  Index("INDATA_CUSFAC", "CUSFACID;TMONEY"),
+                  // A party's statistics by the number it was written with.
+                  Index("INDATA_CUSFACNO", "CUSFACNO"), Index("INDATA_BUYNO", "BUYNO")});
 }
 
 TableDef IndatasTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("INDATAS");
-    t.fields = Join({Goods("INNO"),
-                     {{"PRICE", ftFloat}, {"DISCOUNT", ftFloat}, Note()},
-                     Typed(),
-                     {{"Qtyt3", ftInteger}},
-                     Units(),
-                     Source()});
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("INDATAS_IDX1"), QStringLiteral("INNO")),
-                 IndexDef(QStringLiteral("INDATAS_INPUTNO"), QStringLiteral("INPUTNO")),
-                 // A goods' movement list.
-                 IndexDef(QStringLiteral("INDATAS_GOODSID"), QStringLiteral("GOODSID"))};
-    return t;
+    return Table(
+        "INDATAS",
+        Join({Goods("INNO"),
+              {{"PRICE", ftFloat}, {"DISCOUNT", ftFloat}, Note()},
+              Typed(),
+              {{"Qtyt3", ftInteger}},
+              Units(),
+              Source()}),
+        {Primary("SQNO"), Index("INDATAS_IDX1", "INNO"), Index("INDATAS_INPUTNO", "INPUTNO"),
+         // A goods' movement list.
+         Index("INDATAS_GOODSID", "GOODSID")});
 }
 
 TableDef IndatabTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("INDATAB");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"INBNO", ftString, 10},
-        {"INNO", ftString, 10},
-        {"INBDATE", ftString, 10},
-        {"CUSFACID", ftFloat},
-        {"CUSFACNO", ftString, 9},
-        {"TRADDRESS", ftString, 60},
-        {"BILLNO", ftString, 10},
-        {"UNIFORM", ftString, 8},
-        {"BILLCORP", ftString, 30},
-        {"BIADDRESS", ftString, 60},
-        {"NAME1", ftString, 8},
-        {"BUYNAME1", ftString, 8},
-        {"GETNAME1", ftString, 8},
-        {"GETWAY", ftString, 1},
-        {"GETDAY", ftFloat},
-        {"TAX", ftFloat},
-        {"MONEYA", ftFloat},
-        {"OKMONEY", ftFloat},
-        {"DISCOUNT", ftFloat},
-        {"NOTE", ftMemo},
-        {"VOUCHERNO", ftString, 9},
-        {"FINISH", ftString, 1},
-        {"TMONEY", ftFloat},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_INDATAB"), QStringLiteral("INBNO"), ixUnique),
-                 IndexDef(QStringLiteral("INDATAB_CUSFAC"), QStringLiteral("CUSFACID;TMONEY")),
-                 // A party's statistics by the number it was written with.
-                 IndexDef(QStringLiteral("INDATAB_CUSFACNO"), QStringLiteral("CUSFACNO")),
-                 IndexDef(QStringLiteral("INDATAB_INNO"), QStringLiteral("INNO")),
-                 // The form opens in date order at the last return.
-                 IndexDef(QStringLiteral("INDATAB_DATE"), QStringLiteral("INBDATE"))};
-    return t;
+    return Table(
+        "INDATAB",
+        Columns("SQNO autoinc, INBNO string(10), INNO string(10), INBDATE string(10), "
+                "CUSFACID float, CUSFACNO string(9), TRADDRESS string(60), "
+                "BILLNO string(10), UNIFORM string(8), BILLCORP string(30), "
+                "BIADDRESS string(60), NAME1 string(8), BUYNAME1 string(8), "
+                "GETNAME1 string(8), GETWAY string(1), GETDAY float, TAX float, "
+                "MONEYA float, OKMONEY float, DISCOUNT float, NOTE memo, "
+                "VOUCHERNO string(9), FINISH string(1), TMONEY float"),
+        {Primary("SQNO"), Unique("PK_INDATAB", "INBNO"), Index("INDATAB_CUSFAC", "CUSFACID;TMONEY"),
+         // A party's statistics by the number it was written with.
+         Index("INDATAB_CUSFACNO", "CUSFACNO"), Index("INDATAB_INNO", "INNO"),
+         // The form opens in date order at the last return.
+         Index("INDATAB_DATE", "INBDATE")});
 }
 
 TableDef IndatabsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("INDATABS");
-    t.fields = Join({Goods("INBNO"),
-                     {{"PRICE", ftFloat}, {"GOODSCOST", ftFloat}, {"DISCOUNT", ftFloat}, Note()},
-                     Typed(),
-                     Units(),
-                     Source()});
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("INDATABS_IDX1"), QStringLiteral("INBNO")),
-                 // A goods' movement list.
-                 IndexDef(QStringLiteral("INDATABS_GOODSID"), QStringLiteral("GOODSID"))};
-    return t;
+    return Table("INDATABS",
+                 Join({Goods("INBNO"),
+                       {{"PRICE", ftFloat}, {"GOODSCOST", ftFloat}, {"DISCOUNT", ftFloat}, Note()},
+                       Typed(),
+                       Units(),
+                       Source()}),
+                 GoodsLineKeys("INDATABS", "INBNO"));
 }
 
 TableDef BuyTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("BUY");
-    t.fields = {
-        {"SQNO", ftAutoInc},        {"BUYNO", ftString, 10},     {"BUYDATE", ftString, 10},
-        {"CUSFACID", ftFloat},      {"CUSFACNO", ftString, 9},   {"ADDRESS2", ftString, 60},
-        {"BILLCORP", ftString, 30}, {"BIADDRESS", ftString, 60}, {"UNIFORM", ftString, 8},
-        {"GETDATE", ftString, 10},  {"NAME1", ftString, 8},      {"BUYNAME1", ftString, 8},
-        {"GETNAME1", ftString, 8},  {"PAYWAY", ftString, 1},     {"PAYDAY", ftFloat},
-        {"TAX", ftFloat},           {"MONEYA", ftFloat},         {"DISCOUNT", ftFloat},
-        {"NOTE", ftMemo},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_BUY"), QStringLiteral("BUYNO"), ixUnique),
-                 // The form opens in date order at the last order.
-                 IndexDef(QStringLiteral("BUY_DATE"), QStringLiteral("BUYDATE"))};
-    return t;
+    return Table(
+        "BUY",
+        Columns("SQNO autoinc, BUYNO string(10), BUYDATE string(10), CUSFACID float, "
+                "CUSFACNO string(9), ADDRESS2 string(60), BILLCORP string(30), "
+                "BIADDRESS string(60), UNIFORM string(8), GETDATE string(10), "
+                "NAME1 string(8), BUYNAME1 string(8), GETNAME1 string(8), PAYWAY string(1), "
+                "PAYDAY float, TAX float, MONEYA float, DISCOUNT float, NOTE memo"),
+        {Primary("SQNO"), Unique("PK_BUY", "BUYNO"),
+         // The form opens in date order at the last order.
+         Index("BUY_DATE", "BUYDATE")});
 }
 
 TableDef BuysTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("BUYS");
-    t.fields = Join({Goods("BUYNO"),
-                     {{"PRICE", ftFloat}, {"DISCOUNT", ftFloat}},
-                     Backlog(),
-                     {Note()},
-                     Typed(),
-                     Units()});
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("BUYS_IDX1"), QStringLiteral("BUYNO"))};
-    return t;
+    return Table("BUYS",
+                 Join({Goods("BUYNO"),
+                       Columns("PRICE float, DISCOUNT float"),
+                       Backlog(),
+                       {Note()},
+                       Typed(),
+                       Units()}),
+                 {Primary("SQNO"), Index("BUYS_IDX1", "BUYNO")});
 }
 
 TableDef QueryaTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("QUERYA");
-    t.fields = {
-        {"SQNO", ftAutoInc},     {"QUERYNO", ftString, 10}, {"QUERYDATE", ftString, 10},
-        {"CUSFACID", ftFloat},   {"CUSFACNO", ftString, 9}, {"VALIDDATE", ftString, 10},
-        {"NOTE", ftMemo},        {"QTYT1", ftFloat},        {"QTYT2", ftFloat},
-        {"PAYWAY", ftString, 1}, {"MUSTBILL", ftString, 1}, {"PAYDAY", ftFloat},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_QUERYA"), QStringLiteral("QUERYNO"), ixUnique),
-                 IndexDef(QStringLiteral("QUERYA_DATE"), QStringLiteral("QUERYDATE"))};
-    return t;
+    return Table(
+        "QUERYA",
+        Columns("SQNO autoinc, QUERYNO string(10), QUERYDATE string(10), CUSFACID float, "
+                "CUSFACNO string(9), VALIDDATE string(10), NOTE memo, QTYT1 float, "
+                "QTYT2 float, PAYWAY string(1), MUSTBILL string(1), PAYDAY float"),
+        {Primary("SQNO"), Unique("PK_QUERYA", "QUERYNO"), Index("QUERYA_DATE", "QUERYDATE")});
 }
 
 TableDef QuerysTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("QUERYS");
-    t.fields = Join(
-        {Goods("QUERYNO", false), Offer("PAYWAY", "PAYDAY", false), Typed(), Units(), Asked()});
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("QUERYS_IDX1"), QStringLiteral("QUERYNO"))};
-    return t;
+    return Table("QUERYS",
+                 Join({Goods("QUERYNO", false), Offer("PAYWAY", "PAYDAY", false), Typed(), Units(),
+                       Asked()}),
+                 {Primary("SQNO"), Index("QUERYS_IDX1", "QUERYNO")});
 }
 
 TableDef Qtyt3TempTableDef(const QString& name) {
-    TableDef t;
-    t.name = name;
-    t.fields = {
-        {"SQNO", ftAutoInc}, {"NO", ftString, 10}, {"GOODSID", ftInteger}, {"BACKQTY", ftFloat}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
-    return t;
+    return Table(name, Columns("SQNO autoinc, NO string(10), GOODSID integer, BACKQTY float"),
+                 {Primary("SQNO")});
 }
 
 void RegisterPurchasingTables() {
-    SchemaRegistry::Register(IndataTableDef());
-    SchemaRegistry::Register(IndatasTableDef());
-    SchemaRegistry::Register(IndatabTableDef());
-    SchemaRegistry::Register(IndatabsTableDef());
-    SchemaRegistry::Register(BuyTableDef());
-    SchemaRegistry::Register(BuysTableDef());
-    SchemaRegistry::Register(QueryaTableDef());
-    SchemaRegistry::Register(QuerysTableDef());
-    SchemaRegistry::Register(Qtyt3TempTableDef(QStringLiteral("QTYT3TEMP2")));
-    SchemaRegistry::Register(Qtyt3TempTableDef(QStringLiteral("QTYT3TEMP3")));
+    Register({IndataTableDef(), IndatasTableDef(), IndatabTableDef(), IndatabsTableDef(),
+              BuyTableDef(), BuysTableDef(), QueryaTableDef(), QuerysTableDef(),
+              Qtyt3TempTableDef(QStringLiteral("QTYT3TEMP2")),
+              Qtyt3TempTableDef(QStringLiteral("QTYT3TEMP3"))});
 }

@@ -66,6 +66,15 @@ TPostings salePostings(const TSale& s, bool firstLineFirst = false) {
     return p;
 }
 
+// The goods part of a line from the goods row r (number, name, small unit, type).
+void FillGoods(TSaleLine& line, int goodsId, const QVariantMap& r) {
+    line.goodsId = goodsId;
+    line.goodsNo = r.value("GOODSNO").toString();
+    line.goodsName = r.value("GOODSNAME").toString();
+    line.unit = r.value("UNIT3").toString();
+    line.goodsType = r.value("GOODSTYPE").toString();
+}
+
 double cardWithSurcharge(const TSale& s) {
     if (s.cardSurcharge == 0) return s.tender[5];
     return EvenRound(s.tender[5] + s.tender[5] * s.cardSurcharge / 100);
@@ -138,11 +147,7 @@ TSale TSaleRules::readStored(const QString& no) const {
     for (l->First(); !l->Eof(); l->Next()) {
         const QVariantMap x = RowByName(*l);
         TSaleLine line;
-        line.goodsId = x.value("GOODSID").toInt();
-        line.goodsNo = x.value("GOODSNO").toString();
-        line.goodsName = x.value("GOODSNAME").toString();
-        line.unit = x.value("UNIT3").toString();
-        line.goodsType = x.value("GOODSTYPE").toString();
+        FillGoods(line, x.value("GOODSID").toInt(), x);
         line.note = x.value("NOTE").toString();
         line.goodsCost = x.value("GOODSCOST").toDouble();
         line.price = x.value("PRICE").toDouble();
@@ -379,12 +384,8 @@ int TSaleRules::AddGoods(int goodsId) {
     if (g->IsEmpty()) return -1;
     const QVariantMap r = RowByName(*g);
     TSaleLine line;
-    line.goodsId = goodsId;
-    line.goodsNo = r.value("GOODSNO").toString();
-    line.goodsName = r.value("GOODSNAME").toString();
-    line.unit = r.value("UNIT3").toString();
+    FillGoods(line, goodsId, r);
     line.goodsCost = r.value("GOODSCOST").toDouble();
-    line.goodsType = r.value("GOODSTYPE").toString();
     line.price = r.value(s_.member ? "PRICE3A" : "PRICE3").toDouble();
     line.moneyA = RetailLineAmount(line.qty, line.price, line.percent);
     line.subNo = nextSubNo();
@@ -421,11 +422,7 @@ void TSaleRules::expand(int at, int depth) {
         for (q->First(); !q->Eof(); q->Next()) {
             const QVariantMap r = RowByName(*q);
             TSaleLine line;
-            line.goodsId = r.value("GOODSID").toInt();
-            line.goodsNo = r.value("GOODSNO").toString();
-            line.goodsName = r.value("GOODSNAME").toString();
-            line.unit = r.value("UNIT3").toString();
-            line.goodsType = r.value("GOODSTYPE").toString();
+            FillGoods(line, r.value("GOODSID").toInt(), r);
             line.goodsCost = r.value("COST").toDouble();
             line.note = source.note;
             const double qty = r.value("QTY").toDouble() * package.qty;
@@ -496,12 +493,8 @@ bool TSaleRules::SetLineGoods(int index, int goodsId) {
     if (g->IsEmpty()) return false;
     const QVariantMap r = RowByName(*g);
     TSaleLine& line = s_.lines[index];
-    line.goodsId = goodsId;
-    line.goodsNo = r.value("GOODSNO").toString();
-    line.goodsName = r.value("GOODSNAME").toString();
-    line.unit = r.value("UNIT3").toString();
+    FillGoods(line, goodsId, r);
     line.goodsCost = r.value("GOODSCOST").toDouble();
-    line.goodsType = r.value("GOODSTYPE").toString();
     s_.lines.erase(s_.lines.begin() + index + 1, s_.lines.begin() + blockEnd(index));
     expand(index, 0);
     recalc();

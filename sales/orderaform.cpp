@@ -43,8 +43,7 @@ TDocFormNames OrderNames() {
 TORDERAFORM::TORDERAFORM(QWidget* parent) : SalesDocForm(parent, OrderNames()) {
     SetHelpContext(22);
 
-    const QString dbName = ProgramContext().database->DatabaseName();
-    PrepareSalesLists(dbName, salesList_, payWayList_, storeList_, Table2());
+    lists_.Prepare(ProgramContext().database->DatabaseName(), Table2());
 
     QVBoxLayout* layout = addBarAndHeader([this](QWidget* header) { buildHeader(header); });
     BitBtn7 = addButtonRow(layout, "BitBtn7", QStringLiteral("銷貨單"));
@@ -110,7 +109,7 @@ void TORDERAFORM::buildHeader(QWidget* panel) {
     DBEditW1 = headerEdit("DBEditW1", "ORDERDATE");
     place(QStringLiteral("訂購日期"), DBEditW1);
     DBLookupComboBox1 =
-        headerLookup("DBLookupComboBox1", "SALESID", &salesSource_, "SALESID", "NAMEA");
+        headerLookup("DBLookupComboBox1", "SALESID", &lists_.salesSource, "SALESID", "NAMEA");
     place(QStringLiteral("業務"), DBLookupComboBox1);
     place(QStringLiteral("交貨日期"), headerEdit("DBEditW2", "GETDATE"));
 
@@ -127,7 +126,7 @@ void TORDERAFORM::buildHeader(QWidget* panel) {
                 {"發票名稱", "DBEditW8", "BILLCORP", 3},
                 {"發票地址", "DBEditW9", "BIADDRESS", 3}});
 
-    placePayTerms(panel, &payWaySource_, "GETWAY", "GETDAY");
+    placePayTerms(panel, &lists_.payWaySource, "GETWAY", "GETDAY");
     place(QStringLiteral("備註"), headerMemo("DBMemo1", 40), 3);
 
     EnterMovesTo(DBLookupComboBox1, DBEditW4);
@@ -151,7 +150,7 @@ void TORDERAFORM::setColumns() {
         {"MARKCANCEL", "未交貨取消", 80, true},
     });
     for (DBGridColumn& c : columns) {
-        if (c.FieldName == QStringLiteral("STORENM")) c.PickList = StoreNames(storeList_);
+        if (c.FieldName == QStringLiteral("STORENM")) c.PickList = lists_.StoreNames();
         if (c.FieldName == QStringLiteral("MARKCANCEL")) c.PickList = {QStringLiteral("*")};
         if (c.FieldName == QStringLiteral("QTYWAIT")) c.DisplayFormat = QtyFmt;
     }
@@ -161,8 +160,7 @@ void TORDERAFORM::setColumns() {
 
 void TORDERAFORM::FormCreate() {
     Rules().CopyingIn = false;
-    salesList_.Open();
-    payWayList_.Open();
+    lists_.Open();
     Rules().Open(LoginUserID, LoginCompID);
     bindLineFields();
     applyRights();

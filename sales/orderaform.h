@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "sales/orderarules.h"
 #include "sales/salesdocform.h"
+#include "sales/saleslists.h"
 
 class TORDERAFORM : public SalesDocForm<TOrderaRules> {
     Q_OBJECT
@@ -44,6 +45,5 @@ class TORDERAFORM : public SalesDocForm<TOrderaRules> {
     void buildHeader(QWidget* panel);
     void setColumns();
 
-    TQuery salesList_, payWayList_, storeList_;
-    TDataSource salesSource_{&salesList_}, payWaySource_{&payWayList_};
+    SalesLists lists_;
 };

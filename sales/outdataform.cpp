@@ -59,9 +59,7 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : SalesDocForm(parent, SlipNames()) 
         CKBNoTaxPrice->setChecked(checked);
     };
 
-    // The code lists of the boxes and the grid, read on the company connection.
-    const QString dbName = ProgramContext().database->DatabaseName();
-    PrepareSalesLists(dbName, salesList_, payWayList_, storeList_, Table2());
+    lists_.Prepare(ProgramContext().database->DatabaseName(), Table2());
 
     // The price box and the key hint sit on the bar: the button row below is full.
     CKBNoTaxPrice = NewNamed<QCheckBox>("CKBNoTaxPrice", QStringLiteral("計算未含稅單價"), this);
@@ -81,7 +79,7 @@ TOUTDATAFORM::TOUTDATAFORM(QWidget* parent) : SalesDocForm(parent, SlipNames()) 
     totals->addStretch(1);
     layout->addLayout(totals);
 
-    const QStringList storeNames = StoreNames(storeList_);
+    const QStringList storeNames = lists_.StoreNames();
     setLineColumns({"STORENM", "GOODSNO", "GOODSNAME", "UNIT", "QTYU", "PRICEU", "TPRICE", "Qtyt3",
                     "NOTE", "DISCOUNT", "CFGOODSNO", "FORMATA"},
                    70, storeNames);
@@ -125,7 +123,7 @@ void TOUTDATAFORM::buildHeader(QWidget* panel) {
     place(QStringLiteral("銷貨日期"), DBEditW2);
 
     DBLookupComboBox1 =
-        headerLookup("DBLookupComboBox1", "SALESID", &salesSource_, "SALESID", "NAMEA");
+        headerLookup("DBLookupComboBox1", "SALESID", &lists_.salesSource, "SALESID", "NAMEA");
     auto* salesCell = new QWidget(panel);
     auto* salesRow = new QHBoxLayout(salesCell);
     salesRow->setContentsMargins(0, 0, 0, 0);
@@ -153,7 +151,7 @@ void TOUTDATAFORM::buildHeader(QWidget* panel) {
     SpeedButton2->setToolTip(QStringLiteral("記錄交易狀況"));
     place(QStringLiteral("廠商/客戶編號"), partner, 5);
 
-    placePayTerms(panel, &payWaySource_, "GETWAY", "GETDAY");
+    placePayTerms(panel, &lists_.payWaySource, "GETWAY", "GETDAY");
 
     place(QStringLiteral("發票號碼"), headerEdit("DBEditW6", "BILLNO"));
     place(QStringLiteral("統一編號"), headerEdit("DBEditW7", "UNIFORM"));
@@ -172,8 +170,7 @@ void TOUTDATAFORM::buildHeader(QWidget* panel) {
 
 void TOUTDATAFORM::FormCreate() {
     Rules().CopyingIn = false;
-    salesList_.Open();
-    payWayList_.Open();
+    lists_.Open();
     Rules().Open(LoginUserID, LoginCompID);
     bindLineFields();
     applyRights();

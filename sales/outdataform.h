@@ -13,6 +13,7 @@
 #include "platform/db/query.h"
 #include "sales/outdatarules.h"
 #include "sales/salesdocform.h"
+#include "sales/saleslists.h"
 
 class TOUTDATAFORM : public SalesDocForm<TOutdataRules> {
     Q_OBJECT
@@ -55,7 +56,5 @@ class TOUTDATAFORM : public SalesDocForm<TOutdataRules> {
   private:
     void buildHeader(QWidget* panel);
 
-    // The lists behind the salesperson and payment-term boxes and the warehouse names of the grid.
-    TQuery salesList_, payWayList_, storeList_;
-    TDataSource salesSource_{&salesList_}, payWaySource_{&payWayList_};
+    SalesLists lists_;
 };

@@ -43,8 +43,7 @@ TDocFormNames ReturnNames() {
 
 TOUTDATBFORM::TOUTDATBFORM(QWidget* parent) : SalesDocForm(parent, ReturnNames()) {
     SetHelpContext(24);
-    const QString dbName = ProgramContext().database->DatabaseName();
-    PrepareSalesLists(dbName, salesList_, payWayList_, storeList_, Table2());
+    lists_.Prepare(ProgramContext().database->DatabaseName(), Table2());
 
     QVBoxLayout* layout = addBarAndHeader([this](QWidget* header) { buildHeader(header); });
     addButtonRow(layout);
@@ -65,7 +64,7 @@ TOUTDATBFORM::TOUTDATBFORM(QWidget* parent) : SalesDocForm(parent, ReturnNames()
     totals->addStretch(1);
     layout->addLayout(totals);
 
-    const QStringList storeNames = StoreNames(storeList_);
+    const QStringList storeNames = lists_.StoreNames();
     setLineColumns({"STORENM", "GOODSNO", "GOODSNAME", "UNIT", "QTYU", "PRICEU", "TPRICE", "NOTE",
                     "DISCOUNT", "CFGOODSNO", "FORMATA"},
                    70, storeNames);
@@ -99,7 +98,7 @@ void TOUTDATBFORM::buildHeader(QWidget* panel) {
     DBEditW2 = headerEdit("DBEditW2", "OUTBDATE");
     place(QStringLiteral("銷退日期"), DBEditW2);
     DBLookupComboBox1 =
-        headerLookup("DBLookupComboBox1", "SALESID", &salesSource_, "SALESID", "NAMEA");
+        headerLookup("DBLookupComboBox1", "SALESID", &lists_.salesSource, "SALESID", "NAMEA");
     place(QStringLiteral("業務員"), DBLookupComboBox1);
 
     QWidget* partner = partnerCell(QStringLiteral("記錄交易狀況"));
@@ -109,7 +108,7 @@ void TOUTDATBFORM::buildHeader(QWidget* panel) {
     SpeedButton2->setToolTip(QStringLiteral("記錄交易狀況"));
     place(QStringLiteral("廠商/客戶編號"), partner, 5);
 
-    placePayTerms(panel, &payWaySource_, "PAYWAY", "PAYDAY");
+    placePayTerms(panel, &lists_.payWaySource, "PAYWAY", "PAYDAY");
 
     place(QStringLiteral("發票號碼"), headerEdit("DBEditW6", "BILLNO"));
     // Looked up from the customer, never stored on the return: boxes that show but take no typing.
@@ -135,8 +134,7 @@ void TOUTDATBFORM::buildHeader(QWidget* panel) {
 
 void TOUTDATBFORM::FormCreate() {
     Rules().CopyingIn = false;
-    salesList_.Open();
-    payWayList_.Open();
+    lists_.Open();
     Rules().Open(LoginUserID, LoginCompID);
     bindLineFields();
     // Without "新增" only the new button goes; the import stays.

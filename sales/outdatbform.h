@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "sales/outdatbrules.h"
 #include "sales/salesdocform.h"
+#include "sales/saleslists.h"
 
 class QLineEdit;
 
@@ -47,7 +48,6 @@ class TOUTDATBFORM : public SalesDocForm<TOutdatbRules> {
     void buildHeader(QWidget* panel);
     void showCustomerLookups();
 
-    TQuery salesList_, payWayList_, storeList_;
-    TDataSource salesSource_{&salesList_}, payWaySource_{&payWayList_};
+    SalesLists lists_;
     QVariant shownCustomer_;
 };

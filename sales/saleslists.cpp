@@ -4,8 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-void PrepareSalesLists(const QString& dbName, TQuery& sales, TQuery& payWays, TQuery& stores,
-                       TTable& lines) {
+void SalesLists::Prepare(const QString& dbName, TTable& lines) {
     sales.SetDatabaseName(dbName);
     sales.SQL().Add(QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID"));
     payWays.SetDatabaseName(dbName);
@@ -16,7 +15,7 @@ void PrepareSalesLists(const QString& dbName, TQuery& sales, TQuery& payWays, TQ
     TField* storeName =
         lines.AddLookupField(QStringLiteral("STORENM"), ftString, 20, QStringLiteral("STOREID"),
                              &stores, QStringLiteral("STOREID"), QStringLiteral("STORENAME"));
-    storeName->OnSetText = [&stores, &lines](TField*, const QString& text) {
+    storeName->OnSetText = [this, &lines](TField*, const QString& text) {
         const QVariant id =
             stores.Lookup(QStringLiteral("STORENAME"), text.trimmed(), QStringLiteral("STOREID"));
         if (!id.isValid() || id.isNull()) return;
@@ -24,7 +23,7 @@ void PrepareSalesLists(const QString& dbName, TQuery& sales, TQuery& payWays, TQ
     };
 }
 
-QStringList StoreNames(TQuery& stores) {
+QStringList SalesLists::StoreNames() {
     QStringList names;
     for (stores.First(); !stores.Eof(); stores.Next())
         names << stores.FieldByName(QStringLiteral("STORENAME"))->AsString();

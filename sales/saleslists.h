@@ -4,13 +4,25 @@
 #include <QString>
 #include <QStringList>
 
-class TQuery;
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+
 class TTable;
 
-// Salespeople, payment ways and warehouses on the connection `dbName`: the warehouses are read at
-// once (the grid's column needs them), the others when the form opens. The lines gain STORENM,
-// the warehouse's name; typing or picking a name writes its STOREID.
-void PrepareSalesLists(const QString& dbName, TQuery& sales, TQuery& payWays, TQuery& stores,
-                       TTable& lines);
-// The warehouse names of the list, in its order.
-QStringList StoreNames(TQuery& stores);
+// Salespeople, payment ways and warehouses, with the sources the header's boxes show the first
+// two through.
+struct SalesLists {
+    TQuery sales, payWays, stores;
+    TDataSource salesSource{&sales}, payWaySource{&payWays};
+
+    // On the connection `dbName`: the warehouses are read at once (the grid's column needs them),
+    // the others by Open when the form opens. The lines gain STORENM, the warehouse's name;
+    // typing or picking a name writes its STOREID.
+    void Prepare(const QString& dbName, TTable& lines);
+    void Open() {
+        sales.Open();
+        payWays.Open();
+    }
+    // The warehouse names, in the list's order.
+    QStringList StoreNames();
+};

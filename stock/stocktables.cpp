@@ -2,294 +2,175 @@
 // rows. Document headers carry a unique index on their number, which the numbering retry relies on.
 #include "stock/stocktables.h"
 
+#include "core/tablebuild.h"
 #include "documents/linefields.h"
 #include "platform/db/schemaregistry.h"
 #include "stock/recalc/recalctables.h"
 
 using namespace linefields;
+using namespace tablebuild;
 
 TableDef MoveaTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("MOVEA");
-    t.fields = {
-        {"SQNO", ftAutoInc},     {"MOVENO", ftString, 10}, {"MOVEDATE", ftString, 10},
-        {"SOURCE", ftFloat},     {"TARGET", ftFloat},      {"NOTE", ftMemo},
-        {"FINISH", ftString, 1},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_MOVEA"), QStringLiteral("MOVENO"), ixUnique),
-                 IndexDef(QStringLiteral("MOVEA_DATE"), QStringLiteral("MOVEDATE"))};
-    return t;
+    return Table("MOVEA",
+                 Columns("SQNO autoinc, MOVENO string(10), MOVEDATE string(10), SOURCE float, "
+                         "TARGET float, NOTE memo, FINISH string(1)"),
+                 {Primary("SQNO"), Unique("PK_MOVEA", "MOVENO"), Index("MOVEA_DATE", "MOVEDATE")});
 }
 
 TableDef GoodsioTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("GOODSIO");
-    t.fields = {
-        {"SQNO", ftAutoInc},      {"GOODSIONO", ftString, 10}, {"GOODSIODATE", ftString, 10},
-        {"REMARK", ftString, 30}, {"NAMEA", ftString, 8},      {"GOODSIOACCNO", ftString, 7},
-        {"NOTE", ftMemo},         {"FINISH", ftString, 1},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_GOODSIO"), QStringLiteral("GOODSIONO"), ixUnique),
-                 IndexDef(QStringLiteral("GOODSIO_DATE"), QStringLiteral("GOODSIODATE"))};
-    return t;
+    return Table(
+        "GOODSIO",
+        Columns("SQNO autoinc, GOODSIONO string(10), GOODSIODATE string(10), "
+                "REMARK string(30), NAMEA string(8), GOODSIOACCNO string(7), NOTE memo, "
+                "FINISH string(1)"),
+        {Primary("SQNO"), Unique("PK_GOODSIO", "GOODSIONO"), Index("GOODSIO_DATE", "GOODSIODATE")});
 }
 
 TableDef MovesTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("MOVES");
-    t.fields = {
-        {"SQNO", ftAutoInc},       {"MOVENO", ftString, 10}, {"GOODSID", ftFloat},
-        {"GOODSNO", ftString, 13}, {"QTY", ftFloat},         {"NOTE", ftString, 12},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("MOVES_IDX1"), QStringLiteral("MOVENO")),
-                 // A goods' movement list.
-                 IndexDef(QStringLiteral("MOVES_GOODSID"), QStringLiteral("GOODSID"))};
-    return t;
+    return Table("MOVES",
+                 Columns("SQNO autoinc, MOVENO string(10), GOODSID float, GOODSNO string(13), "
+                         "QTY float, NOTE string(12)"),
+                 GoodsLineKeys("MOVES", "MOVENO"));
 }
 
 TableDef GoodsiosTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("GOODSIOS");
-    t.fields = {
-        {"SQNO", ftAutoInc},  {"GOODSIONO", ftString, 10}, {"STOREID", ftFloat},
-        {"GOODSID", ftFloat}, {"GOODSNO", ftString, 13},   {"GOODSNAME", ftString, 30},
-        {"QTY", ftFloat},     {"GOODSCOST", ftFloat},      {"NOTE", ftString, 20},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("GOODSIOS_IDX1"), QStringLiteral("GOODSIONO")),
-                 // A goods' movement list.
-                 IndexDef(QStringLiteral("GOODSIOS_GOODSID"), QStringLiteral("GOODSID"))};
-    return t;
+    return Table("GOODSIOS",
+                 Columns("SQNO autoinc, GOODSIONO string(10), STOREID float, GOODSID float, "
+                         "GOODSNO string(13), GOODSNAME string(30), QTY float, GOODSCOST float, "
+                         "NOTE string(20)"),
+                 GoodsLineKeys("GOODSIOS", "GOODSIONO"));
 }
 
 TableDef RecountTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("RECOUNT");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"RECOUNTNO", ftString, 10},
-        {"RECOUNTDATE", ftString, 10},
-        {"PREOKDATE", ftString, 10},
-        {"FINISHDATE", ftString, 10},
-        {"STOREID", ftFloat},
-        {"STORENAME", ftString, 20},
-        {"TYPEA", ftString, 10},
-        {"WHEREA", ftString, 20},
-        {"GOODSNO1", ftString, 13},
-        {"GOODSNO2", ftString, 13},
-        {"GOODSNAME", ftString, 30},
-        {"NOTE", ftMemo},
-        {"TypeIdFrom", ftInteger},
-        {"TypeIdTo", ftInteger},
-        {"PlaceIdFrom", ftInteger},
-        {"PlaceIdTo", ftInteger},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_RECOUNT"), QStringLiteral("RECOUNTNO"), ixUnique),
-                 IndexDef(QStringLiteral("RECOUNT_DATE"), QStringLiteral("RECOUNTDATE"))};
-    return t;
+    return Table(
+        "RECOUNT",
+        Columns("SQNO autoinc, RECOUNTNO string(10), RECOUNTDATE string(10), "
+                "PREOKDATE string(10), FINISHDATE string(10), STOREID float, "
+                "STORENAME string(20), TYPEA string(10), WHEREA string(20), "
+                "GOODSNO1 string(13), GOODSNO2 string(13), GOODSNAME string(30), NOTE memo, "
+                "TypeIdFrom integer, TypeIdTo integer, PlaceIdFrom integer, "
+                "PlaceIdTo integer"),
+        {Primary("SQNO"), Unique("PK_RECOUNT", "RECOUNTNO"), Index("RECOUNT_DATE", "RECOUNTDATE")});
 }
 
 TableDef RecountsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("RECOUNTS");
-    t.fields = {
-        {"SQNO", ftAutoInc},       {"RECOUNTNO", ftString, 10}, {"GOODSID", ftFloat},
-        {"GOODSNO", ftString, 13}, {"GOODSNAME", ftString, 30}, {"UNIT2", ftString, 8},
-        {"UNIT3", ftString, 8},    {"UNIT23", ftFloat},         {"WHEREA", ftString, 20},
-        {"STOCKQTY", ftFloat},     {"RECOUNTQTY", ftFloat},     {"NOTE", ftString, 20},
-        {"TypeId", ftInteger},     {"TypeA", ftString, 16},     {"PlaceId", ftInteger},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("RECOUNTS_IDX1"), QStringLiteral("RECOUNTNO"))};
-    return t;
+    return Table("RECOUNTS",
+                 Columns("SQNO autoinc, RECOUNTNO string(10), GOODSID float, GOODSNO string(13), "
+                         "GOODSNAME string(30), UNIT2 string(8), UNIT3 string(8), UNIT23 float, "
+                         "WHEREA string(20), STOCKQTY float, RECOUNTQTY float, NOTE string(20), "
+                         "TypeId integer, TypeA string(16), PlaceId integer"),
+                 {Primary("SQNO"), Index("RECOUNTS_IDX1", "RECOUNTNO")});
 }
 
 TableDef AdjustTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("ADJUST");
-    t.fields = {
-        {"SQNO", ftAutoInc},       {"QTYADJNO", ftString, 10}, {"RECOUNTNO", ftString, 10},
-        {"ADJDATE", ftString, 10}, {"STOREID", ftFloat},       {"ADJUSTACCNO", ftString, 7},
-        {"SURE", ftString, 1},     {"NOTE", ftMemo},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_ADJUST"), QStringLiteral("QTYADJNO"), ixUnique),
-                 IndexDef(QStringLiteral("ADJUST_DATE"), QStringLiteral("ADJDATE")),
-                 IndexDef(QStringLiteral("ADJUST_RECOUNTNO"), QStringLiteral("RECOUNTNO"))};
-    return t;
+    return Table(
+        "ADJUST",
+        Columns("SQNO autoinc, QTYADJNO string(10), RECOUNTNO string(10), "
+                "ADJDATE string(10), STOREID float, ADJUSTACCNO string(7), SURE string(1), "
+                "NOTE memo"),
+        {Primary("SQNO"), Unique("PK_ADJUST", "QTYADJNO"), Index("ADJUST_DATE", "ADJDATE"),
+         Index("ADJUST_RECOUNTNO", "RECOUNTNO")});
 }
 
 TableDef AdjustsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("ADJUSTS");
-    t.fields = {
-        {"SQNO", ftAutoInc},    {"QTYADJNO", ftString, 10}, {"GOODSID", ftFloat},
-        {"SUBID", ftString, 1}, {"GOODSNO", ftString, 13},  {"GOODSNAME", ftString, 30},
-        {"OLDQTY", ftFloat},    {"NEWQTY", ftFloat},        {"ADJQTY", ftFloat},
-        {"NOTE", ftString, 30},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("ADJUSTS_IDX1"), QStringLiteral("QTYADJNO")),
-                 // A goods' movement list.
-                 IndexDef(QStringLiteral("ADJUSTS_GOODSID"), QStringLiteral("GOODSID"))};
-    return t;
+    return Table("ADJUSTS",
+                 Columns("SQNO autoinc, QTYADJNO string(10), GOODSID float, SUBID string(1), "
+                         "GOODSNO string(13), GOODSNAME string(30), OLDQTY float, NEWQTY float, "
+                         "ADJQTY float, NOTE string(30)"),
+                 GoodsLineKeys("ADJUSTS", "QTYADJNO"));
 }
 
 TableDef BorrowTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("BORROW");
-    t.fields = {
-        {"SQNO", ftAutoInc},          {"BORROWNO", ftString, 10},
-        {"BORROWDATE", ftString, 10}, {"RETURNDATE", ftString, 10},
-        {"CUSFACID", ftFloat},        {"CUSFACNO", ftString, 9},
-        {"ADDRESS2", ftString, 60},   {"NAME1", ftString, 8},
-        {"SALESID", ftFloat},         {"NOTE", ftMemo},
-        {"FINISH", ftString, 1},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_BORROW"), QStringLiteral("BORROWNO"), ixUnique),
-                 IndexDef(QStringLiteral("PX_BORROWDATE"), QStringLiteral("BORROWDATE"))};
-    return t;
+    return Table(
+        "BORROW",
+        Columns("SQNO autoinc, BORROWNO string(10), BORROWDATE string(10), "
+                "RETURNDATE string(10), CUSFACID float, CUSFACNO string(9), "
+                "ADDRESS2 string(60), NAME1 string(8), SALESID float, NOTE memo, "
+                "FINISH string(1)"),
+        {Primary("SQNO"), Unique("PK_BORROW", "BORROWNO"), Index("PX_BORROWDATE", "BORROWDATE")});
 }
 
 TableDef BorrowsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("BORROWS");
-    t.fields = Join({Goods("BORROWNO"), {{"RETURNQTY", ftFloat}, Note()}, Typed(), Units(false)});
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("BORROWS_IDX1"), QStringLiteral("BORROWNO"))};
-    return t;
+    return Table("BORROWS",
+                 Join({Goods("BORROWNO"), {{"RETURNQTY", ftFloat}, Note()}, Typed(), Units(false)}),
+                 {Primary("SQNO"), Index("BORROWS_IDX1", "BORROWNO")});
 }
 
 TableDef BorrowrTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("BORROWR");
-    t.fields = {
-        {"SQNO", ftAutoInc},        {"BORROWRNO", ftString, 10},
-        {"BORROWNO", ftString, 10}, {"BORROWRDATE", ftString, 10},
-        {"NOTE", ftMemo},           {"FINISH", ftString, 1},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PM_BORROWRNO"), QStringLiteral("BORROWRNO"), ixUnique)};
-    return t;
+    return Table("BORROWR",
+                 Columns("SQNO autoinc, BORROWRNO string(10), BORROWNO string(10), "
+                         "BORROWRDATE string(10), NOTE memo, FINISH string(1)"),
+                 {Primary("SQNO"), Unique("PM_BORROWRNO", "BORROWRNO")});
 }
 
 TableDef BorrowrsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("BORROWRS");
-    t.fields = Join({Goods("BORROWRNO"), {Note()}, Typed(), Units(false), Source()});
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("BORROWRS_IDX1"), QStringLiteral("BORROWRNO")),
-                 IndexDef(QStringLiteral("BORROWRS_INPUTNO"), QStringLiteral("INPUTNO"))};
-    return t;
+    return Table("BORROWRS", Join({Goods("BORROWRNO"), {Note()}, Typed(), Units(false), Source()}),
+                 {Primary("SQNO"), Index("BORROWRS_IDX1", "BORROWRNO"),
+                  Index("BORROWRS_INPUTNO", "INPUTNO")});
 }
 
 TableDef LendTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("LEND");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"LENDNO", ftString, 10},
-        {"LENDDATE", ftString, 10},  {"RETURNDATE", ftString, 10},
-        {"CUSFACID", ftFloat},       {"CUSFACNO", ftString, 9},
-        {"TRADDRESS", ftString, 60}, {"NAME1", ftString, 8},
-        {"SALESID", ftFloat},        {"NOTE", ftMemo},
-        {"FINISH", ftString, 1},
-    };
     // By date: the return query lists the newest lends first and shows its first screen at once.
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_LEND"), QStringLiteral("LENDNO"), ixUnique),
-                 IndexDef(QStringLiteral("PX_LENDDATE"), QStringLiteral("LENDDATE")),
-                 // One customer's lend-out stock.
-                 IndexDef(QStringLiteral("LEND_CUSFACNO"), QStringLiteral("CUSFACNO"))};
-    return t;
+    // One customer's lend-out stock.
+    return Table("LEND",
+                 Columns("SQNO autoinc, LENDNO string(10), LENDDATE string(10), "
+                         "RETURNDATE string(10), CUSFACID float, CUSFACNO string(9), "
+                         "TRADDRESS string(60), NAME1 string(8), SALESID float, NOTE memo, "
+                         "FINISH string(1)"),
+                 {Primary("SQNO"), Unique("PK_LEND", "LENDNO"), Index("PX_LENDDATE", "LENDDATE"),
+                  Index("LEND_CUSFACNO", "CUSFACNO")});
 }
 
 TableDef LendsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("LENDS");
-    t.fields = Join({Goods("LENDNO"), {{"RETURNQTY", ftFloat}, Note()}, Typed(), Units(false)});
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("LENDS_IDX1"), QStringLiteral("LENDNO"))};
-    return t;
+    return Table("LENDS",
+                 Join({Goods("LENDNO"), {{"RETURNQTY", ftFloat}, Note()}, Typed(), Units(false)}),
+                 {Primary("SQNO"), Index("LENDS_IDX1", "LENDNO")});
 }
 
 TableDef LendrTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("LENDR");
-    t.fields = {
-        {"SQNO", ftAutoInc},         {"LENDRNO", ftString, 10}, {"LENDNO", ftString, 10},
-        {"LENDBDATE", ftString, 10}, {"NOTE", ftMemo},          {"FINISH", ftString, 1},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_LENDR"), QStringLiteral("LENDRNO"), ixUnique)};
-    return t;
+    return Table(
+        "LENDR",
+        Columns("SQNO autoinc, LENDRNO string(10), LENDNO string(10), LENDBDATE string(10), "
+                "NOTE memo, FINISH string(1)"),
+        {Primary("SQNO"), Unique("PK_LENDR", "LENDRNO")});
 }
 
 TableDef LendrsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("LENDRS");
-    t.fields = Join({Goods("LENDRNO"), {Note()}, Typed(), Units(false)});
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("LENDRS_IDX1"), QStringLiteral("LENDRNO")),
-                 // A customer's returns of one goods in the lend-out stock.
-                 IndexDef(QStringLiteral("LENDRS_GOODSNO"), QStringLiteral("GOODSNO"))};
-    return t;
+    return Table("LENDRS", Join({Goods("LENDRNO"), {Note()}, Typed(), Units(false)}),
+                 {Primary("SQNO"), Index("LENDRS_IDX1", "LENDRNO"),
+                  // A customer's returns of one goods in the lend-out stock.
+                  Index("LENDRS_GOODSNO", "GOODSNO")});
 }
 
 TableDef AsseTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("ASSE");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"ASSENO", ftString, 10},
-        {"ASSEDATE", ftString, 10},
-        {"FINISHDATE1", ftString, 10},
-        {"FINISHDATE2", ftString, 10},
-        {"GOODSID", ftFloat},
-        {"GOODSNO", ftString, 13},
-        {"QTY", ftFloat},
-        {"FINISHQTY", ftFloat},
-        {"COST", ftFloat},
-        {"NOTE", ftMemo},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_ASSE"), QStringLiteral("ASSENO"), ixUnique),
-                 // A goods' movement list.
-                 IndexDef(QStringLiteral("ASSE_GOODSID"), QStringLiteral("GOODSID"))};
-    return t;
+    return Table("ASSE",
+                 Columns("SQNO autoinc, ASSENO string(10), ASSEDATE string(10), "
+                         "FINISHDATE1 string(10), FINISHDATE2 string(10), GOODSID float, "
+                         "GOODSNO string(13), QTY float, FINISHQTY float, COST float, NOTE memo"),
+                 {Primary("SQNO"), Unique("PK_ASSE", "ASSENO"),
+                  // A goods' movement list.
+                  Index("ASSE_GOODSID", "GOODSID")});
 }
 
 TableDef AssesTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("ASSES");
-    t.fields = {
-        {"SQNO", ftAutoInc},       {"ASSENO", ftString, 10}, {"GOODSID", ftFloat},
-        {"GOODSNO", ftString, 13}, {"QTY", ftFloat},         {"STOCKCOST", ftFloat},
-        {"TRUEQTY", ftFloat},      {"NOTE", ftString, 12},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("ASSES_IDX1"), QStringLiteral("ASSENO"))};
-    return t;
+    return Table("ASSES",
+                 Columns("SQNO autoinc, ASSENO string(10), GOODSID float, GOODSNO string(13), "
+                         "QTY float, STOCKCOST float, TRUEQTY float, NOTE string(12)"),
+                 {Primary("SQNO"), Index("ASSES_IDX1", "ASSENO")});
 }
 
 // The lines of a slip of a work order: the goods taken from or put into a warehouse at cost.
 static TableDef WorkSlipLinesTableDef(const char* name, const char* noField) {
-    TableDef t;
-    t.name = QString::fromLatin1(name);
-    t.fields = {
-        {"SQNO", ftAutoInc},    {noField, ftString, 10},   {"STOREID", ftFloat},
-        {"GOODSID", ftFloat},   {"GOODSNO", ftString, 13}, {"QTY", ftFloat},
-        {"GOODSCOST", ftFloat}, {"NOTE", ftString, 12},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(t.name + QStringLiteral("_IDX1"), QString::fromLatin1(noField)),
-                 // A goods' movement list.
-                 IndexDef(t.name + QStringLiteral("_GOODSID"), QStringLiteral("GOODSID"))};
-    return t;
+    return Table(QString::fromLatin1(name),
+                 {{"SQNO", ftAutoInc},
+                  {noField, ftString, 10},
+                  {"STOREID", ftFloat},
+                  {"GOODSID", ftFloat},
+                  {"GOODSNO", ftString, 13},
+                  {"QTY", ftFloat},
+                  {"GOODSCOST", ftFloat},
+                  {"NOTE", ftString, 12}},
+                 GoodsLineKeys(QString::fromLatin1(name), QString::fromLatin1(noField)));
 }
 
 TableDef AssegetsTableDef() { return WorkSlipLinesTableDef("ASSEGETS", "ASSEGETNO"); }
@@ -297,25 +178,17 @@ TableDef AssegetsTableDef() { return WorkSlipLinesTableDef("ASSEGETS", "ASSEGETN
 TableDef AssebaksTableDef() { return WorkSlipLinesTableDef("ASSEBAKS", "ASSEBACKNO"); }
 
 TableDef DecompsTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("DECOMPS");
-    t.fields = {
-        {"SQNO", ftAutoInc},       {"DECOMPNO", ftString, 10}, {"GOODSID", ftFloat},
-        {"GOODSNO", ftString, 13}, {"QTY", ftFloat},           {"TRUEQTY", ftFloat},
-        {"NOTE", ftString, 12},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("DECOMPS_IDX1"), QStringLiteral("DECOMPNO"))};
-    return t;
+    return Table("DECOMPS",
+                 Columns("SQNO autoinc, DECOMPNO string(10), GOODSID float, GOODSNO string(13), "
+                         "QTY float, TRUEQTY float, NOTE string(12)"),
+                 {Primary("SQNO"), Index("DECOMPS_IDX1", "DECOMPNO")});
 }
 
 TableDef DecinsTableDef() { return WorkSlipLinesTableDef("DECINS", "DECINNO"); }
 
 TableDef GoodstateTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("GOODSTATE");
-    t.fields = {{"State", ftSmallint, 0, true}, {"StateName", ftString, 5}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("State"), ixPrimary)};
+    TableDef t = Table("GOODSTATE", Columns("State smallint required, StateName string(5)"),
+                       {Primary("State")});
     t.seedRows = {{1, QStringLiteral("暢銷")},
                   {2, QStringLiteral("普通")},
                   {3, QStringLiteral("滯銷")},
@@ -327,69 +200,43 @@ TableDef GoodstateTableDef() {
 // The evaluated goods states written back by the state classification, apart from GOODS.STOPMARK,
 // which the documents read as the stopped mark.
 TableDef GoodsStateEvalTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("GOODSTATEEVAL");
-    t.fields = {{"STOREID", ftFloat, 0, true},
-                {"GOODSID", ftFloat, 0, true},
-                {"STATENAME", ftString, 5},
-                {"EVALDATE", ftString, 10}};
-    t.indexes = {IndexDef(QString(), QStringLiteral("STOREID;GOODSID"), ixPrimary)};
-    return t;
+    return Table("GOODSTATEEVAL",
+                 Columns("STOREID float required, GOODSID float required, STATENAME string(5), "
+                         "EVALDATE string(10)"),
+                 {Primary("STOREID;GOODSID")});
 }
 
 TableDef LendstockTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("LENDSTOCK");
-    t.fields = {
-        {"CusfacNo", ftString, 9, true},
-        {"StartDate", ftString, 10, true},
-        {"StopDate", ftString, 10, true},
-        {"GoodsNo", ftString, 13, true},
-        {"GoodsName", ftString, 30},
-        {"LowerQty", ftFloat},
-        {"ThisQty", ftFloat},
-        {"ThisReturn", ftFloat},
-        {"LendTotal", ftFloat},
-        {"Stocktcking", ftFloat},
-        {"TurnOut", ftFloat},
-        {"TurnIn", ftFloat},
-    };
-    t.indexes = {
-        IndexDef(QString(), QStringLiteral("CusfacNo;StartDate;StopDate;GoodsNo"), ixPrimary),
-        // The rows of one period: the computation matches the numbers without regard to case.
-        IndexDef(QStringLiteral("LENDSTOCK_PERIOD"), QStringLiteral("StartDate;StopDate"))};
-    return t;
+    return Table(
+        "LENDSTOCK",
+        Columns("CusfacNo string(9) required, StartDate string(10) required, "
+                "StopDate string(10) required, GoodsNo string(13) required, "
+                "GoodsName string(30), LowerQty float, ThisQty float, ThisReturn float, "
+                "LendTotal float, Stocktcking float, TurnOut float, TurnIn float"),
+        {Primary("CusfacNo;StartDate;StopDate;GoodsNo"),
+         // The rows of one period: the computation matches the numbers without regard to case.
+         Index("LENDSTOCK_PERIOD", "StartDate;StopDate")});
 }
 
 TableDef AsseinTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("ASSEIN");
-    t.fields = {
-        {"SQNO", ftAutoInc},          {"ASSEINNO", ftString, 10}, {"ASSENO", ftString, 10},
-        {"ASSEINDATE", ftString, 10}, {"STOREID", ftFloat},       {"QTY", ftFloat},
-        {"NOTE", ftString, 12},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_ASSEIN"), QStringLiteral("ASSEINNO")),
-                 IndexDef(QStringLiteral("Assin_Idx2"), QStringLiteral("ASSENO"))};
-    return t;
+    return Table("ASSEIN",
+                 Columns("SQNO autoinc, ASSEINNO string(10), ASSENO string(10), "
+                         "ASSEINDATE string(10), STOREID float, QTY float, NOTE string(12)"),
+                 {Primary("SQNO"), Index("PK_ASSEIN", "ASSEINNO"), Index("Assin_Idx2", "ASSENO")});
 }
 
 // The header of a slip of a work order: FINISH is "Y" once its confirmation moved the stock.
 static TableDef WorkSlipTableDef(const char* name, const char* noField, const char* dateField,
                                  const char* orderField, const char* orderIndex) {
-    TableDef t;
-    t.name = QString::fromLatin1(name);
-    t.fields = {
-        {"SQNO", ftAutoInc},       {noField, ftString, 10}, {orderField, ftString, 10},
-        {dateField, ftString, 10}, {"NOTE", ftMemo},        {"FINISH", ftString, 1},
-    };
-    t.indexes = {
-        IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-        IndexDef(QStringLiteral("PK_%1").arg(t.name), QString::fromLatin1(noField), ixUnique)};
-    if (orderIndex)
-        t.indexes.push_back(
-            IndexDef(QString::fromLatin1(orderIndex), QString::fromLatin1(orderField)));
+    TableDef t = Table(QString::fromLatin1(name),
+                       {{"SQNO", ftAutoInc},
+                        {noField, ftString, 10},
+                        {orderField, ftString, 10},
+                        {dateField, ftString, 10},
+                        {"NOTE", ftMemo},
+                        {"FINISH", ftString, 1}},
+                       {Primary("SQNO"), Unique(QStringLiteral("PK_%1").arg(name), noField)});
+    if (orderIndex) t.indexes.push_back(Index(orderIndex, orderField));
     return t;
 }
 
@@ -404,80 +251,45 @@ TableDef DecinTableDef() {
 }
 
 TableDef DecompTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("DECOMP");
-    t.fields = {
-        {"SQNO", ftAutoInc},
-        {"DECOMPNO", ftString, 10},
-        {"GOODSID", ftFloat},
-        {"GOODSNO", ftString, 13},
-        {"QTY", ftFloat},
-        {"TRUEQTY", ftFloat},
-        {"COST", ftFloat},
-        {"LOSTMONEY", ftFloat},
-        {"DECOMPDATE", ftString, 10},
-        {"FINISHDATE1", ftString, 10},
-        {"FINISHDATE2", ftString, 10},
-        {"NOTE", ftMemo},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_DECOMP"), QStringLiteral("DECOMPNO"), ixUnique),
-                 // A goods' movement list.
-                 IndexDef(QStringLiteral("DECOMP_GOODSID"), QStringLiteral("GOODSID"))};
-    return t;
+    return Table("DECOMP",
+                 Columns("SQNO autoinc, DECOMPNO string(10), GOODSID float, GOODSNO string(13), "
+                         "QTY float, TRUEQTY float, COST float, LOSTMONEY float, "
+                         "DECOMPDATE string(10), FINISHDATE1 string(10), FINISHDATE2 string(10), "
+                         "NOTE memo"),
+                 {Primary("SQNO"), Unique("PK_DECOMP", "DECOMPNO"),
+                  // A goods' movement list.
+                  Index("DECOMP_GOODSID", "GOODSID")});
 }
 
 // An issue (DECGET) or return (DECBACK) row of a dismantling order: FINISH is "Y" once "領" or
 // "退" moved its stock.
 static TableDef DecRowTableDef(const char* name, const char* noField, const char* dateField) {
-    TableDef t;
-    t.name = QString::fromLatin1(name);
-    t.fields = {
-        {"SQNO", ftAutoInc},       {noField, ftString, 10}, {"DECOMPNO", ftString, 10},
-        {dateField, ftString, 10}, {"STOREID", ftFloat},    {"QTY", ftFloat},
-        {"GOODSCOST", ftFloat},    {"NOTE", ftString, 12},  {"FINISH", ftString, 1},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary),
-                 IndexDef(QStringLiteral("PK_%1").arg(t.name), QString::fromLatin1(noField)),
-                 IndexDef(QStringLiteral("%1_IDX1").arg(t.name), QStringLiteral("DECOMPNO"))};
-    return t;
+    return Table(QString::fromLatin1(name),
+                 {{"SQNO", ftAutoInc},
+                  {noField, ftString, 10},
+                  {"DECOMPNO", ftString, 10},
+                  {dateField, ftString, 10},
+                  {"STOREID", ftFloat},
+                  {"QTY", ftFloat},
+                  {"GOODSCOST", ftFloat},
+                  {"NOTE", ftString, 12},
+                  {"FINISH", ftString, 1}},
+                 {Primary("SQNO"), Index(QStringLiteral("PK_%1").arg(name), noField),
+                  Index(QStringLiteral("%1_IDX1").arg(name), "DECOMPNO")});
 }
 
 TableDef DecgetTableDef() { return DecRowTableDef("DECGET", "DECGETNO", "DECGETDATE"); }
 TableDef DecbackTableDef() { return DecRowTableDef("DECBACK", "DECBACKNO", "DECBACKDATE"); }
 
 void RegisterStockTables() {
-    SchemaRegistry::Register(MoveaTableDef());
-    SchemaRegistry::Register(GoodsioTableDef());
-    SchemaRegistry::Register(MovesTableDef());
-    SchemaRegistry::Register(GoodsiosTableDef());
-    SchemaRegistry::Register(RecountTableDef());
-    SchemaRegistry::Register(RecountsTableDef());
-    SchemaRegistry::Register(AdjustTableDef());
-    SchemaRegistry::Register(AdjustsTableDef());
-    SchemaRegistry::Register(BorrowTableDef());
-    SchemaRegistry::Register(BorrowsTableDef());
-    SchemaRegistry::Register(BorrowrTableDef());
-    SchemaRegistry::Register(BorrowrsTableDef());
-    SchemaRegistry::Register(LendTableDef());
-    SchemaRegistry::Register(LendsTableDef());
-    SchemaRegistry::Register(LendrTableDef());
-    SchemaRegistry::Register(LendrsTableDef());
-    SchemaRegistry::Register(AsseTableDef());
-    SchemaRegistry::Register(AssesTableDef());
-    SchemaRegistry::Register(AssegetsTableDef());
-    SchemaRegistry::Register(AssebaksTableDef());
-    SchemaRegistry::Register(DecompsTableDef());
-    SchemaRegistry::Register(DecinsTableDef());
-    SchemaRegistry::Register(GoodstateTableDef());
-    SchemaRegistry::Register(GoodsStateEvalTableDef());
-    SchemaRegistry::Register(LendstockTableDef());
-    SchemaRegistry::Register(AsseinTableDef());
-    SchemaRegistry::Register(AssegetTableDef());
-    SchemaRegistry::Register(AssebakTableDef());
-    SchemaRegistry::Register(DecompTableDef());
-    SchemaRegistry::Register(DecgetTableDef());
-    SchemaRegistry::Register(DecbackTableDef());
-    SchemaRegistry::Register(DecinTableDef());
+    Register(
+        {MoveaTableDef(),     GoodsioTableDef(),  MovesTableDef(),     GoodsiosTableDef(),
+         RecountTableDef(),   RecountsTableDef(), AdjustTableDef(),    AdjustsTableDef(),
+         BorrowTableDef(),    BorrowsTableDef(),  BorrowrTableDef(),   BorrowrsTableDef(),
+         LendTableDef(),      LendsTableDef(),    LendrTableDef(),     LendrsTableDef(),
+         AsseTableDef(),      AssesTableDef(),    AssegetsTableDef(),  AssebaksTableDef(),
+         DecompsTableDef(),   DecinsTableDef(),   GoodstateTableDef(), GoodsStateEvalTableDef(),
+         LendstockTableDef(), AsseinTableDef(),   AssegetTableDef(),   AssebakTableDef(),
+         DecompTableDef(),    DecgetTableDef(),   DecbackTableDef(),   DecinTableDef()});
     RegisterRecalcTables();
 }

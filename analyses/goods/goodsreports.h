@@ -22,9 +22,8 @@ GoodsLines QueryGoodsLines(TDatabase& db, GoodsSide side, const StatPeriod& peri
 
 // Daily totals of one goods item over finished documents and completed retail sales (sales).
 // Rows: OUTDATE, sqty, sStotal, sNQTY, sNStotal, sSUM.
-struct GoodsDays {
-    ReportRows rows;
-    double qty = 0, amount = 0, tax = 0;
+struct GoodsDays : DayTotals {
+    double tax = 0;
 };
 GoodsDays QueryGoodsDays(TDatabase& db, GoodsSide side, const StatPeriod& period,
                          const QString& goodsPattern);

@@ -174,14 +174,7 @@ PurchasesByDate QueryPurchasesByDate(TDatabase& db, const StatPeriod& period) {
                        "H.INBDATE >= :D1 AND H.INBDATE <= :D2")
             .arg(amount),
         p);
-    r.rows = ReadRows(
-        db, QStringLiteral("SELECT OUTDATE, SUM(QTY) AS sqty, SUM(Stotal) AS sStotal, SUM(NQTY) "
-                           "AS sNQTY, SUM(NStotal) AS sNStotal, SUM(Stotal + NStotal) AS sSUM "
-                           "FROM temp.TEMPGOODS GROUP BY OUTDATE ORDER BY OUTDATE"));
-    for (int i = 0; i < r.rows.size(); ++i) {
-        r.qty += r.rows.number(i, "sqty") + r.rows.number(i, "sNQTY");
-        r.amount += r.rows.number(i, "sStotal") + r.rows.number(i, "sNStotal");
-    }
+    static_cast<DayTotals&>(r) = ReadDayTotals(db);
     return r;
 }
 

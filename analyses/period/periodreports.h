@@ -39,10 +39,7 @@ OrderPeriodLines QueryOrderPeriodLines(TDatabase& db, const StatPeriod& period);
 ReportRows QuerySalesByDate(TDatabase& db, const StatPeriod& period);
 // One row per date of receivings and purchase returns (TEMPGOODS grouped): OUTDATE, sqty,
 // sStotal, sNQTY, sNStotal, sSUM.
-struct PurchasesByDate {
-    ReportRows rows;
-    double qty = 0, amount = 0;
-};
+struct PurchasesByDate : DayTotals {};
 PurchasesByDate QueryPurchasesByDate(TDatabase& db, const StatPeriod& period);
 
 // One salesperson's sales-slip, sales-return and completed retail lines, in the order chosen:

@@ -31,21 +31,9 @@ namespace {
 
 constexpr ShopSize kShop{"100k", 100000, 2000, 400, 100};
 
-// One installation at a time, in registration order: the 10,000-document one goes when the
-// 100,000-document one is asked for.
-std::unique_ptr<ShopInstallation> small;
-std::unique_ptr<ShopInstallation> current;
-ShopInstallation& smallShop() {
-    if (!small) small = std::make_unique<ShopInstallation>(ShopSize{"10k", 10000, 1000, 400, 100});
-    return *small;
-}
-ShopInstallation& shop() {
-    if (!current) {
-        small.reset();
-        current = std::make_unique<ShopInstallation>(kShop);
-    }
-    return *current;
-}
+SmallThenLargeShop shops(ShopSize{"10k", 10000, 1000, 400, 100}, kShop);
+ShopInstallation& smallShop() { return shops.small(); }
+ShopInstallation& shop() { return shops.large(); }
 
 long runRaw(sqlite3* db, const ReportStatement& st) {
     RawStatement s(db, st.sql);
@@ -264,7 +252,7 @@ int main(int argc, char** argv) {
         layerLedger(st, shop());
     })->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
-    current.reset();
+    shops.clear();
     benchmark::Shutdown();
     return 0;
 }

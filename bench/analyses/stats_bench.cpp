@@ -25,21 +25,9 @@ namespace {
 constexpr ShopSize kShop{"100k", 100000, 2000, 400, 100};
 const StatPeriod kAll{"000/00/00", "999/12/31"};
 
-// One installation at a time, in registration order: the 10,000-slip one goes when the
-// 100,000-slip one is asked for.
-std::unique_ptr<ShopInstallation> small;
-std::unique_ptr<ShopInstallation> current;
-ShopInstallation& smallShop() {
-    if (!small) small = std::make_unique<ShopInstallation>(ShopSize{"10k", 10000, 2000, 400, 100});
-    return *small;
-}
-ShopInstallation& shop() {
-    if (!current) {
-        small.reset();
-        current = std::make_unique<ShopInstallation>(kShop);
-    }
-    return *current;
-}
+SmallThenLargeShop shops(ShopSize{"10k", 10000, 2000, 400, 100}, kShop);
+ShopInstallation& smallShop() { return shops.small(); }
+ShopInstallation& shop() { return shops.large(); }
 
 // The customer with the most slips of a shop.
 QString busyCustomer(ShopInstallation& s) {
@@ -210,7 +198,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(c.name, c.fn)->Unit(benchmark::kMillisecond)->Iterations(3);
     perRowAt("100k", shop);
     benchmark::RunSpecifiedBenchmarks();
-    current.reset();
+    shops.clear();
     benchmark::Shutdown();
     return 0;
 }

@@ -67,3 +67,32 @@ class ShopInstallation {
     QDate today_;
     std::unique_ptr<ScriptedMessageBoxes> boxes_;
 };
+
+// A bench's two shops, each made when first asked for and one at a time, in registration order:
+// the small one goes when the large one is asked for, so that two seeded files never stand on
+// the disk together.
+class SmallThenLargeShop {
+  public:
+    SmallThenLargeShop(const ShopSize& small, const ShopSize& large)
+        : smallSize_(small), largeSize_(large) {}
+    ShopInstallation& small() {
+        if (!small_) small_ = std::make_unique<ShopInstallation>(smallSize_);
+        return *small_;
+    }
+    ShopInstallation& large() {
+        if (!large_) {
+            small_.reset();
+            large_ = std::make_unique<ShopInstallation>(largeSize_);
+        }
+        return *large_;
+    }
+    // Before the application object goes.
+    void clear() {
+        small_.reset();
+        large_.reset();
+    }
+
+  private:
+    ShopSize smallSize_, largeSize_;
+    std::unique_ptr<ShopInstallation> small_, large_;
+};

@@ -47,6 +47,28 @@ struct Result {
     }
 };
 
+// The values of a statement as libpq takes them; a missing or null value is NULL.
+struct Values {
+    std::vector<const char*> v;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    Values(int n, const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
+           const std::vector<int>& fmts)
+        : v(static_cast<size_t>(n), nullptr),
+          lengths(static_cast<size_t>(n), 0),
+          formats(static_cast<size_t>(n), 0) {
+        for (size_t k = 0; k < static_cast<size_t>(n); ++k) {
+            if (k < values.size() && !(k < nulls.size() && nulls[k])) {
+                v[k] = values[k].constData();
+                lengths[k] = static_cast<int>(values[k].size());
+                formats[k] = k < fmts.size() ? fmts[k] : 0;
+            }
+        }
+    }
+};
+
+constexpr const char* kCursor = "zelvar_cursor";
+
 }  // namespace
 
 int pgStorageClass(unsigned type, const char* text) {
@@ -107,11 +129,17 @@ PgConnection::~PgConnection() {
 }
 
 void PgConnection::execNative(const QString& sql) {
+    settle();
+    command(sql);
+}
+
+void PgConnection::command(const QString& sql) {
     Result r(PQexec(conn_, sql.toUtf8().constData()));
     if (!r.ok()) raise(r.r, sql);
 }
 
 void PgConnection::exec(const QString& sqlite) {
+    settle();
     // Transaction verbs mean the same on both engines.
     static const QRegularExpression verb(
         QStringLiteral("^\\s*(BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE)\\b"),
@@ -168,7 +196,7 @@ void PgConnection::schemaChanged() {
 }
 
 bool PgConnection::inTransaction() const {
-    return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE;
+    return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE && !cursorTransaction_;
 }
 
 void PgConnection::setLockTimeout(int milliseconds) {
@@ -232,6 +260,8 @@ bool PgConnection::hasRowid(const QString& table) {
 std::shared_ptr<PgConnection::Prepared> PgConnection::prepare(const QString& sqlite) {
     auto it = prepared_.constFind(sqlite);
     if (it != prepared_.constEnd() && (*it)->generation == generation_) return *it;
+    // A statement the server cannot prepare would fail the cursor's transaction with it.
+    settle();
     auto p = std::make_shared<Prepared>();
     p->text = pg::translate(sqlite, [this](const QString& table) { return keyOf(table); });
     if (p->text.statements.isEmpty())
@@ -259,6 +289,7 @@ void PgConnection::describe(Prepared& p) {
     if (!r.ok()) raise(r.r, sql);
     Result d(PQdescribePrepared(conn_, p.name.constData()));
     if (!d.ok()) raise(d.r, sql);
+    p.cursorPrepared = false;
     p.columns.clear();
     p.positions.clear();
     if (p.returnsRowid) return;
@@ -278,6 +309,7 @@ void PgConnection::describe(Prepared& p) {
 pg_result* PgConnection::run(const std::shared_ptr<Prepared>& p,
                              const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                              const std::vector<int>& formats) {
+    settle();
     return asOneWrite(p->text.write, [&] { return runStatement(p, values, nulls, formats); });
 }
 
@@ -299,19 +331,9 @@ pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
     }
     if (p->generation != generation_) describe(*p);
     const int n = static_cast<int>(p->text.parameters.size());
-    std::vector<const char*> v(static_cast<size_t>(n), nullptr);
-    std::vector<int> lengths(static_cast<size_t>(n), 0);
-    std::vector<int> fmts(static_cast<size_t>(n), 0);
-    for (int i = 0; i < n; ++i) {
-        const size_t k = static_cast<size_t>(i);
-        if (k < values.size() && !(k < nulls.size() && nulls[k])) {
-            v[k] = values[k].constData();
-            lengths[k] = static_cast<int>(values[k].size());
-            fmts[k] = k < formats.size() ? formats[k] : 0;
-        }
-    }
-    PGresult* r =
-        PQexecPrepared(conn_, p->name.constData(), n, v.data(), lengths.data(), fmts.data(), 0);
+    Values v(n, values, nulls, formats);
+    PGresult* r = PQexecPrepared(conn_, p->name.constData(), n, v.v.data(), v.lengths.data(),
+                                 v.formats.data(), 0);
     const auto status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         Result keep(r);
@@ -321,6 +343,93 @@ pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
     if (p->returnsRowid && PQntuples(r) > 0)
         lastRowId_ = QByteArray(PQgetvalue(r, PQntuples(r) - 1, 0)).toLongLong();
     return r;
+}
+
+bool PgConnection::readsLazily(const Prepared& p) {
+    static const QRegularExpression query(QStringLiteral("^\\s*(SELECT|WITH|VALUES)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return !p.text.write && !p.text.schemaChange && !p.returnsRowid &&
+           p.text.statements.size() == 1 && query.match(p.text.statements.first()).hasMatch();
+}
+
+pg_result* PgConnection::openCursor(const std::shared_ptr<Prepared>& p,
+                                    const std::vector<QByteArray>& values,
+                                    const std::vector<bool>& nulls, const std::vector<int>& formats,
+                                    int rows, const void* owner, std::function<void()> displaced) {
+    settle();
+    if (p->generation != generation_) describe(*p);
+    const QByteArray name = p->name + "c";
+    const QString sql = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2")
+                            .arg(QLatin1String(kCursor), p->text.statements.first());
+    if (!p->cursorPrepared) {
+        Result r(PQprepare(conn_, name.constData(), sql.toUtf8().constData(), 0, nullptr));
+        if (!r.ok()) raise(r.r, sql);
+        p->cursorPrepared = true;
+    }
+    const bool own = !inTransaction();
+    if (own) command(QStringLiteral("BEGIN"));
+    const int n = static_cast<int>(p->text.parameters.size());
+    Values v(n, values, nulls, formats);
+    Result r(PQexecPrepared(conn_, name.constData(), n, v.v.data(), v.lengths.data(),
+                            v.formats.data(), 0));
+    if (!r.ok()) {
+        if (own) Result undo(PQexec(conn_, "ROLLBACK"));
+        raise(r.r, sql);
+    }
+    cursor_ = true;
+    cursorTransaction_ = own;
+    cursorOwner_ = owner;
+    displaced_ = std::move(displaced);
+    return fetch(rows);
+}
+
+pg_result* PgConnection::fetch(int rows) {
+    const QString sql = rows < 0 ? QStringLiteral("FETCH ALL FROM %1").arg(QLatin1String(kCursor))
+                                 : QStringLiteral("FETCH %1 FROM %2").arg(rows).arg(kCursor);
+    PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        Result keep(r);
+        const bool own = cursorTransaction_;
+        cursor_ = cursorTransaction_ = false;
+        cursorOwner_ = nullptr;
+        displaced_ = nullptr;
+        // The failed read ends its own transaction; a caller's stays failed, as after any error.
+        if (own) Result undo(PQexec(conn_, "ROLLBACK"));
+        raise(r, sql);
+    }
+    if (rows < 0 || PQntuples(r) < rows) {
+        try {
+            closeCursor();
+        } catch (...) {
+            PQclear(r);
+            throw;
+        }
+    }
+    return r;
+}
+
+void PgConnection::closeCursor() {
+    if (!cursor_) return;
+    const bool own = cursorTransaction_;
+    cursor_ = cursorTransaction_ = false;
+    cursorOwner_ = nullptr;
+    displaced_ = nullptr;
+    // A failed transaction lost the cursor already and takes no command but its end.
+    const bool failed = PQtransactionStatus(conn_) == PQTRANS_INERROR;
+    if (own)
+        command(failed ? QStringLiteral("ROLLBACK") : QStringLiteral("COMMIT"));
+    else if (!failed)
+        command(QStringLiteral("CLOSE %1").arg(QLatin1String(kCursor)));
+}
+
+void PgConnection::settle() {
+    if (!cursor_) return;
+    if (displaced_) {
+        const std::function<void()> f = std::move(displaced_);
+        displaced_ = nullptr;
+        f();
+    }
+    closeCursor();
 }
 
 QString PgConnection::tableName(unsigned oid) {

@@ -10,6 +10,9 @@
 // savepoint, so a failing statement (a duplicate number drawn again) leaves the transaction
 // usable, as it does in SQLite.
 //
+// A read the caller may stop early (a grid's first screen) runs as a cursor fetched in batches
+// rather than as one result of every row: see openCursor.
+//
 // Every table the layer makes on the server carries a hidden "rowid" column (bookmarks, live
 // queries, keyset cursors); a result column of that name brought by * is not shown.
 #pragma once
@@ -19,6 +22,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,12 +54,31 @@ class PgConnection {
         std::vector<Column> columns;  // the shown ones
         std::vector<int> positions;   // of the shown columns in the result
         bool returnsRowid = false;    // an INSERT that reads back its row ids
+        bool cursorPrepared = false;  // its DECLARE (name + "c") is prepared too
     };
     std::shared_ptr<Prepared> prepare(const QString& sqlite);
     // Runs a prepared statement with text (or, format 1, binary) values; the caller owns the
     // result. Sets changes() and, for an INSERT, lastRowId().
     pg_result* run(const std::shared_ptr<Prepared>& p, const std::vector<QByteArray>& values,
                    const std::vector<bool>& nulls, const std::vector<int>& formats);
+    // Whether p can be read through a cursor (a plain read of one statement).
+    static bool readsLazily(const Prepared& p);
+    // Opens the connection's one cursor over p and fetches its first rows; the caller owns the
+    // result. The cursor stays open until the rows run out, closeCursor(), or any other command
+    // on the connection: that first calls displaced (which reads the rest, fetch(-1), or leaves
+    // the cursor to be closed), so the command never runs beside a half-read result. Outside a
+    // transaction the cursor gets a read-only transaction of its own, ended with it (as a
+    // statement stepping on the file holds its read), which inTransaction() does not show.
+    pg_result* openCursor(const std::shared_ptr<Prepared>& p, const std::vector<QByteArray>& values,
+                          const std::vector<bool>& nulls, const std::vector<int>& formats, int rows,
+                          const void* owner, std::function<void()> displaced);
+    // The cursor's next rows (rows < 0: the rest); it closes when they are its last.
+    pg_result* fetch(int rows);
+    void closeCursor();
+    bool cursorOwnedBy(const void* owner) const { return cursor_ && cursorOwner_ == owner; }
+    bool cursorOpen() const { return cursor_; }
+    // What any other command does first: the open cursor is read (displaced) or closed.
+    void settle();
     // Runs statements without parameters.
     void exec(const QString& sqlite);
     // Runs server SQL as it is (transaction verbs, the layer's own set-up).
@@ -90,6 +113,7 @@ class PgConnection {
                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                             const std::vector<int>& formats);
     void describe(Prepared& p);
+    void command(const QString& sql);
     QStringList keyOf(const QString& table);
     bool hasRowid(const QString& table);
     void schemaChanged();
@@ -100,6 +124,10 @@ class PgConnection {
     int named_ = 0;
     int changes_ = 0;
     std::int64_t lastRowId_ = 0;
+    bool cursor_ = false;             // the cursor is open
+    bool cursorTransaction_ = false;  // in the transaction opened for it
+    const void* cursorOwner_ = nullptr;
+    std::function<void()> displaced_;
     QHash<QString, std::shared_ptr<Prepared>> prepared_;
     QHash<unsigned, QString> tableNames_;
     QHash<QString, QString> columnNames_;

@@ -352,6 +352,7 @@ std::unique_ptr<RowSource> TQuery::openSource() {
     std::vector<bool> computed;
     for (const FieldDef& def : defs) computed.push_back(def.type == ftUnknown);
     d.rowIds.clear();
+    if (!d.live) s.readLazily(static_cast<int>(kFirstBatch));
     bool more = false;
     for (;;) {
         if (!d.live && raw.size() >= kFirstBatch) {

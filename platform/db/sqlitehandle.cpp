@@ -6,13 +6,18 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <QAbstractEventDispatcher>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
+#include <utility>
 
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
@@ -233,19 +238,84 @@ std::function<void(const QString&, const QStringList&)>& statementHook();
 }  // namespace
 
 // A statement on a server connection: its prepared text, the values bound to it and the rows of
-// its last run (read whole; the server sends them in one go).
+// its last run: read whole, or, read lazily, through the connection's cursor in batches that
+// grow as the reader goes on.
 struct PgStmt {
+    static constexpr int kMaxBatch = 1024;
+
+    PgConnection* conn = nullptr;
+    Handle* handle = nullptr;
     std::shared_ptr<PgConnection::Prepared> prepared;
     std::vector<QByteArray> values;
     std::vector<bool> nulls;
     std::vector<int> formats;
     PGresult* result = nullptr;
+    PGresult* rest = nullptr;   // the rows after result's, read at once when displaced
+    std::exception_ptr failed;  // reading the rest failed; raised at every step until reset
     int row = -1;
-    ~PgStmt() { clear(); }
+    bool started = false;
+    int lazy = 0;  // rows of the first batch; 0: the whole result at once
+    int batch = 0;
+
+    ~PgStmt() {
+        try {
+            clear();
+        } catch (...) {
+        }
+    }
     void clear() {
-        if (result) PQclear(result);
-        result = nullptr;
+        for (PGresult** r : {&result, &rest}) {
+            if (*r) PQclear(*r);
+            *r = nullptr;
+        }
         row = -1;
+        started = false;
+        failed = nullptr;
+        if (conn->cursorOwnedBy(this)) conn->closeCursor();
+    }
+    void start() {
+        if (lazy > 0 && PgConnection::readsLazily(*prepared)) {
+            result = conn->openCursor(prepared, values, nulls, formats, lazy, this,
+                                      [this] { readRest(); });
+            batch = lazy;
+            if (conn->cursorOwnedBy(this)) handle->releaseWhenIdle();
+        } else {
+            result = conn->run(prepared, values, nulls, formats);
+        }
+        started = true;
+        row = -1;
+    }
+    // Another command is about to run on the connection: the rest of the rows come now.
+    void readRest() {
+        if (!conn->cursorOwnedBy(this)) return;
+        try {
+            rest = conn->fetch(-1);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }
+    bool next() {
+        for (;;) {
+            if (row + 1 < PQntuples(result)) {
+                ++row;
+                return true;
+            }
+            row = PQntuples(result);
+            if (failed) std::rethrow_exception(failed);
+            if (rest) {
+                PQclear(result);
+                result = std::exchange(rest, nullptr);
+                row = -1;
+                continue;
+            }
+            if (!conn->cursorOwnedBy(this)) return false;
+            batch = std::min(2 * batch, kMaxBatch);
+            PGresult* more = conn->fetch(batch);
+            PQclear(result);
+            result = more;
+            row = -1;
+            if (conn->cursorOwnedBy(this)) handle->releaseWhenIdle();
+        }
     }
     int at(int column) const { return prepared->positions[static_cast<size_t>(column)]; }
     const char* cell(int column) const { return PQgetvalue(result, row, at(column)); }
@@ -271,6 +341,8 @@ Stmt::Stmt(Handle& h, const QString& sql) : handle_(&h), sql_(sql) {
         h.quiesce();
         if (statementHook()) statementHook()(sql, {});
         pg_ = std::make_unique<PgStmt>();
+        pg_->conn = h.pg_.get();
+        pg_->handle = &h;
         pg_->prepared = h.pg_->prepare(sql);
     } else {
         stmt_ = h.checkout(sql);
@@ -285,6 +357,10 @@ Stmt::Stmt(Stmt&& o) noexcept
 Stmt::~Stmt() {
     if ((stmt_ || pg_) && handle_->liveStatement() == this) handle_->setLiveStatement(nullptr);
     if (stmt_) handle_->giveBack(sql_, stmt_);
+}
+
+void Stmt::readLazily(int firstRows) {
+    if (pg_) pg_->lazy = std::max(firstRows, 1);
 }
 
 bool Stmt::readOnly() const {
@@ -456,13 +532,9 @@ bool Stmt::step() {
     if (writeFault() && !readOnly() && handle_->inTransaction() && writeFault()(sql_))
         handle_->raise(SQLITE_IOERR, sql_);
     if (pg_) {
-        if (!pg_->result) {
-            pg_->result = handle_->pg_->run(pg_->prepared, pg_->values, pg_->nulls, pg_->formats);
-            pg_->row = -1;
-            if (pg_->prepared->returnsRowid || pg_->prepared->text.schemaChange) return false;
-        }
+        if (!pg_->started) pg_->start();
         if (pg_->prepared->returnsRowid || pg_->prepared->text.schemaChange) return false;
-        return ++pg_->row < PQntuples(pg_->result);
+        return pg_->next();
     }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
@@ -715,6 +787,24 @@ Handle::~Handle() {
     }
 }
 
+void Handle::releaseWhenIdle() {
+    if (!pg_ || !QAbstractEventDispatcher::instance()) return;
+    if (!idle_) {
+        idle_ = std::make_unique<QTimer>();
+        idle_->setSingleShot(true);
+        idle_->setInterval(kIdleReleaseMs);
+        QObject::connect(idle_.get(), &QTimer::timeout, [this] {
+            // A read that fails here keeps its error for its reader's next step.
+            try {
+                quiesce();
+                pg_->settle();
+            } catch (...) {
+            }
+        });
+    }
+    if (idle_->thread() == QThread::currentThread()) idle_->start();
+}
+
 void Handle::setLiveStatement(Stmt* s, std::function<void()> drain) {
     if (s && live_ && live_ != s) quiesce();
     live_ = s;
@@ -727,9 +817,10 @@ void Handle::quiesce() {
     live_ = nullptr;
     const std::function<void()> drain = std::move(drain_);
     drain_ = nullptr;
-    if (drain)
-        drain();  // reads on to the end and gives the statement back
-    else
+    if (drain) {
+        if (s->pg_) s->pg_->readRest();  // in one go rather than batch by batch
+        drain();                         // reads on to the end and gives the statement back
+    } else
         s->reset();
 }
 

@@ -19,6 +19,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class QTimer;
 
 namespace zelvar::db {
 
@@ -51,6 +52,10 @@ class Stmt {
     QString parameterName(int index) const;  // 1-based, with its ':' prefix
     // Steps once: true when a row is ready. Raises EDatabaseError on failure.
     bool step();
+    // For a reader that may stop early: on a server the rows come as they are stepped,
+    // firstRows first, instead of the whole result at the first step (see PgConnection). The
+    // file steps that way anyway. Call before the first step.
+    void readLazily(int firstRows);
     void reset();
     int columnCount() const;
     QString columnName(int i) const;
@@ -72,6 +77,7 @@ class Stmt {
     bool readOnly() const;
 
   private:
+    friend class Handle;
     QByteArray blob(int i) const;
 
     Handle* handle_;
@@ -138,6 +144,12 @@ class Handle {
     void setLiveStatement(Stmt* s, std::function<void()> drain = {});
     Stmt* liveStatement() const { return live_; }
     void quiesce();
+    // On a server a result left half-read holds a transaction (and its tables' share locks, which
+    // another workstation's change of structure or restore waits for). Left so while the program
+    // waits for its user, it is displaced after a moment as any other statement would displace
+    // it. Needs the thread's event loop; without one the result waits for the next statement.
+    void releaseWhenIdle();
+    static constexpr int kIdleReleaseMs = 1000;
 
     // Bumped on every write the layer makes through this handle, per table (capitals) and overall;
     // cursors compare it to know their cached counts and pages are stale.
@@ -162,6 +174,7 @@ class Handle {
     std::uint64_t version_ = 1;
     Stmt* live_ = nullptr;
     std::function<void()> drain_;
+    std::unique_ptr<QTimer> idle_;
     struct LengthGuard {
         QByteArray table;
         std::vector<int> sizes;  // by column, 0 where nothing is checked

@@ -164,6 +164,14 @@ std::vector<QVariant> TableSource::keyOf(const Row& r) const {
     return key;
 }
 
+// "c IS ?": the key field equal to its value, NULL included. The server cannot search an index for
+// IS NOT DISTINCT FROM (its IS), so there a value that is not NULL is compared with "=".
+QString TableSource::sameAs(const OrderColumn& c, const QVariant& v) const {
+    if (h_.isServer())
+        return columnRef(c) + (isNull(v) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+    return columnRef(c) + QStringLiteral(" IS ?");
+}
+
 std::vector<Condition> TableSource::levels(const Row& row, Dir dir) const {
     Row r;
     r.id = row.id;
@@ -176,8 +184,8 @@ std::vector<Condition> TableSource::levels(const Row& row, Dir dir) const {
         Condition c;
         QStringList parts;
         for (size_t j = 0; j < order_.size(); ++j) {
-            parts << columnRef(order_[j]) + QStringLiteral(" IS ?");
-            c.params.push_back(toStorage(r.key[j]));
+            parts << sameAs(order_[j], r.key[j]);
+            if (!h_.isServer() || !isNull(r.key[j])) c.params.push_back(toStorage(r.key[j]));
         }
         parts << (dir == Dir::Forward ? QStringLiteral("rowid > ?") : QStringLiteral("rowid < ?"));
         c.params.push_back(QVariant::fromValue<qint64>(r.id));
@@ -188,8 +196,9 @@ std::vector<Condition> TableSource::levels(const Row& row, Dir dir) const {
         QStringList prefix;
         std::vector<QVariant> prefixParams;
         for (int j = 0; j < level; ++j) {
-            prefix << columnRef(order_[static_cast<size_t>(j)]) + QStringLiteral(" IS ?");
-            prefixParams.push_back(toStorage(r.key[static_cast<size_t>(j)]));
+            const QVariant& k = r.key[static_cast<size_t>(j)];
+            prefix << sameAs(order_[static_cast<size_t>(j)], k);
+            if (!h_.isServer() || !isNull(k)) prefixParams.push_back(toStorage(k));
         }
         const OrderColumn& col = order_[static_cast<size_t>(level)];
         const QVariant& v = r.key[static_cast<size_t>(level)];
@@ -233,6 +242,7 @@ Rows TableSource::seek(const Row& r, int n, Dir dir, const Condition& extra) {
             QString sql = select_ + QStringLiteral(" WHERE ") + w.sql + orderBy(dir);
             auto s = std::make_unique<Stmt>(h_, sql);
             s->bindAll(w.params);
+            s->readLazily(want);
             int got = 0;
             while (got < want && s->step()) {
                 out.push_back(readRow(*s));
@@ -255,6 +265,7 @@ Rows TableSource::first(int n) {
     sql += orderBy(Dir::Forward);
     auto s = std::make_unique<Stmt>(h_, sql);
     s->bindAll(base_.params);
+    s->readLazily(n);
     Rows out;
     while (static_cast<int>(out.size()) < n && s->step()) out.push_back(readRow(*s));
     if (static_cast<int>(out.size()) == n) keepLive(std::move(s), out.back().id);

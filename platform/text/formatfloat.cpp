@@ -10,19 +10,30 @@
 
 namespace {
 
+// What a mask's character is, read in order: a quote opening or closing literal text, a
+// character inside such text, or one of the mask itself.
+enum class MaskChar { Quote, Quoted, Plain };
+struct MaskReader {
+    QChar quote;  // the open quote, null outside quoted text
+    MaskChar next(QChar c) {
+        if (!quote.isNull()) {
+            if (c != quote) return MaskChar::Quoted;
+            quote = QChar();
+            return MaskChar::Quote;
+        }
+        if (c != '"' && c != '\'') return MaskChar::Plain;
+        quote = c;
+        return MaskChar::Quote;
+    }
+};
+
 // Splits a mask into its sections, ignoring ';' inside quotes.
 QStringList splitSections(const QString& mask) {
     QStringList sections;
     QString current;
-    QChar quote;
+    MaskReader reader;
     for (QChar c : mask) {
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            current += c;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-            current += c;
-        } else if (c == ';') {
+        if (reader.next(c) == MaskChar::Plain && c == ';') {
             sections << current;
             current.clear();
         } else {
@@ -49,18 +60,11 @@ struct Layout {
 
 Layout analyse(const QString& mask) {
     Layout l;
-    QChar quote;
+    MaskReader reader;
     bool afterPoint = false;
     for (int i = 0; i < mask.size(); ++i) {
         QChar c = mask.at(i);
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            continue;
-        }
-        if (c == '"' || c == '\'') {
-            quote = c;
-            continue;
-        }
+        if (reader.next(c) != MaskChar::Plain) continue;
         if (l.exponent) {
             if (c == '0') {
                 ++l.expDigits;
@@ -143,19 +147,9 @@ QString formatSection(const QString& mask, double value) {
     if (l.firstPlaceholder < 0) {
         // No placeholders: the mask is literal text.
         QString out;
-        QChar quote;
-        for (QChar c : mask) {
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-                else
-                    out += c;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else {
-                out += c;
-            }
-        }
+        MaskReader reader;
+        for (QChar c : mask)
+            if (reader.next(c) != MaskChar::Quote) out += c;
         return out;
     }
 
@@ -184,7 +178,7 @@ QString formatSection(const QString& mask, double value) {
 
     // Literals before the first placeholder, the number, literals after the last one.
     QString out;
-    QChar quote;
+    MaskReader reader;
     for (int i = 0; i < mask.size(); ++i) {
         QChar c = mask.at(i);
         if (i == l.firstPlaceholder) {
@@ -192,16 +186,10 @@ QString formatSection(const QString& mask, double value) {
             i = l.lastPlaceholder;
             continue;
         }
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else
-                out += c;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (i < l.firstPlaceholder || i > l.lastPlaceholder) {
+        const MaskChar kind = reader.next(c);
+        if (kind == MaskChar::Quoted ||
+            (kind == MaskChar::Plain && (i < l.firstPlaceholder || i > l.lastPlaceholder)))
             out += c;
-        }
     }
     return out;
 }

@@ -1,35 +1,26 @@
 // The recalculation work tables as data.
 #include "stock/recalc/recalctables.h"
 
+#include "core/tablebuild.h"
 #include "platform/db/schemaregistry.h"
 
+using namespace tablebuild;
+
 TableDef CalccostTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("CALCCOST");
-    t.fields = {
-        {"SQNO", ftInteger},      {"TITLE", ftString, 20},    {"INNO", ftString, 10},
-        {"INDATE", ftString, 10}, {"NOWQTY", ftFloat},        {"NOWAMT", ftFloat},
-        {"NOWALL", ftFloat},      {"CALCNOTE", ftString, 80}, {"AVGQTY", ftFloat},
-        {"AVGCOST", ftFloat},     {"GOODSID", ftFloat},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
-    return t;
+    return Table("CALCCOST",
+                 Columns("SQNO integer, TITLE string(20), INNO string(10), INDATE string(10), "
+                         "NOWQTY float, NOWAMT float, NOWALL float, CALCNOTE string(80), "
+                         "AVGQTY float, AVGCOST float, GOODSID float"),
+                 {Primary("SQNO")});
 }
 
 TableDef CalcstockTableDef() {
-    TableDef t;
-    t.name = QStringLiteral("CALCSTOCK");
-    t.fields = {
-        {"SQNO", ftInteger},     {"STOREID", ftInteger}, {"STORENAME", ftString, 20},
-        {"TITLE", ftString, 30}, {"SNO", ftString, 10},  {"SDATE", ftString, 10},
-        {"INQTY", ftFloat},      {"OUTQTY", ftFloat},    {"NOWQTY", ftFloat},
-        {"SQNO_NEW", ftInteger},
-    };
-    t.indexes = {IndexDef(QString(), QStringLiteral("SQNO"), ixPrimary)};
-    return t;
+    return Table(
+        "CALCSTOCK",
+        Columns("SQNO integer, STOREID integer, STORENAME string(20), TITLE string(30), "
+                "SNO string(10), SDATE string(10), INQTY float, OUTQTY float, NOWQTY float, "
+                "SQNO_NEW integer"),
+        {Primary("SQNO")});
 }
 
-void RegisterRecalcTables() {
-    SchemaRegistry::Register(CalccostTableDef());
-    SchemaRegistry::Register(CalcstockTableDef());
-}
+void RegisterRecalcTables() { Register({CalccostTableDef(), CalcstockTableDef()}); }

@@ -22,23 +22,18 @@
 #include "documents/docform.h"
 #include "platform/ui/formregistry.h"
 #include "prepaidfixture.h"
+#include "programcontextfixture.h"
 #include "sales/salesforms.h"
 
 namespace {
 
-class PrepaidForm : public PrepaidFixture {
+class PrepaidForm : public AsProgramContext<PrepaidFixture> {
   protected:
-    void SetUp() override {
-        PrepaidFixture::SetUp();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
-    }
     void TearDown() override {
         for (QPointer<TForm>& f : forms_)
             if (f) f->Free();
         QApplication::processEvents();
-        ProgramContext() = savedContext_;
-        PrepaidFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     template <class Form>
     Form* open(const QString& partner) {
@@ -69,7 +64,6 @@ class PrepaidForm : public PrepaidFixture {
         f->LinePost->click();
     }
 
-    CoreContext savedContext_;
     QList<QPointer<TForm>> forms_;
 };
 

@@ -25,6 +25,20 @@ class ReportFixture : public StartFixture {
         StartFixture::TearDown();
     }
 
+    // Goods 901 G1, 902 G2, ... named in turn, plain goods all.
+    void addGoods(std::initializer_list<const char*> names) {
+        int id = 901;
+        for (const char* name : names) {
+            exec(
+                "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (:I, :N, :M, "
+                "'N')",
+                {{"I", id},
+                 {"N", QStringLiteral("G%1").arg(id - 900)},
+                 {"M", QString::fromUtf8(name)}});
+            ++id;
+        }
+    }
+
     struct Doc {
         QString no, date;
         int cus = 201;

@@ -20,23 +20,18 @@
 #include "core/querypform.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/formregistry.h"
+#include "programcontextfixture.h"
 #include "sales/qrygetmform.h"
 #include "settlefixture.h"
 
 namespace {
 
-class SettleForm : public SettleFixture {
+class SettleForm : public AsProgramContext<SettleFixture> {
   protected:
-    void SetUp() override {
-        SettleFixture::SetUp();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
-    }
     void TearDown() override {
         if (form_) form_->Free();
         QApplication::processEvents();
-        ProgramContext() = savedContext_;
-        SettleFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     // Opens the form with the picker answered: the partner of that number, or cancelled.
     template <class Form>
@@ -69,7 +64,6 @@ class SettleForm : public SettleFixture {
         form_->LinePost->click();
     }
 
-    CoreContext savedContext_;
     TSettleForm* form_ = nullptr;
 };
 

@@ -57,9 +57,7 @@ class ChartTest : public ReportFixture {
   protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        exec(
-            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (901, 'G1', '甲品', "
-            "'N'), (902, 'G2', '乙品', 'N')");
+        addGoods({"甲品", "乙品"});
     }
     void TearDown() override {
         ChartConditionForm::ChartHook = {};

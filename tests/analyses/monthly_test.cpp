@@ -35,9 +35,7 @@ class MonthlyTest : public ReportFixture {
   protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        exec(
-            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (901, 'G1', '甲品', "
-            "'N')");
+        addGoods({"甲品"});
     }
     void TearDown() override {
         SheetOutput::PreviewHook = {};

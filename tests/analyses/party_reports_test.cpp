@@ -25,9 +25,7 @@ class PartyReportsTest : public ReportFixture {
   protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        exec(
-            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (901, 'G1', '甲品', "
-            "'N'), (902, 'G2', '乙品', 'N'), (903, 'G3', '乙品', 'N')");
+        addGoods({"甲品", "乙品", "乙品"});
     }
     // A receiving (or purchase return) line named as its goods; receiving lines keep no cost.
     void inLine(const QString& no, const QString& goods, double qty, double price,

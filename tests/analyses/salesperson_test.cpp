@@ -44,9 +44,7 @@ class SalespersonTest : public ReportFixture {
     // a slip of 40 (profit 30) to C003.
     void SetUp() override {
         ReportFixture::SetUp();
-        exec(
-            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (901, 'G1', '甲品', "
-            "'N'), (902, 'G2', '乙品', 'N')");
+        addGoods({"甲品", "乙品"});
         slip({.no = "S1", .date = "095/03/02"});
         line("OUTDATAS", "OUTNO", "S1", "G1", 10, 100, 100, 0, 0, 75);
         ret({.no = "R1", .date = "095/03/02"});

@@ -46,9 +46,7 @@ class YearlyTest : public ReportFixture {
   protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        exec(
-            "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE) VALUES (901, 'G1', '甲品', "
-            "'N')");
+        addGoods({"甲品"});
     }
     void TearDown() override {
         YearlyChartForm::PictureHook = {};

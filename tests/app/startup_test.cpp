@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "defaultdatabase.h"
+#include "inemptyfolder.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/db/schemaregistry.h"
@@ -22,13 +23,11 @@
 
 namespace {
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public InEmptyFolder {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
-        saved = QDir::currentPath();
-        QDir::setCurrent(tmp.path());
-        AliasConfig::SetConfigFile(tmp.path() + "/config/aliases.ini");
+        InEmptyFolder::SetUp();
+        if (HasFatalFailure()) return;
         TableDef def;
         def.name = "STARTTEST";
         def.fields = {{"ID", ftInteger}, {"NAME", ftString, 10}};
@@ -38,8 +37,7 @@ class StartupTest : public ::testing::Test {
     }
     void TearDown() override {
         SchemaRegistry::Unregister("STARTTEST");
-        TDatabase::ReleaseAll();
-        QDir::setCurrent(saved);
+        InEmptyFolder::TearDown();
     }
     int rows() {
         TTable t;
@@ -48,8 +46,6 @@ class StartupTest : public ::testing::Test {
         t.Open();
         return t.RecordCount();
     }
-    QTemporaryDir tmp;
-    QString saved;
 };
 
 TEST_F(StartupTest, FirstRunMakesTheDatabaseAndAliasesLaterRunsKeepIt) {

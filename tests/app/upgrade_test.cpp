@@ -16,6 +16,7 @@
 #include "basicdata/basicdatatables.h"
 #include "core/coretables.h"
 #include "defaultdatabase.h"
+#include "inemptyfolder.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
@@ -81,20 +82,17 @@ void MakeAsThePreviousProgramDid(const QString& file) {
     sqlite3_close(db);
 }
 
-class UpgradeTest : public ::testing::Test {
+class UpgradeTest : public InEmptyFolder {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
-        saved = QDir::currentPath();
-        QDir::setCurrent(tmp.path());
-        AliasConfig::SetConfigFile(tmp.path() + "/config/aliases.ini");
+        InEmptyFolder::SetUp();
+        if (HasFatalFailure()) return;
         SchemaRegistry::Clear();
         RegisterEveryTable();
     }
     void TearDown() override {
-        TDatabase::ReleaseAll();
+        InEmptyFolder::TearDown();
         SchemaRegistry::Clear();
-        QDir::setCurrent(saved);
     }
     QString folder() const { return tmp.path() + "/data"; }
     QString mainFile() const { return folder() + "/" + TDatabase::DatabaseFileName(); }
@@ -123,8 +121,6 @@ class UpgradeTest : public ::testing::Test {
             counts.insert(t, scalar("SELECT COUNT(*) FROM " + t).toInt());
         return counts;
     }
-    QTemporaryDir tmp;
-    QString saved;
 };
 
 }  // namespace

@@ -100,12 +100,7 @@ TEST_F(PackageRulesTest, NewPackageStartsTodayInThePaddedForm) {
 
 TEST_F(PackageRulesTest, CostSumsContentsAndOnTheGiftFormGifts) {
     goods(10, "P10", "G");
-    exec(
-        "INSERT INTO GIFTBUY (GIFTID, GOODSID, GOODSNO, QTY, STOCKCOST) VALUES (10, 1, 'A001', 2, "
-        "30)");
-    exec(
-        "INSERT INTO GIFTS (GIFTID, GOODSID, GOODSNO, QTY, GOODSCOST) VALUES (10, 1, 'A001', 1, "
-        "5)");
+    package10Contents();
     EXPECT_DOUBLE_EQ(PackageRules('G', *db_).SetCost(10), 65);
     EXPECT_DOUBLE_EQ(PackageRules('S', *db_).SetCost(10), 60);
     EXPECT_DOUBLE_EQ(PackageRules('G', *db_).SetCost(99), 0);

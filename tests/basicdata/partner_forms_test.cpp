@@ -421,12 +421,7 @@ TEST_F(PartnerFormTest, CreditUseWindowOfAPartnerWithoutDocuments) {
 TEST_F(PartnerFormTest, GiftFormSumsTheCostAndStopsTheSale) {
     goods(10, "G10", "G", 0, "114/01/01", "114/12/31");
     goods(11, "S11", "S", 0, "114/01/01", "114/12/31");
-    exec(
-        "INSERT INTO GIFTBUY (GIFTID, GOODSID, GOODSNO, QTY, STOCKCOST) VALUES (10, 1, 'A001', 2, "
-        "30)");
-    exec(
-        "INSERT INTO GIFTS (GIFTID, GOODSID, GOODSNO, QTY, GOODSCOST) VALUES (10, 1, 'A001', 1, "
-        "5)");
+    package10Contents();
     auto* gift = CreateForm<TGOODSGFORM>();
     EXPECT_EQ(gift->Name(), "GOODSGFORM");
     EXPECT_EQ(gift->PageControl1->count(), 3);

@@ -32,6 +32,17 @@ class PartnerFixture : public SharedAliasFixture {
             "(:ID, :NO, :CORP, :STOP, 'False', 1)",
             {{"ID", id}, {"NO", no}, {"CORP", corp}, {"STOP", stop}});
     }
+    // Package 10 holds two A001 at a stock cost of 30 and gives one A001 costing 5.
+    void package10Contents() {
+        exec(
+            "INSERT INTO GIFTBUY (GIFTID, GOODSID, GOODSNO, QTY, STOCKCOST) VALUES (10, 1, 'A001', "
+            "2, "
+            "30)");
+        exec(
+            "INSERT INTO GIFTS (GIFTID, GOODSID, GOODSNO, QTY, GOODSCOST) VALUES (10, 1, 'A001', "
+            "1, "
+            "5)");
+    }
     void goods(int id, const QString& no, const QString& type, double cost = 0,
                const QString& start = {}, const QString& over = {}) {
         exec(

@@ -296,6 +296,11 @@ TEST_F(FloatEditTest, ValueIsClampedAndRangeChangesKeepMinBelowMax) {
     EXPECT_EQ(boxes.Texts(), QStringList{"Min-Value has to be less than or equal to Max-Value !"});
     EXPECT_EQ(edit->Min(), 50.0);
     EXPECT_EQ(edit->text(), "50.0");
+    boxes.Clear();
+    edit->SetMax(10);
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{"Max-Value has to be greater than or equal to Min-Value !"});
+    EXPECT_EQ(edit->Max(), 50.0);
     edit->SetDigits(30);
     EXPECT_EQ(edit->Digits(), 18);
 }

@@ -12,6 +12,7 @@
 #include "orderfixture.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "programcontextfixture.h"
 #include "purchasing/buyform.h"
 #include "purchasing/indataform.h"
 #include "purchasing/purchasingforms.h"
@@ -19,20 +20,17 @@
 
 namespace {
 
-class PurchaseOrderForm : public OrderFixture {
+class PurchaseOrderForm : public AsProgramContext<OrderFixture> {
   protected:
     void SetUp() override {
-        OrderFixture::SetUp();
+        AsProgramContext::SetUp();
         rules_.reset();  // the forms hold their own rules
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
     }
     void TearDown() override {
         for (TForm* f : {static_cast<TForm*>(order_), static_cast<TForm*>(inquiry_),
                          static_cast<TForm*>(receiving_)})
             if (f) f->Free();
-        ProgramContext() = savedContext_;
-        OrderFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     template <class Form>
     Form* open() {
@@ -69,7 +67,6 @@ class PurchaseOrderForm : public OrderFixture {
         ASSERT_EQ(h.State(), dsBrowse);
     }
 
-    CoreContext savedContext_;
     TBUYFORM* order_ = nullptr;
     TQUERYAFORM* inquiry_ = nullptr;
     TINDATAFORM* receiving_ = nullptr;

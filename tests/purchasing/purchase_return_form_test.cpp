@@ -4,11 +4,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../sales/formdriving.h"
 #include "core/mainglobals.h"
 #include "documents/qrypaymform.h"
+#include "formdriving.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "programcontextfixture.h"
 #include "purchasing/indatabform.h"
 #include "purchasing/indataform.h"
 #include "purchasing/purchasingforms.h"
@@ -18,30 +19,19 @@ namespace {
 
 const QString kReceiving = QStringLiteral("114110001");
 
-class PurchaseReturnForm : public PurchaseReturnFixture {
+class PurchaseReturnForm : public AsProgramContext<PurchaseReturnFixture> {
   protected:
-    void SetUp() override {
-        PurchaseReturnFixture::SetUp();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
-    }
     void TearDown() override {
         if (form_) form_->Free();
         if (receiving_) receiving_->Free();
-        ProgramContext() = savedContext_;
-        PurchaseReturnFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     void open() {
         form_ = CreateForm<TINDATABFORM>();
         form_->resize(1200, 800);
         form_->Show();
     }
-    void key(int k) {
-        int code = k;
-        form_->FormKeyDown(code, Qt::NoModifier);
-    }
 
-    CoreContext savedContext_;
     TINDATABFORM* form_ = nullptr;
     TINDATAFORM* receiving_ = nullptr;
 };
@@ -53,7 +43,7 @@ TEST_F(PurchaseReturnForm, ATypedLineIsOfferedTheVendorsPrice) {
         "INSERT INTO HISTORY (CUSFACID, GOODSID, INPRICE, INUPDDATE) VALUES "
         "(100, 11, 12, '114/10/01')");
     open();
-    key(Qt::Key_F8);
+    PressKey(form_, Qt::Key_F8);
     ASSERT_EQ(form_->Table1().State(), dsInsert);
     form_->Table1().SetFieldValue("CUSFACNO", "F001");
     ASSERT_TRUE(form_->Rules().PartnerEntered("F001"));
@@ -90,7 +80,7 @@ TEST_F(PurchaseReturnForm, EnterAReturnFromTheReceivingOnScreen) {
     EXPECT_EQ(form_->TotalM->text(), "82");
 
     boxes_->Answer(IDYES);
-    key(Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     EXPECT_EQ(form_->Table1().State(), dsBrowse);
     EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");
     EXPECT_EQ(stockQty(11), 44);

@@ -13,29 +13,28 @@
 #include "core/editw.h"
 #include "core/mainglobals.h"
 #include "documents/qrypaymform.h"
+#include "formdriving.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/datasetmodel.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbnavigator.h"
+#include "programcontextfixture.h"
 #include "purchasing/indataform.h"
 #include "receivingfixture.h"
 
 namespace {
 
-class ReceivingForm : public ReceivingFixture {
+class ReceivingForm : public AsProgramContext<ReceivingFixture> {
   protected:
     void SetUp() override {
-        ReceivingFixture::SetUp();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
+        AsProgramContext::SetUp();
         form_ = CreateForm<TINDATAFORM>();
         form_->resize(1200, 800);
         form_->Show();
     }
     void TearDown() override {
         if (form_) form_->Free();
-        ProgramContext() = savedContext_;
-        ReceivingFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     // Runs pick on the modal form named name as soon as it shows.
     template <class Picker>
@@ -46,17 +45,12 @@ class ReceivingForm : public ReceivingFixture {
             pick(picker);
         });
     }
-    void key(int k) {
-        int code = k;
-        form_->FormKeyDown(code, Qt::NoModifier);
-    }
 
-    CoreContext savedContext_;
     TINDATAFORM* form_ = nullptr;
 };
 
 TEST_F(ReceivingForm, EnterWithPickersSaveAndRestore) {
-    key(Qt::Key_F8);
+    PressKey(form_, Qt::Key_F8);
     ASSERT_EQ(form_->Table1().State(), dsInsert);
     EXPECT_FALSE(form_->bbtnInFinish->isEnabled());
     whenShown<TCHCUSFACFORM>("CHCUSFACFORM", [](TCHCUSFACFORM* p) {
@@ -87,7 +81,7 @@ TEST_F(ReceivingForm, EnterWithPickersSaveAndRestore) {
     form_->Table1().SetFieldValue("DISCOUNT", 0);
 
     boxes_->Answer(IDYES);
-    key(Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     EXPECT_EQ(form_->Table1().State(), dsBrowse);
     EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");
     EXPECT_EQ(stockQty(11), 20);
@@ -131,7 +125,7 @@ TEST_F(ReceivingForm, ViewerHasNoButtonThatChangesADocument) {
     EXPECT_FALSE(form_->BitBtn2->isEnabled());
     // F8 is no button: it still starts a header, but the read-only lines take no new line.
     boxes_->Clear();
-    EXPECT_ANY_THROW(key(Qt::Key_F8));
+    EXPECT_ANY_THROW(PressKey(form_, Qt::Key_F8));
     EXPECT_EQ(form_->Table1().State(), dsInsert);
     EXPECT_EQ(form_->Table2().State(), dsBrowse);
     EXPECT_FALSE(form_->ToolbarButton972->isEnabled());
@@ -154,7 +148,7 @@ TEST_F(ReceivingForm, MissingRightStaysMissingInEditing) {
     LoginUserID = "CLERK";
     form_ = CreateForm<TINDATAFORM>();
     form_->Show();
-    key(Qt::Key_F8);
+    PressKey(form_, Qt::Key_F8);
     ASSERT_EQ(form_->Table1().State(), dsInsert);
     EXPECT_TRUE(form_->DBNavigator971->ButtonEnabled(nbPost));
     EXPECT_FALSE(form_->DBNavigator971->ButtonEnabled(nbDelete));
@@ -169,7 +163,7 @@ TEST_F(ReceivingForm, PaymentTermAndWarehouseByName) {
     form_->Free();
     form_ = CreateForm<TINDATAFORM>();
     form_->Show();
-    key(Qt::Key_F8);
+    PressKey(form_, Qt::Key_F8);
     QComboBox* payWay = form_->DBLookupComboBox2;
     const int monthly = payWay->findText("月結");
     ASSERT_GE(monthly, 0);
@@ -190,7 +184,7 @@ TEST_F(ReceivingForm, TypedNumberIsCheckedAsItIsLeft) {
     exec("UPDATE PAPERKEY SET AKIND = '使用者自行輸入' WHERE KEYNO = 'INNO'");
     exec("INSERT INTO INDATA (INNO, FINISH) VALUES ('USED00001', 'Y')");
     boxes_->Clear();
-    EXPECT_ANY_THROW(key(Qt::Key_F8));
+    EXPECT_ANY_THROW(PressKey(form_, Qt::Key_F8));
     ASSERT_EQ(form_->Table1().State(), dsInsert);
     EXPECT_EQ(form_->Table1().FieldValue("INNO").toString(), "");
     EXPECT_EQ(boxes_->Texts(), QStringList{"錯誤!缺少單據編號!"});
@@ -246,7 +240,7 @@ TEST_F(ReceivingForm, SettlementDetailListsTheDocumentsVoucherLines) {
 
 TEST_F(ReceivingForm, PriceMenuOffersTheSlotsAndAUnitChangeRefillsTheLine) {
     form_->FormActivate();
-    key(Qt::Key_F8);
+    PressKey(form_, Qt::Key_F8);
     form_->Table1().SetFieldValue("CUSFACID", 201);
     form_->Table1().SetFieldValue("CUSFACNO", "F001");
     form_->Table2().SetFieldValue("UNITID", 3);

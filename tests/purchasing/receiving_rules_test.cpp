@@ -69,12 +69,7 @@ TEST_F(Receiving, SaveChecksRefuseAndKeepTheDocumentOpen) {
         header().SetFieldValue("PAYWAY", QString::fromUtf8(c.payWay));
         header().SetFieldValue("PAYDAY", c.payDay);
         addLine(11, 1, 1);
-        expectSaveRefused(QString::fromUtf8(c.message));
-        EXPECT_EQ(header().State(), dsInsert);
-        EXPECT_FALSE(db_->InTransaction());
-        EXPECT_EQ(rules_->PostIdle, "Y");
-        header().Cancel();
-        EXPECT_FALSE(db_->InTransaction());
+        expectNewRefusedThenCancel(QString::fromUtf8(c.message));
     }
     EXPECT_EQ(count("INDATA"), 0);
     EXPECT_EQ(count("INDATAS"), 0);

@@ -18,6 +18,7 @@
 #include "platform/devices/devices.h"
 #include "platform/ui/formlayoutstore.h"
 #include "platform/ui/formregistry.h"
+#include "programcontextfixture.h"
 #include "retail/cashmovespanel.h"
 #include "retail/countersigninpanel.h"
 #include "retail/handoverpanel.h"
@@ -45,14 +46,12 @@ class CountingDrawer : public CashDrawer {
     int& opened_;
 };
 
-class RetailForm : public RetailFixture {
+class RetailForm : public AsProgramContext<RetailFixture> {
   protected:
     void SetUp() override {
-        RetailFixture::SetUp();
+        AsProgramContext::SetUp();
         FormLayoutStore::SetFileName(dir_.path() + "/Zelvar.INI");
         exec("INSERT INTO LOGIN (LOGINID, COMPID, USERID) VALUES (1, '001', 'ZELVAR')");
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
         RegisterRetailForms();
         form_ = qobject_cast<TRETAILFORM*>(FormRegistry::Create("RETAILFORM"));
         ASSERT_NE(form_, nullptr);
@@ -66,9 +65,8 @@ class RetailForm : public RetailFixture {
     void TearDown() override {
         if (form_) form_->Free();
         QApplication::processEvents();
-        ProgramContext() = savedContext_;
         FormLayoutStore::SetFileName(QString());
-        RetailFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     void signInAtTheCounter() {
         CounterSignInPanel* p = form_->SignInPanel;
@@ -102,7 +100,6 @@ class RetailForm : public RetailFixture {
     }
 
     TRETAILFORM* form_ = nullptr;
-    CoreContext savedContext_;
     int drawerOpened_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/report/reportdocument.h"
 #include "platform/ui/formregistry.h"
 #include "printedpages.h"
+#include "programcontextfixture.h"
 #include "reports/conditions.h"
 #include "reports/sheetoutput.h"
 #include "retail/dirretaildatelistform.h"
@@ -177,12 +178,10 @@ TEST_F(RetailQueries, TheHandOversOfAPeriod) {
 }
 
 // The screens offscreen: refusals as messages, the drill-down and back, the sheet previewed.
-class RetailQueryScreens : public RetailQueries {
+class RetailQueryScreens : public AsProgramContext<RetailQueries> {
   protected:
     void SetUp() override {
-        RetailQueries::SetUp();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
+        AsProgramContext::SetUp();
         RegisterRetailForms();
         previousHook_ = SetMessageBoxHook([this](const MessageBoxRequest& r) {
             messages_ << r.text;
@@ -195,15 +194,13 @@ class RetailQueryScreens : public RetailQueries {
     void TearDown() override {
         SheetOutput::PreviewHook = nullptr;
         SetMessageBoxHook(previousHook_);
-        ProgramContext() = savedContext_;
-        RetailQueries::TearDown();
+        AsProgramContext::TearDown();
     }
     static void Type(PeriodReportForm& f, const QString& field, int side, const QString& text) {
         auto* box = qobject_cast<QLineEdit*>(f.Conditions->control(field, side));
         ASSERT_NE(box, nullptr);
         box->setText(text);
     }
-    CoreContext savedContext_;
     MessageBoxHook previousHook_;
     QStringList messages_, printed_;
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/formlayoutstore.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/layouttable.h"
+#include "programcontextfixture.h"
 #include "retail/countersigninpanel.h"
 #include "retail/passworddlg.h"
 #include "retail/retailforms.h"
@@ -52,15 +53,13 @@ class ToDrawer : public CashDrawer {
     FakeCashDrawer& d_;
 };
 
-class SimpleTillForm : public RetailFixture {
+class SimpleTillForm : public AsProgramContext<RetailFixture> {
   protected:
     void SetUp() override {
-        RetailFixture::SetUp();
+        AsProgramContext::SetUp();
         FormLayoutStore::SetFileName(dir_.path() + "/Zelvar.INI");
         exec("INSERT INTO LOGIN (LOGINID, COMPID, USERID) VALUES (1, '001', 'ZELVAR')");
         LoginUserName = QStringLiteral("陳收銀");
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
         RegisterRetailForms();
         // Signed in at the counter; the sign-in hands the shift to the entry screen.
         auto* signIn = qobject_cast<TSRETAIL*>(FormRegistry::Create("SRETAIL"));
@@ -86,9 +85,8 @@ class SimpleTillForm : public RetailFixture {
         for (const char* name : {"RTSSForm", "RTTURNFORM", "CHANGEAForm", "SRETAIL"})
             if (TForm* f = TForm::FindForm(name)) f->Free();
         QApplication::processEvents();
-        ProgramContext() = savedContext_;
         FormLayoutStore::SetFileName(QString());
-        RetailFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     QLineEdit* goods(const char* field) { return form_->Box(form_->Goods, field); }
     QLineEdit* header(const char* field) { return form_->Box(form_->Header, field); }
@@ -133,7 +131,6 @@ class SimpleTillForm : public RetailFixture {
     }
 
     QPointer<TRTSSForm> form_;
-    CoreContext savedContext_;
     FakeReceiptPrinter printer_;
     FakeCashDrawer drawer_;
 };

@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/formregistry.h"
 #include "printedpages.h"
+#include "programcontextfixture.h"
 #include "sales/aprform.h"
 #include "sales/outdataform.h"
 #include "sales/quoteform.h"
@@ -17,15 +18,12 @@
 
 namespace {
 
-class EstimateForm : public SalesSlipFixture {
+class EstimateForm : public AsProgramContext<SalesSlipFixture, true> {
   protected:
     void SetUp() override {
-        SalesSlipFixture::SetUp();
+        AsProgramContext::SetUp();
         exec("INSERT INTO PHRASE01 (TYPEA, TypeID) VALUES ('五金', 1), ('禮品', 2)");
         exec("UPDATE GOODS SET TypeID = 1 WHERE GOODSID IN (10, 11)");
-        ctx_.prompts = MessageBoxPrompts::Instance();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
         savedFolder_ = TDatabase::WorkFolder();
         TDatabase::SetWorkFolder(dir_.path());
         RegisterSalesForms();
@@ -34,8 +32,7 @@ class EstimateForm : public SalesSlipFixture {
         for (const char* name : {"APRForm", "QUOTEFORM", "OUTDATAFORM", "STForm"})
             if (TForm* f = TForm::FindForm(QString::fromUtf8(name))) f->Free();
         TDatabase::SetWorkFolder(savedFolder_);
-        ProgramContext() = savedContext_;
-        SalesSlipFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     // The form made as the menu makes it, the category choice answered by `choices` in turn.
     TAPRForm* open(std::vector<QStringList> choices) {
@@ -58,7 +55,6 @@ class EstimateForm : public SalesSlipFixture {
 
     QTemporaryDir dir_;
     QString savedFolder_;
-    CoreContext savedContext_;
     QStringList offered_;
     int asked_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "core/sharedroutines.h"
 #include "formdriving.h"
 #include "platform/ui/formregistry.h"
+#include "programcontextfixture.h"
 #include "sales/copyoutform.h"
 #include "sales/orderaform.h"
 #include "sales/outdataform.h"
@@ -21,13 +22,10 @@
 
 namespace {
 
-class QuotationForm : public SalesSlipFixture {
+class QuotationForm : public AsProgramContext<SalesSlipFixture, true> {
   protected:
     void SetUp() override {
-        SalesSlipFixture::SetUp();
-        ctx_.prompts = MessageBoxPrompts::Instance();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
+        AsProgramContext::SetUp();
         RegisterSalesForms();
         form_ = qobject_cast<TQUOTEFORM*>(FormRegistry::Create("QUOTEFORM"));
         form_->resize(1280, 800);
@@ -37,12 +35,10 @@ class QuotationForm : public SalesSlipFixture {
     void TearDown() override {
         for (const char* name : {"ORDERAFORM", "QUOTEFORM", "OUTDATAFORM"})
             if (TForm* f = TForm::FindForm(QString::fromUtf8(name))) f->Free();
-        ProgramContext() = savedContext_;
-        SalesSlipFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     bool told(const QString& text) const { return boxes_->Texts().contains(text); }
 
-    CoreContext savedContext_;
     TQUOTEFORM* form_ = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/scriptedmessageboxes.h"
+#include "programcontextfixture.h"
 #include "sales/orderaform.h"
 #include "sales/outdataform.h"
 #include "sales/salesforms.h"
@@ -21,23 +22,19 @@
 
 namespace {
 
-class SalesOrderForm : public SalesOrderFixture {
+class SalesOrderForm : public AsProgramContext<SalesOrderFixture, true> {
   protected:
     void SetUp() override {
-        SalesOrderFixture::SetUp();
+        AsProgramContext::SetUp();
         rules_.reset();  // the forms have their own rules
         exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '第二倉')");
-        ctx_.prompts = MessageBoxPrompts::Instance();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
         RegisterSalesForms();
         form_ = openOrderForm();
     }
     void TearDown() override {
         for (TForm* f : {static_cast<TForm*>(slip_), static_cast<TForm*>(form_)})
             if (f) f->Free();
-        ProgramContext() = savedContext_;
-        SalesOrderFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     TORDERAFORM* openOrderForm() {
         auto* f = qobject_cast<TORDERAFORM*>(FormRegistry::Create("ORDERAFORM"));
@@ -58,7 +55,6 @@ class SalesOrderForm : public SalesOrderFixture {
         form_->Table2().Post();
     }
 
-    CoreContext savedContext_;
     TORDERAFORM* form_ = nullptr;
     TOUTDATAFORM* slip_ = nullptr;
 };

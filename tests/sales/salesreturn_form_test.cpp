@@ -13,9 +13,11 @@
 #include "core/mainglobals.h"
 #include "core/messageboxprompts.h"
 #include "core/sharedroutines.h"
+#include "formdriving.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
+#include "programcontextfixture.h"
 #include "sales/outdatbform.h"
 #include "sales/qrygetmform.h"
 #include "sales/salesforms.h"
@@ -23,13 +25,10 @@
 
 namespace {
 
-class SalesReturnForm : public SalesReturnFixture {
+class SalesReturnForm : public AsProgramContext<SalesReturnFixture, true> {
   protected:
     void SetUp() override {
-        SalesReturnFixture::SetUp();
-        ctx_.prompts = MessageBoxPrompts::Instance();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
+        AsProgramContext::SetUp();
         form_ = CreateForm<TOUTDATBFORM>();
         form_->resize(1280, 800);
         form_->Show();
@@ -37,15 +36,9 @@ class SalesReturnForm : public SalesReturnFixture {
     }
     void TearDown() override {
         if (form_) form_->Free();
-        ProgramContext() = savedContext_;
-        SalesReturnFixture::TearDown();
-    }
-    void key(int k) {
-        int code = k;
-        form_->FormKeyDown(code, Qt::NoModifier);
+        AsProgramContext::TearDown();
     }
 
-    CoreContext savedContext_;
     TOUTDATBFORM* form_ = nullptr;
 };
 
@@ -55,7 +48,7 @@ TEST_F(SalesReturnForm, TheCustomersLookupsStandInBoxesBesideTheirCaptions) {
     exec(
         "UPDATE CUSFAC SET UNIFORM = '12345678', TRADDRESS = '台北市中山路1號', "
         "BIADDRESS = '台北市中正路2號' WHERE CUSFACNO = 'C001'");
-    key(Qt::Key_F8);
+    PressKey(form_, Qt::Key_F8);
     form_->Table1().SetFieldValue("OUTNO", "S1");
     boxes_->Answer(IDYES);
     form_->BitBtn2->click();
@@ -106,7 +99,7 @@ TEST_F(SalesReturnForm, AReturnEnteredFromItsSlipFinishesRestoresAndCancels) {
     EXPECT_TRUE(form_->BitBtn5->isEnabled());  // 列印
     EXPECT_FALSE(form_->BitBtn6->isEnabled());
 
-    key(Qt::Key_F8);
+    PressKey(form_, Qt::Key_F8);
     ASSERT_EQ(form_->Table1().State(), dsInsert);
     form_->Table1().SetFieldValue("OUTNO", "S1");
     ASSERT_EQ(form_->DBEditW1->text(), "S1");
@@ -124,7 +117,7 @@ TEST_F(SalesReturnForm, AReturnEnteredFromItsSlipFinishesRestoresAndCancels) {
 
     boxes_->Clear();
     boxes_->Answer(IDYES);
-    key(Qt::Key_F12);
+    PressKey(form_, Qt::Key_F12);
     EXPECT_TRUE(boxes_->Texts().contains("是否確定完成？"));
     ASSERT_EQ(form_->Table1().State(), dsBrowse);
     EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");

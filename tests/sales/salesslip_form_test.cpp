@@ -25,6 +25,7 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/scriptedmessageboxes.h"
+#include "programcontextfixture.h"
 #include "sales/outdataform.h"
 #include "sales/qrygetmform.h"
 #include "sales/salesforms.h"
@@ -37,21 +38,17 @@ QWidget* focusIn(QWidget* window) { return window->focusWidget() ? window->focus
 
 // The slip fixture of the rules tests, with the form on it and every message, information or
 // question, going through the scripted boxes; warehouse 2 gets its name.
-class SalesSlipForm : public SalesSlipFixture {
+class SalesSlipForm : public AsProgramContext<SalesSlipFixture, true> {
   protected:
     void SetUp() override {
-        SalesSlipFixture::SetUp();
+        AsProgramContext::SetUp();
         exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '第二倉')");
         exec("UPDATE CUSFAC SET MARKSTOP = 'False'");  // the picker lists customers in use
-        ctx_.prompts = MessageBoxPrompts::Instance();
-        savedContext_ = ProgramContext();
-        ProgramContext() = ctx_;
         openForm();
     }
     void TearDown() override {
         if (form_) form_->Free();
-        ProgramContext() = savedContext_;
-        SalesSlipFixture::TearDown();
+        AsProgramContext::TearDown();
     }
     void openForm() {
         form_ = CreateForm<TOUTDATAFORM>();
@@ -106,7 +103,6 @@ class SalesSlipForm : public SalesSlipFixture {
         return values;
     }
 
-    CoreContext savedContext_;
     TOUTDATAFORM* form_ = nullptr;
 };
 

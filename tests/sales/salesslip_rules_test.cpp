@@ -63,12 +63,7 @@ TEST_F(SalesSlip, SaveRefusalsKeepTheSlipOpen) {
         header().SetFieldValue("SALESID", c.salesId);
         header().SetFieldValue("SALETYPE", QString::fromUtf8(c.kind));
         addLine(11, 1, 10);
-        expectSaveRefused(QString::fromUtf8(c.message));
-        EXPECT_EQ(header().State(), dsInsert);
-        EXPECT_FALSE(db_->InTransaction());
-        EXPECT_EQ(rules_->PostIdle, "Y");
-        header().Cancel();
-        EXPECT_FALSE(db_->InTransaction());
+        expectNewRefusedThenCancel(QString::fromUtf8(c.message));
     }
     EXPECT_EQ(count("OUTDATA"), 0);
     EXPECT_EQ(count("OUTDATAS"), 0);

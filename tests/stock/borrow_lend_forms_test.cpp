@@ -55,7 +55,6 @@ class BorrowLendForms : public StockFormFixture<BorrowFixture<TBorrowRules>> {
         });
         form->PickPartnerButton->click();
     }
-    CoreContext savedContext_;
 };
 
 TEST_F(BorrowLendForms, ABorrowingIsReturnedOutByTheCopyIn) {

@@ -9,15 +9,11 @@
 #include "core/mainglobals.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "platform/ui/tform.h"
-#include "startfixture.h"
+#include "stockstartfixture.h"
 
-class RecalcFixture : public StartFixture {
+class RecalcFixture : public StockStartFixture {
   protected:
-    void SetUp() override {
-        StartFixture::SetUp();
-        if (::testing::Test::IsSkipped()) return;
-        LoginUserID = QStringLiteral("ZELVAR");
-        clearGoodsBesideTwoWarehouses();
+    void seed() override {
         exec("INSERT INTO PHRASE01 (TypeID, TYPEA) VALUES (1, '五金'), (2, '電器'), (3, '文具')");
         exec("INSERT INTO STOREPLACE (PlaceID, PlaceName) VALUES (1, 'A架'), (2, 'B架')");
         exec(
@@ -29,17 +25,17 @@ class RecalcFixture : public StartFixture {
             "INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY, PlaceID) VALUES "
             "(1, 1, 10, 0, 1), (2, 1, 0, 0, 2), (1, 2, 1.23456, 0, 1), (1, 3, 0, 0, 1), "
             "(1, 4, 0, 0, 2)");
-        ctx_.database = db_.get();
-        ctx_.today = [] { return QDate(2025, 11, 5); };
+    }
+    void SetUp() override {
+        StockStartFixture::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         saved_ = ProgramContext();
         ProgramContext() = ctx_;
-        boxes_ = std::make_unique<ScriptedMessageBoxes>();
     }
     void TearDown() override {
         for (TForm* f : TForm::Forms()) f->Free();
-        boxes_.reset();
         ProgramContext() = saved_;
-        StartFixture::TearDown();
+        StockStartFixture::TearDown();
     }
 
     // A document of two tables, its lines given as (warehouse, goods, quantity, price).
@@ -73,6 +69,5 @@ class RecalcFixture : public StartFixture {
         }
     }
 
-    CoreContext ctx_, saved_;
-    std::unique_ptr<ScriptedMessageBoxes> boxes_;
+    CoreContext saved_;
 };

@@ -4,26 +4,23 @@
 
 #include <QToolButton>
 
-#include "core/mainglobals.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/tform.h"
+#include "programcontextfixture.h"
 #include "stock/slips/moveaform.h"
 #include "stock/stockforms.h"
 
 template <class Base>
-class StockFormFixture : public Base {
+class StockFormFixture : public AsProgramContext<Base> {
   protected:
     void SetUp() override {
-        Base::SetUp();
-        savedContext_ = ProgramContext();
-        ProgramContext() = this->ctx_;
+        AsProgramContext<Base>::SetUp();
         RegisterStockForms();
     }
     void TearDown() override {
         for (TForm* f : TForm::Forms())
             if (freeEveryForm_ || f->objectName().endsWith("FORM")) f->Free();
-        ProgramContext() = savedContext_;
-        Base::TearDown();
+        AsProgramContext<Base>::TearDown();
     }
     template <class Form>
     Form* open() {
@@ -36,5 +33,4 @@ class StockFormFixture : public Base {
 
     // Also the print forms and dialogs, whose names do not end in FORM.
     bool freeEveryForm_ = false;
-    CoreContext savedContext_;
 };

@@ -9,17 +9,13 @@
 #include "core/systemsettings.h"
 #include "platform/db/query.h"
 #include "platform/ui/scriptedmessageboxes.h"
-#include "startfixture.h"
 #include "stock/recalc/recalcrules.h"
+#include "stockstartfixture.h"
 #include "testprompts.h"
 
-class WorkOrderFixture : public StartFixture {
+class WorkOrderFixture : public StockStartFixture {
   protected:
-    void SetUp() override {
-        StartFixture::SetUp();
-        if (::testing::Test::IsSkipped()) return;
-        LoginUserID = QStringLiteral("ZELVAR");
-        clearGoodsBesideTwoWarehouses();
+    void seed() override {
         exec("UPDATE SYSTEMS SET STOREID = 1, COSTTYPE = :C", {{"C", kLatestCost}});
         exec(
             "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT1, UNIT2, UNIT3, "
@@ -37,16 +33,9 @@ class WorkOrderFixture : public StartFixture {
         exec(
             "INSERT INTO BOM (MAKEGOODSID, MAKEQTY, USESTOCKID, USEQTY, EXPENDABLE) VALUES "
             "(20, 1, 21, 2.5, 'N'), (20, 1, 22, 1, 'N'), (20, 1, 23, 1, 'Y')");
-        ctx_.database = db_.get();
-        ctx_.today = [] { return QDate(2025, 11, 5); };
         prompts_.notes = &messages_;
         prompts_.boxesToo = false;
         ctx_.prompts = &prompts_;
-        boxes_ = std::make_unique<ScriptedMessageBoxes>();
-    }
-    void TearDown() override {
-        boxes_.reset();
-        StartFixture::TearDown();
     }
 
     // What the orders and slips left in stock is what the recalculation makes of the opening
@@ -72,8 +61,6 @@ class WorkOrderFixture : public StartFixture {
         messages_.clear();
         return m;
     }
-    CoreContext ctx_;
     QStringList messages_;
     TestPrompts prompts_;
-    std::unique_ptr<ScriptedMessageBoxes> boxes_;
 };

@@ -58,6 +58,16 @@ class DocFixture : public StartFixture {
         EXPECT_THROW(header().Post(), EAbort);
         EXPECT_EQ(boxes_->Texts(), QStringList{message});
     }
+    // Saving a new document is refused with `message`: it stays being typed with no write begun,
+    // and cancelling it leaves no transaction open.
+    void expectNewRefusedThenCancel(const QString& message) {
+        expectSaveRefused(message);
+        EXPECT_EQ(header().State(), dsInsert);
+        EXPECT_FALSE(db_->InTransaction());
+        EXPECT_EQ(rules_->PostIdle, "Y");
+        header().Cancel();
+        EXPECT_FALSE(db_->InTransaction());
+    }
     // Changes a restored document as a settled one may not be changed: "total" adds a line of
     // goods 11 (one at `price`), "partner" types `partner` instead, "number" renumbers `no` in
     // `noField` (its lines follow, so only the number differs).

@@ -1,4 +1,4 @@
-// Driving a sales document form as the user does: keys on the form, cells of its line grid.
+// Driving a document form as the user does: keys on the form, cells of its line grid.
 #pragma once
 
 #include <QVariant>
