@@ -41,6 +41,19 @@ QVariant InsertBound(TDatabase& db, const QString& sql, const BoundParams& param
     return s.returned();
 }
 
+QString ValuesRows(int rows, const QStringList& types, const QString& alias) {
+    QStringList cells;
+    for (const QString& t : types) cells << QStringLiteral("CAST(? AS %1)").arg(t);
+    const QString row = QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QString out = QStringLiteral("(VALUES ");
+    out.reserve(out.size() + rows * (row.size() + 2) + alias.size() + 8);
+    for (int r = 0; r < rows; ++r) {
+        if (r) out += QStringLiteral(", ");
+        out += row;
+    }
+    return out + QStringLiteral(") AS ") + alias;
+}
+
 std::unique_ptr<TQuery> OpenBound(TDatabase& db, const QString& sql, const BoundParams& params) {
     auto q = std::make_unique<TQuery>();
     prepare(db, *q, sql, params);

@@ -29,6 +29,14 @@ QVariant InsertBound(TDatabase& db, const QString& sql, const BoundParams& param
 std::optional<QVariantList> RowBound(TDatabase& db, const QString& sql,
                                      const BoundParams& params = {});
 
+// A table of `rows` rows of unnamed parameters as SQL: "(VALUES (CAST(? AS REAL), CAST(? AS
+// TEXT)), ...) AS alias", its columns named column1, column2, ... on either engine, each cast to
+// its type ("REAL", "TEXT") so that both read the values alike. For grouped writes that carry
+// many rows (the values bound with LightStatement::bindUnnamed, row by row); a statement binds at
+// most kValuesRowsAtOnce rows.
+QString ValuesRows(int rows, const QStringList& types, const QString& alias);
+constexpr int kValuesRowsAtOnce = 400;
+
 // Opens a SELECT as a dataset; the caller reads the rows.
 std::unique_ptr<TQuery> OpenBound(TDatabase& db, const QString& sql,
                                   const BoundParams& params = {});

@@ -7,7 +7,10 @@
 //     AddSellAmount, AddBuyAmount and AddNowMoney move them in between, relative as well.
 #include "core/stockupdates.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "core/boundstatement.h"
@@ -81,10 +84,15 @@ void recalcPartner(const CoreContext& ctx, const PartnerSums& sums, int cusfacId
     // The sums and the write in one transaction: a document saved by another workstation in
     // between is either in both or in neither.
     WithTransaction(db, [&] {
-        const double s = ScalarBound(db, QString::fromUtf8(sums.documents), id);
-        const double r = ScalarBound(db, QString::fromUtf8(sums.returns), id);
-        const double g = ScalarBound(db, QString::fromUtf8(sums.settled), id);
-        const double p = ScalarBound(db, QString::fromUtf8(sums.refunds), id);
+        // The four sums in one statement (an empty sum is 0).
+        const auto row =
+            RowBound(db,
+                     QStringLiteral("SELECT (%1), (%2), (%3), (%4)")
+                         .arg(QString::fromUtf8(sums.documents), QString::fromUtf8(sums.returns),
+                              QString::fromUtf8(sums.settled), QString::fromUtf8(sums.refunds)),
+                     id);
+        const auto sum = [&](int i) { return row ? row->at(i).toDouble() : 0.0; };
+        const double s = sum(0), r = sum(1), g = sum(2), p = sum(3);
         ExecBound(db,
                   QStringLiteral("UPDATE CUSFAC SET AMOUNT = :AMOUNT, NOWMONEY = :NOWMONEY "
                                  "WHERE CUSFACID = :CUSFACID"),
@@ -107,6 +115,16 @@ void tellStockLevel(const CoreContext& ctx, const QString& goodsName, double qty
     ctx.database->AfterCommit([prompts = ctx.prompts, texts] {
         for (const QString& text : texts) prompts->Tell(text, kProductName);
     });
+}
+
+// The same by goods id: its name is read only for a warning.
+void tellStockLevel(const CoreContext& ctx, int goodsId, double qty, double safe, double max) {
+    const bool below = safe > 0 && safe > qty, above = max > 0 && max < qty;
+    if ((!below && !above) || !ctx.prompts) return;
+    const auto goods =
+        RowBound(*ctx.database, QStringLiteral("SELECT GOODSNAME FROM GOODS WHERE GOODSID = :G"),
+                 {{QStringLiteral("G"), goodsId}});
+    tellStockLevel(ctx, goods ? goods->at(0).toString() : QString(), qty, safe, max);
 }
 
 }  // namespace
@@ -171,68 +189,100 @@ void AddStockQty(const CoreContext& ctx, int storeId, int goodsId, double qty) {
 
 namespace {
 
-// The moves as one JSON text bound to :MOVES ([[store, goods, qty], ...]), so that one statement
-// serves any number of pairs; numbers written so that they read back exactly.
-QString movesJson(const std::map<std::pair<int, int>, double>& moves) {
-    QStringList items;
-    for (const auto& [key, qty] : moves)
-        items << QStringLiteral("[%1,%2,%3]")
-                     .arg(key.first)
-                     .arg(key.second)
-                     .arg(QString::number(qty, 'g', 17));
-    return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+// The moves of goods that keep stock, from rows (store, goods, qty[, dated, date]) bound as
+// values: gift packages and special-sale goods keep none.
+QString stockMoves(int rows, bool dated) {
+    const QString real = QStringLiteral("REAL");
+    QStringList types{real, real, real};
+    if (dated) types << real << QStringLiteral("TEXT");
+    return QStringLiteral(
+               "SELECT v.column1 AS STOREID, v.column2 AS GOODSID, v.column3 AS QTY%1 FROM %2 "
+               "JOIN GOODS g ON g.GOODSID = v.column2 WHERE g.GOODSTYPE IN ('N', 'B')")
+        .arg(dated ? QStringLiteral(", v.column4 AS DATED, v.column5 AS D") : QString(),
+             ValuesRows(rows, types, QStringLiteral("v")));
 }
-
-// The moves of goods that keep stock: gift packages and special-sale goods keep none.
-const QString kStockMoves = QStringLiteral(
-    "SELECT CAST(json_extract(m.value, '$[0]') AS REAL) AS STOREID, "
-    "CAST(json_extract(m.value, '$[1]') AS REAL) AS GOODSID, "
-    "CAST(json_extract(m.value, '$[2]') AS REAL) AS QTY FROM json_each(:MOVES) m JOIN GOODS g "
-    "ON g.GOODSID = CAST(json_extract(m.value, '$[1]') AS REAL) WHERE g.GOODSTYPE IN ('N', 'B')");
 
 }  // namespace
 
-void AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves) {
-    if (moves.empty()) return;
+bool AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves,
+                  const TStockDates* dates) {
+    if (moves.empty()) return dates == nullptr || dates->byPair.empty();
     TDatabase& db = *ctx.database;
     std::map<std::pair<int, int>, double> summed;
     for (const TStockMove& m : moves) summed[{m.storeId, m.goodsId}] += m.qty;
-    const QString json = movesJson(summed);
+    // The pairs in statements of at most kValuesRowsAtOnce rows each.
+    std::vector<std::vector<std::pair<std::pair<int, int>, double>>> chunks;
+    for (const auto& entry : summed) {
+        if (chunks.empty() || chunks.back().size() >= static_cast<size_t>(kValuesRowsAtOnce))
+            chunks.emplace_back();
+        chunks.back().push_back(entry);
+    }
     using zelvar::db::LightStatement;
     struct Held {
         int storeId, goodsId;
         double qty, safe, max;
-        QString name;
     };
     std::vector<Held> held;
-    const auto runMoves = [&](const QString& sql) {
-        LightStatement s(db, sql.arg(kStockMoves), LightStatement::Native{QStringLiteral("STOCK")});
-        s.bind(QStringLiteral("MOVES"), json);
+    std::set<std::pair<int, int>> moved;
+    const auto runMoves = [&](const QString& sql, const auto& chunk, bool dated,
+                              const QStringList& writes) {
+        LightStatement s(db, sql.arg(stockMoves(static_cast<int>(chunk.size()), dated)),
+                         LightStatement::Native{QStringLiteral("STOCK"), writes});
+        std::vector<QVariant> values;
+        values.reserve(chunk.size() * (dated ? 5 : 3));
+        for (const auto& [key, qty] : chunk) {
+            values.emplace_back(key.first);
+            values.emplace_back(key.second);
+            values.emplace_back(qty);
+            if (!dated) continue;
+            const auto date = dates->byPair.find(key);
+            const bool has = date != dates->byPair.end();
+            values.emplace_back(has ? 1 : 0);
+            values.emplace_back(has && !date->second.isNull() ? QVariant(date->second)
+                                                              : QVariant());
+        }
+        s.bindUnnamed(std::move(values));
         s.exec();
+        return s.returnedRows();
     };
     WithTransaction(db, [&] {
         // The UPDATE takes the write lock first, so the append below cannot race another
-        // workstation's append of the same row.
-        runMoves(
-            QStringLiteral("UPDATE STOCK SET STOCKQTY = COALESCE(STOCKQTY, 0) + m.QTY FROM "
-                           "(%1) AS m WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = "
-                           "m.GOODSID"));
-        // The rows that were there before (appended ones are neither rounded nor checked).
-        LightStatement read(db,
-                            QStringLiteral("SELECT s.STOREID, s.GOODSID, s.STOCKQTY, s.STOCKSAFE, "
-                                           "s.STOCKMAX, g.GOODSNAME FROM (%1) AS m JOIN STOCK s ON "
-                                           "s.STOREID = m.STOREID AND s.GOODSID = m.GOODSID JOIN "
-                                           "GOODS g ON g.GOODSID = s.GOODSID")
-                                .arg(kStockMoves),
-                            LightStatement::Native{});
-        read.bind(QStringLiteral("MOVES"), json);
-        while (read.next())
-            held.push_back({static_cast<int>(read.int64(0)), static_cast<int>(read.int64(1)),
-                            read.real(2), read.real(3), read.real(4), read.text(5)});
-        runMoves(
-            QStringLiteral("INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY) SELECT m.STOREID, "
-                           "m.GOODSID, m.QTY FROM (%1) AS m WHERE NOT EXISTS (SELECT 1 FROM "
-                           "STOCK s WHERE s.STOREID = m.STOREID AND s.GOODSID = m.GOODSID)"));
+        // workstation's append of the same row. It returns the rows it moved: those that were
+        // there before (appended ones are neither rounded nor checked).
+        const QString dating =
+            dates
+                ? QStringLiteral(", \"%1\" = CASE WHEN m.DATED = 1 THEN m.D ELSE STOCK.\"%1\" END")
+                      .arg(dates->field)
+                : QString();
+        for (const auto& chunk : chunks) {
+            const size_t before = moved.size();
+            for (const QVariantList& r :
+                 runMoves(QStringLiteral(
+                              "UPDATE STOCK SET STOCKQTY = COALESCE(STOCKQTY, 0) + m.QTY%2 FROM "
+                              "(%1) AS m WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = "
+                              "m.GOODSID RETURNING STOCK.STOREID, STOCK.GOODSID, STOCK.STOCKQTY, "
+                              "STOCK.STOCKSAFE, STOCK.STOCKMAX")
+                              .replace(QStringLiteral("%2"), dating),
+                          chunk, dates != nullptr,
+                          dates ? QStringList{QStringLiteral("STOCKQTY"), dates->field}
+                                : QStringList{QStringLiteral("STOCKQTY")})) {
+                held.push_back({r[0].toInt(), r[1].toInt(), r[2].toDouble(), r[3].toDouble(),
+                                r[4].toDouble()});
+                moved.insert({held.back().storeId, held.back().goodsId});
+            }
+            // Every pair moved: none is missing, nothing to append.
+            if (moved.size() - before < chunk.size())
+                runMoves(QStringLiteral("INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY) SELECT "
+                                        "m.STOREID, m.GOODSID, m.QTY FROM (%1) AS m WHERE NOT "
+                                        "EXISTS (SELECT 1 FROM STOCK s WHERE s.STOREID = "
+                                        "m.STOREID AND s.GOODSID = m.GOODSID)"),
+                         chunk, false,
+                         {QStringLiteral("STOREID"), QStringLiteral("GOODSID"),
+                          QStringLiteral("STOCKQTY")});
+        }
+        std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
+            return std::tie(a.storeId, a.goodsId) < std::tie(b.storeId, b.goodsId);
+        });
         for (Held& h : held) {
             const double rounded = movedStock(h.qty);
             if (rounded == h.qty) continue;
@@ -245,7 +295,11 @@ void AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves) 
             h.qty = rounded;
         }
     });
-    for (const Held& h : held) tellStockLevel(ctx, h.name, h.qty, h.safe, h.max);
+    for (const Held& h : held) tellStockLevel(ctx, h.goodsId, h.qty, h.safe, h.max);
+    if (!dates) return true;
+    for (const auto& entry : dates->byPair)
+        if (!moved.count(entry.first)) return false;
+    return true;
 }
 
 std::set<int> GoodsKeepingStock(const CoreContext& ctx, const std::set<int>& goodsIds) {
@@ -310,6 +364,87 @@ void UpdateGoodsCost(const CoreContext& ctx, int goodsId, int unitId, double pri
         set.emplace_back(QStringLiteral("COST"), newCost);
         ExecBound(db, QStringLiteral("UPDATE GOODS SET GOODSCOST = :COST WHERE GOODSID = :GOODSID"),
                   set);
+    });
+}
+
+void UpdateGoodsCosts(const CoreContext& ctx, const std::vector<TGoodsReceipt>& receipts) {
+    if (receipts.empty()) return;
+    TDatabase& db = *ctx.database;
+    const QString costType = ReadCostType(db);
+    const bool weighted = costType == kWeightedAverageCost;
+    if (!weighted && costType != kLatestCost) return;  // fixed cost: untouched
+    struct Goods {
+        double cost, unit12, unit23, total;
+        bool keepsStock, changed = false;
+    };
+    std::map<int, Goods> goods;
+    std::vector<QVariant> ids;
+    for (const TGoodsReceipt& r : receipts)
+        if (goods.emplace(r.goodsId, Goods{}).second) ids.emplace_back(r.goodsId);
+    using zelvar::db::LightStatement;
+    WithTransaction(db, [&] {
+        // The goods with their stock over every warehouse, the receipts included.
+        std::map<int, Goods> found;
+        for (size_t from = 0; from < ids.size(); from += kValuesRowsAtOnce) {
+            const size_t to = std::min(ids.size(), from + kValuesRowsAtOnce);
+            LightStatement read(
+                db,
+                QStringLiteral(
+                    "SELECT g.GOODSID, g.GOODSCOST, g.UNIT12, g.UNIT23, (SELECT SUM(s.STOCKQTY) "
+                    "FROM STOCK s WHERE s.GOODSID = g.GOODSID), CASE WHEN g.GOODSTYPE IN ('N', "
+                    "'B') THEN 1 ELSE 0 END FROM GOODS g WHERE g.GOODSID IN (SELECT v.column1 "
+                    "FROM %1)")
+                    .arg(ValuesRows(static_cast<int>(to - from), {QStringLiteral("REAL")},
+                                    QStringLiteral("v"))),
+                LightStatement::Native{});
+            read.bindUnnamed({ids.begin() + static_cast<std::ptrdiff_t>(from),
+                              ids.begin() + static_cast<std::ptrdiff_t>(to)});
+            while (read.next())
+                found.emplace(static_cast<int>(read.real(0)),
+                              Goods{read.real(1), read.real(2), read.real(3), read.real(4),
+                                    read.int64(5) != 0});
+        }
+        for (const TGoodsReceipt& r : receipts) {
+            const auto g = found.find(r.goodsId);
+            if (g == found.end()) continue;
+            Goods& x = g->second;
+            // GOODSCOST is per middle unit.
+            double middlePrice = r.price;
+            if (r.unitId == 1 && x.unit12 != 0)
+                middlePrice = RoundMoney(ctx, r.price / x.unit12);
+            else if (r.unitId == 3)
+                middlePrice = RoundMoney(ctx, r.price * x.unit23);
+            const double total = x.total - (x.keepsStock ? r.laterStock : 0);
+            // With no stock left after the receipt (or less than none) there is nothing to weigh
+            // against: the receipt's price is the cost.
+            x.cost = weighted && total > 0
+                         ? RoundDec(6, ((total - r.qty) * x.cost + r.qty * middlePrice) / total)
+                         : middlePrice;
+            x.changed = true;
+        }
+        std::vector<QVariant> costs;
+        int rows = 0;
+        const auto write = [&] {
+            if (rows == 0) return;
+            LightStatement set(
+                db,
+                QStringLiteral("UPDATE GOODS SET GOODSCOST = m.column2 FROM %1 WHERE "
+                               "GOODS.GOODSID = m.column1")
+                    .arg(ValuesRows(rows, {QStringLiteral("REAL"), QStringLiteral("REAL")},
+                                    QStringLiteral("m"))),
+                LightStatement::Native{QStringLiteral("GOODS"), {QStringLiteral("GOODSCOST")}});
+            set.bindUnnamed(std::move(costs));
+            set.exec();
+            costs.clear();
+            rows = 0;
+        };
+        for (const auto& [id, x] : found) {
+            if (!x.changed) continue;
+            costs.emplace_back(id);
+            costs.emplace_back(x.cost);
+            if (++rows == kValuesRowsAtOnce) write();
+        }
+        write();
     });
 }
 

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/corecontext.h"
@@ -28,7 +30,15 @@ struct TStockMove {
     int goodsId;
     double qty;
 };
-void AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves);
+// With dates, the moved row of each pair dates names also takes its date in that column (a null
+// text clears it), in the same statement; true when every pair dates names was so dated (not one
+// appended, nor one of goods that keep no stock: those are left to the caller).
+struct TStockDates {
+    QString field;  // "OUTDATE"
+    std::map<std::pair<int, int>, QString> byPair;
+};
+bool AddStockQtys(const CoreContext& ctx, const std::vector<TStockMove>& moves,
+                  const TStockDates* dates = nullptr);
 // The goods of ids that keep stock (GOODSTYPE "N" or "B"), in one statement.
 std::set<int> GoodsKeepingStock(const CoreContext& ctx, const std::set<int>& goodsIds);
 
@@ -41,6 +51,19 @@ double GetStockQty(const CoreContext& ctx, int storeId, int goodsId);
 // together with it), left out of the weighing.
 void UpdateGoodsCost(const CoreContext& ctx, int goodsId, int unitId, double price, double qty,
                      double laterStock = 0);
+
+// UpdateGoodsCost for receipts in their order, in a few statements whatever their number: the
+// goods and their stock read once, each goods' cost written once, as the receipts one by one
+// would leave it. A receipt's laterStock counts only for goods that keep stock (GOODSTYPE "N" or
+// "B"): other goods have no moves in the table.
+struct TGoodsReceipt {
+    int goodsId;
+    int unitId;
+    double price;
+    double qty;
+    double laterStock;
+};
+void UpdateGoodsCosts(const CoreContext& ctx, const std::vector<TGoodsReceipt>& receipts);
 
 // Last purchase (BUYDATE) or sales (SELLDATE) date := today, and AMOUNT += amount.
 void AddBuyAmount(const CoreContext& ctx, int cusfacId, double amount);

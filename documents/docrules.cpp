@@ -4,11 +4,11 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "core/boundstatement.h"
@@ -290,6 +290,8 @@ void TDocRules::settleDocNo() {
 }
 
 void TDocRules::SaveWritten(const TDocSnapshot& saved) {
+    // One save, one moment: its lines are stamped alike (and their price memory goes together).
+    saveMoment_ = QDateTime::currentDateTime();
     // The price memory of goods on one line only is written grouped after the lines; goods on
     // several lines keep the order of their lines' writes.
     QHash<QString, int> linesOfGoods;
@@ -600,6 +602,15 @@ double TDocRules::partnerHistoryPrice(int unitId, int cusfacId, int goodsId) con
         {{"C", cusfacId}, {"G", goodsId}});
 }
 
+const QString& TDocRules::todayRoc() const {
+    const QDate today = ctx_.today();
+    if (today != rocDay_ || rocToday_.isEmpty()) {
+        rocToday_ = DateStrToRoc(today);
+        rocDay_ = today;
+    }
+    return rocToday_;
+}
+
 void TDocRules::writePriceHistory(const QVariant& cusfacId, const QVariantMap& line, QString set,
                                   BoundParams params) {
     // Inside the save's write: a cancelled document leaves no price memory.
@@ -636,8 +647,9 @@ void TDocRules::writePriceHistory(const QVariant& cusfacId, const QVariantMap& l
 
 namespace {
 
-// A value a JSON text carries as SQLite would have it bound; others (a date, a time) are bound.
-bool jsonCarries(const QVariant& v) {
+// A value the rows carry (cast to REAL or TEXT as SQLite would bind it); others (a date, a time)
+// are bound by name, one group per value.
+bool rowsCarry(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return true;
     switch (v.typeId()) {
         case QMetaType::Double:
@@ -667,8 +679,12 @@ void TDocRules::writePendingHistory() {
     for (const PendingHistory& p : pending) {
         QString key = p.cusfacId.toString() + QLatin1Char('\n') + p.set;
         for (size_t i = 2; i < p.params.size(); ++i)
-            if (!jsonCarries(p.params[i].second))
-                key += QLatin1Char('\n') + p.params[i].second.toString();
+            if (const QVariant& v = p.params[i].second; !rowsCarry(v))
+                key += QLatin1Char('\n') +
+                       (v.typeId() == QMetaType::QDateTime
+                            ? QString::number(v.toDateTime().toMSecsSinceEpoch()) +
+                                  QLatin1Char('@') + QString::number(v.toDateTime().offsetFromUtc())
+                            : v.toString());
         auto it = groupOf.find(key);
         if (it == groupOf.end()) {
             it = groupOf.insert(key, groups.size());
@@ -676,12 +692,22 @@ void TDocRules::writePendingHistory() {
         }
         groups[*it].push_back(&p);
     }
+    // A text or number every write of a group gives the same is bound once instead of carried
+    // by each row: a date or discount seldom differs.
+    const auto sameInEvery = [](const std::vector<const PendingHistory*>& writes, size_t index) {
+        const QVariant& v = writes.front()->params[index].second;
+        if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::QString) return false;
+        return std::all_of(writes.begin(), writes.end(), [&](const PendingHistory* w) {
+            const QVariant& o = w->params[index].second;
+            return o.typeId() == v.typeId() && o == v;
+        });
+    };
     TDatabase& db = *ctx_.database;
     using zelvar::db::LightStatement;
     for (const auto& writes : groups) {
         const PendingHistory& first = *writes.front();
         // Each column of the set by its parameter; a value the rows carry reads as m.Vn.
-        QStringList assigned, columns, selected, fields;
+        QStringList assigned, columns, selected, fields, types{QStringLiteral("REAL")};
         std::vector<size_t> carried;
         for (const QString& pair : first.set.split(QLatin1Char(','))) {
             const int eq = pair.indexOf(QLatin1Char('='));
@@ -691,55 +717,77 @@ void TDocRules::writePendingHistory() {
             for (size_t i = 2; i < first.params.size(); ++i)
                 if (first.params[i].first.toUpper() == name) index = i;
             QString value = QLatin1Char(':') + name;
-            if (index != 0 && jsonCarries(first.params[index].second)) {
+            if (index != 0 && rowsCarry(first.params[index].second) &&
+                !sameInEvery(writes, index)) {
                 carried.push_back(index);
                 value = QStringLiteral("m.V%1").arg(carried.size());
                 // Typed as the values are, so that both engines read them alike.
-                const char* type = "REAL";
+                QString type = QStringLiteral("REAL");
                 for (const PendingHistory* w : writes)
                     if (const QVariant& v = w->params[index].second; v.isValid() && !v.isNull()) {
-                        if (v.typeId() == QMetaType::QString) type = "TEXT";
+                        if (v.typeId() == QMetaType::QString) type = QStringLiteral("TEXT");
                         break;
                     }
-                fields << QStringLiteral("CAST(json_extract(value, '$[%1]') AS %2) AS V%1")
-                              .arg(carried.size())
-                              .arg(QLatin1String(type));
+                types << type;
+                fields << QStringLiteral("v.column%1 AS V%2")
+                              .arg(carried.size() + 1)
+                              .arg(carried.size());
             }
             assigned << column + QStringLiteral(" = ") + value;
             columns << column;
             selected << value;
         }
-        QJsonArray rows;
-        for (const PendingHistory* w : writes) {
-            QJsonArray row{QJsonValue::fromVariant(w->goodsId)};
-            for (size_t i : carried) row.append(QJsonValue::fromVariant(w->params[i].second));
-            rows.append(row);
+        // The columns written, as the length guard names them.
+        QStringList written;
+        for (const QString& c : columns) written << QString(c).remove(QLatin1Char('"'));
+        for (size_t from = 0; from < writes.size(); from += kValuesRowsAtOnce) {
+            const size_t to = std::min(writes.size(), from + kValuesRowsAtOnce);
+            // The rows as bound values: the goods, then what each carries.
+            std::vector<QVariant> rows;
+            rows.reserve((to - from) * (carried.size() + 1));
+            for (size_t k = from; k < to; ++k) {
+                rows.push_back(writes[k]->goodsId);
+                for (size_t i : carried) rows.push_back(writes[k]->params[i].second);
+            }
+            // Kept whole (LIMIT -1): each of its rows finds its history row by the index, rather
+            // than the partner's every history row reading the rows again.
+            const QString source =
+                QStringLiteral(
+                    "(SELECT CAST(:C AS REAL) AS C, v.column1 AS G%1 FROM %2 LIMIT -1) AS m")
+                    .arg(fields.isEmpty() ? QString() : QStringLiteral(", ") + fields.join(u", "),
+                         ValuesRows(static_cast<int>(to - from), types, QStringLiteral("v")));
+            const auto run = [&](const QString& sql, const QStringList& writes) {
+                LightStatement s(db, sql,
+                                 LightStatement::Native{QStringLiteral("HISTORY"), writes});
+                s.bindUnnamed(rows);
+                s.bind(QStringLiteral("C"), first.cusfacId);
+                for (size_t i = 2; i < first.params.size(); ++i)
+                    if (std::find(carried.begin(), carried.end(), i) == carried.end() &&
+                        selected.contains(QLatin1Char(':') + first.params[i].first.toUpper()))
+                        s.bind(first.params[i].first, first.params[i].second);
+                s.exec();
+                return s.returnedRows();
+            };
+            // The rows there say which goods had one: when every goods had, nothing is added.
+            std::set<qint64> updated;
+            for (const QVariantList& r :
+                 run(QStringLiteral("UPDATE HISTORY SET %1 FROM %2 WHERE HISTORY.CUSFACID = m.C "
+                                    "AND HISTORY.GOODSID = m.G RETURNING HISTORY.GOODSID")
+                         .arg(assigned.join(u", "), source),
+                     written))
+                updated.insert(r[0].toLongLong());
+            const bool allThere = std::all_of(
+                writes.begin() + from, writes.begin() + to, [&](const PendingHistory* w) {
+                    return w->goodsId.isValid() && updated.count(w->goodsId.toLongLong());
+                });
+            if (!allThere)
+                run(QStringLiteral(
+                        "INSERT INTO HISTORY (CUSFACID, GOODSID, %1) SELECT m.C, m.G, %2 FROM "
+                        "%3 WHERE NOT EXISTS (SELECT 1 FROM HISTORY h WHERE h.CUSFACID = m.C "
+                        "AND h.GOODSID = m.G)")
+                        .arg(columns.join(u", "), selected.join(u", "), source),
+                    QStringList{QStringLiteral("CUSFACID"), QStringLiteral("GOODSID")} + written);
         }
-        const QString json = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
-        // Kept whole (LIMIT -1): each of its rows finds its history row by the index, rather
-        // than the partner's every history row reading the rows again.
-        const QString source =
-            QStringLiteral(
-                "(SELECT CAST(:C AS REAL) AS C, CAST(json_extract(value, '$[0]') AS REAL) AS "
-                "G%1 FROM json_each(:ROWS) LIMIT -1) AS m")
-                .arg(fields.isEmpty() ? QString() : QStringLiteral(", ") + fields.join(u", "));
-        const auto run = [&](const QString& sql) {
-            LightStatement s(db, sql, LightStatement::Native{QStringLiteral("HISTORY")});
-            s.bind(QStringLiteral("ROWS"), json);
-            s.bind(QStringLiteral("C"), first.cusfacId);
-            for (size_t i = 2; i < first.params.size(); ++i)
-                if (!jsonCarries(first.params[i].second) &&
-                    selected.contains(QLatin1Char(':') + first.params[i].first.toUpper()))
-                    s.bind(first.params[i].first, first.params[i].second);
-            s.exec();
-        };
-        run(QStringLiteral("UPDATE HISTORY SET %1 FROM %2 WHERE HISTORY.CUSFACID = m.C AND "
-                           "HISTORY.GOODSID = m.G")
-                .arg(assigned.join(u", "), source));
-        run(QStringLiteral("INSERT INTO HISTORY (CUSFACID, GOODSID, %1) SELECT m.C, m.G, %2 FROM "
-                           "%3 WHERE NOT EXISTS (SELECT 1 FROM HISTORY h WHERE h.CUSFACID = m.C "
-                           "AND h.GOODSID = m.G)")
-                .arg(columns.join(u", "), selected.join(u", "), source));
     }
 }
 

@@ -10,6 +10,8 @@
 // does not finish at all (names.finishes false: the sales order) is edited at once.
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -223,6 +225,10 @@ class TDocRules : public HeaderLinesDocument {
     // follows. Inside a save, the goods of one line only are written together after the lines.
     void writePriceHistory(const QVariant& cusfacId, const QVariantMap& line, QString set,
                            BoundParams params);
+    // Today as a Minguo date text ("115/1/5"), worked out once a day: every saved line asks.
+    const QString& todayRoc() const;
+    // The moment the save being written stamps on what it writes (each line's price memory).
+    const QDateTime& saveMoment() const { return saveMoment_; }
 
     // --- hooks of the members
     // The cancel of a header the user asked for (a question may abort it).
@@ -318,6 +324,9 @@ class TDocRules : public HeaderLinesDocument {
         QString set;
         BoundParams params;  // the key (C, G) first
     };
+    QDateTime saveMoment_;
+    mutable QDate rocDay_;
+    mutable QString rocToday_;
     bool deferHistory_ = false;
     std::vector<PendingHistory> pendingHistory_;
     void writePendingHistory();

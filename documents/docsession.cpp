@@ -91,7 +91,10 @@ void TDocSession::WriteLines(const QString& newNo) {
         ExecBound(db_,
                   QStringLiteral("DELETE FROM main.%1 WHERE %2 = :NO").arg(linesTable_, noField_),
                   {{"NO", storedNo_}});
-    ExecBound(db_, QStringLiteral("UPDATE temp.%1 SET %2 = :NO").arg(workTable_, noField_),
+    // Lines follow the header's number as it changes (see numberChanged): mostly none is left.
+    ExecBound(db_,
+              QStringLiteral("UPDATE temp.%1 SET %2 = :NO WHERE %2 IS NULL OR %2 <> :NO")
+                  .arg(workTable_, noField_),
               {{"NO", newNo}});
     // Lines read from the store go back under their own SQNO; typed ones take fresh ones, in the
     // order they were typed.

@@ -81,51 +81,60 @@ void post(const CoreContext& ctx, const TPostings& postings, double sign) {
         else if (p->kind == TPosting::GoodsCost)
             costed.insert(p->goodsId);
     }
-    AddStockQtys(ctx, moves);
-
-    if (sign > 0) {
-        // The last date of each column, warehouse and goods.
-        std::map<QString, std::map<std::pair<int, int>, QString>> dates;
+    // The last date of each column, warehouse and goods; dates are set by finishing only.
+    std::map<QString, TStockDates> dates;
+    if (sign > 0)
         for (const TPosting* p : order)
-            if (p->kind == TPosting::StockDate)
-                dates[p->dateField][{p->storeId, p->goodsId}] = p->date;
-        for (const auto& [field, byPair] : dates) {
-            QStringList items;
-            for (const auto& [key, date] : byPair)
-                items << QStringLiteral("[%1,%2,%3]")
-                             .arg(key.first)
-                             .arg(key.second)
-                             .arg(date.isNull()
-                                      ? QStringLiteral("null")
-                                      : QLatin1Char('"') + jsonText(date) + QLatin1Char('"'));
-            LightStatement set(
-                db,
-                QStringLiteral(
-                    "UPDATE STOCK SET \"%1\" = m.D FROM (SELECT CAST(json_extract(value, "
-                    "'$[0]') AS REAL) AS STOREID, CAST(json_extract(value, '$[1]') AS "
-                    "REAL) AS GOODSID, CAST(json_extract(value, '$[2]') AS TEXT) AS D "
-                    "FROM json_each(:DATES)) AS m "
-                    "WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = m.GOODSID")
-                    .arg(field),
-                LightStatement::Native{QStringLiteral("STOCK")});
-            set.bind(QStringLiteral("DATES"),
-                     QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']'));
-            set.exec();
-        }
+            if (p->kind == TPosting::StockDate) {
+                TStockDates& d = dates[p->dateField];
+                d.field = p->dateField;
+                d.byPair[{p->storeId, p->goodsId}] = p->date;
+            }
+    // The first column is set by the stock move itself, on the rows it moves; any date it left
+    // (a row appended, goods that keep no stock, another column) is set on its own below.
+    std::set<QString> dated;
+    if (AddStockQtys(ctx, moves, dates.empty() ? nullptr : &dates.begin()->second))
+        if (!dates.empty()) dated.insert(dates.begin()->first);
+
+    for (const auto& [field, d] : dates) {
+        if (dated.count(field)) continue;
+        QStringList items;
+        for (const auto& [key, date] : d.byPair)
+            items << QStringLiteral("[%1,%2,%3]")
+                         .arg(key.first)
+                         .arg(key.second)
+                         .arg(date.isNull() ? QStringLiteral("null")
+                                            : QLatin1Char('"') + jsonText(date) + QLatin1Char('"'));
+        LightStatement set(
+            db,
+            QStringLiteral("UPDATE STOCK SET \"%1\" = m.D FROM (SELECT "
+                           "CAST(json_extract(value, '$[0]') AS REAL) AS STOREID, "
+                           "CAST(json_extract(value, '$[1]') AS REAL) AS GOODSID, "
+                           "CAST(json_extract(value, '$[2]') AS TEXT) AS D "
+                           "FROM json_each(:DATES)) AS m "
+                           "WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = m.GOODSID")
+                .arg(field),
+            LightStatement::Native{QStringLiteral("STOCK"), {field}});
+        set.bind(QStringLiteral("DATES"),
+                 QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']'));
+        set.exec();
     }
 
-    const std::set<int> keeping = GoodsKeepingStock(ctx, costed);
+    // A weighted cost weighs the stock less the moves of its goods that come after it; finishing
+    // works every receipt out in one go, restoring takes each out at its place.
+    const std::set<int> keeping = sign > 0 ? std::set<int>{} : GoodsKeepingStock(ctx, costed);
+    std::vector<TGoodsReceipt> receipts;
     for (size_t i = 0; i < order.size(); ++i) {
         const TPosting& p = *order[i];
         if (p.kind == TPosting::GoodsCost) {
             double later = 0;
-            if (keeping.count(p.goodsId))
+            if (sign > 0 || keeping.count(p.goodsId))
                 for (size_t j = i + 1; j < order.size(); ++j)
                     if (order[j]->kind == TPosting::StockQty && order[j]->goodsId == p.goodsId)
                         later += sign * order[j]->qty;
             // The cost update is told the price is per small unit (it keeps the middle unit's).
             if (sign > 0)
-                UpdateGoodsCost(ctx, p.goodsId, 3, p.price, p.qty, later);
+                receipts.push_back({p.goodsId, 3, p.price, p.qty, later});
             else
                 takeOutOfGoodsCost(ctx, p.goodsId, p.price, p.qty, later);
         } else if (p.kind == TPosting::Backlog) {
@@ -134,6 +143,7 @@ void post(const CoreContext& ctx, const TPostings& postings, double sign) {
             ExecBound(db, p.sql, params);
         }
     }
+    UpdateGoodsCosts(ctx, receipts);
 }
 
 }  // namespace
@@ -142,12 +152,12 @@ TDocSnapshot ReadSnapshot(TDatabase& db, const QString& headerTable, const QStri
                           const QString& noField, const QString& no) {
     TDocSnapshot s;
     // Read in place (no dataset): values as the tables' fields keep them.
-    // The column names once per statement, not per row, in name order: each row's map is
-    // filled from its end, without comparing names.
+    // The column names once per statement, not per row, in name order: each row's map is a
+    // copy of an empty one with them (copied whole, no names compared) filled in that order.
     std::vector<std::pair<QString, int>> names;
-    const auto rowOf = [&names](LightStatement& q) {
+    QVariantMap empty;
+    const auto rowOf = [&names, &empty](LightStatement& q) {
         if (names.empty()) {
-            names.clear();
             for (int i = 0; i < q.columnCount(); ++i)
                 names.emplace_back(q.columnName(i).toUpper(), i);
             std::sort(names.begin(), names.end());
@@ -159,9 +169,12 @@ TDocSnapshot ReadSnapshot(TDatabase& db, const QString& headerTable, const QStri
                 else
                     unique.push_back(n);
             names.swap(unique);
+            empty.clear();
+            for (const auto& n : names) empty.insert(empty.cend(), n.first, QVariant());
         }
-        QVariantMap row;
-        for (const auto& [name, i] : names) row.insert(row.cend(), name, q.typedValue(i));
+        QVariantMap row = empty;
+        auto it = row.begin();
+        for (const auto& n : names) (it++).value() = q.typedValue(n.second);
         return row;
     };
     LightStatement h(db,

@@ -5,7 +5,6 @@
 // receiving line, and the vendor's amount its finished receivings (see documents/postings.h).
 #include "purchasing/indatarules.h"
 
-#include <QDateTime>
 #include <QScopedValueRollback>
 #include <cmath>
 #include <vector>
@@ -121,8 +120,8 @@ void TIndataRules::SavedLine(const QVariantMap& line) {
     writePriceHistory(Table1.FieldValue(QStringLiteral("CUSFACID")), line,
                       QStringLiteral("CFGOODSNO = :CF, INDATE = :D, INUPDDATE = :T"),
                       {{"CF", line.value(QStringLiteral("CFGOODSNO")).toString()},
-                       {"D", DateStrToRoc(ctx_.today())},
-                       {"T", QDateTime::currentDateTime()}});
+                       {"D", todayRoc()},
+                       {"T", saveMoment()}});
 }
 
 void TIndataRules::RecalcBuyBacklog(const QString& buyNo) {

@@ -19,6 +19,7 @@
 #include "core/systemsettings.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/lightstatement.h"
 #include "platform/db/query.h"
 #include "sales/packagecontents.h"
 
@@ -254,9 +255,8 @@ void CheckSalesPerson(const CoreContext& ctx, TDatabase& db, const QVariant& sal
         ctx.tell(QStringLiteral("沒有輸入業務員!!!!!!"));
         Abort();
     }
-    if (OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :ID"),
-                  {{"ID", salesId}})
-            ->IsEmpty()) {
+    if (!RowBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :ID"),
+                  {{"ID", salesId}})) {
         ctx.tell(QStringLiteral("業務員代號有誤!!!!!!"));
         Abort();
     }
@@ -389,22 +389,35 @@ void TOutdataRules::LinesChecksAtSave() {
     if (CopyMode) return;
     struct Line {
         int storeId, goodsId;
-        double qty;
+        double qty, have;
+        bool hasRow;
     };
-    // Read whole before the stock of each is asked (no dataset: plain values).
-    std::vector<Line> lines;
-    ReadBound(
+    // Each line with the stock of its pair (as availableStock reads it), in one statement, read
+    // whole before any is asked about (no dataset: plain values).
+    const bool stored = storedFinished();
+    zelvar::db::LightStatement q(
         *ctx_.database,
-        QStringLiteral("SELECT STOREID, GOODSID, QTY FROM %1 WHERE OUTNO = :NO ORDER BY SQNO")
-            .arg(LinesTable()),
-        {{"NO", docNo()}}, [](const QStringList&) {},
-        [&lines](QVariantList&& row) {
-            lines.push_back({row[0].toInt(), row[1].toInt(), row[2].toDouble()});
-        });
-    for (const auto& [storeId, goodsId, qty] : lines) {
+        QStringLiteral(
+            "SELECT w.STOREID, w.GOODSID, w.QTY, (SELECT s.STOCKQTY FROM STOCK s WHERE "
+            "s.STOREID = COALESCE(w.STOREID, 0) AND s.GOODSID = COALESCE(w.GOODSID, 0) LIMIT 1), "
+            "CASE WHEN EXISTS (SELECT 1 FROM STOCK s WHERE s.STOREID = COALESCE(w.STOREID, 0) AND "
+            "s.GOODSID = COALESCE(w.GOODSID, 0)) THEN 1 ELSE 0 END%1 FROM %2 w WHERE w.OUTNO = "
+            ":NO ORDER BY w.SQNO")
+            .arg(stored ? QStringLiteral(
+                              ", (SELECT SUM(o.QTY) FROM OUTDATAS o WHERE o.OUTNO = :STORED AND "
+                              "o.STOREID = COALESCE(w.STOREID, 0) AND o.GOODSID = "
+                              "COALESCE(w.GOODSID, 0))")
+                        : QString(),
+                 LinesTable()));
+    q.bind(QStringLiteral("NO"), docNo());
+    if (stored) q.bind(QStringLiteral("STORED"), session_.StoredNo());
+    std::vector<Line> lines;
+    while (q.next())
+        lines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(),
+                         q.value(3).toDouble() + (stored ? q.value(5).toDouble() : 0.0),
+                         q.value(4).toInt() != 0});
+    for (const auto& [storeId, goodsId, qty, have, hasRow] : lines) {
         if (acceptedShortage_.count({storeId, goodsId})) continue;
-        bool hasRow = false;
-        const double have = availableStock(storeId, goodsId, hasRow);
         if (!hasRow || have >= qty) continue;
         if (!askShortage(have)) Abort();
         acceptedShortage_.insert({storeId, goodsId});
@@ -412,7 +425,7 @@ void TOutdataRules::LinesChecksAtSave() {
 }
 
 void TOutdataRules::SavedLine(const QVariantMap& line) {
-    BoundParams params = {{"D", DateStrToRoc(ctx_.today())},
+    BoundParams params = {{"D", todayRoc()},
                           {"Q", line.value(QStringLiteral("QTY")).toDouble()},
                           {"DI", line.value(QStringLiteral("DISCOUNT")).toDouble()}};
     QString set = QStringLiteral("OUTDATE = :D, QTYBASE = :Q, DISCOUNT = :DI");

@@ -35,7 +35,9 @@ LightStatement::LightStatement(TDatabase& db, const QString& text) : store_(db.e
 }
 
 LightStatement::LightStatement(TDatabase& db, const QString& sqliteText, const Native& native)
-    : store_(db.ensureStore()), compiled_(std::make_shared<Store::Compiled>()) {
+    : store_(db.ensureStore()),
+      compiled_(std::make_shared<Store::Compiled>()),
+      writes_(native.columns) {
     compiled_->translation.statements = QStringList{sqliteText};
     compiled_->joined = sqliteText;
     compiled_->target = SqlTranslator::normalizeTableName(native.target);
@@ -64,8 +66,14 @@ void LightStatement::bindAll(Stmt& s, size_t statement) {
         names.clear();
         for (int i = 1; i <= count; ++i) names.push_back(s.parameterName(i).mid(1).toUpper());
     }
+    size_t unnamed = 0;
     for (int i = 0; i < count; ++i) {
         const QString& name = names[static_cast<size_t>(i)];
+        if (name.isEmpty() && !unnamed_.empty()) {
+            s.bind(i + 1, unnamed < unnamed_.size() ? unnamed_[unnamed] : QVariant());
+            ++unnamed;
+            continue;
+        }
         QVariant v;  // a parameter given no value is NULL, as in a query
         for (size_t k = 0; k < values_.size(); ++k)
             if (values_[k].first == name) {
@@ -75,6 +83,11 @@ void LightStatement::bindAll(Stmt& s, size_t statement) {
             }
         s.bind(i + 1, v);
     }
+    if (unnamed != unnamed_.size())
+        throw EDatabaseError(dbeInvalidParameter,
+                             QStringLiteral("參數個數不符 (%1 unnamed parameters, %2 values)")
+                                 .arg(unnamed)
+                                 .arg(unnamed_.size()));
 }
 
 void LightStatement::checkAllUsed() const {
@@ -101,12 +114,17 @@ int LightStatement::exec() {
     checkAllUsed();
     int affected = 0;
     returned_ = QVariant();
+    returnedRows_.clear();
     auto run = [&] {
         for (Stmt& s : statements) {
-            bool first = true;
             while (s.step()) {
-                if (first && s.columnCount() > 0) returned_ = s.rawValue(0);
-                first = false;
+                const int columns = s.columnCount();
+                if (columns == 0) continue;
+                QVariantList row;
+                row.reserve(columns);
+                for (int c = 0; c < columns; ++c) row.append(s.rawValue(c));
+                if (returnedRows_.empty()) returned_ = row.front();
+                returnedRows_.push_back(std::move(row));
             }
             s.reset();
             affected += h.changes();
@@ -116,7 +134,7 @@ int LightStatement::exec() {
                               ? store_->tableDef(target)
                               : nullptr;
     const bool several = statements.size() > 1;
-    h.runWrite(def, several, run);
+    h.runWrite(def, several, run, writes_.isEmpty() ? nullptr : &writes_);
     if (kind == Kind::Select) return 0;
     if (!target.isEmpty())
         h.touch(target);
@@ -145,6 +163,10 @@ QString LightStatement::text(int i) const { return select_->text(i); }
 QVariant LightStatement::value(int i) const { return select_->rawValue(i); }
 
 QVariant LightStatement::typedValue(int i) {
+    // Worked out once per text (the cache is emptied by a change of structure).
+    if (types_.empty() &&
+        compiled_->columnTypes.size() == static_cast<size_t>(select_->columnCount()))
+        types_ = compiled_->columnTypes;
     if (types_.empty()) {
         for (int c = 0; c < select_->columnCount(); ++c) {
             TFieldType type = ftUnknown;
@@ -155,6 +177,7 @@ QVariant LightStatement::typedValue(int i) {
                     if (const FieldDef* f = t->findField(origin)) type = f->type;
             types_.push_back(type);
         }
+        compiled_->columnTypes = types_;
     }
     const auto type = static_cast<TFieldType>(types_[static_cast<size_t>(i)]);
     return type == ftUnknown ? select_->rawValue(i) : select_->value(i, type);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,8 @@ class LightStatement {
     // layers' grouped writes; target names the table it writes (empty for a SELECT).
     struct Native {
         QString target;
+        // The columns it writes, when it names them: only those have their lengths checked.
+        QStringList columns;
     };
     LightStatement(TDatabase& db, const QString& sqliteText, const Native& native);
     // Whether a text is of a kind this path runs (a structure change is not).
@@ -49,10 +52,16 @@ class LightStatement {
     // The value of a parameter (any case) in every statement of the text that names it. A name
     // no statement has raises dbeInvalidParameter when the statement runs.
     void bind(const QString& name, const QVariant& value);
-    // Runs a text that returns no rows; the rows it changed. The first value a statement
-    // returned (an INSERT ... RETURNING) is kept in returned().
+    // The values of the text's unnamed parameters (?), in the order they stand: for texts of many
+    // generated parameters (a VALUES list of rows), where names would cost more to look up than
+    // the statement to run. Their number must match.
+    void bindUnnamed(std::vector<QVariant> values) { unnamed_ = std::move(values); }
+    // Runs a text that returns no rows; the rows it changed. What a statement returned (an
+    // INSERT or UPDATE ... RETURNING) is kept: its first value in returned(), its every row (by
+    // the stored types) in returnedRows().
     int exec();
     const QVariant& returned() const { return returned_; }
+    const std::vector<QVariantList>& returnedRows() const { return returnedRows_; }
     // Steps a SELECT: true while a row is ready (the first call runs it).
     bool next();
     int columnCount() const;
@@ -74,9 +83,12 @@ class LightStatement {
     std::shared_ptr<Store::Compiled> compiled_;
     std::vector<std::pair<QString, QVariant>> values_;  // names in capitals
     std::vector<bool> used_;
+    std::vector<QVariant> unnamed_;
+    QStringList writes_;  // a native statement's columns; empty: any
     std::unique_ptr<Stmt> select_;
     std::vector<int> types_;  // TFieldType by column, worked out at the first typedValue()
     QVariant returned_;
+    std::vector<QVariantList> returnedRows_;
 };
 
 }  // namespace zelvar::db

@@ -1086,7 +1086,8 @@ void Handle::onPreupdate(void* self, sqlite3* db, int op, const char* schema, co
     }
 }
 
-void Handle::guardLengths(const TableDef& def, const std::function<void()>& statements) {
+void Handle::guardLengths(const TableDef& def, const std::function<void()>& statements,
+                          const QStringList* columns) {
     // On the server each alpha column checks its own length (catalog.cpp).
     if (pg_) {
         statements();
@@ -1096,7 +1097,10 @@ void Handle::guardLengths(const TableDef& def, const std::function<void()>& stat
     g.table = def.name.toUpper().toUtf8();
     bool any = false;
     for (const FieldDef& f : def.fields) {
-        const int size = f.type == ftString ? f.size : 0;
+        const int size =
+            f.type == ftString && (!columns || columns->contains(f.name, Qt::CaseInsensitive))
+                ? f.size
+                : 0;
         g.sizes.push_back(size);
         any = any || size > 0;
     }
@@ -1134,11 +1138,12 @@ void Handle::guardLengths(const TableDef& def, const std::function<void()>& stat
     release(savepointName);
 }
 
-void Handle::runWrite(const TableDef* def, bool several, const std::function<void()>& statements) {
+void Handle::runWrite(const TableDef* def, bool several, const std::function<void()>& statements,
+                      const QStringList* columns) {
     if (several) savepoint(QStringLiteral("zelvar_exec"));
     try {
         if (def)
-            guardLengths(*def, statements);
+            guardLengths(*def, statements, columns);
         else
             statements();
         if (several) release(QStringLiteral("zelvar_exec"));

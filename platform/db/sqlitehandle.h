@@ -126,11 +126,14 @@ class Handle {
     // Runs statements that write table def and refuses them whole (dbeValueTooLong, naming the
     // field) when one stores a text longer in Big5 than its alpha field: the rule datasets keep
     // on Post, for statements, checked here rather than in the schema so that any SQLite can
-    // read and check the file.
-    void guardLengths(const TableDef& def, const std::function<void()>& statements);
+    // read and check the file. columns, when given, are the only ones the statements write:
+    // the others are left unchecked, and a write of no alpha field needs no guard.
+    void guardLengths(const TableDef& def, const std::function<void()>& statements,
+                      const QStringList* columns = nullptr);
     // Runs the statements of one write: all or none inside a savepoint when several, under the
     // length guard of def when given.
-    void runWrite(const TableDef* def, bool several, const std::function<void()>& statements);
+    void runWrite(const TableDef* def, bool several, const std::function<void()>& statements,
+                  const QStringList* columns = nullptr);
 
     // One statement per handle may be left stepping between calls (a cursor reading on in its
     // order). Anything else done on the handle resets it first, so it never holds a lock or sees

@@ -92,6 +92,9 @@ class Store {
         int kind = 0;
         QString target;
         std::vector<std::vector<QString>> parameters;
+        // A SELECT's columns by the field type of the stored column each reads (TFieldType,
+        // ftUnknown for none), filled when first asked for.
+        std::vector<int> columnTypes;
     };
     std::shared_ptr<Compiled> compiled(const QString& text);
 

@@ -34,13 +34,17 @@ class SettleFixture : public StartFixture {
     // one line each with the statement and its plan.
     static QStringList grownScans(const std::map<QString, QStringList>& plans,
                                   const QStringList& small) {
-        static const QRegularExpression scan(QStringLiteral("^SCAN (\\S+)"));
+        static const QRegularExpression scan(QStringLiteral("^SCAN (\\S+)(.*)$"));
         QStringList scans;
         for (const auto& [sql, plan] : plans)
             for (const QString& line : plan) {
                 const auto m = scan.match(line);
                 if (!m.hasMatch()) continue;
                 const QString table = m.captured(1).section(QLatin1Char('.'), -1).toUpper();
+                // The values a statement selects or binds (no table).
+                if (table == QStringLiteral("CONSTANT") ||
+                    m.captured(2).startsWith(QStringLiteral(" CONSTANT ROW")))
+                    continue;
                 if (!small.contains(table))
                     scans << table + " scanned by: " + sql + "\n    plan: " + plan.join(" / ");
             }

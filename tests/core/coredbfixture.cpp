@@ -37,7 +37,8 @@ void registerFixtureTables() {
                                     {"GOODSID", ftFloat},
                                     {"STOCKSAFE", ftFloat},
                                     {"STOCKQTY", ftFloat},
-                                    {"STOCKMAX", ftFloat}},
+                                    {"STOCKMAX", ftFloat},
+                                    {"OUTDATE", ftString, 10}},
                                    {IndexDef(QString(), "SQNO", ixPrimary)}));
     SchemaRegistry::Register(table("CUSFAC",
                                    {{"SQNO", ftAutoInc},

@@ -1,6 +1,12 @@
 // Stock, cost and balance updates that finishing documents run, on a small company database.
 #include "core/stockupdates.h"
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/boundstatement.h"
 #include "coredbfixture.h"
 
 namespace {
@@ -227,4 +233,102 @@ TEST_F(StockUpdatesTest, WarningsComeAfterTheCommitAndNotAfterARollback) {
     EXPECT_TRUE(messages_.isEmpty());
     db_->Commit();
     EXPECT_EQ(messages_, QStringList{kLowWarning});
+}
+
+// The move sets the movement date of the rows it moves in the same statement; what it could not
+// date (a row it appended, goods that keep no stock, a pair it did not move) it reports, and rows
+// moved without a date keep theirs.
+TEST_F(StockUpdatesTest, MovesDateTheRowsTheyMoveAndReportTheRest) {
+    const auto outDate = [this](int store, int goods) {
+        return scalar(
+            QStringLiteral("SELECT OUTDATE FROM STOCK WHERE STOREID = %1 AND GOODSID = %2")
+                .arg(store)
+                .arg(goods));
+    };
+    const QString day = QStringLiteral("115/01/05"), before = QStringLiteral("114/12/31");
+    struct Case {
+        const char* name;
+        std::vector<TStockMove> moves;
+        std::map<std::pair<int, int>, QString> dates;
+        bool allDated;
+        double qty11;     // STOCKQTY of store 1, goods 1 after
+        QVariant date11;  // its OUTDATE after
+    };
+    const std::vector<Case> cases = {
+        {"moved and dated", {{1, 1, -2}, {2, 1, -1}}, {{{1, 1}, day}}, true, 8, day},
+        {"a cleared date", {{1, 1, -2}}, {{{1, 1}, QString()}}, true, 8, QVariant()},
+        {"an appended row", {{1, 1, -2}, {1, 2, 3}}, {{{1, 1}, day}, {{1, 2}, day}}, false, 8, day},
+        {"goods keeping no stock", {{1, 3, -1}}, {{{1, 3}, day}}, false, 10, before},
+        {"a pair not moved", {{1, 1, -2}}, {{{2, 1}, day}}, false, 8, before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM STOCK");
+        setStock(1, 1, 10, 0, 0);
+        setStock(2, 1, 10, 0, 0);
+        exec("UPDATE STOCK SET OUTDATE = '114/12/31'");
+        const TStockDates dates{QStringLiteral("OUTDATE"), c.dates};
+        EXPECT_EQ(AddStockQtys(ctx_, c.moves, &dates), c.allDated);
+        EXPECT_DOUBLE_EQ(stock(1, 1), c.qty11);
+        EXPECT_EQ(outDate(1, 1).toString(), c.date11.toString());
+        EXPECT_EQ(outDate(1, 1).isNull(), c.date11.isNull());
+        // Moved without a date, or not moved: its date stays.
+        EXPECT_EQ(outDate(2, 1).toString(), before);
+        // Appended as without dates: the quantity, no date (the caller sets it).
+        if (c.dates.count({1, 2})) {
+            EXPECT_DOUBLE_EQ(stock(1, 2), 3);
+            EXPECT_TRUE(outDate(1, 2).isNull());
+        }
+    }
+}
+
+// The receipts of a document costed together end as costed one by one, in every cost method: a
+// goods received twice weighs its second receipt on the first's cost, a receipt with later stock
+// leaves that out (only where the goods keep stock), unknown goods are skipped.
+TEST_F(StockUpdatesTest, ReceiptsCostedTogetherEndAsOneByOne) {
+    const std::vector<TGoodsReceipt> receipts = {
+        {1, 2, 8, 10, 4}, {2, 3, 0.5, 6, 0}, {1, 1, 120, 5, 0}, {3, 2, 9, 1, 2}, {99, 2, 8, 10, 0}};
+    for (const char* costType : {"加權平均成本", "最新成本", "固定成本"}) {
+        SCOPED_TRACE(costType);
+        setSystems(QStringLiteral("COSTTYPE = '%1'").arg(QString::fromUtf8(costType)));
+        const auto reset = [this] {
+            exec("DELETE FROM STOCK");
+            exec("UPDATE GOODS SET GOODSCOST = 5");
+            setStock(1, 1, 30, 0, 0);
+            setStock(2, 1, 9, 0, 0);
+            setStock(1, 2, 12, 0, 0);
+            setStock(1, 3, 4, 0, 0);
+        };
+        reset();
+        for (const TGoodsReceipt& r : receipts) {
+            // One by one, the later stock is told only for goods that keep stock.
+            const bool keeps = r.goodsId == 1 || r.goodsId == 2;
+            UpdateGoodsCost(ctx_, r.goodsId, r.unitId, r.price, r.qty, keeps ? r.laterStock : 0);
+        }
+        const std::vector<double> oneByOne = {goodsCost(1), goodsCost(2), goodsCost(3)};
+        reset();
+        UpdateGoodsCosts(ctx_, receipts);
+        EXPECT_EQ((std::vector<double>{goodsCost(1), goodsCost(2), goodsCost(3)}), oneByOne);
+    }
+}
+
+// More pairs and goods than one statement binds: every one is moved, appended or costed.
+TEST_F(StockUpdatesTest, ManyPairsAreWrittenInSeveralStatements) {
+    const int count = kValuesRowsAtOnce + 50;
+    std::vector<TStockMove> moves;
+    std::vector<TGoodsReceipt> receipts;
+    for (int id = 1000; id < 1000 + count; ++id) {
+        exec(QStringLiteral("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME, GOODSTYPE, UNIT12, "
+                            "UNIT23, GOODSCOST) VALUES (%1, 'M%1', 'x', 'N', 1, 1, 1)")
+                 .arg(id));
+        if (id % 2) setStock(1, id, 1, 0, 0);  // every other one is there already
+        moves.push_back({1, id, 2});
+        receipts.push_back({id, 2, 4, 2, 0});
+    }
+    setSystems(QStringLiteral("COSTTYPE = '最新成本'"));
+    AddStockQtys(ctx_, moves);
+    UpdateGoodsCosts(ctx_, receipts);
+    EXPECT_EQ(stockRows(), count);
+    EXPECT_DOUBLE_EQ(scalar("SELECT SUM(STOCKQTY) FROM STOCK").toDouble(), 2.0 * count + count / 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS WHERE GOODSCOST = 4").toInt(), count);
 }

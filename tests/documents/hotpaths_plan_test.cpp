@@ -41,6 +41,8 @@ TEST(HotPathPlans, ScanOfAGrownTableIsNamedAndAnIndexedReadIsNot) {
         {"SCAN temp.WORK_OUTDATAS", "SELECT 1", ""},
         {"SCAN SYSTEMS", "SELECT 1", ""},
         {"SCAN CONSTANT ROW", "SELECT 1", ""},
+        // The rows a grouped write binds (a VALUES list).
+        {"SCAN 20 CONSTANT ROWS", "SELECT v.column1 FROM (VALUES (?), (?)) AS v", ""},
         {"USE TEMP B-TREE FOR ORDER BY", "SELECT 1", ""},
     };
     for (const Case& c : cases)

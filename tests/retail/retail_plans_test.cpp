@@ -47,17 +47,27 @@ TEST_F(TillPlans, NoStatementOfTheTillScansAGrowingTable) {
                                       "SQLITE_SCHEMA", "CONSTANT",       "PRAGMA_TABLE_INFO"};
     static const QRegularExpression scan(QStringLiteral("^SCAN (\\S+)(.*)$"));
     QStringList scans;
-    for (const auto& [sql, plan] : plans)
+    // A subquery's own rows (a materialised VALUES list) are what the statement made.
+    static const QRegularExpression made(QStringLiteral("^(?:CO-ROUTINE|MATERIALIZE) (\\S+)"));
+    for (const auto& [sql, plan] : plans) {
+        QStringList subqueries;
+        for (const QString& line : plan)
+            if (const auto m = made.match(line); m.hasMatch())
+                subqueries << m.captured(1).toUpper();
         for (const QString& line : plan) {
             const auto m = scan.match(line);
             if (!m.hasMatch()) continue;
             const QString table = m.captured(1).section(QLatin1Char('.'), -1).toUpper();
-            // A virtual table is a list bound to the statement (json_each of grouped moves).
-            if (m.captured(2).contains("VIRTUAL TABLE")) continue;
+            // A virtual table or constant rows are a list bound to the statement (json_each or
+            // a VALUES list of grouped moves).
+            if (m.captured(2).contains("VIRTUAL TABLE") ||
+                m.captured(2).startsWith(" CONSTANT ROW") || subqueries.contains(table))
+                continue;
             // A table or index walked in its own order up to a LIMIT reads only that far.
             if (sql.contains("LIMIT") && !plan.join(" ").contains("TEMP B-TREE")) continue;
             if (!small.contains(table)) scans << table + " by " + sql + " | " + plan.join(" / ");
         }
+    }
     EXPECT_GT(plans.size(), 10u);
     EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();
 }

@@ -17,8 +17,11 @@ inline QString grownTableScanned(const QString& planLine, const QString& sql,
     const auto m = scan.match(planLine);
     if (!m.hasMatch()) return {};
     const QString rest = m.captured(2);
-    // A virtual table is a list bound to the statement (json_each of grouped moves).
-    if (rest.contains(QStringLiteral("VIRTUAL TABLE"))) return {};
+    // A virtual table or constant rows are a list bound to the statement (json_each or a VALUES
+    // list of grouped moves).
+    if (rest.contains(QStringLiteral("VIRTUAL TABLE")) ||
+        rest.startsWith(QStringLiteral(" CONSTANT ROW")))
+        return {};
     // An index walked in its order is read only as far as the statement goes: to its LIMIT, or
     // as far as a form's cursor (the layer's lazy reads, rowid first) is stepped.
     static const QRegularExpression stopsEarly(QStringLiteral("\\bLIMIT\\b|^SELECT rowid,"));

@@ -1,7 +1,9 @@
 // Bad input gives a clear engine error and changes nothing: a quote in a value, a missing table,
 // a wrong field name, a value too long, a statement that fails half-way.
 #include "dbfixture.h"
+#include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/lightstatement.h"
 #include "platform/db/sqlquote.h"
 
 namespace {
@@ -143,6 +145,33 @@ TEST_P(BadInput, AValueTooLongThroughSqlChangesNothing) {
     EXPECT_EQ(scalar("SELECT GOODSNO FROM GOODS WHERE GOODSID = 1").toString(), "G1");
     // Thirteen bytes of Big5 fit exactly.
     exec(QString::fromUtf8("UPDATE GOODS SET GOODSNO = '一二三四五六A' WHERE GOODSID = 1"));
+}
+
+// A grouped write binds its rows as unnamed values and names the columns it writes: those are
+// still refused whole when too long, and a wrong number of values runs nothing.
+TEST_P(BadInput, AGroupedWriteOfBoundRowsIsCheckedAndChangesNothing) {
+    using zelvar::db::LightStatement;
+    TDatabase& db = *TDatabase::ForName("ZELVAR");
+    const auto write = [&](std::vector<QVariant> rows) {
+        LightStatement s(db,
+                         "UPDATE GOODS SET GOODSNO = m.column2 FROM (VALUES (CAST(? AS REAL), "
+                         "CAST(? AS TEXT)), (CAST(? AS REAL), CAST(? AS TEXT))) AS m WHERE "
+                         "GOODS.GOODSID = m.column1",
+                         LightStatement::Native{"GOODS", {"GOODSNO"}});
+        s.bindUnnamed(std::move(rows));
+        return s.exec();
+    };
+    const auto numbers = [&] {
+        return scalar("SELECT GOODSNO FROM GOODS WHERE GOODSID = 1").toString() + ' ' +
+               scalar("SELECT GOODSNO FROM GOODS WHERE GOODSID = 2").toString();
+    };
+    EXPECT_EQ(expectError([&] { write({1, "A1", 2, "12345678901234"}); }), dbeValueTooLong);
+    EXPECT_EQ(numbers(), "G1 G2");
+    EXPECT_EQ(expectError([&] { write({1, "A1", 2}); }), dbeInvalidParameter);
+    EXPECT_EQ(expectError([&] { write({1, "A1", 2, "B2", 3}); }), dbeInvalidParameter);
+    EXPECT_EQ(numbers(), "G1 G2");
+    EXPECT_EQ(write({1, "A1", 2, QString::fromUtf8("一二三四五六A")}), 2);
+    EXPECT_EQ(numbers(), QString::fromUtf8("A1 一二三四五六A"));
 }
 
 TEST_P(BadInput, AnAlterTableFailingHalfWayChangesNothing) {
