@@ -41,7 +41,7 @@ class LightStatement {
     struct Native {
         QString target;
         // The columns it writes, when it names them: only those have their lengths checked.
-        QStringList columns;
+        QStringList columns = {};
     };
     LightStatement(TDatabase& db, const QString& sqliteText, const Native& native);
     // Whether a text is of a kind this path runs (a structure change is not).
