@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -137,7 +138,11 @@ void TzfMain::edDirectoryChange(const QString& folder) {
     edPath->setText(InstallFolderFor(folder, info_.folderName));
 }
 
-void TzfMain::LogLine(const QString& line) { edNote->appendPlainText(line); }
+// The newest line stays in sight while the installation runs.
+void TzfMain::LogLine(const QString& line) {
+    edNote->appendPlainText(line);
+    edNote->verticalScrollBar()->setValue(edNote->verticalScrollBar()->maximum());
+}
 
 void TzfMain::bnStartClick() {
     const QString installFolder = edPath->text();

@@ -567,10 +567,10 @@ struct MoveTarget {
         TDatabase::CreateServerDatabase(db.conninfo());
         layer = std::make_unique<TDatabase>(QStringLiteral("MOVETO"), QStringLiteral("MOVE"));
     }
-    ~MoveTarget() {
-        layer.reset();
-        TDatabase::ReleaseAll();
-    }
+    // Only the target closes: releasing every database would close the source installation
+    // that the cases after this one still copy from. The server drops the target with its
+    // connection.
+    ~MoveTarget() { layer.reset(); }
 };
 
 // The move command's work: every table copied into an empty server database, then the checks

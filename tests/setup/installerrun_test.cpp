@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "app/defaultdatabase.h"
@@ -65,6 +66,10 @@ TEST_F(InstallerRunTest, ACarriedInstallationOpensInTheMainProgramFromItsDesktop
     EXPECT_EQ(boxes.Texts(), QStringList{"安裝完成"});
     EXPECT_TRUE(Log(form).contains("安裝完成"));
     EXPECT_TRUE(Log(form).contains("複製檔案 " + root + "/Database/zelvar.sqlite"));
+    // The log shows its newest line.
+    const QScrollBar* scroll = form->edNote->verticalScrollBar();
+    EXPECT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), scroll->maximum());
 
     for (const char* file : {"Zelvar", "Strelm", "Backup/Halvick", "Recorder/Orlimb", "uninstall"})
         EXPECT_TRUE(QFileInfo(root + "/" + file).isExecutable()) << file;
