@@ -13,8 +13,29 @@ QString DefaultDatabase::Folder() {
     return QDir::current().absoluteFilePath(QStringLiteral("data"));
 }
 
+namespace {
+
+bool named(const QString& alias) {
+    return !AliasConfig::AliasPath(alias).isEmpty() ||
+           !AliasConfig::ServerConnection(alias).isEmpty();
+}
+
+}  // namespace
+
 bool DefaultDatabase::Prepare(QString* error) {
     try {
+        // A shop whose database is on a server: it is brought forward there, and nothing is made
+        // here (an empty local database would hide the shop's data behind the same aliases).
+        if (!AliasConfig::ServerConnection(AliasConfig::BaseAlias()).isEmpty()) {
+            if (!named(AliasConfig::SharedAlias())) {
+                AliasConfig::SetAliasParams(AliasConfig::SharedAlias(),
+                                            AliasConfig::GetAliasParams(AliasConfig::BaseAlias()));
+                AliasConfig::Save();
+            }
+            TDatabase server(QStringLiteral("ZELVAR_STARTUP"), AliasConfig::BaseAlias());
+            SchemaRegistry::Upgrade(server);
+            return true;
+        }
         QString folder = AliasConfig::AliasPath(AliasConfig::BaseAlias());
         const bool aliased = !folder.isEmpty();
         if (!aliased) {
@@ -43,7 +64,7 @@ bool DefaultDatabase::Prepare(QString* error) {
             AliasConfig::Add(AliasConfig::SharedAlias(), folder);
             AliasConfig::Save();
         }
-        if (AliasConfig::AliasPath(AliasConfig::SharedAlias()).isEmpty()) {
+        if (!named(AliasConfig::SharedAlias())) {
             AliasConfig::Add(AliasConfig::SharedAlias(), folder);
             AliasConfig::Save();
         }

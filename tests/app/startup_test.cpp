@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -20,6 +21,7 @@
 #include "platform/ui/mdimainwindow.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "platform/ui/tform.h"
+#include "servertestdatabase.h"
 
 namespace {
 
@@ -80,6 +82,28 @@ TEST_F(StartupTest, AMissingDatabaseIsAnErrorAndNothingIsMade) {
     AliasConfig::Save();
     EXPECT_FALSE(DefaultDatabase::Prepare(&error));
     EXPECT_FALSE(TDatabase::DatabaseExists(folder));
+}
+
+// A workstation whose shop moved to a database server starts on the server: no database is made
+// in its folder, its aliases stay on the server, and the server's tables are brought forward.
+TEST_F(StartupTest, AServerAliasStartsOnTheServerAndMakesNothingHere) {
+    REQUIRE_TEST_SERVER();
+    ServerTestDatabase server;
+    TDatabase::CreateServerDatabase(server.conninfo());
+    ASSERT_TRUE(server.Column("SELECT tablename FROM pg_tables WHERE tablename = 'starttest'")
+                    .isEmpty());  // as on a database of an older program
+    AliasConfig::SetAliasParams("ZELVAR", {{"SERVER", server.conninfo()}});
+    AliasConfig::Save();
+
+    QString error;
+    ASSERT_TRUE(DefaultDatabase::Prepare(&error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/data"));
+    AliasConfig::Reload();
+    EXPECT_EQ(AliasConfig::ServerConnection("ZELVAR"), server.conninfo());
+    EXPECT_EQ(AliasConfig::ServerConnection("ZELVARSHARE"), server.conninfo());
+    EXPECT_TRUE(AliasConfig::AliasPath("ZELVAR").isEmpty());
+    EXPECT_EQ(rows(), 2);
+    TDatabase::ReleaseAll();
 }
 
 TEST_F(StartupTest, MainWindowStandsWithMenuToolBarAndStatusBar) {
