@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -55,6 +56,39 @@ Options parse(const QString& connection, QString* error) {
     return options;
 }
 
+// The restore program turns the lock timeout off in its own session, so a restore meeting another
+// workstation's lock would wait until somebody cancels it. This watch cancels its statement once
+// it has waited as long as a save would; the load then rolls back whole.
+class LockWatch {
+  public:
+    LockWatch(const QString& connection, const QByteArray& application)
+        : conn_(PQconnectdb(connection.toUtf8().constData())), application_(application) {}
+    ~LockWatch() { PQfinish(conn_); }
+    LockWatch(const LockWatch&) = delete;
+    LockWatch& operator=(const LockWatch&) = delete;
+
+    // True once the program's statement was cancelled for waiting past the busy timeout.
+    bool cancelled() const { return cancelled_; }
+    void check() {
+        if (cancelled_ || PQstatus(conn_) != CONNECTION_OK) return;
+        const QByteArray wait = QByteArray::number(TDatabase::BusyTimeout() / 1000.0);
+        const char* values[] = {application_.constData(), wait.constData()};
+        PGresult* r =
+            PQexecParams(conn_,
+                         "SELECT pg_cancel_backend(a.pid) FROM pg_stat_activity a JOIN pg_locks l "
+                         "ON l.pid = a.pid WHERE a.application_name = $1 AND NOT l.granted "
+                         "AND l.waitstart < now() - make_interval(secs => $2::float8)",
+                         2, nullptr, values, nullptr, nullptr, 0);
+        cancelled_ = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+        PQclear(r);
+    }
+
+  private:
+    PGconn* conn_;
+    QByteArray application_;
+    bool cancelled_ = false;
+};
+
 }  // namespace
 
 bool ServerBackup::connectionArgs(QStringList& args, QProcessEnvironment& env) {
@@ -83,6 +117,15 @@ bool ServerBackup::run(const QString& program, const QStringList& args, bool con
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QStringList all = args;
     if (connect && !connectionArgs(all, env)) return false;
+    std::unique_ptr<LockWatch> watch;
+    if (connect && program == QLatin1String("pg_restore")) {
+        static int runs = 0;
+        const QByteArray application = "zelvar-restore-" +
+                                       QByteArray::number(QCoreApplication::applicationPid()) +
+                                       '-' + QByteArray::number(++runs);
+        env.insert(QStringLiteral("PGAPPNAME"), QString::fromLatin1(application));
+        watch = std::make_unique<LockWatch>(connection_, application);
+    }
     QProcess p;
     p.setProcessEnvironment(env);
     if (!output) p.setStandardOutputFile(QProcess::nullDevice());
@@ -93,8 +136,14 @@ bool ServerBackup::run(const QString& program, const QStringList& args, bool con
     }
     // The window stays alive (progress, the cancel button) while the program works.
     // The pending events may see the program end: the state, not waitForFinished, ends the loop.
+    QElapsedTimer sinceCheck;
+    sinceCheck.start();
     while (p.state() != QProcess::NotRunning && !p.waitForFinished(50)) {
         QCoreApplication::processEvents();
+        if (watch && sinceCheck.elapsed() >= 200) {
+            watch->check();
+            sinceCheck.restart();
+        }
         if (stopped_ && p.state() != QProcess::NotRunning) {
             p.kill();
             p.waitForFinished();
@@ -102,6 +151,10 @@ bool ServerBackup::run(const QString& program, const QStringList& args, bool con
     }
     if (output) *output = p.readAllStandardOutput();
     const bool ok = !stopped_ && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok && !stopped_ && watch && watch->cancelled()) {
+        error_ = QStringLiteral("其他工作站正在寫入資料，請稍後再試!");
+        return false;
+    }
     if (!ok && !stopped_) {
         QStringList lines = QString::fromUtf8(p.readAllStandardError()).trimmed().split('\n');
         if (lines.size() > 8) lines = lines.mid(lines.size() - 8);

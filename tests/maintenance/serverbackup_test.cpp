@@ -1,6 +1,7 @@
 // Backup and restore of a server database on the throwaway test server: a restore brings back the
-// rows of the backup; a damaged archive, a damaged dump or an archive of the other kind leaves the
-// database as it was; the dump program never sees the password among its arguments.
+// rows of the backup; a restore meeting another workstation's lock gives up; a damaged archive, a
+// damaged dump or an archive of the other kind leaves the database as it was; the dump program
+// never sees the password among its arguments.
 #include "maintenance/serverbackup.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,34 @@ TEST_F(ServerBackupTest, ADamagedArchiveOrDumpLeavesTheDatabaseAsItWas) {
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
         EXPECT_EQ(content(), before);
     }
+}
+
+// Another workstation reading a table: the restore waits as long as a save would, then says so
+// and leaves the database as it was.
+TEST_F(ServerBackupTest, ARestoreMeetingAnotherWorkstationsLockSaysSoAndChangesNothing) {
+    ASSERT_TRUE(backup(archive()));
+    change();
+    const QString changed = content();
+    const int saved = TDatabase::BusyTimeout();
+    TDatabase::SetBusyTimeout(300);
+    db_->Exec("BEGIN");
+    db_->Exec("LOCK TABLE STOCK IN ACCESS SHARE MODE");
+    QString error;
+    QTimer guard;  // a restore that waited for good would never return: end it and fail
+    bool guardFired = false;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guardFired = true;
+        db_->Exec("COMMIT");
+    });
+    guard.start(60000);
+    EXPECT_TRUE(restoreFails(archive(), &error));
+    guard.stop();
+    if (!guardFired) db_->Exec("COMMIT");
+    TDatabase::SetBusyTimeout(saved);
+    EXPECT_FALSE(guardFired);
+    EXPECT_EQ(error, "其他工作站正在寫入資料，請稍後再試!");
+    EXPECT_EQ(content(), changed);
 }
 
 TEST_F(ServerBackupTest, BackupOfAMissingDatabaseFailsWithTheServersMessage) {
