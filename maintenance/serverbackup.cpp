@@ -15,6 +15,7 @@
 
 #include "maintenance/qvbackupfile.h"
 #include "platform/db/database.h"
+#include "platform/db/pgconnection.h"
 
 namespace {
 
@@ -272,14 +273,5 @@ bool ServerBackup::HoldsServerDump(TQvBackupFile& component, const QString& arch
 }
 
 QString ServerBackup::DisplayName(const QString& connection) {
-    const Options options = parse(connection, nullptr);
-    if (!options) return {};
-    QString db, host;
-    for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
-        if (!o->val) continue;
-        if (qstrcmp(o->keyword, "dbname") == 0) db = QString::fromUtf8(o->val);
-        if (qstrcmp(o->keyword, "host") == 0) host = QString::fromUtf8(o->val);
-    }
-    if (host.isEmpty()) host = QStringLiteral("localhost");
-    return db.isEmpty() ? host : db + QLatin1Char('@') + host;
+    return zelvar::db::PgConnection::DisplayName(connection);
 }

@@ -94,6 +94,20 @@ int pgStorageClass(unsigned type, const char* text) {
     }
 }
 
+QString PgConnection::DisplayName(const QString& conninfo) {
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), nullptr);
+    if (!options) return {};
+    QString db, host;
+    for (const PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val) continue;
+        if (qstrcmp(o->keyword, "dbname") == 0) db = QString::fromUtf8(o->val);
+        if (qstrcmp(o->keyword, "host") == 0) host = QString::fromUtf8(o->val);
+    }
+    PQconninfoFree(options);
+    if (host.isEmpty()) host = QStringLiteral("localhost");
+    return db.isEmpty() ? host : db + QLatin1Char('@') + host;
+}
+
 PgConnection::PgConnection(const QString& conninfo, const QString& user, const QString& password) {
     const QByteArray info = conninfo.toUtf8();
     const QByteArray u = user.toUtf8();
@@ -115,8 +129,9 @@ PgConnection::PgConnection(const QString& conninfo, const QString& user, const Q
         const QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
         PQfinish(conn_);
         conn_ = nullptr;
-        throw EDatabaseError(dbeDatabaseNotFound,
-                             QStringLiteral("無法連線到資料庫伺服器：%1\n%2").arg(conninfo, why));
+        throw EDatabaseError(
+            dbeDatabaseNotFound,
+            QStringLiteral("無法連線到資料庫伺服器：%1\n%2").arg(DisplayName(conninfo), why));
     }
     // Binary order of texts and the dates kept as ISO text, whatever the server's defaults.
     execNative(

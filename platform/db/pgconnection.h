@@ -38,6 +38,8 @@ class PgConnection {
     // conninfo: a libpq connection string or URI; user and password when the alias names them.
     PgConnection(const QString& conninfo, const QString& user, const QString& password);
     ~PgConnection();
+    // "database@host" of a connection string, for messages: never its password.
+    static QString DisplayName(const QString& conninfo);
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 

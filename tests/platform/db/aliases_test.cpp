@@ -104,3 +104,23 @@ TEST_F(Aliases, AServerAliasReadsItsConnectionWhole) {
     }
     AliasConfig::SetConfigFile(saved);
 }
+
+// A server that cannot be reached is told by its database and host; a password in the alias's
+// connection text never reaches the message (it is shown and may be recorded).
+TEST_F(Aliases, AnUnreachableServerIsNamedWithoutItsPassword) {
+    for (const QString& server :
+         {QString("host=/nonexistent/zelvar dbname=shop password=s3cret"),
+          QString("postgresql://clerk:s3cret@%2Fnonexistent%2Fzelvar/shop")}) {
+        AliasConfig::SetAliasParams("FAR", {{"SERVER", server}});
+        TDatabase db("FARDB", "FAR");
+        try {
+            db.Open();
+            ADD_FAILURE() << server.toStdString();
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeDatabaseNotFound);
+            EXPECT_TRUE(e.Message().contains("無法連線到資料庫伺服器：shop@/nonexistent/zelvar"))
+                << e.Message().toStdString();
+            EXPECT_FALSE(e.Message().contains("s3cret")) << e.Message().toStdString();
+        }
+    }
+}
