@@ -173,19 +173,19 @@ Store* Store::forServer(const QString& connection, const QString& user, const QS
     if (ours < 3 && (others > 0 || ours > 0))
         throw EDatabaseError(
             dbeDamaged, QStringLiteral("這個伺服器資料庫是別的程式的資料庫，不是本程式的資料庫：%1")
-                            .arg(connection));
+                            .arg(PgConnection::DisplayName(connection)));
     if (ours == 0 && !create)
         throw EDatabaseError(
             dbeDatabaseNotFound,
             QStringLiteral("伺服器資料庫中沒有本程式的資料庫 (no database on the server): %1")
-                .arg(connection));
+                .arg(PgConnection::DisplayName(connection)));
     if (ours == 3) {
         Stmt st(*s->main_, QStringLiteral("SELECT version FROM zelvar_schema"));
         if (st.step() && st.int64(0) > schemaVersion())
             throw EDatabaseError(
                 dbeNewerDatabase,
                 QStringLiteral("此資料庫由較新版本的程式建立，請更新程式後再開啟：%1")
-                    .arg(connection));
+                    .arg(PgConnection::DisplayName(connection)));
     }
     s->main_->begin();
     try {

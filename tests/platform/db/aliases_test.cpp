@@ -124,3 +124,22 @@ TEST_F(Aliases, AnUnreachableServerIsNamedWithoutItsPassword) {
         }
     }
 }
+
+// The same for a server database that is empty or not this program's.
+TEST_F(Aliases, AServerDatabaseNotOursIsNamedWithoutItsPassword) {
+    REQUIRE_TEST_SERVER();
+    ServerTestDatabase server;
+    for (const char* other : {"", "CREATE TABLE theirs (x integer)"}) {
+        if (*other) server.Exec(other);
+        AliasConfig::SetAliasParams("FAR", {{"SERVER", server.conninfo() + " password=s3cret"}});
+        TDatabase db("FARDB", "FAR");
+        try {
+            db.Open();
+            ADD_FAILURE() << other;
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(server.name() + "@")) << e.Message().toStdString();
+            EXPECT_FALSE(e.Message().contains("s3cret")) << e.Message().toStdString();
+        }
+        TDatabase::ReleaseAll();
+    }
+}
