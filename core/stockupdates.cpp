@@ -327,44 +327,7 @@ double GetStockQty(const CoreContext& ctx, int storeId, int goodsId) {
 
 void UpdateGoodsCost(const CoreContext& ctx, int goodsId, int unitId, double price, double qty,
                      double laterStock) {
-    TDatabase& db = *ctx.database;
-    const QString costType = ReadCostType(db);
-    const bool weighted = costType == kWeightedAverageCost;
-    if (!weighted && costType != kLatestCost) return;  // fixed cost: untouched
-    const BoundParams id = {{QStringLiteral("GOODSID"), goodsId}};
-    WithTransaction(db, [&] {
-        // The stock over every warehouse, this receipt included.
-        const double total = weighted
-                                 ? ScalarBound(db,
-                                               QStringLiteral("SELECT SUM(STOCKQTY) FROM STOCK "
-                                                              "WHERE GOODSID = :GOODSID"),
-                                               id) -
-                                       laterStock
-                                 : 0;
-        const auto goods = RowBound(
-            db,
-            QStringLiteral("SELECT GOODSCOST, UNIT12, UNIT23 FROM GOODS WHERE GOODSID = :GOODSID"),
-            id);
-        if (!goods) return;
-        const double cost = goods->at(0).toDouble();
-        const double unit12 = goods->at(1).toDouble();
-        const double unit23 = goods->at(2).toDouble();
-        // GOODSCOST is per middle unit.
-        double middlePrice = price;
-        if (unitId == 1 && unit12 != 0)
-            middlePrice = RoundMoney(ctx, price / unit12);
-        else if (unitId == 3)
-            middlePrice = RoundMoney(ctx, price * unit23);
-        double newCost = middlePrice;
-        // With no stock left after the receipt (or less than none) there is nothing to weigh
-        // against: the receipt's price is the cost.
-        if (weighted && total > 0)
-            newCost = RoundDec(6, ((total - qty) * cost + qty * middlePrice) / total);
-        BoundParams set = id;
-        set.emplace_back(QStringLiteral("COST"), newCost);
-        ExecBound(db, QStringLiteral("UPDATE GOODS SET GOODSCOST = :COST WHERE GOODSID = :GOODSID"),
-                  set);
-    });
+    UpdateGoodsCosts(ctx, {{goodsId, unitId, price, qty, laterStock}});
 }
 
 void UpdateGoodsCosts(const CoreContext& ctx, const std::vector<TGoodsReceipt>& receipts) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <tuple>
 
+#include "core/boundstatement.h"
 #include "core/rounding.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
@@ -39,13 +40,6 @@ void takeOutOfGoodsCost(const CoreContext& ctx, int goodsId, double price, doubl
     const double before = RoundDec(6, (total * cost - qty * middlePrice) / left);
     ExecBound(db, QStringLiteral("UPDATE GOODS SET GOODSCOST = :C WHERE GOODSID = :G"),
               {{"C", before}, {"G", goodsId}});
-}
-
-// A text inside a JSON string.
-QString jsonText(QString s) {
-    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    s.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return s;
 }
 
 // The postings in the order they take effect: as listed when applied, last first when reverted.
@@ -98,26 +92,27 @@ void post(const CoreContext& ctx, const TPostings& postings, double sign) {
 
     for (const auto& [field, d] : dates) {
         if (dated.count(field)) continue;
-        QStringList items;
-        for (const auto& [key, date] : d.byPair)
-            items << QStringLiteral("[%1,%2,%3]")
-                         .arg(key.first)
-                         .arg(key.second)
-                         .arg(date.isNull() ? QStringLiteral("null")
-                                            : QLatin1Char('"') + jsonText(date) + QLatin1Char('"'));
-        LightStatement set(
-            db,
-            QStringLiteral("UPDATE STOCK SET \"%1\" = m.D FROM (SELECT "
-                           "CAST(json_extract(value, '$[0]') AS REAL) AS STOREID, "
-                           "CAST(json_extract(value, '$[1]') AS REAL) AS GOODSID, "
-                           "CAST(json_extract(value, '$[2]') AS TEXT) AS D "
-                           "FROM json_each(:DATES)) AS m "
-                           "WHERE STOCK.STOREID = m.STOREID AND STOCK.GOODSID = m.GOODSID")
-                .arg(field),
-            LightStatement::Native{QStringLiteral("STOCK"), {field}});
-        set.bind(QStringLiteral("DATES"),
-                 QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']'));
-        set.exec();
+        for (auto row = d.byPair.begin(); row != d.byPair.end();) {
+            std::vector<QVariant> values;
+            int rows = 0;
+            for (; row != d.byPair.end() && rows < kValuesRowsAtOnce; ++row, ++rows) {
+                values.emplace_back(row->first.first);
+                values.emplace_back(row->first.second);
+                values.emplace_back(row->second.isNull() ? QVariant() : QVariant(row->second));
+            }
+            LightStatement set(
+                db,
+                QStringLiteral("UPDATE STOCK SET \"%1\" = m.column3 FROM %2 WHERE "
+                               "STOCK.STOREID = m.column1 AND STOCK.GOODSID = "
+                               "m.column2")
+                    .arg(field, ValuesRows(rows,
+                                           {QStringLiteral("REAL"), QStringLiteral("REAL"),
+                                            QStringLiteral("TEXT")},
+                                           QStringLiteral("m"))),
+                LightStatement::Native{QStringLiteral("STOCK"), {field}});
+            set.bindUnnamed(std::move(values));
+            set.exec();
+        }
     }
 
     // A weighted cost weighs the stock less the moves of its goods that come after it; finishing

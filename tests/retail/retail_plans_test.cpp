@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <map>
 
+#include "planrecorder.h"
 #include "platform/db/sqlitehandle.h"
 #include "retail/simpletill.h"
 #include "retailfixture.h"
@@ -47,13 +48,8 @@ TEST_F(TillPlans, NoStatementOfTheTillScansAGrowingTable) {
                                       "SQLITE_SCHEMA", "CONSTANT",       "PRAGMA_TABLE_INFO"};
     static const QRegularExpression scan(QStringLiteral("^SCAN (\\S+)(.*)$"));
     QStringList scans;
-    // A subquery's own rows (a materialised VALUES list) are what the statement made.
-    static const QRegularExpression made(QStringLiteral("^(?:CO-ROUTINE|MATERIALIZE) (\\S+)"));
     for (const auto& [sql, plan] : plans) {
-        QStringList subqueries;
-        for (const QString& line : plan)
-            if (const auto m = made.match(line); m.hasMatch())
-                subqueries << m.captured(1).toUpper();
+        const QStringList subqueries = PlanRecorder::MadeRows(plan);
         for (const QString& line : plan) {
             const auto m = scan.match(line);
             if (!m.hasMatch()) continue;

@@ -66,17 +66,21 @@ class PlanRecorder {
     PlanRecorder(const PlanRecorder&) = delete;
     PlanRecorder& operator=(const PlanRecorder&) = delete;
 
-    // One line per statement that scans a grown table: the table, the statement and its plan.
-    QStringList FullScans(const QStringList& alsoSmall = {}) const {
-        // A subquery's own rows (a co-routine, a materialised view, SQLite's "(subquery-2)")
-        // are what the statement made, not a stored table.
+    // The names of the rows a plan's subqueries make (a co-routine, a materialised view or VALUES
+    // list, SQLite's "(subquery-2)"): what the statement made, not a stored table.
+    static QStringList MadeRows(const QStringList& plan) {
         static const QRegularExpression made(QStringLiteral("^(?:CO-ROUTINE|MATERIALIZE) (\\S+)"));
         QStringList out;
+        for (const QString& line : plan)
+            if (const auto m = made.match(line); m.hasMatch()) out << m.captured(1).toUpper();
+        return out;
+    }
+
+    // One line per statement that scans a grown table: the table, the statement and its plan.
+    QStringList FullScans(const QStringList& alsoSmall = {}) const {
+        QStringList out;
         for (const auto& [sql, plan] : plans_) {
-            QStringList subqueries;
-            for (const QString& line : plan)
-                if (const auto m = made.match(line); m.hasMatch())
-                    subqueries << m.captured(1).toUpper();
+            const QStringList subqueries = MadeRows(plan);
             for (const QString& line : plan) {
                 const QString t = grownTableScanned(line, sql, alsoSmall);
                 if (t.isEmpty() || t.startsWith(QLatin1Char('(')) || subqueries.contains(t))
