@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "platform/db/aliasconfig.h"
+#include "platform/db/database.h"
 #include "platform/registry/registry.h"
 
 namespace {
@@ -118,6 +119,14 @@ bool InstallerRun::HoldsDatabase(const QString& target) {
     return f.read(16) == QByteArray("SQLite format 3", 16);
 }
 
+// A target of the file list lies below the installation folder: no "..", nothing absolute of
+// its own, so a carried file never lands elsewhere on the system.
+bool InstallerRun::InsideInstallFolder(const QString& target) const {
+    if (target.split(QLatin1Char('/')).contains(QStringLiteral(".."))) return false;
+    const QString root = QDir::cleanPath(installFolder_);
+    return target.startsWith(root == QStringLiteral("/") ? root : root + QLatin1Char('/'));
+}
+
 bool InstallerRun::CopyFiles() {
     Step(QStringLiteral("檔案複製"));
     Log(QStringLiteral("檔案複製..."));
@@ -127,13 +136,21 @@ bool InstallerRun::CopyFiles() {
         Log(error);
         return false;
     }
+    // Every line is checked before the first file is written: a bad list lays nothing down.
+    QList<ListLine> files;
     for (const QString& line : lines) {
-        const ListLine l = ParseListLine(line, &error);
+        ListLine l = ParseListLine(line, &error);
+        if (error.isEmpty() && !InsideInstallFolder(Expand(l.target)))
+            error = QStringLiteral("檔案複製-無效的資訊!");
         if (!error.isEmpty()) {
             Log(error);
             return false;
         }
-        const QString target = Expand(l.target);
+        l.target = Expand(l.target);
+        files << l;
+    }
+    for (const ListLine& l : files) {
+        const QString& target = l.target;
         // Installing again must not lay the empty database over the shop's: the programs are
         // replaced, the data stays.
         if (HoldsDatabase(target)) {
@@ -153,10 +170,35 @@ bool InstallerRun::CopyFiles() {
     return true;
 }
 
+// Installing into another folder must not turn the shop's program to the empty company laid
+// down there: its books would seem gone. An alias on a folder that holds a company database stays
+// unless the person moves it; one question per folder, its default keeps it.
+bool InstallerRun::KeepsCompany(const QString& alias, const QString& path,
+                                QMap<QString, bool>* answers) {
+    if (!AliasConfig::IsAlias(alias)) return false;
+    const QString current = QDir::cleanPath(AliasConfig::AliasPath(alias));
+    if (current.isEmpty() || current == QDir::cleanPath(path) ||
+        !TDatabase::DatabaseExists(current))
+        return false;
+    if (!answers->contains(current)) {
+        const QString question = QStringLiteral("別名[") + alias +
+                                 QStringLiteral("]所指的資料夾已有公司資料庫:\r\n") + current +
+                                 QStringLiteral("\r\n\r\n要改為指向新安裝的資料夾嗎?\r\n") + path +
+                                 QStringLiteral("\r\n\r\n選「否」保留原來的公司資料。");
+        (*answers)[current] =
+            prompts && prompts->AskYesNo(question, info_.title + QStringLiteral(" 安裝"), false);
+    }
+    if (answers->value(current)) return false;
+    Log(QStringLiteral("保留別名[") + alias + QStringLiteral("] (") + current +
+        QStringLiteral(")"));
+    return true;
+}
+
 bool InstallerRun::Aliases() {
     if (info_.aliases.isEmpty()) return true;
     Step(QStringLiteral("BDE別名"));
     Log(QStringLiteral("BDE別名..."));
+    QMap<QString, bool> answers;
     for (const QString& line : info_.aliases) {
         AliasLine a;
         if (!parsed(line, ParseAlias, &a)) return false;
@@ -166,8 +208,10 @@ bool InstallerRun::Aliases() {
             Log(QStringLiteral("保留別名[") + a.name + QStringLiteral("] (資料庫伺服器)"));
             continue;
         }
+        const QString path = Expand(a.path);
+        if (KeepsCompany(a.name, path, &answers)) continue;
         AliasConfig::Delete(a.name);
-        AliasConfig::Add(a.name, Expand(a.path));
+        AliasConfig::Add(a.name, path);
         Log(QStringLiteral("建立別名[") + a.name + QStringLiteral("]"));
     }
     try {

@@ -8,9 +8,11 @@
 // uninstall script the file list carries.
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <functional>
 
+#include "core/userprompts.h"
 #include "setup/installscript.h"
 
 class InstallerRun {
@@ -25,6 +27,9 @@ class InstallerRun {
     std::function<QString(QChar kind)> shortcutFolder;
     // Lets pending window messages run between lines (the window sets it).
     std::function<void()> processEvents;
+    // Asks whether an alias on another company's folder moves to this installation; without
+    // prompts every such alias stays.
+    UserPrompts* prompts = nullptr;
 
     // Every step in order, each only after the earlier ones succeeded.
     bool Run();
@@ -50,6 +55,9 @@ class InstallerRun {
     bool Extract(const QString& resource, const QString& target, QString* error);
     // A file already there that is a database (the shop's data, or an earlier empty one).
     static bool HoldsDatabase(const QString& target);
+    bool InsideInstallFolder(const QString& target) const;
+    // True when the alias stays on the company database it names now (logged).
+    bool KeepsCompany(const QString& alias, const QString& path, QMap<QString, bool>* answers);
     bool WriteShortcut(const ShortcutLine& c, const QString& target, QString* error,
                        QString* where);
 

@@ -41,7 +41,7 @@ struct InstallInfo {
     QString folderName;                                // the last folder name of P
     QStringList aliases, shortcuts, extras, registry;  // A, C, E, R lines in file order
 };
-// False with `error` ("無效參數", "載入參數失敗: ..." or a missing title) when INFO is refused.
+// False with `error` "無效參數" when INFO holds an unknown command letter or no title.
 bool ParseInfo(const QStringList& lines, InstallInfo* info, QString* error);
 
 struct UninstallEntry {

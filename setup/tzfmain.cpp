@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "core/messageboxprompts.h"
 #include "core/programlogo.h"
 #include "setup/installerrun.h"
 
@@ -114,7 +115,12 @@ void TzfMain::FormCreate() {
     SetCaption(QStringLiteral("安裝程序 v20071123a"));
     QString error;
     const QStringList lines = ReadScript(resources_, QStringLiteral("info"), &error);
-    infoRead_ = error.isEmpty() && ParseInfo(lines, &info_, &error);
+    // The cause stands in the log beside "安裝檔有誤!".
+    if (error.isEmpty())
+        infoRead_ = ParseInfo(lines, &info_, &error);
+    else
+        error = QStringLiteral("載入參數失敗: ") + error;
+    if (!infoRead_) LogLine(error);
     SetCaption(info_.title + QStringLiteral(" 安裝"));
     pnTitle->setText(info_.title + QStringLiteral(" 挑選安裝路徑"));
     Image1->setPixmap(ProgramLogo(120));
@@ -128,6 +134,8 @@ void TzfMain::FormCreate() {
 
 void TzfMain::FormShow() {
     if (infoRead_) return;
+    pnDirectory->hide();
+    edNote->show();
     ShowMessage(QStringLiteral("安裝檔有誤!"));
     Close();
     QApplication::exit(1);
@@ -153,6 +161,7 @@ void TzfMain::bnStartClick() {
     run.log = [this](const QString& line) { LogLine(line); };
     run.stepTitle = [this](const QString& title) { pnTitle->setText(title); };
     run.processEvents = [] { QApplication::processEvents(); };
+    run.prompts = MessageBoxPrompts::Instance();
     if (PrepareRun) PrepareRun(run);
     try {
         succeeded_ = run.Run();

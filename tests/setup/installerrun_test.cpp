@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -37,16 +38,17 @@ class InstallerRunTest : public ::testing::Test {
         Registry::setStorageFolder(QString());
         AliasConfig::SetConfigFile(QString());
     }
-    // Runs the window over the resources into <tmp>/apps/Dravin; shortcuts go below <tmp>/menu.
-    TzfMain* Install(const SetupResources& resources) {
+    // Runs the window over the resources into <tmp>/<parent>/Dravin; shortcuts go below
+    // <tmp>/menu.
+    TzfMain* Install(const SetupResources& resources, const QString& parent = "apps") {
         TzfMain* form = CreateForm<TzfMain>(resources);
         form->PrepareRun = [this](InstallerRun& run) {
             run.shortcutFolder = [this](QChar kind) {
                 return dir_.filePath(QString("menu/") + kind);
             };
         };
-        QDir().mkpath(dir_.filePath("apps"));
-        form->edDirectoryChange(dir_.filePath("apps"));
+        QDir().mkpath(dir_.filePath(parent));
+        form->edDirectoryChange(dir_.filePath(parent));
         form->bnStart->click();
         return form;
     }
@@ -124,6 +126,58 @@ TEST_F(InstallerRunTest, AnAliasOnADatabaseServerIsKept) {
     form->Free();
 }
 
+// Installing into another folder on a workstation whose aliases name a company: the shop's
+// program must go on opening its books, not the empty company laid down in the new folder.
+TEST_F(InstallerRunTest, AnAliasOnAFolderHoldingACompanyStaysUnlessThePersonMovesIt) {
+    struct Case {
+        const char* what;
+        bool company;  // the folder the aliases name holds a company database
+        int answer;    // 0: the question left at its default
+        bool moved;
+    };
+    const Case cases[] = {
+        {"a company, the question left at its default", true, 0, false},
+        {"a company, the person answers No", true, IDNO, false},
+        {"a company, the person answers Yes", true, IDYES, true},
+        {"a folder without a company", false, 0, true},
+    };
+    const FolderResources resources(SETUP_RESOURCES);
+    const QString root = dir_.filePath("apps/Dravin");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString old = dir_.filePath(QString("shop%1/Database").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(old));
+        if (c.company) {
+            ASSERT_TRUE(QFile::copy(QString(SETUP_RESOURCES) + "/a0005", old + "/zelvar.sqlite"));
+        }
+        AliasConfig::Add("ZELVAR", old);
+        AliasConfig::Add("ZELVARSHARE", old);
+        AliasConfig::Save();
+        ScriptedMessageBoxes boxes;
+        if (c.answer) boxes.Answer(c.answer);
+        TzfMain* form = Install(resources);
+        ASSERT_TRUE(form->Succeeded()) << Log(form).toStdString();
+        const QString log = Log(form);
+        if (c.company) {
+            // One question for the folder, whichever aliases name it; No is preselected.
+            ASSERT_EQ(boxes.Count(), 2);
+            EXPECT_TRUE(boxes.Texts()[0].contains(old)) << boxes.Texts()[0].toStdString();
+            EXPECT_EQ(boxes.Shown()[0].defaultButton, IDNO);
+        } else {
+            EXPECT_EQ(boxes.Texts(), QStringList{"安裝完成"});
+        }
+        AliasConfig::Reload();
+        for (const QString alias : {"ZELVAR", "ZelvarShare"}) {
+            EXPECT_EQ(AliasConfig::AliasPath(alias), c.moved ? root + "/Database" : old);
+            EXPECT_EQ(log.contains("保留別名[" + alias + "] (" + old + ")"), !c.moved)
+                << log.toStdString();
+        }
+        EXPECT_EQ(c.company, QFileInfo::exists(old + "/zelvar.sqlite"));
+        form->Free();
+    }
+}
+
 // Installing again replaces the programs but keeps the shop's database and what it holds.
 TEST_F(InstallerRunTest, InstallingAgainKeepsTheDatabase) {
     const FolderResources resources(SETUP_RESOURCES);
@@ -199,21 +253,77 @@ TEST_F(InstallerRunTest, AFailingStepSaysSoAndKeepsTheLogAndTheWindow) {
     form->Free();
 }
 
+// A file list may only lay files below the installation folder; one target elsewhere refuses
+// the whole list before anything is written.
+TEST_F(InstallerRunTest, AFileListTargetOutsideTheInstallFolderIsRefusedAndNothingIsWritten) {
+    const QString cwd = dir_.filePath("cwd/sub");
+    ASSERT_TRUE(QDir().mkpath(cwd));
+    QDir::setCurrent(cwd);
+    const QString root = dir_.filePath("apps/Dravin");
+    TestResources resources;
+    resources.files["a1"] = "x";
+    InstallInfo info;
+    info.title = "測試";
+    const QStringList targets = {"[I]\\..\\out",     "[I]\\Help\\..\\..\\out",
+                                 "[S]\\..\\..\\out", "[I]\\..\\Dravin2\\",
+                                 "..\\out",          "out",
+                                 "C:\\out",          dir_.filePath("out")};
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        resources.Put("list", "a1 [I]\\Help\\ok.html\na1 " + target + "\n");
+        InstallerRun run(resources, info, root);
+        QStringList lines;
+        run.log = [&](const QString& l) { lines << l; };
+        EXPECT_FALSE(run.CopyFiles());
+        EXPECT_TRUE(lines.contains("檔案複製-無效的資訊!")) << lines.join("\n").toStdString();
+    }
+    QStringList written;
+    for (QDirIterator it(dir_.path(), QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        if (it.fileName() == "out" || it.fileName() == "Dravin2" || path.startsWith(root))
+            written << path;
+    }
+    EXPECT_TRUE(written.isEmpty()) << written.join("\n").toStdString();
+
+    // The same list with its targets inside is laid down.
+    resources.Put("list", "a1 [I]\\Help\\ok.html\na1 [S]\\x\na1 [I]\\.\\Work\\\n");
+    InstallerRun run(resources, info, root);
+    EXPECT_TRUE(run.CopyFiles());
+    EXPECT_TRUE(QFileInfo::exists(root + "/Help/ok.html"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/bin/x"));
+    EXPECT_TRUE(QFileInfo(root + "/Work").isDir());
+}
+
 TEST_F(InstallerRunTest, TheInstallFolderIsTheChosenParentAndTheDefaultFoldersOwnName) {
     EXPECT_EQ(InstallFolderFor("/home/a/Apps", "Dravin"), "/home/a/Apps/Dravin");
     EXPECT_EQ(InstallFolderFor("/", "Dravin"), "/Dravin");
     EXPECT_EQ(InstallFolderFor("/home/a/Apps/", "Dravin"), "/home/a/Apps/Dravin");
 }
 
-TEST_F(InstallerRunTest, AnUnreadableInfoEndsTheInstallerAtStart) {
-    TestResources resources;
-    resources.Put("info", "T x\nZ bad\n");
-    ScriptedMessageBoxes boxes;
-    TzfMain* form = CreateForm<TzfMain>(resources);
-    EXPECT_FALSE(form->InfoRead());
-    form->Show();
-    EXPECT_EQ(boxes.Texts(), QStringList{"安裝檔有誤!"});
-    form->Free();
+// The log beside "安裝檔有誤!" says why.
+TEST_F(InstallerRunTest, AnUnreadableInfoEndsTheInstallerAtStartWithItsCauseInTheLog) {
+    struct Case {
+        const char* info;  // nullptr: none carried
+        QString logged;
+    };
+    const Case cases[] = {
+        {nullptr, "載入參數失敗: 資源[info] 不存在"},
+        {"T x\nZ bad\n", "無效參數"},
+        {"A X [I]\\Database\n", "無效參數"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged.toStdString());
+        TestResources resources;
+        if (c.info) resources.Put("info", c.info);
+        ScriptedMessageBoxes boxes;
+        TzfMain* form = CreateForm<TzfMain>(resources);
+        EXPECT_FALSE(form->InfoRead());
+        form->Show();
+        EXPECT_EQ(boxes.Texts(), QStringList{"安裝檔有誤!"});
+        EXPECT_EQ(Log(form).trimmed(), c.logged);
+        EXPECT_FALSE(form->edNote->isHidden());
+        form->Free();
+    }
 }
 
 }  // namespace
