@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
@@ -357,6 +358,13 @@ bool InstallerRun::RegistryValues() {
     return true;
 }
 
+// The icon the file list lays down beside the programs; the installed package's icon by its
+// name when the list carries none.
+QString InstallerRun::IconFile() const {
+    const QString file = installFolder_ + QStringLiteral("/zelvar.svg");
+    return QFileInfo(file).isFile() ? file : QStringLiteral("zelvar");
+}
+
 bool InstallerRun::WriteShortcut(const ShortcutLine& c, const QString& target, QString* error,
                                  QString* where) {
     if (!QFileInfo(target).isFile()) {
@@ -385,9 +393,11 @@ bool InstallerRun::WriteShortcut(const ShortcutLine& c, const QString& target, Q
         entry += QStringLiteral("Type=Application\nExec=\"%1\"\nPath=%2\nTerminal=false\n")
                      .arg(fi.absoluteFilePath(), fi.absolutePath());
     } else {
-        entry += QStringLiteral("Type=Link\nURL=file://%1\n").arg(fi.absoluteFilePath());
+        // Escaped: a folder name with a blank ("Zelvar Corp") cuts a raw file URL short.
+        entry += QStringLiteral("Type=Link\nURL=%1\n")
+                     .arg(QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded));
     }
-    entry += QStringLiteral("Name=%1\n").arg(DesktopValue(name));
+    entry += QStringLiteral("Name=%1\nIcon=%2\n").arg(DesktopValue(name), IconFile());
     const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".desktop");
     QFile::remove(file);
     QFile f(file);

@@ -58,6 +58,7 @@ class InstallerRun {
     bool InsideInstallFolder(const QString& target) const;
     // True when the alias stays on the company database it names now (logged).
     bool KeepsCompany(const QString& alias, const QString& path, QMap<QString, bool>* answers);
+    QString IconFile() const;
     bool WriteShortcut(const ShortcutLine& c, const QString& target, QString* error,
                        QString* where);
 

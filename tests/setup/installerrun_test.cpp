@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "app/defaultdatabase.h"
 #include "platform/db/aliasconfig.h"
@@ -292,6 +293,40 @@ TEST_F(InstallerRunTest, AFileListTargetOutsideTheInstallFolderIsRefusedAndNothi
     EXPECT_TRUE(QFileInfo::exists(root + "/Help/ok.html"));
     EXPECT_TRUE(QFileInfo::exists(root + "/bin/x"));
     EXPECT_TRUE(QFileInfo(root + "/Work").isDir());
+}
+
+// Every desktop entry the installer writes shows the program's icon, and the help entry's file
+// URL survives the blank of a folder name.
+TEST_F(InstallerRunTest, DesktopEntriesCarryTheIconAndAnEscapedFileUrl) {
+    const FolderResources resources(SETUP_RESOURCES);
+    ScriptedMessageBoxes boxes;
+    TzfMain* form = Install(resources, "Zelvar Corp");
+    ASSERT_TRUE(form->Succeeded()) << Log(form).toStdString();
+    const QString root = dir_.filePath("Zelvar Corp/Dravin");
+    QFile icon(root + "/zelvar.svg");
+    ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(icon.readAll().contains("<svg"));
+    int entries = 0, links = 0;
+    for (QDirIterator it(dir_.filePath("menu"), {"*.desktop"}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+        SCOPED_TRACE(f.fileName().toStdString());
+        ++entries;
+        EXPECT_TRUE(lines.contains("Icon=" + icon.fileName()));
+        for (const QString& line : lines) {
+            if (!line.startsWith("URL=")) continue;
+            ++links;
+            const QString url = line.mid(4);
+            EXPECT_FALSE(url.contains(' ')) << url.toStdString();
+            EXPECT_EQ(QUrl(url).toLocalFile(), root + "/Help/index.html");
+        }
+    }
+    EXPECT_EQ(entries, 6);
+    EXPECT_EQ(links, 1);
+    form->Free();
 }
 
 TEST_F(InstallerRunTest, TheInstallFolderIsTheChosenParentAndTheDefaultFoldersOwnName) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package: its contents and dependencies, an install, the installed main program
-# reaching its sign-in, and the removal. Needs root for dpkg (skipped otherwise).
+# The Debian package: its contents, its menu entries with their icon, its dependencies, an
+# install, the installed main program reaching its sign-in, and the removal. Needs root for dpkg
+# (skipped otherwise).
 set -euo pipefail
 build="$1"
 [ "$(id -u)" -eq 0 ] || { echo "needs root for dpkg: skipped"; exit 77; }
@@ -18,6 +19,15 @@ for p in Zelvar Strelm Halvick Orlimb Setup; do
 done
 for d in zelvar strelm halvick orlimb setup; do
   grep -qx "./usr/share/applications/$d.desktop" <<<"$contents" || { echo "missing entry $d"; exit 1; }
+done
+# Every menu entry shows the package's own icon, not a generic one.
+icon=./usr/share/icons/hicolor/scalable/apps/zelvar.svg
+grep -qx "$icon" <<<"$contents" || { echo "missing icon $icon"; exit 1; }
+dpkg-deb -x "$deb" "$work/files"
+grep -q "<svg" "$work/files/$icon" || { echo "the icon is no SVG picture"; exit 1; }
+for d in zelvar strelm halvick orlimb setup; do
+  grep -qx "Icon=zelvar" "$work/files/usr/share/applications/$d.desktop" \
+    || { echo "entry $d names no icon"; exit 1; }
 done
 depends=$(dpkg-deb --field "$deb" Depends)
 for lib in libqt6widgets6 libqt6charts6 libqt6serialport6 libsqlite3-0 libpq5 zlib1g libxlsxwriter4; do
