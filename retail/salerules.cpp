@@ -275,20 +275,20 @@ double TSaleRules::Balance() const {
     return Received() - CardWithSurcharge() + s_.tender[5] - s_.moneyA;
 }
 
-// Non-cash tenders beyond the total give no change; only cash does (the simple till hands back
-// whatever is paid beyond the total). The drawer hands back exactly MONEY9, so the stored change
-// is this one whatever changed last.
-void TSaleRules::recalc() {
-    s_.moneyA = RetailSlipTotal(s_.discount, s_.tax, LineSum());
-    if (policy_.changeFromAnyTender) {
-        s_.change = std::max(Balance(), 0.0);
-        return;
-    }
-    double others = -s_.moneyA;
+// Non-cash tenders beyond the total give no change; only cash does. A refund (a negative total)
+// leaves the drawer as change too: the hand-over counts the cash of a slip as MONEY1 - MONEY9.
+double TSaleRules::CashChange() const {
+    double others = -std::max(s_.moneyA, 0.0);
     for (int i = 0; i < kTenders; ++i)
         if (i != 1) others += s_.tender[i];
-    const double change = s_.tender[1] + std::min(others, 0.0);
-    s_.change = change > 0 ? change : 0;
+    return s_.tender[1] + std::min(others, 0.0) + std::max(-s_.moneyA, 0.0);
+}
+
+// The simple till hands back whatever is paid beyond the total. The drawer hands back exactly
+// MONEY9, so the stored change is this one whatever changed last.
+void TSaleRules::recalc() {
+    s_.moneyA = RetailSlipTotal(s_.discount, s_.tax, LineSum());
+    s_.change = std::max(policy_.changeFromAnyTender ? Balance() : CashChange(), 0.0);
 }
 
 void TSaleRules::SetMember(bool member) {

@@ -133,6 +133,9 @@ class TSaleRules {
     double Received() const;
     // What is paid (the card without its surcharge) less the total: below 0 is a shortfall.
     double Balance() const;
+    // The full till's change: the cash beyond what the other tenders leave of the total, and a
+    // refund; below 0 is a shortfall.
+    double CashChange() const;
     // "退換貨": the slip a return replaces.
     void SetReplaced(const QString& oldNo);
     // A slip of that number is stored.

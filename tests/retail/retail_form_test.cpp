@@ -377,6 +377,13 @@ TEST_F(RetailForm, AReturnSlipJumpsAndADeleteGivesTheStockBack) {
     s->LinesGrid->item(0, RetailSlipPanel::cQty)->setText("-1");
     QApplication::processEvents();
     EXPECT_EQ(s->TotalEdit->text(), "-100");
+    s->TenderEdits[1]->setFocus();
+    QTest::keyClicks(s->TenderEdits[1], "0");
+    QApplication::processEvents();
+    // The refund leaves the drawer: it is the slip's change.
+    EXPECT_EQ(s->LeftLabel->text(), "找零");
+    EXPECT_EQ(s->RightLabel->text(), "100");
+    EXPECT_EQ(s->ChangeEdit->text(), "100");
     s->SalesCombo->setCurrentIndex(s->SalesCombo->findText("王小明"));
     emit s->SalesCombo->activated(s->SalesCombo->currentIndex());
     key(Qt::Key_F12);
