@@ -21,6 +21,7 @@
 #include "platform/db/query.h"
 #include "platform/devices/devices.h"
 #include "retail/shiftcash.h"
+#include "retail/shiftrules.h"
 
 namespace {
 
@@ -237,28 +238,26 @@ bool TSaleRules::SlipExists(const QString& no) const {
     return !no.trimmed().isEmpty() && numberTaken(no.trimmed());
 }
 
-void TSaleRules::SetDiscount(double discount) {
-    if (!Editing()) return;
-    s_.discount = discount;
+bool TSaleRules::setAmount(double& field, double value, const QString& caption) {
+    if (!Editing() || !TillAmount(ctx_, value, caption)) return false;
+    field = value;
     recalc();
+    return true;
 }
 
-void TSaleRules::SetTax(double tax) {
-    if (!Editing()) return;
-    s_.tax = tax;
-    recalc();
+bool TSaleRules::SetDiscount(double discount) {
+    return setAmount(s_.discount, discount, QStringLiteral("折扣率"));
 }
 
-void TSaleRules::SetTender(int index, double amount) {
-    if (!Editing() || index < 0 || index >= kTenders) return;
-    s_.tender[index] = amount;
-    recalc();
+bool TSaleRules::SetTax(double tax) { return setAmount(s_.tax, tax, QStringLiteral("稅率")); }
+
+bool TSaleRules::SetTender(int index, double amount) {
+    if (index < 0 || index >= kTenders) return false;
+    return setAmount(s_.tender[index], amount, QString::fromUtf8(kTenderCaptions[index]));
 }
 
-void TSaleRules::SetCardSurcharge(double percent) {
-    if (!Editing()) return;
-    s_.cardSurcharge = percent;
-    recalc();
+bool TSaleRules::SetCardSurcharge(double percent) {
+    return setAmount(s_.cardSurcharge, percent, QStringLiteral("刷卡加％"));
 }
 
 double TSaleRules::CardWithSurcharge() const { return cardWithSurcharge(s_); }
@@ -447,7 +446,7 @@ TSaleLine* TSaleRules::typedLine(int index) {
 
 bool TSaleRules::SetLineQty(int index, double qty) {
     TSaleLine* typed = typedLine(index);
-    if (!typed) return false;
+    if (!typed || !TillAmount(ctx_, qty, QStringLiteral("數量"))) return false;
     TSaleLine& line = *typed;
     line.qty = qty;
     line.moneyA = RetailLineAmount(line.qty, line.price, line.percent);
@@ -460,9 +459,10 @@ bool TSaleRules::SetLineQty(int index, double qty) {
     return true;
 }
 
-bool TSaleRules::changeLine(int index, const std::function<void(TSaleLine&)>& change) {
+bool TSaleRules::changeLine(int index, double value, const QString& caption,
+                            const std::function<void(TSaleLine&)>& change) {
     TSaleLine* line = typedLine(index);
-    if (!line) return false;
+    if (!line || !TillAmount(ctx_, value, caption)) return false;
     change(*line);
     line->moneyA = RetailLineAmount(line->qty, line->price, line->percent);
     recalc();
@@ -470,11 +470,13 @@ bool TSaleRules::changeLine(int index, const std::function<void(TSaleLine&)>& ch
 }
 
 bool TSaleRules::SetLinePrice(int index, double price) {
-    return changeLine(index, [price](TSaleLine& l) { l.price = price; });
+    return changeLine(index, price, QStringLiteral("單價"),
+                      [price](TSaleLine& l) { l.price = price; });
 }
 
 bool TSaleRules::SetLinePercent(int index, double percent) {
-    return changeLine(index, [percent](TSaleLine& l) { l.percent = percent; });
+    return changeLine(index, percent, QStringLiteral("折扣數"),
+                      [percent](TSaleLine& l) { l.percent = percent; });
 }
 
 bool TSaleRules::SetLineNote(int index, const QString& note) {

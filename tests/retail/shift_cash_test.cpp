@@ -2,7 +2,10 @@
 // settlement row, the hand-over figures, the count, the transfers and the hand-over row.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "retail/shiftcash.h"
+#include "retail/shiftrules.h"
 #include "retail/simpletill.h"
 #include "retailfixture.h"
 
@@ -71,6 +74,47 @@ TEST_F(ShiftCash, ARowAboveTheTrustAmountNeedsAManagerOfTheCompanyAndAMoneyType)
                       QString::fromUtf8(c.agreeKept));
         }
     }
+}
+
+// NaN and the infinities reach the rules only past the screens' filters: a counter-cash row or a
+// transfer holding one is refused with the box named and writes nothing, and no such amount
+// slips under the trust amount.
+TEST_F(ShiftCash, AmountsThatAreNoNumberAreRefusedAndWriteNothing) {
+    dayOfTrade();
+    const QString before = rows("SELECT * FROM CHANGEA ORDER BY CHANGEID");
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(NeedsManager(*db_, bad, 0));
+        EXPECT_TRUE(NeedsManager(*db_, 0, bad));
+        const struct {
+            TCashRow row;
+            const char* caption;
+        } rowCases[] = {
+            {{0, "收入現金", "ZELVAR", "", "C", bad, 0}, "收入金額"},
+            {{0, "支出現金", "ZELVAR", "", "C", 0, bad}, "支出金額"},
+            {{0, "零售金轉入", "", "", "", bad, 0}, "收入金額"},  // exempt from the manager
+        };
+        for (auto c : rowCases) {
+            prompts_.texts.clear();
+            EXPECT_FALSE(cash_->SaveRow(c.row, "864"));
+            EXPECT_EQ(prompts_.texts,
+                      QStringList{QStringLiteral("「%1」必須是數字，請重新輸入!").arg(c.caption)});
+        }
+        const struct {
+            std::array<double, 4> amounts, counted;
+            QString refusal;
+        } transfers[] = {
+            {{bad, 0, 0, 0}, {20000, 0, 0, 0}, "「現金金額」必須是數字，請重新輸入!"},
+            {{0, 0, 0, bad}, {0, 0, 0, 20000}, "「其他金額」必須是數字，請重新輸入!"},
+            {{0, 5, 0, 0}, {0, bad, 0, 0}, "刷卡金額不足,轉入動作被迫中止"},
+        };
+        for (const auto& t : transfers) {
+            prompts_.texts.clear();
+            EXPECT_FALSE(cash_->Transfer(t.amounts, t.counted));
+            EXPECT_EQ(prompts_.texts, QStringList{t.refusal});
+        }
+    }
+    EXPECT_EQ(rows("SELECT * FROM CHANGEA ORDER BY CHANGEID"), before);
 }
 
 TEST_F(ShiftCash, SettlementGivesTheCounterFigureAndIsOneRowPerShift) {
