@@ -39,6 +39,13 @@ const QString kGiftContent = QStringLiteral("贈品內容");
 constexpr int kMaxContentDepth = 8;
 constexpr double kMillionth = 1e-6;
 
+// A draw or a delete that failed tells why: another form's open transaction in the words the
+// document forms use, anything else (a lost server connection, a full disk, another
+// workstation's lock) as the database layer says it.
+QString failureText(const EDatabaseError& e) {
+    return e.Code() == dbeInTransaction ? kBusy : e.Message();
+}
+
 bool isPackage(const QString& type) {
     return type == QLatin1String("S") || type == QLatin1String("G");
 }
@@ -188,8 +195,8 @@ bool TSaleRules::NewSale(const QString& oldNo) {
     QString result;
     try {
         GetDocNo(ctx_, QStringLiteral("RETAILS"), QStringLiteral("SALENO"), result);
-    } catch (const EDatabaseError&) {
-        ctx_.refuse(kBusy);
+    } catch (const EDatabaseError& e) {
+        ctx_.refuse(failureText(e));
         return false;
     } catch (const EAbort&) {
         return false;
@@ -696,8 +703,8 @@ bool TSaleRules::Delete() {
             ExecBound(db, QStringLiteral("DELETE FROM RETAILS WHERE SALENO = :NO"),
                       {{"NO", stored_.no}});
         });
-    } catch (const EDatabaseError&) {
-        ctx_.refuse(kBusy);
+    } catch (const EDatabaseError& e) {
+        ctx_.refuse(failureText(e));
         return false;
     }
     LoadLast();

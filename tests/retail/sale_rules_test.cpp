@@ -370,6 +370,40 @@ TEST_F(SaleRules, AFailureAtAnyWriteLeavesTheDatabaseAsBefore) {
     EXPECT_EQ(count("RETAILS"), 0);
 }
 
+// A number that cannot be drawn or a slip that cannot be deleted says why, in the database
+// layer's words; only another form's open transaction is told as such. Nothing is lost.
+TEST_F(SaleRules, AFailedDrawOrDeleteTellsTheRealCause) {
+    signIn();
+    ringUp({"G1"});
+    ASSERT_TRUE(sale_->Complete());
+    const QString no = sale_->sale().no;
+    const std::initializer_list<const char*> watched = {"RETAILS", "RETAILSS", "STOCK"};
+    const QString before = tables(watched);
+    const auto told = [&](const std::function<bool()>& step) {
+        prompts_.texts.clear();
+        EXPECT_FALSE(step());
+        return prompts_.texts.join(" / ");
+    };
+    const auto del = [&] { return sale_->Delete(); };
+
+    zelvar::db::SetWriteFaultForTesting([](const QString&) { return true; });
+    EXPECT_TRUE(told(del).startsWith("讀寫資料庫檔案時磁碟發生錯誤"))
+        << prompts_.texts.join("").toStdString();
+    zelvar::db::SetWriteFaultForTesting({});
+    db_->StartTransaction();
+    EXPECT_EQ(told(del), "其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作");
+    db_->Rollback();
+    EXPECT_EQ(tables(watched), before);
+    EXPECT_EQ(sale_->sale().no, no);
+
+    // The numbering table gone (as a damaged copy might leave it): the draw names it.
+    db_->Execute("DROP TABLE PAPERKEY");
+    const QString drawn = told([&] { return sale_->NewSale(); });
+    EXPECT_TRUE(drawn.contains("PAPERKEY", Qt::CaseInsensitive)) << drawn.toStdString();
+    EXPECT_FALSE(sale_->Editing());
+    EXPECT_TRUE(sale_->Delete());
+}
+
 // The stock recalculation counts what the slips moved: completed ones, edits once, and nothing
 // of an unconfirmed slip; so recalculating changes no quantity.
 TEST_F(SaleRules, RecalculatingTheStockAfterSlipsChangesNoQuantity) {
