@@ -15,12 +15,15 @@
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/devices/devices.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/big5limit.h"
 #include "retail/shiftrules.h"
 
 namespace {
+
+const QString kNotADevice = QStringLiteral("裝置必須是完整的路徑，例如 /dev/ttyUSB0");
 
 QLineEdit* shown(QWidget* parent, const QString& name) {
     auto* box = new QLineEdit(parent);
@@ -113,15 +116,29 @@ CounterSignInPanel::CounterSignInPanel(TShiftRules& rules, bool printerPort, QWi
     layout->addWidget(shift);
 
     auto* ports = new QHBoxLayout;
+    // Each port with the device it stands for on this workstation, changed where it is chosen.
+    auto device = [&](QComboBox* port, const QString& name) {
+        ports->addWidget(port);
+        ports->addWidget(new QLabel(QStringLiteral("裝置:"), this));
+        auto* box = new QLineEdit(this);
+        box->setObjectName(name);
+        box->setToolTip(QStringLiteral("此連接埠在本工作站所接的裝置，例如 /dev/ttyUSB0"));
+        ports->addWidget(box);
+        connect(port, &QComboBox::currentTextChanged, this, [this] { showDevices(); });
+        connect(box, &QLineEdit::editingFinished, this,
+                Application::Guarded([this, port, box] { deviceEdited(port, box); }));
+        return box;
+    };
     if (printerPort) {
         ports->addWidget(new QLabel(QStringLiteral("發票機 Com Port 設定:"), this));
         PrinterPortCombo =
             portChoice(this, QStringLiteral("PrinterPortCombo"), QStringLiteral("COM2"));
-        ports->addWidget(PrinterPortCombo);
+        PrinterDeviceEdit = device(PrinterPortCombo, QStringLiteral("PrinterDeviceEdit"));
     }
     ports->addWidget(new QLabel(QStringLiteral("錢櫃機 Com Port 設定:"), this));
     DrawerPortCombo = portChoice(this, QStringLiteral("DrawerPortCombo"), QStringLiteral("COM1"));
-    ports->addWidget(DrawerPortCombo);
+    DrawerDeviceEdit = device(DrawerPortCombo, QStringLiteral("DrawerDeviceEdit"));
+    showDevices();
     ports->addStretch();
     SignInButton = new QPushButton(QStringLiteral("確定簽入(&O)"), this);
     SignInButton->setObjectName(QStringLiteral("SignInButton"));
@@ -173,6 +190,22 @@ QString CounterSignInPanel::DrawerPort() const { return DrawerPortCombo->current
 
 QString CounterSignInPanel::PrinterPort() const {
     return PrinterPortCombo ? PrinterPortCombo->currentText() : QString();
+}
+
+void CounterSignInPanel::showDevices() {
+    DrawerDeviceEdit->setText(SerialDeviceFor(DrawerPort()));
+    if (PrinterDeviceEdit) PrinterDeviceEdit->setText(SerialDeviceFor(PrinterPort()));
+}
+
+// Both boxes show again afterwards: the two devices may sit on the same port. A refused path
+// is replaced by the kept one before the message, so that the box losing the focus to the
+// message box does not refuse it twice.
+void CounterSignInPanel::deviceEdited(QComboBox* port, QLineEdit* box) {
+    const QString typed = box->text().trimmed();
+    if (typed == SerialDeviceFor(port->currentText())) return;
+    const bool kept = SetSerialDeviceFor(port->currentText(), typed);
+    showDevices();
+    if (!kept) ProgramContext().refuse(kNotADevice);
 }
 
 void CounterSignInPanel::showFigures() {

@@ -1,7 +1,8 @@
 // CounterSignInPanel: the counter sign-in both store screens share: the counter choice, the
 // previous shift's figures, the new shift row (cashier, note, warehouse, opening cash) and the
-// serial ports; "執行查詢" and "確定簽入(&O)" run TShiftRules. The full point of sale shows it as
-// its first tab with the drawer's port; the simple one as its own screen with the printer's too.
+// serial ports with their devices; "執行查詢" and "確定簽入(&O)" run TShiftRules. The full point of
+// sale shows it as its first tab with the drawer's port; the simple one as its own screen with the
+// printer's too.
 #pragma once
 
 #include <QWidget>
@@ -21,7 +22,8 @@ class CounterSignInPanel : public QWidget {
     void Reset();
     void QueryClick();   // "執行查詢"
     void SignInClick();  // "確定簽入(&O)"
-    // "COM1" or "COM2" as chosen.
+    // "COM1" or "COM2" as chosen; the box beside each shows the device the port stands for on
+    // this workstation and keeps a changed one in its settings.
     QString DrawerPort() const;
     QString PrinterPort() const;
 
@@ -39,9 +41,13 @@ class CounterSignInPanel : public QWidget {
     QComboBox* StoreCombo;
     QComboBox* DrawerPortCombo;
     QComboBox* PrinterPortCombo = nullptr;
+    QLineEdit* DrawerDeviceEdit;
+    QLineEdit* PrinterDeviceEdit = nullptr;
     QPushButton* SignInButton;
 
   private:
     void showFigures();
+    void showDevices();
+    void deviceEdited(QComboBox* port, QLineEdit* box);
     TShiftRules& rules_;
 };

@@ -743,15 +743,11 @@ void RetailSlipPanel::showTotal() {
     RightLabel->setText(number(rules_->sale().moneyA));
 }
 
-// Only cash gives change; a payment short of the total shows nothing.
+// Only cash (and a refund) gives change; a payment short of the total shows nothing.
 void RetailSlipPanel::showChange() {
     if (!rules_ || rules_->sale().lines.empty()) return;
-    const TSale& s = rules_->sale();
-    double others = -s.moneyA;
-    for (int i = 0; i < kTenders; ++i)
-        if (i != 1) others += s.tender[i];
-    const double change = s.tender[1] + std::min(others, 0.0);
-    ChangeEdit->setText(number(s.change));
+    const double change = rules_->CashChange();
+    ChangeEdit->setText(number(rules_->sale().change));
     if (change > 1e-9) {
         LeftLabel->setText(QStringLiteral("找零"));
         RightLabel->setText(number(change));

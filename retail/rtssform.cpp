@@ -329,7 +329,7 @@ void TRTSSForm::goodsEnter(const QString& field) {
     if (field == QLatin1String("GOODSNO")) {
         const int id = till_->Find(Box(Goods, "GOODSNO")->text());
         found_ = 0;
-        if (!id) return;  // nothing found: the cursor stays, nothing is said
+        if (!id) return missed();
         showGoods(id);
         if (quick_)
             addLine(id);
@@ -352,9 +352,17 @@ void TRTSSForm::goodsEnter(const QString& field) {
         } else {
             NameLabel->setText(Box(Goods, "GOODSNAME")->text());
             PriceLabel->setText(Box(Goods, "PRICE")->text());
-            Box(Goods, "GOODSNO")->setFocus();
+            missed();
         }
     }
+}
+
+// Nothing found: the cursor stays in the number box without a word, the text typed selected, so
+// that the next scan replaces it instead of being appended to it.
+void TRTSSForm::missed() {
+    QLineEdit* no = Box(Goods, "GOODSNO");
+    no->setFocus();
+    no->selectAll();
 }
 
 void TRTSSForm::addLine(int goodsId) {

@@ -59,6 +59,7 @@ class TRTSSForm : public TForm {
     void headerEnter(const QString& field);
     void headerChanged(const QString& field);
     void addLine(int goodsId);
+    void missed();  // a goods number that finds nothing
     int pick(const QString& typed);
     void showGoods(int goodsId);
     void showLines();

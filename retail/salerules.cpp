@@ -21,6 +21,7 @@
 #include "platform/db/query.h"
 #include "platform/devices/devices.h"
 #include "retail/shiftcash.h"
+#include "retail/shiftrules.h"
 
 namespace {
 
@@ -37,6 +38,13 @@ const QString kGiftContent = QStringLiteral("贈品內容");
 // A package inside a package inside ... : deeper than this is a definition that names itself.
 constexpr int kMaxContentDepth = 8;
 constexpr double kMillionth = 1e-6;
+
+// A draw or a delete that failed tells why: another form's open transaction in the words the
+// document forms use, anything else (a lost server connection, a full disk, another
+// workstation's lock) as the database layer says it.
+QString failureText(const EDatabaseError& e) {
+    return e.Code() == dbeInTransaction ? kBusy : e.Message();
+}
 
 bool isPackage(const QString& type) {
     return type == QLatin1String("S") || type == QLatin1String("G");
@@ -187,8 +195,8 @@ bool TSaleRules::NewSale(const QString& oldNo) {
     QString result;
     try {
         GetDocNo(ctx_, QStringLiteral("RETAILS"), QStringLiteral("SALENO"), result);
-    } catch (const EDatabaseError&) {
-        ctx_.refuse(kBusy);
+    } catch (const EDatabaseError& e) {
+        ctx_.refuse(failureText(e));
         return false;
     } catch (const EAbort&) {
         return false;
@@ -237,28 +245,26 @@ bool TSaleRules::SlipExists(const QString& no) const {
     return !no.trimmed().isEmpty() && numberTaken(no.trimmed());
 }
 
-void TSaleRules::SetDiscount(double discount) {
-    if (!Editing()) return;
-    s_.discount = discount;
+bool TSaleRules::setAmount(double& field, double value, const QString& caption) {
+    if (!Editing() || !TillAmount(ctx_, value, caption)) return false;
+    field = value;
     recalc();
+    return true;
 }
 
-void TSaleRules::SetTax(double tax) {
-    if (!Editing()) return;
-    s_.tax = tax;
-    recalc();
+bool TSaleRules::SetDiscount(double discount) {
+    return setAmount(s_.discount, discount, QStringLiteral("折扣率"));
 }
 
-void TSaleRules::SetTender(int index, double amount) {
-    if (!Editing() || index < 0 || index >= kTenders) return;
-    s_.tender[index] = amount;
-    recalc();
+bool TSaleRules::SetTax(double tax) { return setAmount(s_.tax, tax, QStringLiteral("稅率")); }
+
+bool TSaleRules::SetTender(int index, double amount) {
+    if (index < 0 || index >= kTenders) return false;
+    return setAmount(s_.tender[index], amount, QString::fromUtf8(kTenderCaptions[index]));
 }
 
-void TSaleRules::SetCardSurcharge(double percent) {
-    if (!Editing()) return;
-    s_.cardSurcharge = percent;
-    recalc();
+bool TSaleRules::SetCardSurcharge(double percent) {
+    return setAmount(s_.cardSurcharge, percent, QStringLiteral("刷卡加％"));
 }
 
 double TSaleRules::CardWithSurcharge() const { return cardWithSurcharge(s_); }
@@ -275,20 +281,20 @@ double TSaleRules::Balance() const {
     return Received() - CardWithSurcharge() + s_.tender[5] - s_.moneyA;
 }
 
-// Non-cash tenders beyond the total give no change; only cash does (the simple till hands back
-// whatever is paid beyond the total). The drawer hands back exactly MONEY9, so the stored change
-// is this one whatever changed last.
-void TSaleRules::recalc() {
-    s_.moneyA = RetailSlipTotal(s_.discount, s_.tax, LineSum());
-    if (policy_.changeFromAnyTender) {
-        s_.change = std::max(Balance(), 0.0);
-        return;
-    }
-    double others = -s_.moneyA;
+// Non-cash tenders beyond the total give no change; only cash does. A refund (a negative total)
+// leaves the drawer as change too: the hand-over counts the cash of a slip as MONEY1 - MONEY9.
+double TSaleRules::CashChange() const {
+    double others = -std::max(s_.moneyA, 0.0);
     for (int i = 0; i < kTenders; ++i)
         if (i != 1) others += s_.tender[i];
-    const double change = s_.tender[1] + std::min(others, 0.0);
-    s_.change = change > 0 ? change : 0;
+    return s_.tender[1] + std::min(others, 0.0) + std::max(-s_.moneyA, 0.0);
+}
+
+// The simple till hands back whatever is paid beyond the total. The drawer hands back exactly
+// MONEY9, so the stored change is this one whatever changed last.
+void TSaleRules::recalc() {
+    s_.moneyA = RetailSlipTotal(s_.discount, s_.tax, LineSum());
+    s_.change = std::max(policy_.changeFromAnyTender ? Balance() : CashChange(), 0.0);
 }
 
 void TSaleRules::SetMember(bool member) {
@@ -447,7 +453,7 @@ TSaleLine* TSaleRules::typedLine(int index) {
 
 bool TSaleRules::SetLineQty(int index, double qty) {
     TSaleLine* typed = typedLine(index);
-    if (!typed) return false;
+    if (!typed || !TillAmount(ctx_, qty, QStringLiteral("數量"))) return false;
     TSaleLine& line = *typed;
     line.qty = qty;
     line.moneyA = RetailLineAmount(line.qty, line.price, line.percent);
@@ -460,9 +466,10 @@ bool TSaleRules::SetLineQty(int index, double qty) {
     return true;
 }
 
-bool TSaleRules::changeLine(int index, const std::function<void(TSaleLine&)>& change) {
+bool TSaleRules::changeLine(int index, double value, const QString& caption,
+                            const std::function<void(TSaleLine&)>& change) {
     TSaleLine* line = typedLine(index);
-    if (!line) return false;
+    if (!line || !TillAmount(ctx_, value, caption)) return false;
     change(*line);
     line->moneyA = RetailLineAmount(line->qty, line->price, line->percent);
     recalc();
@@ -470,11 +477,13 @@ bool TSaleRules::changeLine(int index, const std::function<void(TSaleLine&)>& ch
 }
 
 bool TSaleRules::SetLinePrice(int index, double price) {
-    return changeLine(index, [price](TSaleLine& l) { l.price = price; });
+    return changeLine(index, price, QStringLiteral("單價"),
+                      [price](TSaleLine& l) { l.price = price; });
 }
 
 bool TSaleRules::SetLinePercent(int index, double percent) {
-    return changeLine(index, [percent](TSaleLine& l) { l.percent = percent; });
+    return changeLine(index, percent, QStringLiteral("折扣數"),
+                      [percent](TSaleLine& l) { l.percent = percent; });
 }
 
 bool TSaleRules::SetLineNote(int index, const QString& note) {
@@ -694,8 +703,8 @@ bool TSaleRules::Delete() {
             ExecBound(db, QStringLiteral("DELETE FROM RETAILS WHERE SALENO = :NO"),
                       {{"NO", stored_.no}});
         });
-    } catch (const EDatabaseError&) {
-        ctx_.refuse(kBusy);
+    } catch (const EDatabaseError& e) {
+        ctx_.refuse(failureText(e));
         return false;
     }
     LoadLast();

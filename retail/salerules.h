@@ -121,18 +121,23 @@ class TSaleRules {
     void SetUniform(const QString& v) { s_.uniform = v; }
     void SetNote(const QString& v) { s_.note = v; }
     void SetSalesperson(int salesId, const QString& name);
-    void SetDiscount(double discount);
-    void SetTax(double tax);
+    // Amounts of the header: false, with the box named, for one that is no number (NaN, an
+    // infinity); the slip keeps the amount it had.
+    bool SetDiscount(double discount);
+    bool SetTax(double tax);
     // index 0 FREEMONEY, 1..8 MONEY1..MONEY8; the change follows.
-    void SetTender(int index, double amount);
+    bool SetTender(int index, double amount);
     // "刷卡加％": the card's surcharge in percent.
-    void SetCardSurcharge(double percent);
+    bool SetCardSurcharge(double percent);
     // "加計金額": the card amount with its surcharge, whole (a half to the even neighbour).
     double CardWithSurcharge() const;
     // "總收金額": every tender, the card with its surcharge.
     double Received() const;
     // What is paid (the card without its surcharge) less the total: below 0 is a shortfall.
     double Balance() const;
+    // The full till's change: the cash beyond what the other tenders leave of the total, and a
+    // refund; below 0 is a shortfall.
+    double CashChange() const;
     // "退換貨": the slip a return replaces.
     void SetReplaced(const QString& oldNo);
     // A slip of that number is stored.
@@ -155,7 +160,8 @@ class TSaleRules {
     // lines; returns its index.
     int AddGoods(int goodsId);
     // A typed line's quantity, price, discount percent or note; a package's content follows
-    // its quantity. Content lines refuse every change (false).
+    // its quantity. Content lines refuse every change (false), and so is an amount that is no
+    // number (told).
     bool SetLineQty(int index, double qty);
     bool SetLinePrice(int index, double price);
     bool SetLinePercent(int index, double percent);
@@ -186,8 +192,11 @@ class TSaleRules {
     void expand(int at, int depth);   // content lines of the package line at `at`
     int blockEnd(int index) const;    // one past the package's last content line
     TSaleLine* typedLine(int index);  // a line the cashier typed, while editing; else none
-    // A typed line changed, its amount and the slip's totals following; false for none.
-    bool changeLine(int index, const std::function<void(TSaleLine&)>& change);
+    // A typed line changed by a value typed in the box `caption`, its amount and the slip's
+    // totals following; false for none or for a value that is no number.
+    bool changeLine(int index, double value, const QString& caption,
+                    const std::function<void(TSaleLine&)>& change);
+    bool setAmount(double& field, double value, const QString& caption);
     int nextSubNo() const;
     TSale readStored(const QString& no) const;
     void write(const TSale& next);

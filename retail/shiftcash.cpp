@@ -1,6 +1,8 @@
 // The money of a counter shift: counter cash, settlement, count, transfers and the hand-over row.
 #include "retail/shiftcash.h"
 
+#include <cmath>
+
 #include "core/boundstatement.h"
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
@@ -22,6 +24,8 @@ const QString kShort[] = {QStringLiteral("現金金額不足,轉入動作被迫�
                           QStringLiteral("支票金額不足,轉入動作被迫中止"),
                           QStringLiteral("其他金額不足,轉入動作被迫中止")};
 const QString kBalanceShort = QStringLiteral("金額不足,轉入動作被迫中止");
+const QString kTransferCaptions[] = {QStringLiteral("現金金額"), QStringLiteral("刷卡金額"),
+                                     QStringLiteral("支票金額"), QStringLiteral("其他金額")};
 const QString kGroupTypes[] = {QStringLiteral("C"), QStringLiteral("V"), QStringLiteral("B"),
                                QStringLiteral("O")};
 
@@ -83,6 +87,9 @@ int TShiftCash::nextChangeId() const {
 
 bool TShiftCash::SaveRow(TCashRow& row, const QString& password) {
     TDatabase& db = *ctx_.database;
+    if (!TillAmount(ctx_, row.inMoney, QStringLiteral("收入金額")) ||
+        !TillAmount(ctx_, row.outMoney, QStringLiteral("支出金額")))
+        return false;
     const QStringList exempt = simple_ ? ReservedSubjects().mid(0, 4) : ReservedSubjects();
     if (!exempt.contains(row.subject)) {
         if (!NeedsManager(db, row.inMoney, row.outMoney))
@@ -248,7 +255,10 @@ bool TShiftCash::Confirm(const TCashCount* cash, double card, double cheque, dou
 bool TShiftCash::Transfer(const std::array<double, 4>& amounts,
                           const std::array<double, 4>& counted) {
     for (int i = 0; i < 4; ++i)
-        if (amounts[i] > counted[i]) {
+        if (!TillAmount(ctx_, amounts[i], kTransferCaptions[i])) return false;
+    // A count that is no number counted nothing.
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(counted[i]) || amounts[i] > counted[i]) {
             ctx_.refuse(kShort[i]);
             return false;
         }

@@ -59,7 +59,8 @@ class TShiftCash {
 
     // Saves a row of the shift (appended when its changeId is 0). Above the trust amount a manager
     // of the company with that password must approve; a row other than the system's needs a money
-    // type. False, with the message, when refused: nothing is written.
+    // type; an amount that is no number (NaN, an infinity) is refused. False, with the message,
+    // when refused: nothing is written.
     bool SaveRow(TCashRow& row, const QString& password);
     // "加入零售金額": the "零售金轉入" row gets the shift's takings. Returns them.
     double AddTakings();
@@ -78,7 +79,8 @@ class TShiftCash {
                  TCountResult& result);
 
     // "轉入會計": each amount at most what was counted, the total at most the settlement row's
-    // balance; writes the four transfer rows (cash, card, cheque, other) of the shift.
+    // balance (an amount that is no number is refused); writes the four transfer rows (cash,
+    // card, cheque, other) of the shift.
     bool Transfer(const std::array<double, 4>& amounts, const std::array<double, 4>& counted);
     double TransferTotal() const;
 

@@ -1,6 +1,8 @@
 // The counter's shifts: previous shift and closing balance, sign-in and sign-out.
 #include "retail/shiftrules.h"
 
+#include <cmath>
+
 #include "core/boundstatement.h"
 #include "core/rocdate.h"
 #include "documents/headerlinesdocument.h"
@@ -81,9 +83,16 @@ double ShiftTakings(TDatabase& db, int counterId, int retailId) {
                        {{"C", counterId}, {"R", retailId}});
 }
 
+bool TillAmount(const CoreContext& ctx, double amount, const QString& caption) {
+    if (std::isfinite(amount)) return true;
+    ctx.refuse(NotANumberText(caption));
+    return false;
+}
+
 bool NeedsManager(TDatabase& db, double inMoney, double outMoney) {
     const double trust = ScalarBound(db, QStringLiteral("SELECT CHAMONEY FROM SYSTEMS"));
-    return inMoney > trust || outMoney > trust;
+    return !(std::isfinite(inMoney) && std::isfinite(outMoney) && inMoney <= trust &&
+             outMoney <= trust);
 }
 
 bool ManagerApproves(TDatabase& db, const QString& compId, const QString& userId,

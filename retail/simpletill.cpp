@@ -10,6 +10,7 @@
 #include "platform/devices/devices.h"
 #include "platform/text/formatfloat.h"
 #include "retail/shiftcash.h"
+#include "retail/shiftrules.h"
 
 namespace {
 const QString kWrongPassword = QStringLiteral("密碼錯誤!");
@@ -76,6 +77,11 @@ int TSimpleTill::Find(const QString& typed) const {
 
 int TSimpleTill::AddLine(int goodsId, double qty, double price, bool priceTyped, double percent,
                          const QString& note) {
+    // Checked before the line is added: a refused value leaves no line behind.
+    if (!TillAmount(ctx_, qty, QStringLiteral("數量")) ||
+        (priceTyped && !TillAmount(ctx_, price, QStringLiteral("單價"))) ||
+        !TillAmount(ctx_, percent, QStringLiteral("折扣")))
+        return -1;
     const int at = sale_->AddGoods(goodsId);
     if (at < 0) return at;
     if (qty == 0) qty = 1;

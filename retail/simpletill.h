@@ -57,7 +57,8 @@ class TSimpleTill {
     int Find(const QString& typed) const;
     // A line of the goods as typed: quantity (0 or empty: 1; negative in return mode), price
     // (below 0: 0; the goods' retail or member price when priceTyped is false), discount percent
-    // (0 or below: 100) and remark; its content lines follow. The line's index, -1 for none.
+    // (0 or below: 100) and remark; its content lines follow. The line's index, -1 for none and
+    // for a value that is no number (told, nothing added).
     int AddLine(int goodsId, double qty, double price, bool priceTyped, double percent,
                 const QString& note);
 

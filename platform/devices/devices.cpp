@@ -54,18 +54,27 @@ bool SerialReceiptPrinter::EndPage() {
     return line_.Transmit({device_, kBaudRate}, ReceiptPageEndBytes());
 }
 
+namespace {
+
+QString portSettingsKey() {
+    return QString::fromLatin1(Registry::ProductKey) + QStringLiteral("\\UserInfo");
+}
+
+// The device a COM port stands for when no setting says otherwise; empty for another name.
+QString defaultDevice(const QString& name) {
+    if (name == QLatin1String("COM1")) return QStringLiteral("/dev/ttyS0");
+    if (name == QLatin1String("COM2")) return QStringLiteral("/dev/ttyS1");
+    return {};
+}
+
+}  // namespace
+
 QString SerialDeviceFor(const QString& portName) {
     const QString name = portName.trimmed().toUpper();
-    QString fallback;
-    if (name == QLatin1String("COM1"))
-        fallback = QStringLiteral("/dev/ttyS0");
-    else if (name == QLatin1String("COM2"))
-        fallback = QStringLiteral("/dev/ttyS1");
-    else
-        return portName;
+    const QString fallback = defaultDevice(name);
+    if (fallback.isEmpty()) return portName;
     Registry reg;
-    if (reg.OpenKeyReadOnly(QString::fromLatin1(Registry::ProductKey) +
-                            QStringLiteral("\\UserInfo"))) {
+    if (reg.OpenKeyReadOnly(portSettingsKey())) {
         const QString value = QStringLiteral("Serial") + name;
         if (reg.ValueExists(value)) {
             const QString device = reg.ReadString(value).trimmed();
@@ -73,4 +82,19 @@ QString SerialDeviceFor(const QString& portName) {
         }
     }
     return fallback;
+}
+
+bool SetSerialDeviceFor(const QString& portName, const QString& device) {
+    const QString name = portName.trimmed().toUpper();
+    const QString path = device.trimmed();
+    if (defaultDevice(name).isEmpty() || (!path.isEmpty() && !path.startsWith(QLatin1Char('/'))))
+        return false;
+    Registry reg;
+    if (!reg.OpenKey(portSettingsKey(), true)) return false;
+    const QString value = QStringLiteral("Serial") + name;
+    if (path.isEmpty())
+        reg.DeleteValue(value);
+    else
+        reg.WriteString(value, path);
+    return true;
 }

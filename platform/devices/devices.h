@@ -104,6 +104,10 @@ QByteArray ReceiptPageEndBytes();
 // "SerialCOM1" ("SerialCOM2") under the product key's "UserInfo", /dev/ttyS0 (/dev/ttyS1) when
 // it is not set. Any other name is taken as a device path itself.
 QString SerialDeviceFor(const QString& portName);
+// Keeps the device of "COM1" or "COM2" in this workstation's settings; an empty one gives the
+// port its own device back. False, with nothing kept, for another port name or a device that is
+// not an absolute path.
+bool SetSerialDeviceFor(const QString& portName, const QString& device);
 
 // Fakes that record what was asked, for the tests of everything above the devices.
 class FakeCashDrawer : public CashDrawer {

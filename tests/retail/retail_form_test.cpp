@@ -377,6 +377,13 @@ TEST_F(RetailForm, AReturnSlipJumpsAndADeleteGivesTheStockBack) {
     s->LinesGrid->item(0, RetailSlipPanel::cQty)->setText("-1");
     QApplication::processEvents();
     EXPECT_EQ(s->TotalEdit->text(), "-100");
+    s->TenderEdits[1]->setFocus();
+    QTest::keyClicks(s->TenderEdits[1], "0");
+    QApplication::processEvents();
+    // The refund leaves the drawer: it is the slip's change.
+    EXPECT_EQ(s->LeftLabel->text(), "找零");
+    EXPECT_EQ(s->RightLabel->text(), "100");
+    EXPECT_EQ(s->ChangeEdit->text(), "100");
     s->SalesCombo->setCurrentIndex(s->SalesCombo->findText("王小明"));
     emit s->SalesCombo->activated(s->SalesCombo->currentIndex());
     key(Qt::Key_F12);
@@ -458,6 +465,83 @@ TEST_F(RetailForm, TheSlipTabFitsTheWindowAndItsGridTakesTheHeightLeft) {
         EXPECT_LE(grid.bottom(), client.height()) << client.width();
         EXPECT_GE(grid.height(), 200) << client.width();
     }
+}
+
+// Beside each port choice the device it stands for on this workstation; a device typed there is
+// kept in the settings, shown by every sign-in screen, and is where the drawer's kick goes.
+TEST_F(RetailForm, EachPortShowsItsDeviceWhichIsChangedWhereThePortIsChosen) {
+    const auto typeDevice = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    // The fixture's window has a counting drawer; this one drives the serial line itself.
+    form_->Free();
+    QApplication::processEvents();
+    form_ = qobject_cast<TRETAILFORM*>(FormRegistry::Create("RETAILFORM"));
+    ASSERT_NE(form_, nullptr);
+    form_->resize(1280, 900);
+    form_->Show();
+    QApplication::setActiveWindow(form_);
+    CounterSignInPanel* p = form_->SignInPanel;
+    EXPECT_EQ(p->DrawerDeviceEdit->text(), "/dev/ttyS0");
+    p->DrawerPortCombo->setCurrentText("COM2");
+    EXPECT_EQ(p->DrawerDeviceEdit->text(), "/dev/ttyS1");
+    PseudoTerminalPair pty;
+    ASSERT_FALSE(pty.Name().isEmpty());
+    const struct {
+        QString typed, shown;
+        bool refused;
+    } cases[] = {
+        {"ttyUSB0", "/dev/ttyS1", true},
+        {" /dev/ttyUSB0 ", "/dev/ttyUSB0", false},
+        {"", "/dev/ttyS1", false},  // the port's own device again
+        {pty.Name(), pty.Name(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        prompts_.texts.clear();
+        typeDevice(p->DrawerDeviceEdit, c.typed);
+        EXPECT_EQ(prompts_.texts, c.refused ? QStringList{"裝置必須是完整的路徑，例如 /dev/ttyUSB0"}
+                                            : QStringList{});
+        EXPECT_EQ(p->DrawerDeviceEdit->text(), c.shown);
+        EXPECT_EQ(SerialDeviceFor("COM2"), c.shown);
+    }
+    EXPECT_EQ(SerialDeviceFor("COM1"), "/dev/ttyS0");
+
+    // The simple sign-in shows the same setting; two devices on one port follow each other.
+    QPointer<TForm> simple = FormRegistry::Create("SRETAIL");
+    ASSERT_TRUE(simple);
+    simple->Show();
+    CounterSignInPanel* sp = static_cast<TSRETAIL*>(simple.data())->SignInPanel;
+    EXPECT_EQ(sp->PrinterDeviceEdit->text(), pty.Name());
+    EXPECT_EQ(sp->DrawerDeviceEdit->text(), "/dev/ttyS0");
+    sp->DrawerPortCombo->setCurrentText("COM2");
+    typeDevice(sp->PrinterDeviceEdit, "/dev/ttyUSB1");
+    EXPECT_EQ(sp->DrawerDeviceEdit->text(), "/dev/ttyUSB1");
+    typeDevice(sp->DrawerDeviceEdit, pty.Name());
+    EXPECT_EQ(sp->PrinterDeviceEdit->text(), pty.Name());
+    simple->Free();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(form_);
+
+    // A sale with the drawer ticked kicks the drawer on the device typed.
+    signInAtTheCounter();
+    RetailSlipPanel* s = form_->SlipPanel;
+    s->DrawerBox->setChecked(true);
+    key(Qt::Key_F8);
+    type("G1");
+    key(Qt::Key_F11);
+    QTest::keyClicks(s->TenderEdits[1], "100");
+    s->SalesCombo->setCurrentIndex(s->SalesCombo->findText("王小明"));
+    emit s->SalesCombo->activated(s->SalesCombo->currentIndex());
+    key(Qt::Key_F12);
+    EXPECT_EQ(count("RETAILS"), 1);
+    EXPECT_EQ(pty.Received(), QByteArray("\x1b\x1b"
+                                         "A\r"));
 }
 
 // The simple point of sale signs in with both ports and closes.

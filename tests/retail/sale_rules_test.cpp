@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
+#include <functional>
+
 #include "core/dravdberrreg.h"
 #include "platform/devices/devices.h"
 #include "platform/text/big5.h"
@@ -133,6 +136,55 @@ TEST_F(SaleRules, TotalsChangeAndThePaymentCheck) {
         }
         sale_->Cancel();
     }
+}
+
+// NaN and the infinities reach the rules only past the screens' filters; each is refused with the
+// box named, the slip keeps what it had, and what is stored are the amounts typed before.
+TEST_F(SaleRules, AmountsThatAreNoNumberAreRefusedAndChangeNothing) {
+    signIn();
+    ringUp({"G1"});
+    const struct {
+        const char* caption;
+        std::function<bool(double)> set;
+    } setters[] = {
+        {"現金金額", [&](double v) { return sale_->SetTender(1, v); }},
+        {"折讓金額", [&](double v) { return sale_->SetTender(0, v); }},
+        {"信用卡金額", [&](double v) { return sale_->SetTender(5, v); }},
+        {"刷卡加％", [&](double v) { return sale_->SetCardSurcharge(v); }},
+        {"折扣率", [&](double v) { return sale_->SetDiscount(v); }},
+        {"稅率", [&](double v) { return sale_->SetTax(v); }},
+        {"數量", [&](double v) { return sale_->SetLineQty(0, v); }},
+        {"單價", [&](double v) { return sale_->SetLinePrice(0, v); }},
+        {"折扣數", [&](double v) { return sale_->SetLinePercent(0, v); }},
+    };
+    const auto shown = [&] {
+        const TSale& s = sale_->sale();
+        const TSaleLine& l = s.lines[0];
+        return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+            .arg(s.moneyA)
+            .arg(s.change)
+            .arg(s.discount)
+            .arg(s.tax)
+            .arg(s.cardSurcharge)
+            .arg(s.tender[1])
+            .arg(l.qty)
+            .arg(l.price)
+            .arg(l.percent);
+    };
+    const QString before = shown();
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        for (const auto& s : setters) {
+            SCOPED_TRACE(std::string(s.caption) + " " + std::to_string(bad));
+            prompts_.texts.clear();
+            EXPECT_FALSE(s.set(bad));
+            EXPECT_EQ(prompts_.texts,
+                      QStringList{QStringLiteral("「%1」必須是數字，請重新輸入!").arg(s.caption)});
+            EXPECT_EQ(shown(), before);
+        }
+    ASSERT_TRUE(sale_->Complete());
+    EXPECT_EQ(rows("SELECT MONEYA, MONEY1, MONEY9, DISCOUNT, TAX FROM RETAILS"),
+              "100|100|0|100|0|\n");
+    EXPECT_EQ(rows("SELECT QTY, PRICE, PERCENT, MONEYA FROM RETAILSS"), "1|100|100|100|\n");
 }
 
 TEST_F(SaleRules, PricesWithTaxLoseAndRegainTheTax) {
@@ -316,6 +368,40 @@ TEST_F(SaleRules, AFailureAtAnyWriteLeavesTheDatabaseAsBefore) {
     }
     EXPECT_EQ(stock(11), 10);
     EXPECT_EQ(count("RETAILS"), 0);
+}
+
+// A number that cannot be drawn or a slip that cannot be deleted says why, in the database
+// layer's words; only another form's open transaction is told as such. Nothing is lost.
+TEST_F(SaleRules, AFailedDrawOrDeleteTellsTheRealCause) {
+    signIn();
+    ringUp({"G1"});
+    ASSERT_TRUE(sale_->Complete());
+    const QString no = sale_->sale().no;
+    const std::initializer_list<const char*> watched = {"RETAILS", "RETAILSS", "STOCK"};
+    const QString before = tables(watched);
+    const auto told = [&](const std::function<bool()>& step) {
+        prompts_.texts.clear();
+        EXPECT_FALSE(step());
+        return prompts_.texts.join(" / ");
+    };
+    const auto del = [&] { return sale_->Delete(); };
+
+    zelvar::db::SetWriteFaultForTesting([](const QString&) { return true; });
+    EXPECT_TRUE(told(del).startsWith("讀寫資料庫檔案時磁碟發生錯誤"))
+        << prompts_.texts.join("").toStdString();
+    zelvar::db::SetWriteFaultForTesting({});
+    db_->StartTransaction();
+    EXPECT_EQ(told(del), "其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作");
+    db_->Rollback();
+    EXPECT_EQ(tables(watched), before);
+    EXPECT_EQ(sale_->sale().no, no);
+
+    // The numbering table gone (as a damaged copy might leave it): the draw names it.
+    db_->Execute("DROP TABLE PAPERKEY");
+    const QString drawn = told([&] { return sale_->NewSale(); });
+    EXPECT_TRUE(drawn.contains("PAPERKEY", Qt::CaseInsensitive)) << drawn.toStdString();
+    EXPECT_FALSE(sale_->Editing());
+    EXPECT_TRUE(sale_->Delete());
 }
 
 // The stock recalculation counts what the slips moved: completed ones, edits once, and nothing

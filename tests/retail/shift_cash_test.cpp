@@ -2,7 +2,11 @@
 // settlement row, the hand-over figures, the count, the transfers and the hand-over row.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "retail/shiftcash.h"
+#include "retail/shiftrules.h"
+#include "retail/simpletill.h"
 #include "retailfixture.h"
 
 namespace {
@@ -70,6 +74,47 @@ TEST_F(ShiftCash, ARowAboveTheTrustAmountNeedsAManagerOfTheCompanyAndAMoneyType)
                       QString::fromUtf8(c.agreeKept));
         }
     }
+}
+
+// NaN and the infinities reach the rules only past the screens' filters: a counter-cash row or a
+// transfer holding one is refused with the box named and writes nothing, and no such amount
+// slips under the trust amount.
+TEST_F(ShiftCash, AmountsThatAreNoNumberAreRefusedAndWriteNothing) {
+    dayOfTrade();
+    const QString before = rows("SELECT * FROM CHANGEA ORDER BY CHANGEID");
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(NeedsManager(*db_, bad, 0));
+        EXPECT_TRUE(NeedsManager(*db_, 0, bad));
+        const struct {
+            TCashRow row;
+            const char* caption;
+        } rowCases[] = {
+            {{0, "收入現金", "ZELVAR", "", "C", bad, 0}, "收入金額"},
+            {{0, "支出現金", "ZELVAR", "", "C", 0, bad}, "支出金額"},
+            {{0, "零售金轉入", "", "", "", bad, 0}, "收入金額"},  // exempt from the manager
+        };
+        for (auto c : rowCases) {
+            prompts_.texts.clear();
+            EXPECT_FALSE(cash_->SaveRow(c.row, "864"));
+            EXPECT_EQ(prompts_.texts,
+                      QStringList{QStringLiteral("「%1」必須是數字，請重新輸入!").arg(c.caption)});
+        }
+        const struct {
+            std::array<double, 4> amounts, counted;
+            QString refusal;
+        } transfers[] = {
+            {{bad, 0, 0, 0}, {20000, 0, 0, 0}, "「現金金額」必須是數字，請重新輸入!"},
+            {{0, 0, 0, bad}, {0, 0, 0, 20000}, "「其他金額」必須是數字，請重新輸入!"},
+            {{0, 5, 0, 0}, {0, bad, 0, 0}, "刷卡金額不足,轉入動作被迫中止"},
+        };
+        for (const auto& t : transfers) {
+            prompts_.texts.clear();
+            EXPECT_FALSE(cash_->Transfer(t.amounts, t.counted));
+            EXPECT_EQ(prompts_.texts, QStringList{t.refusal});
+        }
+    }
+    EXPECT_EQ(rows("SELECT * FROM CHANGEA ORDER BY CHANGEID"), before);
 }
 
 TEST_F(ShiftCash, SettlementGivesTheCounterFigureAndIsOneRowPerShift) {
@@ -168,6 +213,62 @@ TEST_F(ShiftCash, ASecondHandOverUpdatesTheShiftsRow) {
                    "BalMoney, TraMoney, HoldMoney, SaMoney, MoMoney, CMoney, CheckC1, CheckC2, "
                    "CheckC3, CheckC7, TurnName FROM TURNOVER"),
               "0|1|1|114/11/05|11700|11500|-200|1000|10700|10000|1700|10700|11|1|0|0||\n");
+}
+
+// The same day at either till: opening cash 1000, G1 (100) paid with 150 in cash, G2 (50) on
+// the card, and the G2 brought back (-50) with its money handed back from the drawer. The
+// refund leaves as change, so the tender lines add up to the total the counter should hold.
+TEST_F(ShiftCash, TheHandOversTenderLinesAddUpToItsTotalAfterAReturnOnEitherTill) {
+    for (const bool simple : {false, true}) {
+        SCOPED_TRACE(simple ? "simple till" : "full till");
+        if (simple) signIn(QStringLiteral("補單台"));  // the full till is signed in on 收銀台
+        const TTillShift shift{shift_->CounterId(), shift_->RetailId(), shift_->StoreId()};
+        exec("UPDATE CHANGEA SET INMONEY = 1000 WHERE SUBJECT = '期初' AND CounterId = :C",
+             {{"C", shift.counterId}});
+        TShiftCash cash(ctx_, shift.counterId, shift.retailId, simple);
+        const std::vector<std::pair<int, double>> payments[] = {{{1, 150}}, {{5, 50}}, {}};
+        const int goods[] = {11, 12, 12};
+        QString first;
+        if (simple) {
+            TSimpleTill till(ctx_, shift);
+            till.SetClock([] { return QTime(14, 30, 5); });
+            ASSERT_TRUE(till.Start());
+            for (int i = 0; i < 3; ++i) {
+                if (i == 2) {
+                    till.SetReturnMode(true);
+                    ASSERT_TRUE(till.SetReturnSlip(first));
+                }
+                ASSERT_GE(till.AddLine(goods[i], 1, 0, false, 100, QString()), 0);
+                till.Sale().SetSalesperson(7, QStringLiteral("王小明"));
+                for (const auto& [tender, amount] : payments[i])
+                    till.Sale().SetTender(tender, amount);
+                if (first.isEmpty()) first = till.sale().no;
+                ASSERT_TRUE(till.Checkout(nullptr, nullptr, QString()));
+            }
+            till.CloseShift();
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(sale_->NewSale(i == 2 ? first : QString()));
+                const int at = sale_->AddGoods(goods[i]);
+                if (i == 2) sale_->SetLineQty(at, -1);
+                sale_->SetSalesperson(7, QStringLiteral("王小明"));
+                for (const auto& [tender, amount] : payments[i]) sale_->SetTender(tender, amount);
+                if (first.isEmpty()) first = sale_->sale().no;
+                ASSERT_TRUE(sale_->Complete());
+            }
+            cash.AddTakings();
+            cash.Settle();
+        }
+        EXPECT_EQ(rows("SELECT MONEYA, MONEY1, MONEY5, MONEY9 FROM RETAILS WHERE CounterId = :C "
+                       "ORDER BY SQNO",
+                       {{"C", shift.counterId}}),
+                  "100|150|0|50|\n50|0|50|0|\n-50|0|0|50|\n");
+        const THandOverFigures f = cash.Figures();
+        EXPECT_EQ(f.takings, 100);
+        EXPECT_EQ(f.total(), 1100);
+        EXPECT_EQ(f.held, (std::array<double, 4>{1050, 50, 0, 0}));
+        EXPECT_EQ(f.held[0] + f.held[1] + f.held[2] + f.held[3], f.total());
+    }
 }
 
 }  // namespace

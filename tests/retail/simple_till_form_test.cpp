@@ -219,6 +219,50 @@ TEST_F(SimpleTillForm, TwoGoodsPaidInCashPrintTheReceiptAndTheScreenClosesToTheH
 
 // The password, F4, return mode, a package and its delete, a business number too short, the
 // tax-inclusive box without a tax, and a screen closed with lines asks first.
+// A number that finds nothing stays in the box, selected: the next scan replaces it, in quick
+// input at the number box and in normal input at the remark box alike.
+TEST_F(SimpleTillForm, AMissIsSelectedSoTheNextScanReplacesIt) {
+    // As a scanner sends it: keys to whatever has the focus, then Enter.
+    const auto scan = [&](const QString& code) {
+        QTest::keyClicks(QApplication::focusWidget(), code);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    goods("GOODSNO")->setFocus();
+    const struct {
+        const char *missed, *next;
+    } cases[] = {{"4710001", "G1"}, {"G9", "G2"}, {"P002", "G1"}};
+    QStringList added;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missed);
+        prompts_.texts.clear();
+        scan(c.missed);
+        EXPECT_TRUE(prompts_.texts.isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), goods("GOODSNO"));
+        EXPECT_EQ(goods("GOODSNO")->text(), c.missed);
+        EXPECT_EQ(goods("GOODSNO")->selectedText(), c.missed);
+        scan(c.next);
+        added << c.next;
+        EXPECT_EQ(column(TRTSSForm::cGoodsNo), added);
+    }
+
+    // Normal input: a number changed to one that finds nothing before Enter in the remark box.
+    EXPECT_TRUE(whileModal<TPasswordDlg>([&] { key(Qt::Key_F3); },
+                                         [&](TPasswordDlg* d) {
+                                             d->Password->setText("7351");
+                                             QTest::keyClick(d->Password, Qt::Key_Return);
+                                         }));
+    QApplication::setActiveWindow(form_);
+    type(goods("GOODSNO"), "G1");
+    goods("GOODSNO")->setText("NOSUCH");
+    type(goods("NOTE"), "");
+    EXPECT_EQ(QApplication::focusWidget(), goods("GOODSNO"));
+    EXPECT_EQ(goods("GOODSNO")->selectedText(), "NOSUCH");
+    scan("G2");
+    EXPECT_EQ(goods("GOODSNO")->text(), "G2");
+    EXPECT_EQ(QApplication::focusWidget(), goods("QTY"));
+}
+
 TEST_F(SimpleTillForm, BadInputIsRefusedAndLosesNothing) {
     // Unknown goods: no line, no word, the cursor stays.
     prompts_.texts.clear();

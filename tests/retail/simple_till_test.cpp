@@ -4,6 +4,8 @@
 // the receipt and the drawer only after the commit, and the shift's one settlement row.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/devices/devices.h"
 #include "platform/text/big5.h"
 #include "retail/simpletill.h"
@@ -73,6 +75,29 @@ TEST_F(SimpleTill, QuickInputFindsGoodsAndThePasswordUnlocksNormalInput) {
     ASSERT_EQ(till_->AddLine(11, 0, 80, true, 50, "試用"), 0);
     EXPECT_EQ(lines(), "G1 1 40");
     EXPECT_EQ(till_->sale().lines[0].note, "試用");
+}
+
+// A line typed with a quantity, price or discount that is no number is refused before it is
+// added: nothing of it stays on the slip.
+TEST_F(SimpleTill, ALineWhoseAmountIsNoNumberIsNotAdded) {
+    open();
+    const struct {
+        double qty, price, percent;
+        const char* caption;
+    } cases[] = {
+        {std::nan(""), 0, 100, "數量"}, {HUGE_VAL, 0, 100, "數量"}, {1, -HUGE_VAL, 100, "單價"},
+        {1, std::nan(""), 100, "單價"}, {1, 80, HUGE_VAL, "折扣"},  {1, 80, std::nan(""), "折扣"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        prompts_.texts.clear();
+        EXPECT_EQ(till_->AddLine(11, c.qty, c.price, true, c.percent, QString()), -1);
+        EXPECT_EQ(prompts_.texts,
+                  QStringList{QStringLiteral("「%1」必須是數字，請重新輸入!").arg(c.caption)});
+        EXPECT_TRUE(till_->sale().lines.empty());
+    }
+    ASSERT_EQ(till_->AddLine(11, 2, 80, true, 50, QString()), 0);
+    EXPECT_EQ(lines(), "G1 2 80");
 }
 
 // A package's content takes its quantity times the package's as it is: the simple till rounds

@@ -94,5 +94,13 @@ TEST(SerialPortNames, ComNamesMapToDevicesThroughTheSetting) {
     reg.WriteString("SerialCOM2", "/dev/ttyUSB0");
     EXPECT_EQ(SerialDeviceFor("COM2"), "/dev/ttyUSB0");
     EXPECT_EQ(SerialDeviceFor("COM1"), "/dev/ttyS0");
+    // Kept by the sign-in screens: only for the two ports, only a full path; empty: the default.
+    EXPECT_FALSE(SetSerialDeviceFor("COM3", "/dev/ttyUSB1"));
+    EXPECT_FALSE(SetSerialDeviceFor("COM1", "ttyUSB1"));
+    EXPECT_EQ(SerialDeviceFor("COM1"), "/dev/ttyS0");
+    EXPECT_TRUE(SetSerialDeviceFor("com1", "/dev/ttyUSB1"));
+    EXPECT_EQ(SerialDeviceFor("COM1"), "/dev/ttyUSB1");
+    EXPECT_TRUE(SetSerialDeviceFor("COM2", ""));
+    EXPECT_EQ(SerialDeviceFor("COM2"), "/dev/ttyS1");
     Registry::setStorageFolder(QString());
 }
