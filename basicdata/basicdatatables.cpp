@@ -166,7 +166,7 @@ TableDef PhraseTable(const char* name, const char* textField, int size) {
 TableDef Phrase01TableDef() {
     TableDef t = Table(
         "PHRASE01", Columns("SQNO autoinc, TYPEA string(16), LASTDATE string(10), TypeID integer"),
-        {Primary("SQNO"), Index("Ph01_Idx1", "TypeID")});
+        {Primary("SQNO"), Unique("Ph01_Idx1", "TypeID")});
     t.orderInBig5({"TYPEA"});
     return t;
 }

@@ -107,7 +107,7 @@ TableDef HistoryTableDef() {
                          "OutDate string(10), InDate string(10), OutPrice float, OutPriceM float, "
                          "OutPriceL float, InPrice float, InPriceM float, InPriceL float, "
                          "InUpdDate datetime"),
-                 {Primary("SQNO"), Index("HISTORY_CUSGOODS", "CUSFACID;GOODSID"),
+                 {Primary("SQNO"), Unique("PM_CUSGOD", "CUSFACID;GOODSID"),
                   Index("HISTORY_GOODSUPD", "GOODSID;InUpdDate"),
                   Index("HISTORY_CFGOODSNO", "CUSFACID;CFGOODSNO")});
 }

@@ -74,22 +74,28 @@ TDELFORM::TDELFORM(QWidget* parent) : TForm(parent) {
     layout->addLayout(buttons);
     layout->addStretch(1);
 
-    ShowBackup = [] {
-        auto* dialog = new TfrmBackupTask(TfrmBackupTask::MainProgram);
-        const std::unique_ptr<TForm, void (*)(TForm*)> freed(dialog, [](TForm* f) { f->Free(); });
-        dialog->pcBackupTask->setCurrentWidget(dialog->tbsBackup);
-        dialog->ShowModal();
-    };
     connect(BitBtn1, &QPushButton::clicked, this, Application::Guarded([this] { BitBtn1Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, [this] { Close(); });
     OnClose = [](TCloseAction& action) { action = caFree; };
     LogFormUse(Caption());
 }
 
+void TDELFORM::showBackup() {
+    // Its creation step finds the database folder: a dialog made without it backs up nothing.
+    auto* dialog = CreateForm<TfrmBackupTask>(TfrmBackupTask::MainProgram);
+    const std::unique_ptr<TForm, void (*)(TForm*)> freed(dialog, [](TForm* f) { f->Free(); });
+    dialog->pcBackupTask->setCurrentWidget(dialog->tbsBackup);
+    dialog->ShowModal();
+}
+
 void TDELFORM::BitBtn1Click() {
     const QString cutoff = ExpiryCutoff(MaskEditW1->Text());
     if (cutoff.isEmpty()) {
         ShowMessage(QStringLiteral("月份輸入不合理"));
+        return;
+    }
+    if (!ExpiryCutoffIsPast(cutoff, ProgramContext().today())) {
+        ShowMessage(QStringLiteral("只能刪除本月以前的單據，請重新輸入刪除年月份"));
         return;
     }
     TDatabase& db = *ProgramContext().database;
@@ -99,7 +105,7 @@ void TDELFORM::BitBtn1Click() {
     // The deletion cannot be undone but by a restore.
     if (MessageDlg(QStringLiteral("刪除的單據無法復原，是否先備份資料?"), mtConfirmation,
                    {mbYes, mbNo}) == mrYes)
-        ShowBackup();
+        showBackup();
     if (MessageDlg(QStringLiteral("確定要刪除?"), mtConfirmation, {mbOK, mbCancel}) != mrOk) {
         Close();
         return;

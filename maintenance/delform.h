@@ -1,10 +1,9 @@
 // TDELFORM: "過期單據刪除", the deletion of expired documents of one kind or of every kind up to
 // the end of a month. The form checks the month, warns of a long run, offers a backup, asks, and
 // runs the deletion (maintenance/expireddeletion.h) with its progress; a kind that fails is rolled
-// back alone, its error shown, and the form stays open.
+// back alone, its error shown, and the form stays open. Only months before the running one are
+// taken: the running month's shift, its counter cash and the slips partners owe on are in use.
 #pragma once
-
-#include <functional>
 
 #include "platform/ui/tform.h"
 
@@ -29,8 +28,9 @@ class TDELFORM : public TForm {
     QWidget* Panel1;
     QProgressBar* ProgressBar1;
 
-    // Shows the backup dialog on its backup page; tests replace it.
-    std::function<void()> ShowBackup;
-
     void BitBtn1Click();
+
+  private:
+    // The backup dialog of the menu, made as the menu makes it, on its backup page.
+    void showBackup();
 };

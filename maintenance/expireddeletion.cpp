@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "core/boundstatement.h"
+#include "core/rocdate.h"
 #include "core/rounding.h"
 #include "documents/stockmovements.h"
 #include "platform/db/database.h"
@@ -129,6 +130,11 @@ QString ExpiryCutoff(const QString& monthText) {
     return QStringLiteral("%1/%2/31")
         .arg(m.captured(1).toInt(), 3, 10, QLatin1Char('0'))
         .arg(month, 2, 10, QLatin1Char('0'));
+}
+
+bool ExpiryCutoffIsPast(const QString& cutoff, const QDate& today) {
+    // "yyy/mm" of both, compared as the stored dates are.
+    return cutoff.left(6) < RocToday(today).left(6);
 }
 
 bool ExpiryRunIsLarge(TDatabase& db) {

@@ -8,6 +8,7 @@
 // opening, once as documents) or not at all.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -38,6 +39,10 @@ std::vector<int> AllKindsOrder();
 // The cut-off of a month text "yyy/mm" (the last day the deletion takes, "yyy/mm/31"); empty
 // when the year or the month is not a number or the month is above 12.
 QString ExpiryCutoff(const QString& monthText);
+
+// Whether a cut-off ends before the month of today: the running month holds the open shift, its
+// counter cash and documents still being settled.
+bool ExpiryCutoffIsPast(const QString& cutoff, const QDate& today);
 
 // Over this many lines of receivings or sales slips the run warns that it takes long.
 constexpr int kLinesBeforeWarning = 500;

@@ -58,7 +58,7 @@ TableDef RetailssTableDef() {
                 "PERCENT float, NOTE string(12), GOODSTYPE string(1), CounterId integer, "
                 "SubNo integer, SQ1 integer, SQ2 integer"),
         {Primary("SQNO"), Index("Rss_Index1", "SQ1;SQ2"), Index("RETAILSS_IDX1", "SALENO;SQ1"),
-         Index("RETAILSS_GOODSID", "GOODSID")});
+         Index("RETAILSS_GOODSID", "GOODSID"), Index("Rsssa_Index", "SALENO", ixDescending)});
 }
 
 // Keyed by counter, shift and hand-over number: two counters whose shifts carry the same number
@@ -73,7 +73,7 @@ TableDef TurnoverTableDef() {
                 "CheckC4 float, CheckC5 float, CheckC6 float, CheckC7 float, "
                 "CheckVisa float, CheckBill float, CheckOther float, TurnName string(10), "
                 "CounterId integer"),
-        {Primary("CounterId;RETAILID;TurnId")});
+        {Primary("CounterId;RETAILID;TurnId"), Index("TurnIDX_1", "CounterId;RETAILID;TurnId")});
 }
 
 TableDef Phrase08TableDef() {

@@ -162,10 +162,20 @@ void createIndexSql(Handle& h, const QString& table, const TableDef& def, const 
             throw EDatabaseError(dbeFieldNotFound,
                                  QStringLiteral("索引 %1 的欄位 %2 不存在 (index field not found)")
                                      .arg(index.name, fname));
-    h.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-               .arg(index.unique || index.primary ? "UNIQUE " : "",
-                    ident(sqliteIndexName(table, index)), ident(table),
-                    h.isServer() ? serverIndexColumns(def, index) : indexColumns(def, index)));
+    try {
+        h.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(index.unique || index.primary ? "UNIQUE " : "",
+                        ident(sqliteIndexName(table, index)), ident(table),
+                        h.isServer() ? serverIndexColumns(def, index) : indexColumns(def, index)));
+    } catch (const EDatabaseError& e) {
+        // Rows already there repeat the key: the user must know which index of which table.
+        if (e.Code() != dbeKeyViolation) throw;
+        throw EDatabaseError(
+            dbeKeyViolation,
+            QStringLiteral("無法建立唯一索引 %1：資料表 %2 中有 %3 重複的資料。\n%4")
+                .arg(index.primary ? QStringLiteral("PRIMARY") : index.name, table,
+                     index.fields.join(QLatin1Char(';')), e.Message()));
+    }
 }
 
 void writeCatalog(Handle& h, const QString& table, const TableDef& def) {

@@ -21,12 +21,26 @@ QMap<QString, TableDef>& registry() {
     return r;
 }
 
-bool hasIndex(const TableDef& stored, const IndexDef& wanted) {
+const IndexDef* storedIndex(const TableDef& stored, const IndexDef& wanted) {
     for (const IndexDef& i : stored.indexes)
         if (wanted.primary ? i.primary
                            : !i.primary && i.name.compare(wanted.name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+            return &i;
+    return nullptr;
+}
+
+// A named index an older program kept in another shape (not unique where it now is, other
+// fields, another order): it is made again as registered. The primary key stays as stored.
+bool indexReshaped(const IndexDef& stored, const IndexDef& wanted) {
+    if (wanted.primary) return false;
+    return stored.unique != wanted.unique || stored.descending != wanted.descending ||
+           stored.fields.join(QLatin1Char(';'))
+                   .compare(wanted.fields.join(QLatin1Char(';')), Qt::CaseInsensitive) != 0;
+}
+
+bool hasIndex(const TableDef& stored, const IndexDef& wanted) {
+    const IndexDef* i = storedIndex(stored, wanted);
+    return i && !indexReshaped(*i, wanted);
 }
 
 // A field an older program kept in another shape the program now reads differently: an alpha
@@ -75,11 +89,13 @@ bool addMissingParts(Handle& h, const TableDef& wanted, QStringList* added) {
             changed = true;
         }
     }
-    for (const IndexDef& i : wanted.indexes)
-        if (!hasIndex(*stored, i)) {
-            zelvar::db::catalog::addIndex(h, wanted.name, i);
-            changed = true;
-        }
+    for (const IndexDef& i : wanted.indexes) {
+        const IndexDef* old = storedIndex(*stored, i);
+        if (old && !indexReshaped(*old, i)) continue;
+        if (old) zelvar::db::catalog::dropIndex(h, wanted.name, old->name);
+        zelvar::db::catalog::addIndex(h, wanted.name, i);
+        changed = true;
+    }
     return changed;
 }
 
@@ -111,7 +127,8 @@ bool upToDate(Store* store, const std::vector<Handle*>& files) {
     return true;
 }
 
-QStringList upgrade(Store* store, const SchemaRegistry::AddedFieldsHook& filled) {
+QStringList upgrade(Store* store, const SchemaRegistry::AddedFieldsHook& filled,
+                    const std::function<void()>& prepare) {
     std::vector<Handle*> files{&store->main()};
     // A server database is one: its autonomous tables are made and upgraded with the rest.
     if (store->autonomous() && !store->isServer()) files.push_back(store->autonomous());
@@ -119,6 +136,7 @@ QStringList upgrade(Store* store, const SchemaRegistry::AddedFieldsHook& filled)
     QStringList changed, added;
     for (Handle* h : files) h->begin();
     try {
+        if (prepare) prepare();
         for (Handle* h : files)
             for (const QString& t : zelvar::db::catalog::tablesCheckedByFunction(*h)) {
                 zelvar::db::catalog::rebuild(*h, t);
@@ -237,10 +255,11 @@ QStringList SchemaRegistry::CreateMissing(const QString& folder, bool createData
     return createMissing(Store::forFolder(folder, createDatabase));
 }
 
-QStringList SchemaRegistry::Upgrade(TDatabase& db, const AddedFieldsHook& filled) {
-    return upgrade(db.ensureStore(), filled);
+QStringList SchemaRegistry::Upgrade(TDatabase& db, const AddedFieldsHook& filled,
+                                    const std::function<void()>& prepare) {
+    return upgrade(db.ensureStore(), filled, prepare);
 }
 
 QStringList SchemaRegistry::Upgrade(const QString& folder) {
-    return upgrade(Store::forFolder(folder, false), {});
+    return upgrade(Store::forFolder(folder, false), {}, {});
 }

@@ -35,7 +35,12 @@ class SchemaRegistry {
     // of the same all-or-nothing step. Statements on db's connection run inside it.
     using AddedFieldsHook = std::function<void(const QStringList& added)>;
     // Upgrades the database of db or of a folder (never creating it); returns the tables made or
-    // changed. All or nothing per file: on failure the files are as they were.
-    static QStringList Upgrade(TDatabase& db, const AddedFieldsHook& filled = {});
+    // changed. All or nothing per file: on failure the files are as they were. prepare runs first
+    // inside the same transaction, when there is anything to upgrade: it mends rows that an index
+    // about to be made unique would refuse. A registered index stored under its name in another
+    // shape (not unique, other fields) is made again as registered; rows that break a unique
+    // index fail the upgrade with a message naming the index and its table.
+    static QStringList Upgrade(TDatabase& db, const AddedFieldsHook& filled = {},
+                               const std::function<void()>& prepare = {});
     static QStringList Upgrade(const QString& folder);
 };

@@ -92,10 +92,13 @@ TEST_F(BackupDialogTest, BadInputGetsItsMessageAndChangesNothing) {
     {
         ScriptedMessageBoxes boxes;
         QStringList progress;
+        // The dialog's own handler comes back before progress goes: the later backups call it.
+        const auto own = f->qvbBackupTask.OnProgress;
         f->qvbBackupTask.OnProgress = [&](TQvBackupFile*, const QString& file, int, bool&) {
             progress << file;
         };
         f->btnOkBackup->click();
+        f->qvbBackupTask.OnProgress = own;
         EXPECT_EQ(boxes.Texts(), QStringList{"備份的資料夾「" + archive("nowhere") +
                                              "」不存在，請重新輸入備份檔的目錄及檔名！"});
         EXPECT_TRUE(progress.isEmpty());

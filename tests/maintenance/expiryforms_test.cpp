@@ -1,21 +1,26 @@
-// The expired-documents form and the packing dialog as a user drives them: the month refused,
-// the warning over 500 lines, the backup offered, cancel changing nothing; packing refused while
-// another connection has the file open, and a database smaller and whole after packing.
+// The expired-documents form and the packing dialog as a user drives them: the month refused
+// (and the running month and later ones), the warning over 500 lines, the backup offered through
+// the real backup dialog and restored, cancel changing nothing; packing refused while another
+// connection has the file open, and a database smaller and whole after packing.
 #include <sqlite3.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "core/exitbtn.h"
 #include "core/mainglobals.h"
 #include "core/maskeditw.h"
 #include "core/yesbtn.h"
 #include "maintenance/delform.h"
+#include "maintenance/frmbackuptask.h"
 #include "maintenance/n69update.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"
@@ -41,7 +46,6 @@ class MaintenanceForms : public StartFixture {
     }
     TDELFORM* delForm(const QString& month, int kind = 16) {
         auto* f = CreateForm<TDELFORM>();
-        f->ShowBackup = [this] { ++backups_; };
         f->MaskEditW1->SetText(month);
         f->ComboBox1->setCurrentIndex(kind);
         f->Show();
@@ -50,19 +54,32 @@ class MaintenanceForms : public StartFixture {
     double opening() { return scalar("SELECT STARTQTY FROM STOCK").toDouble(); }
 
     CoreContext saved_;
-    int backups_ = 0;
 };
 
 TEST_F(MaintenanceForms, DelFormRefusesABadMonthAndStaysOpen) {
-    for (const char* month : {"098/13", "098/  ", "   /  "}) {
-        ScriptedMessageBoxes boxes;
-        QPointer<TDELFORM> f = delForm(QString::fromLatin1(month));
+    // The running month (June of year 98) holds the open shift and its counter cash.
+    exec("INSERT INTO RETAILU (RETAILID, STARTDATE, CounterId) VALUES (1, '098/06/01', 0)");
+    ProgramContext().today = [] { return QDate(2009, 6, 15); };
+    const QString notPast = "只能刪除本月以前的單據，請重新輸入刪除年月份";
+    const std::pair<const char*, QString> cases[] = {
+        {"098/13", "月份輸入不合理"}, {"098/  ", "月份輸入不合理"}, {"   /  ", "月份輸入不合理"},
+        {"098/06", notPast},          {"098/07", notPast},          {"099/01", notPast},
+    };
+    for (const auto& [month, message] : cases) {
+        ScriptedMessageBoxes boxes({IDNO, IDOK});
+        QPointer<TDELFORM> f = delForm(QString::fromLatin1(month), 0);
         f->BitBtn1->click();
-        EXPECT_EQ(boxes.Texts(), QStringList{"月份輸入不合理"}) << month;
+        EXPECT_EQ(boxes.Texts(), QStringList{message}) << month;
         EXPECT_TRUE(f->isVisible());
         f->Free();
     }
     EXPECT_EQ(count("INDATA"), 1);
+    EXPECT_EQ(count("RETAILU"), 1);
+    // The month before is taken.
+    ScriptedMessageBoxes boxes({IDNO, IDOK});
+    delForm("098/05", 0)->BitBtn1->click();
+    EXPECT_EQ(count("INDATA"), 0);
+    EXPECT_EQ(count("RETAILU"), 1);
 }
 
 TEST_F(MaintenanceForms, CancelChangesNothingAndAManyLinesRunWarnsFirst) {
@@ -74,23 +91,49 @@ TEST_F(MaintenanceForms, CancelChangesNothingAndAManyLinesRunWarnsFirst) {
     EXPECT_EQ(boxes.Texts(),
               (QStringList{"你的資料量很大,若執行過程會有停滯的情形並不是當機,請耐心等侯!!",
                            "刪除的單據無法復原，是否先備份資料?", "確定要刪除?"}));
-    EXPECT_EQ(backups_, 0);
     EXPECT_EQ(count("INDATA"), 1);
     EXPECT_EQ(opening(), 100);
     QTest::qWait(0);
     EXPECT_TRUE(f.isNull());  // the form frees itself
 }
 
-TEST_F(MaintenanceForms, OkDeletesAfterTheBackupOfferedAndCloses) {
-    ScriptedMessageBoxes boxes({IDYES, IDOK});
+// The backup offered is the menu's dialog: the user backs up there, closes it, the deletion runs,
+// and the archive brings the deleted documents back.
+TEST_F(MaintenanceForms, OkDeletesAfterTheBackupOfferedAndTheBackupRestores) {
+    const QString archive = dir_.filePath("before-deletion.bck");
+    ScriptedMessageBoxes boxes({IDYES, IDOK, IDOK});
     QPointer<TDELFORM> f = delForm("098/06", 0);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        TfrmBackupTask* dialog = nullptr;
+        for (TForm* form : TForm::Forms())
+            if (auto* d = qobject_cast<TfrmBackupTask*>(form)) dialog = d;
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->isVisible();
+        EXPECT_EQ(dialog->pcBackupTask->currentWidget(), dialog->tbsBackup);
+        dialog->edtBackupTo->setText(archive);
+        dialog->btnOkBackup->click();
+        dialog->btnClose->click();
+    });
     f->BitBtn1->click();
-    EXPECT_EQ(boxes.Texts(), (QStringList{"刪除的單據無法復原，是否先備份資料?", "確定要刪除?"}));
-    EXPECT_EQ(backups_, 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes.Texts(), (QStringList{"刪除的單據無法復原，是否先備份資料?",
+                                          "備份成功，請標誌並妥為保管", "確定要刪除?"}));
     EXPECT_EQ(count("INDATA"), 0);
     EXPECT_EQ(opening(), 110);
     EXPECT_EQ(f->ProgressBar1->value(), 32);
     EXPECT_FALSE(f->Panel1->isVisible());
+
+    QTest::qWait(0);
+    std::unique_ptr<TfrmBackupTask> restore(CreateForm<TfrmBackupTask>());
+    restore->OtherFormsOpen = [] { return false; };
+    restore->edtRestoreFrom->setText(archive);
+    ScriptedMessageBoxes restored;
+    restore->btnOKRestore->click();
+    EXPECT_EQ(restored.Texts(), QStringList{"回存作業成功"});
+    EXPECT_EQ(count("INDATA"), 1);
+    EXPECT_EQ(count("INDATAS"), 1);
+    EXPECT_EQ(opening(), 100);
 }
 
 TEST_F(MaintenanceForms, AFailingKindShowsItsErrorAndLeavesTheFormOpen) {

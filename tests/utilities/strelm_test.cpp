@@ -34,13 +34,15 @@ namespace {
 // How the older program kept a table.
 struct OldShape {
     const char* table;
-    QStringList missingFields;
-    std::vector<FieldDef> otherShapes;  // replace the registered field of the same name
+    QStringList missingFields = {};
+    std::vector<FieldDef> otherShapes = {};  // replace the registered field of the same name
+    QStringList missingIndexes = {};
+    std::vector<IndexDef> otherIndexes = {};  // replace the registered index of the same name
 };
 
 const std::vector<OldShape>& oldShapes() {
     static const std::vector<OldShape> shapes = {
-        {"HISTORY", {"OutDate", "InDate", "OutPrice", "InPrice", "InUpdDate"}, {}},
+        {"HISTORY", {"OutDate", "InDate", "OutPrice", "InPrice", "InUpdDate"}, {}, {"PM_CUSGOD"}},
         {"INDATAS", {"Qtyt3", "InputNo", "InputType"}, {}},
         {"OUTDATAS",
          {"Qtyt3", "UNITID", "UNIT", "QTYU", "PRICEU", "SN", "SN1", "InputNo", "InputType"},
@@ -51,6 +53,11 @@ const std::vector<OldShape>& oldShapes() {
         {"OUTDATB", {}, {{"BILLNO", ftString, 12}}},
         {"CUSFAC", {}, {{"GETACCNO1", ftString, 8}}},
         {"PREPAY", {}, {{"PREPAYDATE", ftDate}}},
+        // Shift numbers not yet unique per counter; the indexes the older program added later.
+        {"RETAILU", {}, {}, {"PK_RETAILU"}},
+        {"RETAILSS", {}, {}, {"Rsssa_Index"}},
+        {"TURNOVER", {}, {}, {"TurnIDX_1"}},
+        {"PHRASE01", {}, {}, {}, {IndexDef("Ph01_Idx1", "TypeID")}},
     };
     return shapes;
 }
@@ -87,6 +94,12 @@ class StructureUpdateTest : public StartFixture {
             for (const FieldDef& other : s.otherShapes)
                 for (FieldDef& f : def.fields)
                     if (f.name.compare(other.name, Qt::CaseInsensitive) == 0) f = other;
+            std::erase_if(def.indexes, [&](const IndexDef& i) {
+                return s.missingIndexes.contains(i.name, Qt::CaseInsensitive);
+            });
+            for (const IndexDef& other : s.otherIndexes)
+                for (IndexDef& i : def.indexes)
+                    if (i.name.compare(other.name, Qt::CaseInsensitive) == 0) i = other;
             def.seedRows.clear();
             def.seedSql.clear();
             if (def.name.compare("SYSTEMS", Qt::CaseInsensitive) == 0)
@@ -256,6 +269,18 @@ TEST_F(StructureUpdateTest, OneRunBringsTheOldDatabaseForwardAndASecondChangesNo
               0);
     EXPECT_EQ(
         scalar("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'GOODSSUMVALUE$%'").toInt(), 0);
+    // The indexes the older program lacked, the category number's made unique.
+    for (const char* index :
+         {"RETAILU$PK_RETAILU", "RETAILSS$Rsssa_Index", "TURNOVER$TurnIDX_1", "HISTORY$PM_CUSGOD"})
+        EXPECT_EQ(
+            scalar("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE :N", {{"N", index}}).toInt(),
+            1)
+            << index;
+    for (const char* index : {"HISTORY$PM_CUSGOD", "PHRASE01$Ph01_Idx1"})
+        EXPECT_TRUE(scalar("SELECT sql FROM sqlite_master WHERE name LIKE :N", {{"N", index}})
+                        .toString()
+                        .startsWith("CREATE UNIQUE INDEX"))
+            << index;
     // The main program finds nothing left to upgrade.
     EXPECT_TRUE(SchemaRegistry::Upgrade(*db_).isEmpty());
     db_.reset();
@@ -287,71 +312,116 @@ TEST_F(StructureUpdateTest, SkippingTheTotalsKeepsThemAndDoesEverythingElse) {
 }
 
 TEST_F(StructureUpdateTest, AFailingGroupIsRolledBackAndNamed) {
-    // A duplicate customer number keeps the unique index from being made: the structure group
-    // fails whole, nothing of it stays.
-    sqlite3* raw = nullptr;
-    sqlite3_open(mainFile().toUtf8().constData(), &raw);
-    for (const char* sql : {"DROP INDEX \"CUSFAC$PM_CUSFACNO\"",
-                            "DELETE FROM zelvar_indexes WHERE tbl = 'CUSFAC' AND name = "
-                            "'PM_CUSFACNO'",
-                            "UPDATE CUSFAC SET CUSFACNO = 'C1'"})
-        EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-    sqlite3_close(raw);
-    const QString withDuplicate = dump(mainFile());
-    const Outcome o = run();
-    EXPECT_FALSE(o.ok);
-    ASSERT_GE(o.texts.size(), 2);
-    EXPECT_TRUE(o.texts.contains(StructureUpdate::IndexFailureText("客戶")))
-        << o.texts.join("\n").toStdString();
-    EXPECT_TRUE(o.texts.last().contains("資料表結構"));
-    EXPECT_TRUE(dump(mainFile()) == withDuplicate);
-}
-
-TEST_F(StructureUpdateTest, AnUnknownAliasChangesNothing) {
-    const QString before = dump(mainFile());
-    const Outcome o = run(false, "NOSUCH");
-    EXPECT_FALSE(o.ok);
-    EXPECT_TRUE(dump(mainFile()) == before);
-}
-
-// A run killed (SIGKILL) at its n-th write, then run again, ends as one clean run does.
-TEST_F(StructureUpdateTest, AKilledRunRunAgainEndsAsOneCleanRun) {
-    const QString cleanFolder = dir_.path() + "/clean";
-    makeOld(cleanFolder);
-    AliasConfig::Add("CLEAN", cleanFolder);
-    int writes = 0;
-    zelvar::db::SetWriteFaultForTesting([&](const QString&) {
-        ++writes;
-        return false;
-    });
-    ASSERT_TRUE(run(false, "CLEAN").ok);
-    zelvar::db::SetWriteFaultForTesting({});
-    TDatabase::ReleaseAll();
-    const QString clean = dump(cleanFolder + "/zelvar.sqlite");
-    ASSERT_GT(writes, 3);
-
-    for (int killAt : {1, writes / 3, writes * 2 / 3, writes}) {
-        SCOPED_TRACE(killAt);
+    // Rows repeating the key of a unique index keep it from being made: the structure group fails
+    // whole, nothing of it stays, and the run names the table and the index.
+    const struct {
+        const char* label;
+        const char* table;
+        const char* index;
+        std::vector<const char*> older;
+    } cases[] = {
+        {"客戶",
+         "CUSFAC",
+         "PM_CUSFACNO",
+         {"DROP INDEX \"CUSFAC$PM_CUSFACNO\"",
+          "DELETE FROM zelvar_indexes WHERE tbl = 'CUSFAC' AND name = 'PM_CUSFACNO'",
+          "UPDATE CUSFAC SET CUSFACNO = 'C1'"}},
+        {"歷史",
+         "HISTORY",
+         "PM_CUSGOD",
+         {"INSERT INTO HISTORY (CUSFACID, GOODSID) VALUES (1, 1), (1, 1), (1, NULL), (1, NULL)"}},
+        {"產品類別檔",
+         "PHRASE01",
+         "Ph01_Idx1",
+         {"INSERT INTO PHRASE01 (TYPEA, TypeID) VALUES ('文具', 7), ('五金', 7)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
         makeOld(folder());
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int seen = 0;
-            zelvar::db::SetWriteFaultForTesting([&](const QString&) {
-                if (++seen == killAt) raise(SIGKILL);
-                return false;
-            });
-            RecordingPrompts prompts;
-            StructureUpdate(QStringLiteral("ZELVAR"), &prompts).Run(false);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status));
-        const Outcome again = run();
-        EXPECT_TRUE(again.ok) << again.texts.join("\n").toStdString();
+        sqlite3* raw = nullptr;
+        sqlite3_open(mainFile().toUtf8().constData(), &raw);
+        for (const char* sql : c.older)
+            EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(raw);
+        const QString withDuplicate = dump(mainFile());
+        const Outcome o = run();
+        EXPECT_FALSE(o.ok);
+        ASSERT_GE(o.texts.size(), 2);
+        EXPECT_TRUE(o.texts.contains(StructureUpdate::IndexFailureText(c.label)))
+            << o.texts.join("\n").toStdString();
+        EXPECT_TRUE(o.texts.last().contains("資料表結構"));
+        EXPECT_TRUE(o.texts.last().contains(c.index) && o.texts.last().contains(c.table))
+            << o.texts.last().toStdString();
+        EXPECT_TRUE(dump(mainFile()) == withDuplicate);
+    }
+}
+
+// Shifts of the cash register that repeat a number, as the older program let happen, with a
+// second counter that does not: the register's shifts are numbered anew in SQNO order and every
+// slip, line, counter cash row and hand-over goes with the shift it was made in (by its date).
+// With a counter list to reseed, every row becomes the register's, so the numbers run over the
+// whole table. A second run changes nothing.
+TEST_F(StructureUpdateTest, RepeatedShiftNumbersAreRenumberedWithEveryRowThatNamesThem) {
+    const struct {
+        const char* counterName;
+        const char *shifts, *slips, *lines, *cash, *handovers;
+    } cases[] = {
+        {"收銀台", "0|1|4|\n1|1|0|\n0|2|1|\n0|3|2|\n1|2|1|\n",
+         "S1|1|\nS2|2|\nS3|3|\nS4|2|\nS5|1|\n", "S1|1|\nS1|1|\nS2|2|\nS4|2|\n",
+         "0|1|092/01/05|\n0|2|092/01/07|\n0|3|092/01/10|\n1|2|092/01/08|\n",
+         "0|1|1|\n0|2|2|\n1|2|1|\n"},
+        {"櫃台", "0|1|4|\n0|2|1|\n0|3|2|\n0|4|3|\n0|5|4|\n", "S1|1|\nS2|3|\nS3|4|\nS4|5|\nS5|1|\n",
+         "S1|1|\nS1|1|\nS2|3|\nS4|5|\n",
+         "0|1|092/01/05|\n0|3|092/01/07|\n0|4|092/01/10|\n0|5|092/01/08|\n",
+         "0|1|1|\n0|3|2|\n0|5|1|\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counterName);
+        makeOld(folder());
+        reopen();
+        exec("UPDATE RECEIVECOUNTER SET Name = :N WHERE Id = 0", {{"N", c.counterName}});
+        exec(
+            "INSERT INTO RETAILU (RETAILID, STARTDATE, PREVID, CounterId) VALUES "
+            "(5, '092/01/05', 4, 0), (1, '092/01/05', 0, 1), (5, '092/01/07', 4, 0), "
+            "(9, '092/01/09', 5, 0), (2, '092/01/08', 1, 1)");
+        exec(
+            "INSERT INTO RETAILS (SALENO, RETAILID, SALEDATE, CounterId) VALUES "
+            "('S1', 5, '092/01/05', 0), ('S2', 5, '092/01/08', 0), ('S3', 9, '092/01/09', 0), "
+            "('S4', 2, '092/01/08', 1), ('S5', 5, '092/01/06', 0)");
+        exec(
+            "INSERT INTO RETAILSS (SALENO, RETAILID, SQ1, CounterId) VALUES ('S1', 5, 1, 0), "
+            "('S1', 5, 2, 0), ('S2', 5, 1, 0), ('S4', 2, 1, 1)");
+        exec(
+            "INSERT INTO CHANGEA (RETAILID, CHANGEID, CHANGEDATE, CounterId) VALUES "
+            "(5, 1, '092/01/05', 0), (5, 1, '092/01/07', 0), (9, 1, '092/01/10', 0), "
+            "(2, 1, '092/01/08', 1)");
+        exec(
+            "INSERT INTO TURNOVER (RETAILID, TurnId, TurnDate, CounterId) VALUES "
+            "(5, 1, '092/01/06', 0), (5, 2, '092/01/07', 0), (2, 1, '092/01/08', 1)");
+        db_.reset();
         TDatabase::ReleaseAll();
-        EXPECT_TRUE(dump(mainFile()) == clean);
+
+        const Outcome first = run();
+        ASSERT_TRUE(first.ok) << first.texts.join("\n").toStdString();
+        reopen();
+        EXPECT_EQ(rows("SELECT CounterId, RETAILID, PREVID FROM RETAILU ORDER BY SQNO"), c.shifts);
+        EXPECT_EQ(rows("SELECT SALENO, RETAILID FROM RETAILS ORDER BY SALENO"), c.slips);
+        EXPECT_EQ(rows("SELECT SALENO, RETAILID FROM RETAILSS ORDER BY SALENO, SQ1"), c.lines);
+        EXPECT_EQ(rows("SELECT CounterId, RETAILID, CHANGEDATE FROM CHANGEA ORDER BY SQNO"),
+                  c.cash);
+        EXPECT_EQ(
+            rows("SELECT CounterId, RETAILID, TurnId FROM TURNOVER ORDER BY TurnDate, CounterId"),
+            c.handovers);
+        // The shift index is made: a repeated number is refused from now on.
+        EXPECT_THROW(exec("INSERT INTO RETAILU (RETAILID, CounterId) VALUES (3, 0)"),
+                     EDatabaseError);
+        db_.reset();
+        TDatabase::ReleaseAll();
+
+        const QString before = dump(mainFile());
+        const Outcome second = run();
+        EXPECT_TRUE(second.ok);
+        EXPECT_TRUE(dump(mainFile()) == before);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/db/schemaregistry.h"
 #include "platform/db/sqlitehandle.h"
 #include "platform/db/table.h"
+#include "utilities/strelm/shiftrenumbering.h"
 
 namespace {
 
@@ -61,6 +62,15 @@ QString indexLabel(const QString& table) {
     if (auto it = labels.find(table); it != labels.end()) return it->second;
     if (auto it = expectedFiles().find(table); it != expectedFiles().end()) return it->second;
     return table + QStringLiteral(".db");
+}
+
+// A counter list whose cash register is not row 0 "收銀台" is reseeded, and every row of the
+// store then belongs to the register.
+bool countersReseeded(TDatabase& db) {
+    return db.TableNames().contains(QStringLiteral("RECEIVECOUNTER"), Qt::CaseInsensitive) &&
+           ScalarBound(
+               db, QStringLiteral("SELECT COUNT(*) FROM RECEIVECOUNTER WHERE Id = 0 AND Name = :N"),
+               {{"N", QStringLiteral("收銀台")}}) == 0;
 }
 
 class Tables {
@@ -274,10 +284,9 @@ void StructureUpdate::seeds(TDatabase& db) {
         if (tbl.ReadDefinition().primaryIndex()) tbl.DeleteIndex(QString());
     }
 
-    if (t.has(QStringLiteral("RECEIVECOUNTER")) &&
-        ScalarBound(
-            db, QStringLiteral("SELECT COUNT(*) FROM RECEIVECOUNTER WHERE Id = 0 AND Name = :N"),
-            {{"N", QStringLiteral("收銀台")}}) == 0) {
+    if (countersReseeded(db)) {
+        // The shifts of every counter become the register's: their numbers must not meet.
+        RenumberRepeatedShifts(db, true);
         ExecBound(db, QStringLiteral("DELETE FROM RECEIVECOUNTER"));
         ExecBound(db,
                   QStringLiteral("INSERT INTO RECEIVECOUNTER (Id, Name) VALUES (0, :A), (1, :B)"),
@@ -507,8 +516,11 @@ bool StructureUpdate::Run(bool skipTotals) {
         db, QStringLiteral("資料表結構"), 60,
         [&] {
             try {
-                SchemaRegistry::Upgrade(db,
-                                        [&](const QStringList& added) { fillAdded(db, added); });
+                // Repeated shift numbers are mended before the unique shift index is made, with
+                // the counters as the reseed of the counter list will leave them.
+                SchemaRegistry::Upgrade(
+                    db, [&](const QStringList& added) { fillAdded(db, added); },
+                    [&] { RenumberRepeatedShifts(db, countersReseeded(db)); });
             } catch (const EDatabaseError& e) {
                 if (e.Code() != dbeKeyViolation) throw;
                 // Name the table whose rows keep a unique index from being made.
@@ -517,9 +529,13 @@ bool StructureUpdate::Run(bool skipTotals) {
                     for (const IndexDef& i : def.indexes) {
                         if (!i.unique && !i.primary) continue;
                         const QString cols = i.fields.join(QStringLiteral(", "));
+                        // A key with a blank part repeats nothing: the index takes it.
+                        const QString set = i.fields.join(QStringLiteral(" IS NOT NULL AND ")) +
+                                            QStringLiteral(" IS NOT NULL");
                         if (ScalarBound(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 "
-                                                           "GROUP BY %2 HAVING COUNT(*) > 1)")
-                                                .arg(def.name, cols)) > 0) {
+                                                           "WHERE %3 GROUP BY %2 HAVING COUNT(*) "
+                                                           "> 1) X")
+                                                .arg(def.name, cols, set)) > 0) {
                             tell(IndexFailureText(indexLabel(def.name.toUpper())));
                             throw;
                         }

@@ -269,4 +269,42 @@ TEST_P(Maintenance, SchemaRegistryUpgradesAnOlderTable) {
     SchemaRegistry::Clear();
 }
 
+// An index an older program kept without uniqueness is made unique by the upgrade. Rows that
+// repeat its key refuse it with a message naming the index and the table, and leave everything as
+// it was; once they are mended the index is made again, unique, and a second run has nothing to do.
+TEST_P(Maintenance, SchemaRegistryMakesAnIndexUniqueOrNamesItsRepeatedRows) {
+    t.AddIndex("BYN", "N");
+    exec("UPDATE PAPERKEY SET N = 1");
+    TableDef paper = t.ReadDefinition();
+    paper.name = "PAPERKEY";
+    for (IndexDef& i : paper.indexes)
+        if (i.name == "BYN") i.unique = true;
+    SchemaRegistry::Register(paper);
+    TDatabase* db = TDatabase::ForName("ZELVAR");
+    auto bynUnique = [&] {
+        for (const IndexDef& i : t.ReadDefinition().indexes)
+            if (i.name == "BYN") return i.unique;
+        ADD_FAILURE() << "BYN is gone";
+        return false;
+    };
+    try {
+        SchemaRegistry::Upgrade(*db);
+        ADD_FAILURE() << "an index was made unique over repeated keys";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeKeyViolation);
+        EXPECT_TRUE(e.Message().contains("BYN") && e.Message().contains("PAPERKEY"))
+            << e.Message().toStdString();
+    }
+    EXPECT_FALSE(bynUnique());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAPERKEY WHERE N = 1").toInt(), 3);
+
+    exec("UPDATE PAPERKEY SET N = 2 WHERE KEYNO = 'INNO'");
+    exec("UPDATE PAPERKEY SET N = 3 WHERE KEYNO = 'buyno'");
+    EXPECT_EQ(SchemaRegistry::Upgrade(*db), QStringList({"PAPERKEY"}));
+    EXPECT_TRUE(SchemaRegistry::Upgrade(*db).isEmpty());
+    EXPECT_TRUE(bynUnique());
+    EXPECT_THROW(exec("INSERT INTO PAPERKEY (KEYNO, N) VALUES ('X', 3)"), EDatabaseError);
+    SchemaRegistry::Clear();
+}
+
 ZELVAR_ON_BOTH_ENGINES(Maintenance);
