@@ -377,7 +377,7 @@ void ChartConditionForm::EntityClick() {
         picker->ShowModal();
         if (!picker->Chosen || query.IsEmpty()) return;
         insertEntity(
-            QStringLiteral("(") + query.FieldByName(QStringLiteral("GOODSID"))->AsString() +
+            QStringLiteral("(") + query.FieldByName(QStringLiteral("GOODSNO"))->AsString() +
             QStringLiteral(")") + query.FieldByName(QStringLiteral("GOODSNAME"))->AsString());
         return;
     }

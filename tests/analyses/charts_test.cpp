@@ -165,8 +165,8 @@ TEST_F(ChartTest, EachChartSumsItsOwnKey) {
         QStringList values;  // the figures' values in order
     } cases[] = {
         {2, "(301)廠商甲", {"7", "0", "0", "420"}},
-        {3, "(901)甲品", {"7", "10", "420", "1000", "300"}},
-        {3, "(902)乙品", {"0", "4", "0", "40", "40"}},
+        {3, "(G1)甲品", {"7", "10", "420", "1000", "300"}},
+        {3, "(G2)乙品", {"0", "4", "0", "40", "40"}},
         {4, "(12)李業務", {"10", "0", "0", "1000", "300"}},
     };
     for (const Case& c : cases) {
@@ -288,6 +288,30 @@ TEST_F(ChartTest, GeneratingNeedsAnEntityAndTheChartShowsTheTable) {
     EXPECT_EQ(form->ChartCaption(), "客戶銷貨統計表(089/01/01～089/12/31)-總金額");
     form->SetLayout(PointLayout::FixedEntity);
     EXPECT_EQ(form->ChartCaption(), "客戶銷貨統計表(089/01/01～089/12/31)-(201)客戶甲");
+}
+
+TEST_F(ChartTest, TheGoodsChartNamesEachGoodsByItsNumber) {
+    sale("S1", "089/05/03", 201, 901, 10, 100);
+    sale("S2", "089/05/04", 201, 902, 1, 100);
+    std::unique_ptr<ChartConditionForm> form(CreateForm<ChartConditionForm>(3));
+    form->RankClick();
+    ASSERT_EQ(form->ListBox1->count(), 2);
+    EXPECT_EQ(form->ListBox1->item(0)->text(), "(G1)甲品");
+    EXPECT_EQ(form->ListBox1->item(1)->text(), "(G2)乙品");
+    form->GenerateClick();
+    int shown = 0;
+    ChartConditionForm::ChartHook = [&](ChartWindow& w) {
+        ++shown;
+        auto* bars = qobject_cast<QBarSeries*>(w.View->chart()->series().value(0));
+        ASSERT_TRUE(bars);
+        ASSERT_EQ(bars->count(), 2);
+        EXPECT_EQ(bars->barSets()[0]->label(), "(G1)甲品");
+        EXPECT_EQ(w.SeriesBoxes[1]->text(), "(G2)乙品");
+        EXPECT_EQ(bars->barSets()[0]->at(1), 10);   // 銷貨數量
+        EXPECT_EQ(bars->barSets()[1]->at(3), 100);  // 銷貨金額
+    };
+    form->ShowClick();
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(ChartTest, PeriodButtonsAndTheEntityList) {
