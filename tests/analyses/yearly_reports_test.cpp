@@ -5,12 +5,17 @@
 
 #include <QAbstractAxis>
 #include <QAbstractSeries>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "analyses/yearly/yearlyforms.h"
 #include "platform/db/sqlitehandle.h"
@@ -114,19 +119,45 @@ TEST_F(YearlyTest, ABlankStartListsNothingAlsoAfterAnEarlierQuery) {
     form->Free();
 }
 
-TEST_F(YearlyTest, TheChartDialogChartsTheFirstFigureByDefaultAndAbortShowsNone) {
+TEST_F(YearlyTest, TheChartDialogWantsAFigureAndAbortShowsNone) {
     customerMonth();
     auto* form = customerForm();
+    form->show();
     form->QueryClick();
-    YearlyChartForm::PictureHook = [](TChpictureForm& d) {
-        EXPECT_EQ(d.Caption(), "選擇圖型");
-        d.OkClick();
-    };
+    // The dialog as the user meets it: 確定 with no figure chosen says so and leaves the dialog
+    // open; a figure chosen, 確定 draws it.
+    ScriptedMessageBoxes boxes;
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        TChpictureForm* d = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TChpictureForm*>(w); p && p->isVisible()) d = p;
+        ASSERT_NE(d, nullptr);
+        seen << d->Caption();
+        QPushButton* ok = nullptr;
+        QList<QRadioButton*> radios;
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == "確定") ok = b;
+        for (QRadioButton* r : d->RadioGroup2->findChildren<QRadioButton*>()) radios << r;
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(radios.size(), 3);
+        ok->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(boxes.Texts(), QStringList{"請選擇Y軸座標!"});
+        radios[1]->click();  // 營業額
+        ok->click();
+    });
+    // Should the dialog not close, it is abandoned rather than left waiting.
+    QTimer::singleShot(5000, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TChpictureForm*>(w); p && p->isVisible()) p->AbortClick();
+    });
     form->ChartClick();
+    EXPECT_EQ(seen, QStringList{"選擇圖型"});
     ASSERT_NE(form->Chart(), nullptr);
     EXPECT_EQ(form->Chart()->title(), "客戶年度銷售表統計圖");
     ASSERT_EQ(form->Chart()->series().size(), 1);
-    EXPECT_EQ(YAxisTitle(form->Chart()), "數量");
+    EXPECT_EQ(YAxisTitle(form->Chart()), "營業額");
 
     YearlyChartForm::PictureHook = [](TChpictureForm& d) { d.AbortClick(); };
     form->ChartClick();
