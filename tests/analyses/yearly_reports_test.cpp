@@ -10,10 +10,12 @@
 #include <QChartView>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -184,6 +186,70 @@ TEST_F(YearlyTest, TheChartDialogWantsAFigureAndAbortShowsNone) {
     EXPECT_GT(coloured, 100);
     EXPECT_EQ(YAxisTitle(form->Chart()), "營業額");
     form->Free();
+}
+
+// Where a widget stands in the form's window.
+QRect Placed(QWidget* w, QWidget* form) { return QRect(w->mapTo(form, QPoint(0, 0)), w->size()); }
+
+QLabel* AreaCaption(QWidget* form, const QString& text) {
+    for (QLabel* l : form->findChildren<QLabel*>())
+        if (l->text() == text) return l;
+    return nullptr;
+}
+
+TEST_F(YearlyTest, TheChartAreaStandsBesideTheGridOfAYearlyTable) {
+    customerMonth();
+    auto* form = customerForm();
+    form->resize(1000, 640);
+    form->show();
+    QApplication::processEvents();
+    QLabel* caption = AreaCaption(form, "圖型顯示區");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->isVisible());  // the empty area names itself until a chart is built
+    const QRect grid = Placed(form->Grids[0], form);
+    EXPECT_GE(Placed(caption, form).left(), grid.right());
+    EXPECT_NE(qobject_cast<QSplitter*>(caption->parentWidget()->parentWidget()), nullptr);
+
+    form->QueryClick();
+    YearlyChartForm::PictureHook = [](TChpictureForm& d) {
+        d.SetFigure(0);
+        d.OkClick();
+    };
+    form->ChartClick();
+    QApplication::processEvents();
+    auto* view = form->findChild<QChartView*>();
+    ASSERT_NE(form->Chart(), nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(caption->isVisible());
+    const QRect chart = Placed(view, form);
+    EXPECT_GE(chart.left(), grid.right());  // right of the grid, not under it
+    EXPECT_LT(chart.top(), grid.bottom());
+    form->Free();
+}
+
+TEST_F(YearlyTest, TheCompanyFormsShowTheirChartAboveTheGridAndTheirConditionsInAGroup) {
+    for (YearlyChartForm* form : {static_cast<YearlyChartForm*>(CreateForm<CompanyYearForm>()),
+                                  static_cast<YearlyChartForm*>(CreateForm<BuyCostForm>())}) {
+        SCOPED_TRACE(form->Caption().toStdString());
+        form->resize(1000, 640);
+        form->show();
+        QApplication::processEvents();
+        QLabel* caption = AreaCaption(form, "圖表顯示區");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_TRUE(caption->isVisible());
+        EXPECT_GE(caption->parentWidget()->height(), 185);
+        const QRect grid = Placed(form->Grids[0], form);
+        EXPECT_LE(Placed(caption->parentWidget(), form).bottom(), grid.top());
+        QGroupBox* group = nullptr;
+        for (QGroupBox* g : form->findChildren<QGroupBox*>())
+            if (g->title() == "查詢條件") group = g;
+        ASSERT_NE(group, nullptr);
+        for (QWidget* w : std::initializer_list<QWidget*>{form->Conditions, form->QueryButton,
+                                                          form->ChartButton, form->ExitButton})
+            EXPECT_TRUE(group->isAncestorOf(w));
+        EXPECT_GE(Placed(group, form).left(), grid.right());
+        form->Free();
+    }
 }
 
 TEST_F(YearlyTest, PrintingTheFiguresOrTheChart) {
