@@ -155,6 +155,23 @@ void StatReportForm::pickParty() {
     if (party_->phone) party_->phone->setText(field("TELNUM1"));
 }
 
+bool StatReportForm::lookUpParty() {
+    const QString no = party_->number->text().trimmed();
+    if (no.isEmpty()) return false;
+    auto q = OpenBound(
+        db(),
+        QStringLiteral("SELECT CUSFACNO, CORP, NAME1, TELNUM1 FROM CUSFAC WHERE CUSFACNO = :N"),
+        {{QStringLiteral("N"), no}});
+    if (q->IsEmpty()) return false;
+    party_->number->setText(q->FieldByName(QStringLiteral("CUSFACNO"))->AsString());
+    party_->corp->setText(q->FieldByName(QStringLiteral("CORP"))->AsString());
+    if (party_->contact)
+        party_->contact->setText(q->FieldByName(QStringLiteral("NAME1"))->AsString());
+    if (party_->phone)
+        party_->phone->setText(q->FieldByName(QStringLiteral("TELNUM1"))->AsString());
+    return true;
+}
+
 GoodsRow* StatReportForm::addGoodsRow(bool withAllBox, bool withButton) {
     goods_ = std::make_unique<GoodsRow>();
     auto* box = new QWidget(this);

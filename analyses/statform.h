@@ -85,6 +85,9 @@ class StatReportForm : public PeriodReportForm {
   protected:
     // Adds the party row under the conditions; customers or vendors.
     PartyRow* addPartyRow(bool customers, bool withContact = true);
+    // The party whose number is typed (trimmed, exact) fills the row's boxes; false, the boxes
+    // untouched, when there is none.
+    bool lookUpParty();
     GoodsRow* addGoodsRow(bool withAllBox = true, bool withButton = false);
     // The number-box form of the goods row: number (typed or picked), "...", read-only name.
     GoodsRow* addGoodsNumberRow(const QString& numberName, const QString& nameName);

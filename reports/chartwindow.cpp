@@ -8,18 +8,22 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <map>
 
 #include "core/corecontext.h"
 #include "core/sharedroutines.h"
 #include "platform/report/reportband.h"
 #include "platform/report/reportdocument.h"
+#include "reports/chartoverlay.h"
 #include "reports/sheetoutput.h"
 
 namespace {
@@ -53,6 +57,9 @@ QChart* BuildChart(const ChartSpec& spec, const ReportRows& rows,
     };
 
     if (spec.kind == ChartKind::Pie) {
+        // A pie per visible series, side by side, each category in one colour throughout and
+        // named once in the legend.
+        std::vector<QPieSeries*> pies;
         for (size_t s = 0; s < spec.series.size(); ++s) {
             if (!shown(visible, s)) continue;
             auto* pie = new QPieSeries;
@@ -62,8 +69,21 @@ QChart* BuildChart(const ChartSpec& spec, const ReportRows& rows,
                 if (v > 0) pie->append(categories[r], v);  // a slice has no negative size
             }
             pie->setLabelsVisible(true);
-            chart->addSeries(pie);
-            break;
+            pies.push_back(pie);
+        }
+        const double n = double(pies.size());
+        std::map<QString, QColor> colours;
+        for (size_t i = 0; i < pies.size(); ++i) {
+            pies[i]->setHorizontalPosition((double(i) + 0.5) / n);
+            pies[i]->setPieSize(std::min(0.7, 0.9 / n));
+            chart->addSeries(pies[i]);
+            const auto markers = chart->legend()->markers(pies[i]);
+            for (int k = 0; k < pies[i]->count(); ++k) {
+                QPieSlice* slice = pies[i]->slices()[k];
+                const auto [it, first] = colours.emplace(slice->label(), slice->color());
+                if (!first) slice->setColor(it->second);
+                if (k < markers.size()) markers[k]->setVisible(first);
+            }
         }
         return chart;
     }
@@ -162,12 +182,24 @@ ChartWindow::ChartWindow(ChartSpec spec, ReportRows rows, QWidget* parent)
     rebuild();
 }
 
-void ChartWindow::rebuild() {
-    QChart* old = View->chart();
+QChart* ChartWindow::makeChart() const {
     QChart* chart = BuildChart(spec_, rows_, visible_);
     if (decorate_) decorate_(chart);
-    View->setChart(chart);
+    AddChartOverlay(chart, depth_);
+    return chart;
+}
+
+void ChartWindow::rebuild() {
+    QChart* old = View->chart();
+    View->setChart(makeChart());
     delete old;
+}
+
+void ChartWindow::SetDepth(int percent) {
+    percent = std::clamp(percent, 0, 100);
+    if (percent == depth_) return;
+    depth_ = percent;
+    rebuild();
 }
 
 void ChartWindow::SetDecorator(std::function<void(QChart*)> decorate) {
@@ -187,9 +219,7 @@ QImage ChartWindow::Render(const QSize& size, qreal scale) const {
     // Drawn from a chart of its own, so that the size on screen does not matter.
     QChartView view;
     view.setRenderHint(QPainter::Antialiasing);
-    QChart* chart = BuildChart(spec_, rows_, visible_);
-    if (decorate_) decorate_(chart);
-    view.setChart(chart);
+    view.setChart(makeChart());
     view.resize(size);
     view.chart()->resize(size);
     // Drawn at scale times the pixels with the same layout, so that print stays sharp.

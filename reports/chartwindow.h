@@ -1,7 +1,7 @@
 // The chart window: bar, line, pie or scatter series over Qt Charts, fed from ReportRows, with
-// its title and axis titles, a check box per series to show or hide it, and print and PNG
-// export. Printing puts the chart as a picture under its title on a landscape sheet and sends
-// it through SheetOutput like every sheet (preview, printer, PDF).
+// its title and axis titles, a check box per series to show or hide it, an optional 3D view,
+// and print and PNG export. Printing puts the chart as a picture under its title on a landscape
+// sheet and sends it through SheetOutput like every sheet (preview, printer, PDF).
 //
 //   ChartSpec spec{"客戶銷貨統計", "客戶", "金額", ChartKind::Bar, "CORP",
 //                  {{"SALES", "銷貨"}, {"RETURNS", "銷退"}}};
@@ -37,7 +37,7 @@ struct ChartSpec {
     // The rows' labels on the category axis (bar, line) or the slices' names (pie); the x
     // values of a scatter.
     QString categoryField;
-    std::vector<ChartSeries> series;  // a pie draws the first visible one
+    std::vector<ChartSeries> series;  // a pie draws a pie per visible one, side by side
 };
 
 // A chart of the rows as spec describes it; hidden series (by index) are left out. The caller
@@ -55,6 +55,10 @@ class ChartWindow : public TForm {
     // the picture and on the printed sheet alike. Setting it draws the chart again.
     void SetDecorator(std::function<void(QChart*)> decorate);
     void Redraw() { rebuild(); }
+    // The 3D view: depth in percent (1 to 100) drawn as an extrusion of the flat chart; 0 draws
+    // it flat, as it opens.
+    void SetDepth(int percent);
+    int Depth() const { return depth_; }
     // The chart drawn at size, white behind it; scale > 1 draws it with that many pixels per
     // point of size (the same picture, sharper).
     QImage Render(const QSize& size = QSize(1000, 640), qreal scale = 1) const;
@@ -73,8 +77,11 @@ class ChartWindow : public TForm {
 
   private:
     void rebuild();
+    // The chart as it is drawn on screen, in the picture and on the sheet.
+    QChart* makeChart() const;
     ChartSpec spec_;
     ReportRows rows_;
     std::vector<bool> visible_;
     std::function<void(QChart*)> decorate_;
+    int depth_ = 0;
 };

@@ -58,10 +58,12 @@ std::vector<ChartMemberDef> MakeMembers() {
     m.push_back(
         Member(2, "廠商進貨統計", "廠商進貨統計表", "廠商", "H.CUSFACID", "",
                {Receiving("進貨", kQty), kPurchaseReturn, kBorrow, Receiving("總金額", kAmount)}));
+    // Goods go by their number, as the user knows them; the lines reach it through their id.
     m.push_back(Member(
-        3, "產品統計", "產品統計表", "產品", "L.GOODSID", "",
+        3, "產品統計", "產品統計表", "產品", "G.GOODSNO", " JOIN GOODS G ON G.GOODSID = L.GOODSID",
         {Receiving("進貨數量", kQty), Sales("銷貨數量", kQty), Receiving("進貨金額", kAmount),
          Sales("銷貨金額", kAmount), Sales("毛利", kProfit)}));
+    m.back().textKey = true;
     m.push_back(
         Member(4, "業務銷貨統計", "業務銷貨統計表", "業務", "H.SALESID", "", CustomerFigures()));
     // A buyer answers for the goods of a warehouse: a line counts for the buyer its warehouse
@@ -76,21 +78,22 @@ std::vector<ChartMemberDef> MakeMembers() {
                        " JOIN SALES S ON S.SALESID = H.SALESID",
                        {Fig("金額", "RETAILS", "", "SALENO", "SALEDATE", "H.MONEYA")}));
     m.back().keyByName = true;
+    m.back().textKey = true;
     return m;
 }
 
-// A key as both sides of the comparison see it: ids as numbers, names as they are.
-QString KeyText(const QVariant& v, bool byName) {
-    if (byName) return v.toString();
+// A key as both sides of the comparison see it: ids as numbers, names and numbers as they are.
+QString KeyText(const QVariant& v, bool text) {
+    if (text) return v.toString();
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
     return ok ? QString::number(d, 'g', 15) : v.toString();
 }
 
-QVariant KeyValue(const QString& key, bool byName) {
+QVariant KeyValue(const QString& key, bool text) {
     bool ok = false;
     const double d = key.trimmed().toDouble(&ok);
-    if (byName || !ok) return key;
+    if (text || !ok) return key;
     return d;
 }
 
@@ -121,7 +124,7 @@ FigureSums SumFigure(TDatabase& db, const ChartMemberDef& m, const ChartFigureDe
     for (int k = 0; k < keys.size(); ++k) {
         const QString n = QStringLiteral("K%1").arg(k);
         in << QStringLiteral(":") + n;
-        params.emplace_back(n, KeyValue(keys[k], m.keyByName));
+        params.emplace_back(n, KeyValue(keys[k], m.textKey));
     }
     const QString date = QStringLiteral("H.") + f.date;
     QString sql = QStringLiteral("SELECT %1 AS K, W.P AS P, SUM(%2) AS V FROM %3 H")
@@ -136,7 +139,7 @@ FigureSums SumFigure(TDatabase& db, const ChartMemberDef& m, const ChartFigureDe
     ReadBound(
         db, sql, params, [](const QStringList&) {},
         [&](QVariantList&& row) {
-            sums[{KeyText(row.value(0), m.keyByName), row.value(1).toInt()}] =
+            sums[{KeyText(row.value(0), m.textKey), row.value(1).toInt()}] =
                 row.value(2).toDouble();
         });
     return sums;
@@ -234,14 +237,14 @@ std::vector<ChartPoint> ChartPoints(TDatabase& db, const ChartMemberDef& member,
             for (int i = 0; i < keys.size(); ++i)
                 for (size_t j = 0; j < figures.size(); ++j)
                     points.push_back({i + 1, int(j) + 1, figures[j].name, request.entities[i],
-                                      SumOf(sums[j], KeyText(keys[i], member.keyByName), 0)});
+                                      SumOf(sums[j], KeyText(keys[i], member.textKey), 0)});
         } else if (request.layout == PointLayout::PeriodsOnX) {
             const size_t figure = size_t(std::clamp(request.figure, 0, int(figures.size()) - 1));
             const FigureSums sums = SumFigure(db, member, figures[figure], distinct, windows);
             for (int i = 0; i < keys.size(); ++i)
                 for (int p = 0; p < request.periods.size(); ++p)
                     points.push_back({i + 1, p + 1, request.periods[p], request.entities[i],
-                                      SumOf(sums, KeyText(keys[i], member.keyByName), p)});
+                                      SumOf(sums, KeyText(keys[i], member.textKey), p)});
         } else {
             const int chosen =
                 request.selected >= 0 && request.selected < keys.size() ? request.selected : 0;
@@ -250,7 +253,7 @@ std::vector<ChartPoint> ChartPoints(TDatabase& db, const ChartMemberDef& member,
                 const FigureSums sums = SumFigure(db, member, figures[j], {key}, windows);
                 for (int p = 0; p < request.periods.size(); ++p)
                     points.push_back({int(j) + 1, p + 1, request.periods[p], figures[j].name,
-                                      SumOf(sums, KeyText(key, member.keyByName), p)});
+                                      SumOf(sums, KeyText(key, member.textKey), p)});
             }
         }
     });
@@ -295,8 +298,8 @@ ReportRows ReadChartTable(TDatabase& db, int number) {
 
 namespace {
 
-QString Item(const QVariant& id, const QString& name) {
-    return QStringLiteral("(") + KeyText(id, false) + QStringLiteral(")") + name;
+QString Item(const QVariant& key, const QString& name, bool text = false) {
+    return QStringLiteral("(") + KeyText(key, text) + QStringLiteral(")") + name;
 }
 
 }  // namespace
@@ -320,9 +323,9 @@ QStringList RankedEntities(TDatabase& db, int number, const QString& from, const
             break;
         case 3:
             sql = QStringLiteral(
-                "SELECT G.GOODSID, G.GOODSNAME, SUM(L.QTY*L.PRICE) FROM OUTDATA H JOIN OUTDATAS L "
+                "SELECT G.GOODSNO, G.GOODSNAME, SUM(L.QTY*L.PRICE) FROM OUTDATA H JOIN OUTDATAS L "
                 "ON L.OUTNO = H.OUTNO JOIN GOODS G ON G.GOODSID = L.GOODSID WHERE H.OUTDATE IS NOT "
-                "NULL AND H.OUTDATE >= :F AND H.OUTDATE <= :T GROUP BY G.GOODSID, G.GOODSNAME "
+                "NULL AND H.OUTDATE >= :F AND H.OUTDATE <= :T GROUP BY G.GOODSNO, G.GOODSNAME "
                 "ORDER BY 3 DESC, 1 LIMIT 10");
             break;
         case 4:
@@ -351,7 +354,7 @@ QStringList RankedEntities(TDatabase& db, int number, const QString& from, const
     }
     QStringList items;
     for (const QVariantList& r : ReadRows(db, sql, params).rows)
-        items << Item(r.value(0), r.value(1).toString());
+        items << Item(r.value(0), r.value(1).toString(), ChartMember(number).textKey);
     return items;
 }
 

@@ -38,6 +38,7 @@ struct ChartMemberDef {
     QString key;             // the key column in the statements ("H.CUSFACID", "S.BUYER")
     QString join;            // tables joined after the lines ("" or " JOIN STOCK S ON ...")
     bool keyByName = false;  // the salesclerk chart: the item is the name itself
+    bool textKey = false;    // keys compare as text (names, goods numbers), not as ids
     std::vector<ChartFigureDef> figures;
 };
 

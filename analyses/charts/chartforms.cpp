@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScatterSeries>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -128,12 +129,31 @@ ChartWindow* NewChartTableWindow(int number, const QString& caption, const QStri
     auto* marks = new QCheckBox(QStringLiteral("標記"), w);
     marks->setObjectName(QStringLiteral("CheckBox2"));
     marks->setChecked(true);
-    if (auto* bar = qobject_cast<QBoxLayout*>(w->layout()->itemAt(0)->layout()))
-        bar->insertWidget(int(w->SeriesBoxes.size()), marks);
+    // "3D" and its depth in percent: ticked at 20 when the window opens.
+    auto* threeD = new QCheckBox(QStringLiteral("3D"), w);
+    threeD->setObjectName(QStringLiteral("CheckBox1"));
+    threeD->setChecked(true);
+    auto* depth = new QSpinBox(w);
+    depth->setObjectName(QStringLiteral("SpinEdit1"));
+    depth->setRange(1, 100);
+    depth->setSingleStep(10);
+    depth->setValue(20);
+    if (auto* bar = qobject_cast<QBoxLayout*>(w->layout()->itemAt(0)->layout())) {
+        int at = int(w->SeriesBoxes.size());
+        for (QWidget* c : std::initializer_list<QWidget*>{
+                 threeD, depth, new QLabel(QStringLiteral("%"), w), marks})
+            bar->insertWidget(at++, c);
+    }
+    auto depthChosen = [w, threeD, depth] {
+        w->SetDepth(threeD->isChecked() ? depth->value() : 0);
+    };
+    QObject::connect(threeD, &QCheckBox::toggled, w, depthChosen);
+    QObject::connect(depth, &QSpinBox::valueChanged, w, depthChosen);
     const double bubbles = kind == ChartKind::Scatter ? largest : 0;
     w->SetDecorator(
         [marks, bubbles](QChart* chart) { Decorate(chart, marks->isChecked(), bubbles); });
     QObject::connect(marks, &QCheckBox::toggled, w, [w] { w->Redraw(); });
+    depthChosen();
     return w;
 }
 
@@ -377,7 +397,7 @@ void ChartConditionForm::EntityClick() {
         picker->ShowModal();
         if (!picker->Chosen || query.IsEmpty()) return;
         insertEntity(
-            QStringLiteral("(") + query.FieldByName(QStringLiteral("GOODSID"))->AsString() +
+            QStringLiteral("(") + query.FieldByName(QStringLiteral("GOODSNO"))->AsString() +
             QStringLiteral(")") + query.FieldByName(QStringLiteral("GOODSNAME"))->AsString());
         return;
     }

@@ -26,6 +26,10 @@
 
 namespace {
 
+// The share and the margin are kept in percent already: the masks only add the sign.
+const QString kShareFmt = QStringLiteral("#0.##%");
+const QString kMarginFmt = QStringLiteral("#,##0.00%");
+
 const QStringList kOrders = {QStringLiteral("數量排序"), QStringLiteral("金額排序"),
                              QStringLiteral("毛利排序"), QStringLiteral("產品編號")};
 
@@ -42,8 +46,8 @@ GoodsProfitForm::GoodsProfitForm(QWidget* parent)
              {"SQTY", "數量", QtyFmt},
              {"SPRICE", "金額", MoneyFmt},
              {"Sumvalue", "毛利", MoneyFmt},
-             {"Srote", "數量比率", "#0.##"},
-             {"PRSTrote", "產品毛利率", "#,##0.00"}}}},
+             {"Srote", "數量比率", kShareFmt},
+             {"PRSTrote", "產品毛利率", kMarginFmt}}}},
           parent) {
     TextButton->setText(QStringLiteral("轉成文字檔"));
     // A click on an ordering runs the query again at once.
@@ -100,8 +104,8 @@ std::unique_ptr<ReportSheet> GoodsProfitForm::sheet(int) {
     spec.columns = {
         {"產品編號", "GOODSNO", 26, {}},       {"產品名稱", "GOODSNAME", 50, {}},
         {"數  量", "SQTY", 20, QtyFmt},        {"金  額", "SPRICE", 24, MoneyFmt},
-        {"毛  利", "Sumvalue", 24, MoneyFmt},  {ShareTitle(lastOrder_), "Srote", 20, "#0.##"},
-        {"毛利率", "PRSTrote", 20, "#,##0.00"}};
+        {"毛  利", "Sumvalue", 24, MoneyFmt},  {ShareTitle(lastOrder_), "Srote", 20, kShareFmt},
+        {"毛利率", "PRSTrote", 20, kMarginFmt}};
     spec.summary = {{"總數量:", result_.sq},   {"帳面折扣：", result_.discount},
                     {"總毛利：", result_.sst}, {"淨  額：", result_.sp},
                     {"稅  額：", result_.tax}, {"總  額：", result_.sp + result_.tax}};

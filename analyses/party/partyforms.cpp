@@ -58,6 +58,12 @@ PartyLinesForm::PartyLinesForm(PartySide side, QWidget* parent)
                      LineConditions(side), LineTabs(side), parent),
       side_(side) {
     addPartyRow(Customers(side));
+    // A number typed and entered shows whose it is, and the sheet prints that name; a number of
+    // nobody (or a pattern) leaves no other party's name beside it.
+    connect(party_->number, &QLineEdit::returnPressed, this, [this] {
+        if (lookUpParty()) return;
+        for (QLineEdit* e : {party_->corp, party_->contact, party_->phone}) e->clear();
+    });
     // Every way of the payment-way table in table order, then 全部.
     QStringList names;
     for (auto q =
@@ -170,20 +176,7 @@ PartyGoodsLinesForm::PartyGoodsLinesForm(PartySide side, QWidget* parent)
 }
 
 void PartyGoodsLinesForm::VendorNumberExit() {
-    const QString no = party_->number->text().trimmed();
-    if (!no.isEmpty()) {
-        auto q = OpenBound(db(),
-                           QStringLiteral("SELECT CUSFACNO, CORP, NAME1, TELNUM1 FROM CUSFAC WHERE "
-                                          "CUSFACNO = :N"),
-                           {{QStringLiteral("N"), no}});
-        if (!q->IsEmpty()) {
-            party_->number->setText(q->FieldByName(QStringLiteral("CUSFACNO"))->AsString());
-            party_->corp->setText(q->FieldByName(QStringLiteral("CORP"))->AsString());
-            party_->contact->setText(q->FieldByName(QStringLiteral("NAME1"))->AsString());
-            party_->phone->setText(q->FieldByName(QStringLiteral("TELNUM1"))->AsString());
-            return;
-        }
-    }
+    if (lookUpParty()) return;
     if (OpenPicker)
         OpenPicker();
     else

@@ -90,7 +90,8 @@ ReportRows QueryHourSlots(TDatabase& db, const QString& from, const QString& to,
                        {QStringLiteral("M"), sums.count(h) ? sums[h] : 0.0},
                        {QStringLiteral("R"), HourSlotText(h)}});
     });
-    return ReadRows(db, QStringLiteral("SELECT * FROM temp.D3TEMP ORDER BY MONEYA DESC, TIMENO"));
+    // In the order of the day: a slot is found where its hour stands, with or without sales.
+    return ReadRows(db, QStringLiteral("SELECT * FROM temp.D3TEMP ORDER BY TIMENO"));
 }
 
 std::unique_ptr<ReportSheet> HourSlotSheet(const ReportRows& rows, const HourSheetTexts& t) {
@@ -100,6 +101,9 @@ std::unique_ptr<ReportSheet> HourSlotSheet(const ReportRows& rows, const HourShe
          QStringLiteral("銷售時間： %1 時起至 %2 時止").arg(t.fromHour).arg(t.toHour)},
         {{QStringLiteral("時段"), QStringLiteral("TIMENO"), 20, QStringLiteral("0")},
          {QStringLiteral("實收金額"), QStringLiteral("MONEYA"), 40, QStringLiteral("#,##0.##")},
+         // The amount ends at its column's right edge and the slot's text starts at the next
+         // one's left: a gap between them keeps "395" and "12:00:00 ~ 12:59:59" apart.
+         {QString(), QString(), 8, {}},
          {QStringLiteral("時段說明"), QStringLiteral("REM"), 60, {}}});
     ReportBand& sum = s->report.summary();
     AddAmount(sum, 0, 1, 60, QStringLiteral("合計："), rows.sum(QStringLiteral("MONEYA")),

@@ -8,6 +8,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/corecontext.h"
+#include "core/sharedroutines.h"
+
 namespace {
 
 QGroupBox* Group(QWidget* parent, const QString& title, QButtonGroup* buttons,
@@ -76,8 +79,12 @@ void TChpictureForm::SetFigure(int figure) {
 }
 
 void TChpictureForm::OkClick() {
-    // Nothing chosen charts the first figure.
-    if (Figure() < 0) SetFigure(0);
+    // With figures to choose from, one must be chosen: the dialog says so and stays open rather
+    // than closing on a chart nobody asked for.
+    if (!figures_->buttons().isEmpty() && Figure() < 0) {
+        ShowMsg(kNoFigure, kProductName, 1);
+        return;
+    }
     Chosen = true;
     SetModalResult(mrOk);
     Close();

@@ -3,8 +3,14 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStackedLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -27,14 +33,48 @@ QString Fmt(const QString& mask, double v) { return FormatFloat(mask, v); }
 YearlyChartForm::YearlyChartForm(const QString& name, const QString& caption,
                                  const std::vector<LayoutRow>& conditions,
                                  std::vector<ReportTab> tabs, const QString& chartCaption,
-                                 QWidget* parent)
+                                 ChartPlace place, QWidget* parent)
     : StatReportForm(name, caption, conditions, std::move(tabs), parent) {
     TextButton->hide();
     ChartButton = addButton(chartCaption);
-    chartView_ = new QChartView(this);
-    chartView_->setMinimumHeight(185);
-    chartView_->hide();
-    layout_->insertWidget(layout_->indexOf(static_cast<QWidget*>(Tabs)) + 1, chartView_, 1);
+    const bool above = place == ChartPlace::AboveGrid;
+    auto* area = new QFrame(this);
+    area->setObjectName(QStringLiteral("ChartArea"));
+    area->setFrameShape(QFrame::StyledPanel);
+    auto* stack = new QStackedLayout(area);
+    auto* label =
+        new QLabel(above ? QStringLiteral("圖表顯示區") : QStringLiteral("圖型顯示區"), area);
+    label->setAlignment(Qt::AlignCenter);
+    chartCaption_ = label;
+    chartView_ = new QChartView(area);
+    stack->addWidget(chartCaption_);
+    stack->addWidget(chartView_);
+    const int at = layout_->indexOf(static_cast<QWidget*>(Tabs));
+    auto* split = new QSplitter(above ? Qt::Vertical : Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    layout_->insertWidget(at, split, 1);
+    if (above) {
+        area->setMinimumHeight(185);
+        split->addWidget(area);
+        auto* lower = new QWidget(split);
+        auto* row = new QHBoxLayout(lower);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(Tabs, 1);
+        auto* group = conditionsGroup_ = new QGroupBox(QStringLiteral("查詢條件"), lower);
+        auto* inGroup = new QVBoxLayout(group);
+        inGroup->addWidget(Conditions);
+        for (QPushButton* b : {QueryButton, ChartButton, ExitButton}) inGroup->addWidget(b);
+        inGroup->addStretch();
+        row->addWidget(group);
+        split->addWidget(lower);
+        split->setSizes({185, 400});
+    } else {
+        split->addWidget(Tabs);
+        split->addWidget(area);
+        split->setStretchFactor(0, 1);
+        split->setStretchFactor(1, 1);
+    }
+    setChartShown(false);
     connect(ChartButton, &QPushButton::clicked, this, [this] { ChartClick(); });
 }
 
@@ -42,8 +82,13 @@ QChart* YearlyChartForm::Chart() const {
     return chartView_->isHidden() ? nullptr : chartView_->chart();
 }
 
+void YearlyChartForm::setChartShown(bool shown) {
+    static_cast<QStackedLayout*>(chartView_->parentWidget()->layout())
+        ->setCurrentWidget(shown ? static_cast<QWidget*>(chartView_) : chartCaption_);
+}
+
 void YearlyChartForm::hideChart() {
-    chartView_->hide();
+    setChartShown(false);
     chartView_->setChart(new QChart);  // the series of the last chart go with its chart
 }
 
@@ -70,7 +115,7 @@ void YearlyChartForm::ChartClick() {
                           Rows(0).fields.value(0),
                           {{fig.field, fig.name}}};
     chartView_->setChart(BuildChart(lastSpec_, Rows(0)));
-    chartView_->show();
+    setChartShown(true);
 }
 
 std::unique_ptr<ReportSheet> YearlyChartForm::printChoice(
@@ -155,7 +200,8 @@ YearlyTableForm::YearlyTableForm(YearlyKind kind, QWidget* parent)
                       QString::fromUtf8(TextOf(kind).caption),
                       {{QString::fromUtf8(TextOf(kind).startCaption), LayoutControl::Date,
                         QStringLiteral("EditYM")}},
-                      YearlyTabs(kind), QString::fromUtf8(TextOf(kind).chartCaption), parent),
+                      YearlyTabs(kind), QString::fromUtf8(TextOf(kind).chartCaption),
+                      ChartPlace::BesideGrid, parent),
       kind_(kind) {
     if (TextOf(kind).goods)
         addGoodsNumberRow(QStringLiteral("Chosegoodno"), QStringLiteral("chosegoodname"));
@@ -299,12 +345,12 @@ CompanyYearForm::CompanyYearForm(QWidget* parent)
              {"IStotal", "進銷總額", MoneyFmt},
              {"Stotal", "銷貨總額", MoneyFmt},
              {"Sumvalue", "毛   利", MoneyFmt}}}},
-          QStringLiteral("圖表"), parent) {
+          QStringLiteral("圖表"), ChartPlace::AboveGrid, parent) {
     PrintButton->hide();
 }
 
 std::vector<ReportRows> CompanyYearForm::query(ReportProgress&) {
-    chartView_->hide();
+    setChartShown(false);
     auto month = [this](int side) {
         const QString t = Conditions->text(QStringLiteral("DATE"), side);
         return IsBlankDate(t) ? QString() : DateBound(t).left(6);
@@ -332,13 +378,16 @@ BuyCostForm::BuyCostForm(QWidget* parent)
           QStringLiteral("BuyCostForm"), QStringLiteral("採購產品成本分析表"),
           {{QStringLiteral("資料區間"), LayoutControl::DateRange, QStringLiteral("DATE"), 2}},
           {{QString(), {{"BUYDATE", "採購日期", {}}, {"PRICE", "價  格", "#,##0.00"}}}},
-          QStringLiteral("圖表"), parent) {
+          QStringLiteral("圖表"), ChartPlace::AboveGrid, parent) {
     PrintButton->hide();
     addGoodsNumberRow(QStringLiteral("CHGOODSNAMENO"), QStringLiteral("EditChgoods"));
+    // The goods stand with the dates in "查詢條件".
+    static_cast<QVBoxLayout*>(conditionsGroup_->layout())
+        ->insertWidget(0, goods_->number->parentWidget());
 }
 
 std::vector<ReportRows> BuyCostForm::query(ReportProgress&) {
-    chartView_->hide();
+    setChartShown(false);
     const StatPeriod p = period(QStringLiteral("999/99/99"));
     ReportRows rows;
     inSnapshot([&] { rows = QueryBuyCost(db(), goods_->number->text(), p.start, p.end); });

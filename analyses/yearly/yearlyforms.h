@@ -11,6 +11,7 @@
 #include "reports/chartwindow.h"
 
 class QChartView;
+class QGroupBox;
 
 struct ChartFigure {
     QString name;   // the dialog's item
@@ -18,13 +19,18 @@ struct ChartFigure {
     QString axis;   // the left-axis title
 };
 
-// The frame of the chart forms: a chart area under the grid, hidden until a chart is built.
+// Where the chart area stands: "圖型顯示區" beside the grid, behind a splitter (the yearly
+// tables), or "圖表顯示區" above it with the conditions and buttons in a group "查詢條件" on the
+// grid's right (the company's yearly figures and the cost analysis).
+enum class ChartPlace { BesideGrid, AboveGrid };
+
+// The frame of the chart forms: a chart area that shows its caption until a chart is built.
 class YearlyChartForm : public StatReportForm {
     Q_OBJECT
   public:
     YearlyChartForm(const QString& name, const QString& caption,
                     const std::vector<LayoutRow>& conditions, std::vector<ReportTab> tabs,
-                    const QString& chartCaption, QWidget* parent = nullptr);
+                    const QString& chartCaption, ChartPlace place, QWidget* parent = nullptr);
 
     void ChartClick();
     // The chart shown, or null when hidden.
@@ -37,12 +43,17 @@ class YearlyChartForm : public StatReportForm {
   protected:
     virtual std::vector<ChartFigure> figures() const = 0;
     virtual QString xTitle() const = 0;
+    // Hides the chart and drops its series.
     void hideChart();
+    // Shows the chart area's chart, or its caption in its place.
+    void setChartShown(bool shown);
     // The figures sheet or the chart on the printer, as chosen in "列印選擇".
     std::unique_ptr<ReportSheet> printChoice(
         const std::function<std::unique_ptr<ReportSheet>()>& figures);
 
     QChartView* chartView_;
+    QWidget* chartCaption_;                 // what the chart area shows without a chart
+    QGroupBox* conditionsGroup_ = nullptr;  // "查詢條件" (chart above the grid only)
     ChartSpec lastSpec_;
 };
 

@@ -2,6 +2,7 @@
 #include "printing/lists/qpb10form.h"
 
 #include <QEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,19 +45,22 @@ TQPB10FORM::TQPB10FORM(QWidget* parent) : TForm(parent) {
     SetCaption(QStringLiteral("進銷存明細表&月報表"));
     resize(760, 300);
     auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("查詢‧列印條件"), this);
+    auto* inGroup = new QVBoxLayout(group);
     Conditions = new LayoutPanel(
         {{QStringLiteral("報表種類"), LayoutControl::Radio, "KIND", 1, {kLedger, kMonthly}},
          {QStringLiteral("年        月："), LayoutControl::MonthRange, "MONTH"},
          {QStringLiteral("倉　　庫："), LayoutControl::Combo, "STORE"},
          {QStringLiteral("產        品："), LayoutControl::TextRange, "GOODS"}},
-        1, this);
-    layout->addWidget(Conditions);
+        1, group);
+    inGroup->addWidget(Conditions);
     auto* names = new QHBoxLayout;
-    FromName = new QLabel(this);
-    ToName = new QLabel(this);
+    FromName = new QLabel(group);
+    ToName = new QLabel(group);
     names->addWidget(FromName);
     names->addWidget(ToName);
-    layout->addLayout(names);
+    inGroup->addLayout(names);
+    layout->addWidget(group);
     auto* bar = new QHBoxLayout;
     RunButton = new QPushButton(QStringLiteral("查詢‧列印"), this);
     SaveButton = new QPushButton(QStringLiteral("存　　檔"), this);

@@ -1,6 +1,7 @@
 // Conditions and value lists of the conditional customer and vendor list.
 #include "printing/partnerlists/partnerconditions.h"
 
+#include "basicdata/partnerkind.h"
 #include "core/boundstatement.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/layouttable.h"
@@ -78,8 +79,12 @@ ReportStatement PartnerListStatement(const PartnerConditions& c) {
 
 QStringList PartnerNumberEntries(TDatabase& db) {
     QStringList out;
+    // Numbers are chosen on the customer side: a vendor's number has no place among them.
     ReadBound(
-        db, QStringLiteral("SELECT CUSFACNO, CORP FROM CUSFAC ORDER BY CUSFACNO"), {},
+        db,
+        QStringLiteral(
+            "SELECT CUSFACNO, CORP FROM CUSFAC WHERE CUSFACNO LIKE :C ORDER BY CUSFACNO"),
+        {{QStringLiteral("C"), QString(PartnerKind::Customer().letter) + QLatin1Char('%')}},
         [](const QStringList&) {},
         [&](QVariantList&& r) {
             if (r[1].toString().trimmed().isEmpty()) return;

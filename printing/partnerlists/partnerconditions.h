@@ -32,7 +32,7 @@ ReportStatement PartnerListStatement(const PartnerConditions& c);
 ReportStatement AllPartnersStatement();
 
 // The value lists of the condition pages, sorted as shown.
-QStringList PartnerNumberEntries(TDatabase& db);  // "C001    大華公司___"
+QStringList PartnerNumberEntries(TDatabase& db);  // "C001    大華公司___", customers only
 QStringList AreaEntries(TDatabase& db);
 QStringList SalespersonEntries(TDatabase& db);
 QStringList TradeEntries(TDatabase& db);

@@ -3,16 +3,19 @@
 // condition form with its chart window driven offscreen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSpinBox>
 #include <QTableWidget>
 
 #include "analyses/charts/chartforms.h"
@@ -165,8 +168,8 @@ TEST_F(ChartTest, EachChartSumsItsOwnKey) {
         QStringList values;  // the figures' values in order
     } cases[] = {
         {2, "(301)廠商甲", {"7", "0", "0", "420"}},
-        {3, "(901)甲品", {"7", "10", "420", "1000", "300"}},
-        {3, "(902)乙品", {"0", "4", "0", "40", "40"}},
+        {3, "(G1)甲品", {"7", "10", "420", "1000", "300"}},
+        {3, "(G2)乙品", {"0", "4", "0", "40", "40"}},
         {4, "(12)李業務", {"10", "0", "0", "1000", "300"}},
     };
     for (const Case& c : cases) {
@@ -290,6 +293,30 @@ TEST_F(ChartTest, GeneratingNeedsAnEntityAndTheChartShowsTheTable) {
     EXPECT_EQ(form->ChartCaption(), "客戶銷貨統計表(089/01/01～089/12/31)-(201)客戶甲");
 }
 
+TEST_F(ChartTest, TheGoodsChartNamesEachGoodsByItsNumber) {
+    sale("S1", "089/05/03", 201, 901, 10, 100);
+    sale("S2", "089/05/04", 201, 902, 1, 100);
+    std::unique_ptr<ChartConditionForm> form(CreateForm<ChartConditionForm>(3));
+    form->RankClick();
+    ASSERT_EQ(form->ListBox1->count(), 2);
+    EXPECT_EQ(form->ListBox1->item(0)->text(), "(G1)甲品");
+    EXPECT_EQ(form->ListBox1->item(1)->text(), "(G2)乙品");
+    form->GenerateClick();
+    int shown = 0;
+    ChartConditionForm::ChartHook = [&](ChartWindow& w) {
+        ++shown;
+        auto* bars = qobject_cast<QBarSeries*>(w.View->chart()->series().value(0));
+        ASSERT_TRUE(bars);
+        ASSERT_EQ(bars->count(), 2);
+        EXPECT_EQ(bars->barSets()[0]->label(), "(G1)甲品");
+        EXPECT_EQ(w.SeriesBoxes[1]->text(), "(G2)乙品");
+        EXPECT_EQ(bars->barSets()[0]->at(1), 10);   // 銷貨數量
+        EXPECT_EQ(bars->barSets()[1]->at(3), 100);  // 銷貨金額
+    };
+    form->ShowClick();
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(ChartTest, PeriodButtonsAndTheEntityList) {
     std::unique_ptr<ChartConditionForm> form(CreateForm<ChartConditionForm>(4));
     EXPECT_FALSE(form->ListBox2->isEnabled());
@@ -348,6 +375,91 @@ TEST_F(ChartTest, TheBubbleStyleSizesPointsByValue) {
     ASSERT_TRUE(slices);
     ASSERT_EQ(slices->count(), 2);
     EXPECT_EQ(slices->slices()[1]->label(), "b 99.0%");
+}
+
+TEST_F(ChartTest, APieChartOfSeveralLinesDrawsAPiePerLine) {
+    WriteChartTable(*db_, 1,
+                    {{1, 1, "銷貨", "甲", 10},
+                     {1, 2, "銷退", "甲", 30},
+                     {2, 1, "銷貨", "乙", 5},
+                     {2, 2, "銷退", "乙", 5}});
+    std::unique_ptr<ChartWindow> w(
+        NewChartTableWindow(1, "客戶銷貨統計表", "pie", ReadChartTable(*db_, 1)));
+    const auto series = w->View->chart()->series();
+    ASSERT_EQ(series.size(), 2);
+    auto* first = qobject_cast<QPieSeries*>(series[0]);
+    auto* second = qobject_cast<QPieSeries*>(series[1]);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->name(), "甲");
+    EXPECT_EQ(second->name(), "乙");
+    EXPECT_LT(first->horizontalPosition(), second->horizontalPosition());  // side by side
+    ASSERT_EQ(second->count(), 2);
+    EXPECT_EQ(first->slices()[1]->label(), "銷退 75.0%");
+    EXPECT_EQ(second->slices()[0]->label(), "銷貨 50.0%");
+    // Each category keeps its colour from pie to pie.
+    EXPECT_EQ(first->slices()[0]->color(), second->slices()[0]->color());
+    w->SeriesBoxes[0]->setChecked(false);
+    ASSERT_EQ(w->View->chart()->series().size(), 1);
+    EXPECT_EQ(qobject_cast<QPieSeries*>(w->View->chart()->series()[0])->name(), "乙");
+}
+
+TEST_F(ChartTest, EveryKindOfChartHasItsThreeDViewWithTheChosenDepth) {
+    WriteChartTable(*db_, 1, {{1, 1, "銷貨", "甲", 100}, {1, 2, "銷退", "甲", 50}});
+    for (const char* kind : {"bar", "line", "pie", "point"}) {
+        SCOPED_TRACE(kind);
+        std::unique_ptr<ChartWindow> w(
+            NewChartTableWindow(1, "客戶銷貨統計表", kind, ReadChartTable(*db_, 1)));
+        auto* box = w->findChild<QCheckBox*>("CheckBox1");
+        auto* spin = w->findChild<QSpinBox*>("SpinEdit1");
+        ASSERT_TRUE(box && spin);
+        EXPECT_EQ(box->text(), "3D");
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_EQ(spin->value(), 20);
+        EXPECT_EQ(spin->minimum(), 1);
+        EXPECT_EQ(spin->maximum(), 100);
+        EXPECT_EQ(spin->singleStep(), 10);
+        bool percentLabel = false;
+        for (QLabel* l : w->findChildren<QLabel*>()) percentLabel |= l->text() == "%";
+        EXPECT_TRUE(percentLabel);
+        const QImage deep = w->Render(QSize(600, 400));
+        spin->setValue(80);
+        const QImage deeper = w->Render(QSize(600, 400));
+        box->setChecked(false);
+        const QImage flat = w->Render(QSize(600, 400));
+        EXPECT_NE(deep, flat);
+        EXPECT_NE(deeper, deep);
+        // Unticked, the depth stays as chosen for the next tick.
+        EXPECT_EQ(spin->value(), 80);
+        box->setChecked(true);
+        EXPECT_EQ(w->Render(QSize(600, 400)), deeper);
+    }
+}
+
+TEST_F(ChartTest, ABarStandsOutWithASideInItsOwnColour) {
+    WriteChartTable(*db_, 1, {{1, 1, "銷貨", "甲", 100}, {1, 2, "銷退", "甲", 50}});
+    std::unique_ptr<ChartWindow> w(
+        NewChartTableWindow(1, "客戶銷貨統計表", "bar", ReadChartTable(*db_, 1)));
+    w->resize(900, 650);
+    w->show();
+    QApplication::processEvents();
+    // Just right of the first bar, halfway up: the bar's side when in 3D, the plot when flat.
+    auto sideOfFirstBar = [&] {
+        QChart* chart = w->View->chart();
+        auto* bars = qobject_cast<QBarSeries*>(chart->series().value(0));
+        const QColor colour = bars->barSets()[0]->color();
+        const double right = bars->barWidth() / bars->count() / 2;  // first category at 0
+        const QPointF at = chart->mapToPosition(QPointF(right, 50), bars);
+        const QPoint px = w->View->mapFromScene(chart->mapToScene(at)) + QPoint(3, 0);
+        const QColor seen = w->View->grab().toImage().pixelColor(px);
+        return std::pair{seen, colour};
+    };
+    const auto [deep, colour] = sideOfFirstBar();
+    EXPECT_NEAR(deep.hueF(), colour.hueF(), 0.05) << deep.name().toStdString();
+    EXPECT_LT(deep.valueF(), colour.valueF() + 0.01);  // a side in shade
+    w->findChild<QCheckBox*>("CheckBox1")->setChecked(false);
+    QApplication::processEvents();
+    const auto [flat, unused] = sideOfFirstBar();
+    EXPECT_LT(flat.saturationF(), 0.2) << flat.name().toStdString();
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include "analyses/goods/goodsprofitform.h"
 #include "platform/ui/scriptedmessageboxes.h"
+#include "printedpages.h"
 #include "reportfixture.h"
+#include "reports/sheetoutput.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ class GoodsProfitTest : public ReportFixture {
     }
     void TearDown() override {
         GoodsProfitForm::ShowHook = {};
+        SheetOutput::PreviewHook = {};
         ReportFixture::TearDown();
     }
     void retail(const QString& no, const QString& date, const QString& goods, double qty,
@@ -54,6 +57,30 @@ TEST_F(GoodsProfitTest, ADiscountedSaleAndARetailSaleGiveNetProfitDiscountAndTax
     EXPECT_DOUBLE_EQ(r.net, 1000);
     EXPECT_DOUBLE_EQ(r.sst, 300 + 60);
     EXPECT_DOUBLE_EQ(r.tax, 5);
+}
+
+TEST_F(GoodsProfitTest, TheMarginAndTheShareReadAsPercentInTheGridAndOnTheSheet) {
+    slip({.no = "S1", .date = "095/03/02"});
+    line("OUTDATAS", "OUTNO", "S1", "G1", 10, 100, 90, 0, 0, 60);
+    retail("P1", "095/03/03", "G2", 2, 50, 20, 5);
+    auto* form = CreateForm<GoodsProfitForm>();
+    form->Conditions->setText("DATE", "095/01/01", 0);
+    form->Conditions->setText("DATE", "095/12/31", 1);
+    form->Conditions->setIndex("ORDER", 1);  // 金額排序: G1 has 900 of 1000
+    form->QueryClick();
+    QTableWidget* grid = form->Grids[0];
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(0, 5)->text(), "90%");
+    EXPECT_EQ(grid->item(0, 6)->text(), "33.33%");
+    EXPECT_EQ(grid->item(1, 6)->text(), "60.00%");  // the retail sale: 60 of 100
+    std::vector<PrintedPage> pages;
+    SheetOutput::PreviewHook = [&](ReportDocument& d) { pages = Pages(d, LineBands::AlsoDetail); };
+    form->PrintClick();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].texts.contains("33.33%")) << pages[0].texts.join('|').toStdString();
+    EXPECT_TRUE(pages[0].texts.contains("90%"));
+    EXPECT_TRUE(pages[0].texts.contains("10%"));
+    form->Free();
 }
 
 TEST_F(GoodsProfitTest, RefusalsOrderingsAndAnEmptyResultAsTheFormShowsThem) {

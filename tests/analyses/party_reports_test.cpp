@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "analyses/party/partyforms.h"
 #include "analyses/party/partyreports.h"
@@ -199,6 +200,42 @@ TEST_F(PartyFormsTest, TheTextExportWritesTheGridTitlesAndCleanedValues) {
     const QStringList text = big5::decode(f.readAll()).split("\r\n");
     EXPECT_EQ(text.value(0), "銷退貨編號,銷退貨日期,產品編號,產品名稱,單位,數量,單價,小計,備註");
     EXPECT_EQ(text.value(1), "S1,095/03/02,G1,甲品,個,1,5,5,a b");
+    form->Free();
+}
+
+TEST_F(PartyFormsTest, ACustomerNumberTypedAndEnteredShowsItsNameAndPrintsIt) {
+    exec("UPDATE CUSFAC SET NAME1 = '陳先生', TELNUM1 = '02-1234' WHERE CUSFACNO = 'C001'");
+    slip({.no = "S1", .date = "095/03/02"});
+    line("OUTDATAS", "OUTNO", "S1", "G1", 1, 5);
+    auto* form = CreateForm<PartyLinesForm>(PartySide::Customer);
+    form->show();
+    auto* number = form->findChild<QLineEdit*>("EditsCustNo");
+    auto box = [&](int i) {
+        // The read-only boxes after the number: company, contact, telephone.
+        QList<QLineEdit*> boxes;
+        for (QLineEdit* e : form->findChildren<QLineEdit*>())
+            if (e->isReadOnly() && e->parentWidget() == number->parentWidget()) boxes << e;
+        return boxes.value(i) ? boxes.value(i)->text() : QString("?");
+    };
+    number->setFocus();
+    QTest::keyClicks(number, "C001");
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_EQ(box(0), "客戶甲");
+    EXPECT_EQ(box(1), "陳先生");
+    EXPECT_EQ(box(2), "02-1234");
+    std::vector<PrintedPage> pages;
+    SheetOutput::PreviewHook = [&](ReportDocument& d) { pages = Pages(d, LineBands::AlsoDetail); };
+    form->PrintClick();
+    ASSERT_EQ(pages.size(), 1u);
+    const QString all = pages[0].texts.join('\n');
+    EXPECT_TRUE(all.contains("客戶名稱：客戶甲　　電    話：02-1234")) << all.toStdString();
+    EXPECT_TRUE(all.contains("聯絡人：陳先生"));
+
+    // A number of nobody (or a pattern) leaves no other customer's name behind.
+    number->setText("C9");
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_EQ(box(0), "");
+    EXPECT_EQ(box(1), "");
     form->Free();
 }
 

@@ -7,6 +7,8 @@
 
 #include "analyses/retail/retailanalyses.h"
 #include "analyses/retail/retailforms.h"
+#include "platform/report/reportband.h"
+#include "platform/report/reportitem.h"
 #include "platform/ui/layouttable.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "printedpages.h"
@@ -31,7 +33,7 @@ class RetailAnalysisTest : public ReportFixture {
     }
 };
 
-TEST_F(RetailAnalysisTest, HourSlotsRankedByTakingsWithEmptyOnesLast) {
+TEST_F(RetailAnalysisTest, HourSlotsInHourOrderEachWithItsTakings) {
     slip("A1", "095/01/02", 9, 100);
     slip("A2", "095/01/03", 9, 50);
     slip("A3", "095/01/03", 18, 400);
@@ -40,26 +42,29 @@ TEST_F(RetailAnalysisTest, HourSlotsRankedByTakingsWithEmptyOnesLast) {
     struct Case {
         const char *from, *to;
         int h1, h2;
-        int count;
-        QStringList firstTwo;  // TIMENO=MONEYA of the first two rows
+        QStringList takings;  // TIMENO=MONEYA of the slots with sales
     } cases[] = {
-        {"095/01/01", "095/01/31", 0, 24, 24, {"18=400", "9=150"}},
-        {"   /  /  ", "   /  /  ", 0, 24, 24, {"9=1150", "18=400"}},
-        {"095/01/01", "095/01/31", 8, 18, 10, {"9=150", "8=0"}},
-        {"095/01/01", "095/01/31", 5, 5, 0, {}},
+        {"095/01/01", "095/01/31", 0, 24, {"9=150", "18=400"}},
+        {"   /  /  ", "   /  /  ", 0, 24, {"9=1150", "18=400"}},
+        {"095/01/01", "095/01/31", 8, 18, {"9=150"}},
+        {"095/01/01", "095/01/31", 5, 5, {}},
     };
     for (const Case& c : cases) {
         const ReportRows rows = QueryHourSlots(*db_, c.from, c.to, c.h1, c.h2);
-        ASSERT_EQ(rows.size(), c.count) << c.from << c.h1;
-        QStringList got;
-        for (int r = 0; r < std::min(2, rows.size()); ++r)
-            got << QString("%1=%2").arg(rows.number(r, "TIMENO")).arg(rows.number(r, "MONEYA"));
-        EXPECT_EQ(got, c.firstTwo) << c.from << c.h1;
+        ASSERT_EQ(rows.size(), std::max(0, c.h2 - c.h1)) << c.from << c.h1;
+        QStringList takings;
+        for (int r = 0; r < rows.size(); ++r) {
+            // Every slot in the span, in the order of the hours, empty ones at 0.
+            EXPECT_EQ(rows.number(r, "TIMENO"), c.h1 + r) << c.from << c.h1;
+            if (rows.number(r, "MONEYA") != 0)
+                takings
+                    << QString("%1=%2").arg(rows.number(r, "TIMENO")).arg(rows.number(r, "MONEYA"));
+        }
+        EXPECT_EQ(takings, c.takings) << c.from << c.h1;
     }
     const ReportRows all = QueryHourSlots(*db_, "095/01/01", "095/01/31", 0, 24);
-    EXPECT_EQ(all.text(1, "REM"), "09:00:00 ~ 09:59:59");
-    EXPECT_EQ(all.number(23, "MONEYA"), 0);
-    EXPECT_EQ(all.text(23, "REM"), "23:00:00 ~ 23:59:59");  // empty slots in hour order
+    EXPECT_EQ(all.text(9, "REM"), "09:00:00 ~ 09:59:59");
+    EXPECT_EQ(all.text(23, "REM"), "23:00:00 ~ 23:59:59");
 }
 
 TEST_F(RetailAnalysisTest, TheHourSheetCarriesItsHeadingAndTotal) {
@@ -69,9 +74,24 @@ TEST_F(RetailAnalysisTest, TheHourSheetCarriesItsHeadingAndTotal) {
     form->SpinEdit1->setValue(8);
     form->SpinEdit2->setValue(18);
     std::vector<PrintedPage> pages;
-    SheetOutput::PreviewHook = [&](ReportDocument& d) { pages = Pages(d, LineBands::AlsoDetail); };
+    const ReportItem* amount = nullptr;
+    const ReportItem* slot = nullptr;
+    SheetOutput::PreviewHook = [&](ReportDocument& d) {
+        pages = Pages(d, LineBands::AlsoDetail);
+        for (const auto& item : d.report().detail().items()) {
+            if (item->name == "MONEYA") amount = item.get();
+            if (item->name == "REM") slot = item.get();
+        }
+        ASSERT_TRUE(amount && slot);
+        // The amount prints right aligned and the slot's text left aligned: a gap keeps
+        // "100" and "09:00:00 ~ 09:59:59" from reading as one.
+        EXPECT_GE(slot->rect.left() - amount->rect.right(), 4.0);
+    };
     form->PrintClick();  // runs the query first
-    EXPECT_EQ(form->Grids[0]->rowCount(), 10);
+    ASSERT_EQ(form->Grids[0]->rowCount(), 10);
+    for (int r = 0; r < 10; ++r)
+        EXPECT_EQ(form->Grids[0]->item(r, 0)->text(), QString::number(8 + r));
+    EXPECT_EQ(form->Grids[0]->item(1, 1)->text(), "100");
     ASSERT_EQ(pages.size(), 1u);
     const QStringList& t = pages[0].texts;
     EXPECT_EQ(pages[0].lines, 10);

@@ -5,12 +5,19 @@
 
 #include <QAbstractAxis>
 #include <QAbstractSeries>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "analyses/yearly/yearlyforms.h"
 #include "platform/db/sqlitehandle.h"
@@ -114,19 +121,45 @@ TEST_F(YearlyTest, ABlankStartListsNothingAlsoAfterAnEarlierQuery) {
     form->Free();
 }
 
-TEST_F(YearlyTest, TheChartDialogChartsTheFirstFigureByDefaultAndAbortShowsNone) {
+TEST_F(YearlyTest, TheChartDialogWantsAFigureAndAbortShowsNone) {
     customerMonth();
     auto* form = customerForm();
+    form->show();
     form->QueryClick();
-    YearlyChartForm::PictureHook = [](TChpictureForm& d) {
-        EXPECT_EQ(d.Caption(), "選擇圖型");
-        d.OkClick();
-    };
+    // The dialog as the user meets it: 確定 with no figure chosen says so and leaves the dialog
+    // open; a figure chosen, 確定 draws it.
+    ScriptedMessageBoxes boxes;
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        TChpictureForm* d = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TChpictureForm*>(w); p && p->isVisible()) d = p;
+        ASSERT_NE(d, nullptr);
+        seen << d->Caption();
+        QPushButton* ok = nullptr;
+        QList<QRadioButton*> radios;
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == "確定") ok = b;
+        for (QRadioButton* r : d->RadioGroup2->findChildren<QRadioButton*>()) radios << r;
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(radios.size(), 3);
+        ok->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(boxes.Texts(), QStringList{"請選擇Y軸座標!"});
+        radios[1]->click();  // 營業額
+        ok->click();
+    });
+    // Should the dialog not close, it is abandoned rather than left waiting.
+    QTimer::singleShot(5000, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TChpictureForm*>(w); p && p->isVisible()) p->AbortClick();
+    });
     form->ChartClick();
+    EXPECT_EQ(seen, QStringList{"選擇圖型"});
     ASSERT_NE(form->Chart(), nullptr);
     EXPECT_EQ(form->Chart()->title(), "客戶年度銷售表統計圖");
     ASSERT_EQ(form->Chart()->series().size(), 1);
-    EXPECT_EQ(YAxisTitle(form->Chart()), "數量");
+    EXPECT_EQ(YAxisTitle(form->Chart()), "營業額");
 
     YearlyChartForm::PictureHook = [](TChpictureForm& d) { d.AbortClick(); };
     form->ChartClick();
@@ -153,6 +186,70 @@ TEST_F(YearlyTest, TheChartDialogChartsTheFirstFigureByDefaultAndAbortShowsNone)
     EXPECT_GT(coloured, 100);
     EXPECT_EQ(YAxisTitle(form->Chart()), "營業額");
     form->Free();
+}
+
+// Where a widget stands in the form's window.
+QRect Placed(QWidget* w, QWidget* form) { return QRect(w->mapTo(form, QPoint(0, 0)), w->size()); }
+
+QLabel* AreaCaption(QWidget* form, const QString& text) {
+    for (QLabel* l : form->findChildren<QLabel*>())
+        if (l->text() == text) return l;
+    return nullptr;
+}
+
+TEST_F(YearlyTest, TheChartAreaStandsBesideTheGridOfAYearlyTable) {
+    customerMonth();
+    auto* form = customerForm();
+    form->resize(1000, 640);
+    form->show();
+    QApplication::processEvents();
+    QLabel* caption = AreaCaption(form, "圖型顯示區");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->isVisible());  // the empty area names itself until a chart is built
+    const QRect grid = Placed(form->Grids[0], form);
+    EXPECT_GE(Placed(caption, form).left(), grid.right());
+    EXPECT_NE(qobject_cast<QSplitter*>(caption->parentWidget()->parentWidget()), nullptr);
+
+    form->QueryClick();
+    YearlyChartForm::PictureHook = [](TChpictureForm& d) {
+        d.SetFigure(0);
+        d.OkClick();
+    };
+    form->ChartClick();
+    QApplication::processEvents();
+    auto* view = form->findChild<QChartView*>();
+    ASSERT_NE(form->Chart(), nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(caption->isVisible());
+    const QRect chart = Placed(view, form);
+    EXPECT_GE(chart.left(), grid.right());  // right of the grid, not under it
+    EXPECT_LT(chart.top(), grid.bottom());
+    form->Free();
+}
+
+TEST_F(YearlyTest, TheCompanyFormsShowTheirChartAboveTheGridAndTheirConditionsInAGroup) {
+    for (YearlyChartForm* form : {static_cast<YearlyChartForm*>(CreateForm<CompanyYearForm>()),
+                                  static_cast<YearlyChartForm*>(CreateForm<BuyCostForm>())}) {
+        SCOPED_TRACE(form->Caption().toStdString());
+        form->resize(1000, 640);
+        form->show();
+        QApplication::processEvents();
+        QLabel* caption = AreaCaption(form, "圖表顯示區");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_TRUE(caption->isVisible());
+        EXPECT_GE(caption->parentWidget()->height(), 185);
+        const QRect grid = Placed(form->Grids[0], form);
+        EXPECT_LE(Placed(caption->parentWidget(), form).bottom(), grid.top());
+        QGroupBox* group = nullptr;
+        for (QGroupBox* g : form->findChildren<QGroupBox*>())
+            if (g->title() == "查詢條件") group = g;
+        ASSERT_NE(group, nullptr);
+        for (QWidget* w : std::initializer_list<QWidget*>{form->Conditions, form->QueryButton,
+                                                          form->ChartButton, form->ExitButton})
+            EXPECT_TRUE(group->isAncestorOf(w));
+        EXPECT_GE(Placed(group, form).left(), grid.right());
+        form->Free();
+    }
 }
 
 TEST_F(YearlyTest, PrintingTheFiguresOrTheChart) {

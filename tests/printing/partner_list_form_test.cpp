@@ -116,26 +116,35 @@ TEST_F(ListForm, ARangeChosenBackwardsIsPutInOrderAndPickedNumbersList) {
     form.NumberCheck->click();
     EXPECT_FALSE(form.CompositeCheck->isEnabled());
     form.NumberButton->click();
-    ASSERT_EQ(form.FromList->count(), 5);
+    // Customers are chosen here: the vendors F001 and F002 are offered in none of the lists.
+    auto numbers = [](const QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i) out << NumberOfEntry(list->item(i)->text());
+        return out;
+    };
+    const QStringList customers = {"C001", "C002", "C003"};
+    EXPECT_EQ(numbers(form.FromList), customers);
+    EXPECT_EQ(numbers(form.ToList), customers);
+    EXPECT_EQ(numbers(form.NumberPick->Available), customers);
     EXPECT_FALSE(form.PreviewButton->isEnabled());
-    form.FromList->setCurrentRow(3);  // F001
+    form.FromList->setCurrentRow(2);  // C003
     form.ToList->setCurrentRow(1);    // C002
     form.ConfirmButton->click();
     EXPECT_EQ(form.RangeFromBox->text(), "C002");
-    EXPECT_EQ(form.RangeToBox->text(), "F001");
+    EXPECT_EQ(form.RangeToBox->text(), "C003");
     form.QueryButton->click();
-    EXPECT_EQ(listed(form), (QStringList{"C002", "F001"}));
+    EXPECT_EQ(listed(form), (QStringList{"C002"}));  // C003's salesperson is gone
 
     // Opened again, the earlier range is dropped; picked numbers go when no range is chosen.
     form.NumberCheck->click();
     form.NumberButton->click();
     EXPECT_TRUE(form.RangeFromBox->text().isEmpty());
     form.MultiCheck->click();
-    choose(form.NumberPick, {form.FromList->item(4)->text(), form.FromList->item(0)->text()});
+    choose(form.NumberPick, {form.FromList->item(1)->text(), form.FromList->item(0)->text()});
     form.ConfirmButton->click();
-    EXPECT_EQ(form.NumbersBox->text(), "C001, F002");
+    EXPECT_EQ(form.NumbersBox->text(), "C001, C002");
     form.QueryButton->click();
-    EXPECT_EQ(listed(form), (QStringList{"C001", "F002"}));
+    EXPECT_EQ(listed(form), (QStringList{"C001", "C002"}));
 
     // The "..." pressed again closes the pages and drops the choice.
     form.NumberCheck->click();

@@ -99,7 +99,7 @@ TEST_F(PartnerList, ModesOperatorAndFlagsChooseThePartners) {
 
 TEST_F(PartnerList, ValueListsAndTheirEntries) {
     const QStringList numbers = PartnerNumberEntries(*db_);
-    ASSERT_EQ(numbers.size(), 5);
+    ASSERT_EQ(numbers.size(), 3);  // the customers; F001 and F002 are vendors
     EXPECT_EQ(numbers[0], QStringLiteral("C001    大華公司____"));
     // A short number is not followed by the name's start; a full one is whole.
     EXPECT_EQ(NumberOfEntry(numbers[0]), "C001");

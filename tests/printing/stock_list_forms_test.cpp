@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,6 +178,11 @@ TEST_F(ListForms, LedgerFormRefusesThenBuildsPrintsAndExports) {
     ScriptedMessageBoxes boxes;
     movement(1, "I1", "089/02/01", 5);
     TQPB10FORM form;
+    // The conditions and the goods names beside them stand in their captioned group.
+    auto* group = qobject_cast<QGroupBox*>(form.Conditions->parentWidget());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), QStringLiteral("查詢‧列印條件"));
+    EXPECT_TRUE(group->isAncestorOf(form.FromName));
     ListPickerHook = [&](ListPicker kind, Picked& p) {
         EXPECT_EQ(kind, ListPicker::Goods);
         p.shown = "G1";

@@ -82,7 +82,7 @@ TEST(ChartWindowTest, EachKindDrawsItsVisibleSeries) {
         int afterHiding;  // with the first figure hidden
     };
     for (const Case& c : {Case{ChartKind::Bar, 1, 1}, Case{ChartKind::Line, 2, 1},
-                          Case{ChartKind::Scatter, 2, 1}, Case{ChartKind::Pie, 1, 1}}) {
+                          Case{ChartKind::Scatter, 2, 1}, Case{ChartKind::Pie, 2, 1}}) {
         ChartWindow window(spec(c.kind), twoSeries());
         EXPECT_EQ(window.View->chart()->series().size(), c.seriesShown) << int(c.kind);
         window.SeriesBoxes[0]->setChecked(false);

@@ -1,0 +1,12 @@
+// What a chart shows beyond Qt Charts, which has no 3D view and no caption per pie: the depth of
+// a 3D chart, drawn as an extrusion of the flat chart (each bar, line, point and pie given a side
+// going back and up to the right, standing on a floor), and the name of each pie under it when
+// several stand side by side. Both are graphics items of the chart itself, so the screen, the
+// picture and the printed sheet draw them alike, and they follow the chart's layout.
+#pragma once
+
+class QChart;
+
+// Adds the overlay to a built chart. depthPercent: 0 draws the chart flat; 1 to 100 give its
+// depth in percent of a third of the chart's smaller side (20, the usual, is a fifteenth).
+void AddChartOverlay(QChart* chart, int depthPercent);
