@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "platform/db/databaseerror.h"
+#include "platform/db/pgbig5order.h"
 #include "platform/db/sqllexer.h"
 
 namespace zelvar::db::pg {
@@ -519,18 +520,24 @@ void passIs(Toks& t) {
     }
 }
 
+// The Big5 order keeps its name, the mark the server's statements are ordered by
+// (pgbig5order.h); the server knows no other collation of ours.
 void passCollate(Toks& t) {
     for (int i = 0; i < static_cast<int>(t.size()); ++i) {
         if (!isWord(t[i], "COLLATE")) continue;
         const int n = nextSig(t, i);
         if (n < 0) continue;
+        if (isWord(t[n], "BIG5")) {
+            t[n] = {T::Op, QStringLiteral("zelvar_big5")};
+            continue;
+        }
         for (int j = i; j <= n; ++j) t[j] = {T::Space, QString()};
     }
 }
 
 }  // namespace
 
-Text translate(const QString& sqlite, const KeyOf& keyOf) {
+Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) {
     Text out;
     Toks all = lex(sqlite);
     // One statement at a time (the catalog runs several in one text).
@@ -578,6 +585,7 @@ Text translate(const QString& sqlite, const KeyOf& keyOf) {
         passNoCase(t);
         passCollate(t);
         passIs(t);
+        if (big5Of && verb != "CREATE" && verb != "ALTER") passBig5Order(t, big5Of);
         passFunctions(t);
         passOperators(t);
         passNullOrder(t);
