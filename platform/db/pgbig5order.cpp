@@ -211,35 +211,6 @@ void passMinMax(Toks& t, const Big5Columns& cols) {
     }
 }
 
-// The items of the ORDER BY whose BY is at by: first and last significant token of each.
-std::vector<std::pair<int, int>> orderItems(const Toks& t, int by, int* tailEnd) {
-    std::vector<std::pair<int, int>> items;
-    int depth = 0, start = -1, last = -1;
-    int j = by + 1;
-    for (; j < static_cast<int>(t.size()); ++j) {
-        if (!sig(t[j])) continue;
-        if (isOp(t[j], "(")) {
-            ++depth;
-        } else if (isOp(t[j], ")")) {
-            if (depth == 0) break;
-            --depth;
-        } else if (depth == 0 &&
-                   (isOp(t[j], ",") || isWord(t[j], "LIMIT") || isWord(t[j], "OFFSET") ||
-                    isWord(t[j], "UNION") || isWord(t[j], "FOR") || isWord(t[j], "EXCEPT") ||
-                    isWord(t[j], "INTERSECT"))) {
-            if (start >= 0) items.emplace_back(start, last);
-            start = -1;
-            if (!isOp(t[j], ",")) break;
-            continue;
-        }
-        if (start < 0) start = j;
-        last = j;
-    }
-    if (start >= 0) items.emplace_back(start, last);
-    if (tailEnd) *tailEnd = j;
-    return items;
-}
-
 // Whether the statement selects DISTINCT or is compound at its top level, where the server
 // orders only by what is selected.
 bool ordersOnlyBySelected(const Toks& t, int upTo) {
@@ -266,7 +237,7 @@ void passOrder(Toks& t, const Big5Columns& cols) {
         int depth = 0;
         for (int j = 0; j < i; ++j) depth += isOp(t[j], "(") ? 1 : isOp(t[j], ")") ? -1 : 0;
         const bool outside = depth == 0 && ordersOnlyBySelected(t, i);
-        auto items = orderItems(t, by, nullptr);
+        auto items = orderItems(t, by);
         bool keyed = false;
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             const int end = cols.refEnd(t, it->first);
@@ -286,7 +257,7 @@ void passOrder(Toks& t, const Big5Columns& cols) {
         }
         if (!outside || !keyed) continue;
         // SELECT DISTINCT ... / ... UNION ... ORDER BY: selected first, ordered outside.
-        items = orderItems(t, by, nullptr);
+        items = orderItems(t, by);
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             const int n = nextSig(t, it->first);
             if (isName(t[it->first]) && n >= 0 && isOp(t[n], ".")) {
@@ -301,6 +272,33 @@ void passOrder(Toks& t, const Big5Columns& cols) {
 }
 
 }  // namespace
+
+std::vector<std::pair<int, int>> orderItems(const Toks& t, int by) {
+    std::vector<std::pair<int, int>> items;
+    int depth = 0, start = -1, last = -1;
+    int j = by + 1;
+    for (; j < static_cast<int>(t.size()); ++j) {
+        if (!sig(t[j])) continue;
+        if (isOp(t[j], "(")) {
+            ++depth;
+        } else if (isOp(t[j], ")")) {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 &&
+                   (isOp(t[j], ",") || isOp(t[j], ";") || isWord(t[j], "LIMIT") ||
+                    isWord(t[j], "OFFSET") || isWord(t[j], "UNION") || isWord(t[j], "FOR") ||
+                    isWord(t[j], "EXCEPT") || isWord(t[j], "INTERSECT"))) {
+            if (start >= 0) items.emplace_back(start, last);
+            start = -1;
+            if (!isOp(t[j], ",")) break;
+            continue;
+        }
+        if (start < 0) start = j;
+        last = j;
+    }
+    if (start >= 0) items.emplace_back(start, last);
+    return items;
+}
 
 void passBig5Order(Toks& t, const Big5Of& big5Of) {
     const Big5Columns cols(t, big5Of);

@@ -8,11 +8,17 @@
 // the server orders those only by what they select.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "platform/db/pgdialect.h"
 #include "platform/db/sqllexer.h"
 
 namespace zelvar::db::pg {
 
 void passBig5Order(sqllex::Toks& t, const Big5Of& big5Of);
+
+// The items of the ORDER BY whose BY is at by: the first and last significant token of each.
+std::vector<std::pair<int, int>> orderItems(const sqllex::Toks& t, int by);
 
 }  // namespace zelvar::db::pg

@@ -224,32 +224,9 @@ void passNullOrder(Toks& t) {
         if (!isWord(t[i], "ORDER")) continue;
         const int by = nextSig(t, i);
         if (by < 0 || !isWord(t[by], "BY")) continue;
-        std::vector<int> ends;  // the last significant token of each item
-        int depth = 0;
-        int last = -1;
-        int j = by + 1;
-        for (; j < static_cast<int>(t.size()); ++j) {
-            if (!sig(t[j])) continue;
-            if (isOp(t[j], "(")) {
-                ++depth;
-            } else if (isOp(t[j], ")")) {
-                if (depth == 0) break;
-                --depth;
-            } else if (depth == 0 &&
-                       (isOp(t[j], ",") || isOp(t[j], ";") || isWord(t[j], "LIMIT") ||
-                        isWord(t[j], "OFFSET") || isWord(t[j], "UNION") || isWord(t[j], "FOR") ||
-                        isWord(t[j], "EXCEPT") || isWord(t[j], "INTERSECT"))) {
-                if (last >= 0) ends.push_back(last);
-                last = -1;
-                if (!isOp(t[j], ",")) break;
-                continue;
-            }
-            last = j;
-        }
-        if (last >= 0 && (j >= static_cast<int>(t.size()) || !isOp(t[j], ",")))
-            if (ends.empty() || ends.back() != last) ends.push_back(last);
-        for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
-            const int e = *it;
+        const auto items = orderItems(t, by);
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            const int e = it->second;
             if (isWord(t[e], "FIRST") || isWord(t[e], "LAST")) continue;
             const QString add = isWord(t[e], "DESC") ? QStringLiteral(" NULLS LAST")
                                                      : QStringLiteral(" NULLS FIRST");
