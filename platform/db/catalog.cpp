@@ -52,11 +52,26 @@ QString serverColumnSql(const QString& table, const TableDef& def, const FieldDe
     QString s = ident(name) + ' ';
     if (isRowidAlias(def, f)) return s + QStringLiteral("BIGINT PRIMARY KEY");
     s += declType(f);
+    // The mark the server's statements are ordered by (pgbig5order.h).
+    if (f.big5Order && (f.type == ftString || f.type == ftMemo))
+        s += QStringLiteral(" COLLATE BIG5");
     if (f.type == ftString && f.size > 0)
         s += QStringLiteral(" CONSTRAINT %1 CHECK (zelvar_big5len(%2) <= %3)")
                  .arg(ident(QStringLiteral("len$%1$%2").arg(table.toUpper(), name)), ident(name))
                  .arg(f.size);
     return s;
+}
+
+// An index on the Big5 order of each Big5 alpha column, which the ordered lists and ranges read
+// (a memo may be longer than an index entry can be).
+void createServerBig5Indexes(Handle& h, const QString& table, const TableDef& def) {
+    if (!h.isServer()) return;
+    for (const FieldDef& f : def.fields)
+        if (f.big5Order && f.type == ftString)
+            h.server()->execNative(
+                QStringLiteral("CREATE INDEX %1 ON %2 (zelvar_big5key(%3))")
+                    .arg(ident(QStringLiteral("big5$%1$%2").arg(lower(table), lower(f.name))),
+                         ident(lower(table)), ident(lower(f.name))));
 }
 
 bool hasRowidAlias(const TableDef& def) {
@@ -221,6 +236,7 @@ void createTableSql(Handle& h, const QString& table, const TableDef& def) {
     h.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(ident(table), cols.join(", ")));
     createAutoTriggers(h, table, def);
     for (const IndexDef& i : def.indexes) createIndexSql(h, table, def, i);
+    createServerBig5Indexes(h, table, def);
 }
 
 template <typename Fn>
@@ -322,6 +338,7 @@ void rebuildAs(Handle& h, const QString& table, const TableDef& next, const QStr
         }
         createAutoTriggers(h, table, next);
         for (const IndexDef& i : next.indexes) createIndexSql(h, table, next, i);
+        createServerBig5Indexes(h, table, next);
         writeCatalog(h, table, next);
     });
     h.touch(table);
@@ -441,7 +458,29 @@ void ensureServer(Handle& h) {
             "IMMUTABLE AS $f$ SELECT zelvar_char(CASE WHEN x = trunc(x) AND abs(x) < 1e15 THEN "
             "CAST(CAST(x AS BIGINT) AS TEXT) ELSE CAST(x AS TEXT) END, n) $f$; "
             "CREATE FUNCTION zelvar_char(x bigint, n integer) RETURNS text LANGUAGE sql IMMUTABLE "
-            "AS $f$ SELECT zelvar_char(CAST(x AS TEXT), n) $f$; END IF; END $zelvar$")
+            "AS $f$ SELECT zelvar_char(CAST(x AS TEXT), n) $f$; END IF; "
+            // The Big5 order: a column's mark, its key (characters outside Big5 after every Big5
+            // one, by code point, as the file's collation orders them) and MIN / MAX by it.
+            "IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'zelvar_big5') THEN "
+            "CREATE COLLATION zelvar_big5 FROM \"C\"; END IF; "
+            "IF to_regprocedure('zelvar_big5key(text)') IS NULL THEN "
+            "CREATE FUNCTION zelvar_big5key(x text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE "
+            "STRICT PARALLEL SAFE AS $f$ DECLARE k bytea := ''; c text; BEGIN "
+            "RETURN convert_to(x, 'BIG5'); "
+            "EXCEPTION WHEN untranslatable_character THEN "
+            "FOREACH c IN ARRAY regexp_split_to_array(x, '') LOOP BEGIN "
+            "k := k || convert_to(c, 'BIG5'); EXCEPTION WHEN untranslatable_character THEN "
+            "k := k || '\\xff'::bytea || convert_to(c, 'UTF8'); END; END LOOP; "
+            "RETURN k; END $f$; "
+            "CREATE FUNCTION zelvar_big5least(a text, b text) RETURNS text LANGUAGE sql "
+            "IMMUTABLE STRICT AS $f$ SELECT CASE WHEN zelvar_big5key(b) < zelvar_big5key(a) "
+            "THEN b ELSE a END $f$; "
+            "CREATE FUNCTION zelvar_big5greatest(a text, b text) RETURNS text LANGUAGE sql "
+            "IMMUTABLE STRICT AS $f$ SELECT CASE WHEN zelvar_big5key(b) > zelvar_big5key(a) "
+            "THEN b ELSE a END $f$; "
+            "CREATE AGGREGATE zelvar_big5min(text) (SFUNC = zelvar_big5least, STYPE = text); "
+            "CREATE AGGREGATE zelvar_big5max(text) (SFUNC = zelvar_big5greatest, STYPE = text); "
+            "END IF; END $zelvar$")
             .arg(Store::schemaVersion()));
 }
 
@@ -501,13 +540,19 @@ std::optional<TableDef> read(Handle& h, const QString& rawTable) {
     def.name = table;
     // The columns as SQLite has them, in order; the catalog gives their declared types.
     std::vector<std::pair<QString, QString>> columns;
+    QStringList serverBig5;
     if (h.isServer()) {
-        Stmt s(h, QStringLiteral("SELECT upper(attname), format_type(atttypid, atttypmod) FROM "
-                                 "pg_attribute WHERE attrelid = to_regclass(quote_ident(lower(?))) "
-                                 "AND attnum > 0 AND NOT attisdropped AND attname <> 'rowid' "
-                                 "ORDER BY attnum"));
+        Stmt s(h,
+               QStringLiteral("SELECT upper(attname), format_type(atttypid, atttypmod), "
+                              "(SELECT collname FROM pg_collation WHERE oid = attcollation) FROM "
+                              "pg_attribute WHERE attrelid = to_regclass(quote_ident(lower(?))) "
+                              "AND attnum > 0 AND NOT attisdropped AND attname <> 'rowid' "
+                              "ORDER BY attnum"));
         s.bind(1, table);
-        while (s.step()) columns.emplace_back(s.text(0), s.text(1));
+        while (s.step()) {
+            columns.emplace_back(s.text(0), s.text(1));
+            if (s.text(2) == QLatin1String("zelvar_big5")) serverBig5 << s.text(0);
+        }
     } else {
         Stmt s(h, QStringLiteral("SELECT name, type, pk FROM main.pragma_table_info(?)"));
         s.bind(1, table);
@@ -535,6 +580,7 @@ std::optional<TableDef> read(Handle& h, const QString& rawTable) {
                                           nullptr, nullptr) == SQLITE_OK &&
             collation && qstricmp(collation, "BIG5") == 0)
             f.big5Order = true;
+        if (serverBig5.contains(name)) f.big5Order = true;
         def.fields.push_back(f);
     }
     {

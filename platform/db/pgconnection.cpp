@@ -163,7 +163,7 @@ void PgConnection::exec(const QString& sqlite) {
         execNative(sqlite);
         return;
     }
-    const pg::Text t = pg::translate(sqlite, [this](const QString& table) { return keyOf(table); });
+    const pg::Text t = translated(sqlite);
     if (t.statements.isEmpty()) {
         changes_ = 0;
         return;
@@ -205,6 +205,7 @@ void PgConnection::schemaChanged() {
     tableNames_.clear();
     columnNames_.clear();
     keys_.clear();
+    big5_.clear();
     rowids_.clear();
     if (!inTransaction() || PQtransactionStatus(conn_) == PQTRANS_INTRANS)
         execNative(QStringLiteral("DEALLOCATE ALL"));
@@ -256,6 +257,32 @@ QStringList PgConnection::keyOf(const QString& table) {
     return key;
 }
 
+QStringList PgConnection::big5Of(const QString& table) {
+    auto it = big5_.constFind(table);
+    if (it != big5_.constEnd()) return *it;
+    const QByteArray name = table.toUtf8();
+    const char* values[] = {name.constData()};
+    Result r(PQexecParams(
+        conn_,
+        "SELECT to_regclass(quote_ident($1)) IS NOT NULL, (SELECT string_agg(a.attname, ',') FROM "
+        "pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation WHERE a.attrelid = "
+        "to_regclass(quote_ident($1)) AND a.attnum > 0 AND NOT a.attisdropped AND c.collname = "
+        "'zelvar_big5')",
+        1, nullptr, values, nullptr, nullptr, 0));
+    if (!r.ok() || PQntuples(r.r) != 1) return {};
+    const QString names = QString::fromUtf8(PQgetvalue(r.r, 0, 1));
+    const QStringList columns = names.isEmpty() ? QStringList() : names.split(QLatin1Char(','));
+    // A table not made yet may be made with some: only a settled answer is kept.
+    if (*PQgetvalue(r.r, 0, 0) == 't') big5_.insert(table, columns);
+    return columns;
+}
+
+pg::Text PgConnection::translated(const QString& sqlite) {
+    return pg::translate(
+        sqlite, [this](const QString& table) { return keyOf(table); },
+        [this](const QString& table) { return big5Of(table); });
+}
+
 bool PgConnection::hasRowid(const QString& table) {
     auto it = rowids_.constFind(table);
     if (it != rowids_.constEnd()) return *it;
@@ -278,7 +305,7 @@ std::shared_ptr<PgConnection::Prepared> PgConnection::prepare(const QString& sql
     // A statement the server cannot prepare would fail the cursor's transaction with it.
     settle();
     auto p = std::make_shared<Prepared>();
-    p->text = pg::translate(sqlite, [this](const QString& table) { return keyOf(table); });
+    p->text = translated(sqlite);
     if (p->text.statements.isEmpty())
         throw EDatabaseError(dbeSqlError, QStringLiteral("空的 SQL 敘述 (empty SQL statement)"));
     // Only the first statement of a text is prepared, as SQLite does; CREATE TABLE ... AS adds

@@ -117,7 +117,10 @@ class PgConnection {
     void describe(Prepared& p);
     void command(const QString& sql);
     QStringList keyOf(const QString& table);
+    // The columns of a table declared in Big5 order (their collation marks them).
+    QStringList big5Of(const QString& table);
     bool hasRowid(const QString& table);
+    pg::Text translated(const QString& sqlite);
     void schemaChanged();
 
     pg_conn* conn_ = nullptr;
@@ -134,6 +137,7 @@ class PgConnection {
     QHash<unsigned, QString> tableNames_;
     QHash<QString, QString> columnNames_;
     QHash<QString, QStringList> keys_;
+    QHash<QString, QStringList> big5_;
     QHash<QString, bool> rowids_;
 };
 

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "platform/db/databaseerror.h"
+#include "platform/db/pgbig5order.h"
 #include "platform/db/sqllexer.h"
 
 namespace zelvar::db::pg {
@@ -223,32 +224,9 @@ void passNullOrder(Toks& t) {
         if (!isWord(t[i], "ORDER")) continue;
         const int by = nextSig(t, i);
         if (by < 0 || !isWord(t[by], "BY")) continue;
-        std::vector<int> ends;  // the last significant token of each item
-        int depth = 0;
-        int last = -1;
-        int j = by + 1;
-        for (; j < static_cast<int>(t.size()); ++j) {
-            if (!sig(t[j])) continue;
-            if (isOp(t[j], "(")) {
-                ++depth;
-            } else if (isOp(t[j], ")")) {
-                if (depth == 0) break;
-                --depth;
-            } else if (depth == 0 &&
-                       (isOp(t[j], ",") || isOp(t[j], ";") || isWord(t[j], "LIMIT") ||
-                        isWord(t[j], "OFFSET") || isWord(t[j], "UNION") || isWord(t[j], "FOR") ||
-                        isWord(t[j], "EXCEPT") || isWord(t[j], "INTERSECT"))) {
-                if (last >= 0) ends.push_back(last);
-                last = -1;
-                if (!isOp(t[j], ",")) break;
-                continue;
-            }
-            last = j;
-        }
-        if (last >= 0 && (j >= static_cast<int>(t.size()) || !isOp(t[j], ",")))
-            if (ends.empty() || ends.back() != last) ends.push_back(last);
-        for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
-            const int e = *it;
+        const auto items = orderItems(t, by);
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            const int e = it->second;
             if (isWord(t[e], "FIRST") || isWord(t[e], "LAST")) continue;
             const QString add = isWord(t[e], "DESC") ? QStringLiteral(" NULLS LAST")
                                                      : QStringLiteral(" NULLS FIRST");
@@ -519,18 +497,24 @@ void passIs(Toks& t) {
     }
 }
 
+// The Big5 order keeps its name, the mark the server's statements are ordered by
+// (pgbig5order.h); the server knows no other collation of ours.
 void passCollate(Toks& t) {
     for (int i = 0; i < static_cast<int>(t.size()); ++i) {
         if (!isWord(t[i], "COLLATE")) continue;
         const int n = nextSig(t, i);
         if (n < 0) continue;
+        if (isWord(t[n], "BIG5")) {
+            t[n] = {T::Op, QStringLiteral("zelvar_big5")};
+            continue;
+        }
         for (int j = i; j <= n; ++j) t[j] = {T::Space, QString()};
     }
 }
 
 }  // namespace
 
-Text translate(const QString& sqlite, const KeyOf& keyOf) {
+Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) {
     Text out;
     Toks all = lex(sqlite);
     // One statement at a time (the catalog runs several in one text).
@@ -578,6 +562,7 @@ Text translate(const QString& sqlite, const KeyOf& keyOf) {
         passNoCase(t);
         passCollate(t);
         passIs(t);
+        if (big5Of && verb != "CREATE" && verb != "ALTER") passBig5Order(t, big5Of);
         passFunctions(t);
         passOperators(t);
         passNullOrder(t);

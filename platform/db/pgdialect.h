@@ -16,9 +16,9 @@
 //   - ORDER BY: NULL first ascending and last descending, as SQLite orders them
 //   - INSERT OR IGNORE -> ON CONFLICT DO NOTHING; INSERT OR REPLACE / REPLACE INTO -> ON
 //     CONFLICT (key) DO UPDATE, the key asked of the caller
-//   - CREATE TABLE: the layer's declared types -> the server's, COLLATE goes, and a table made
-//     without one gets the hidden row id column every table of ours has there (rowid); CREATE
-//     TABLE ... AS adds it after
+//   - CREATE TABLE: the layer's declared types -> the server's, COLLATE goes (BIG5 becomes our
+//     zelvar_big5, the mark the Big5 order reads), and a table made without one gets the hidden row
+//     id column every table of ours has there (rowid); CREATE TABLE ... AS adds it after
 //   - a bare rowid in a select list reads as "ROWID" (a rowid column that * brings is hidden)
 //   - json_each(x) -> json_array_elements_text(x); json_extract(v, '$[n]') -> v ->> n (texts:
 //     the statements cast what they read)
@@ -29,6 +29,8 @@
 //   - a IS b -> a IS NOT DISTINCT FROM b; x COLLATE NOCASE -> lower case on both sides
 //   - a subquery in FROM gets the name the server wants
 //   - PRAGMA user_version reads and writes the one-row version table
+//   - a column declared in Big5 order is ordered, ranged and MIN/MAXed by its Big5 bytes
+//     (pgbig5order.h), the columns asked of the caller
 #pragma once
 
 #include <QString>
@@ -51,6 +53,9 @@ struct Text {
 // The columns (lower case) of the primary or first unique key of a table, for ON CONFLICT.
 using KeyOf = std::function<QStringList(const QString& table)>;
 
-Text translate(const QString& sqlite, const KeyOf& keyOf = {});
+// The columns (lower case) of a table declared in Big5 order.
+using Big5Of = std::function<QStringList(const QString& table)>;
+
+Text translate(const QString& sqlite, const KeyOf& keyOf = {}, const Big5Of& big5Of = {});
 
 }  // namespace zelvar::db::pg

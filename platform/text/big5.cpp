@@ -125,22 +125,26 @@ QString cut(const QString& text, int maxBytes) {
 
 namespace {
 
-// The CP950 code of a code point as one number that orders as its bytes do: ASCII and "?" (no
-// CP950 form) below 0x80, two-byte codes from 0x8140 up. Each code point of the basic plane is
-// encoded once and remembered: sorting calls this for every character of every comparison.
+// The CP950 code of a code point as one number that orders as its bytes do: ASCII below 0x80,
+// two-byte codes from 0x8140 up, and a character without a CP950 form after every one that has
+// one, by its code point (a database server orders them so too). Each code point of the basic
+// plane is encoded once and remembered: sorting calls this for every character of every
+// comparison.
 unsigned sortKey(char32_t cp) {
+    constexpr unsigned kNoCp950 = 0xFF000000u;
+    constexpr std::uint16_t kNoCp950Memo = 0xFFFF;  // no CP950 code ends in 0xFF
     if (cp < 0x80) return cp;
-    if (cp > 0xFFFF) return '?';
+    if (cp > 0xFFFF) return kNoCp950 | cp;
     static std::array<std::atomic<std::uint16_t>, 0x10000> memo{};
     std::uint16_t k = memo[cp].load(std::memory_order_relaxed);
     if (k == 0) {
         const QByteArray b = encode(QString(QChar(static_cast<char16_t>(cp))));
         k = b.size() == 2 ? static_cast<std::uint16_t>((static_cast<unsigned char>(b[0]) << 8) |
                                                        static_cast<unsigned char>(b[1]))
-                          : static_cast<std::uint16_t>(b.isEmpty() ? '?' : b[0]);
+                          : kNoCp950Memo;
         memo[cp].store(k, std::memory_order_relaxed);
     }
-    return k;
+    return k == kNoCp950Memo ? kNoCp950 | cp : k;
 }
 
 // The code point at p (advanced past it); a malformed byte stands for itself.

@@ -19,9 +19,9 @@ int byteLength(const QString& text);
 QString cut(const QString& text, int maxBytes);
 
 // The order of two UTF-8 texts by their CP950 bytes, as a shop's lists have always been sorted
-// (for the common characters, by stroke count): negative, zero or positive. Texts whose CP950
-// bytes are equal (characters CP950 cannot hold) fall back to their UTF-8 bytes, so only equal
-// texts compare equal.
+// (for the common characters, by stroke count): negative, zero or positive. A character CP950
+// cannot hold sorts after every one it can, by its code point; texts whose CP950 bytes are equal
+// fall back to their UTF-8 bytes, so only equal texts compare equal.
 int compareUtf8(const char* a, int aBytes, const char* b, int bBytes);
 int compare(const QString& a, const QString& b);
 

@@ -126,6 +126,8 @@ TEST_F(PackageRulesTest, ContentRowTakesTheFirstOrdinaryGoodsWithItsRoundedCost)
 }
 
 TEST_F(PackageRulesTest, StopSpecialSaleMakesOrdinaryGoodsAndKeepsContents) {
+    if (onServer())
+        GTEST_SKIP() << "the server stores no NUL in a text: the odd number is the file's";
     goods(10, "P10", "G");
     // A typed number with a quote and a NUL reaches the statement whole: it matches its own row
     // and no other.

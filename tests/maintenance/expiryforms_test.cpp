@@ -187,6 +187,7 @@ TEST_F(PackingDialog, NothingTickedIsDoneAtOnceAndAllTicksEveryGroup) {
 }
 
 TEST_F(PackingDialog, PacksOnlyWhenNoOtherConnectionHasTheFile) {
+    if (onServer()) GTEST_SKIP() << "packs the database file and opens it beside the layer";
     db_->StartTransaction();
     for (int i = 0; i < 20000; ++i)
         exec("INSERT INTO HISTORY (CUSFACID, GOODSID, PRICE) VALUES (:C, 1, 1)", {{"C", i}});

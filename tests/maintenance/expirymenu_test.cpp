@@ -1,6 +1,7 @@
 // The packing and expired-documents items of a signed-in main window: enabled once their forms
 // are registered; the packing dialog keeps the shared tables closed while it is open, refuses
-// while another window is open, packs otherwise, and the shared tables work again afterwards.
+// while another window is open, packs otherwise (on a server: says there is nothing to pack), and
+// the shared tables work again afterwards.
 #include <QCheckBox>
 #include <QTimer>
 
@@ -42,8 +43,17 @@ TEST_F(PackingMenuTest, PackingClosesAndReopensTheSharedTablesAndRefusesBesideAn
     EXPECT_TRUE(enabled("miDataPack"));
     EXPECT_TRUE(enabled("miPrevFormDelete"));
 
+    // On a server there is nothing to pack: the dialog says so, before it looks at the windows.
+    const auto after = [](const char* onFile) {
+        return QStringList{
+            "是否確定要重整 ?",
+            StartFixture::onServer()
+                ? QStringLiteral(
+                      "這個資料庫在資料庫伺服器上，空間由伺服器自行整理，不需要重整資料表。")
+                : QString(onFile)};
+    };
     bool closed = false;
-    EXPECT_EQ(pack(&closed), (QStringList{"是否確定要重整 ?", "資料已重整完畢!"}));
+    EXPECT_EQ(pack(&closed), after("資料已重整完畢!"));
     EXPECT_TRUE(closed);
     ASSERT_TRUE(data_->GOODS.Active());
     EXPECT_TRUE(main_->Table1.Active());
@@ -51,7 +61,7 @@ TEST_F(PackingMenuTest, PackingClosesAndReopensTheSharedTablesAndRefusesBesideAn
 
     main_->ItemClick("miPrevFormDelete");
     EXPECT_NE(TForm::FindForm("DELFORM"), nullptr);
-    EXPECT_EQ(pack(&closed), (QStringList{"是否確定要重整 ?", "請確認是否已將所有表單關閉..."}));
+    EXPECT_EQ(pack(&closed), after("請確認是否已將所有表單關閉..."));
     EXPECT_TRUE(data_->GOODS.Active());
 }
 

@@ -58,14 +58,55 @@ TEST(ServerDialect, StatementsAsTheServerWantsThem) {
          "INSERT  INTO T (A) VALUES (1) ON CONFLICT DO NOTHING"},
         // the layer's declared types, and the row id every table has there
         {"CREATE TEMP TABLE W (A CHAR(10) COLLATE BIG5, B MONEY_REAL, C INTEGER, D LOGICAL_INT)",
-         "CREATE TEMP TABLE W (A TEXT , B DOUBLE PRECISION, C BIGINT, D SMALLINT, rowid "
-         "BIGSERIAL)"},
+         "CREATE TEMP TABLE W (A TEXT COLLATE zelvar_big5, B DOUBLE PRECISION, C BIGINT, D "
+         "SMALLINT, rowid BIGSERIAL)"},
     };
     for (const Case& c : cases) {
         const auto t = translate(QString::fromUtf8(c.sqlite));
         ASSERT_EQ(t.statements.size(), 1) << c.sqlite;
         EXPECT_EQ(t.statements.first().toStdString(), std::string(c.server)) << c.sqlite;
     }
+}
+
+// The columns declared in Big5 order (C.CORP, C.NOTE) are ordered, ranged and MIN/MAXed by their
+// keys wherever the statement names them; another table's column of the same name, a code and a
+// equality keep the plain order.
+TEST(ServerDialect, Big5ColumnsOrderAndRangeByTheirKeys) {
+    const auto big5 = [](const QString& table) {
+        return table == "cusfac" ? QStringList{"corp", "note"} : QStringList();
+    };
+    const Case cases[] = {
+        {"SELECT CORP FROM CUSFAC ORDER BY CORP DESC, CUSFACNO",
+         "SELECT CORP FROM CUSFAC ORDER BY zelvar_big5key(CORP) DESC NULLS LAST, CUSFACNO NULLS "
+         "FIRST"},
+        {"SELECT \"CORP\" FROM \"CUSFAC\" WHERE \"CORP\" = ? ORDER BY \"CORP\", rowid",
+         "SELECT \"corp\" FROM \"cusfac\" WHERE \"corp\" = $1 ORDER BY "
+         "zelvar_big5key(\"corp\") NULLS FIRST, rowid NULLS FIRST"},
+        {"SELECT C.CORP FROM SALEH H JOIN CUSFAC C ON C.CUSFACID = H.CUSFACID WHERE C.CORP >= :A "
+         "AND H.CORP < :B ORDER BY H.CORP",
+         "SELECT C.CORP FROM SALEH H JOIN CUSFAC C ON C.CUSFACID = H.CUSFACID WHERE "
+         "zelvar_big5key(C.CORP) >= zelvar_big5key(CAST($1 AS TEXT)) AND H.CORP < $2 ORDER BY "
+         "H.CORP NULLS FIRST"},
+        {"SELECT 1 FROM CUSFAC WHERE CORP NOT BETWEEN ? AND ? OR ? > NOTE",
+         "SELECT 1 FROM CUSFAC WHERE zelvar_big5key(CORP) NOT BETWEEN "
+         "zelvar_big5key(CAST($1 AS TEXT)) AND zelvar_big5key(CAST($2 AS TEXT)) OR "
+         "zelvar_big5key(CAST($3 AS TEXT)) > zelvar_big5key(NOTE)"},
+        {"SELECT MIN(CORP) || '/' || max(CORP), MIN(CUSFACNO) FROM CUSFAC",
+         "SELECT zelvar_big5min(CORP) || '/' || zelvar_big5max(CORP), MIN(CUSFACNO) FROM CUSFAC"},
+        // the server orders a DISTINCT or compound SELECT by what it selects only: outside
+        {"SELECT DISTINCT C.CORP FROM CUSFAC C ORDER BY C.CORP LIMIT 3",
+         "SELECT * FROM (SELECT DISTINCT C.CORP FROM CUSFAC C ) AS zelvar_sorted ORDER BY "
+         "zelvar_big5key(CORP) NULLS FIRST LIMIT 3"},
+        {"SELECT CORP FROM CUSFAC UNION SELECT NAMEA FROM SALES ORDER BY 1",
+         "SELECT CORP FROM CUSFAC UNION SELECT NAMEA FROM SALES ORDER BY 1 NULLS FIRST"},
+        {"SELECT CUSFACNO FROM CUSFAC ORDER BY CUSFACNO",
+         "SELECT CUSFACNO FROM CUSFAC ORDER BY "
+         "CUSFACNO NULLS FIRST"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(translate(QString::fromUtf8(c.sqlite), {}, big5).statements.join(";"),
+                  QString::fromUtf8(c.server))
+            << c.sqlite;
 }
 
 TEST(ServerDialect, ParametersKeepTheirSqliteNames) {

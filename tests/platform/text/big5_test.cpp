@@ -41,9 +41,11 @@ TEST(Big5, TextsCompareByTheirBig5Bytes) {
             EXPECT_EQ(c == 0, i == j)
                 << sorted[i].toStdString() << " / " << sorted[j].toStdString();
         }
-    // Characters Big5 cannot hold encode alike ("?") yet stay distinct, in a stable order.
-    const QString a = QString::fromUtf8("😀"), b = QString::fromUtf8("😁");
-    EXPECT_LT(big5::compare(a, b), 0);
-    EXPECT_GT(big5::compare(b, a), 0);
-    EXPECT_EQ(big5::compare(a, a), 0);
+    // Characters Big5 cannot hold encode alike ("?") yet stay distinct: after every Big5
+    // character and "?" itself, by code point, as a database server orders them.
+    const QStringList outside = {"?", "臺", "臺们", "们", "😀", "😁"};
+    for (int i = 0; i < outside.size(); ++i)
+        for (int j = 0; j < outside.size(); ++j)
+            EXPECT_EQ(big5::compare(outside[i], outside[j]) < 0, i < j)
+                << outside[i].toStdString() << " / " << outside[j].toStdString();
 }
