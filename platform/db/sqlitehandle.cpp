@@ -350,7 +350,11 @@ Stmt::Stmt(Handle& h, const QString& sql) : handle_(&h), sql_(sql) {
 }
 
 Stmt::Stmt(Stmt&& o) noexcept
-    : handle_(o.handle_), stmt_(o.stmt_), pg_(std::move(o.pg_)), sql_(std::move(o.sql_)) {
+    : handle_(o.handle_),
+      stmt_(o.stmt_),
+      pg_(std::move(o.pg_)),
+      sql_(std::move(o.sql_)),
+      nulParams_(std::move(o.nulParams_)) {
     o.stmt_ = nullptr;
 }
 
