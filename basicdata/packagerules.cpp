@@ -84,6 +84,23 @@ bool PackageRules::FillContentByPrefix(TDataSet* row, const QString& prefix, boo
     return true;
 }
 
+void PackageRules::ContentBeforePost(TDataSet* row) {
+    TField* id = row->FieldByName("GOODSID");
+    if (!id->IsNull() &&
+        ScalarBound(db_, QStringLiteral("SELECT COUNT(*) FROM GOODS WHERE GOODSID=:ID"),
+                    {{QStringLiteral("ID"), id->AsVariant()}}) > 0)
+        return;
+    const auto goods = RowBound(db_,
+                                QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO=:NO AND "
+                                               "(GOODSTYPE='N' OR GOODSTYPE='B')"),
+                                {{QStringLiteral("NO"), row->FieldByName("GOODSNO")->AsString()}});
+    if (!goods) {
+        ProgramContext().tell(QStringLiteral("無此產品!"));
+        Abort();
+    }
+    id->SetValue(goods->at(0));
+}
+
 bool PackageRules::AnyGoodsWithPrefix(const QString& prefix) {
     return !OpenBound(db_, QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO LIKE :GOODSNO"),
                       {{QStringLiteral("GOODSNO"), prefix + QStringLiteral("%")}})

@@ -224,15 +224,15 @@ TDBGRIDW* TGOODSGFORM::contentGrid(QWidget* page, TTable& table, TDataSource& so
     };
     table.BeforeEdit = table.BeforeInsert;
     table.OnNewRecord = [this, gift](TDataSet* ds) { rules_->ContentNewRecord(ds, gift); };
-    if (!gift)
-        table.BeforePost = [](TDataSet* ds) {
-            // An ordinary goods keeps its own number on the row.
-            if (!NonShareData) return;
-            const QVariant no = NonShareData->GOODS_N.Lookup(
-                QStringLiteral("GOODSID"), ds->FieldByName("GOODSID")->AsVariant(),
-                QStringLiteral("GOODSNO"));
-            if (no.isValid()) ds->FieldByName("GOODSNO")->SetAsString(no.toString());
-        };
+    table.BeforePost = [this, gift](TDataSet* ds) {
+        rules_->ContentBeforePost(ds);
+        // An ordinary goods keeps its own number on the row.
+        if (gift || !NonShareData) return;
+        const QVariant no = NonShareData->GOODS_N.Lookup(QStringLiteral("GOODSID"),
+                                                         ds->FieldByName("GOODSID")->AsVariant(),
+                                                         QStringLiteral("GOODSNO"));
+        if (no.isValid()) ds->FieldByName("GOODSNO")->SetAsString(no.toString());
+    };
     grid->OnKeyDown = [this, &table, grid, gift](int& key, Qt::KeyboardModifiers) {
         contentKey(table, grid, key, gift);
     };

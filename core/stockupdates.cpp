@@ -330,6 +330,10 @@ void UpdateGoodsCost(const CoreContext& ctx, int goodsId, int unitId, double pri
     UpdateGoodsCosts(ctx, {{goodsId, unitId, price, qty, laterStock}});
 }
 
+bool WeighsIntoAverage(double stockAfter, double qty) {
+    return stockAfter > 0 && stockAfter - qty > 0;
+}
+
 void UpdateGoodsCosts(const CoreContext& ctx, const std::vector<TGoodsReceipt>& receipts) {
     if (receipts.empty()) return;
     TDatabase& db = *ctx.database;
@@ -378,9 +382,7 @@ void UpdateGoodsCosts(const CoreContext& ctx, const std::vector<TGoodsReceipt>& 
             else if (r.unitId == 3)
                 middlePrice = RoundMoney(ctx, r.price * x.unit23);
             const double total = x.total - (x.keepsStock ? r.laterStock : 0);
-            // With no stock left after the receipt (or less than none) there is nothing to weigh
-            // against: the receipt's price is the cost.
-            x.cost = weighted && total > 0
+            x.cost = weighted && WeighsIntoAverage(total, r.qty)
                          ? RoundDec(6, ((total - r.qty) * x.cost + r.qty * middlePrice) / total)
                          : middlePrice;
             x.changed = true;

@@ -52,6 +52,13 @@ double GetStockQty(const CoreContext& ctx, int storeId, int goodsId);
 void UpdateGoodsCost(const CoreContext& ctx, int goodsId, int unitId, double price, double qty,
                      double laterStock = 0);
 
+// Whether a moving average weighs a receipt of qty against the stock it found: only when there
+// was stock before it (stockAfter - qty above 0) and some is left after it. Goods sold before
+// their delivery note is booked stand below zero, and weighing against that stock gives a cost
+// far from any price paid; such a receipt's price is the new cost. Finishing, restoring and the
+// cost recalculation all ask this, so a recalculation ends where the postings did.
+bool WeighsIntoAverage(double stockAfter, double qty);
+
 // UpdateGoodsCost for receipts in their order, in a few statements whatever their number: the
 // goods and their stock read once, each goods' cost written once, as the receipts one by one
 // would leave it. A receipt's laterStock counts only for goods that keep stock (GOODSTYPE "N" or

@@ -1092,6 +1092,10 @@ void TDocRules::Table2BeforePost() {
         ctx_.tell(names_.texts.noGoodsRefusal);
         Abort();
     }
+    // The line moves the goods its number names: a number typed and left without a choice in the
+    // picker kept no goods id, or the id of the goods typed over.
+    if (Table2.FieldValue(QStringLiteral("GOODSID")).toLongLong() != goods->at(0).toLongLong())
+        Table2.SetFieldValue(QStringLiteral("GOODSID"), goods->at(0));
     if (inserting && !CopyingIn) {
         const auto top = RowBound(*ctx_.database,
                                   QStringLiteral("SELECT MAX(SUBNO) FROM %1 WHERE %2 = :NO")

@@ -30,8 +30,9 @@ void takeOutOfGoodsCost(const CoreContext& ctx, int goodsId, double price, doubl
     const double total =
         ScalarBound(db, QStringLiteral("SELECT SUM(STOCKQTY) FROM STOCK WHERE GOODSID = :G"), id) -
         laterStock;
+    // A receipt that was not weighed set the cost to its price: what came before is not known.
+    if (!WeighsIntoAverage(total, qty)) return;
     const double left = total - qty;
-    if (left <= 0) return;  // nothing left to weigh: the cost stays
     const auto goods =
         RowBound(db, QStringLiteral("SELECT GOODSCOST, UNIT23 FROM GOODS WHERE GOODSID = :G"), id);
     if (!goods) return;

@@ -166,6 +166,8 @@ QVariant TField::Coerce(const QVariant& v) const {
                 s = v.toString();
             // A blank alpha value is stored as NULL (queries test "INDATE IS NOT NULL").
             if (s.isEmpty()) return {};
+            // The server would keep the text up to a NUL and the file all of it.
+            if (s.contains(QChar(0))) conversionError(this);
             // An alpha n field holds n bytes of Big5: longer text is cut at a character boundary.
             // Every character takes at most two bytes, so short texts need no measuring.
             if (type_ == ftString && size_ > 0 && s.size() * 2 > size_ &&

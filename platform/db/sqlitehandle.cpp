@@ -350,7 +350,11 @@ Stmt::Stmt(Handle& h, const QString& sql) : handle_(&h), sql_(sql) {
 }
 
 Stmt::Stmt(Stmt&& o) noexcept
-    : handle_(o.handle_), stmt_(o.stmt_), pg_(std::move(o.pg_)), sql_(std::move(o.sql_)) {
+    : handle_(o.handle_),
+      stmt_(o.stmt_),
+      pg_(std::move(o.pg_)),
+      sql_(std::move(o.sql_)),
+      nulParams_(std::move(o.nulParams_)) {
     o.stmt_ = nullptr;
 }
 
@@ -384,6 +388,7 @@ QString Stmt::parameterName(int index) const {
 }
 
 void Stmt::bind(int index, const QVariant& raw) {
+    noteNul(index, raw.typeId() == QMetaType::QString ? raw.toString() : QString());
     if (pg_) {
         if (!raw.isValid() || raw.isNull()) {
             pg_->set(index, {}, true);
@@ -452,7 +457,30 @@ void Stmt::bind(int index, const QVariant& raw) {
     if (rc != SQLITE_OK && rc != SQLITE_RANGE) handle_->raise(rc, sql_);
 }
 
+void Stmt::noteNul(int index, const QString& text) {
+    const auto at = std::find(nulParams_.begin(), nulParams_.end(), index);
+    if (text.contains(QChar(0))) {
+        if (at == nulParams_.end()) nulParams_.push_back(index);
+    } else if (at != nulParams_.end()) {
+        nulParams_.erase(at);
+    }
+}
+
+void Stmt::refuseNul() const {
+    const TableDef& def = *handle_->writing_;
+    QString field = def.name.toUpper();
+    const QString name = parameterName(nulParams_.front()).mid(1);
+    for (const FieldDef& f : def.fields)
+        if (!name.isEmpty() && f.name.compare(name, Qt::CaseInsensitive) == 0)
+            field = f.name.toUpper();
+    throw EDatabaseError(
+        dbeConversion,
+        QStringLiteral("欄位 %1 的值含有 NUL 字元 (a value for field %1 holds a NUL character)")
+            .arg(field));
+}
+
 void Stmt::bindCell(int index, const Value& v) {
+    if (v.s.index() == 4) noteNul(index, std::get<QString>(v.s));
     if (pg_) {
         bind(index, v.toVariant());
         return;
@@ -529,6 +557,7 @@ void SetStatementHookForTesting(
 }
 
 bool Stmt::step() {
+    if (!nulParams_.empty() && handle_->writing_) refuseNul();
     if (writeFault() && !readOnly() && handle_->inTransaction() && writeFault()(sql_))
         handle_->raise(SQLITE_IOERR, sql_);
     if (pg_) {
@@ -1141,13 +1170,18 @@ void Handle::guardLengths(const TableDef& def, const std::function<void()>& stat
 void Handle::runWrite(const TableDef* def, bool several, const std::function<void()>& statements,
                       const QStringList* columns) {
     if (several) savepoint(QStringLiteral("zelvar_exec"));
+    const TableDef* outer = writing_;
     try {
-        if (def)
+        if (def) {
+            writing_ = def;
             guardLengths(*def, statements, columns);
-        else
+            writing_ = outer;
+        } else {
             statements();
+        }
         if (several) release(QStringLiteral("zelvar_exec"));
     } catch (...) {
+        writing_ = outer;
         if (several) {
             try {
                 rollbackTo(QStringLiteral("zelvar_exec"));

@@ -79,8 +79,13 @@ class Stmt {
   private:
     friend class Handle;
     QByteArray blob(int i) const;
+    void noteNul(int index, const QString& text);
+    [[noreturn]] void refuseNul() const;
 
     Handle* handle_;
+    // The parameters bound to a text holding a NUL: the server would keep the text up to the NUL
+    // and the file all of it, so a write of one is refused on both before it runs.
+    std::vector<int> nulParams_;
     sqlite3_stmt* stmt_ = nullptr;
     std::unique_ptr<PgStmt> pg_;
     QString sql_;
@@ -131,7 +136,8 @@ class Handle {
     void guardLengths(const TableDef& def, const std::function<void()>& statements,
                       const QStringList* columns = nullptr);
     // Runs the statements of one write: all or none inside a savepoint when several, under the
-    // length guard of def when given.
+    // length guard of def when given, and refused (dbeConversion, naming the field its parameter
+    // is named after, else the table) when a parameter holds a text with a NUL.
     void runWrite(const TableDef* def, bool several, const std::function<void()>& statements,
                   const QStringList* columns = nullptr);
 
@@ -181,6 +187,7 @@ class Handle {
         int tooLong = -1;        // the first column that got too long a text
     };
     LengthGuard* guard_ = nullptr;
+    const TableDef* writing_ = nullptr;  // the table a guarded write changes, while it runs
     static void onPreupdate(void* self, sqlite3* db, int op, const char* schema, const char* table,
                             long long, long long);
 };

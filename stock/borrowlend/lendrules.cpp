@@ -159,6 +159,7 @@ void TLendrRules::LineNewDefaults() {
 }
 
 void TLendrRules::LineSaveChecks(bool inserting) {
+    CheckLineGoods(ctx_, *ctx_.database, Table2);
     if (inserting && !copying_) newSubNo();
     convertQty();
 }

@@ -9,6 +9,7 @@
 
 #include "core/rounding.h"
 #include "core/sharedroutines.h"
+#include "core/stockupdates.h"
 #include "documents/stockmovements.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -223,8 +224,11 @@ void WeightedCost(TDatabase& db, CostRun& run, int goodsId, const std::vector<Co
         const int type = m.type.toInt();
         const double q = m.qty;
         if (type == 1) {
-            const double before = a, m0 = a * k, l = q * m.price;
-            if (q > 0 && a + q != 0) k = (a * k + q * m.price) / (a + q);
+            // Sold before it was received: the receipt weighs against no stock, its note shows
+            // the price alone.
+            const bool weighs = WeighsIntoAverage(a + q, q);
+            const double before = weighs ? a : 0, m0 = weighs ? a * k : 0, l = q * m.price;
+            if (q > 0) k = weighs ? (a * k + q * m.price) / (a + q) : m.price;
             a += q;
             const QString note = q > 0 ? QStringLiteral("這次的平均成本 ＝(") + F(m0) +
                                              QStringLiteral("＋") + F(l) + QStringLiteral(")／(") +

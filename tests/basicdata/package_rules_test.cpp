@@ -125,13 +125,60 @@ TEST_F(PackageRulesTest, ContentRowTakesTheFirstOrdinaryGoodsWithItsRoundedCost)
     t.Cancel();
 }
 
+// A content or gift row saves only goods: the picker left with Escape keeps the typed number and
+// no id; the ordinary or assembled goods that number names is taken, a number naming none (or a
+// package) is refused with "無此產品!" and nothing is written, a row with its goods stays as it is.
+TEST_F(PackageRulesTest, AContentRowSavesOnlyTheGoodsItsNumberNames) {
+    goods(10, "P10", "G");
+    goods(20, "B200", "B", 12.34);
+    goods(21, "B201", "N", 1);
+    PackageRules rules('G', *db_);
+    struct Case {
+        const char* table;
+        const char* number;
+        QVariant id;
+        int savedId;  // 0: refused
+    };
+    const Case cases[] = {
+        {"GIFTBUY", "B201", QVariant(), 21}, {"GIFTS", "B200", QVariant(), 20},
+        {"GIFTBUY", "B2", QVariant(), 0},    {"GIFTS", "B2", QVariant(), 0},
+        {"GIFTBUY", "P10", QVariant(), 0},   {"GIFTBUY", "B2", 21, 21},
+        {"GIFTBUY", "B200", 99, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.number);
+        exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(c.table)));
+        TTable t;
+        t.SetDatabaseName(db_->DatabaseName());
+        t.SetTableName(QString::fromUtf8(c.table));
+        t.BeforePost = [&](TDataSet* ds) { rules.ContentBeforePost(ds); };
+        t.Open();
+        t.Append();
+        t.FieldByName("GIFTID")->SetValue(10);
+        t.FieldByName("GOODSNO")->SetAsString(QString::fromUtf8(c.number));
+        t.FieldByName("GOODSID")->SetValue(c.id);
+        t.FieldByName("QTY")->SetValue(2);
+        boxes_->Clear();
+        if (c.savedId) {
+            t.Post();
+            EXPECT_EQ(scalar(QStringLiteral("SELECT GOODSID FROM %1").arg(c.table)).toInt(),
+                      c.savedId);
+        } else {
+            EXPECT_THROW(t.Post(), EAbort);
+            EXPECT_EQ(boxes_->Texts(), QStringList{"無此產品!"});
+            t.Cancel();
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)).toInt(), 0);
+        }
+    }
+}
+
 TEST_F(PackageRulesTest, StopSpecialSaleMakesOrdinaryGoodsAndKeepsContents) {
     if (onServer())
         GTEST_SKIP() << "the server stores no NUL in a text: the odd number is the file's";
     goods(10, "P10", "G");
-    // A typed number with a quote and a NUL reaches the statement whole: it matches its own row
-    // and no other.
-    const QString odd = QStringLiteral("P'1") + QChar(0) + QStringLiteral("1");
+    // A typed number with a quote reaches the statement whole: it matches its own row and no
+    // other.
+    const QString odd = QStringLiteral("P'11");
     goods(11, odd, "G");
     goods(12, "P'1", "G");
     exec("INSERT INTO GIFTBUY (GIFTID, GOODSID, QTY) VALUES (10, 1, 1)");

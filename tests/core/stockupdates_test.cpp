@@ -150,6 +150,8 @@ TEST_F(StockUpdatesTest, CostUnderTheThreeMethods) {
         {"加權平均成本", 3, 2, 8, 3, 8},           // nothing in stock before
         {"加權平均成本", 0, 2, 8, 10, 8},          // no stock after the receipt: the price
         {"加權平均成本", -4, 2, 8, 10, 8},         // less than none: the price
+        {"加權平均成本", 10, 2, 15, 15, 15},       // -5 before (sold first): the price
+        {"加權平均成本", 5, 2, 8, 5, 8},           // none before: the price
         {"加權平均成本", 30, 2, 7, 10, 5.666667},  // (20*5 + 10*7) / 30, six decimals
         {"最新成本", 20, 2, 8, 10, 8},
         {"最新成本", 20, 1, 120, 10, 10},    // large unit: 120 / UNIT12 12

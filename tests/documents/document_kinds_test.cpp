@@ -542,6 +542,46 @@ TYPED_TEST(DocumentKinds, CancelOfANewDocumentLeavesNothing) {
     EXPECT_EQ(this->everything(), before);
 }
 
+// A line keeps the goods its number names, whatever id the grid left on it: a number typed and
+// the picker left with Escape carries no goods id (the line then moved no stock), and a number
+// naming no goods is refused with the kind's own text, the line as it was.
+TYPED_TEST(DocumentKinds, ALineSavesOnlyTheGoodsItsNumberNames) {
+    this->newTypical();
+    TTable& lines = this->rules_->Table2;
+    lines.First();
+    const qint64 goods = lines.FieldValue("GOODSID").toLongLong();
+    const QString number = lines.FieldValue("GOODSNO").toString();
+    struct Case {
+        const char* name;
+        QString number;
+        QVariant id;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"its number, no id", number, QVariant(), true},
+        {"its number, another goods' id", number, goods + 1000, true},
+        {"a number naming no goods", QStringLiteral("ZZ9"), QVariant(), false},
+        {"a number naming no goods, its id", QStringLiteral("ZZ9"), goods, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.Edit();
+        lines.SetFieldValue("GOODSNO", c.number);
+        lines.SetFieldValue("GOODSID", c.id);
+        this->boxes_->Clear();
+        if (c.saved) {
+            lines.Post();
+        } else {
+            EXPECT_THROW(lines.Post(), EAbort);
+            EXPECT_EQ(this->boxes_->Texts().size(), 1);
+            lines.Cancel();
+        }
+        EXPECT_EQ(lines.FieldValue("GOODSID").toLongLong(), goods);
+        EXPECT_EQ(lines.FieldValue("GOODSNO").toString(), number);
+    }
+    this->header().Cancel();
+}
+
 // 114/02/30 is no date: typed, the field refuses it and keeps its value; set otherwise, the save
 // refuses it and stores nothing.
 TYPED_TEST(DocumentKinds, AnImpossibleDateIsRefused) {

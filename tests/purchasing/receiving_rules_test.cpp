@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/rounding.h"
+#include "core/stockupdates.h"
 #include "platform/db/sqlitehandle.h"
 #include "receivingfixture.h"
 #include "sales/outdatarules.h"
@@ -146,6 +147,33 @@ TEST_F(Receiving, HeaderSaveTakesThePendingLineAlong) {
 TEST_F(Receiving, WeightedAverageCostOfTenAtFiveAndTenAtEight) {
     finishedReceiving(11, 10, 8);
     EXPECT_DOUBLE_EQ(goodsCost(11), 6.5);
+}
+
+// A shop rings goods up before their delivery note is booked: 15 sold of the 10 in stock leave
+// -5, and the receipt of 15 at 15 that brings the stock back to 10 weighs against no stock, so
+// its price is the cost (weighing against -5 made it 20). A restore and a second finish end there.
+TEST_F(Receiving, AReceiptAfterSalesBelowZeroCostsItsPrice) {
+    struct Case {
+        const char* costType;
+        double cost;
+    };
+    const Case cases[] = {{"加權平均成本", 15}, {"最新成本", 15}, {"固定成本", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.costType);
+        exec(QStringLiteral("UPDATE SYSTEMS SET COSTTYPE = '%1'")
+                 .arg(QString::fromUtf8(c.costType)));
+        exec("UPDATE STOCK SET STOCKQTY = 10 WHERE GOODSID = 11");
+        exec("UPDATE GOODS SET GOODSCOST = 5 WHERE GOODSID = 11");
+        AddStockQty(ctx_, 1, 11, -15);  // what finishing the sales slip posts
+        ASSERT_EQ(stockQty(11), -5);
+
+        finishedReceiving(11, 15, 15);
+        EXPECT_EQ(stockQty(11), 10);
+        EXPECT_DOUBLE_EQ(goodsCost(11), c.cost);
+        restore();
+        saveFinished();
+        EXPECT_DOUBLE_EQ(goodsCost(11), c.cost);
+    }
 }
 
 TEST_F(Receiving, DecliningTheFinishKeepsTheDocumentInEditing) {

@@ -187,6 +187,38 @@ TEST_F(CostMethods, WeightedAverageOfTheOpeningAndOneReceiving) {
     EXPECT_DOUBLE_EQ(scalar("SELECT GOODSCOST FROM OUTDATAS WHERE OUTNO = 'S0'").toDouble(), 0);
 }
 
+// Sold before received: S0 takes 15 of the opening 10, so R1 finds -5 and its price 7 is the
+// cost, as finishing it set it; S1 and IO1 leave -1 and R2's 9.5 is the cost again. Weighing
+// against the negative stock made them 9 and 10. The other methods never look at the stock.
+TEST_F(CostMethods, AReceiptAfterSalesBelowZeroCostsItsPriceInEveryMethod) {
+    exec("UPDATE OUTDATAS SET QTY = 15 WHERE OUTNO = 'S0'");
+    struct Case {
+        TCostMethod method;
+        const char* lineCosts;
+        double cost;
+    };
+    const Case cases[] = {
+        {TCostMethod::Weighted, "B|SB1|1|9.5|\nIO|IO1|1|7|\nS|S0|1|5|\nS|S1|1|7|\nS|S9|2|0.7|\n",
+         9.5},
+        {TCostMethod::Latest, "B|SB1|1|100|\nIO|IO1|1|1.5|\nS|S0|1|5|\nS|S1|1|7|\nS|S9|2|0.7|\n",
+         100},
+        {TCostMethod::Fixed, "B|SB1|1|5|\nIO|IO1|1|1.5|\nS|S0|1|5|\nS|S1|1|5|\nS|S9|2|0.7|\n", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.method));
+        exec("UPDATE GOODSIOS SET GOODSCOST = 1.5");
+        RecalcGoodsCost(*db_, c.method, {1});
+        EXPECT_EQ(lineCosts(), QString::fromUtf8(c.lineCosts));
+        EXPECT_DOUBLE_EQ(goodsCost(1), c.cost);
+    }
+    RecalcGoodsCost(*db_, TCostMethod::Weighted, {1});
+    EXPECT_EQ(rows("SELECT INNO, CALCNOTE, AVGQTY, AVGCOST FROM CALCCOST WHERE INNO <> '' "
+                   "ORDER BY SQNO"),
+              "R1|這次的平均成本 ＝(0＋70)／(0＋10) |5|7|\n"
+              "R2|這次的平均成本 ＝(0＋57)／(0＋6) |5|9.5|\n"
+              "R3||5|9.5|\n");
+}
+
 TEST_F(CostMethods, AnUnknownMethodRewritesNothing) {
     exec("INSERT INTO CALCCOST (SQNO, TITLE, GOODSID) VALUES (1, '期初成本', 1)");
     const QString before = lineCosts();

@@ -174,6 +174,64 @@ TEST_P(BadInput, AGroupedWriteOfBoundRowsIsCheckedAndChangesNothing) {
     EXPECT_EQ(numbers(), QString::fromUtf8("A1 一二三四五六A"));
 }
 
+// A text holding a NUL was kept whole by the file and cut at the NUL by the server ("G1\0X"
+// stored as "G1", a second G1 that a lookup by number then finds). Refused on both before it is
+// written, by a statement naming the field its parameter is named after (a grouped write's unnamed
+// values name the table), by a dataset with the field's own message; nothing changes.
+TEST_P(BadInput, ATextHoldingANulIsRefusedAndChangesNothing) {
+    using zelvar::db::LightStatement;
+    const QString typed = QStringLiteral("G1") + QChar(0) + QStringLiteral("X");
+    const auto refused = [&](const std::function<void()>& op, const char* named) {
+        try {
+            op();
+            ADD_FAILURE() << "written";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeConversion);
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(named)))
+                << e.Message().toStdString();
+        }
+    };
+    refused(
+        [&] {
+            TQuery q;
+            q.SetDatabaseName("ZELVAR");
+            q.SQL().Add("UPDATE GOODS SET GOODSNO = :GOODSNO WHERE GOODSID = 2");
+            q.ParamByName("GOODSNO")->SetAsString(typed);
+            q.ExecSQL();
+        },
+        "GOODSNO");
+    refused(
+        [&] {
+            TQuery q;
+            q.SetDatabaseName("ZELVAR");
+            q.SQL().Add("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSNAME) VALUES (3, 'G3', :N)");
+            q.ParamByName("N")->SetAsString(typed);
+            q.ExecSQL();
+        },
+        "GOODS");
+    refused(
+        [&] {
+            LightStatement w(*TDatabase::ForName("ZELVAR"),
+                             "UPDATE GOODS SET GOODSNO = m.column2 FROM (VALUES (CAST(? AS REAL), "
+                             "CAST(? AS TEXT))) AS m WHERE GOODS.GOODSID = m.column1",
+                             LightStatement::Native{"GOODS", {"GOODSNO"}});
+            w.bindUnnamed({2, typed});
+            w.exec();
+        },
+        "GOODS");
+    TTable t;
+    t.SetDatabaseName("ZELVAR");
+    t.SetTableName("GOODS");
+    t.Open();
+    ASSERT_TRUE(t.Locate("GOODSID", 2));
+    t.Edit();
+    refused([&] { t.FieldByName("GOODSNO")->SetAsString(typed); }, "「GOODSNO」的值不正確");
+    t.Post();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS WHERE GOODSNO = 'G1'").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT GOODSNO FROM GOODS WHERE GOODSID = 2").toString(), "G2");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS").toInt(), 2);
+}
+
 TEST_P(BadInput, AnAlterTableFailingHalfWayChangesNothing) {
     EXPECT_NE(
         expectError([&] { exec("ALTER TABLE GOODS ADD NEWONE CHAR(2), ADD GOODSNO CHAR(3)"); }), 0);
