@@ -801,8 +801,8 @@ TEST(DocumentKindRegistry, EveryKindReachesEveryReader) {
     const QStringList provenElsewhere = {QStringLiteral("RETAILS")};
     QStringList deleted;
     for (const DocumentKind& k : ExpiredKinds()) deleted << k.header;
-    EXPECT_EQ(deleted.size(), static_cast<int>(DocumentKinds().size()));
-    for (const DocumentKind& k : DocumentKinds()) {
+    EXPECT_EQ(deleted.size(), static_cast<int>(::DocumentKinds().size()));
+    for (const DocumentKind& k : ::DocumentKinds()) {
         SCOPED_TRACE(k.header.toStdString());
         EXPECT_EQ(deleted.count(k.header), 1) << "not once in the expired-document deletion";
         EXPECT_EQ(k.postings, typed.contains(k.header) || provenElsewhere.contains(k.header))
@@ -832,7 +832,7 @@ TEST(DocumentKindRegistry, EveryKindReachesEveryReader) {
     }
     // The ledger lists only registered movements, each borrowing and lending among them.
     size_t ledgerMoves = 0;
-    for (const DocumentKind& k : DocumentKinds()) ledgerMoves += k.ledger.size();
+    for (const DocumentKind& k : ::DocumentKinds()) ledgerMoves += k.ledger.size();
     EXPECT_EQ(LedgerKinds().size(), ledgerMoves);
 }
 
