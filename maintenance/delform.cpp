@@ -33,7 +33,7 @@ TDELFORM::TDELFORM(QWidget* parent) : TForm(parent) {
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItem(QStringLiteral("所有單據"));
-    for (const TExpiredKind& k : ExpiredKinds()) ComboBox1->addItem(k.item);
+    for (const DocumentKind& k : ExpiredKinds()) ComboBox1->addItem(k.item);
     ComboBox1->setCurrentIndex(0);
     Label2 = new QLabel(QStringLiteral("刪除年月份"), this);
     MaskEditW1 = new TMaskEditW(this);

@@ -1,6 +1,6 @@
-// The kinds of expired documents and their deletion. The stock fold reads the movement list the
-// stock recalculation reads (documents/stockmovements.h), so the signs and finished conditions
-// cannot drift apart from the recalculation's.
+// The kinds of expired documents and their deletion. The stock fold reads each kind's fold in the
+// registry, which the stock recalculation reads too, so the signs and finished conditions cannot
+// drift apart from the recalculation's.
 #include "maintenance/expireddeletion.h"
 
 #include <QRegularExpression>
@@ -15,76 +15,28 @@
 
 namespace {
 
-TExpiredKind kind(const char* item, const char* header, const char* date, const char* key,
-                  QStringList lines = {}) {
-    TExpiredKind k;
-    k.item = QString::fromUtf8(item);
-    k.header = QString::fromLatin1(header);
-    k.dateField = QString::fromLatin1(date);
-    k.key = QString::fromLatin1(key);
-    k.lines = std::move(lines);
-    return k;
-}
-
-std::vector<TExpiredKind> makeKinds() {
-    std::vector<TExpiredKind> k = {
-        kind("收發單", "GOODSIO", "GOODSIODATE", "GOODSIONO", {"GOODSIOS"}),
-        kind("拆解入庫單", "DECIN", "DECINDATE", "DECINNO", {"DECINS"}),
-        kind("拆解退料單", "DECBACK", "DECBACKDATE", "DECBACKNO"),
-        kind("拆解單", "DECOMP", "DECOMPDATE", "DECOMPNO", {"DECOMPS"}),
-        kind("拆解領料單", "DECGET", "DECGETDATE", "DECGETNO"),
-        kind("訂購單", "ORDERA", "ORDERDATE", "ORDERNO", {"ORDERS"}),
-        kind("借入單", "BORROW", "BORROWDATE", "BORROWNO", {"BORROWS"}),
-        kind("借出單", "LEND", "LENDDATE", "LENDNO", {"LENDS"}),
-        kind("採購單", "BUY", "BUYDATE", "BUYNO", {"BUYS"}),
-        kind("組合入庫單", "ASSEIN", "ASSEINDATE", "ASSEINNO"),
-        kind("組合退料單", "ASSEBAK", "ASSEBACKDATE", "ASSEBACKNO", {"ASSEBAKS"}),
-        kind("組合單", "ASSE", "ASSEDATE", "ASSENO", {"ASSES"}),
-        kind("組合領料單", "ASSEGET", "ASSEGETDATE", "ASSEGETNO", {"ASSEGETS"}),
-        kind("報價單", "QUOTE", "QUOTEDATE", "QUOTENO", {"QUOTES"}),
-        kind("進退單", "INDATAB", "INBDATE", "INBNO", {"INDATABS"}),
-        kind("進貨單", "INDATA", "INDATE", "INNO", {"INDATAS"}),
-        kind("詢價單", "QUERYA", "QUERYDATE", "QUERYNO", {"QUERYS"}),
-        kind("零售單", "RETAILS", "SALEDATE", "SALENO", {"RETAILSS"}),
-        kind("預付帳款收支單", "PREPAYS", "PREPAYDATE", "PREPAYNO"),
-        kind("預收帳款收支單", "PREGETS", "PREGETDATE", "PREGETNO"),
-        kind("數量調整單", "ADJUST", "ADJDATE", "QTYADJNO", {"ADJUSTS"}),
-        kind("盤點單", "RECOUNT", "RECOUNTDATE", "RECOUNTNO", {"RECOUNTS"}),
-        kind("調撥單", "MOVEA", "MOVEDATE", "MOVENO", {"MOVES"}),
-        kind("銷退單", "OUTDATB", "OUTBDATE", "OUTBNO", {"OUTDATBS"}),
-        kind("銷貨單", "OUTDATA", "OUTDATE", "OUTNO", {"OUTDATAS"}),
-        kind("應付帳款沖帳單", "PMONEY", "PAYMONEYDATE", "PAYMONEYNO",
-             {"PMONEYG", "PMONEYP", "PMONEYI", "PMONEYIB"}),
-        kind("應付帳款訂金單", "PREPAYT", "PREPAYDATE", "PREPAYTNO", {"PREPAYTS"}),
-        kind("應收帳款沖帳單", "GMONEY", "GETMONEYDATE", "GETMONEYNO",
-             {"GMONEYG", "GMONEYP", "GMONEYO", "GMONEYOB"}),
-        kind("應收帳款訂金單", "PREGETT", "PREGETDATE", "PREGETTNO", {"PREGETTS"}),
-        kind("還入單", "LENDR", "LENDBDATE", "LENDRNO", {"LENDRS"}),
-        kind("還出單", "BORROWR", "BORROWRDATE", "BORROWRNO", {"BORROWRS"}),
-        kind("驗算單", "RECALC", "RECALCDATE", "RECALCNO", {"RECALCS"}),
-    };
-    k[17].alsoDated = {{"RETAILU", "STARTDATE"}, {"CHANGEA", "CHANGEDATE"}};
-    // The recalculation reaches the goods of an issue, a return or a receipt through its order.
-    k[3].keptWhileNamedBy = {"DECGET", "DECBACK"};
-    k[11].keptWhileNamedBy = {"ASSEIN"};
-    return k;
-}
+// The kinds by header table, in the order the form lists them.
+constexpr const char* kListOrder[] = {
+    "GOODSIO", "DECIN",   "DECBACK", "DECOMP",  "DECGET",  "ORDERA",  "BORROW",  "LEND",
+    "BUY",     "ASSEIN",  "ASSEBAK", "ASSE",    "ASSEGET", "QUOTE",   "INDATAB", "INDATA",
+    "QUERYA",  "RETAILS", "PREPAYS", "PREGETS", "ADJUST",  "RECOUNT", "MOVEA",   "OUTDATB",
+    "OUTDATA", "PMONEY",  "PREPAYT", "GMONEY",  "PREGETT", "LENDR",   "BORROWR", "RECALC",
+};
 
 // The condition on the header table (named bare) that selects the rows to delete.
-QString headerCondition(const TExpiredKind& k, const QStringList& present) {
+QString headerCondition(const DocumentKind& k, const QStringList& present) {
     // A document without a date (a retail slip not yet completed) is not expired.
-    const QString date = k.header + QLatin1Char('.') + k.dateField;
+    const QString date = k.header + QLatin1Char('.') + k.date;
     QString where = date + QStringLiteral(" <= :CUT AND ") + date + QStringLiteral(" <> ''");
     for (const QString& t : k.keptWhileNamedBy)
         if (present.contains(t, Qt::CaseInsensitive))
             where += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 X WHERE X.%2 = %3.%2)")
-                         .arg(t, k.key, k.header);
+                         .arg(t, k.number, k.header);
     return where;
 }
 
-void fold(TDatabase& db, const TExpiredKind& k, const QString& cutoff, const QStringList& present) {
-    for (const TQtySource& s : QtySources()) {
-        if (s.docTable.compare(k.header, Qt::CaseInsensitive) != 0) continue;
+void fold(TDatabase& db, const DocumentKind& k, const QString& cutoff, const QStringList& present) {
+    for (const TQtySource& s : k.stock) {
         if (!TablesPresent(present, s.tables)) continue;
         // One sum per warehouse and goods, as the recalculation adds them.
         std::vector<std::tuple<QVariant, QVariant, double>> sums;
@@ -108,8 +60,13 @@ void fold(TDatabase& db, const TExpiredKind& k, const QString& cutoff, const QSt
 
 }  // namespace
 
-const std::vector<TExpiredKind>& ExpiredKinds() {
-    static const std::vector<TExpiredKind> kinds = makeKinds();
+const std::vector<DocumentKind>& ExpiredKinds() {
+    static const std::vector<DocumentKind> kinds = [] {
+        std::vector<DocumentKind> listed;
+        for (const char* header : kListOrder)
+            listed.push_back(*FindDocumentKind(QString::fromLatin1(header)));
+        return listed;
+    }();
     return kinds;
 }
 
@@ -148,7 +105,7 @@ bool ExpiryRunIsLarge(TDatabase& db) {
 }
 
 void DeleteExpiredKind(TDatabase& db, int n, const QString& cutoff) {
-    const TExpiredKind& k = ExpiredKinds().at(static_cast<size_t>(n - 1));
+    const DocumentKind& k = ExpiredKinds().at(static_cast<size_t>(n - 1));
     const QStringList present = db.TableNames();
     db.StartTransaction();
     try {
@@ -160,7 +117,7 @@ void DeleteExpiredKind(TDatabase& db, int n, const QString& cutoff) {
                     ExecBound(
                         db,
                         QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE %4)")
-                            .arg(lines, k.key, k.header, where),
+                            .arg(lines, k.number, k.header, where),
                         {{"CUT", cutoff}});
             ExecBound(db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.header, where),
                       {{"CUT", cutoff}});

@@ -1,6 +1,7 @@
-// The deletion of expired documents: every document kind the form offers, as data (its header
-// table and date, its lines tables), and the run that deletes one kind's documents dated up to a
-// cut-off after folding their stock movements into the opening quantities.
+// The deletion of expired documents: the order in which the form offers the document kinds of
+// the registry (documents/documentkinds.h, which gives their tables and dates), and the run that
+// deletes one kind's documents dated up to a cut-off after folding their stock movements into the
+// opening quantities.
 //
 // Invariant: for every STOCK row, STARTQTY plus the movements the stock recalculation counts is
 // the same before and after a kind is deleted; the fold and the deletes of one kind are one
@@ -12,25 +13,15 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <utility>
 #include <vector>
+
+#include "documents/documentkinds.h"
 
 class TDatabase;
 
-struct TExpiredKind {
-    QString item;               // its text in the kind list
-    QString header, dateField;  // the header table and the date the cut-off is compared with
-    QString key;                // the header's number, which the lines carry
-    QStringList lines;          // lines tables deleted with their headers
-    // Further tables deleted by their own date with the kind (retail shifts and counter cash).
-    std::vector<std::pair<QString, QString>> alsoDated;
-    // Tables whose rows name the header by key and count in the recalculation through it: a
-    // header still named by one of them stays, or the movement would vanish with its join.
-    QStringList keptWhileNamedBy;
-};
-
-// The kinds in list order; item 0 of the list ("所有單據") is every kind, so kind n is [n - 1].
-const std::vector<TExpiredKind>& ExpiredKinds();
+// The document kinds in the form's list order; item 0 of the list ("所有單據") is every kind, so
+// kind n is [n - 1]. Every kind of the registry is in the list once.
+const std::vector<DocumentKind>& ExpiredKinds();
 
 // The order of an all-kinds run, as 1-based kind numbers: list order, except that the
 // dismantling issues go before the dismantling orders they name.

@@ -1,6 +1,7 @@
-// The nineteen kinds of stock movement the ledger and the monthly report read, as data, in the
-// order the ledger lists them: where each kind's lines are, which of them count, the column they
-// print in and what they do to the balance.
+// The kinds of stock movement the ledger and the monthly report read, taken from the registry
+// of document kinds (documents/documentkinds.h) in the order the ledger lists them: where each
+// kind's lines are, which of them count, the column they print in and what they do to the
+// balance.
 //
 // Invariant: the closing quantity of a warehouse equals STOCK.STARTQTY plus the signed sum of
 // every kind with a sign (borrowings and lendings have none) over all dates, which is the stock
@@ -11,15 +12,7 @@
 #include <QStringList>
 #include <vector>
 
-struct MovementKind {
-    QString title;       // the ledger's T2
-    QStringList tables;  // every table read; a kind whose tables are missing is skipped
-    // "FROM <header> H JOIN <lines> L ON ... WHERE <the kind's own condition>"
-    QString from;
-    QString store, goods, qty, no, date;  // column expressions over H and L
-    bool in = true;                       // printed under 進項數量 (T6), else 銷項數量 (T7)
-    int sign = 0;  // +1, -1, or 0 for a movement that leaves the balance alone
-};
+#include "documents/documentkinds.h"
 
 const std::vector<MovementKind>& LedgerKinds();
 

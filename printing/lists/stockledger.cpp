@@ -6,6 +6,7 @@
 
 #include "core/boundstatement.h"
 #include "core/rocdate.h"
+#include "documents/stockmovements.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -43,12 +44,6 @@ bool findGoods(TDatabase& db, const QString& no, StockReportGoods* into) {
         into->goodsNo = q->Fields()[1]->AsString();
         into->goodsName = q->Fields()[2]->AsString();
     }
-    return true;
-}
-
-bool TablesPresent(const QStringList& names, const QStringList& tables) {
-    for (const QString& t : tables)
-        if (!names.contains(t, Qt::CaseInsensitive)) return false;
     return true;
 }
 

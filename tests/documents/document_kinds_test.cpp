@@ -1,8 +1,9 @@
 // Every document kind through the same engine: finishing and restoring are exact inverses, a
 // cancel leaves nothing, a failure at any statement of a save leaves the database as it was, and
 // a program killed at any moment leaves no half-written document and no partner total out of step
-// with its documents. A new kind joins by adding its traits to DocumentKindTypes. The stock slips
-// are finished and restored by their own button, each time in one write: their traits say so
+// with its documents. A new kind joins by adding its traits to DocumentKindTypes; the registry test
+// at the end fails until every kind of the registry that finishes by postings is here. The stock
+// slips are finished and restored by their own button, each time in one write: their traits say so
 // (kRestoresAtOnce) and name how a finished slip moves the stock (kMovedSql).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -14,9 +15,13 @@
 #include "borrowfixture.h"
 #include "core/messageboxprompts.h"
 #include "core/stockupdates.h"
+#include "documents/documentkinds.h"
+#include "documents/stockmovements.h"
 #include "killloop.h"
+#include "maintenance/expireddeletion.h"
 #include "platform/db/sqlitehandle.h"
 #include "platform/ui/messagebox.h"
+#include "printing/lists/movementkinds.h"
 #include "receivingfixture.h"
 #include "returnfixture.h"
 #include "salesreturnfixture.h"
@@ -818,6 +823,59 @@ TYPED_TEST(DocumentKinds, RecalculatingTheStockChangesNoQuantity) {
     const QString before = this->rows(sql);
     EXPECT_EQ(RecalcStockQty(*this->db_, stockRows()), static_cast<int>(stockRows().size()));
     EXPECT_EQ(this->rows(sql), before);
+}
+
+// The typed suite's kinds by their header tables.
+template <class... Kinds>
+QStringList HeadersOf(::testing::Types<Kinds...>*) {
+    return {QString::fromUtf8(Kinds::kHeader)...};
+}
+
+// Every kind of the registry reaches each place that walks the kinds: the expired-document
+// deletion lists it once, a kind whose finishing posts is proven by the typed suite, and every
+// stock fold the recalculation counts is a ledger movement of the same sign over the same
+// warehouse, so that the ledger's closing quantity is the recalculated stock.
+TEST(DocumentKindRegistry, EveryKindReachesEveryReader) {
+    const QStringList typed = HeadersOf(static_cast<DocumentKindTypes*>(nullptr));
+    // Held in memory while typed rather than in a header/lines session: the till's own suite
+    // (SaleRules in tests/retail) proves finish and delete, failures at any write and the
+    // recalculation.
+    const QStringList provenElsewhere = {QStringLiteral("RETAILS")};
+    QStringList deleted;
+    for (const DocumentKind& k : ExpiredKinds()) deleted << k.header;
+    EXPECT_EQ(deleted.size(), static_cast<int>(::DocumentKinds().size()));
+    for (const DocumentKind& k : ::DocumentKinds()) {
+        SCOPED_TRACE(k.header.toStdString());
+        EXPECT_EQ(deleted.count(k.header), 1) << "not once in the expired-document deletion";
+        EXPECT_EQ(k.postings, typed.contains(k.header) || provenElsewhere.contains(k.header))
+            << "finishing by postings and the typed suite disagree";
+        for (const TQtySource& s : k.stock) {
+            SCOPED_TRACE(s.title.toStdString());
+            EXPECT_EQ(s.docTable, k.header);
+            EXPECT_EQ(std::count_if(QtySources().begin(), QtySources().end(),
+                                    [&](const TQtySource& q) {
+                                        return q.title == s.title && q.from == s.from;
+                                    }),
+                      1)
+                << "not counted by the stock recalculation";
+            EXPECT_EQ(std::count_if(LedgerKinds().begin(), LedgerKinds().end(),
+                                    [&](const MovementKind& m) {
+                                        return m.tables == s.tables && m.store == s.storeCol &&
+                                               m.qty == s.qtyCol && m.sign == s.sign;
+                                    }),
+                      1)
+                << "not in the stock ledger with its sign";
+        }
+    }
+    for (const QString& header : typed) {
+        const DocumentKind* k = FindDocumentKind(header);
+        ASSERT_NE(k, nullptr) << header.toStdString() << " is not registered";
+        EXPECT_TRUE(k->postings) << header.toStdString();
+    }
+    // The ledger lists only registered movements, each borrowing and lending among them.
+    size_t ledgerMoves = 0;
+    for (const DocumentKind& k : ::DocumentKinds()) ledgerMoves += k.ledger.size();
+    EXPECT_EQ(LedgerKinds().size(), ledgerMoves);
 }
 
 }  // namespace

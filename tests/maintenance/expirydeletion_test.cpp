@@ -81,9 +81,9 @@ class ExpiryDeletion : public StartFixture {
 
     // One document of the kind: its header (finished) and, when it has lines, one line moving
     // qty of goods 1 in warehouse 1.
-    void document(const TExpiredKind& k, const QString& no, const QString& date, double qty) {
-        std::map<QString, QVariant> h = {{k.key, no},
-                                         {k.dateField, date},
+    void document(const DocumentKind& k, const QString& no, const QString& date, double qty) {
+        std::map<QString, QVariant> h = {{k.number, no},
+                                         {k.date, date},
                                          {"FINISH", "Y"},
                                          {"SURE", "Y"},
                                          {"STOREID", 1},
@@ -96,7 +96,7 @@ class ExpiryDeletion : public StartFixture {
         row(k.header, h);
         for (const QString& lines : k.lines)
             row(lines,
-                {{k.key, no}, {"STOREID", 1}, {"GOODSID", 1}, {"QTY", qty}, {"ADJQTY", qty}});
+                {{k.number, no}, {"STOREID", 1}, {"GOODSID", 1}, {"QTY", qty}, {"ADJQTY", qty}});
         for (const auto& [table, dateField] : k.alsoDated)
             row(table, {{dateField.toUpper(), date}});
     }
@@ -116,17 +116,19 @@ class ExpiryDeletion : public StartFixture {
                       {{"S", store}, {"G", goods}})
             .toDouble();
     }
-    int rowsOf(const TExpiredKind& k, const QString& no) {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :N").arg(k.header, k.key),
-                      {{"N", no}})
+    int rowsOf(const DocumentKind& k, const QString& no) {
+        return scalar(
+                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :N").arg(k.header, k.number),
+                   {{"N", no}})
             .toInt();
     }
-    int linesOf(const TExpiredKind& k, const QString& no) {
+    int linesOf(const DocumentKind& k, const QString& no) {
         int n = 0;
         for (const QString& lines : k.lines)
-            n += scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :N").arg(lines, k.key),
-                        {{"N", no}})
-                     .toInt();
+            n +=
+                scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :N").arg(lines, k.number),
+                       {{"N", no}})
+                    .toInt();
         return n;
     }
 };
@@ -134,7 +136,7 @@ class ExpiryDeletion : public StartFixture {
 TEST_F(ExpiryDeletion, EveryKindKeepsTheRecalculatedStockAndDeletesOnlyTheEarlierDocument) {
     for (int n = 1; n <= static_cast<int>(ExpiredKinds().size()); ++n) {
         SCOPED_TRACE(n);
-        const TExpiredKind& k = ExpiredKinds()[static_cast<size_t>(n - 1)];
+        const DocumentKind& k = ExpiredKinds()[static_cast<size_t>(n - 1)];
         document(k, "OLD" + QString::number(n), kBefore, 10);
         document(k, "NEW" + QString::number(n), kAfter, 3);
         const auto before = recalculated();
@@ -155,7 +157,7 @@ TEST_F(ExpiryDeletion, EveryKindKeepsTheRecalculatedStockAndDeletesOnlyTheEarlie
 }
 
 TEST_F(ExpiryDeletion, AllKindsAtOnceKeepTheRecalculatedStock) {
-    for (const TExpiredKind& k : ExpiredKinds()) {
+    for (const DocumentKind& k : ExpiredKinds()) {
         document(k, "OLD", kBefore, 10);
         document(k, "NEW", kAfter, 3);
     }
@@ -164,7 +166,7 @@ TEST_F(ExpiryDeletion, AllKindsAtOnceKeepTheRecalculatedStock) {
     DeleteExpiredDocuments(*db_, 0, kCutoff, [&](int k) { seen.push_back(k); });
     EXPECT_EQ(seen, AllKindsOrder());
     EXPECT_EQ(recalculated(), before);
-    for (const TExpiredKind& k : ExpiredKinds()) {
+    for (const DocumentKind& k : ExpiredKinds()) {
         EXPECT_EQ(rowsOf(k, "OLD"), 0) << k.header.toStdString();
         EXPECT_EQ(rowsOf(k, "NEW"), 1) << k.header.toStdString();
     }
