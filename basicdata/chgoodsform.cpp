@@ -62,7 +62,8 @@ TCHGOODSFORM::TCHGOODSFORM(QWidget* parent) : TForm(parent) {
     CheckBox1 = NewNamed<QCheckBox>("CheckBox1", QStringLiteral("  停用"), this);
     boxes->addWidget(CheckBox1, 0, 6);
     BitBtn1 = NewNamed<QPushButton>("BitBtn1", QStringLiteral("執行查詢"), this);
-    BitBtn1->setAutoDefault(false);
+    // Enter in the number box comes here: a second Enter runs the search.
+    BitBtn1->setAutoDefault(true);
     boxes->addWidget(BitBtn1, 1, 6);
     layout->addLayout(boxes);
 
@@ -99,12 +100,7 @@ TCHGOODSFORM::TCHGOODSFORM(QWidget* parent) : TForm(parent) {
         key = 0;
         BitBtn1->setFocus();
     };
-    DBGrid1->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
-        if (!isEnter(key)) return;
-        key = 0;
-        DBGrid1Choose();
-    };
-    DBGrid1->OnDblClick = [this] { DBGrid1Choose(); };
+    DBGrid1->ChooseWith([this] { DBGrid1Choose(); });
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnDestroy = [this] {

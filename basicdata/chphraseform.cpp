@@ -22,12 +22,7 @@ TCHPHRASEFORM::TCHPHRASEFORM(QWidget* parent) : TForm(parent) {
     DBGrid1->SetDataSource(&DataSource1);
     layout->addWidget(DBGrid1, 1);
     resize(420, 360);
-    DBGrid1->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
-        key = 0;
-        DBGrid1Choose();
-    };
-    DBGrid1->OnDblClick = [this] { DBGrid1Choose(); };
+    DBGrid1->ChooseWith([this] { DBGrid1Choose(); });
     connect(ManageBtn, &QPushButton::clicked, this,
             [this] { Application::Guard([this] { ManageBtnClick(); }); });
 }

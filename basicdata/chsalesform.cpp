@@ -38,12 +38,7 @@ TCHSalesFORM::TCHSalesFORM(QWidget* parent) : TForm(parent) {
     resize(340, 400);
     connect(BitBtn1, &QPushButton::clicked, this,
             [this] { Application::Guard([this] { BitBtn1Click(); }); });
-    DBGrid1->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
-        key = 0;
-        DBGrid1Choose();
-    };
-    DBGrid1->OnDblClick = [this] { DBGrid1Choose(); };
+    DBGrid1->ChooseWith([this] { DBGrid1Choose(); });
     OnCreate = [this] { Chosen = false; };
     OnActivate = [this] { BitBtn1Click(); };
     OnShow = [this] { BitBtn1Click(); };

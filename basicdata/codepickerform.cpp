@@ -36,7 +36,7 @@ TCodePickerForm::TCodePickerForm(QWidget* parent, TCodePickerNames names)
             [this] { Application::Guard([this] { OkBtnClick(); }); });
     connect(ClearBtn, &QPushButton::clicked, this,
             [this] { Application::Guard([this] { ClearBtnClick(); }); });
-    DBGrid1->OnDblClick = [this] { OkBtnClick(); };
+    DBGrid1->ChooseWith([this] { OkBtnClick(); });
     OnShow = [this] {
         if (!Table1.Active()) Table1.Open();
     };

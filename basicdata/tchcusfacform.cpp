@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,13 +70,7 @@ TCHCUSFACFORM::TCHCUSFACFORM(const PartnerKind& kind, QWidget* parent)
     for (size_t i = 0; i < cols.size(); ++i) cols[i].Color = colors[i];
     DBGrid1->SetColumns(cols);
     DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->OnDblClick = [this] { Choose(); };
-    DBGrid1->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            key = 0;
-            Choose();
-        }
-    };
+    DBGrid1->ChooseWith([this] { Choose(); });
     connect(SearchButton, &QPushButton::clicked, this,
             [this] { Application::Guard([this] { SearchClick(); }); });
     connect(ClearButton, &QPushButton::clicked, this,

@@ -34,11 +34,11 @@ void VoucherAbort(const CoreContext& ctx, const QString& subject, int kind) {
                        QStringLiteral("警告"));
             break;
         case 2:
-            ctx.refuse(with(QStringLiteral("%s金額不允許為零!!")), QStringLiteral("錯誤"));
+            ctx.refuseAsError(with(QStringLiteral("%s金額不允許為零!!")), QStringLiteral("錯誤"));
             break;
         case 3:
-            ctx.refuse(with(QStringLiteral("收款種類為支票,%s不允許空白!!")),
-                       QStringLiteral("錯誤"));
+            ctx.refuseAsError(with(QStringLiteral("收款種類為支票,%s不允許空白!!")),
+                              QStringLiteral("錯誤"));
             break;
         case 4:
             ctx.tell(with(QStringLiteral("錯誤!此筆金額與%s金額不符!")));

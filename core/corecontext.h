@@ -26,6 +26,9 @@ struct CoreContext {
     void refuse(const QString& text, const QString& caption = kProductName) const {
         if (prompts) prompts->Refuse(text, caption);
     }
+    void refuseAsError(const QString& text, const QString& caption = kProductName) const {
+        if (prompts) prompts->RefuseAsError(text, caption);
+    }
     bool askYesNo(const QString& text, const QString& caption = kProductName,
                   bool defaultYes = true) const {
         return prompts ? prompts->AskYesNo(text, caption, defaultYes) : defaultYes;

@@ -37,6 +37,15 @@ bool TDBGRIDW::ColumnReadOnly(int column) const {
     return f && f->ReadOnly();
 }
 
+void TDBGRIDW::ChooseWith(const std::function<void()>& choose) {
+    OnDblClick = choose;
+    OnKeyDown = [choose](int& key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+        key = 0;
+        choose();
+    };
+}
+
 // Colours given to columns elsewhere are overridden: read-only or not is all that shows.
 void TDBGRIDW::applyColumnColors() {
     std::vector<DBGridColumn>& cols = Columns();

@@ -31,6 +31,10 @@ class TDBGRIDW : public DBGrid {
     // Whether a column counts as read-only: its own setting or its field's.
     bool ColumnReadOnly(int column) const;
 
+    // The list of a picker: Enter chooses the current row as a double-click does, instead of
+    // walking the columns.
+    void ChooseWith(const std::function<void()>& choose);
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -11,6 +11,10 @@ void MessageBoxPrompts::Refuse(const QString& text, const QString& caption) {
     MessageBox(text, caption, MB_OK | MB_ICONWARNING);
 }
 
+void MessageBoxPrompts::RefuseAsError(const QString& text, const QString& caption) {
+    MessageBox(text, caption, MB_OK | MB_ICONERROR);
+}
+
 bool MessageBoxPrompts::AskYesNo(const QString& text, const QString& caption, bool defaultYes) {
     const int flags = MB_YESNO | MB_ICONQUESTION | (defaultYes ? MB_DEFBUTTON1 : MB_DEFBUTTON2);
     return MessageBox(text, caption, flags) == IDYES;

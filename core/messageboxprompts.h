@@ -8,6 +8,7 @@ class MessageBoxPrompts : public UserPrompts {
   public:
     void Tell(const QString& text, const QString& caption) override;
     void Refuse(const QString& text, const QString& caption) override;
+    void RefuseAsError(const QString& text, const QString& caption) override;
     bool AskYesNo(const QString& text, const QString& caption, bool defaultYes) override;
     bool AskOkCancel(const QString& text, const QString& caption) override;
 

@@ -12,8 +12,13 @@ class UserPrompts {
     virtual ~UserPrompts() = default;
     // An information box; the operation goes on.
     virtual void Tell(const QString& text, const QString& caption) = 0;
-    // A warning or error box; the caller abandons the operation.
+    // A warning box; the caller abandons the operation.
     virtual void Refuse(const QString& text, const QString& caption) = 0;
+    // An error box for input that cannot stand (an amount of zero, a missing cheque detail); the
+    // caller abandons the operation. Prompts without boxes record it as any refusal.
+    virtual void RefuseAsError(const QString& text, const QString& caption) {
+        Refuse(text, caption);
+    }
     // A Yes/No question; `defaultYes` is the preselected answer and the one a closed box gives.
     virtual bool AskYesNo(const QString& text, const QString& caption, bool defaultYes) = 0;
     // An OK/Cancel question; closing the box cancels.

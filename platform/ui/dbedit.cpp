@@ -144,7 +144,13 @@ void DBEdit::inputMethodEvent(QInputMethodEvent* event) {
 void DBEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     if (!link_.Modified()) loadFromField();
+    mask_.CaretOnFocus(this, event->reason());
     if (OnEnter) Application::Guard(OnEnter);
+}
+
+void DBEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    mask_.CaretAfterClick(this);
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {

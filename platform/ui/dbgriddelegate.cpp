@@ -12,6 +12,7 @@
 #include "platform/ui/datasetmodel.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/editmask.h"
+#include "platform/ui/maskedit.h"
 
 namespace {
 
@@ -62,6 +63,13 @@ QWidget* DBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         combo->addItems(col->PickList);
         editor = combo;
         line = combo->lineEdit();
+    } else if (f && !f->EditMask().isEmpty() && !(col && col->ButtonStyle == cbsEllipsis)) {
+        // The masked edit of the forms: typing starts at the first blank, wherever it is
+        // clicked, and a date typed over "115/12/12" after Home overwrites it digit by digit.
+        auto* masked = new MaskEdit(parent);
+        masked->setFrame(false);
+        masked->SetEditMask(f->EditMask());
+        editor = line = masked;
     } else {
         editor = (col && col->ButtonStyle == cbsEllipsis)
                      ? ellipsisEditor(parent, grid_)
@@ -69,8 +77,8 @@ QWidget* DBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         line = qobject_cast<QLineEdit*>(editor);
     }
     if (line && f && !f->EditMask().isEmpty() && editor == line) {
-        // A date typed over "115/12/12" after Home must overwrite it digit by digit.
-        line->setInputMask(EditMask::Parse(f->EditMask()).InputMask());
+        if (!qobject_cast<MaskEdit*>(line))
+            line->setInputMask(EditMask::Parse(f->EditMask()).InputMask());
         line->setProperty(kEditMask, f->EditMask());
     } else if (line && f && f->DataType() == ftString && f->Size() > 0) {
         LimitBig5(line, f->Size());

@@ -106,6 +106,28 @@ QString EditMask::TextOf(const QLineEdit* edit) const {
     return out;
 }
 
+int EditMask::FirstBlank(const QLineEdit* edit) const {
+    const QString shown = edit->displayText();
+    for (int i = 0; i < pattern_.size() && i < shown.size(); ++i)
+        if (pattern_.at(i) == u'i' && shown.at(i) == blank_) return i;
+    return -1;
+}
+
+void EditMask::CaretOnFocus(QLineEdit* edit, Qt::FocusReason reason) const {
+    if (IsEmpty() || reason == Qt::PopupFocusReason || edit->hasSelectedText()) return;
+    if (const int blank = FirstBlank(edit); blank >= 0) edit->setCursorPosition(blank);
+}
+
+void EditMask::CaretAfterClick(QLineEdit* edit) const {
+    if (IsEmpty() || edit->hasSelectedText()) return;
+    const QString shown = edit->displayText();
+    int lastFilled = -1;
+    for (int i = 0; i < pattern_.size() && i < shown.size(); ++i)
+        if (pattern_.at(i) == u'i' && shown.at(i) != blank_) lastFilled = i;
+    const int blank = FirstBlank(edit);
+    if (blank >= 0 && edit->cursorPosition() > lastFilled) edit->setCursorPosition(blank);
+}
+
 void EditMask::SetTextOf(QLineEdit* edit, const QString& text) const {
     if (IsEmpty()) {
         edit->setText(text);

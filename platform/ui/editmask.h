@@ -9,6 +9,8 @@
 // character shown in empty positions (default "_").
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 #include <QChar>
 #include <QString>
 
@@ -31,6 +33,16 @@ class EditMask {
     QString TextOf(const QLineEdit* edit) const;
     // Puts a stored text into an edit carrying this mask.
     void SetTextOf(QLineEdit* edit, const QString& text) const;
+
+    // The display position of the first input position of `edit` still blank; -1 when all are
+    // filled.
+    int FirstBlank(const QLineEdit* edit) const;
+    // Typing into a masked edit starts where it lands, and past the last filled position it
+    // lands nowhere: on focus the caret goes to the first blank position, and after a click
+    // into the blank part as well. A click into what is filled keeps its place, to correct it.
+    // A menu closing gives the focus back where it was: the caret stays.
+    void CaretOnFocus(QLineEdit* edit, Qt::FocusReason reason) const;
+    void CaretAfterClick(QLineEdit* edit) const;
 
   private:
     QString source_;

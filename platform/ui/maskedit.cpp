@@ -31,7 +31,13 @@ void MaskEdit::keyPressEvent(QKeyEvent* event) {
 
 void MaskEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
+    mask_.CaretOnFocus(this, event->reason());
     if (OnEnter) Application::Guard(OnEnter);
+}
+
+void MaskEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    mask_.CaretAfterClick(this);
 }
 
 void MaskEdit::focusOutEvent(QFocusEvent* event) {

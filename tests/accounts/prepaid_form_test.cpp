@@ -91,12 +91,14 @@ TEST_F(PrepaidForm, ADepositIsTypedWithItsLinesAndBadInputIsRefused) {
     boxes_->Clear();
     typeLine(f, "現金", {"abc"});
     EXPECT_EQ(boxes_->Texts(), QStringList{"應收訂金單金額不允許為零!!"});
+    EXPECT_EQ(boxes_->Shown().back().icon, MessageBoxRequest::Error);
     // The refused row stays as typed; a cheque without a cashing date is refused next.
     EXPECT_EQ(f->LinesGrid->rowCount(), 1);
     f->LineDelete->click();
     boxes_->Clear();
     typeLine(f, "支票", {"600", "台銀", "123", "AB1"});
     EXPECT_EQ(boxes_->Texts(), QStringList{"收款種類為支票,兌現日期不允許空白!!"});
+    EXPECT_EQ(boxes_->Shown().back().icon, MessageBoxRequest::Error);
     setCell(f->LinesGrid, 0, 5, "114/12/01");
     // A cheque number longer than it is stored cannot be typed, so none is cut at the post.
     {

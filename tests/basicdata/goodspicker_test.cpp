@@ -1,8 +1,10 @@
 // The goods picker: the statement its boxes make on the caller's query, and the choice.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QTest>
+#include <QTimer>
 
 #include "basicdata/chgoodsform.h"
 #include "basicdata/chgoodtypeform.h"
@@ -13,6 +15,12 @@
 #include "startfixture.h"
 
 namespace {
+
+// Where a key typed in a modal picker goes: the control of the picker that holds its focus.
+QWidget* focusIn(QWidget* window) {
+    QApplication::setActiveWindow(window);
+    return window->focusWidget() ? window->focusWidget() : window;
+}
 
 class GoodsPickerTest : public StartFixture {
   protected:
@@ -129,6 +137,20 @@ TEST_F(GoodsPickerTest, EnterInTheGridChoosesTheCurrentRow) {
     EXPECT_EQ(query_.FieldByName("GOODSID")->AsInteger(), 2);
 }
 
+// The picker shown as its callers show it, walked with the keyboard alone: the number typed, Enter
+// to the search button, Enter runs the search, Enter on the list chooses its current row.
+TEST_F(GoodsPickerTest, TheKeyboardAloneSearchesAndChoosesARow) {
+    QTimer::singleShot(0, [this] {
+        QTest::keyClicks(focusIn(picker_), "B10");
+        for (int i = 0; i < 3 && picker_->ModalResult() == mrNone; ++i)
+            QTest::keyClick(focusIn(picker_), Qt::Key_Return);
+        if (picker_->ModalResult() == mrNone) picker_->SetModalResult(mrCancel);
+    });
+    picker_->ShowModal();
+    EXPECT_TRUE(picker_->Chosen);
+    EXPECT_EQ(query_.FieldByName("GOODSNO")->AsString(), "B100");
+}
+
 TEST_F(GoodsPickerTest, EnterInTheNumberBoxGoesToTheSearchOnlyWithText) {
     picker_->show();
     QApplication::setActiveWindow(picker_);
@@ -168,6 +190,16 @@ TEST_F(StartFixture, CodePickersHandOverTheChosenRowOrEmptyTexts) {
     EXPECT_EQ(type->ChosenTypeName, QStringLiteral("文具"));
     EXPECT_EQ(place->ChosenPlaceID, "3");
     EXPECT_EQ(place->ChosenPlaceName, QStringLiteral("二樓"));
+    // Enter on the list chooses its current row, as a double-click does.
+    exec("INSERT INTO PHRASE01 (TYPEA, TypeID) VALUES ('雜項', 8)");
+    QTimer::singleShot(0, [type] {
+        QTest::keyClick(focusIn(type), Qt::Key_Down);
+        QTest::keyClick(focusIn(type), Qt::Key_Return);
+        if (type->ModalResult() == mrNone) type->SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(type->ShowModal(), mrOk);
+    EXPECT_EQ(type->ChosenTypeID, "8");
+    EXPECT_EQ(type->ChosenTypeName, QStringLiteral("雜項"));
     type->show();
     place->show();
     type->ClearBtnClick();

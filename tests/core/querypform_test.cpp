@@ -146,6 +146,31 @@ TEST_F(QueryPFormTest, BoxesCopyForwardAndEnterWalksToTheSearch) {
     });
 }
 
+// A blank date box takes a date typed at once: focused by the form, the caret stands at its first
+// blank; a click into its blank part, wherever it falls, puts the caret there too.
+TEST_F(QueryPFormTest, ADateTypedIntoABlankBoxStartsAtItsFirstBlank) {
+    runModal([&] {
+        form->MaskEditW1->SetText("");
+        form->MaskEditW2->SetText("");
+        form->MaskEditW1->setFocus();
+        settle();
+        QTest::keyClicks(form->MaskEditW1, "1140105");
+        EXPECT_EQ(form->MaskEditW1->Text(), "114/01/05");
+
+        const QPoint dayPart(form->MaskEditW2->width() * 3 / 4, form->MaskEditW2->height() / 2);
+        QTest::mouseClick(form->MaskEditW2, Qt::LeftButton, {}, dayPart);
+        settle();
+        form->MaskEditW2->SetText("");  // the from-date copied on as it was left
+        QTest::mouseClick(form->MaskEditW2, Qt::LeftButton, {}, dayPart);
+        QTest::keyClicks(form->MaskEditW2, "11");
+        EXPECT_EQ(form->MaskEditW2->Text(), "11 /  /  ");
+        // Partly typed: a click behind what is typed goes on where typing stopped.
+        QTest::mouseClick(form->MaskEditW2, Qt::LeftButton, {}, dayPart);
+        QTest::keyClicks(form->MaskEditW2, "31231");
+        EXPECT_EQ(form->MaskEditW2->Text(), "113/12/31");
+    });
+}
+
 TEST_F(QueryPFormTest, TypedValuesAreBoundNotPasted) {
     ScriptedMessageBoxes boxes;
     runModal([&] {

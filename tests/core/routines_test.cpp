@@ -142,16 +142,35 @@ TEST_F(RoutinesTest, ConfirmationsAbortOnNoAndMessagesReturn) {
         EXPECT_NO_THROW(ShowMsg("a", "Merivo", 2));
         EXPECT_NO_THROW(ShowMsg("b", "Merivo", 2));
     }
-    {
+    // Every kind aborts; the turned and settled vouchers warn, the amounts that cannot stand are
+    // errors, a differing amount is told with the product name, an unknown kind shows nothing.
+    const struct {
+        int kind;
+        const char* subject;
+        const char* text;
+        MessageBoxRequest::Icon icon;
+        const char* caption;
+    } kinds[] = {
+        {0, "預付單", "此預付單已轉成傳票，不允許修改！！\n\r\n\r請先刪除傳票後，再回來修改. ",
+         MessageBoxRequest::Warning, "警告"},
+        {1, "預付單", "此預付單已沖帳過，不允許修改！！", MessageBoxRequest::Warning, "警告"},
+        {2, "預付單", "預付單金額不允許為零!!", MessageBoxRequest::Error, "錯誤"},
+        {3, "支票號碼", "收款種類為支票,支票號碼不允許空白!!", MessageBoxRequest::Error, "錯誤"},
+        {4, "訂金", "錯誤!此筆金額與訂金金額不符!", MessageBoxRequest::Information, "Merivo"},
+        {9, "x", nullptr, MessageBoxRequest::NoIcon, nullptr},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
         ScriptedMessageBoxes boxes;
-        EXPECT_THROW(VoucherAbort(QStringLiteral("預付單"), 0), EAbort);
-        EXPECT_THROW(VoucherAbort(QStringLiteral("支票號碼"), 3), EAbort);
-        EXPECT_THROW(VoucherAbort(QStringLiteral("x"), 9), EAbort);
-        EXPECT_EQ(boxes.Texts(),
-                  (QStringList{
-                      QStringLiteral(
-                          "此預付單已轉成傳票，不允許修改！！\n\r\n\r請先刪除傳票後，再回來修改. "),
-                      QStringLiteral("收款種類為支票,支票號碼不允許空白!!")}));
+        EXPECT_THROW(VoucherAbort(QString::fromUtf8(k.subject), k.kind), EAbort);
+        if (!k.text) {
+            EXPECT_EQ(boxes.Count(), 0);
+            continue;
+        }
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Texts()[0], QString::fromUtf8(k.text));
+        EXPECT_EQ(boxes.Shown()[0].icon, k.icon);
+        EXPECT_EQ(boxes.Shown()[0].caption, QString::fromUtf8(k.caption));
     }
 }
 
