@@ -329,7 +329,8 @@ void TDocRules::backToTyped() {
 void TDocRules::WriteFailed(const EDatabaseError& error) {
     if (inFailedWrite_) return;
     const QScopedValueRollback<bool> guard(inFailedWrite_, true);
-    if (error.Code() == dbeLocked)
+    // These say what happened and what to do in the user's terms already.
+    if (error.Code() == dbeLocked || error.Code() == dbeConnectionLost)
         ctx_.tell(error.Message());
     else {
         if (names_.failedWriteShowsError) ctx_.tell(error.Message());

@@ -26,10 +26,23 @@ bool isNumber(TFieldType t) {
     return t == ftFloat || t == ftCurrency || t == ftSmallint || t == ftInteger || t == ftAutoInc;
 }
 
+// FNV-1a of a value's UTF-8 bytes; NULL hashes apart from the empty text. Worked out here rather
+// than by either engine, so both give the same number for the same texts.
+quint64 textHash(const Stmt& s, int column) {
+    quint64 h = 14695981039346656037ULL;
+    if (s.isNull(column)) return h ^ 1;
+    for (const char c : s.text(column).toUtf8()) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
 }  // namespace
 
 bool TTableCheck::operator==(const TTableCheck& o) const {
-    if (table != o.table || rows != o.rows || fields != o.fields || sums.size() != o.sums.size())
+    if (table != o.table || rows != o.rows || fields != o.fields || sums.size() != o.sums.size() ||
+        texts != o.texts || digests != o.digests)
         return false;
     for (size_t i = 0; i < sums.size(); ++i)
         if (std::fabs(sums[i] - o.sums[i]) > 1e-6 * std::max(1.0, std::fabs(sums[i]))) return false;
@@ -130,6 +143,20 @@ std::vector<TTableCheck> DatabaseChecks(TDatabase& db) {
         if (s.step()) {
             c.rows = s.int64(0);
             for (int i = 0; i < c.fields.size(); ++i) c.sums.push_back(s.real(i + 1));
+        }
+        for (const FieldDef& f : def->fields)
+            if (f.type == ftString || f.type == ftMemo) c.texts << f.name.toUpper();
+        c.digests.assign(static_cast<size_t>(c.texts.size()), 0);
+        if (!c.texts.isEmpty()) {
+            QStringList columns;
+            for (const QString& t : c.texts) columns << zelvar::db::catalog::ident(t);
+            Stmt rows(store->handleFor(name),
+                      QStringLiteral("SELECT %1 FROM %2")
+                          .arg(columns.join(", "), zelvar::db::catalog::ident(name)));
+            rows.readLazily(256);
+            while (rows.step())
+                for (int i = 0; i < c.texts.size(); ++i)
+                    c.digests[static_cast<size_t>(i)] += textHash(rows, i);
         }
         out.push_back(c);
     }

@@ -1,6 +1,7 @@
 // Copying a whole database into another, empty one (a shop moving its company database from one
 // computer's folder to a database server), and the checks that prove the copy: per table, its
-// rows and the sum of each number field, read the same way on both engines.
+// rows, the sum of each number field and a digest of each text field, read the same way on both
+// engines.
 #pragma once
 
 #include <QString>
@@ -15,6 +16,10 @@ struct TTableCheck {
     qint64 rows = 0;
     QStringList fields;        // the number fields summed
     std::vector<double> sums;  // by field
+    QStringList texts;         // the text fields digested
+    // By text field: a sum over the rows of a hash of each value's bytes, so that the order rows
+    // come in does not matter while a changed encoding, a trailing blank or a cut does.
+    std::vector<quint64> digests;
     bool operator==(const TTableCheck& o) const;
 };
 

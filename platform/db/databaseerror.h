@@ -37,6 +37,7 @@ enum TDbErrorCode {
     dbeNewerDatabase = 25,     // the database was written by a newer program
     dbeDiskFull = 26,          // the disk is full: nothing of the statement was written
     dbeIoError = 27,           // the disk failed to read or write the file
+    dbeConnectionLost = 28,    // the server ended the session: nothing of the action was kept
 };
 
 class EDatabaseError : public std::exception {

@@ -2,9 +2,11 @@
 #include "platform/db/pgconnection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "platform/db/databaseerror.h"
 
@@ -108,19 +110,21 @@ QString PgConnection::DisplayName(const QString& conninfo) {
     return db.isEmpty() ? host : db + QLatin1Char('@') + host;
 }
 
-PgConnection::PgConnection(const QString& conninfo, const QString& user, const QString& password) {
-    const QByteArray info = conninfo.toUtf8();
-    const QByteArray u = user.toUtf8();
-    const QByteArray pw = password.toUtf8();
+PgConnection::PgConnection(const QString& conninfo, const QString& user, const QString& password)
+    : conninfo_(conninfo.toUtf8()), user_(user.toUtf8()), password_(password.toUtf8()) {
+    connect();
+}
+
+void PgConnection::connect() {
     std::vector<const char*> keys{"dbname", "client_encoding", "application_name"};
-    std::vector<const char*> values{info.constData(), "UTF8", "zelvar"};
-    if (!user.isEmpty()) {
+    std::vector<const char*> values{conninfo_.constData(), "UTF8", "zelvar"};
+    if (!user_.isEmpty()) {
         keys.push_back("user");
-        values.push_back(u.constData());
+        values.push_back(user_.constData());
     }
-    if (!password.isEmpty()) {
+    if (!password_.isEmpty()) {
         keys.push_back("password");
-        values.push_back(pw.constData());
+        values.push_back(password_.constData());
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
@@ -129,23 +133,147 @@ PgConnection::PgConnection(const QString& conninfo, const QString& user, const Q
         const QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
         PQfinish(conn_);
         conn_ = nullptr;
-        throw EDatabaseError(
-            dbeDatabaseNotFound,
-            QStringLiteral("無法連線到資料庫伺服器：%1\n%2").arg(DisplayName(conninfo), why));
+        throw EDatabaseError(dbeDatabaseNotFound,
+                             QStringLiteral("無法連線到資料庫伺服器：%1\n%2")
+                                 .arg(DisplayName(QString::fromUtf8(conninfo_)), why));
     }
     // Binary order of texts and the dates kept as ISO text, whatever the server's defaults.
-    execNative(
+    command(
         QStringLiteral("SET standard_conforming_strings = on; SET DateStyle = 'ISO'; "
                        "SET extra_float_digits = 1; SET client_min_messages = warning"));
+    if (lockTimeout_ >= 0) command(QStringLiteral("SET lock_timeout = %1").arg(lockTimeout_));
 }
 
 PgConnection::~PgConnection() {
     if (conn_) PQfinish(conn_);
 }
 
+PgConnection::Prepared::~Prepared() {
+    const auto r = retired.lock();
+    if (!r || name.isEmpty()) return;
+    r->push_back(name);
+    if (cursorPrepared) r->push_back(name + "c");
+}
+
+[[noreturn]] void PgConnection::lostConnection() {
+    throw EDatabaseError(dbeConnectionLost,
+                         QStringLiteral("與資料庫伺服器的連線中斷，剛才的動作沒有存入。\n"
+                                        "連線會在下一個動作時重新建立，請再做一次。"));
+}
+
+// The server says so on the socket when it ends a session; reading it marks the connection bad.
+bool PgConnection::ended() {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return true;
+    for (int i = 0; i < 8 && PQsocket(conn_) >= 0; ++i) {
+        pollfd p{PQsocket(conn_), POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0) break;
+        if (!PQconsumeInput(conn_)) break;
+    }
+    return PQstatus(conn_) != CONNECTION_OK;
+}
+
+void PgConnection::revive() {
+    if (lost_) {
+        if (userTx_) lostConnection();  // told until the caller rolls back
+        reconnect();
+        return;
+    }
+    if (cursor_ || PQtransactionStatus(conn_) != PQTRANS_IDLE) return;
+    if (ended()) {
+        lost_ = true;
+        reconnect();
+    }
+}
+
+void PgConnection::reconnect() {
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    cursor_ = cursorTransaction_ = false;
+    cursorOwner_ = nullptr;
+    displaced_ = nullptr;
+    try {
+        connect();
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(dbeConnectionLost,
+                             QStringLiteral("與資料庫伺服器的連線中斷，無法重新連線。\n"
+                                            "請確認網路與資料庫伺服器後再試一次。\n%1")
+                                 .arg(e.Message()));
+    }
+    lost_ = false;
+    ++reconnects_;
+    // Prepared statements are prepared again as they are next used.
+    ++generation_;
+    prepared_.clear();
+    onServer_.clear();
+    retired_->clear();
+    tableNames_.clear();
+    columnNames_.clear();
+    keys_.clear();
+    rowids_.clear();
+    for (const auto& [name, statements] : temporary_)
+        for (const QString& sql : statements) Result(PQexec(conn_, sql.toUtf8().constData()));
+}
+
+void PgConnection::noteTemporary(const QString& sql) {
+    static const QRegularExpression create(
+        QStringLiteral("^\\s*CREATE\\s+TEMP(ORARY)?\\s+TABLE\\s+(IF\\s+NOT\\s+EXISTS\\s+)?"
+                       "(pg_temp\\.)?\"?([^\\s\"(.]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression drop(
+        QStringLiteral("^\\s*DROP\\s+TABLE\\s+(IF\\s+EXISTS\\s+)?pg_temp\\.\"?([^\\s\";]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression touches(
+        QStringLiteral("(pg_temp\\.|^\\s*ALTER\\s+TABLE\\s+)\"?([^\\s\"(;$]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    auto find = [&](const QString& name) {
+        return std::find_if(temporary_.begin(), temporary_.end(),
+                            [&](const auto& t) { return t.first == name; });
+    };
+    if (const auto m = create.match(sql); m.hasMatch()) {
+        const QString name = m.captured(4).toLower();
+        const auto it = find(name);
+        if (it == temporary_.end())
+            temporary_.push_back({name, {sql}});
+        else if (m.captured(2).isEmpty())
+            it->second = QStringList{sql};
+    } else if (const auto d = drop.match(sql); d.hasMatch()) {
+        const auto it = find(d.captured(2).toLower());
+        if (it != temporary_.end()) temporary_.erase(it);
+    } else if (const auto t = touches.match(sql); t.hasMatch()) {
+        const auto it = find(t.captured(2).toLower());
+        if (it != temporary_.end()) it->second << sql;
+    }
+}
+
 void PgConnection::execNative(const QString& sql) {
+    static const QRegularExpression begins(QStringLiteral("^\\s*(BEGIN|START)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ends(
+        QStringLiteral("^\\s*(COMMIT|END|ROLLBACK)\\b(?!\\s+TO\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const bool ending = ends.match(sql).hasMatch();
+    const bool rollback =
+        ending && sql.trimmed().startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive);
+    if (ending && lost_) {
+        // The server ended the transaction with the session: nothing of it was kept. A commit
+        // is refused, and the transaction stays open here until its caller rolls it back.
+        if (!rollback) lostConnection();
+        userTx_ = false;
+        return;
+    }
     settle();
-    command(sql);
+    try {
+        command(sql);
+    } catch (...) {
+        if (rollback || (ending && !lost_)) userTx_ = false;
+        throw;
+    }
+    if (ending)
+        userTx_ = false;
+    else if (begins.match(sql).hasMatch())
+        userTx_ = true;
+    else if (sql.contains(QLatin1String("pg_temp"), Qt::CaseInsensitive))
+        noteTemporary(sql);
 }
 
 void PgConnection::command(const QString& sql) {
@@ -154,7 +282,6 @@ void PgConnection::command(const QString& sql) {
 }
 
 void PgConnection::exec(const QString& sqlite) {
-    settle();
     // Transaction verbs mean the same on both engines.
     static const QRegularExpression verb(
         QStringLiteral("^\\s*(BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE)\\b"),
@@ -163,6 +290,10 @@ void PgConnection::exec(const QString& sqlite) {
         execNative(sqlite);
         return;
     }
+    resumable([&] { execOnce(sqlite); });
+}
+
+void PgConnection::execOnce(const QString& sqlite) {
     const pg::Text t = translated(sqlite);
     if (t.statements.isEmpty()) {
         changes_ = 0;
@@ -175,7 +306,25 @@ void PgConnection::exec(const QString& sqlite) {
         changes_ = QByteArray(PQcmdTuples(r.r)).toInt();
         return 0;
     });
-    if (t.schemaChange) schemaChanged();
+    if (t.schemaChange) {
+        for (const QString& one : t.statements) noteTemporary(one);
+        schemaChanged();
+    }
+}
+
+template <typename Fn>
+auto PgConnection::resumable(Fn fn) -> decltype(fn()) {
+    settle();
+    const bool outside = !inTransaction() && !cursor_;
+    commitSent_ = false;
+    try {
+        return fn();
+    } catch (const EDatabaseError&) {
+        // Nothing of fn is kept unless its own commit went out: then it may have been.
+        if (!outside || !lost_ || commitSent_) throw;
+    }
+    settle();
+    return fn();
 }
 
 template <typename Fn>
@@ -183,12 +332,13 @@ auto PgConnection::asOneWrite(bool write, Fn fn) -> decltype(fn()) {
     if (!write) return fn();
     const bool own = !inTransaction();
     if (own)
-        beginWrite();
+        openWrite();
     else
         execNative(QStringLiteral("SAVEPOINT zelvar_stmt"));
     try {
         auto result = fn();
         const int changed = changes_;
+        commitSent_ = own;
         execNative(own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE zelvar_stmt"));
         changes_ = changed;
         return result;
@@ -207,32 +357,46 @@ void PgConnection::schemaChanged() {
     keys_.clear();
     big5_.clear();
     rowids_.clear();
-    if (!inTransaction() || PQtransactionStatus(conn_) == PQTRANS_INTRANS)
+    if (!inTransaction() || PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
         execNative(QStringLiteral("DEALLOCATE ALL"));
+        onServer_.clear();
+    }
 }
 
 bool PgConnection::inTransaction() const {
-    return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE && !cursorTransaction_;
+    if (lost_ || !conn_) return userTx_;
+    return PQtransactionStatus(conn_) != PQTRANS_IDLE && !cursorTransaction_;
 }
 
 void PgConnection::setLockTimeout(int milliseconds) {
-    execNative(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, milliseconds)));
+    lockTimeout_ = std::max(1, milliseconds);
+    execNative(QStringLiteral("SET lock_timeout = %1").arg(lockTimeout_));
+}
+
+void PgConnection::openWrite() {
+    settle();
+    if (lost_) lostConnection();
+    command(QStringLiteral("BEGIN"));
+    try {
+        command(QString::fromLatin1(autonomous_ ? kAutonomousLock : kWriteLock));
+    } catch (...) {
+        if (!lost_) Result r(PQexec(conn_, "ROLLBACK"));
+        throw;
+    }
 }
 
 void PgConnection::beginWrite() {
-    execNative(QStringLiteral("BEGIN"));
-    try {
-        execNative(QString::fromLatin1(autonomous_ ? kAutonomousLock : kWriteLock));
-    } catch (...) {
-        Result r(PQexec(conn_, "ROLLBACK"));
-        throw;
-    }
+    openWrite();
+    userTx_ = true;
 }
 
 QByteArray PgConnection::writeLockSql() { return kWriteLock; }
 
 void PgConnection::beginRead() {
-    execNative(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+    settle();
+    if (lost_) lostConnection();
+    command(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+    userTx_ = true;
 }
 
 QStringList PgConnection::keyOf(const QString& table) {
@@ -303,7 +467,10 @@ std::shared_ptr<PgConnection::Prepared> PgConnection::prepare(const QString& sql
     auto it = prepared_.constFind(sqlite);
     if (it != prepared_.constEnd() && (*it)->generation == generation_) return *it;
     // A statement the server cannot prepare would fail the cursor's transaction with it.
-    settle();
+    return resumable([&] { return prepareOnce(sqlite); });
+}
+
+std::shared_ptr<PgConnection::Prepared> PgConnection::prepareOnce(const QString& sqlite) {
     auto p = std::make_shared<Prepared>();
     p->text = translated(sqlite);
     if (p->text.statements.isEmpty())
@@ -315,13 +482,31 @@ std::shared_ptr<PgConnection::Prepared> PgConnection::prepare(const QString& sql
         p->text.statements.first() += QStringLiteral(" RETURNING rowid");
         p->returnsRowid = true;
     }
+    p->retired = retired_;
     describe(*p);
+    // Those forgotten here and used nowhere else are released on the server as they go.
     if (prepared_.size() > 512) prepared_.clear();
     prepared_.insert(sqlite, p);
     return p;
 }
 
+void PgConnection::releaseRetired() {
+    if (retired_->empty() || PQtransactionStatus(conn_) == PQTRANS_INERROR) return;
+    QString sql;
+    for (const QByteArray& name : *retired_)
+        if (onServer_.remove(name))
+            sql += QStringLiteral("DEALLOCATE %1; ").arg(QLatin1String(name));
+    retired_->clear();
+    if (!sql.isEmpty()) command(sql);
+}
+
 void PgConnection::describe(Prepared& p) {
+    releaseRetired();
+    if (onServer_.contains(p.name)) {
+        retired_->push_back(p.name);
+        if (p.cursorPrepared) retired_->push_back(p.name + "c");
+        releaseRetired();
+    }
     p.name = "z" + QByteArray::number(++named_);
     p.generation = generation_;
     // Schema statements are not prepared: their text runs as it is when the statement steps.
@@ -329,6 +514,7 @@ void PgConnection::describe(Prepared& p) {
     const QString sql = p.text.statements.first();
     Result r(PQprepare(conn_, p.name.constData(), sql.toUtf8().constData(), 0, nullptr));
     if (!r.ok()) raise(r.r, sql);
+    onServer_.insert(p.name);
     Result d(PQdescribePrepared(conn_, p.name.constData()));
     if (!d.ok()) raise(d.r, sql);
     p.cursorPrepared = false;
@@ -351,8 +537,9 @@ void PgConnection::describe(Prepared& p) {
 pg_result* PgConnection::run(const std::shared_ptr<Prepared>& p,
                              const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                              const std::vector<int>& formats) {
-    settle();
-    return asOneWrite(p->text.write, [&] { return runStatement(p, values, nulls, formats); });
+    return resumable([&] {
+        return asOneWrite(p->text.write, [&] { return runStatement(p, values, nulls, formats); });
+    });
 }
 
 pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
@@ -368,6 +555,7 @@ pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
             raise(r, sql);
         }
         changes_ = 0;
+        for (const QString& one : p->text.statements) noteTemporary(one);
         schemaChanged();
         return r;
     }
@@ -398,7 +586,15 @@ pg_result* PgConnection::openCursor(const std::shared_ptr<Prepared>& p,
                                     const std::vector<QByteArray>& values,
                                     const std::vector<bool>& nulls, const std::vector<int>& formats,
                                     int rows, const void* owner, std::function<void()> displaced) {
-    settle();
+    return resumable(
+        [&] { return openCursorOnce(p, values, nulls, formats, rows, owner, displaced); });
+}
+
+pg_result* PgConnection::openCursorOnce(const std::shared_ptr<Prepared>& p,
+                                        const std::vector<QByteArray>& values,
+                                        const std::vector<bool>& nulls,
+                                        const std::vector<int>& formats, int rows,
+                                        const void* owner, const std::function<void()>& displaced) {
     if (p->generation != generation_) describe(*p);
     const QByteArray name = p->name + "c";
     const QString sql = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2")
@@ -406,6 +602,7 @@ pg_result* PgConnection::openCursor(const std::shared_ptr<Prepared>& p,
     if (!p->cursorPrepared) {
         Result r(PQprepare(conn_, name.constData(), sql.toUtf8().constData(), 0, nullptr));
         if (!r.ok()) raise(r.r, sql);
+        onServer_.insert(name);
         p->cursorPrepared = true;
     }
     const bool own = !inTransaction();
@@ -421,7 +618,7 @@ pg_result* PgConnection::openCursor(const std::shared_ptr<Prepared>& p,
     cursor_ = true;
     cursorTransaction_ = own;
     cursorOwner_ = owner;
-    displaced_ = std::move(displaced);
+    displaced_ = displaced;
     return fetch(rows);
 }
 
@@ -465,13 +662,20 @@ void PgConnection::closeCursor() {
 }
 
 void PgConnection::settle() {
-    if (!cursor_) return;
-    if (displaced_) {
-        const std::function<void()> f = std::move(displaced_);
-        displaced_ = nullptr;
-        f();
+    if (cursor_) {
+        // A read the end of the session broke fails its reader, not the action displacing it.
+        if (displaced_) {
+            const std::function<void()> f = std::move(displaced_);
+            displaced_ = nullptr;
+            f();
+        }
+        try {
+            closeCursor();
+        } catch (const EDatabaseError&) {
+            if (!lost_) throw;
+        }
     }
-    closeCursor();
+    revive();
 }
 
 QString PgConnection::tableName(unsigned oid) {
@@ -553,8 +757,14 @@ void PgConnection::raise(pg_result* r, const QString& sql) {
                                             "請清出磁碟空間後再試一次，剛才的動作沒有存入。"));
     if (state == "25006" || state == "42501")
         throw EDatabaseError(dbeReadOnly, QStringLiteral("資料庫伺服器拒絕寫入：%1").arg(msg));
-    if (state.startsWith("08") || PQstatus(conn_) != CONNECTION_OK)
-        throw EDatabaseError(dbeIoError, QStringLiteral("與資料庫伺服器的連線中斷：%1").arg(msg));
+    if (state.startsWith("08") || state.startsWith("57P") || !conn_ ||
+        PQstatus(conn_) != CONNECTION_OK) {
+        lost_ = true;
+        cursor_ = cursorTransaction_ = false;
+        cursorOwner_ = nullptr;
+        displaced_ = nullptr;
+        lostConnection();
+    }
     throw EDatabaseError(dbeSqlError, QStringLiteral("SQL 錯誤 (SQL error): %1%2").arg(msg, where));
 }
 

@@ -15,10 +15,17 @@
 //
 // Every table the layer makes on the server carries a hidden "rowid" column (bookmarks, live
 // queries, keyset cursors); a result column of that name brought by * is not shown.
+//
+// A session the server ends (a restart, a network drop, an idle timeout) is made again by itself
+// at the next action outside a transaction: the session settings, the temporary tables (empty)
+// and, as they are next used, the prepared statements. An action that meets the end fails with
+// the lost-connection message and writes nothing; a caller's transaction that broke stays open
+// on this side until the caller rolls it back, so nothing after it runs as if it still held.
 #pragma once
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -50,6 +57,12 @@ class PgConnection {
         int tableColumn = 0;
     };
     struct Prepared {
+        Prepared() = default;
+        Prepared(const Prepared&) = delete;
+        Prepared& operator=(const Prepared&) = delete;
+        // Hands its names to the connection, which releases them on the server.
+        ~Prepared();
+        std::weak_ptr<std::vector<QByteArray>> retired;
         QByteArray name;
         int generation = 0;
         pg::Text text;
@@ -89,6 +102,8 @@ class PgConnection {
     int changes() const { return changes_; }
     std::int64_t lastRowId() const { return lastRowId_; }
     void setLockTimeout(int milliseconds);
+    // Sessions made again after the server ended one (0 while the first one lasts).
+    int reconnects() const { return reconnects_; }
     void beginWrite();
     void beginRead();
     // A write outside a transaction takes the write lock too (a short transaction of its own), as
@@ -111,9 +126,29 @@ class PgConnection {
     // transaction of its own outside one.
     template <typename Fn>
     auto asOneWrite(bool write, Fn fn) -> decltype(fn());
+    // Runs fn as an action: one begun outside a transaction that meets a session the server
+    // ended runs again on a new one, unless the commit of its own write had gone out.
+    template <typename Fn>
+    auto resumable(Fn fn) -> decltype(fn());
     pg_result* runStatement(const std::shared_ptr<Prepared>& p,
                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                             const std::vector<int>& formats);
+    void connect();
+    // At an action outside a transaction: a session the server ended is made again.
+    void revive();
+    bool ended();
+    void reconnect();
+    void openWrite();
+    [[noreturn]] void lostConnection();
+    // Temporary tables as made on this session, to make them again on the next one.
+    void noteTemporary(const QString& sql);
+    void releaseRetired();
+    void execOnce(const QString& sqlite);
+    std::shared_ptr<Prepared> prepareOnce(const QString& sqlite);
+    pg_result* openCursorOnce(const std::shared_ptr<Prepared>& p,
+                              const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
+                              const std::vector<int>& formats, int rows, const void* owner,
+                              const std::function<void()>& displaced);
     void describe(Prepared& p);
     void command(const QString& sql);
     QStringList keyOf(const QString& table);
@@ -124,6 +159,15 @@ class PgConnection {
     void schemaChanged();
 
     pg_conn* conn_ = nullptr;
+    QByteArray conninfo_, user_, password_;
+    int lockTimeout_ = -1;
+    bool lost_ = false;        // the server ended the session
+    bool userTx_ = false;      // the caller's transaction is open (beginWrite, beginRead, BEGIN)
+    bool commitSent_ = false;  // the action's own write transaction sent its COMMIT
+    int reconnects_ = 0;
+    QSet<QByteArray> onServer_;  // statements prepared on the session
+    std::shared_ptr<std::vector<QByteArray>> retired_ = std::make_shared<std::vector<QByteArray>>();
+    std::vector<std::pair<QString, QStringList>> temporary_;
     bool autonomous_ = false;
     int generation_ = 1;
     int named_ = 0;

@@ -64,6 +64,19 @@ std::vector<QString> passParameters(Toks& t) {
     return names;
 }
 
+// CAST(x AS REAL) as SQLite does it: a text reads as the number it begins with (0 for none)
+// where the server would refuse the statement. A number stays a plain cast.
+QString castToReal(const QString& x) {
+    bool number = false;
+    x.toDouble(&number);
+    if (number) return QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(x);
+    return QStringLiteral(
+               "CAST(regexp_replace(CAST(%1 AS TEXT), "
+               "'^\\s*([-+]?)(\\d+\\.?\\d*|\\.\\d+)?([eE][-+]?\\d+)?.*$', '\\10\\2\\3') "
+               "AS DOUBLE PRECISION)")
+        .arg(x);
+}
+
 // Function calls, inside out.
 void passFunctions(Toks& t) {
     for (int i = static_cast<int>(t.size()) - 1; i >= 0; --i) {
@@ -98,9 +111,23 @@ void passFunctions(Toks& t) {
         } else if (fn == "zelvar_single") {
             t[i].s = QString();
         } else if (fn == "total") {
-            replaceRange(t, i, close, QStringLiteral("COALESCE(SUM(%1), 0)").arg(arg(0)));
+            // Always a real number in SQLite, whole numbers too.
+            replaceRange(
+                t, i, close,
+                QStringLiteral("CAST(COALESCE(SUM(%1), 0) AS DOUBLE PRECISION)").arg(arg(0)));
         } else if ((fn == "max" || fn == "min") && !cs.empty()) {
-            t[i].s = fn == "max" ? QStringLiteral("GREATEST") : QStringLiteral("LEAST");
+            // SQLite's max(a, b) is NULL when an argument is; GREATEST would pass over it.
+            QStringList args, nulls;
+            for (size_t k = 0; k <= cs.size(); ++k) {
+                args << arg(k);
+                nulls << QStringLiteral("(%1) IS NULL").arg(arg(k));
+            }
+            replaceRange(
+                t, i, close,
+                QStringLiteral("(CASE WHEN %1 THEN NULL ELSE %2(%3) END)")
+                    .arg(nulls.join(QStringLiteral(" OR ")),
+                         fn == "max" ? QStringLiteral("GREATEST") : QStringLiteral("LEAST"),
+                         args.join(QStringLiteral(", "))));
         } else if (fn == "group_concat") {
             replaceRange(t, i, close,
                          QStringLiteral("string_agg(CAST(%1 AS TEXT), %2)")
@@ -114,10 +141,11 @@ void passFunctions(Toks& t) {
             if (arg(0).isEmpty()) continue;
             replaceRange(t, i, close,
                          QStringLiteral("%1(CAST(%2 AS TEXT)%3)").arg(fn, arg(0), restArgs()));
-        } else if (fn == "round" && cs.size() == 1) {
+        } else if (fn == "round" && cs.size() <= 1 && !arg(0).isEmpty()) {
+            // As numeric: a half rounds away from zero, as in SQLite (double rounds it to even).
             replaceRange(t, i, close,
                          QStringLiteral("CAST(round(CAST(%1 AS NUMERIC), %2) AS DOUBLE PRECISION)")
-                             .arg(arg(0), arg(1)));
+                             .arg(arg(0), cs.empty() ? QStringLiteral("0") : arg(1)));
         } else if (fn == "cast") {
             const auto as = topLevel(t, open, close, [](const Tok& k) { return isWord(k, "AS"); });
             if (as.empty()) continue;
@@ -127,12 +155,11 @@ void passFunctions(Toks& t) {
                 join(t, static_cast<size_t>(open + 1), static_cast<size_t>(as.back()));
             const QString type = t[typeAt].s.toUpper();
             if (type == "REAL" || type == "FLOAT" || type == "DOUBLE")
-                replaceRange(t, i, close,
-                             QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(x.trimmed()));
+                replaceRange(t, i, close, castToReal(x.trimmed()));
             else if (type == "INTEGER" || type == "INT" || type == "BIGINT")
-                replaceRange(t, i, close,
-                             QStringLiteral("CAST(trunc(CAST(%1 AS DOUBLE PRECISION)) AS BIGINT)")
-                                 .arg(x.trimmed()));
+                replaceRange(
+                    t, i, close,
+                    QStringLiteral("CAST(trunc(%1) AS BIGINT)").arg(castToReal(x.trimmed())));
         }
     }
 }
@@ -211,10 +238,23 @@ void passOperators(Toks& t) {
     for (size_t i = 0; i < t.size(); ++i) {
         if (isWord(t[i], "LIKE"))
             t[i].s = QStringLiteral("ILIKE");
-        else if (isWord(t[i], "GLOB"))
+        else if (isWord(t[i], "GLOB")) {
+            // GLOB's * and ? as LIKE's % and _; LIKE's own wildcards and escape stay literal.
             t[i].s = QStringLiteral("LIKE");
-        else if (isOp(t[i], "=="))
+            const int n = nextSig(t, i);
+            if (n < 0) continue;
+            int end = n;
+            if (isOp(t[n], "(")) end = matching(t, n);
+            if (end < 0) continue;
+            const QString pattern = join(t, static_cast<size_t>(n), static_cast<size_t>(end + 1));
+            replaceRange(t, n, end,
+                         QStringLiteral("replace(replace(replace(replace(replace(CAST(%1 AS "
+                                        "TEXT), '\\', '\\\\'), '%', '\\%'), '_', '\\_'), "
+                                        "'*', '%'), '?', '_')")
+                             .arg(pattern));
+        } else if (isOp(t[i], "==")) {
             t[i].s = QStringLiteral("=");
+        }
     }
 }
 
@@ -512,6 +552,11 @@ void passCollate(Toks& t) {
     }
 }
 
+EDatabaseError incomplete(const QString& sql) {
+    return EDatabaseError(
+        dbeSqlError, QStringLiteral("SQL 錯誤 (SQL error): incomplete input\nSQL: %1").arg(sql));
+}
+
 }  // namespace
 
 Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) {
@@ -556,8 +601,11 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
         out.write = out.write || !(verb == "SELECT" || verb == "WITH" || isOp(t[first], "("));
         if (verb == "CREATE" || verb == "DROP" || verb == "ALTER") out.schemaChange = true;
         passSchemas(t);
-        out.parameters = passParameters(t);  // first: later passes fold tokens together
-        passUnaryPlus(t);                    // while every operator is a token of its own
+        // First: later passes fold tokens together. Only the first statement of a text is
+        // prepared, as SQLite prepares it: its parameters are the text's.
+        const std::vector<QString> parameters = passParameters(t);
+        if (out.statements.isEmpty()) out.parameters = parameters;
+        passUnaryPlus(t);  // while every operator is a token of its own
         passQuotedNames(t);
         passNoCase(t);
         passCollate(t);
@@ -642,6 +690,7 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
                 const int o = nextSig(t, first);
                 if (o >= 0 && isWord(t[o], "OR")) {
                     const int what = nextSig(t, o);
+                    if (what < 0 || t[what].t != T::Word) throw incomplete(sqlite);
                     conflict = t[what].s.toUpper();
                     for (int j = o; j <= what; ++j) t[j] = {T::Space, QString()};
                     k = what;
@@ -654,6 +703,7 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
             int listAt = nameAt >= 0 ? nextSig(t, nameAt) : -1;
             if (listAt >= 0 && isOp(t[listAt], ".")) {  // pg_temp.X
                 const int n2 = nextSig(t, listAt);
+                if (n2 < 0) throw incomplete(sqlite);
                 table = t[n2].s.toLower();
                 listAt = nextSig(t, n2);
             }

@@ -7,11 +7,15 @@
 //   - quoted names -> lower case (the server folds unquoted names; tables and columns live in
 //     lower case there and read back in capitals)
 //   - main. / auto. / company. go (one database); temp. -> pg_temp.
-//   - IFNULL -> COALESCE; total(x) -> COALESCE(SUM(x), 0); two-argument max/min -> GREATEST /
-//     LEAST; group_concat -> string_agg; instr -> strpos; the text functions take their first
-//     argument as text; round(x, n) rounds x as numeric; zelvar_single(x) -> (x) (the server
-//     refuses a second row of a scalar subquery itself)
-//   - CAST(x AS REAL) -> DOUBLE PRECISION; CAST(x AS INTEGER) truncates as SQLite does
+//   - IFNULL -> COALESCE; total(x) -> COALESCE(SUM(x), 0) as a real; max/min of several ->
+//     GREATEST / LEAST, NULL when an argument is; group_concat -> string_agg; instr -> strpos;
+//     the text functions take their first argument as text; round(x) and round(x, n) round x as
+//     numeric (a half away from zero); zelvar_single(x) -> (x) (the server refuses a second row
+//     of a scalar subquery itself)
+//   - CAST(x AS REAL) -> DOUBLE PRECISION of the number x begins with (0 for none, as SQLite);
+//     CAST(x AS INTEGER) truncates that
+//   - GLOB -> LIKE with * and ? as % and _ (and LIKE's own wildcards escaped)
+//   - only the first statement of a text is prepared: its parameters are the text's
 //   - LIKE -> ILIKE (SQLite's LIKE ignores the case of ASCII letters); == -> =
 //   - ORDER BY: NULL first ascending and last descending, as SQLite orders them
 //   - INSERT OR IGNORE -> ON CONFLICT DO NOTHING; INSERT OR REPLACE / REPLACE INTO -> ON

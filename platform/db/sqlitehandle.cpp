@@ -1005,7 +1005,18 @@ void Handle::release(const QString& name) {
     }
 }
 void Handle::rollbackTo(const QString& name) {
-    exec("ROLLBACK TO " + name);
+    try {
+        exec("ROLLBACK TO " + name);
+    } catch (...) {
+        // The transaction the savepoint opened ends with it, even when the server is gone.
+        if (pg_ && savepointsOpened_ && !savepoints_.empty() && savepoints_.front() == name) {
+            try {
+                rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
     release(name);
     touchAll();
 }

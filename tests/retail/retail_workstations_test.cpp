@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <QThread>
 #include <map>
 #include <random>
 
@@ -124,3 +125,75 @@ TEST_F(KilledTill, LeavesEitherTheSlipCompletedWithItsStockOrNeither) {
 }
 
 }  // namespace
+
+// The server ends the program's sessions under a running till and office, as a restart, a network
+// drop or an idle timeout does: the next sale and the next receiving save without a restart, and
+// a save whose transaction the end broke is told plainly and leaves nothing. Only the server has
+// sessions to end.
+using ServerSessionsEnded = ReceivingFixture;
+
+TEST_F(ServerSessionsEnded, TheNextSaleAndReceivingSaveAndABrokenSaveLeavesNothing) {
+    if (!onServer()) GTEST_SKIP() << "ends the program's sessions on the test server";
+    exec("UPDATE GOODS SET PRICE3 = 10, PRICE3A = 9 WHERE GOODSID = 11");
+    const double opening = stockQty(11);
+    RecordingPrompts prompts;
+    CoreContext ctx;
+    ctx.database = db_.get();
+    ctx.prompts = &prompts;
+    TShiftRules shift(ctx);
+    ASSERT_TRUE(shift.QueryCounter(QStringLiteral("收銀台")));
+    shift.NewShift().storeId = 1;
+    ASSERT_TRUE(shift.SignIn());
+    TSaleRules sale(ctx, {shift.CounterId(), shift.RetailId(), shift.StoreId()});
+    auto sell = [&] {
+        if (!sale.NewSale() || sale.AddGoods(11) < 0) return false;
+        sale.SetSalesperson(1, QStringLiteral("111"));
+        sale.SetTender(1, sale.sale().moneyA);
+        return sale.Complete();
+    };
+    auto endSessions = [&] {
+        server_->Exec(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+            "current_database() AND pid <> pg_backend_pid()");
+        for (int i = 0; i < 200; ++i) {
+            const QStringList left = server_->Column(
+                "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                "pid <> pg_backend_pid()");
+            if (left == QStringList{"0"}) return;
+            QThread::msleep(10);
+        }
+        FAIL() << "the sessions did not end";
+    };
+    ASSERT_TRUE(sell()) << prompts.texts.join(" / ").toStdString();
+    // A work table of the connection, as a report makes one and fills it again later.
+    db_->ExecuteNative("CREATE TEMP TABLE D3TEMP (TIMENO FLOAT, MONEYA FLOAT)");
+
+    endSessions();
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(sell()) << prompts.texts.join(" / ").toStdString();
+    endSessions();
+    newReceiving();
+    addLine(11, 10, 8);
+    saveFinished();
+    EXPECT_EQ(stockQty(11), opening + 10 - 6);
+    EXPECT_EQ(exec("INSERT INTO temp.D3TEMP (TIMENO, MONEYA) VALUES (9, 10)"), 1);
+
+    // The session ends half-way through a receiving's save (its first stock write ends it).
+    server_->Exec(
+        "CREATE FUNCTION ends() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM "
+        "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NEW; END$$");
+    server_->Exec(
+        "CREATE TRIGGER ends BEFORE UPDATE ON stock FOR EACH ROW EXECUTE FUNCTION ends()");
+    const QString before = snapshot();
+    newReceiving();
+    addLine(11, 20, 8);
+    boxes_->Answer(IDYES);
+    EXPECT_ANY_THROW(header().Post());
+    EXPECT_TRUE(boxes_->Texts().join(" ").contains(QStringLiteral("與資料庫伺服器的連線中斷")))
+        << boxes_->Texts().join(" / ").toStdString();
+    EXPECT_FALSE(db_->InTransaction());
+    server_->Exec("DROP TRIGGER ends ON stock");
+    EXPECT_EQ(snapshot(), before);
+    header().Cancel();
+    EXPECT_TRUE(sell()) << prompts.texts.join(" / ").toStdString();
+    EXPECT_EQ(stockQty(11), opening + 10 - 7);
+}

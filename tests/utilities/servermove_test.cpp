@@ -104,3 +104,29 @@ TEST_F(ServerMove, TheFormsButtonMovesTheChosenAlias) {
     AliasConfig::Reload();
     EXPECT_EQ(AliasConfig::ServerConnection(AliasConfig::BaseAlias()), target_->conninfo());
 }
+
+// A text changed on the way keeps every row count and number sum: a trailing blank added to one
+// partner's name, the way a server-side conversion might leave it, must still stop the move.
+TEST_F(ServerMove, ATextChangedOnTheWayFailsTheCheckAndTheAliasStays) {
+    const QString folder = AliasConfig::AliasPath(AliasConfig::BaseAlias());
+    target_->Exec(
+        "CREATE FUNCTION pad() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.cusfacid = 7 "
+        "THEN NEW.corp := NEW.corp || ' '; END IF; RETURN NEW; END$$");
+    // Fastened to CUSFAC as soon as the copy makes it.
+    target_->Exec(
+        "CREATE FUNCTION fasten() RETURNS event_trigger LANGUAGE plpgsql AS $$BEGIN IF EXISTS "
+        "(SELECT 1 FROM pg_event_trigger_ddl_commands() WHERE command_tag = 'CREATE TABLE' AND "
+        "object_identity LIKE '%.cusfac') THEN CREATE TRIGGER pad BEFORE INSERT ON cusfac FOR "
+        "EACH ROW EXECUTE FUNCTION pad(); END IF; END$$");
+    target_->Exec(
+        "CREATE EVENT TRIGGER fasten ON ddl_command_end WHEN TAG IN ('CREATE TABLE') EXECUTE "
+        "FUNCTION fasten()");
+    db_.reset();
+    const TServerMove moved = MoveToServer(AliasConfig::BaseAlias(), target_->conninfo());
+    EXPECT_FALSE(moved.ok);
+    EXPECT_TRUE(moved.message.contains(QStringLiteral("CUSFAC"))) << moved.message.toStdString();
+    EXPECT_EQ(AliasConfig::AliasPath(AliasConfig::BaseAlias()), folder);
+    EXPECT_TRUE(AliasConfig::ServerConnection(AliasConfig::BaseAlias()).isEmpty());
+    EXPECT_EQ(target_->Column("SELECT corp FROM cusfac WHERE cusfacid = 7"),
+              QStringList{"甲公司 "});
+}
