@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -34,53 +33,20 @@ TDatabase& db() { return *ProgramContext().database; }
 
 void warn(const QString& text) { MessageBox(text, QStringLiteral("警告"), MB_OK); }
 
-QHBoxLayout* row(QVBoxLayout* layout) {
-    auto* r = new QHBoxLayout;
-    layout->addLayout(r);
-    return r;
-}
+QString money(double v) { return FormatFloat(QStringLiteral("#,##0"), v); }
 
-}  // namespace
+// The day may stay blank: the month's own closing day is meant.
+const QString kMonthDayMask = QStringLiteral("!999/99/00;1;_");
 
-TAccountReportForm::TAccountReportForm(const QString& name, const QString& caption, QWidget* parent)
-    : TForm(parent) {
-    SetName(name);
-    SetCaption(caption);
-    resize(1000, 640);
-    layout_ = new QVBoxLayout(this);
-    bar_ = new QWidget(this);
-    bar_->setLayout(new QHBoxLayout);
-    bar_->layout()->setContentsMargins(0, 0, 0, 0);
-    layout_->addWidget(bar_);
-}
-
-QString TAccountReportForm::money(double v) { return FormatFloat(QStringLiteral("#,##0"), v); }
-
-QPushButton* TAccountReportForm::addButton(const QString& caption,
-                                           void (TAccountReportForm::*slot)()) {
-    auto* b = new QPushButton(caption, bar_);
-    bar_->layout()->addWidget(b);
-    if (slot) connect(b, &QPushButton::clicked, this, [this, slot] { (this->*slot)(); });
-    return b;
-}
-
-QTableWidget* TAccountReportForm::newGrid(const std::vector<GridColumn>& columns) {
-    return NewReportGrid(this, columns);
-}
-
-void TAccountReportForm::fillGrid(QTableWidget* grid, const std::vector<GridColumn>& columns,
-                                  const ReportRows& rows) {
-    FillGrid(grid, columns, rows);
-}
-
-MaskEdit* TAccountReportForm::newDate(const QString& mask) {
-    auto* e = new MaskEdit(this);
+MaskEdit* newDate(QWidget* parent, const QString& mask = QStringLiteral("!999/99/99;1;")) {
+    auto* e = new MaskEdit(parent);
     e->SetEditMask(mask);
     e->setMaximumWidth(100);
     return e;
 }
 
-bool TAccountReportForm::pickCustomer(QVariant& id, QString& no, QString& name) {
+// Opens the customer picker; true with id, number and name when one is chosen.
+bool pickCustomer(QVariant& id, QString& no, QString& name) {
     auto* picker = new TCHCUSFAC1FORM;
     picker->DoCreate();
     picker->ShowModal();
@@ -94,10 +60,12 @@ bool TAccountReportForm::pickCustomer(QVariant& id, QString& no, QString& name) 
     return chosen;
 }
 
-QPushButton* TAccountReportForm::customerButton(const QString& caption, QLineEdit* const* noEdit,
-                                                QLineEdit* const* nameEdit) {
-    auto* pick = new QPushButton(caption, this);
-    connect(pick, &QPushButton::clicked, this, [this, noEdit, nameEdit] {
+// A button that opens the picker and writes the chosen customer's number and name into the
+// edits; they are read when it is clicked, so they may be made after the button.
+QPushButton* customerButton(QWidget* form, const QString& caption, QLineEdit* const* noEdit,
+                            QLineEdit* const* nameEdit) {
+    auto* pick = new QPushButton(caption, form);
+    QObject::connect(pick, &QPushButton::clicked, form, [noEdit, nameEdit] {
         QVariant id;
         QString no, name;
         if (!pickCustomer(id, no, name)) return;
@@ -107,6 +75,15 @@ QPushButton* TAccountReportForm::customerButton(const QString& caption, QLineEdi
     return pick;
 }
 
+// The sales people of the list boxes, by number.
+void fillSales(QComboBox* box) {
+    auto q = OpenBound(db(), QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID"));
+    for (q->First(); !q->Eof(); q->Next())
+        box->addItem(q->Fields()[1]->AsString(), q->Fields()[0]->AsVariant());
+}
+
+}  // namespace
+
 // ---- 應收帳款查詢 / 應付帳款查詢
 
 namespace {
@@ -115,10 +92,10 @@ const QStringList kTabTitles = {QStringLiteral("現    金"), QStringLiteral("�
                                 QStringLiteral("月    結"), QStringLiteral("其    他"),
                                 QStringLiteral("Local L/C")};
 
-std::vector<TAccountReportForm::GridColumn> termColumns(bool r, TermTab tab) {
+std::vector<GridColumn> termColumns(bool r, TermTab tab) {
     const QString io = r ? QStringLiteral("銷/退") : QStringLiteral("進/退");
-    std::vector<TAccountReportForm::GridColumn> c = {{r ? "OUTDATE" : "INDATE", io + "貨日", {}},
-                                                     {r ? "OUTNO" : "INNO", io + "貨單號", {}}};
+    std::vector<GridColumn> c = {{r ? "OUTDATE" : "INDATE", io + "貨日", {}},
+                                 {r ? "OUTNO" : "INNO", io + "貨單號", {}}};
     if (tab == TermTab::Days) c.push_back({r ? "GETDAY" : "PAYDAY", "到貨後日數", "#,##0"});
     if (!r || tab != TermTab::Monthly) c.push_back({"TAX", "稅率", "#,##0"});
     c.push_back({"MONEYA", io + "貨金額", r ? "#,##0" : "#,##0.#####"});
@@ -134,25 +111,20 @@ std::vector<TAccountReportForm::GridColumn> termColumns(bool r, TermTab tab) {
 }  // namespace
 
 TMoneyQueryForm::TMoneyQueryForm(bool receivable, QWidget* parent)
-    : TAccountReportForm(
-          receivable ? "INMONEYFORM" : "OUTMONEYFORM",
-          receivable ? QStringLiteral("應收帳款查詢") : QStringLiteral("應付帳款查詢"), parent),
+    : PeriodReportForm(receivable ? "INMONEYFORM" : "OUTMONEYFORM",
+                       receivable ? QStringLiteral("應收帳款查詢") : QStringLiteral("應付帳款查詢"),
+                       parent),
       receivable_(receivable) {
     if (receivable) {
-        addButton(QStringLiteral("查詢"),
-                  static_cast<void (TAccountReportForm::*)()>(&TMoneyQueryForm::QueryClick));
-        addButton(QStringLiteral("預覽"),
-                  static_cast<void (TAccountReportForm::*)()>(&TMoneyQueryForm::PreviewClick));
-        addButton(QStringLiteral("列印"),
-                  static_cast<void (TAccountReportForm::*)()>(&TMoneyQueryForm::PrintClick));
+        addButton(QStringLiteral("查詢"), [this] { QueryClick(); });
+        addButton(QStringLiteral("預覽"), [this] { PreviewClick(); });
+        addButton(QStringLiteral("列印"), [this] { PrintClick(); });
     } else {
-        addButton(QStringLiteral("執行查詢"),
-                  static_cast<void (TAccountReportForm::*)()>(&TMoneyQueryForm::QueryClick));
-        addButton(QStringLiteral("列   印"),
-                  static_cast<void (TAccountReportForm::*)()>(&TMoneyQueryForm::PreviewClick));
+        addButton(QStringLiteral("執行查詢"), [this] { QueryClick(); });
+        addButton(QStringLiteral("列   印"), [this] { PreviewClick(); });
     }
-    connect(addButton(QStringLiteral("離開")), &QPushButton::clicked, this, [this] { Close(); });
-    QHBoxLayout* c = row(layout_);
+    addExitButton(QStringLiteral("離開"));
+    QHBoxLayout* c = addRow();
     if (receivable) {
         DetailRadio = new QRadioButton(QStringLiteral("應收明細帳報表"), this);
         LedgerRadio = new QRadioButton(QStringLiteral("應收總計帳報表"), this);
@@ -186,16 +158,13 @@ TMoneyQueryForm::TMoneyQueryForm(bool receivable, QWidget* parent)
         c->addWidget(new QLabel(QStringLiteral("業務員"), this));
         SalesBox = new QComboBox(this);
         SalesBox->addItem(QString(), QVariant());
-        auto q =
-            OpenBound(db(), QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID"));
-        for (q->First(); !q->Eof(); q->Next())
-            SalesBox->addItem(q->Fields()[1]->AsString(), q->Fields()[0]->AsVariant());
+        fillSales(SalesBox);
         c->addWidget(SalesBox);
     }
-    QHBoxLayout* d = row(layout_);
+    QHBoxLayout* d = addRow();
     d->addWidget(new QLabel(QStringLiteral("日期"), this));
-    Date1 = newDate();
-    Date2 = newDate();
+    Date1 = newDate(this);
+    Date2 = newDate(this);
     d->addWidget(Date1);
     d->addWidget(new QLabel(QStringLiteral("～"), this));
     d->addWidget(Date2);
@@ -206,32 +175,28 @@ TMoneyQueryForm::TMoneyQueryForm(bool receivable, QWidget* parent)
     d->addWidget(ShowYes);
     d->addWidget(ShowNo);
     d->addStretch();
-    Tabs = new QTabWidget(this);
-    for (int i = 0; i < 5; ++i) {
-        auto* page = new QWidget(Tabs);
-        auto* pl = new QVBoxLayout(page);
-        if (receivable) {
-            // Shown as the screen always had it, never enabled: the query only reads.
-            auto* all = new QCheckBox(QStringLiteral("全選"), page);
-            all->setEnabled(false);
-            pl->addWidget(all);
-            SelectAllBoxes.push_back(all);
-        }
-        QTableWidget* g = newGrid(termColumns(receivable, kTermTabs[i]));
-        g->setParent(page);
-        pl->addWidget(g);
-        Grids.push_back(g);
-        if (receivable) {
-            auto* t = new QLabel(page);
-            pl->addWidget(t);
-            TabTotals.push_back(t);
-        }
-        Tabs->addTab(page, kTabTitles[i]);
-    }
-    layout_->addWidget(Tabs, 1);
-    GrandTotals = new QLabel(QStringLiteral("總計："), this);
-    layout_->addWidget(GrandTotals);
+    std::vector<ReportTab> tabs;
+    for (int i = 0; i < 5; ++i)
+        tabs.push_back({kTabTitles[i], termColumns(receivable, kTermTabs[i])});
+    placeGrids(std::move(tabs), QStringLiteral("總計："));
+    GrandTotals = Totals;
     LogFormUse(Caption());
+}
+
+QWidget* TMoneyQueryForm::tabPage(int, QTableWidget* grid) {
+    if (!receivable_) return grid;
+    auto* page = new QWidget(this);
+    auto* pl = new QVBoxLayout(page);
+    // Shown as the screen always had it, never enabled: the query only reads.
+    auto* all = new QCheckBox(QStringLiteral("全選"), page);
+    all->setEnabled(false);
+    pl->addWidget(all);
+    SelectAllBoxes.push_back(all);
+    pl->addWidget(grid);
+    auto* t = new QLabel(page);
+    pl->addWidget(t);
+    TabTotals.push_back(t);
+    return page;
 }
 
 void TMoneyQueryForm::AllCustomersClick() {
@@ -250,8 +215,7 @@ void TMoneyQueryForm::PickClick() {
     if (AllVendorsBox) AllVendorsBox->setChecked(false);
 }
 
-void TMoneyQueryForm::QueryClick() {
-    WaitCursor wait;
+std::vector<ReportRows> TMoneyQueryForm::query(ReportProgress&) {
     MoneyQueryConditions c;
     c.receivable = receivable_;
     c.cusfacId = CusfacId;
@@ -260,12 +224,16 @@ void TMoneyQueryForm::QueryClick() {
     c.dateTo = Date2->Text();
     c.showSettled = ShowYes->isChecked();
     const RoundingSettings rounding = ReadRoundingSettings(db());
+    std::vector<ReportRows> rows;
+    for (TermTab tab : kTermTabs)
+        rows.push_back(QueryTermTab(db(), c, tab, rounding, ProgramContext().today()));
+    return rows;
+}
+
+QString TMoneyQueryForm::totals(const std::vector<ReportRows>& rows) {
     TermTotals grand;
     for (int i = 0; i < 5; ++i) {
-        const ReportRows rows =
-            QueryTermTab(db(), c, kTermTabs[i], rounding, ProgramContext().today());
-        fillGrid(Grids[size_t(i)], termColumns(receivable_, kTermTabs[i]), rows);
-        const TermTotals t = SumTermTab(rows, kTermTabs[i], receivable_);
+        const TermTotals t = SumTermTab(rows[size_t(i)], kTermTabs[i], receivable_);
         if (receivable_)
             TabTotals[size_t(i)]->setText(QStringLiteral("合計：%1  %2  %3  %4  %5")
                                               .arg(money(t.moneyA), money(t.taxMoney),
@@ -274,16 +242,15 @@ void TMoneyQueryForm::QueryClick() {
         grand += t;
     }
     const QString io = receivable_ ? QStringLiteral("銷貨") : QStringLiteral("進貨");
-    GrandTotals->setText(
-        QStringLiteral("總計：  ") + io + QStringLiteral("總淨額：") +
-        (receivable_ ? money(grand.moneyA) : FormatFloat("#,##0.#####", grand.moneyA)) + "  " + io +
-        QStringLiteral("總稅額：") + money(grand.taxMoney) + "  " + io +
-        QStringLiteral("總金額：") + money(receivable_ ? grand.gross : grand.tMoney) +
-        QStringLiteral("  折讓總金額：") + money(grand.discount) +
-        (receivable_ ? QStringLiteral("  已收總金額：") : QStringLiteral("  已付總金額：")) +
-        money(grand.okMoney) +
-        (receivable_ ? QStringLiteral("  未收總金額：") : QStringLiteral("  未付總金額：")) +
-        money(grand.open));
+    return QStringLiteral("總計：  ") + io + QStringLiteral("總淨額：") +
+           (receivable_ ? money(grand.moneyA) : FormatFloat("#,##0.#####", grand.moneyA)) + "  " +
+           io + QStringLiteral("總稅額：") + money(grand.taxMoney) + "  " + io +
+           QStringLiteral("總金額：") + money(receivable_ ? grand.gross : grand.tMoney) +
+           QStringLiteral("  折讓總金額：") + money(grand.discount) +
+           (receivable_ ? QStringLiteral("  已收總金額：") : QStringLiteral("  已付總金額：")) +
+           money(grand.okMoney) +
+           (receivable_ ? QStringLiteral("  未收總金額：") : QStringLiteral("  未付總金額：")) +
+           money(grand.open);
 }
 
 void TMoneyQueryForm::report(SheetTarget output) {
@@ -320,7 +287,7 @@ void TMoneyQueryForm::PrintClick() { report(SheetTarget::Print); }
 // ---- 應收帳款帳齡分析表
 
 namespace {
-std::vector<TAccountReportForm::GridColumn> agingColumns(const QStringList& titles) {
+std::vector<GridColumn> agingColumns(const QStringList& titles) {
     return {{"CUSFACNO", "客戶編號", {}},     {"CORP", "客戶名稱", {}},
             {"NAMEA", "負責業務", {}},        {"M1", titles.value(0), "#,##0"},
             {"M2", titles.value(1), "#,##0"}, {"M3", titles.value(2), "#,##0"},
@@ -329,38 +296,35 @@ std::vector<TAccountReportForm::GridColumn> agingColumns(const QStringList& titl
 }  // namespace
 
 TQPI5FORM::TQPI5FORM(QWidget* parent)
-    : TAccountReportForm("QPI5FORM", QStringLiteral("應收帳款帳齡分析表"), parent) {
+    : PeriodReportForm("QPI5FORM", QStringLiteral("應收帳款帳齡分析表"), parent) {
     bar_->layout()->addWidget(new QLabel(QStringLiteral("分析日期"), this));
-    DateEdit = newDate();
+    DateEdit = newDate(this);
     DateEdit->SetText(NormRocDate(ReportToday()));
     bar_->layout()->addWidget(DateEdit);
-    using F = void (TAccountReportForm::*)();
-    addButton(QStringLiteral("執行查詢"), static_cast<F>(&TQPI5FORM::QueryClick));
-    addButton(QStringLiteral("列　　印"), static_cast<F>(&TQPI5FORM::PrintClick));
-    addButton(QStringLiteral("存　　檔"), static_cast<F>(&TQPI5FORM::SaveClick));
-    connect(addButton(QStringLiteral("離　　開")), &QPushButton::clicked, this,
-            [this] { Close(); });
+    addButton(QStringLiteral("執行查詢"), [this] { QueryClick(); });
+    addButton(QStringLiteral("列　　印"), [this] { PrintClick(); });
+    addButton(QStringLiteral("存　　檔"), [this] { SaveClick(); });
+    addExitButton(QStringLiteral("離　　開"));
     titles_ = AgingMonthsOf(DateEdit->Text()).titles();
-    Grid = newGrid(agingColumns(titles_));
-    layout_->addWidget(Grid, 1);
-    Totals = new QLabel(QStringLiteral("總計"), this);
-    layout_->addWidget(Totals);
-    fillGrid(Grid, agingColumns(titles_), ReadAging(db()));
+    placeGrids({{{}, agingColumns(titles_)}}, QStringLiteral("總計"));
+    Grid = Grids[0];
+    // The last analysis run, from any workstation, shows before a query.
+    FillGrid(Grid, tabs_[0].columns, ReadAging(db()));
 }
 
-void TQPI5FORM::QueryClick() {
-    WaitCursor wait;
+std::vector<ReportRows> TQPI5FORM::query(ReportProgress&) {
     const AgingMonths months = AgingMonthsOf(DateEdit->Text());
     if (!months.a.isEmpty()) titles_ = months.titles();
     RunAging(db(), months);
-    const ReportRows rows = ReadAging(db());
-    const auto cols = agingColumns(titles_);
-    for (int i = 0; i < int(cols.size()); ++i)
-        Grid->setHorizontalHeaderItem(i, new QTableWidgetItem(cols[size_t(i)].title));
-    fillGrid(Grid, cols, rows);
-    Totals->setText(QStringLiteral("總計  %1  %2  %3  %4  %5")
-                        .arg(money(rows.sum("M1")), money(rows.sum("M2")), money(rows.sum("M3")),
-                             money(rows.sum("M4")), money(rows.sum("M5"))));
+    tabs_[0].columns = agingColumns(titles_);
+    return {ReadAging(db())};
+}
+
+QString TQPI5FORM::totals(const std::vector<ReportRows>& rows) {
+    const ReportRows& r = rows[0];
+    return QStringLiteral("總計  %1  %2  %3  %4  %5")
+        .arg(money(r.sum("M1")), money(r.sum("M2")), money(r.sum("M3")), money(r.sum("M4")),
+             money(r.sum("M5")));
 }
 
 std::unique_ptr<AccountSheet> TQPI5FORM::sheet() {
@@ -373,12 +337,10 @@ void TQPI5FORM::SaveClick() { SaveSheetText(sheet()->report, this); }
 // ---- 未結帳款資料報表
 
 TZ2FORM::TZ2FORM(QWidget* parent)
-    : TAccountReportForm("Z2FORM", QStringLiteral("未結帳款資料報表"), parent) {
-    using F = void (TAccountReportForm::*)();
-    addButton(QStringLiteral("預覽 列印"), static_cast<F>(&TZ2FORM::PreviewClick));
-    addButton(QStringLiteral("存　　檔"), static_cast<F>(&TZ2FORM::SaveClick));
-    connect(addButton(QStringLiteral("離　　開")), &QPushButton::clicked, this,
-            [this] { Close(); });
+    : PeriodReportForm("Z2FORM", QStringLiteral("未結帳款資料報表"), parent) {
+    addButton(QStringLiteral("預覽 列印"), [this] { PreviewClick(); });
+    addButton(QStringLiteral("存　　檔"), [this] { SaveClick(); });
+    addExitButton(QStringLiteral("離　　開"));
     layout_->addStretch();
 }
 
@@ -399,23 +361,21 @@ const QString kOffsetCaption = QStringLiteral("\"銷退金額\" 抵扣 \"銷貨�
 }
 
 TZ3FORM::TZ3FORM(QWidget* parent)
-    : TAccountReportForm("Z3FORM", QStringLiteral("客戶帳款資料查詢"), parent) {
-    QHBoxLayout* c = row(layout_);
+    : PeriodReportForm("Z3FORM", QStringLiteral("客戶帳款資料查詢"), parent) {
+    QHBoxLayout* c = addRow();
     c->addWidget(new QLabel(QStringLiteral("客戶編號"), this));
     CusNoEdit = new QLineEdit(this);
     c->addWidget(CusNoEdit);
-    c->addWidget(customerButton(QStringLiteral("快速查詢"), &CusNoEdit, &CusNameEdit));
+    c->addWidget(customerButton(this, QStringLiteral("快速查詢"), &CusNoEdit, &CusNameEdit));
     c->addWidget(new QLabel(QStringLiteral("客戶名稱"), this));
     CusNameEdit = new QLineEdit(this);
     CusNameEdit->setReadOnly(true);
     c->addWidget(CusNameEdit);
     OffsetBox = new QCheckBox(kOffsetCaption, this);
     c->addWidget(OffsetBox);
-    using F = void (TAccountReportForm::*)();
-    addButton(QStringLiteral("查詢列印"), static_cast<F>(&TZ3FORM::PrintClick));
-    addButton(QStringLiteral("存　　檔"), static_cast<F>(&TZ3FORM::SaveClick));
-    connect(addButton(QStringLiteral("離　　開")), &QPushButton::clicked, this,
-            [this] { Close(); });
+    addButton(QStringLiteral("查詢列印"), [this] { PrintClick(); });
+    addButton(QStringLiteral("存　　檔"), [this] { SaveClick(); });
+    addExitButton(QStringLiteral("離　　開"));
     layout_->addStretch();
 }
 
@@ -440,11 +400,11 @@ void TZ3FORM::SaveClick() {
 // ---- 月份帳款資料查詢
 
 TZ4FORM::TZ4FORM(QWidget* parent)
-    : TAccountReportForm("Z4FORM", QStringLiteral("月份帳款資料查詢"), parent) {
-    QHBoxLayout* c = row(layout_);
+    : PeriodReportForm("Z4FORM", QStringLiteral("月份帳款資料查詢"), parent) {
+    QHBoxLayout* c = addRow();
     c->addWidget(new QLabel(QStringLiteral("帳款日期起訖"), this));
-    Date1 = newDate(QStringLiteral("!999/99/00;1;_"));
-    Date2 = newDate(QStringLiteral("!999/99/00;1;_"));
+    Date1 = newDate(this, kMonthDayMask);
+    Date2 = newDate(this, kMonthDayMask);
     Date1->SetEnterAsTab(true);
     c->addWidget(Date1);
     c->addWidget(new QLabel(QStringLiteral("~~"), this));
@@ -452,10 +412,9 @@ TZ4FORM::TZ4FORM(QWidget* parent)
     OffsetBox = new QCheckBox(kOffsetCaption, this);
     c->addWidget(OffsetBox);
     c->addStretch();
-    using F = void (TAccountReportForm::*)();
-    addButton(QStringLiteral("查詢列印"), static_cast<F>(&TZ4FORM::PrintClick));
-    addButton(QStringLiteral("存　檔"), static_cast<F>(&TZ4FORM::SaveClick));
-    connect(addButton(QStringLiteral("離　開")), &QPushButton::clicked, this, [this] { Close(); });
+    addButton(QStringLiteral("查詢列印"), [this] { PrintClick(); });
+    addButton(QStringLiteral("存　檔"), [this] { SaveClick(); });
+    addExitButton(QStringLiteral("離　開"));
     layout_->addStretch();
 }
 
@@ -480,49 +439,45 @@ void TZ4FORM::SaveClick() {
 // ---- 業務應收款查詢
 
 namespace {
-const std::vector<TAccountReportForm::GridColumn> kSalesColumns = {
-    {"CUSFACNO", "客戶編號", {}},
-    {"CORP", "客戶名稱", {}},
-    {"OUTIO", "種類", {}},
-    {"OUTNO", "銷/退 貨單號", {}},
-    {"OUTDATE", "銷/退貨日期", {}},
-    {"TMONEY", "單據總額", "#,##0"},
-    {"OKMONEY", "單據已沖金額", "#,##0"},
-    {"GMONEY", "單據未收金額", "#,##0"},
-    {"OUTCOST", "單據成本", "#,##0"},
-    {"SUMVALUE", "單據毛利", "#,##0"}};
+const std::vector<GridColumn> kSalesColumns = {{"CUSFACNO", "客戶編號", {}},
+                                               {"CORP", "客戶名稱", {}},
+                                               {"OUTIO", "種類", {}},
+                                               {"OUTNO", "銷/退 貨單號", {}},
+                                               {"OUTDATE", "銷/退貨日期", {}},
+                                               {"TMONEY", "單據總額", "#,##0"},
+                                               {"OKMONEY", "單據已沖金額", "#,##0"},
+                                               {"GMONEY", "單據未收金額", "#,##0"},
+                                               {"OUTCOST", "單據成本", "#,##0"},
+                                               {"SUMVALUE", "單據毛利", "#,##0"}};
 }
 
 TQrySalGForm::TQrySalGForm(QWidget* parent)
-    : TAccountReportForm("QrySalGForm", QStringLiteral("業務應收款查詢"), parent) {
+    : PeriodReportForm("QrySalGForm", QStringLiteral("業務應收款查詢"), parent) {
     bar_->layout()->addWidget(new QLabel(QStringLiteral("業務員"), this));
     SalesBox = new QComboBox(this);
     bar_->layout()->addWidget(SalesBox);
     bar_->layout()->addWidget(new QLabel(QStringLiteral("日  期"), this));
-    Date1 = newDate(QStringLiteral("!999/99/00;1;_"));
-    Date2 = newDate(QStringLiteral("!999/99/00;1;_"));
+    Date1 = newDate(this, kMonthDayMask);
+    Date2 = newDate(this, kMonthDayMask);
     Date1->SetEnterAsTab(true);
     Date2->OnEnter = [this] { QueryClick(); };
     bar_->layout()->addWidget(Date1);
     bar_->layout()->addWidget(new QLabel(QStringLiteral(" ～"), this));
     bar_->layout()->addWidget(Date2);
-    using F = void (TAccountReportForm::*)();
-    addButton(QStringLiteral("查詢"), static_cast<F>(&TQrySalGForm::QueryClick));
-    addButton(QStringLiteral("列印"), static_cast<F>(&TQrySalGForm::PrintClick));
-    connect(addButton(QStringLiteral("離開")), &QPushButton::clicked, this, [this] { Close(); });
+    addButton(QStringLiteral("查詢"), [this] { QueryClick(); });
+    addButton(QStringLiteral("列印"), [this] { PrintClick(); });
+    addExitButton(QStringLiteral("離開"));
     HideCostBox = new QCheckBox(QStringLiteral("不顯示成本及毛利"), this);
     ShowSettledBox = new QCheckBox(QStringLiteral("顯示己沖畢帳款"), this);
     bar_->layout()->addWidget(HideCostBox);
     bar_->layout()->addWidget(ShowSettledBox);
-    Grid = newGrid(kSalesColumns);
-    layout_->addWidget(Grid, 1);
-    Totals = new QLabel(this);
-    layout_->addWidget(Totals);
+    placeGrids({{{}, kSalesColumns}});
+    Grid = Grids[0];
 }
 
 // Each time the window shows it starts again from today and the current salespeople.
 void TQrySalGForm::showEvent(QShowEvent* event) {
-    TAccountReportForm::showEvent(event);
+    PeriodReportForm::showEvent(event);
     FormShow();
 }
 
@@ -531,16 +486,11 @@ void TQrySalGForm::FormShow() {
     Date1->SetText(today);
     Date2->SetText(today);
     SalesBox->clear();
-    auto q = OpenBound(db(), QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY SALESID"));
-    for (q->First(); !q->Eof(); q->Next())
-        SalesBox->addItem(q->Fields()[1]->AsString(), q->Fields()[0]->AsVariant());
-    rows_ = {};
-    Grid->setRowCount(0);
-    Totals->clear();
+    fillSales(SalesBox);
+    resetRows();
 }
 
-void TQrySalGForm::QueryClick() {
-    WaitCursor wait;
+std::vector<ReportRows> TQrySalGForm::query(ReportProgress&) {
     SalesReceivableInput in;
     // No salesperson chosen lists nobody's documents rather than everybody's.
     in.salesId = SalesBox->currentIndex() >= 0 ? SalesBox->currentData() : QVariant(-1);
@@ -548,15 +498,17 @@ void TQrySalGForm::QueryClick() {
     in.dateFrom = Date1->Text();
     in.dateTo = Date2->Text();
     in.showSettled = ShowSettledBox->isChecked();
-    rows_ = SalesReceivableRows(db(), in);
-    fillGrid(Grid, kSalesColumns, rows_);
-    Totals->setText(QStringLiteral("銷貨總額：%1    毛利總額：%2    未收總額：%3")
-                        .arg(money(rows_.sum("TMONEY")), money(rows_.sum("SUMVALUE")),
-                             money(rows_.sum("GMONEY"))));
+    return {SalesReceivableRows(db(), in)};
+}
+
+QString TQrySalGForm::totals(const std::vector<ReportRows>& rows) {
+    const ReportRows& r = rows[0];
+    return QStringLiteral("銷貨總額：%1    毛利總額：%2    未收總額：%3")
+        .arg(money(r.sum("TMONEY")), money(r.sum("SUMVALUE")), money(r.sum("GMONEY")));
 }
 
 void TQrySalGForm::PrintClick() {
-    auto s = BuildSalesReceivableSheet(rows_, salesName_, Date1->Text(), Date2->Text(),
+    auto s = BuildSalesReceivableSheet(Rows(0), salesName_, Date1->Text(), Date2->Text(),
                                        HideCostBox->isChecked());
     ShowSheet(s->report, SheetTarget::Preview, this);
 }
@@ -564,20 +516,19 @@ void TQrySalGForm::PrintClick() {
 // ---- 到期支票資料報表
 
 namespace {
-const std::vector<TAccountReportForm::GridColumn> chequeColumns(const QString& amount) {
+const std::vector<GridColumn> chequeColumns(const QString& amount) {
     return {{"DATE1", "收票日", {}}, {"CHECKDATE", "到期日", {}}, {"CHECKNO", "支票號碼", {}},
             {"BANK", "銀行", {}},    {"MONEYA", amount, "#,##0"}, {"CORP", "公司名稱", {}}};
 }
 }  // namespace
 
 TQPI4FORM::TQPI4FORM(QWidget* parent)
-    : TAccountReportForm("QPI4FORM", QStringLiteral("到期支票資料報表"), parent) {
-    using F = void (TAccountReportForm::*)();
-    addButton(QStringLiteral("查詢"), static_cast<F>(&TQPI4FORM::QueryClick));
-    addButton(QStringLiteral("預覽"), static_cast<F>(&TQPI4FORM::PreviewClick));
-    addButton(QStringLiteral("列印"), static_cast<F>(&TQPI4FORM::PrintClick));
-    connect(addButton(QStringLiteral("離開")), &QPushButton::clicked, this, [this] { Close(); });
-    QHBoxLayout* c = row(layout_);
+    : PeriodReportForm("QPI4FORM", QStringLiteral("到期支票資料報表"), parent) {
+    addButton(QStringLiteral("查詢"), [this] { QueryClick(); });
+    addButton(QStringLiteral("預覽"), [this] { PreviewClick(); });
+    addButton(QStringLiteral("列印"), [this] { PrintClick(); });
+    addExitButton(QStringLiteral("離開"));
+    QHBoxLayout* c = addRow();
     c->addWidget(new QLabel(QStringLiteral("票據種類"), this));
     SideBox = new QComboBox(this);
     SideBox->addItems({QStringLiteral("應收"), QStringLiteral("應付")});
@@ -591,13 +542,13 @@ TQPI4FORM::TQPI4FORM(QWidget* parent)
     KindBox->addItems({QStringLiteral("支票"), QStringLiteral("現金"), QStringLiteral("其他")});
     c->addWidget(KindBox);
     c->addStretch();
-    QHBoxLayout* d = row(layout_);
+    QHBoxLayout* d = addRow();
     DocDateLabel = new QLabel(QStringLiteral("收票日期："), this);
     d->addWidget(DocDateLabel);
-    DocFrom = newDate();
-    DocTo = newDate();
-    DueFrom = newDate();
-    DueTo = newDate();
+    DocFrom = newDate(this);
+    DocTo = newDate(this);
+    DueFrom = newDate(this);
+    DueTo = newDate(this);
     d->addWidget(DocFrom);
     d->addWidget(DocTo);
     d->addWidget(new QLabel(QStringLiteral("票到期日："), this));
@@ -609,11 +560,10 @@ TQPI4FORM::TQPI4FORM(QWidget* parent)
     d->addWidget(new QLabel(QStringLiteral("客戶名稱"), this));
     CusNameEdit = new QLineEdit(this);
     d->addWidget(CusNameEdit);
-    d->addWidget(customerButton(QStringLiteral("..."), &CusNoEdit, &CusNameEdit));
-    Grid = newGrid(chequeColumns(QStringLiteral("支票金額")));
-    layout_->addWidget(Grid, 1);
-    Total = new QLabel(QStringLiteral("總計"), this);
-    layout_->addWidget(Total);
+    d->addWidget(customerButton(this, QStringLiteral("..."), &CusNoEdit, &CusNameEdit));
+    placeGrids({{{}, chequeColumns(QStringLiteral("支票金額"))}}, QStringLiteral("總計"));
+    Grid = Grids[0];
+    Total = Totals;
     connect(SideBox, &QComboBox::currentIndexChanged, this, [this](int i) {
         DocDateLabel->setText(i == 0 ? QStringLiteral("收票日期：") : QStringLiteral("付票日期："));
     });
@@ -637,27 +587,24 @@ ChequeQuery TQPI4FORM::conditions() const {
     return q;
 }
 
-void TQPI4FORM::QueryClick() {
-    WaitCursor wait;
+std::vector<ReportRows> TQPI4FORM::query(ReportProgress&) {
     last_ = conditions();
-    rows_ = QueryCheques(db(), last_);
-    queried_ = true;
-    fillGrid(Grid, chequeColumns(KindBox->currentText() + QStringLiteral("金額")), rows_);
-    Total->setText(QStringLiteral("總計  ") + money(rows_.sum("MONEYA")));
+    tabs_[0].columns = chequeColumns(KindBox->currentText() + QStringLiteral("金額"));
+    return {QueryCheques(db(), last_)};
+}
+
+QString TQPI4FORM::totals(const std::vector<ReportRows>& rows) {
+    return QStringLiteral("總計  ") + money(rows[0].sum("MONEYA"));
 }
 
 // The sheet prints the last query's statement, whatever the conditions show now; before the
 // first query there is nothing to print.
-void TQPI4FORM::PreviewClick() {
-    if (!queried_) return;
+void TQPI4FORM::output(SheetTarget target) {
+    if (!Queried()) return;
     auto s = BuildChequeSheet(db(), last_, QueryCheques(db(), last_));
     if (s->rows.size() == 0) return;
-    ShowSheet(s->report, SheetTarget::Preview, this);
+    ShowSheet(s->report, target, this);
 }
 
-void TQPI4FORM::PrintClick() {
-    if (!queried_) return;
-    auto s = BuildChequeSheet(db(), last_, QueryCheques(db(), last_));
-    if (s->rows.size() == 0) return;
-    ShowSheet(s->report, SheetTarget::Print, this);
-}
+void TQPI4FORM::PreviewClick() { output(SheetTarget::Preview); }
+void TQPI4FORM::PrintClick() { output(SheetTarget::Print); }

@@ -90,11 +90,27 @@ PeriodReportForm::PeriodReportForm(const QString& name, const QString& caption,
     connect(PrintButton, &QPushButton::clicked, this, [this] { PrintClick(); });
     connect(TextButton, &QPushButton::clicked, this, [this] { TextClick(); });
     connect(ExitButton, &QPushButton::clicked, this, [this] { Close(); });
+    addTabs();
+}
+
+PeriodReportForm::PeriodReportForm(const QString& name, const QString& caption, QWidget* parent)
+    : TForm(parent) {
+    SetName(name);
+    SetCaption(caption);
+    resize(1000, 640);
+    layout_ = new QVBoxLayout(this);
+    bar_ = new QWidget(this);
+    bar_->setLayout(new QHBoxLayout);
+    bar_->layout()->setContentsMargins(0, 0, 0, 0);
+    layout_->addWidget(bar_);
+}
+
+void PeriodReportForm::addTabs() {
     Tabs = new QTabWidget(this);
-    for (const ReportTab& t : tabs_) {
-        QTableWidget* grid = NewReportGrid(this, t.columns);
+    for (int i = 0; i < int(tabs_.size()); ++i) {
+        QTableWidget* grid = NewReportGrid(this, tabs_[size_t(i)].columns);
         Grids.push_back(grid);
-        Tabs->addTab(grid, t.title);
+        Tabs->addTab(tabPage(i, grid), tabs_[size_t(i)].title);
     }
     // A single grid needs no tab bar.
     Tabs->setTabBarAutoHide(true);
@@ -102,6 +118,27 @@ PeriodReportForm::PeriodReportForm(const QString& name, const QString& caption,
     Totals = NewNamed<QLabel>("Totals", this);
     layout_->addWidget(Totals);
     rows_.resize(tabs_.size());
+}
+
+QWidget* PeriodReportForm::tabPage(int, QTableWidget* grid) { return grid; }
+
+void PeriodReportForm::placeGrids(std::vector<ReportTab> tabs, const QString& totals) {
+    tabs_ = std::move(tabs);
+    addTabs();
+    Totals->setText(totals);
+}
+
+QHBoxLayout* PeriodReportForm::addRow() {
+    auto* row = new QHBoxLayout;
+    layout_->addLayout(row);
+    return row;
+}
+
+void PeriodReportForm::resetRows() {
+    rows_.assign(tabs_.size(), {});
+    queried_ = false;
+    showRows();
+    if (Totals) Totals->clear();
 }
 
 const ReportRows& PeriodReportForm::Rows(int tab) const {
@@ -112,7 +149,7 @@ const ReportRows& PeriodReportForm::Rows(int tab) const {
 void PeriodReportForm::QueryClick() {
     // An impossible or half-typed date would only bound the query to nothing and show zeros.
     QString refusal;
-    for (const QString& typed : Conditions->dateTexts())
+    for (const QString& typed : Conditions ? Conditions->dateTexts() : QStringList())
         if (!IsBlankDate(typed) && !NamesADay(typed)) {
             refusal = typed + QStringLiteral("是無效的民國日期");
             break;
@@ -133,7 +170,7 @@ void PeriodReportForm::QueryClick() {
     rows_ = std::move(result);
     queried_ = true;
     showRows();
-    Totals->setText(totals(rows_));
+    if (Totals) Totals->setText(totals(rows_));
 }
 
 void PeriodReportForm::showRows() {
@@ -168,9 +205,24 @@ bool PeriodReportForm::replaceColumn(int tab, int column, const std::vector<Grid
 }
 
 QPushButton* PeriodReportForm::addButton(const QString& caption) {
+    if (bar_) {
+        auto* b = new QPushButton(caption, bar_);
+        bar_->layout()->addWidget(b);
+        return b;
+    }
     auto* b = new QPushButton(caption, this);
     buttons_->insertWidget(buttons_->count() - 1, b);
     return b;
+}
+
+QPushButton* PeriodReportForm::addButton(const QString& caption, std::function<void()> clicked) {
+    QPushButton* b = addButton(caption);
+    connect(b, &QPushButton::clicked, this, std::move(clicked));
+    return b;
+}
+
+QPushButton* PeriodReportForm::addExitButton(const QString& caption) {
+    return addButton(caption, [this] { Close(); });
 }
 
 bool PeriodReportForm::ensureQueried() {

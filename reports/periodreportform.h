@@ -12,6 +12,18 @@
 //
 // 列印 and 轉文字檔 run the query first when none has run, so they never print an empty result
 // that only looks like one.
+//
+// Forms whose screens place their own buttons and conditions (the receivable and payable
+// reports) take the bar constructor: a button bar along the top that the member fills with its
+// own captions (addButton), the member's condition rows below it (addRow), then the grids and the
+// totals line where the member calls placeGrids. The member creates its widgets in the order a
+// user tabs through them. query, totals and sheet work as above; a member that prints or saves
+// sheets of its own keeps those buttons' actions to itself.
+//
+// A new report goes here: a subclass in its own folder's forms, stating its layout table (or its
+// rows on the bar frame), its tabs' columns, its statements through SqlConditions and its sheet.
+// Copying this frame's code into a member, or building a window beside it, is a parameter this
+// frame is missing.
 #pragma once
 
 #include <QString>
@@ -24,6 +36,7 @@
 #include "reports/reportrows.h"
 #include "reports/reportsheet.h"
 
+class QHBoxLayout;
 class QLabel;
 class QProgressDialog;
 class QPushButton;
@@ -67,6 +80,9 @@ class PeriodReportForm : public TForm {
     PeriodReportForm(const QString& name, const QString& caption,
                      const std::vector<LayoutRow>& conditions, int conditionColumns,
                      std::vector<ReportTab> tabs, QWidget* parent = nullptr);
+    // The bar frame: no conditions panel and no buttons of the frame's own (their pointers stay
+    // null); the member adds them, and its tabs with placeGrids.
+    PeriodReportForm(const QString& name, const QString& caption, QWidget* parent = nullptr);
 
     void QueryClick();
     void PrintClick();
@@ -76,23 +92,23 @@ class PeriodReportForm : public TForm {
     const ReportRows& Rows(int tab) const;
     bool Queried() const { return queried_; }
 
-    LayoutPanel* Conditions;
-    QTabWidget* Tabs;
+    LayoutPanel* Conditions = nullptr;
+    QTabWidget* Tabs = nullptr;
     std::vector<QTableWidget*> Grids;
-    QLabel* Totals;
-    QPushButton* QueryButton;
-    QPushButton* PrintButton;
-    QPushButton* TextButton;
-    QPushButton* ExitButton;
+    QLabel* Totals = nullptr;
+    QPushButton* QueryButton = nullptr;
+    QPushButton* PrintButton = nullptr;
+    QPushButton* TextButton = nullptr;
+    QPushButton* ExitButton = nullptr;
 
   protected:
     // A refusal shown to the user instead of querying; empty lets the query run.
     virtual QString check() { return {}; }
     // The rows of every tab; an empty vector when the progress was cancelled.
-    virtual std::vector<ReportRows> query(ReportProgress& progress) = 0;
+    virtual std::vector<ReportRows> query(ReportProgress&) { return {}; }
     virtual QString totals(const std::vector<ReportRows>& rows) { return {}; }
     // The sheet of the tab shown; null prints nothing.
-    virtual std::unique_ptr<ReportSheet> sheet(int tab) = 0;
+    virtual std::unique_ptr<ReportSheet> sheet(int) { return nullptr; }
     // Steps of the progress (its maximum), known before the query runs.
     virtual int querySteps() { return 0; }
     // What 轉文字檔 writes once the query ran: by default the sheet's text, to the file the
@@ -100,8 +116,20 @@ class PeriodReportForm : public TForm {
     virtual void saveText(int tab);
     // After the grids were filled (a member styles its columns here).
     virtual void gridsFilled() {}
-    // A button of the member's own, below the frame's.
+    // A button of the member's own, below the frame's (on the bar frame: next on the bar).
     QPushButton* addButton(const QString& caption);
+    QPushButton* addButton(const QString& caption, std::function<void()> clicked);
+    // A bar button that closes the window.
+    QPushButton* addExitButton(const QString& caption);
+    // A new row of conditions below the bar and the rows before it.
+    QHBoxLayout* addRow();
+    // The bar frame's tabs (one tab shows no tab bar) and its totals line, starting with totals,
+    // below what the member placed so far.
+    void placeGrids(std::vector<ReportTab> tabs, const QString& totals = {});
+    // What a tab shows around its grid: by default the grid alone.
+    virtual QWidget* tabPage(int tab, QTableWidget* grid);
+    // Forgets the last query: empty grids and totals, as before the first.
+    void resetRows();
     // Fills the grids again from the last rows (after a member changed tabs_).
     void showRows();
     // The right-click menu of the tab's grid offers choices; picking one calls
@@ -118,8 +146,12 @@ class PeriodReportForm : public TForm {
     // The query first when none has run; false when it was refused or cancelled.
     bool ensureQueried();
 
+    // The bar frame's button bar (null on the panel frame).
+    QWidget* bar_ = nullptr;
+
   private:
-    QVBoxLayout* buttons_;
+    void addTabs();
+    QVBoxLayout* buttons_ = nullptr;
     std::vector<ReportRows> rows_;
     bool queried_ = false;
 };

@@ -1,6 +1,6 @@
 // The report forms as a user drives them: refusals with their own messages, a query filling the
-// tabs, every sheet laid out and written as PDF, the cheque grid empty until a query, and the text
-// export byte by byte.
+// tabs, every sheet laid out and written as PDF, the cheque grid empty until a query, every form
+// on the report frame, and the text export byte by byte.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <functional>
+#include <memory>
 
 #include "accounts/accountreportforms.h"
 #include "accounts/agingreport.h"
@@ -183,4 +185,33 @@ TEST_F(AccountReportFormsTest, SavedFileIsThePlainTextOfTheSheetInBig5WhateverIt
     SheetOutput::SaveNameHook = [] { return QString(); };
     form.SaveClick();
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// Every report form stands on the report frame: a query there keeps the rows each grid shows,
+// and the frame's own buttons, which these screens caption themselves, are not made.
+TEST_F(AccountReportFormsTest, EveryFormStandsOnTheReportFrame) {
+    book();
+    const std::vector<std::pair<const char*, std::function<QWidget*()>>> forms = {
+        {"INMONEYFORM", [] { return new TINMONEYFORM; }},
+        {"OUTMONEYFORM", [] { return new TOUTMONEYFORM; }},
+        {"QPI5FORM", [] { return new TQPI5FORM; }},
+        {"Z2FORM", [] { return new TZ2FORM; }},
+        {"Z3FORM", [] { return new TZ3FORM; }},
+        {"Z4FORM", [] { return new TZ4FORM; }},
+        {"QrySalGForm", [] { return new TQrySalGForm; }},
+        {"QPI4FORM", [] { return new TQPI4FORM; }},
+    };
+    for (const auto& [name, make] : forms) {
+        std::unique_ptr<QWidget> widget(make());
+        auto* form = qobject_cast<PeriodReportForm*>(widget.get());
+        ASSERT_NE(form, nullptr) << name;
+        EXPECT_EQ(form->objectName(), name);
+        EXPECT_EQ(form->QueryButton, nullptr) << name;
+        EXPECT_EQ(form->Conditions, nullptr) << name;
+        if (form->Grids.empty()) continue;
+        form->QueryClick();
+        EXPECT_TRUE(form->Queried()) << name;
+        for (size_t i = 0; i < form->Grids.size(); ++i)
+            EXPECT_EQ(form->Grids[i]->rowCount(), form->Rows(int(i)).size()) << name << " " << i;
+    }
 }
