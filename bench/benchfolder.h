@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/db/aliasconfig.h"
@@ -35,16 +34,3 @@ struct BenchFolder {
     BenchFolder(const BenchFolder&) = delete;
     BenchFolder& operator=(const BenchFolder&) = delete;
 };
-
-// The raw side's shell: runs script through the sqlite3 program on file, its output dropped.
-// Returns the shell's error text, empty when it succeeded.
-inline QString RunSqliteShell(const QString& file, const QByteArray& script) {
-    QProcess shell;
-    shell.setStandardOutputFile(QProcess::nullDevice());
-    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file});
-    shell.write(script);
-    shell.closeWriteChannel();
-    if (shell.waitForFinished(600000) && shell.exitCode() == 0) return {};
-    const QString error = QString::fromUtf8(shell.readAllStandardError());
-    return error.isEmpty() ? QStringLiteral("sqlite3 shell failed") : error;
-}

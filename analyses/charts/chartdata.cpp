@@ -127,15 +127,26 @@ FigureSums SumFigure(TDatabase& db, const ChartMemberDef& m, const ChartFigureDe
         params.emplace_back(n, KeyValue(keys[k], m.textKey));
     }
     const QString date = QStringLiteral("H.") + f.date;
+    const QString periodRows = win.join(QStringLiteral(" UNION ALL "));
     QString sql = QStringLiteral("SELECT %1 AS K, W.P AS P, SUM(%2) AS V FROM %3 H")
                       .arg(m.key, f.value, f.header);
-    if (!f.lines.isEmpty())
-        sql += QStringLiteral(" JOIN %1 L ON L.%2 = H.%2").arg(f.lines, f.number);
-    sql += m.join;
+    // Keyed by the document: its period is found once per document, its lines joined after it
+    // (the cross joins keep that order), rather than once per line.
+    const bool byDocument =
+        m.key.startsWith(QLatin1String("H.")) && !f.lines.isEmpty() && m.join.isEmpty();
+    if (byDocument) {
+        sql += QStringLiteral(" CROSS JOIN (%1) W CROSS JOIN %2 L WHERE L.%3 = H.%3 AND")
+                   .arg(periodRows, f.lines, f.number);
+    } else {
+        if (!f.lines.isEmpty())
+            sql += QStringLiteral(" JOIN %1 L ON L.%2 = H.%2").arg(f.lines, f.number);
+        sql += m.join + QStringLiteral(" JOIN (%1) W ON").arg(periodRows);
+    }
     sql += QStringLiteral(
-               " JOIN (%1) W ON %2 >= W.F AND %2 <= W.T WHERE %2 >= :LO AND %2 <= :HI AND %3 "
-               "IN (%4) GROUP BY %3, W.P")
-               .arg(win.join(QStringLiteral(" UNION ALL ")), date, m.key, in.join(','));
+               " %1 >= W.F AND %1 <= W.T %2 %1 >= :LO AND %1 <= :HI AND %3 IN (%4) "
+               "GROUP BY %3, W.P")
+               .arg(date, byDocument ? QStringLiteral("AND") : QStringLiteral("WHERE"), m.key,
+                    in.join(','));
     ReadBound(
         db, sql, params, [](const QStringList&) {},
         [&](QVariantList&& row) {

@@ -25,13 +25,14 @@ GoodsProfit QueryGoodsProfit(TDatabase& db, const StatPeriod& period, ProfitOrde
     auto fill = [&](const QString& head, const QString& lines, const QString& no,
                     const QString& date, const QString& note, const QString& sign) {
         const QString net = QStringLiteral("(L.PRICE * L.QTY * L.DISCOUNT / 100)");
+        // Each line's tax goes along: the total tax needs no second pass over the lines.
         ExecBound(db,
                   QStringLiteral("INSERT INTO temp.GOODSSUMVALUE (GOODSNO, QTY, PRICE, Stotal, "
-                                 "GOODSNAME, OUTNO, OUTDATE, CUSFACNO, Note, DISCOUNT) SELECT "
+                                 "GOODSNAME, OUTNO, OUTDATE, CUSFACNO, Note, DISCOUNT, TAX) SELECT "
                                  "L.GOODSNO, %1L.QTY, %1%2, %1(%2 - L.GOODSCOST * L.QTY), "
                                  "L.GOODSNAME, H.%3, H.%4, H.CUSFACNO, '%5', %1(L.PRICE * L.QTY - "
-                                 "%2) FROM %6 H JOIN %7 L ON L.%3 = H.%3 WHERE H.%4 >= :D1 AND "
-                                 "H.%4 <= :D2 AND L.GOODSNO <> ''")
+                                 "%2), %1(%2 * H.TAX / 100) FROM %6 H JOIN %7 L ON L.%3 = H.%3 "
+                                 "WHERE H.%4 >= :D1 AND H.%4 <= :D2 AND L.GOODSNO <> ''")
                       .arg(sign, net, no, date, note, head, lines),
                   params);
     };
@@ -47,17 +48,9 @@ GoodsProfit QueryGoodsProfit(TDatabase& db, const StatPeriod& period, ProfitOrde
                              "H.SALENO JOIN GOODS G ON G.GOODSNO = L.GOODSNO WHERE H.SALEDATE >= "
                              ":D1 AND H.SALEDATE <= :D2 AND H.SALEDATE <> '' AND L.GOODSNO <> ''"),
               params);
-    auto taxOf = [&](const QString& head, const QString& lines, const QString& no,
-                     const QString& date, const QString& discount) {
-        return ScalarBound(db,
-                           QStringLiteral("SELECT SUM(L.QTY * L.PRICE * %5 / 100 * H.TAX / 100) "
-                                          "FROM %1 H JOIN %2 L ON L.%3 = H.%3 WHERE H.%4 >= :D1 "
-                                          "AND H.%4 <= :D2 AND L.GOODSNO <> ''")
-                               .arg(head, lines, no, date, discount),
-                           params);
-    };
-    r.tax = taxOf("OUTDATA", "OUTDATAS", "OUTNO", "OUTDATE", "L.DISCOUNT") -
-            taxOf("OUTDATB", "OUTDATBS", "OUTBNO", "OUTBDATE", "L.DISCOUNT") +
+    // The slips' and returns' tax from their lines above; the retail sales' from every line,
+    // its goods on file or not.
+    r.tax = ScalarBound(db, QStringLiteral("SELECT SUM(TAX) FROM temp.GOODSSUMVALUE")) +
             ScalarBound(db,
                         QStringLiteral("SELECT SUM(L.QTY * L.PRICE * H.TAX / 100) FROM RETAILS H "
                                        "JOIN RETAILSS L ON L.SALENO = H.SALENO WHERE H.SALEDATE >= "

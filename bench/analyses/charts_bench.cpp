@@ -1,15 +1,15 @@
 // A customer chart of 10 customers by 12 months over a shop of 100,000 sales slips: the points
 // through the chart rules (generation and the work table), against one grouped statement that
-// sums the same amounts, run by the sqlite3 shell on the same database file.
+// sums the same amounts, prepared once in process on the same database file.
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <memory>
 #include <stdexcept>
 
 #include "analyses/charts/chartdata.h"
 #include "bench/benchfolder.h"
 #include "bench/documents/shopinstallation.h"
+#include "bench/rawstatement.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
 
@@ -66,17 +66,15 @@ void layerChart(benchmark::State& state) {
 
 void rawChart(benchmark::State& state) {
     const Chart& c = chart();
-    const QString script =
-        QString(
-            "SELECT H.CUSFACID, substr(H.OUTDATE, 1, 6), SUM(L.QTY*L.PRICE) FROM OUTDATA H "
-            "JOIN OUTDATAS L ON L.OUTNO = H.OUTNO WHERE H.OUTDATE >= '%1' AND H.OUTDATE <= "
-            "'%2' AND H.CUSFACID IN (%3) GROUP BY 1, 2;\n")
-            .arg(c.from, c.to, c.ids.join(','));
-    const QString file = QDir::current().filePath("data/" + TDatabase::DatabaseFileName());
-    for (auto _ : state) {
-        const QString error = RunSqliteShell(file, script.toUtf8());
-        if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
-    }
+    RawStatement sums(
+        shop().raw(),
+        QString("SELECT H.CUSFACID, substr(H.OUTDATE, 1, 6), SUM(L.QTY*L.PRICE) FROM OUTDATA H "
+                "JOIN OUTDATAS L ON L.OUTNO = H.OUTNO WHERE H.OUTDATE >= '%1' AND H.OUTDATE <= "
+                "'%2' AND H.CUSFACID IN (%3) GROUP BY 1, 2")
+            .arg(c.from, c.to, c.ids.join(',')));
+    long rows = 0;
+    for (auto _ : state) rows = sums.run();
+    state.SetLabel(std::to_string(rows) + " rows");
 }
 
 }  // namespace

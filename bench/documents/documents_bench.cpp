@@ -388,7 +388,8 @@ void rawFinishReceiving(benchmark::State& state) {
             double sum = 0;
             for (int j = 0; j < kLines; ++j) {
                 const Line& l = lines[static_cast<size_t>(j)];
-                line << no << ShopInstallation::kStoreId << l.goodsId << QString::number(j)
+                // SUBNO holds one character (the server enforces it).
+                line << no << ShopInstallation::kStoreId << l.goodsId << QString::number(j % 10)
                      << l.goodsNo << l.goodsName << l.qty << l.price << l.qty << l.price;
                 line.run();
                 stock << l.qty << date << ShopInstallation::kStoreId << l.goodsId;

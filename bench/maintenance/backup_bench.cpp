@@ -1,6 +1,8 @@
 // Backup and restore of a database folder (BENCH_BACKUP_MB megabytes, 1 GB unless set) through
 // the archive against zlib alone on one core doing the same job: read, deflate each 16 KB chunk
-// at the same level, write; and read, inflate, write.
+// at the same level, write; and read, inflate, write. The all-cores cases run on the cores found
+// free when they start (their label says how many), where a case on N cores aims at 1.5/N of
+// zlib's time on one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <zlib.h>
@@ -8,8 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <random>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "maintenance/databasesnapshot.h"
 #include "maintenance/qvbackupfile.h"
@@ -66,9 +73,38 @@ Folder& folder() {
     return f;
 }
 
-int cores() { return std::max(1, int(std::thread::hardware_concurrency())); }
+// The cores idle over half a second (from /proc/stat), at least one: the all-cores cases run
+// on as many threads, since cores busy with other work would time that work, not the
+// archive's. Found once, before the first such case.
+int cores() {
+    static const int free = [] {
+        const int all = std::max(1, int(std::thread::hardware_concurrency()));
+        // Busy and idle ticks of all cores so far.
+        auto ticks = [] {
+            std::ifstream stat("/proc/stat");
+            std::string cpu;
+            unsigned long long v[8] = {}, busy = 0, idle = 0;
+            stat >> cpu;
+            for (int i = 0; i < 8 && (stat >> v[i]); ++i) (i == 3 || i == 4 ? idle : busy) += v[i];
+            return std::pair{busy, idle};
+        };
+        const auto [busy0, idle0] = ticks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto [busy1, idle1] = ticks();
+        const double spent = double(busy1 - busy0 + idle1 - idle0);
+        if (spent <= 0) return all;
+        return std::clamp(int(all * double(idle1 - idle0) / spent), 1, all);
+    }();
+    return free;
+}
 
-void layerBackup(benchmark::State& state, int threads) {
+std::string coresLabel(int threads) {
+    return "cores " + std::to_string(threads) + " of " +
+           std::to_string(std::max(1, int(std::thread::hardware_concurrency()))) + " free";
+}
+
+void layerBackup(benchmark::State& state, bool allCores) {
+    const int threads = allCores ? cores() : 1;
     Folder& f = folder();
     for (auto _ : state) {
         TQvBackupFile c;
@@ -78,7 +114,7 @@ void layerBackup(benchmark::State& state, int threads) {
         snapshot.applyTo(c);
         if (!c.Backup({f.data + "/*.*"}, f.archive)) state.SkipWithError("backup failed");
     }
-    if (threads != 1) state.SetLabel("cores " + std::to_string(threads));
+    if (allCores) state.SetLabel(coresLabel(threads));
 }
 
 // zlib alone, one core: the same bytes, chunk by chunk, at the same level.
@@ -114,7 +150,7 @@ void layerRestore(benchmark::State& state) {
         if (!c.Restore(f.archive, f.dir.path() + "/restored"))
             state.SkipWithError("restore failed");
     }
-    state.SetLabel("cores " + std::to_string(cores()));
+    state.SetLabel(coresLabel(cores()));
 }
 
 // zlib alone, one core: every chunk of the same archive inflated and written.
@@ -154,8 +190,8 @@ void rawRestore(benchmark::State& state) {
     }
 }
 
-void BM_layer_backup_1core(benchmark::State& s) { layerBackup(s, 1); }
-void BM_layer_backup_allcores(benchmark::State& s) { layerBackup(s, cores()); }
+void BM_layer_backup_1core(benchmark::State& s) { layerBackup(s, false); }
+void BM_layer_backup_allcores(benchmark::State& s) { layerBackup(s, true); }
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The stock movement ledger and the monthly stock report at shop size: 5,000 goods and 100,000
 // movement lines over a year, through the list rules against the same figures from one statement
-// per report run by the sqlite3 shell on the same file; and the ledger on 1,000 lines against
+// per report prepared once in process on the same file; and the ledger on 1,000 lines against
 // 100,000, which a build that grows with the lines and not with the goods keeps near 100.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 
 #include "app/alltables.h"
 #include "bench/benchfolder.h"
+#include "bench/rawstatement.h"
 #include "platform/db/schemaregistry.h"
 #include "printing/lists/movementkinds.h"
 #include "printing/lists/stockledger.h"
@@ -123,7 +124,7 @@ QByteArray ledgerSql(sqlite3* db) {
                      .arg(k)
                      .arg(m.store, m.date, m.no, m.qty, m.from, m.goods);
     }
-    return ("SELECT K, S, D, N, Q FROM (" + parts.join(" UNION ALL ") + ") ORDER BY S, K, D, N;\n")
+    return ("SELECT K, S, D, N, Q FROM (" + parts.join(" UNION ALL ") + ") ORDER BY S, K, D, N")
         .toUtf8();
 }
 
@@ -139,7 +140,7 @@ QByteArray monthlySql(sqlite3* db) {
     return ("SELECT G.GOODSNO, M.C, SUM(CASE WHEN M.D < '089/06/01' THEN M.Q ELSE 0 END), "
             "SUM(CASE WHEN M.D >= '089/06/01' THEN M.Q ELSE 0 END) FROM GOODS G LEFT JOIN (" +
             parts.join(" UNION ALL ") +
-            ") M ON M.G = G.GOODSID GROUP BY G.GOODSNO, M.C ORDER BY G.GOODSNO;\n")
+            ") M ON M.G = G.GOODSID GROUP BY G.GOODSNO, M.C ORDER BY G.GOODSNO")
         .toUtf8();
 }
 
@@ -158,14 +159,13 @@ void layer(benchmark::State& state, int lines, Build build) {
 
 void raw(benchmark::State& state, int lines, QByteArray (*sql)(sqlite3*)) {
     ListsShop& shop = Shop(lines);
-    const QString file = shop.folder.folder + "/" + TDatabase::DatabaseFileName();
-    const QByteArray script = sql(shop.folder.raw);
-    for (auto _ : state) {
-        const QString error = RunSqliteShell(file, script);
-        if (!error.isEmpty()) {
-            state.SkipWithError(error.toStdString().c_str());
-            break;
-        }
+    try {
+        RawStatement statement(shop.folder.raw, QString::fromUtf8(sql(shop.folder.raw)));
+        long rows = 0;
+        for (auto _ : state) rows = statement.run();
+        state.SetLabel(std::to_string(rows) + " rows");
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
     }
 }
 

@@ -1,6 +1,6 @@
 // "重算庫存數量" over 10,000 goods and 1,000,000 movement lines: the verification rules (the list
 // read, then every row rewritten) against the one grouped statement that sums every movement into
-// the stock, run by the sqlite3 shell on the same file.
+// the stock, prepared once in process on the same file.
 // lend_return_query_first40_100k: the lend return query's first screen (40 rows, newest lends
 // first) over 100,000 lend lines through the query the dialog opens, against the same statement
 // prepared in process and stepped for its first 40 rows.
@@ -13,6 +13,7 @@
 
 #include "app/alltables.h"
 #include "bench/benchfolder.h"
+#include "bench/rawstatement.h"
 #include "core/boundstatement.h"
 #include "platform/db/query.h"
 #include "platform/db/schemaregistry.h"
@@ -125,7 +126,7 @@ const char* kRawSql =
     "SELECT L.STOREID, L.GOODSID, L.QTY FROM GOODSIO H JOIN GOODSIOS L ON H.GOODSIONO = "
     "L.GOODSIONO WHERE H.FINISH = 'Y') GROUP BY S, G) "
     "UPDATE STOCK SET STOCKQTY = COALESCE(STOCK.STARTQTY, 0) + M.Q FROM M WHERE M.S = "
-    "STOCK.STOREID AND M.G = STOCK.GOODSID;\n";
+    "STOCK.STOREID AND M.G = STOCK.GOODSID";
 
 void Layer(benchmark::State& state) {
     StockShop& shop = Shop();
@@ -148,13 +149,11 @@ void Layer(benchmark::State& state) {
 
 void Raw(benchmark::State& state) {
     StockShop& shop = Shop();
-    const QString file = shop.folder.folder + "/" + TDatabase::DatabaseFileName();
-    for (auto _ : state) {
-        const QString error = RunSqliteShell(file, kRawSql);
-        if (!error.isEmpty()) {
-            state.SkipWithError(error.toStdString().c_str());
-            break;
-        }
+    try {
+        RawStatement update(shop.folder.raw, QString::fromUtf8(kRawSql));
+        for (auto _ : state) update.run();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
     }
 }
 

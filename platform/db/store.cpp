@@ -344,14 +344,20 @@ std::shared_ptr<Store::Compiled> Store::compiled(const QString& text) {
 }
 
 void Store::forget(const QString& name) {
-    translations_.clear();
     if (name.isEmpty()) {
+        translations_.clear();
         cache_.clear();
         handles_.clear();
-    } else {
-        cache_.remove(SqlTranslator::normalizeTableName(name));
-        handles_.remove(SqlTranslator::normalizeTableName(name));
+        return;
     }
+    const QString t = SqlTranslator::normalizeTableName(name);
+    // Only the texts that name the table translate differently now: a report that makes its
+    // work table on each run keeps the translations of every other statement.
+    for (auto it = translations_.begin(); it != translations_.end();)
+        it = (*it)->translation.tables.contains(t, Qt::CaseInsensitive) ? translations_.erase(it)
+                                                                        : std::next(it);
+    cache_.remove(t);
+    handles_.remove(t);
 }
 
 void Store::opened(const QString& table, TTable* t, bool exclusive) {

@@ -48,9 +48,13 @@ std::vector<std::map<Key, double>> MovementSums(TDatabase& db, const std::vector
         if (!TablesPresent(present, s.tables)) continue;
         BoundParams params;
         const QString filter = GoodsFilter(s.goodsCol, goods, params);
+        // Over every goods the lines are read in their stored order: walking them whole by the
+        // goods index (which only half gives the grouping) costs a lookup per line. A few goods
+        // named are found by that index.
+        const QString goodsCol = filter.isEmpty() ? QLatin1Char('+') + s.goodsCol : s.goodsCol;
         auto q = OpenBound(db,
                            QStringLiteral("SELECT %1, %2, SUM(%3) %4%5 GROUP BY 1, 2")
-                               .arg(s.storeCol, s.goodsCol, s.qtyCol, s.from, filter),
+                               .arg(s.storeCol, goodsCol, s.qtyCol, s.from, filter),
                            params);
         for (q->First(); !q->Eof(); q->Next())
             sums[i][{q->Fields()[0]->AsInteger(), q->Fields()[1]->AsInteger()}] =

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 
 #include "analyses/charts/chartforms.h"
+#include "planrecorder.h"
 #include "platform/ui/layouttable.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "reportfixture.h"
@@ -155,6 +156,38 @@ TEST_F(ChartTest, PointsOfTheThreeLayoutsOneLinePerEntityOrFigure) {
     for (const Case& c : cases)
         EXPECT_EQ(Points(ChartPoints(*db_, ChartMember(1), c.request)), c.expected.join('\n'))
             << c.name;
+}
+
+// A chart of customers or salespeople finds each slip's period once, then reads its lines:
+// looking the period up for every line cost a third more than the sums themselves.
+TEST_F(ChartTest, ADocumentKeyedChartFindsThePeriodPerSlipNotPerLine) {
+    if (onServer()) GTEST_SKIP() << "the plans read are the file engine's";
+    customerBook();
+    PlanRecorder recorder;
+    for (const int member : {1, 4})
+        ChartPoints(*db_, ChartMember(member),
+                    {PointLayout::PeriodsOnX,
+                     {"(201)客戶甲", "(11)業務"},
+                     -1,
+                     3,
+                     {"89年5月", "89年11月"},
+                     {},
+                     {}});
+    int charts = 0;
+    for (const auto& [sql, plan] : recorder.Plans()) {
+        if (!sql.contains(QStringLiteral("SUM("))) continue;
+        ++charts;
+        const auto at = [&](const QString& start) {
+            for (int i = 0; i < plan.size(); ++i)
+                if (plan[i].startsWith(start)) return i;
+            return -1;
+        };
+        const int periods = at(QStringLiteral("SCAN W")), lines = at(QStringLiteral("SEARCH L"));
+        ASSERT_GE(periods, 0) << plan.join(" | ").toStdString();
+        ASSERT_GE(lines, 0) << plan.join(" | ").toStdString();
+        EXPECT_LT(periods, lines) << plan.join(" | ").toStdString();
+    }
+    EXPECT_EQ(charts, 2);
 }
 
 TEST_F(ChartTest, EachChartSumsItsOwnKey) {

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 
 #include "analyses/goods/goodsprofitform.h"
+#include "planrecorder.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "printedpages.h"
 #include "reportfixture.h"
@@ -81,6 +82,27 @@ TEST_F(GoodsProfitTest, TheMarginAndTheShareReadAsPercentInTheGridAndOnTheSheet)
     EXPECT_TRUE(pages[0].texts.contains("90%"));
     EXPECT_TRUE(pages[0].texts.contains("10%"));
     form->Free();
+}
+
+// The tax of the slips and returns comes with their lines' one read; a retail sale of goods no
+// longer on file is not listed but still taxed.
+TEST_F(GoodsProfitTest, TheTaxOfSlipsReturnsAndRetailSalesWithOneReadOfTheLines) {
+    slip({.no = "S1", .date = "095/03/02", .tax = 5});
+    line("OUTDATAS", "OUTNO", "S1", "G1", 10, 100, 90);  // 900, tax 45
+    ret({.no = "R1", .date = "095/03/04", .tax = 10});
+    line("OUTDATBS", "OUTBNO", "R1", "G1", 1, 100);  // 100 back, tax 10
+    retail("P1", "095/03/05", "G9", 2, 50, 20, 10);  // not on file: tax 10
+    PlanRecorder recorder;
+    const GoodsProfit r = QueryGoodsProfit(*db_, kYear, ProfitOrder::Profit);
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_DOUBLE_EQ(r.rows.number(0, "SPRICE"), 800);
+    EXPECT_DOUBLE_EQ(r.tax, 45 - 10 + 10);
+    for (const char* table : {"OUTDATAS", "OUTDATBS"}) {
+        QStringList reads;
+        for (const auto& entry : recorder.Plans())
+            if (entry.first.contains(QLatin1String(table))) reads << entry.first;
+        EXPECT_EQ(reads.size(), 1) << table << ": " << reads.join("\n").toStdString();
+    }
 }
 
 TEST_F(GoodsProfitTest, RefusalsOrderingsAndAnEmptyResultAsTheFormShowsThem) {

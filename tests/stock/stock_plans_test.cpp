@@ -43,4 +43,28 @@ TEST_F(StockPlans, NoQueryOrReportOfOneGoodsWarehouseOrPartnerScansAStoredTable)
     EXPECT_GT(recorder.Count(), 20u);
 }
 
+// Over every goods (more than the statements name one by one) the movement tables are read in
+// their stored order: walking a whole lines table by its goods index costs a lookup per line.
+TEST_F(StockPlans, ARecalculationOfEveryGoodsWalksNoMovementTableByAnIndex) {
+    doc("INDATA", "INDATAS", "INNO", "INDATE", "R1", "114/01/02", ", FINISH", ", 'Y'",
+        {{1, 1, 5, 2}});
+    std::vector<TStockRow> rows;
+    for (int goods = 1; goods <= 600; ++goods) rows.push_back({1, goods, goods == 1 ? 10.0 : 0});
+    PlanRecorder recorder;
+    EXPECT_EQ(RecalcStockQty(*db_, rows), 600);
+    EXPECT_DOUBLE_EQ(stockQty(1, 1), 15);
+
+    QStringList walked;
+    int sums = 0;
+    for (const auto& [sql, plan] : recorder.Plans()) {
+        if (!sql.contains(QStringLiteral("SUM("))) continue;
+        ++sums;
+        for (const QString& line : plan)
+            if (line.startsWith(QStringLiteral("SCAN ")) && line.contains(QStringLiteral("INDEX")))
+                walked << sql + QStringLiteral("\n    ") + plan.join(QStringLiteral(" | "));
+    }
+    EXPECT_GT(sums, 5);
+    EXPECT_TRUE(walked.isEmpty()) << walked.join("\n").toStdString();
+}
+
 }  // namespace

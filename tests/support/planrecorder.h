@@ -92,6 +92,8 @@ class PlanRecorder {
         return out;
     }
     size_t Count() const { return plans_.size(); }
+    // Each distinct statement with its plan lines.
+    const std::map<QString, QStringList>& Plans() const { return plans_; }
 
   private:
     std::map<QString, QStringList> plans_;

@@ -3,6 +3,7 @@
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/datasource.h"
+#include "platform/db/store.h"
 
 namespace {
 
@@ -158,6 +159,34 @@ TEST_P(Queries, AResultReadAsAskedStaysTheOneOfItsOpening) {
     q.Close();
     q.Open();
     EXPECT_TRUE(q.IsEmpty());
+}
+
+// A report makes its work table on every run: that keeps the translations of every statement
+// that does not name it, and a change of a table's structure has its own statements translated
+// again.
+TEST_P(Queries, AStructureChangeTranslatesAgainOnlyTheStatementsOfItsTable) {
+    createTable("NOTES", {{"ID", ftInteger}, {"TXT", ftString, 10}});
+    exec("INSERT INTO NOTES (ID, TXT) VALUES (1, 'a')");
+    zelvar::db::Store* store = TDatabase::ForName("ZELVAR")->ensureStore();
+    const QString onGoods = "SELECT GOODSNAME FROM GOODS WHERE GOODSID = :ID";
+    const QString onNotes = "SELECT * FROM NOTES WHERE ID = :ID";
+    const auto goods = store->compiled(onGoods);
+    const auto notes = store->compiled(onNotes);
+
+    exec("CREATE TEMP TABLE IF NOT EXISTS REPORTWORK (A FLOAT)");
+    EXPECT_EQ(store->compiled(onGoods), goods);
+    EXPECT_EQ(store->compiled(onNotes), notes);
+
+    exec("ALTER TABLE NOTES ADD COLUMN MORE VARCHAR(5)");
+    EXPECT_EQ(store->compiled(onGoods), goods);
+    EXPECT_NE(store->compiled(onNotes), notes);
+    TQuery q;
+    q.SetDatabaseName("ZELVAR");
+    q.SQL().Add(onNotes);
+    q.ParamByName("ID")->SetAsInteger(1);
+    q.Open();
+    EXPECT_EQ(q.FieldCount(), 3);
+    EXPECT_EQ(q.FieldByName("TXT")->AsString(), "a");
 }
 
 ZELVAR_ON_BOTH_ENGINES(Queries);
