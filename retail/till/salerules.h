@@ -90,7 +90,15 @@ struct TTillPolicy {
     // A package's content quantities are rounded as quantities (the simple till keeps the
     // product of content and package quantity as it is).
     bool roundContent = true;
-    static TTillPolicy Simple() { return {true, true, true, true, true, false, false}; }
+    static TTillPolicy Simple() {
+        return {.linesByPlace = true,
+                .userAsSeller = true,
+                .changeFromAnyTender = true,
+                .confirmOrNothing = true,
+                .takingsRow = true,
+                .packageStartDate = false,
+                .roundContent = false};
+    }
 };
 
 class TSaleRules {
