@@ -235,9 +235,9 @@ TEST_F(SaleRules, CompletionMovesStockAndDeletionGivesItBack) {
     EXPECT_EQ(stock(11), 7);
     ASSERT_TRUE(sale_->Load(first));
     ASSERT_TRUE(sale_->Delete());
-    EXPECT_EQ(
-        tables({"RETAILS", "RETAILSS"}) + rows("SELECT STOREID, GOODSID, STOCKQTY FROM STOCK"),
-        before.section("STOCK:", 0, 0) + "1|1|20|\n1|11|10|\n1|12|10|\n1|13|10|\n");
+    EXPECT_EQ(tables({"RETAILS", "RETAILSS"}) +
+                  rows("SELECT STOREID, GOODSID, STOCKQTY FROM STOCK ORDER BY STOREID, GOODSID"),
+              before.section("STOCK:", 0, 0) + "1|1|20|\n1|11|10|\n1|12|10|\n1|13|10|\n");
 }
 
 // Answered No, the slip is stored unconfirmed: no stock moved, and its deletion gives none back.
