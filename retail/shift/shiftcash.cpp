@@ -241,6 +241,9 @@ THandOverFigures TShiftCash::Figures() const {
 
 bool TShiftCash::Confirm(const TCashCount* cash, double card, double cheque, double other,
                          TCountResult& result) {
+    const double typed[] = {card, cheque, other};
+    for (int i = 0; i < 3; ++i)
+        if (!TillAmount(ctx_, typed[i], kTransferCaptions[i + 1])) return false;
     const double should = Figures().total();
     double counted = should;
     if (cash)

@@ -74,7 +74,8 @@ class TShiftCash {
 
     // "正確盤點額": with the cash counted, counted = cash + card + cheque + other; without, the
     // cashier is asked to count first (false: count first) or takes counted = should. Resets the
-    // transfer total and sets the hand-over-counted mark.
+    // transfer total and sets the hand-over-counted mark. A card, cheque or other amount that is
+    // no number is refused before anything is asked or marked.
     bool Confirm(const TCashCount* cash, double card, double cheque, double other,
                  TCountResult& result);
 

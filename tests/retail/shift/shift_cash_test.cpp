@@ -76,9 +76,9 @@ TEST_F(ShiftCash, ARowAboveTheTrustAmountNeedsAManagerOfTheCompanyAndAMoneyType)
     }
 }
 
-// NaN and the infinities reach the rules only past the screens' filters: a counter-cash row or a
-// transfer holding one is refused with the box named and writes nothing, and no such amount
-// slips under the trust amount.
+// NaN and the infinities reach the rules only past the screens' filters: a counter-cash row, a
+// transfer or a count confirmation holding one is refused with the box named and writes or marks
+// nothing, and no such amount slips under the trust amount.
 TEST_F(ShiftCash, AmountsThatAreNoNumberAreRefusedAndWriteNothing) {
     dayOfTrade();
     const QString before = rows("SELECT * FROM CHANGEA ORDER BY CHANGEID");
@@ -112,6 +112,26 @@ TEST_F(ShiftCash, AmountsThatAreNoNumberAreRefusedAndWriteNothing) {
             prompts_.texts.clear();
             EXPECT_FALSE(cash_->Transfer(t.amounts, t.counted));
             EXPECT_EQ(prompts_.texts, QStringList{t.refusal});
+        }
+        // The count's confirmation: refused before the count-first question, mark left unset.
+        const TCashCount counted = CountCash({"11", "1", "", "", "", "", ""});
+        const struct {
+            const TCashCount* cash;
+            double card, cheque, other;
+            const char* caption;
+        } confirms[] = {
+            {&counted, bad, 0, 0, "刷卡金額"},
+            {&counted, 0, bad, 0, "支票金額"},
+            {&counted, 0, 0, bad, "其他金額"},
+            {nullptr, 0, bad, 0, "支票金額"},
+        };
+        for (const auto& c : confirms) {
+            prompts_.texts.clear();
+            TCountResult result;
+            EXPECT_FALSE(cash_->Confirm(c.cash, c.card, c.cheque, c.other, result));
+            EXPECT_EQ(prompts_.texts,
+                      QStringList{QStringLiteral("「%1」必須是數字，請重新輸入!").arg(c.caption)});
+            EXPECT_FALSE(cash_->handOverCounted);
         }
     }
     EXPECT_EQ(rows("SELECT * FROM CHANGEA ORDER BY CHANGEID"), before);
