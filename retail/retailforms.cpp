@@ -3,13 +3,13 @@
 #include "retail/retailforms.h"
 
 #include "platform/ui/formregistry.h"
-#include "retail/dirretaildatelistform.h"
-#include "retail/dirturnoverform.h"
-#include "retail/qretailform.h"
-#include "retail/retailform.h"
-#include "retail/rtssform.h"
-#include "retail/simplecashforms.h"
-#include "retail/sretail.h"
+#include "retail/queries/dirretaildatelistform.h"
+#include "retail/queries/dirturnoverform.h"
+#include "retail/queries/qretailform.h"
+#include "retail/shift/simplecashforms.h"
+#include "retail/shift/sretail.h"
+#include "retail/till/retailform.h"
+#include "retail/till/rtssform.h"
 
 void RegisterRetailForms() {
     FormRegistry::Register(QStringLiteral("RETAILFORM"), [] { return new TRETAILFORM; });

@@ -8,7 +8,7 @@
 
 #include "planrecorder.h"
 #include "platform/db/sqlitehandle.h"
-#include "retail/simpletill.h"
+#include "retail/till/simpletill.h"
 #include "retailfixture.h"
 
 namespace {

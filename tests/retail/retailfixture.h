@@ -9,8 +9,8 @@
 
 #include "core/userprompts.h"
 #include "pseudoterminal.h"
-#include "retail/salerules.h"
-#include "retail/shiftrules.h"
+#include "retail/shift/shiftrules.h"
+#include "retail/till/salerules.h"
 #include "startfixture.h"
 
 // Answers questions from a script (default: the question's default) and records every text.

@@ -12,8 +12,8 @@
 #include "core/userprompts.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
-#include "retail/salerules.h"
-#include "retail/shiftrules.h"
+#include "retail/shift/shiftrules.h"
+#include "retail/till/salerules.h"
 
 int main(int argc, char** argv) {
     if (argc < 5) return 2;
