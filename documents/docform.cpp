@@ -794,10 +794,7 @@ void TDocForm::pmiHistoryClick(int slot) {
     Table2().SetFieldValue(QStringLiteral("PRICEU"), PriceSlot(slot));
 }
 
-void TDocForm::ToolbarButton972Click() {
-    Table2().Append();
-    DBGRIDW1->setFocus();
-}
+void TDocForm::ToolbarButton972Click() { Table2().Append(); }
 
 TDocFormNames DocFormNames(const char* formName, const char* caption, const char* table,
                            const char* noField, const char* dateField, const char* partnerWord) {
