@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QTranslator>
 #include <QWidget>
 
@@ -15,7 +16,25 @@
 
 namespace {
 Application::TCursor g_cursor = Application::crDefault;
-}
+
+// A box that ignores every key looks like it: a read-only line edit, wherever it is made, takes
+// the window's background instead of the white of a box that can be typed in.
+class ReadOnlyLook : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ReadOnlyChange)
+            if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+                QPalette p = edit->palette();
+                p.setBrush(QPalette::Base,
+                           QApplication::palette(edit).brush(edit->isReadOnly() ? QPalette::Window
+                                                                                : QPalette::Base));
+                edit->setPalette(p);
+            }
+        return false;
+    }
+};
+}  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     const QString family = ChooseUiFont();
@@ -25,6 +44,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
         setFont(f);
     }
     LoadToolkitTranslations();
+    installEventFilter(new ReadOnlyLook(this));
 }
 
 bool Application::LoadToolkitTranslations() {

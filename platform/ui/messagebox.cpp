@@ -3,6 +3,7 @@
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -153,6 +154,14 @@ int ShowMessageBox(const MessageBoxRequest& request) {
     // Closing the box without a button answers Cancel, or the last button (No of Yes/No).
     const int escape = request.buttons.contains(IDCANCEL) ? IDCANCEL : request.buttons.last();
     box.setEscapeButton(box.button(standardButton(escape)));
+    // A window manager elides a title wider than its box ("M... vo"): a short text must not make
+    // the box narrower than its caption and the title bar's own buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        constexpr int kTitleBarButtons = 140;
+        const int wanted = box.fontMetrics().horizontalAdvance(request.caption) + kTitleBarButtons;
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (!clicked) return escape;

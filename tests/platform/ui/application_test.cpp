@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <stdexcept>
 
 #include "platform/db/abort.h"
@@ -109,6 +111,36 @@ TEST(MessageBoxes, FlagsBecomeButtonsDefaultAndIcon) {
         EXPECT_EQ(r.icon, c.icon) << c.flags;
         EXPECT_EQ(boxes.Unanswered(), 1);
     }
+}
+
+// A short text with a long caption: the box is wide enough for the caption, so a window manager
+// shows it whole.
+TEST(MessageBoxes, ABoxIsAtLeastAsWideAsItsCaption) {
+    for (const QString caption :
+         {QStringLiteral("Merivo"), QStringLiteral("安裝程式 - 版本 1.0.0 (2023a)")}) {
+        int width = 0, needed = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            needed = box->fontMetrics().horizontalAdvance(caption);
+            box->done(0);
+        });
+        MessageBox("好", caption, MB_OK);
+        EXPECT_GT(width, needed + 100) << caption.toStdString();
+    }
+}
+
+// A read-only box takes the window's background; made editable again, the white of a typed box.
+TEST(ReadOnlyBoxes, LookReadOnlyAndBackWhenEditable) {
+    QLineEdit edit;
+    const QColor typed = QApplication::palette(&edit).color(QPalette::Base);
+    const QColor window = QApplication::palette(&edit).color(QPalette::Window);
+    ASSERT_NE(typed, window);
+    edit.setReadOnly(true);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), window);
+    edit.setReadOnly(false);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), typed);
 }
 
 TEST(MessageBoxes, ScriptAnswersInOrderAndRecordsCaptionAndText) {
