@@ -25,6 +25,7 @@
 #include "documents/docsession.h"
 #include "documents/headerlinesdocument.h"
 #include "documents/postings.h"
+#include "documents/pricememory.h"
 #include "platform/db/datasource.h"
 #include "platform/db/table.h"
 
@@ -172,6 +173,7 @@ class TDocRules : public HeaderLinesDocument {
     void followAskedByReply();
 
     TDocNames names_;
+    PriceMemory prices_;  // the partner's price memory the saved lines leave
 
     QSet<qint64> linesSavedThisEdit_;  // work-copy SQNO of the lines posted since the session began
 
@@ -216,17 +218,6 @@ class TDocRules : public HeaderLinesDocument {
     // partner's own code, the unit name and the four suggestions (history, retail, member,
     // wholesale), and the goods type in `type`. False when there is no such goods.
     bool fillSaleGoodsLine(int goodsId, std::array<float, 4>& suggestions, QString& type);
-    // The price history column of a unit; empty for a unit that is none of the three.
-    QString historyPriceColumn(int unitId) const;
-    // The history price of the line's unit for the header's partner.
-    double partnerHistoryPrice(int unitId, int cusfacId, int goodsId) const;
-    // The price memory of a partner and a saved line's goods: the row is added when missing;
-    // `set` and `params` are the kind's columns ("COLUMN = :NAME" pairs), the unit's price
-    // follows. Inside a save, the goods of one line only are written together after the lines.
-    void writePriceHistory(const QVariant& cusfacId, const QVariantMap& line, QString set,
-                           BoundParams params);
-    // Today as a Minguo date text ("115/1/5"), worked out once a day: every saved line asks.
-    const QString& todayRoc() const;
     // The moment the save being written stamps on what it writes (each line's price memory).
     const QDateTime& saveMoment() const { return saveMoment_; }
 
@@ -318,19 +309,7 @@ class TDocRules : public HeaderLinesDocument {
     void Table2AfterCancel();
     void Table2CalcFields();
 
-    // The price memory writes a save holds back to run grouped (writePendingHistory).
-    struct PendingHistory {
-        QVariant cusfacId, goodsId;
-        QString set;
-        BoundParams params;  // the key (C, G) first
-    };
     QDateTime saveMoment_;
-    mutable QDate rocDay_;
-    mutable QString rocToday_;
-    bool deferHistory_ = false;
-    std::vector<PendingHistory> pendingHistory_;
-    void writePendingHistory();
-
     QString savedKind_, savedSourceNo_;
     QVariant savedPartner_;
     bool inFailedWrite_ = false;

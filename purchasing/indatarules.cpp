@@ -117,11 +117,11 @@ void TIndataRules::LineSourceLink() {
 }
 
 void TIndataRules::SavedLine(const QVariantMap& line) {
-    writePriceHistory(Table1.FieldValue(QStringLiteral("CUSFACID")), line,
-                      QStringLiteral("CFGOODSNO = :CF, INDATE = :D, INUPDDATE = :T"),
-                      {{"CF", line.value(QStringLiteral("CFGOODSNO")).toString()},
-                       {"D", todayRoc()},
-                       {"T", saveMoment()}});
+    prices_.Write(Table1.FieldValue(QStringLiteral("CUSFACID")), line,
+                  QStringLiteral("CFGOODSNO = :CF, INDATE = :D, INUPDDATE = :T"),
+                  {{"CF", line.value(QStringLiteral("CFGOODSNO")).toString()},
+                   {"D", prices_.TodayRoc()},
+                   {"T", saveMoment()}});
 }
 
 void TIndataRules::RecalcBuyBacklog(const QString& buyNo) {

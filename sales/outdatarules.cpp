@@ -425,7 +425,7 @@ void TOutdataRules::LinesChecksAtSave() {
 }
 
 void TOutdataRules::SavedLine(const QVariantMap& line) {
-    BoundParams params = {{"D", todayRoc()},
+    BoundParams params = {{"D", prices_.TodayRoc()},
                           {"Q", line.value(QStringLiteral("QTY")).toDouble()},
                           {"DI", line.value(QStringLiteral("DISCOUNT")).toDouble()}};
     QString set = QStringLiteral("OUTDATE = :D, QTYBASE = :Q, DISCOUNT = :DI");
@@ -434,7 +434,7 @@ void TOutdataRules::SavedLine(const QVariantMap& line) {
         set += QStringLiteral(", CFGOODSNO = :CF");
         params.emplace_back("CF", cf);
     }
-    writePriceHistory(Table1.FieldValue(QStringLiteral("CUSFACID")), line, set, params);
+    prices_.Write(Table1.FieldValue(QStringLiteral("CUSFACID")), line, set, params);
 }
 
 void TOutdataRules::LineBeforeDelete() {
