@@ -132,7 +132,8 @@ void TDocRules::followAskedByReply() {
 TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
     : HeaderLinesDocument(ctx, TablesOf(names)),
       names_(std::move(names)),
-      prices_(ctx_, names_.historyPriceField) {
+      prices_(ctx_, names_.historyPriceField),
+      partner_(ctx_, Table1, names_) {
     Table1.AddCalcField(QStringLiteral("TOTALM"), ftFloat);
     Table2.AddCalcField(QStringLiteral("TPRICE"), ftFloat);
 
@@ -427,101 +428,13 @@ void TDocRules::RecalcMoneyA() {
     setHeaderIfPresent(QStringLiteral("TMONEY"), TotalM());
 }
 
-void TDocRules::CheckPayWay() {
-    if (headerString(names_.payWayField).trimmed().isEmpty()) {
-        ctx_.tell(names_.texts.payWayRefusal);
-        if (view.focusPayWay) view.focusPayWay();
-        Abort();
-    }
-}
-
-void TDocRules::checkPayDays() {
-    const QString way = headerString(names_.payWayField);
-    const double days = std::trunc(headerFloat(names_.payDayField));
-    if (way == QStringLiteral("A") && days < 1) {
-        ctx_.tell(QStringLiteral("請輸入貨到後日數!"));
-        Abort();
-    }
-    if (way == QStringLiteral("M") && days < 1) {
-        ctx_.tell(QStringLiteral("請輸入月結日!"));
-        Abort();
-    }
-}
-
-QVariant TDocRules::checkPartnerExists() {
-    const auto found =
-        RowBound(*ctx_.database, QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
-                 {{"NO", partnerNo()}});
-    if (!found) {
-        ctx_.tell(QStringLiteral("沒有此客戶或廠商編號!!!!!!"));
-        Abort();
-    }
-    return found->at(0);
-}
-
-void TDocRules::checkPartnerLetter() {
-    if (names_.partnerLetter.isEmpty() || partnerNo().startsWith(names_.partnerLetter)) return;
-    ctx_.tell(names_.texts.partnerLetterRefusal);
-    Abort();
-}
-
-void TDocRules::CreditCheck() {
-    if (names_.texts.creditQuestion.isEmpty()) return;
-    const auto partner =
-        RowBound(*ctx_.database,
-                 QStringLiteral("SELECT NOWMONEY, MAXMONEY FROM CUSFAC WHERE CUSFACNO = :NO"),
-                 {{"NO", partnerNo()}});
-    if (!partner) return;
-    const double now = partner->at(0).toDouble();
-    const double max = partner->at(1).toDouble();
-    const double total = headerFloat(QStringLiteral("TMONEY"));
-    // An edited document's total is still in the balance from before its restore.
-    const double after = Table1.State() == dsInsert ? now + total : now - SavedTotal + total;
-    if (after > max && !ctx_.askOkCancel(names_.texts.creditQuestion)) Abort();
-}
-
-// --- partner
-
 bool TDocRules::PartnerEntered(const QString& cusfacNo) {
     if (!HeaderEditing()) return true;
-    const auto p = OpenBound(*ctx_.database,
-                             QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
-                             {{"NO", cusfacNo}});
-    if (p->IsEmpty()) return false;
-    applyPartner(p->Fields()[0]->AsVariant(), false);
+    const QVariant id = partner_.IdOf(cusfacNo);
+    if (id.isNull()) return false;
+    partner_.Apply(id, false);
     PartnerApplied();
     return true;
-}
-
-void TDocRules::applyPartner(const QVariant& cusfacId, bool overwrite) {
-    const QStringList read = QStringList{QStringLiteral("CUSFACID"), QStringLiteral("CUSFACNO")} +
-                             names_.partnerTerms + names_.partnerKeys +
-                             QStringList{QStringLiteral("GETWAY"), QStringLiteral("GETDAY")};
-    const auto p = OpenBound(
-        *ctx_.database,
-        QStringLiteral("SELECT %1 FROM CUSFAC WHERE CUSFACID = :ID").arg(read.join(u", ")),
-        {{"ID", cusfacId}});
-    if (p->IsEmpty()) return;
-    auto value = [&](const QString& f) { return p->FieldByName(f)->AsVariant(); };
-    Table1.SetFieldValue(QStringLiteral("CUSFACID"), value(QStringLiteral("CUSFACID")));
-    if (overwrite)
-        Table1.SetFieldValue(QStringLiteral("CUSFACNO"), value(QStringLiteral("CUSFACNO")));
-    for (const QString& f : names_.partnerTerms)
-        if (overwrite || headerString(f).isEmpty()) Table1.SetFieldValue(f, value(f));
-    const std::pair<QString, QString> pay[] = {{names_.payWayField, QStringLiteral("GETWAY")},
-                                               {names_.payDayField, QStringLiteral("GETDAY")}};
-    if (overwrite) {
-        // The picker's values replace the header's where the partner has them.
-        for (const QString& f : names_.partnerKeys)
-            if (!value(f).isNull()) Table1.SetFieldValue(f, value(f));
-        for (const auto& [field, column] : pay)
-            if (!value(column).isNull()) Table1.SetFieldValue(field, value(column));
-        return;
-    }
-    for (const QString& f : names_.partnerKeys)
-        if (Table1.FieldValue(f).isNull()) Table1.SetFieldValue(f, value(f));
-    if (headerString(names_.payWayField).isEmpty())
-        for (const auto& [field, column] : pay) Table1.SetFieldValue(field, value(column));
 }
 
 void TDocRules::RecordTradingTerms() {
@@ -529,28 +442,10 @@ void TDocRules::RecordTradingTerms() {
         ctx_.tell(QStringLiteral("請先進入編輯模式方可修改!"));
         Abort();
     }
-    TDatabase& db = *ctx_.database;
-    const QVariant id = Table1.FieldValue(QStringLiteral("CUSFACID"));
-    WriteTransaction(db, [&] {
-        for (const QString& f : names_.partnerTerms) {
-            const QString v = headerString(f);
-            if (!v.isEmpty())
-                ExecBound(db,
-                          QStringLiteral("UPDATE CUSFAC SET %1 = :V WHERE CUSFACID = :ID").arg(f),
-                          {{"V", v}, {"ID", id}});
-        }
-        for (const QString& f : names_.partnerKeys)
-            ExecBound(db, QStringLiteral("UPDATE CUSFAC SET %1 = :V WHERE CUSFACID = :ID").arg(f),
-                      {{"V", Table1.FieldValue(f)}, {"ID", id}});
-        const QString payWay = headerString(names_.payWayField);
-        if (!payWay.isEmpty())
-            ExecBound(
-                db,
-                QStringLiteral("UPDATE CUSFAC SET GETWAY = :W, GETDAY = :D WHERE CUSFACID = :ID"),
-                {{"W", payWay}, {"D", Table1.FieldValue(names_.payDayField)}, {"ID", id}});
-    });
-    if (!names_.texts.tradingTermsDone.isEmpty()) ctx_.tell(names_.texts.tradingTermsDone);
+    partner_.WriteBack();
 }
+
+void TDocRules::CheckPayWay() { partner_.CheckPayWay(view.focusPayWay); }
 
 // --- finishing helpers
 

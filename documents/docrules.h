@@ -22,65 +22,14 @@
 
 #include "core/boundstatement.h"
 #include "core/corecontext.h"
+#include "documents/docnames.h"
 #include "documents/docsession.h"
 #include "documents/headerlinesdocument.h"
+#include "documents/partnerterms.h"
 #include "documents/postings.h"
 #include "documents/pricememory.h"
 #include "platform/db/datasource.h"
 #include "platform/db/table.h"
-
-// What one document kind shows the user: its refusals and questions, the receiving's by default.
-struct TDocTexts {
-    QString formCaption;  // "進貨單" (usage log)
-    QString docWord;      // "進貨單" in the guard texts
-    QString finishedEditRefusal;
-    QString payWayRefusal = QStringLiteral("收款條件尚未輸入,請輸入! ");
-    QString restoreQuestion = QStringLiteral("確定還原？");
-    QString finishQuestion = QStringLiteral("是否確定完成？");
-    QString failedWriteText = QStringLiteral("資料寫入失敗，系統將自動還原！");
-    QString noGoodsRefusal = QStringLiteral("無此產品或己經停用!");
-    // Told once the trading terms are written back to the partner (empty: nothing is told).
-    QString tradingTermsDone = QStringLiteral("資料更新完成!");
-    QString partnerLetterRefusal;
-    // The question when the partner's balance would pass its limit (empty: no credit check).
-    QString creditQuestion;
-    // Refusals of a typed line on a document of an order ("O") or a lend ("L"); empty: allowed.
-    QString typedOrderLineRefusal;
-    QString typedLendLineRefusal;
-};
-
-// What one document kind is made of: its tables and fields, and the few switches of its policy.
-struct TDocNames {
-    QString headerTable;    // "INDATA"
-    QString linesTable;     // "INDATAS"
-    QString noField;        // "INNO"
-    QString dateField;      // "INDATE"
-    QString rightsCaption;  // "進貨單(&N)" (permission rows)
-    QString payWayField = QStringLiteral("PAYWAY");
-    QString payDayField = QStringLiteral("PAYDAY");
-    bool failedWriteShowsError = false;  // the engine's text in a box before failedWriteText
-    bool lineGoodsHonoursStop = true;    // stopped goods refused on a line save (SYSTEMS.STOPP "N")
-    bool finishChecksPayWay = true;      // finish and restore want a payment term first
-    // False for a kind without finishing (the sales order): a stored document is edited at once,
-    // its save asks no finish question and moves nothing.
-    bool finishes = true;
-    // The partner's own goods codes typed on the lines are remembered at save.
-    bool remembersPartnerCodes = true;
-    bool roundsLineValues = true;  // a line's quantities and prices kept to six decimals
-    // The first letter every partner number of this document has (empty: any).
-    QString partnerLetter;
-    // Header fields the partner's row fills where empty and the trading terms write back.
-    QStringList partnerTerms = {QStringLiteral("NAME1")};
-    // Header ids the partner's row fills where null and the trading terms always write back.
-    QStringList partnerKeys;
-    // Price history column of the small unit ("INPRICE"); "L" and "M" name the large and middle.
-    QString historyPriceField;
-    // The returns that name this document (header, lines, their number); empty: none.
-    QString returnsTable;
-    QString returnLinesTable;
-    QString returnNoField;
-    TDocTexts texts;
-};
 
 // The line number after `highest` ("" gives "0"): "0" .. "9", then ":" and on in character order.
 QString NextSubNo(const QString& highest);
@@ -173,7 +122,8 @@ class TDocRules : public HeaderLinesDocument {
     void followAskedByReply();
 
     TDocNames names_;
-    PriceMemory prices_;  // the partner's price memory the saved lines leave
+    PriceMemory prices_;    // the partner's price memory the saved lines leave
+    PartnerTerms partner_;  // the header's partner and its terms
 
     QSet<qint64> linesSavedThisEdit_;  // work-copy SQNO of the lines posted since the session began
 
@@ -196,16 +146,6 @@ class TDocRules : public HeaderLinesDocument {
     // numbering is kind "4"; a stored one's whenever it changed, as its lines would merge with
     // another's.
     void checkTypedDocNo();
-    // Save checks of the payment days (way "A" or "M" wants at least one day).
-    void checkPayDays();
-    // The id of the header's partner number; refuses an unknown number.
-    QVariant checkPartnerExists();
-    // Refuses a partner number without the document's letter.
-    void checkPartnerLetter();
-    // The header's partner from its row: CUSFACID, and the terms, ids and payment term where the
-    // header lacks them; with overwrite the number and terms always, ids and payment term where
-    // the partner has them.
-    void applyPartner(const QVariant& cusfacId, bool overwrite);
     // Whether the stored document of the session is finished (its postings are reverted at save).
     bool storedFinished() const { return storedFinished_; }
     // The partner of the stored document of the session (null for a new one).
@@ -228,8 +168,9 @@ class TDocRules : public HeaderLinesDocument {
     virtual double MoneyA(double linesSum) const;
     virtual void NewHeaderDefaults() {}
     virtual void HeaderSaveChecks() {}  // payment days, partner, partner kind
-    // The credit question (names.creditQuestion) on the partner's balance after this document.
-    virtual void CreditCheck();
+    // The credit question (names.texts.creditQuestion) on the partner's balance after this
+    // document.
+    virtual void CreditCheck() { partner_.CreditCheck(SavedTotal); }
     // After the partner's row filled the header by its number.
     virtual void PartnerApplied() {}
     // True while finishing and restoring are to do nothing (a copy driving the form).

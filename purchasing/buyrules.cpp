@@ -66,8 +66,8 @@ double TBuyRules::TotalM() const {
 void TBuyRules::HeaderSaveChecks() {
     checkTypedDocNo();
     CheckPayWay();
-    checkPayDays();
-    checkPartnerExists();
+    partner_.CheckPayDays();
+    partner_.CheckExists();
 }
 
 void TBuyRules::PartnerChosen(const QVariant& cusfacId, const QString& cusfacNo,

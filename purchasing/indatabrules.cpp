@@ -82,8 +82,8 @@ void TIndatabRules::NewHeaderDefaults() {
 }
 
 void TIndatabRules::HeaderSaveChecks() {
-    checkPartnerExists();
-    checkPartnerLetter();
+    partner_.CheckExists();
+    partner_.CheckLetter();
     CheckPayWay();
     TDatabase& db = *ctx_.database;
     const QString receiving = receivingNo();

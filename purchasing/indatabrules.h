@@ -11,7 +11,7 @@ class TIndatabRules : public TDocRules {
     explicit TIndatabRules(const CoreContext& ctx);
 
     // A vendor chosen in the picker: its number, terms and refund term replace the header's.
-    void PartnerChosen(const QVariant& cusfacId) { applyPartner(cusfacId, true); }
+    void PartnerChosen(const QVariant& cusfacId) { partner_.Apply(cusfacId, true); }
     // The goods id of a goods number stocked in the warehouse (stopped goods excluded when the
     // settings say so); -1 if none.
     int FindGoodsNo(const QString& goodsNo, int storeId);

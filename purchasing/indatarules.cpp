@@ -62,9 +62,9 @@ void TIndataRules::NewHeaderDefaults() {
 }
 
 void TIndataRules::HeaderSaveChecks() {
-    checkPayDays();
-    checkPartnerExists();
-    checkPartnerLetter();
+    partner_.CheckPayDays();
+    partner_.CheckExists();
+    partner_.CheckLetter();
 }
 
 TPostings TIndataRules::Postings(const TDocSnapshot& doc) const {

@@ -41,8 +41,8 @@ void TQueryaRules::NewHeaderDefaults() {
 
 void TQueryaRules::HeaderSaveChecks() {
     checkTypedDocNo();
-    checkPayDays();
-    checkPartnerExists();
+    partner_.CheckPayDays();
+    partner_.CheckExists();
 }
 
 void TQueryaRules::LineNewDefaults() {

@@ -91,15 +91,15 @@ void TOutdataRules::NewHeaderDefaults() {
 void TOutdataRules::HeaderSaveChecks() {
     TDatabase& db = *ctx_.database;
     CheckPayWay();
-    checkPayDays();
+    partner_.CheckPayDays();
     const QString kind = headerString(QStringLiteral("SALETYPE"));
     if (kind != QStringLiteral("O") && kind != QStringLiteral("L") && kind != QStringLiteral("N")) {
         ctx_.tell(QStringLiteral("請輸入銷貨種類!"));
         Abort();
     }
-    const QVariant customer = checkPartnerExists();
+    const QVariant customer = partner_.CheckExists();
     CheckSalesPerson(ctx_, db, Table1.FieldValue(QStringLiteral("SALESID")));
-    checkPartnerLetter();
+    partner_.CheckLetter();
     // The number typed is what the slip posts to, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
     Table1.SetFieldValue(QStringLiteral("YM"), headerString(QStringLiteral("OUTDATE")).left(6));
@@ -185,7 +185,7 @@ void TOutdataRules::AfterDeleteRecalc(const QString&, const QString&, const QVar
 
 void TOutdataRules::PartnerChosen(const QVariant& cusfacId) {
     if (!HeaderEditing()) return;
-    applyPartner(cusfacId, true);
+    partner_.Apply(cusfacId, true);
     PartnerApplied();
 }
 

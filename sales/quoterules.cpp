@@ -58,8 +58,8 @@ void TQuoteRules::HeaderSaveChecks() {
     const QString valid = headerString(QStringLiteral("VALIDDATE"));
     if (!valid.trimmed().isEmpty())
         Table1.SetFieldValue(QStringLiteral("VALIDDATE"), NormRocDate(valid));
-    checkPayDays();
-    Table1.SetFieldValue(QStringLiteral("CUSFACID"), checkPartnerExists());
+    partner_.CheckPayDays();
+    Table1.SetFieldValue(QStringLiteral("CUSFACID"), partner_.CheckExists());
 }
 
 void TQuoteRules::LineNewDefaults() {
