@@ -133,7 +133,8 @@ TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
     : HeaderLinesDocument(ctx, TablesOf(names)),
       names_(std::move(names)),
       prices_(ctx_, names_.historyPriceField),
-      partner_(ctx_, Table1, names_) {
+      partner_(ctx_, Table1, names_),
+      guards_(ctx_, names_.headerTable, names_.noField) {
     Table1.AddCalcField(QStringLiteral("TOTALM"), ftFloat);
     Table2.AddCalcField(QStringLiteral("TPRICE"), ftFloat);
 
@@ -354,12 +355,10 @@ void TDocRules::Cancelled() {
 }
 
 void TDocRules::DeleteChecks() {
-    if (!headerString(QStringLiteral("VOUCHERNO")).trimmed().isEmpty()) {
-        ctx_.tell(QStringLiteral("會計己經產生傳票編號,不得再刪除!!!!"));
-        Abort();
-    }
-    if (headerFloat(QStringLiteral("OKMONEY")) > 0) {
-        ctx_.tell(QStringLiteral("己經沖過帳,不得再刪除!!!!"));
+    const QString refusal = SettledDeleteRefusal(headerString(QStringLiteral("VOUCHERNO")),
+                                                 headerFloat(QStringLiteral("OKMONEY")));
+    if (!refusal.isEmpty()) {
+        ctx_.tell(refusal);
         Abort();
     }
     ConfirmDelete(ctx_);
@@ -625,24 +624,9 @@ void TDocRules::finish() {
 }
 
 QString TDocRules::guardRefusal(const QString& voucher, double okMoney) const {
-    const double total = TotalM();
-    const QString word = names_.texts.docWord;
-    if (!voucher.isEmpty() && SavedTotal != 0 && total != SavedTotal)
-        return QStringLiteral("會計己經產生傳票編號,不得再修改金額!!!!");
-    if (!voucher.isEmpty() && partnerNo() != SavedPartnerNo)
-        return QStringLiteral("會計己經產生傳票編號,不得再改客戶編號!!!!");
-    if (!voucher.isEmpty() && docNo() != SavedDocNo)
-        return QStringLiteral("會計己經產生傳票編號,不得再改%1號!!!!").arg(word);
-    if (okMoney > 0 && partnerNo() != SavedPartnerNo)
-        return QStringLiteral("己經沖過帳,不得再改客戶編號!!!!");
-    if (okMoney > 0 && docNo() != SavedDocNo)
-        return QStringLiteral("己經沖過帳,不得再改%1號!!!!").arg(word);
-    if (okMoney >= SavedTotal && okMoney != 0 && SavedTotal != 0 && total != SavedTotal)
-        return QStringLiteral("己經沖帳完成,不得再修改金額!!");
-    // A partly settled document cut below what was settled would leave the partner's account
-    // settled for more than the document holds.
-    if (okMoney > 0 && total < okMoney) return QStringLiteral("己經沖過帳,金額不得小於已沖金額!!");
-    return QString();
+    return SettlementRefusal({SavedTotal, SavedPartnerNo, SavedDocNo},
+                             {TotalM(), partnerNo(), docNo()}, voucher, okMoney,
+                             names_.texts.docWord);
 }
 
 // Inside the save's write: a voucher another workstation saved meanwhile has written the stored
@@ -652,13 +636,8 @@ void TDocRules::settleVoucherGuards() {
     if (session_.StoredNo().isEmpty() || !Table1.FindField(QStringLiteral("OKMONEY")) ||
         !Table1.FindField(QStringLiteral("VOUCHERNO")))
         return;
-    const auto stored = OpenBound(*ctx_.database,
-                                  QStringLiteral("SELECT VOUCHERNO, OKMONEY FROM %1 WHERE %2 = :NO")
-                                      .arg(names_.headerTable, names_.noField),
-                                  {{"NO", session_.StoredNo()}});
-    if (stored->IsEmpty()) return;
-    const QVariant voucher = stored->Fields()[0]->AsVariant();
-    const QVariant okMoney = stored->Fields()[1]->AsVariant();
+    QVariant voucher, okMoney;
+    if (!guards_.ReadStored(session_.StoredNo(), voucher, okMoney)) return;
     Table1.SetFieldValue(QStringLiteral("VOUCHERNO"), voucher);
     Table1.SetFieldValue(QStringLiteral("OKMONEY"), okMoney);
     if (finishFlag() != QStringLiteral("Y") || FinishSuppressed()) return;
@@ -708,22 +687,7 @@ void TDocRules::RecountOkMoney(const QString& settledTable, const QString& settl
     if (IsEditState(Table2)) Table2.Post();
     if (IsEditState(Table1)) Table1.Post();
     if (!ctx_.askYesNo(QStringLiteral("確定要重算已沖金額？"), kProductName, false)) Abort();
-    try {
-        const QString no = docNo();
-        WithTransaction(*ctx_.database, [&] {
-            const double sum =
-                ScalarBound(*ctx_.database,
-                            QStringLiteral("SELECT SUM(MONEYA) FROM %1 WHERE %2 = :NO")
-                                .arg(settledTable, settledNoField),
-                            {{"NO", no}});
-            ExecBound(*ctx_.database,
-                      QStringLiteral("UPDATE %1 SET OKMONEY = :SUM WHERE %2 = :NO")
-                          .arg(names_.headerTable, names_.noField),
-                      {{"SUM", sum}, {"NO", no}});
-        });
-    } catch (const EDatabaseError& e) {
-        ctx_.tell(QStringLiteral("計算已沖金額發生錯誤!") + e.Message());
-    }
+    guards_.RecountOkMoney(docNo(), settledTable, settledNoField);
 }
 
 // --- lines

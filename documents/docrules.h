@@ -1,7 +1,9 @@
 // The rules the trading kinds share on the header/lines skeleton (HeaderLinesDocument), kept
-// apart from the widgets: numbering, line numbering, unit conversion, totals, the partner and its
-// terms, finishing and restoring through the kind's postings, the voucher and settlement guards,
-// and the close guard. A kind derives, fills its names and texts, and lists its postings.
+// apart from the widgets: numbering, line numbering, unit conversion, totals, finishing and
+// restoring through the kind's postings, the line events and the close guard. The parts a kind
+// has are members with their own files and invariants: the partner and its terms (PartnerTerms),
+// the partner's price memory (PriceMemory), the voucher and settlement guards
+// (SettlementGuards). A kind derives, fills its names and texts, and lists its postings.
 //
 // States are the skeleton's. A finished header (FINISH "Y") is edited only through restore, which
 // opens the session with FINISH "N" in the buffer; the stored document stays finished until the
@@ -28,6 +30,7 @@
 #include "documents/partnerterms.h"
 #include "documents/postings.h"
 #include "documents/pricememory.h"
+#include "documents/settlementguards.h"
 #include "platform/db/datasource.h"
 #include "platform/db/table.h"
 
@@ -122,8 +125,9 @@ class TDocRules : public HeaderLinesDocument {
     void followAskedByReply();
 
     TDocNames names_;
-    PriceMemory prices_;    // the partner's price memory the saved lines leave
-    PartnerTerms partner_;  // the header's partner and its terms
+    PriceMemory prices_;       // the partner's price memory the saved lines leave
+    PartnerTerms partner_;     // the header's partner and its terms
+    SettlementGuards guards_;  // what a voucher and a settlement forbid
 
     QSet<qint64> linesSavedThisEdit_;  // work-copy SQNO of the lines posted since the session began
 
