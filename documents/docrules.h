@@ -3,7 +3,8 @@
 // restoring through the kind's postings, the line events and the close guard. The parts a kind
 // has are members with their own files and invariants: the partner and its terms (PartnerTerms),
 // the partner's price memory (PriceMemory), the voucher and settlement guards
-// (SettlementGuards). A kind derives, fills its names and texts, and lists its postings.
+// (SettlementGuards); the goods-line filler a kind needs it holds itself (PurchaseGoodsLine,
+// SaleGoodsLine). A kind derives, fills its names and texts, and lists its postings.
 //
 // States are the skeleton's. A finished header (FINISH "Y") is edited only through restore, which
 // opens the session with FINISH "N" in the buffer; the stored document stays finished until the
@@ -154,14 +155,6 @@ class TDocRules : public HeaderLinesDocument {
     bool storedFinished() const { return storedFinished_; }
     // The partner of the stored document of the session (null for a new one).
     QVariant storedPartner() const { return storedPartner_; }
-    // Fills the current line from a goods row as purchase documents do: numbers, names, the
-    // partner's own code, the unit name of the line's unit and the three price suggestions
-    // (history, wholesale, latest purchase); PRICEU takes the one SYSTEMS.InPiKind names.
-    void fillBuyGoodsLine(int goodsId);
-    // Fills the current line as sales documents do, up to its price: numbers, names, cost, the
-    // partner's own code, the unit name and the four suggestions (history, retail, member,
-    // wholesale), and the goods type in `type`. False when there is no such goods.
-    bool fillSaleGoodsLine(int goodsId, std::array<float, 4>& suggestions, QString& type);
     // The moment the save being written stamps on what it writes (each line's price memory).
     const QDateTime& saveMoment() const { return saveMoment_; }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "documents/docrules.h"
+#include "documents/purchasegoodsline.h"
 
 class TIndatabRules : public TDocRules {
   public:
@@ -48,6 +49,7 @@ class TIndatabRules : public TDocRules {
     QString receivingNo() const { return headerString(QStringLiteral("INNO")).trimmed(); }
 
     QString storedReceivingNo_;  // the receiving the stored return named (its Qtyt3 follow too)
+    PurchaseGoodsLine goodsLine_{ctx_, Table1, Table2, prices_};
 };
 
 // Qtyt3 of a receiving's lines from every return that names it: the returned total of a goods

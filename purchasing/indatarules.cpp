@@ -204,4 +204,4 @@ int TIndataRules::FindGoodsByVendorCode(const QString& cfGoodsNo) {
         ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
 }
 
-void TIndataRules::FillGoodsLine(int goodsId) { fillBuyGoodsLine(goodsId); }
+void TIndataRules::FillGoodsLine(int goodsId) { goodsLine_.Fill(goodsId, PriceSlots); }

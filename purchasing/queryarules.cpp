@@ -62,7 +62,7 @@ void TQueryaRules::PartnerChosen(const QVariant& cusfacId, const QString& cusfac
 
 void TQueryaRules::FillGoodsLine(int goodsId) {
     const QVariant reply = Table2.FieldValue(QStringLiteral("PRICEU"));
-    fillBuyGoodsLine(goodsId);
+    goodsLine_.Fill(goodsId, PriceSlots);
     if (!LineEditing()) return;
     const QVariant suggested = Table2.FieldValue(QStringLiteral("PRICEU"));
     Table2.SetFieldValue(QStringLiteral("PRICEU"), reply);

@@ -240,7 +240,7 @@ int TOrderaRules::LineStoreId() const {
 void TOrderaRules::FillGoodsLine(int goodsId) {
     std::array<float, 4> suggestions{};
     QString type;
-    if (!fillSaleGoodsLine(goodsId, suggestions, type)) return;
+    if (!goodsLine_.Fill(goodsId, suggestions, type)) return;
     const auto g = OpenBound(*ctx_.database,
                              QStringLiteral("SELECT PRICE2, PRICE3, UNIT23 FROM GOODS WHERE "
                                             "GOODSID = :G"),

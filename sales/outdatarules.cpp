@@ -284,7 +284,7 @@ bool TOutdataRules::IsContentLine() const {
 void TOutdataRules::FillGoodsLine(int goodsId, bool withContents) {
     TDatabase& db = *ctx_.database;
     QString type;
-    if (!fillSaleGoodsLine(goodsId, PriceSlots, type)) return;
+    if (!goodsLine_.Fill(goodsId, PriceSlots, type)) return;
     if (IsPackageType(type)) {
         Table2.SetFieldValue(QStringLiteral("PRICEU"), static_cast<double>(PriceSlots[1]));
         Table2.SetFieldValue(QStringLiteral("SQ2"), 1);

@@ -194,7 +194,7 @@ int TOutdatbRules::FindGoodsByCfNo(const QString& cfGoodsNo, int storeId) {
 void TOutdatbRules::FillGoodsLine(int goodsId) {
     TDatabase& db = *ctx_.database;
     QString type;
-    if (!fillSaleGoodsLine(goodsId, PriceSlots, type)) return;
+    if (!goodsLine_.Fill(goodsId, PriceSlots, type)) return;
     if (type == QStringLiteral("S") || type == QStringLiteral("G")) {
         Table2.SetFieldValue(QStringLiteral("PRICEU"), static_cast<double>(PriceSlots[1]));
         return;

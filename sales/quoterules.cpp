@@ -117,7 +117,7 @@ bool TQuoteRules::IsContentLine() const {
 
 void TQuoteRules::FillGoodsLine(int goodsId, bool withContents) {
     QString type;
-    if (!fillSaleGoodsLine(goodsId, SalePrices, type)) return;
+    if (!goodsLine_.Fill(goodsId, SalePrices, type)) return;
     const QString kindText = ReadSystemsText(*ctx_.database, QStringLiteral("OutPiKind"));
     bool ok = false;
     const int kind = kindText.trimmed().toInt(&ok);
