@@ -26,47 +26,9 @@
 
 namespace {
 
-const QString kReturnedLine = QStringLiteral("錯誤!此筆資料已退貨過，不允許修改！！!");
-
 bool IsEditState(const TDataSet& ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
 
 }  // namespace
-
-void AllocateReturnedQty(TDatabase& db, const TReturnLink& link, const QString& no) {
-    if (no.isEmpty()) return;
-    auto lines = OpenBound(db,
-                           QStringLiteral("SELECT SQNO, GOODSID, QTY FROM %1 WHERE %2 = :NO "
-                                          "ORDER BY SQNO")
-                               .arg(link.linesTable, link.noField),
-                           {{"NO", no}});
-    struct Line {
-        QVariant sqno;
-        int goodsId;
-        double qty;
-    };
-    std::vector<Line> all;
-    for (lines->First(); !lines->Eof(); lines->Next())
-        all.push_back({lines->FieldByName("SQNO")->AsVariant(),
-                       lines->FieldByName("GOODSID")->AsInteger(),
-                       lines->FieldByName("QTY")->AsFloat()});
-    std::map<int, double> returned;
-    auto back = OpenBound(
-        db,
-        QStringLiteral("SELECT L.GOODSID, SUM(L.QTY) FROM %1 H, %2 L WHERE "
-                       "H.%3 = L.%3 AND H.%4 = :NO GROUP BY L.GOODSID")
-            .arg(link.returnsTable, link.returnLinesTable, link.returnNoField, link.noField),
-        {{"NO", no}});
-    for (back->First(); !back->Eof(); back->Next())
-        returned[back->Fields()[0]->AsInteger()] = back->Fields()[1]->AsFloat();
-    for (const Line& l : all) {
-        double& rest = returned[l.goodsId];
-        const double take = l.qty >= rest ? rest : l.qty;
-        rest -= take;
-        ExecBound(db,
-                  QStringLiteral("UPDATE %1 SET QTYT3 = :Q WHERE SQNO = :S").arg(link.linesTable),
-                  {{"Q", static_cast<int>(std::nearbyint(take))}, {"S", l.sqno}});
-    }
-}
 
 QString NextSubNo(const QString& highest) {
     if (highest.isEmpty()) return QStringLiteral("0");
@@ -134,7 +96,8 @@ TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
       names_(std::move(names)),
       prices_(ctx_, names_.historyPriceField),
       partner_(ctx_, Table1, names_),
-      guards_(ctx_, names_.headerTable, names_.noField) {
+      guards_(ctx_, names_.headerTable, names_.noField),
+      returned_(ctx_, names_) {
     Table1.AddCalcField(QStringLiteral("TOTALM"), ftFloat);
     Table2.AddCalcField(QStringLiteral("TPRICE"), ftFloat);
 
@@ -365,12 +328,8 @@ void TDocRules::DeleteChecks() {
     HeaderDeleteConfirmed();
     const QString deletedNo = session_.IsOpen() ? session_.StoredNo() : docNo();
     // Every line is tested before anything is deleted.
-    if (linesCarryReturns() &&
-        ScalarBound(*ctx_.database,
-                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :NO AND QTYT3 > 0")
-                        .arg(names_.linesTable, names_.noField),
-                    {{"NO", deletedNo}}) > 0) {
-        ctx_.tell(kReturnedLine);
+    if (linesCarryReturns() && returned_.AnyReturned(deletedNo)) {
+        ctx_.tell(ReturnedLineRefusal());
         Abort();
     }
     savedKind_ = headerString(SourceKindField());
@@ -449,26 +408,7 @@ void TDocRules::CheckPayWay() { partner_.CheckPayWay(view.focusPayWay); }
 // --- finishing helpers
 
 void TDocRules::RecalcReturnedQty() {
-    if (names_.returnsTable.isEmpty()) return;
-    TDatabase& db = *ctx_.database;
-    const QString no = docNo();
-    const TReturnLink link{names_.linesTable, names_.noField, names_.returnsTable,
-                           names_.returnLinesTable, names_.returnNoField};
-    // Most documents have no return: their lines carry none, in one statement.
-    if (!RowBound(db,
-                  QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :NO LIMIT 1")
-                      .arg(names_.returnsTable, names_.noField),
-                  {{"NO", no}})) {
-        if (ExecBound(db,
-                      QStringLiteral("UPDATE %1 SET QTYT3 = 0 WHERE %2 = :NO AND QTYT3 <> 0")
-                          .arg(names_.linesTable, names_.noField),
-                      {{"NO", no}}) > 0 &&
-            Table2.Active() && !LineEditing())
-            Table2.Refresh();
-        return;
-    }
-    WithTransaction(db, [&] { AllocateReturnedQty(db, link, no); });
-    if (Table2.Active() && !LineEditing()) Table2.Refresh();
+    if (returned_.Recount(docNo()) && Table2.Active() && !LineEditing()) Table2.Refresh();
 }
 
 void TDocRules::dropAllLines() {
@@ -594,7 +534,7 @@ void TDocRules::Table2BeforeEdit(bool inserting) {
     if (!inserting && linesCarryReturns() &&
         Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0 &&
         PostIdle == QStringLiteral("Y")) {
-        ctx_.tell(kReturnedLine);
+        ctx_.tell(ReturnedLineRefusal());
         Abort();
     }
 }
@@ -665,7 +605,7 @@ void TDocRules::Table2AfterPost() {
 
 void TDocRules::Table2BeforeDelete() {
     if (linesCarryReturns() && Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0) {
-        ctx_.tell(kReturnedLine);
+        ctx_.tell(ReturnedLineRefusal());
         Abort();
     }
     LineBeforeDelete();

@@ -2,9 +2,10 @@
 // apart from the widgets: numbering, line numbering, unit conversion, totals, finishing and
 // restoring through the kind's postings, the line events and the close guard. The parts a kind
 // has are members with their own files and invariants: the partner and its terms (PartnerTerms),
-// the partner's price memory (PriceMemory), the voucher and settlement guards
-// (SettlementGuards); the goods-line filler a kind needs it holds itself (PurchaseGoodsLine,
-// SaleGoodsLine). A kind derives, fills its names and texts, and lists its postings.
+// the partner's price memory (PriceMemory), the voucher and settlement guards (SettlementGuards),
+// the lines' returned quantities (ReturnedQuantities); the goods-line filler a kind needs it holds
+// itself (PurchaseGoodsLine, SaleGoodsLine). A kind derives, fills its names and texts, and lists
+// its postings.
 //
 // States are the skeleton's. A finished header (FINISH "Y") is edited only through restore, which
 // opens the session with FINISH "N" in the buffer; the stored document stays finished until the
@@ -31,6 +32,7 @@
 #include "documents/partnerterms.h"
 #include "documents/postings.h"
 #include "documents/pricememory.h"
+#include "documents/returnedqty.h"
 #include "documents/settlementguards.h"
 #include "platform/db/datasource.h"
 #include "platform/db/table.h"
@@ -45,21 +47,6 @@ void ConvertToSmallUnit(int unitId, double qtyU, double priceU, double unit12, d
 
 // The stored total of a document: tax on the lines' sum, less the document discount, whole units.
 double DocTotal(double taxPercent, double moneyA, double discount);
-
-// Where the returns of a kind of document stand: the document's lines and number field, the
-// returns' header, lines and the field naming the document.
-struct TReturnLink {
-    QString linesTable;        // "INDATAS"
-    QString noField;           // "INNO"
-    QString returnsTable;      // "INDATAB"
-    QString returnLinesTable;  // "INDATABS"
-    QString returnNoField;     // "INBNO"
-};
-
-// QTYT3 of a stored document's lines from every stored return naming it: the returned total of a
-// goods fills its lines in line order, each up to its quantity, rounded half to even. Worked out
-// in memory on this connection, so two returns saved at once never share work rows.
-void AllocateReturnedQty(TDatabase& db, const TReturnLink& link, const QString& no);
 
 // SYSTEMS.STOPP "N": stopped goods cannot be entered.
 bool StoppedGoodsRefused(TDatabase& db);
@@ -126,9 +113,10 @@ class TDocRules : public HeaderLinesDocument {
     void followAskedByReply();
 
     TDocNames names_;
-    PriceMemory prices_;       // the partner's price memory the saved lines leave
-    PartnerTerms partner_;     // the header's partner and its terms
-    SettlementGuards guards_;  // what a voucher and a settlement forbid
+    PriceMemory prices_;           // the partner's price memory the saved lines leave
+    PartnerTerms partner_;         // the header's partner and its terms
+    SettlementGuards guards_;      // what a voucher and a settlement forbid
+    ReturnedQuantities returned_;  // the lines' returned quantities and their lock
 
     QSet<qint64> linesSavedThisEdit_;  // work-copy SQNO of the lines posted since the session began
 
