@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <utility>
 
 #include "core/boundstatement.h"
@@ -23,52 +22,13 @@
 #include "documents/typeddocno.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
-#include "platform/db/lightstatement.h"
 #include "platform/db/query.h"
 
 namespace {
 
-const QString kReturnedLine = QStringLiteral("錯誤!此筆資料已退貨過，不允許修改！！!");
-
 bool IsEditState(const TDataSet& ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
 
 }  // namespace
-
-void AllocateReturnedQty(TDatabase& db, const TReturnLink& link, const QString& no) {
-    if (no.isEmpty()) return;
-    auto lines = OpenBound(db,
-                           QStringLiteral("SELECT SQNO, GOODSID, QTY FROM %1 WHERE %2 = :NO "
-                                          "ORDER BY SQNO")
-                               .arg(link.linesTable, link.noField),
-                           {{"NO", no}});
-    struct Line {
-        QVariant sqno;
-        int goodsId;
-        double qty;
-    };
-    std::vector<Line> all;
-    for (lines->First(); !lines->Eof(); lines->Next())
-        all.push_back({lines->FieldByName("SQNO")->AsVariant(),
-                       lines->FieldByName("GOODSID")->AsInteger(),
-                       lines->FieldByName("QTY")->AsFloat()});
-    std::map<int, double> returned;
-    auto back = OpenBound(
-        db,
-        QStringLiteral("SELECT L.GOODSID, SUM(L.QTY) FROM %1 H, %2 L WHERE "
-                       "H.%3 = L.%3 AND H.%4 = :NO GROUP BY L.GOODSID")
-            .arg(link.returnsTable, link.returnLinesTable, link.returnNoField, link.noField),
-        {{"NO", no}});
-    for (back->First(); !back->Eof(); back->Next())
-        returned[back->Fields()[0]->AsInteger()] = back->Fields()[1]->AsFloat();
-    for (const Line& l : all) {
-        double& rest = returned[l.goodsId];
-        const double take = l.qty >= rest ? rest : l.qty;
-        rest -= take;
-        ExecBound(db,
-                  QStringLiteral("UPDATE %1 SET QTYT3 = :Q WHERE SQNO = :S").arg(link.linesTable),
-                  {{"Q", static_cast<int>(std::nearbyint(take))}, {"S", l.sqno}});
-    }
-}
 
 QString NextSubNo(const QString& highest) {
     if (highest.isEmpty()) return QStringLiteral("0");
@@ -132,7 +92,12 @@ void TDocRules::followAskedByReply() {
 }
 
 TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
-    : HeaderLinesDocument(ctx, TablesOf(names)), names_(std::move(names)) {
+    : HeaderLinesDocument(ctx, TablesOf(names)),
+      names_(std::move(names)),
+      prices_(ctx_, names_.historyPriceField),
+      partner_(ctx_, Table1, names_),
+      guards_(ctx_, names_.headerTable, names_.noField),
+      returned_(ctx_, names_) {
     Table1.AddCalcField(QStringLiteral("TOTALM"), ftFloat);
     Table2.AddCalcField(QStringLiteral("TPRICE"), ftFloat);
 
@@ -297,9 +262,9 @@ void TDocRules::SaveWritten(const TDocSnapshot& saved) {
     QHash<QString, int> linesOfGoods;
     for (const QVariantMap& line : saved.lines)
         ++linesOfGoods[line.value(QStringLiteral("GOODSID")).toString()];
-    pendingHistory_.clear();
+    prices_.BeginSave();
     for (const QVariantMap& line : saved.lines) {
-        deferHistory_ = linesOfGoods.value(line.value(QStringLiteral("GOODSID")).toString()) == 1;
+        prices_.Hold(linesOfGoods.value(line.value(QStringLiteral("GOODSID")).toString()) == 1);
         const QString cf = line.value(QStringLiteral("CFGOODSNO")).toString();
         if (names_.remembersPartnerCodes && !cf.trimmed().isEmpty())
             SaveCfGoodsNo(ctx_, saved.header.value(QStringLiteral("CUSFACID")).toInt(),
@@ -309,8 +274,7 @@ void TDocRules::SaveWritten(const TDocSnapshot& saved) {
         const qint64 sqno = line.value(QStringLiteral("SQNO")).toLongLong();
         if (!session_.CameFromStore(sqno) || linesSavedThisEdit_.contains(sqno)) SavedLine(line);
     }
-    deferHistory_ = false;
-    writePendingHistory();
+    prices_.EndSave();
     RecalcReturnedQty();
     AfterSaveRecalc();
 }
@@ -355,24 +319,18 @@ void TDocRules::Cancelled() {
 }
 
 void TDocRules::DeleteChecks() {
-    if (!headerString(QStringLiteral("VOUCHERNO")).trimmed().isEmpty()) {
-        ctx_.tell(QStringLiteral("會計己經產生傳票編號,不得再刪除!!!!"));
-        Abort();
-    }
-    if (headerFloat(QStringLiteral("OKMONEY")) > 0) {
-        ctx_.tell(QStringLiteral("己經沖過帳,不得再刪除!!!!"));
+    const QString refusal = SettledDeleteRefusal(headerString(QStringLiteral("VOUCHERNO")),
+                                                 headerFloat(QStringLiteral("OKMONEY")));
+    if (!refusal.isEmpty()) {
+        ctx_.tell(refusal);
         Abort();
     }
     ConfirmDelete(ctx_);
     HeaderDeleteConfirmed();
     const QString deletedNo = session_.IsOpen() ? session_.StoredNo() : docNo();
     // Every line is tested before anything is deleted.
-    if (linesCarryReturns() &&
-        ScalarBound(*ctx_.database,
-                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :NO AND QTYT3 > 0")
-                        .arg(names_.linesTable, names_.noField),
-                    {{"NO", deletedNo}}) > 0) {
-        ctx_.tell(kReturnedLine);
+    if (linesCarryReturns() && returned_.AnyReturned(deletedNo)) {
+        ctx_.tell(ReturnedLineRefusal());
         Abort();
     }
     savedKind_ = headerString(SourceKindField());
@@ -429,101 +387,13 @@ void TDocRules::RecalcMoneyA() {
     setHeaderIfPresent(QStringLiteral("TMONEY"), TotalM());
 }
 
-void TDocRules::CheckPayWay() {
-    if (headerString(names_.payWayField).trimmed().isEmpty()) {
-        ctx_.tell(names_.texts.payWayRefusal);
-        if (view.focusPayWay) view.focusPayWay();
-        Abort();
-    }
-}
-
-void TDocRules::checkPayDays() {
-    const QString way = headerString(names_.payWayField);
-    const double days = std::trunc(headerFloat(names_.payDayField));
-    if (way == QStringLiteral("A") && days < 1) {
-        ctx_.tell(QStringLiteral("請輸入貨到後日數!"));
-        Abort();
-    }
-    if (way == QStringLiteral("M") && days < 1) {
-        ctx_.tell(QStringLiteral("請輸入月結日!"));
-        Abort();
-    }
-}
-
-QVariant TDocRules::checkPartnerExists() {
-    const auto found =
-        RowBound(*ctx_.database, QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
-                 {{"NO", partnerNo()}});
-    if (!found) {
-        ctx_.tell(QStringLiteral("沒有此客戶或廠商編號!!!!!!"));
-        Abort();
-    }
-    return found->at(0);
-}
-
-void TDocRules::checkPartnerLetter() {
-    if (names_.partnerLetter.isEmpty() || partnerNo().startsWith(names_.partnerLetter)) return;
-    ctx_.tell(names_.texts.partnerLetterRefusal);
-    Abort();
-}
-
-void TDocRules::CreditCheck() {
-    if (names_.texts.creditQuestion.isEmpty()) return;
-    const auto partner =
-        RowBound(*ctx_.database,
-                 QStringLiteral("SELECT NOWMONEY, MAXMONEY FROM CUSFAC WHERE CUSFACNO = :NO"),
-                 {{"NO", partnerNo()}});
-    if (!partner) return;
-    const double now = partner->at(0).toDouble();
-    const double max = partner->at(1).toDouble();
-    const double total = headerFloat(QStringLiteral("TMONEY"));
-    // An edited document's total is still in the balance from before its restore.
-    const double after = Table1.State() == dsInsert ? now + total : now - SavedTotal + total;
-    if (after > max && !ctx_.askOkCancel(names_.texts.creditQuestion)) Abort();
-}
-
-// --- partner
-
 bool TDocRules::PartnerEntered(const QString& cusfacNo) {
     if (!HeaderEditing()) return true;
-    const auto p = OpenBound(*ctx_.database,
-                             QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
-                             {{"NO", cusfacNo}});
-    if (p->IsEmpty()) return false;
-    applyPartner(p->Fields()[0]->AsVariant(), false);
+    const QVariant id = partner_.IdOf(cusfacNo);
+    if (id.isNull()) return false;
+    partner_.Apply(id, false);
     PartnerApplied();
     return true;
-}
-
-void TDocRules::applyPartner(const QVariant& cusfacId, bool overwrite) {
-    const QStringList read = QStringList{QStringLiteral("CUSFACID"), QStringLiteral("CUSFACNO")} +
-                             names_.partnerTerms + names_.partnerKeys +
-                             QStringList{QStringLiteral("GETWAY"), QStringLiteral("GETDAY")};
-    const auto p = OpenBound(
-        *ctx_.database,
-        QStringLiteral("SELECT %1 FROM CUSFAC WHERE CUSFACID = :ID").arg(read.join(u", ")),
-        {{"ID", cusfacId}});
-    if (p->IsEmpty()) return;
-    auto value = [&](const QString& f) { return p->FieldByName(f)->AsVariant(); };
-    Table1.SetFieldValue(QStringLiteral("CUSFACID"), value(QStringLiteral("CUSFACID")));
-    if (overwrite)
-        Table1.SetFieldValue(QStringLiteral("CUSFACNO"), value(QStringLiteral("CUSFACNO")));
-    for (const QString& f : names_.partnerTerms)
-        if (overwrite || headerString(f).isEmpty()) Table1.SetFieldValue(f, value(f));
-    const std::pair<QString, QString> pay[] = {{names_.payWayField, QStringLiteral("GETWAY")},
-                                               {names_.payDayField, QStringLiteral("GETDAY")}};
-    if (overwrite) {
-        // The picker's values replace the header's where the partner has them.
-        for (const QString& f : names_.partnerKeys)
-            if (!value(f).isNull()) Table1.SetFieldValue(f, value(f));
-        for (const auto& [field, column] : pay)
-            if (!value(column).isNull()) Table1.SetFieldValue(field, value(column));
-        return;
-    }
-    for (const QString& f : names_.partnerKeys)
-        if (Table1.FieldValue(f).isNull()) Table1.SetFieldValue(f, value(f));
-    if (headerString(names_.payWayField).isEmpty())
-        for (const auto& [field, column] : pay) Table1.SetFieldValue(field, value(column));
 }
 
 void TDocRules::RecordTradingTerms() {
@@ -531,390 +401,20 @@ void TDocRules::RecordTradingTerms() {
         ctx_.tell(QStringLiteral("請先進入編輯模式方可修改!"));
         Abort();
     }
-    TDatabase& db = *ctx_.database;
-    const QVariant id = Table1.FieldValue(QStringLiteral("CUSFACID"));
-    WriteTransaction(db, [&] {
-        for (const QString& f : names_.partnerTerms) {
-            const QString v = headerString(f);
-            if (!v.isEmpty())
-                ExecBound(db,
-                          QStringLiteral("UPDATE CUSFAC SET %1 = :V WHERE CUSFACID = :ID").arg(f),
-                          {{"V", v}, {"ID", id}});
-        }
-        for (const QString& f : names_.partnerKeys)
-            ExecBound(db, QStringLiteral("UPDATE CUSFAC SET %1 = :V WHERE CUSFACID = :ID").arg(f),
-                      {{"V", Table1.FieldValue(f)}, {"ID", id}});
-        const QString payWay = headerString(names_.payWayField);
-        if (!payWay.isEmpty())
-            ExecBound(
-                db,
-                QStringLiteral("UPDATE CUSFAC SET GETWAY = :W, GETDAY = :D WHERE CUSFACID = :ID"),
-                {{"W", payWay}, {"D", Table1.FieldValue(names_.payDayField)}, {"ID", id}});
-    });
-    if (!names_.texts.tradingTermsDone.isEmpty()) ctx_.tell(names_.texts.tradingTermsDone);
+    partner_.WriteBack();
 }
+
+void TDocRules::CheckPayWay() { partner_.CheckPayWay(view.focusPayWay); }
 
 // --- finishing helpers
 
 void TDocRules::RecalcReturnedQty() {
-    if (names_.returnsTable.isEmpty()) return;
-    TDatabase& db = *ctx_.database;
-    const QString no = docNo();
-    const TReturnLink link{names_.linesTable, names_.noField, names_.returnsTable,
-                           names_.returnLinesTable, names_.returnNoField};
-    // Most documents have no return: their lines carry none, in one statement.
-    if (!RowBound(db,
-                  QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :NO LIMIT 1")
-                      .arg(names_.returnsTable, names_.noField),
-                  {{"NO", no}})) {
-        if (ExecBound(db,
-                      QStringLiteral("UPDATE %1 SET QTYT3 = 0 WHERE %2 = :NO AND QTYT3 <> 0")
-                          .arg(names_.linesTable, names_.noField),
-                      {{"NO", no}}) > 0 &&
-            Table2.Active() && !LineEditing())
-            Table2.Refresh();
-        return;
-    }
-    WithTransaction(db, [&] { AllocateReturnedQty(db, link, no); });
-    if (Table2.Active() && !LineEditing()) Table2.Refresh();
-}
-
-// --- price history
-
-QString TDocRules::historyPriceColumn(int unitId) const {
-    switch (unitId) {
-        case 1:
-            return names_.historyPriceField + QLatin1Char('L');
-        case 2:
-            return names_.historyPriceField + QLatin1Char('M');
-        case 3:
-            return names_.historyPriceField;
-        default:
-            return QString();
-    }
-}
-
-double TDocRules::partnerHistoryPrice(int unitId, int cusfacId, int goodsId) const {
-    const QString column =
-        unitId == 1 || unitId == 2 ? historyPriceColumn(unitId) : names_.historyPriceField;
-    return ScalarBound(
-        *ctx_.database,
-        QStringLiteral("SELECT %1 FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G").arg(column),
-        {{"C", cusfacId}, {"G", goodsId}});
-}
-
-const QString& TDocRules::todayRoc() const {
-    const QDate today = ctx_.today();
-    if (today != rocDay_ || rocToday_.isEmpty()) {
-        rocToday_ = DateStrToRoc(today);
-        rocDay_ = today;
-    }
-    return rocToday_;
-}
-
-void TDocRules::writePriceHistory(const QVariant& cusfacId, const QVariantMap& line, QString set,
-                                  BoundParams params) {
-    // Inside the save's write: a cancelled document leaves no price memory.
-    TDatabase& db = *ctx_.database;
-    const BoundParams key = {{"C", cusfacId}, {"G", line.value(QStringLiteral("GOODSID"))}};
-    const QString priceColumn = historyPriceColumn(line.value(QStringLiteral("UNITID")).toInt());
-    if (!priceColumn.isEmpty()) {
-        set += QStringLiteral(", %1 = :P").arg(priceColumn);
-        params.emplace_back("P", line.value(QStringLiteral("PRICEU")).toDouble());
-    }
-    params.insert(params.begin(), key.begin(), key.end());
-    if (deferHistory_) {
-        pendingHistory_.push_back({cusfacId, key[1].second, set, std::move(params)});
-        return;
-    }
-    if (ExecBound(
-            db,
-            QStringLiteral("UPDATE HISTORY SET %1 WHERE CUSFACID = :C AND GOODSID = :G").arg(set),
-            params) > 0)
-        return;
-    // The row is added the first time the partner takes the goods, with the values at once:
-    // the set is plain "column = :param" pairs.
-    QStringList columns{QStringLiteral("CUSFACID"), QStringLiteral("GOODSID")};
-    QStringList values{QStringLiteral(":C"), QStringLiteral(":G")};
-    for (const QString& pair : set.split(QLatin1Char(','))) {
-        columns << pair.section(QLatin1Char('='), 0, 0).trimmed();
-        values << pair.section(QLatin1Char('='), 1).trimmed();
-    }
-    ExecBound(db,
-              QStringLiteral("INSERT INTO HISTORY (%1) VALUES (%2)")
-                  .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-              params);
-}
-
-namespace {
-
-// A value the rows carry (cast to REAL or TEXT as SQLite would bind it); others (a date, a time)
-// are bound by name, one group per value.
-bool rowsCarry(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return true;
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::Bool:
-        case QMetaType::QString:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
-// The held price memory writes, two statements per partner and kind of write: the rows there are
-// updated, the missing ones added with the same values, as each line's update-or-add would.
-void TDocRules::writePendingHistory() {
-    std::vector<PendingHistory> pending;
-    pending.swap(pendingHistory_);
-    // Writes alike (partner, columns, the values bound whole) go together, in first-seen order.
-    std::vector<std::vector<const PendingHistory*>> groups;
-    QHash<QString, size_t> groupOf;
-    for (const PendingHistory& p : pending) {
-        QString key = p.cusfacId.toString() + QLatin1Char('\n') + p.set;
-        for (size_t i = 2; i < p.params.size(); ++i)
-            if (const QVariant& v = p.params[i].second; !rowsCarry(v))
-                key += QLatin1Char('\n') +
-                       (v.typeId() == QMetaType::QDateTime
-                            ? QString::number(v.toDateTime().toMSecsSinceEpoch()) +
-                                  QLatin1Char('@') + QString::number(v.toDateTime().offsetFromUtc())
-                            : v.toString());
-        auto it = groupOf.find(key);
-        if (it == groupOf.end()) {
-            it = groupOf.insert(key, groups.size());
-            groups.emplace_back();
-        }
-        groups[*it].push_back(&p);
-    }
-    // A text or number every write of a group gives the same is bound once instead of carried
-    // by each row: a date or discount seldom differs.
-    const auto sameInEvery = [](const std::vector<const PendingHistory*>& writes, size_t index) {
-        const QVariant& v = writes.front()->params[index].second;
-        if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::QString) return false;
-        return std::all_of(writes.begin(), writes.end(), [&](const PendingHistory* w) {
-            const QVariant& o = w->params[index].second;
-            return o.typeId() == v.typeId() && o == v;
-        });
-    };
-    TDatabase& db = *ctx_.database;
-    using zelvar::db::LightStatement;
-    for (const auto& writes : groups) {
-        const PendingHistory& first = *writes.front();
-        // Each column of the set by its parameter; a value the rows carry reads as m.Vn.
-        QStringList assigned, columns, selected, fields, types{QStringLiteral("REAL")};
-        std::vector<size_t> carried;
-        for (const QString& pair : first.set.split(QLatin1Char(','))) {
-            const int eq = pair.indexOf(QLatin1Char('='));
-            const QString column = pair.left(eq).trimmed();
-            const QString name = pair.mid(eq + 1).trimmed().mid(1).toUpper();
-            size_t index = 0;
-            for (size_t i = 2; i < first.params.size(); ++i)
-                if (first.params[i].first.toUpper() == name) index = i;
-            QString value = QLatin1Char(':') + name;
-            if (index != 0 && rowsCarry(first.params[index].second) &&
-                !sameInEvery(writes, index)) {
-                carried.push_back(index);
-                value = QStringLiteral("m.V%1").arg(carried.size());
-                // Typed as the values are, so that both engines read them alike.
-                QString type = QStringLiteral("REAL");
-                for (const PendingHistory* w : writes)
-                    if (const QVariant& v = w->params[index].second; v.isValid() && !v.isNull()) {
-                        if (v.typeId() == QMetaType::QString) type = QStringLiteral("TEXT");
-                        break;
-                    }
-                types << type;
-                fields << QStringLiteral("v.column%1 AS V%2")
-                              .arg(carried.size() + 1)
-                              .arg(carried.size());
-            }
-            assigned << column + QStringLiteral(" = ") + value;
-            columns << column;
-            selected << value;
-        }
-        // The columns written, as the length guard names them.
-        QStringList written;
-        for (const QString& c : columns) written << QString(c).remove(QLatin1Char('"'));
-        for (size_t from = 0; from < writes.size(); from += kValuesRowsAtOnce) {
-            const size_t to = std::min(writes.size(), from + kValuesRowsAtOnce);
-            // The rows as bound values: the goods, then what each carries.
-            std::vector<QVariant> rows;
-            rows.reserve((to - from) * (carried.size() + 1));
-            for (size_t k = from; k < to; ++k) {
-                rows.push_back(writes[k]->goodsId);
-                for (size_t i : carried) rows.push_back(writes[k]->params[i].second);
-            }
-            // Kept whole (LIMIT -1): each of its rows finds its history row by the index, rather
-            // than the partner's every history row reading the rows again.
-            const QString source =
-                QStringLiteral(
-                    "(SELECT CAST(:C AS REAL) AS C, v.column1 AS G%1 FROM %2 LIMIT -1) AS m")
-                    .arg(fields.isEmpty() ? QString() : QStringLiteral(", ") + fields.join(u", "),
-                         ValuesRows(static_cast<int>(to - from), types, QStringLiteral("v")));
-            const auto run = [&](const QString& sql, const QStringList& writes) {
-                LightStatement s(db, sql,
-                                 LightStatement::Native{QStringLiteral("HISTORY"), writes});
-                s.bindUnnamed(rows);
-                s.bind(QStringLiteral("C"), first.cusfacId);
-                for (size_t i = 2; i < first.params.size(); ++i)
-                    if (std::find(carried.begin(), carried.end(), i) == carried.end() &&
-                        selected.contains(QLatin1Char(':') + first.params[i].first.toUpper()))
-                        s.bind(first.params[i].first, first.params[i].second);
-                s.exec();
-                return s.returnedRows();
-            };
-            // The rows there say which goods had one: when every goods had, nothing is added.
-            std::set<qint64> updated;
-            for (const QVariantList& r :
-                 run(QStringLiteral("UPDATE HISTORY SET %1 FROM %2 WHERE HISTORY.CUSFACID = m.C "
-                                    "AND HISTORY.GOODSID = m.G RETURNING HISTORY.GOODSID")
-                         .arg(assigned.join(u", "), source),
-                     written))
-                updated.insert(r[0].toLongLong());
-            const bool allThere = std::all_of(
-                writes.begin() + from, writes.begin() + to, [&](const PendingHistory* w) {
-                    return w->goodsId.isValid() && updated.count(w->goodsId.toLongLong());
-                });
-            if (!allThere)
-                run(QStringLiteral(
-                        "INSERT INTO HISTORY (CUSFACID, GOODSID, %1) SELECT m.C, m.G, %2 FROM "
-                        "%3 WHERE NOT EXISTS (SELECT 1 FROM HISTORY h WHERE h.CUSFACID = m.C "
-                        "AND h.GOODSID = m.G)")
-                        .arg(columns.join(u", "), selected.join(u", "), source),
-                    QStringList{QStringLiteral("CUSFACID"), QStringLiteral("GOODSID")} + written);
-        }
-    }
-}
-
-// The goods line of a purchase document (a receiving, a purchase return).
-void TDocRules::fillBuyGoodsLine(int goodsId) {
-    TDatabase& db = *ctx_.database;
-    const auto g = RowBound(db,
-                            QStringLiteral("SELECT GOODSID, GOODSNO, GOODSNAME, FORMATA, PRICE2, "
-                                           "UNIT1, UNIT2, UNIT3, UNIT12, UNIT23 FROM GOODS WHERE "
-                                           "GOODSID = :G"),
-                            {{"G", goodsId}});
-    if (!g) return;
-    // The columns in the statement's order.
-    enum { kId, kNo, kName, kFormat, kPrice2, kUnit1, kUnit2, kUnit3, kUnit12, kUnit23 };
-    if (!LineEditing()) Table2.Edit();
-    int column = kId;
-    for (const char* f : {"GOODSID", "GOODSNO", "GOODSNAME", "FORMATA"})
-        Table2.SetFieldValue(QString::fromUtf8(f), g->at(column++));
-    const int cusfacId = Table1.FieldValue(QStringLiteral("CUSFACID")).toInt();
-    Table2.SetFieldValue(QStringLiteral("CFGOODSNO"), GetCfGoodsNo(ctx_, cusfacId, goodsId));
-    int unitId = Table2.FieldValue(QStringLiteral("UNITID")).toInt();
-    if (unitId >= 1 && unitId <= 3)
-        Table2.SetFieldValue(QStringLiteral("UNIT"), g->at(kUnit1 + unitId - 1));
-    const double price2 = g->at(kPrice2).toDouble();
-    const double unit12 = g->at(kUnit12).toDouble();
-    const double unit23 = g->at(kUnit23).toDouble();
-    // A history price kept in another unit than the line's is brought to the line's unit: lines
-    // copied in are priced per small unit while a typed line starts in the large one, and a
-    // vendor's price is no less known for that.
-    const double perMiddle = unit23 != 0 ? unit23 : 1,
-                 perLarge = (unit12 != 0 ? unit12 : 1) * perMiddle;
-    auto inLineUnit = [&](TDataSet& row) {
-        const double small = row.FieldByName(names_.historyPriceField)->AsFloat();
-        const double middle =
-            row.FieldByName(names_.historyPriceField + QLatin1Char('M'))->AsFloat();
-        const double large =
-            row.FieldByName(names_.historyPriceField + QLatin1Char('L'))->AsFloat();
-        const double own = unitId == 1 ? large : unitId == 2 ? middle : small;
-        if (own != 0 || (unitId < 1 || unitId > 3)) return own;
-        const double perSmall = small != 0    ? small
-                                : middle != 0 ? middle / perMiddle
-                                              : large / perLarge;
-        return unitId == 1 ? perSmall * perLarge : unitId == 2 ? perSmall * perMiddle : perSmall;
-    };
-    const QString priceColumns = QStringLiteral("%1, %1M, %1L").arg(names_.historyPriceField);
-    const auto own =
-        OpenBound(db,
-                  QStringLiteral("SELECT %1 FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G")
-                      .arg(priceColumns),
-                  {{"C", cusfacId}, {"G", goodsId}});
-    PriceSlots[0] = own->IsEmpty() ? 0.0f : static_cast<float>(inLineUnit(*own));
-    // The small unit's wholesale price of goods without a middle-to-small factor: undivided.
-    // Unit factors never set on the goods count as 1.
-    PriceSlots[1] = static_cast<float>(unitId == 1   ? price2 * (unit12 != 0 ? unit12 : 1)
-                                       : unitId == 2 ? price2
-                                       : unit23 != 0 ? price2 / unit23
-                                                     : price2);
-    const auto latest = OpenBound(
-        db,
-        QStringLiteral("SELECT %1 FROM HISTORY WHERE GOODSID = :G AND INUPDDATE IS NOT NULL "
-                       "ORDER BY INUPDDATE DESC, SQNO DESC")
-            .arg(priceColumns),
-        {{"G", goodsId}});
-    PriceSlots[2] = latest->IsEmpty() ? 0.0f : static_cast<float>(inLineUnit(*latest));
-    const int kind = ReadSystemsValue(db, QStringLiteral("InPiKind")).toInt();
-    // A kind that names no slot leaves the price as entered.
-    if (kind >= 0 && kind <= 2)
-        Table2.SetFieldValue(QStringLiteral("PRICEU"), static_cast<double>(PriceSlots[kind]));
+    if (returned_.Recount(docNo()) && Table2.Active() && !LineEditing()) Table2.Refresh();
 }
 
 void TDocRules::dropAllLines() {
     if (LineEditing()) Table2.Cancel();
     for (Table2.First(); !Table2.IsEmpty();) Table2.Delete();
-}
-
-// The goods line of a sales document (a slip, a sales return) up to its price.
-bool TDocRules::fillSaleGoodsLine(int goodsId, std::array<float, 4>& suggestions, QString& type) {
-    TDatabase& db = *ctx_.database;
-    const auto g = RowBound(
-        db,
-        QStringLiteral("SELECT GOODSID, GOODSNO, GOODSNAME, FORMATA, GOODSCOST, PRICE3, PRICE3A, "
-                       "PRICE2, UNIT1, UNIT2, UNIT3, UNIT12, UNIT23, GOODSTYPE FROM GOODS WHERE "
-                       "GOODSID = :G"),
-        {{"G", goodsId}});
-    if (!g) return false;
-    // The columns in the statement's order.
-    enum {
-        kId,
-        kNo,
-        kName,
-        kFormat,
-        kCost,
-        kPrice3,
-        kPrice3A,
-        kPrice2,
-        kUnit1,
-        kUnit2,
-        kUnit3,
-        kUnit12,
-        kUnit23,
-        kType
-    };
-    if (!LineEditing()) Table2.Edit();
-    int column = kId;
-    for (const char* f : {"GOODSID", "GOODSNO", "GOODSNAME", "FORMATA", "GOODSCOST"})
-        Table2.SetFieldValue(QString::fromUtf8(f), g->at(column++));
-    const int cusfacId = Table1.FieldValue(QStringLiteral("CUSFACID")).toInt();
-    Table2.SetFieldValue(QStringLiteral("CFGOODSNO"), GetCfGoodsNo(ctx_, cusfacId, goodsId));
-    int unitId = Table2.FieldValue(QStringLiteral("UNITID")).toInt();
-    if (unitId < 1 || unitId > 3) unitId = 3;
-    Table2.SetFieldValue(QStringLiteral("UNIT"), g->at(kUnit1 + unitId - 1));
-
-    const double unit12 = g->at(kUnit12).toDouble();
-    const double unit23 = g->at(kUnit23).toDouble();
-    const double price2 = g->at(kPrice2).toDouble();
-    // Retail and member prices are kept per small unit, wholesale per middle unit.
-    const double small = unitId == 1 ? unit23 * unit12 : unitId == 2 ? unit23 : 1;
-    suggestions[0] = static_cast<float>(partnerHistoryPrice(unitId, cusfacId, goodsId));
-    suggestions[1] = static_cast<float>(g->at(kPrice3).toDouble() * small);
-    suggestions[2] = static_cast<float>(g->at(kPrice3A).toDouble() * small);
-    suggestions[3] = static_cast<float>(unit23 == 0   ? price2
-                                        : unitId == 1 ? price2 * unit12
-                                        : unitId == 2 ? price2
-                                                      : price2 / unit23);
-    type = g->at(kType).toString();
-    return true;
 }
 
 void TDocRules::bbtnFinishClick() {
@@ -947,24 +447,9 @@ void TDocRules::finish() {
 }
 
 QString TDocRules::guardRefusal(const QString& voucher, double okMoney) const {
-    const double total = TotalM();
-    const QString word = names_.texts.docWord;
-    if (!voucher.isEmpty() && SavedTotal != 0 && total != SavedTotal)
-        return QStringLiteral("會計己經產生傳票編號,不得再修改金額!!!!");
-    if (!voucher.isEmpty() && partnerNo() != SavedPartnerNo)
-        return QStringLiteral("會計己經產生傳票編號,不得再改客戶編號!!!!");
-    if (!voucher.isEmpty() && docNo() != SavedDocNo)
-        return QStringLiteral("會計己經產生傳票編號,不得再改%1號!!!!").arg(word);
-    if (okMoney > 0 && partnerNo() != SavedPartnerNo)
-        return QStringLiteral("己經沖過帳,不得再改客戶編號!!!!");
-    if (okMoney > 0 && docNo() != SavedDocNo)
-        return QStringLiteral("己經沖過帳,不得再改%1號!!!!").arg(word);
-    if (okMoney >= SavedTotal && okMoney != 0 && SavedTotal != 0 && total != SavedTotal)
-        return QStringLiteral("己經沖帳完成,不得再修改金額!!");
-    // A partly settled document cut below what was settled would leave the partner's account
-    // settled for more than the document holds.
-    if (okMoney > 0 && total < okMoney) return QStringLiteral("己經沖過帳,金額不得小於已沖金額!!");
-    return QString();
+    return SettlementRefusal({SavedTotal, SavedPartnerNo, SavedDocNo},
+                             {TotalM(), partnerNo(), docNo()}, voucher, okMoney,
+                             names_.texts.docWord);
 }
 
 // Inside the save's write: a voucher another workstation saved meanwhile has written the stored
@@ -974,13 +459,8 @@ void TDocRules::settleVoucherGuards() {
     if (session_.StoredNo().isEmpty() || !Table1.FindField(QStringLiteral("OKMONEY")) ||
         !Table1.FindField(QStringLiteral("VOUCHERNO")))
         return;
-    const auto stored = OpenBound(*ctx_.database,
-                                  QStringLiteral("SELECT VOUCHERNO, OKMONEY FROM %1 WHERE %2 = :NO")
-                                      .arg(names_.headerTable, names_.noField),
-                                  {{"NO", session_.StoredNo()}});
-    if (stored->IsEmpty()) return;
-    const QVariant voucher = stored->Fields()[0]->AsVariant();
-    const QVariant okMoney = stored->Fields()[1]->AsVariant();
+    QVariant voucher, okMoney;
+    if (!guards_.ReadStored(session_.StoredNo(), voucher, okMoney)) return;
     Table1.SetFieldValue(QStringLiteral("VOUCHERNO"), voucher);
     Table1.SetFieldValue(QStringLiteral("OKMONEY"), okMoney);
     if (finishFlag() != QStringLiteral("Y") || FinishSuppressed()) return;
@@ -1030,22 +510,7 @@ void TDocRules::RecountOkMoney(const QString& settledTable, const QString& settl
     if (IsEditState(Table2)) Table2.Post();
     if (IsEditState(Table1)) Table1.Post();
     if (!ctx_.askYesNo(QStringLiteral("確定要重算已沖金額？"), kProductName, false)) Abort();
-    try {
-        const QString no = docNo();
-        WithTransaction(*ctx_.database, [&] {
-            const double sum =
-                ScalarBound(*ctx_.database,
-                            QStringLiteral("SELECT SUM(MONEYA) FROM %1 WHERE %2 = :NO")
-                                .arg(settledTable, settledNoField),
-                            {{"NO", no}});
-            ExecBound(*ctx_.database,
-                      QStringLiteral("UPDATE %1 SET OKMONEY = :SUM WHERE %2 = :NO")
-                          .arg(names_.headerTable, names_.noField),
-                      {{"SUM", sum}, {"NO", no}});
-        });
-    } catch (const EDatabaseError& e) {
-        ctx_.tell(QStringLiteral("計算已沖金額發生錯誤!") + e.Message());
-    }
+    guards_.RecountOkMoney(docNo(), settledTable, settledNoField);
 }
 
 // --- lines
@@ -1070,7 +535,7 @@ void TDocRules::Table2BeforeEdit(bool inserting) {
     if (!inserting && linesCarryReturns() &&
         Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0 &&
         PostIdle == QStringLiteral("Y")) {
-        ctx_.tell(kReturnedLine);
+        ctx_.tell(ReturnedLineRefusal());
         Abort();
     }
 }
@@ -1141,7 +606,7 @@ void TDocRules::Table2AfterPost() {
 
 void TDocRules::Table2BeforeDelete() {
     if (linesCarryReturns() && Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0) {
-        ctx_.tell(kReturnedLine);
+        ctx_.tell(ReturnedLineRefusal());
         Abort();
     }
     LineBeforeDelete();

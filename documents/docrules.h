@@ -1,7 +1,11 @@
 // The rules the trading kinds share on the header/lines skeleton (HeaderLinesDocument), kept
-// apart from the widgets: numbering, line numbering, unit conversion, totals, the partner and its
-// terms, finishing and restoring through the kind's postings, the voucher and settlement guards,
-// and the close guard. A kind derives, fills its names and texts, and lists its postings.
+// apart from the widgets: numbering, line numbering, unit conversion, totals, finishing and
+// restoring through the kind's postings, the line events and the close guard. The parts a kind
+// has are members with their own files and invariants: the partner and its terms (PartnerTerms),
+// the partner's price memory (PriceMemory), the voucher and settlement guards (SettlementGuards),
+// the lines' returned quantities (ReturnedQuantities); the goods-line filler a kind needs it holds
+// itself (PurchaseGoodsLine, SaleGoodsLine). A kind derives, fills its names and texts, and lists
+// its postings.
 //
 // States are the skeleton's. A finished header (FINISH "Y") is edited only through restore, which
 // opens the session with FINISH "N" in the buffer; the stored document stays finished until the
@@ -22,64 +26,16 @@
 
 #include "core/boundstatement.h"
 #include "core/corecontext.h"
+#include "documents/docnames.h"
 #include "documents/docsession.h"
 #include "documents/headerlinesdocument.h"
+#include "documents/partnerterms.h"
 #include "documents/postings.h"
+#include "documents/pricememory.h"
+#include "documents/returnedqty.h"
+#include "documents/settlementguards.h"
 #include "platform/db/datasource.h"
 #include "platform/db/table.h"
-
-// What one document kind shows the user: its refusals and questions, the receiving's by default.
-struct TDocTexts {
-    QString formCaption;  // "進貨單" (usage log)
-    QString docWord;      // "進貨單" in the guard texts
-    QString finishedEditRefusal;
-    QString payWayRefusal = QStringLiteral("收款條件尚未輸入,請輸入! ");
-    QString restoreQuestion = QStringLiteral("確定還原？");
-    QString finishQuestion = QStringLiteral("是否確定完成？");
-    QString failedWriteText = QStringLiteral("資料寫入失敗，系統將自動還原！");
-    QString noGoodsRefusal = QStringLiteral("無此產品或己經停用!");
-    // Told once the trading terms are written back to the partner (empty: nothing is told).
-    QString tradingTermsDone = QStringLiteral("資料更新完成!");
-    QString partnerLetterRefusal;
-    // The question when the partner's balance would pass its limit (empty: no credit check).
-    QString creditQuestion;
-    // Refusals of a typed line on a document of an order ("O") or a lend ("L"); empty: allowed.
-    QString typedOrderLineRefusal;
-    QString typedLendLineRefusal;
-};
-
-// What one document kind is made of: its tables and fields, and the few switches of its policy.
-struct TDocNames {
-    QString headerTable;    // "INDATA"
-    QString linesTable;     // "INDATAS"
-    QString noField;        // "INNO"
-    QString dateField;      // "INDATE"
-    QString rightsCaption;  // "進貨單(&N)" (permission rows)
-    QString payWayField = QStringLiteral("PAYWAY");
-    QString payDayField = QStringLiteral("PAYDAY");
-    bool failedWriteShowsError = false;  // the engine's text in a box before failedWriteText
-    bool lineGoodsHonoursStop = true;    // stopped goods refused on a line save (SYSTEMS.STOPP "N")
-    bool finishChecksPayWay = true;      // finish and restore want a payment term first
-    // False for a kind without finishing (the sales order): a stored document is edited at once,
-    // its save asks no finish question and moves nothing.
-    bool finishes = true;
-    // The partner's own goods codes typed on the lines are remembered at save.
-    bool remembersPartnerCodes = true;
-    bool roundsLineValues = true;  // a line's quantities and prices kept to six decimals
-    // The first letter every partner number of this document has (empty: any).
-    QString partnerLetter;
-    // Header fields the partner's row fills where empty and the trading terms write back.
-    QStringList partnerTerms = {QStringLiteral("NAME1")};
-    // Header ids the partner's row fills where null and the trading terms always write back.
-    QStringList partnerKeys;
-    // Price history column of the small unit ("INPRICE"); "L" and "M" name the large and middle.
-    QString historyPriceField;
-    // The returns that name this document (header, lines, their number); empty: none.
-    QString returnsTable;
-    QString returnLinesTable;
-    QString returnNoField;
-    TDocTexts texts;
-};
 
 // The line number after `highest` ("" gives "0"): "0" .. "9", then ":" and on in character order.
 QString NextSubNo(const QString& highest);
@@ -91,21 +47,6 @@ void ConvertToSmallUnit(int unitId, double qtyU, double priceU, double unit12, d
 
 // The stored total of a document: tax on the lines' sum, less the document discount, whole units.
 double DocTotal(double taxPercent, double moneyA, double discount);
-
-// Where the returns of a kind of document stand: the document's lines and number field, the
-// returns' header, lines and the field naming the document.
-struct TReturnLink {
-    QString linesTable;        // "INDATAS"
-    QString noField;           // "INNO"
-    QString returnsTable;      // "INDATAB"
-    QString returnLinesTable;  // "INDATABS"
-    QString returnNoField;     // "INBNO"
-};
-
-// QTYT3 of a stored document's lines from every stored return naming it: the returned total of a
-// goods fills its lines in line order, each up to its quantity, rounded half to even. Worked out
-// in memory on this connection, so two returns saved at once never share work rows.
-void AllocateReturnedQty(TDatabase& db, const TReturnLink& link, const QString& no);
 
 // SYSTEMS.STOPP "N": stopped goods cannot be entered.
 bool StoppedGoodsRefused(TDatabase& db);
@@ -172,6 +113,10 @@ class TDocRules : public HeaderLinesDocument {
     void followAskedByReply();
 
     TDocNames names_;
+    PriceMemory prices_;           // the partner's price memory the saved lines leave
+    PartnerTerms partner_;         // the header's partner and its terms
+    SettlementGuards guards_;      // what a voucher and a settlement forbid
+    ReturnedQuantities returned_;  // the lines' returned quantities and their lock
 
     QSet<qint64> linesSavedThisEdit_;  // work-copy SQNO of the lines posted since the session began
 
@@ -194,39 +139,10 @@ class TDocRules : public HeaderLinesDocument {
     // numbering is kind "4"; a stored one's whenever it changed, as its lines would merge with
     // another's.
     void checkTypedDocNo();
-    // Save checks of the payment days (way "A" or "M" wants at least one day).
-    void checkPayDays();
-    // The id of the header's partner number; refuses an unknown number.
-    QVariant checkPartnerExists();
-    // Refuses a partner number without the document's letter.
-    void checkPartnerLetter();
-    // The header's partner from its row: CUSFACID, and the terms, ids and payment term where the
-    // header lacks them; with overwrite the number and terms always, ids and payment term where
-    // the partner has them.
-    void applyPartner(const QVariant& cusfacId, bool overwrite);
     // Whether the stored document of the session is finished (its postings are reverted at save).
     bool storedFinished() const { return storedFinished_; }
     // The partner of the stored document of the session (null for a new one).
     QVariant storedPartner() const { return storedPartner_; }
-    // Fills the current line from a goods row as purchase documents do: numbers, names, the
-    // partner's own code, the unit name of the line's unit and the three price suggestions
-    // (history, wholesale, latest purchase); PRICEU takes the one SYSTEMS.InPiKind names.
-    void fillBuyGoodsLine(int goodsId);
-    // Fills the current line as sales documents do, up to its price: numbers, names, cost, the
-    // partner's own code, the unit name and the four suggestions (history, retail, member,
-    // wholesale), and the goods type in `type`. False when there is no such goods.
-    bool fillSaleGoodsLine(int goodsId, std::array<float, 4>& suggestions, QString& type);
-    // The price history column of a unit; empty for a unit that is none of the three.
-    QString historyPriceColumn(int unitId) const;
-    // The history price of the line's unit for the header's partner.
-    double partnerHistoryPrice(int unitId, int cusfacId, int goodsId) const;
-    // The price memory of a partner and a saved line's goods: the row is added when missing;
-    // `set` and `params` are the kind's columns ("COLUMN = :NAME" pairs), the unit's price
-    // follows. Inside a save, the goods of one line only are written together after the lines.
-    void writePriceHistory(const QVariant& cusfacId, const QVariantMap& line, QString set,
-                           BoundParams params);
-    // Today as a Minguo date text ("115/1/5"), worked out once a day: every saved line asks.
-    const QString& todayRoc() const;
     // The moment the save being written stamps on what it writes (each line's price memory).
     const QDateTime& saveMoment() const { return saveMoment_; }
 
@@ -237,8 +153,9 @@ class TDocRules : public HeaderLinesDocument {
     virtual double MoneyA(double linesSum) const;
     virtual void NewHeaderDefaults() {}
     virtual void HeaderSaveChecks() {}  // payment days, partner, partner kind
-    // The credit question (names.creditQuestion) on the partner's balance after this document.
-    virtual void CreditCheck();
+    // The credit question (names.texts.creditQuestion) on the partner's balance after this
+    // document.
+    virtual void CreditCheck() { partner_.CreditCheck(SavedTotal); }
     // After the partner's row filled the header by its number.
     virtual void PartnerApplied() {}
     // True while finishing and restoring are to do nothing (a copy driving the form).
@@ -318,19 +235,7 @@ class TDocRules : public HeaderLinesDocument {
     void Table2AfterCancel();
     void Table2CalcFields();
 
-    // The price memory writes a save holds back to run grouped (writePendingHistory).
-    struct PendingHistory {
-        QVariant cusfacId, goodsId;
-        QString set;
-        BoundParams params;  // the key (C, G) first
-    };
     QDateTime saveMoment_;
-    mutable QDate rocDay_;
-    mutable QString rocToday_;
-    bool deferHistory_ = false;
-    std::vector<PendingHistory> pendingHistory_;
-    void writePendingHistory();
-
     QString savedKind_, savedSourceNo_;
     QVariant savedPartner_;
     bool inFailedWrite_ = false;

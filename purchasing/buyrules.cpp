@@ -66,8 +66,8 @@ double TBuyRules::TotalM() const {
 void TBuyRules::HeaderSaveChecks() {
     checkTypedDocNo();
     CheckPayWay();
-    checkPayDays();
-    checkPartnerExists();
+    partner_.CheckPayDays();
+    partner_.CheckExists();
 }
 
 void TBuyRules::PartnerChosen(const QVariant& cusfacId, const QString& cusfacNo,
@@ -80,7 +80,7 @@ void TBuyRules::PartnerChosen(const QVariant& cusfacId, const QString& cusfacNo,
 }
 
 void TBuyRules::FillGoodsLine(int goodsId) {
-    fillBuyGoodsLine(goodsId);
+    goodsLine_.Fill(goodsId, PriceSlots);
     if (LineEditing()) Table2.SetFieldValue(QStringLiteral("QTYU"), 1);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "documents/docrules.h"
+#include "documents/purchasegoodsline.h"
 
 class TBuyRules : public TDocRules {
   public:
@@ -48,4 +49,5 @@ class TBuyRules : public TDocRules {
   private:
     // The receiving that names the current line as stored; empty when none.
     QString receivingOfLine() const;
+    PurchaseGoodsLine goodsLine_{ctx_, Table1, Table2, prices_};
 };

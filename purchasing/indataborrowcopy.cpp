@@ -27,7 +27,7 @@ void TIndataRules::CopyInBorrow(const QString& borrowNo) {
     Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("L"));
     Table1.SetFieldValue(QStringLiteral("BUYNO"), no);
     // The borrow slip keeps no terms: the vendor's own fill what the receiving lacks.
-    applyPartner(Table1.FieldValue(QStringLiteral("CUSFACID")), false);
+    partner_.Apply(Table1.FieldValue(QStringLiteral("CUSFACID")), false);
     // What this receiving bought as stored is out again for it when it is copied anew.
     auto lines = OpenBound(
         db,

@@ -82,8 +82,8 @@ void TIndatabRules::NewHeaderDefaults() {
 }
 
 void TIndatabRules::HeaderSaveChecks() {
-    checkPartnerExists();
-    checkPartnerLetter();
+    partner_.CheckExists();
+    partner_.CheckLetter();
     CheckPayWay();
     TDatabase& db = *ctx_.database;
     const QString receiving = receivingNo();
@@ -222,7 +222,7 @@ int TIndatabRules::FindGoodsByVendorCode(const QString& cfGoodsNo, int storeId) 
                                                                                        : goodsId;
 }
 
-void TIndatabRules::FillGoodsLine(int goodsId) { fillBuyGoodsLine(goodsId); }
+void TIndatabRules::FillGoodsLine(int goodsId) { goodsLine_.Fill(goodsId, PriceSlots); }
 
 void TIndatabRules::CopyIn(const QString& receivingNo) {
     TDatabase& db = *ctx_.database;

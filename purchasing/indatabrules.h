@@ -5,13 +5,14 @@
 #pragma once
 
 #include "documents/docrules.h"
+#include "documents/purchasegoodsline.h"
 
 class TIndatabRules : public TDocRules {
   public:
     explicit TIndatabRules(const CoreContext& ctx);
 
     // A vendor chosen in the picker: its number, terms and refund term replace the header's.
-    void PartnerChosen(const QVariant& cusfacId) { applyPartner(cusfacId, true); }
+    void PartnerChosen(const QVariant& cusfacId) { partner_.Apply(cusfacId, true); }
     // The goods id of a goods number stocked in the warehouse (stopped goods excluded when the
     // settings say so); -1 if none.
     int FindGoodsNo(const QString& goodsNo, int storeId);
@@ -48,6 +49,7 @@ class TIndatabRules : public TDocRules {
     QString receivingNo() const { return headerString(QStringLiteral("INNO")).trimmed(); }
 
     QString storedReceivingNo_;  // the receiving the stored return named (its Qtyt3 follow too)
+    PurchaseGoodsLine goodsLine_{ctx_, Table1, Table2, prices_};
 };
 
 // Qtyt3 of a receiving's lines from every return that names it: the returned total of a goods

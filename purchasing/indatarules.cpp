@@ -62,9 +62,9 @@ void TIndataRules::NewHeaderDefaults() {
 }
 
 void TIndataRules::HeaderSaveChecks() {
-    checkPayDays();
-    checkPartnerExists();
-    checkPartnerLetter();
+    partner_.CheckPayDays();
+    partner_.CheckExists();
+    partner_.CheckLetter();
 }
 
 TPostings TIndataRules::Postings(const TDocSnapshot& doc) const {
@@ -117,11 +117,11 @@ void TIndataRules::LineSourceLink() {
 }
 
 void TIndataRules::SavedLine(const QVariantMap& line) {
-    writePriceHistory(Table1.FieldValue(QStringLiteral("CUSFACID")), line,
-                      QStringLiteral("CFGOODSNO = :CF, INDATE = :D, INUPDDATE = :T"),
-                      {{"CF", line.value(QStringLiteral("CFGOODSNO")).toString()},
-                       {"D", todayRoc()},
-                       {"T", saveMoment()}});
+    prices_.Write(Table1.FieldValue(QStringLiteral("CUSFACID")), line,
+                  QStringLiteral("CFGOODSNO = :CF, INDATE = :D, INUPDDATE = :T"),
+                  {{"CF", line.value(QStringLiteral("CFGOODSNO")).toString()},
+                   {"D", prices_.TodayRoc()},
+                   {"T", saveMoment()}});
 }
 
 void TIndataRules::RecalcBuyBacklog(const QString& buyNo) {
@@ -204,4 +204,4 @@ int TIndataRules::FindGoodsByVendorCode(const QString& cfGoodsNo) {
         ctx_, Table1.FieldValue(QStringLiteral("CUSFACID")).toInt(), cfGoodsNo);
 }
 
-void TIndataRules::FillGoodsLine(int goodsId) { fillBuyGoodsLine(goodsId); }
+void TIndataRules::FillGoodsLine(int goodsId) { goodsLine_.Fill(goodsId, PriceSlots); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "documents/docrules.h"
+#include "documents/purchasegoodsline.h"
 
 class TIndataRules : public TDocRules {
   public:
@@ -52,4 +53,5 @@ class TIndataRules : public TDocRules {
 
   private:
     void recalcSources(const QString& kind, const QString& sourceNo);
+    PurchaseGoodsLine goodsLine_{ctx_, Table1, Table2, prices_};
 };

@@ -41,8 +41,8 @@ void TQueryaRules::NewHeaderDefaults() {
 
 void TQueryaRules::HeaderSaveChecks() {
     checkTypedDocNo();
-    checkPayDays();
-    checkPartnerExists();
+    partner_.CheckPayDays();
+    partner_.CheckExists();
 }
 
 void TQueryaRules::LineNewDefaults() {
@@ -62,7 +62,7 @@ void TQueryaRules::PartnerChosen(const QVariant& cusfacId, const QString& cusfac
 
 void TQueryaRules::FillGoodsLine(int goodsId) {
     const QVariant reply = Table2.FieldValue(QStringLiteral("PRICEU"));
-    fillBuyGoodsLine(goodsId);
+    goodsLine_.Fill(goodsId, PriceSlots);
     if (!LineEditing()) return;
     const QVariant suggested = Table2.FieldValue(QStringLiteral("PRICEU"));
     Table2.SetFieldValue(QStringLiteral("PRICEU"), reply);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "documents/docrules.h"
+#include "documents/purchasegoodsline.h"
 
 class TQueryaRules : public TDocRules {
   public:
@@ -31,4 +32,7 @@ class TQueryaRules : public TDocRules {
     void LineNewDefaults() override;
     QString SourceKindField() const override { return QString(); }
     QString SourceNoField() const override { return QString(); }
+
+  private:
+    PurchaseGoodsLine goodsLine_{ctx_, Table1, Table2, prices_};
 };

@@ -123,7 +123,7 @@ void TOrderaRules::NewHeaderDefaults() {
 
 void TOrderaRules::HeaderSaveChecks() {
     CheckPayWay();
-    const QVariant customer = checkPartnerExists();
+    const QVariant customer = partner_.CheckExists();
     CheckSalesPerson(ctx_, *ctx_.database, Table1.FieldValue(QStringLiteral("SALESID")));
     // The number typed is the customer the order is for, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
@@ -170,7 +170,7 @@ void TOrderaRules::AfterSaveRecalc() {
 
 void TOrderaRules::PartnerChosen(const QVariant& cusfacId) {
     if (!HeaderEditing()) return;
-    applyPartner(cusfacId, true);
+    partner_.Apply(cusfacId, true);
 }
 
 void TOrderaRules::WriteBackCustomer() { RecordTradingTerms(); }
@@ -240,7 +240,7 @@ int TOrderaRules::LineStoreId() const {
 void TOrderaRules::FillGoodsLine(int goodsId) {
     std::array<float, 4> suggestions{};
     QString type;
-    if (!fillSaleGoodsLine(goodsId, suggestions, type)) return;
+    if (!goodsLine_.Fill(goodsId, suggestions, type)) return;
     const auto g = OpenBound(*ctx_.database,
                              QStringLiteral("SELECT PRICE2, PRICE3, UNIT23 FROM GOODS WHERE "
                                             "GOODSID = :G"),

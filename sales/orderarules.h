@@ -12,6 +12,7 @@
 
 #include "core/rounding.h"
 #include "documents/docrules.h"
+#include "documents/salegoodsline.h"
 
 class TOrderaRules : public TDocRules {
   public:
@@ -71,4 +72,5 @@ class TOrderaRules : public TDocRules {
   private:
     RoundingSettings rounding_;
     bool discarding_ = false;
+    SaleGoodsLine goodsLine_{ctx_, Table1, Table2, prices_};
 };

@@ -22,7 +22,7 @@ bool TOutdataRules::CopyLend(const QString& no) {
     const QScopedValueRollback<bool> copying(CopyingIn, true);
     takeCopiedHeader(*lend, no, QStringLiteral("L"));
     // The lend slip keeps no terms: the customer's own fill what the slip lacks.
-    applyPartner(Table1.FieldValue(QStringLiteral("CUSFACID")), false);
+    partner_.Apply(Table1.FieldValue(QStringLiteral("CUSFACID")), false);
 
     // A restored slip of this lend already gave back what it sold: RETURNQTY is what is out.
     auto lines = OpenBound(db,

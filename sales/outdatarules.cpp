@@ -91,15 +91,15 @@ void TOutdataRules::NewHeaderDefaults() {
 void TOutdataRules::HeaderSaveChecks() {
     TDatabase& db = *ctx_.database;
     CheckPayWay();
-    checkPayDays();
+    partner_.CheckPayDays();
     const QString kind = headerString(QStringLiteral("SALETYPE"));
     if (kind != QStringLiteral("O") && kind != QStringLiteral("L") && kind != QStringLiteral("N")) {
         ctx_.tell(QStringLiteral("請輸入銷貨種類!"));
         Abort();
     }
-    const QVariant customer = checkPartnerExists();
+    const QVariant customer = partner_.CheckExists();
     CheckSalesPerson(ctx_, db, Table1.FieldValue(QStringLiteral("SALESID")));
-    checkPartnerLetter();
+    partner_.CheckLetter();
     // The number typed is what the slip posts to, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
     Table1.SetFieldValue(QStringLiteral("YM"), headerString(QStringLiteral("OUTDATE")).left(6));
@@ -185,7 +185,7 @@ void TOutdataRules::AfterDeleteRecalc(const QString&, const QString&, const QVar
 
 void TOutdataRules::PartnerChosen(const QVariant& cusfacId) {
     if (!HeaderEditing()) return;
-    applyPartner(cusfacId, true);
+    partner_.Apply(cusfacId, true);
     PartnerApplied();
 }
 
@@ -284,7 +284,7 @@ bool TOutdataRules::IsContentLine() const {
 void TOutdataRules::FillGoodsLine(int goodsId, bool withContents) {
     TDatabase& db = *ctx_.database;
     QString type;
-    if (!fillSaleGoodsLine(goodsId, PriceSlots, type)) return;
+    if (!goodsLine_.Fill(goodsId, PriceSlots, type)) return;
     if (IsPackageType(type)) {
         Table2.SetFieldValue(QStringLiteral("PRICEU"), static_cast<double>(PriceSlots[1]));
         Table2.SetFieldValue(QStringLiteral("SQ2"), 1);
@@ -425,7 +425,7 @@ void TOutdataRules::LinesChecksAtSave() {
 }
 
 void TOutdataRules::SavedLine(const QVariantMap& line) {
-    BoundParams params = {{"D", todayRoc()},
+    BoundParams params = {{"D", prices_.TodayRoc()},
                           {"Q", line.value(QStringLiteral("QTY")).toDouble()},
                           {"DI", line.value(QStringLiteral("DISCOUNT")).toDouble()}};
     QString set = QStringLiteral("OUTDATE = :D, QTYBASE = :Q, DISCOUNT = :DI");
@@ -434,7 +434,7 @@ void TOutdataRules::SavedLine(const QVariantMap& line) {
         set += QStringLiteral(", CFGOODSNO = :CF");
         params.emplace_back("CF", cf);
     }
-    writePriceHistory(Table1.FieldValue(QStringLiteral("CUSFACID")), line, set, params);
+    prices_.Write(Table1.FieldValue(QStringLiteral("CUSFACID")), line, set, params);
 }
 
 void TOutdataRules::LineBeforeDelete() {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "documents/docrules.h"
+#include "documents/salegoodsline.h"
 
 // The goods a condition on GOODS (with :K bound to key) names, as offered in warehouse storeId:
 // stocked there, or a special-sale or gift package valid today; stopped goods left out when the
@@ -157,4 +158,5 @@ class TOutdataRules : public TDocRules {
     bool deletedMain_ = false;  // the line deleted last was a package or ordinary line
     bool deletingContents_ = false;
     QVariant restoredPartner_;  // customer of the slip when it was restored
+    SaleGoodsLine goodsLine_{ctx_, Table1, Table2, prices_};
 };

@@ -95,9 +95,9 @@ void TOutdatbRules::HeaderSaveChecks() {
     const auto stored = OpenBound(db, QStringLiteral("SELECT OUTNO FROM OUTDATB WHERE OUTBNO = :B"),
                                   {{"B", session_.StoredNo()}});
     storedSlip_ = stored->IsEmpty() ? QString() : stored->Fields()[0]->AsString().trimmed();
-    const QVariant customer = checkPartnerExists();
+    const QVariant customer = partner_.CheckExists();
     CheckSalesPerson(ctx_, db, Table1.FieldValue(QStringLiteral("SALESID")));
-    checkPartnerLetter();
+    partner_.CheckLetter();
     // The number typed is what the return posts to, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
     const QString slip = slipNo();
@@ -172,7 +172,7 @@ void TOutdatbRules::FinishClick() {
 
 void TOutdatbRules::PartnerChosen(const QVariant& cusfacId) {
     if (!HeaderEditing()) return;
-    applyPartner(cusfacId, true);
+    partner_.Apply(cusfacId, true);
 }
 
 // --- goods of a line
@@ -194,7 +194,7 @@ int TOutdatbRules::FindGoodsByCfNo(const QString& cfGoodsNo, int storeId) {
 void TOutdatbRules::FillGoodsLine(int goodsId) {
     TDatabase& db = *ctx_.database;
     QString type;
-    if (!fillSaleGoodsLine(goodsId, PriceSlots, type)) return;
+    if (!goodsLine_.Fill(goodsId, PriceSlots, type)) return;
     if (type == QStringLiteral("S") || type == QStringLiteral("G")) {
         Table2.SetFieldValue(QStringLiteral("PRICEU"), static_cast<double>(PriceSlots[1]));
         return;

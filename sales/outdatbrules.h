@@ -8,6 +8,7 @@
 #include <array>
 
 #include "documents/docrules.h"
+#include "documents/salegoodsline.h"
 
 class TOutdatbRules : public TDocRules {
   public:
@@ -78,6 +79,7 @@ class TOutdatbRules : public TDocRules {
     [[noreturn]] void refuseOverReturn();
 
     QString storedSlip_;  // the slip the stored return named before this save
+    SaleGoodsLine goodsLine_{ctx_, Table1, Table2, prices_};
 };
 
 // The returned quantities (Qtyt3) of sales slip outNo's lines from every return that names it:

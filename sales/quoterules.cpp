@@ -58,8 +58,8 @@ void TQuoteRules::HeaderSaveChecks() {
     const QString valid = headerString(QStringLiteral("VALIDDATE"));
     if (!valid.trimmed().isEmpty())
         Table1.SetFieldValue(QStringLiteral("VALIDDATE"), NormRocDate(valid));
-    checkPayDays();
-    Table1.SetFieldValue(QStringLiteral("CUSFACID"), checkPartnerExists());
+    partner_.CheckPayDays();
+    Table1.SetFieldValue(QStringLiteral("CUSFACID"), partner_.CheckExists());
 }
 
 void TQuoteRules::LineNewDefaults() {
@@ -117,7 +117,7 @@ bool TQuoteRules::IsContentLine() const {
 
 void TQuoteRules::FillGoodsLine(int goodsId, bool withContents) {
     QString type;
-    if (!fillSaleGoodsLine(goodsId, SalePrices, type)) return;
+    if (!goodsLine_.Fill(goodsId, SalePrices, type)) return;
     const QString kindText = ReadSystemsText(*ctx_.database, QStringLiteral("OutPiKind"));
     bool ok = false;
     const int kind = kindText.trimmed().toInt(&ok);

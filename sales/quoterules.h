@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "documents/docrules.h"
+#include "documents/salegoodsline.h"
 
 class TQuoteRules : public TDocRules {
   public:
@@ -54,4 +55,5 @@ class TQuoteRules : public TDocRules {
 
     QVariant deletedHead_;  // the package whose content lines follow the deleted line
     bool deletingContents_ = false;
+    SaleGoodsLine goodsLine_{ctx_, Table1, Table2, prices_};
 };
