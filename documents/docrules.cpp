@@ -19,6 +19,7 @@
 #include "core/rounding.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
+#include "documents/headerfields.h"
 #include "documents/typeddocno.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
@@ -125,13 +126,10 @@ void TDocRules::Opened() {
     setReadOnlyMode(true);
 }
 
-QString TDocRules::headerString(const QString& field) const {
-    return Table1.Active() && Table1.FindField(field) ? Table1.FieldValue(field).toString()
-                                                      : QString();
-}
-double TDocRules::headerFloat(const QString& field) const {
-    return Table1.Active() && Table1.FindField(field) ? Table1.FieldValue(field).toDouble() : 0;
-}
+QString TDocRules::headerString(const QString& field) const { return HeaderText(Table1, field); }
+
+double TDocRules::headerFloat(const QString& field) const { return HeaderNumber(Table1, field); }
+
 void TDocRules::setHeaderIfPresent(const QString& field, const QVariant& value) {
     if (Table1.FindField(field)) Table1.SetFieldValue(field, value);
 }

@@ -8,6 +8,7 @@
 
 #include "core/boundstatement.h"
 #include "documents/docsession.h"
+#include "documents/headerfields.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -16,12 +17,11 @@ PartnerTerms::PartnerTerms(const CoreContext& ctx, TTable& header, const TDocNam
     : ctx_(ctx), header_(header), names_(names) {}
 
 QString PartnerTerms::headerString(const QString& field) const {
-    return header_.Active() && header_.FindField(field) ? header_.FieldValue(field).toString()
-                                                        : QString();
+    return HeaderText(header_, field);
 }
 
 double PartnerTerms::headerFloat(const QString& field) const {
-    return header_.Active() && header_.FindField(field) ? header_.FieldValue(field).toDouble() : 0;
+    return HeaderNumber(header_, field);
 }
 
 QString PartnerTerms::partnerNo() const { return headerString(QStringLiteral("CUSFACNO")); }
