@@ -9,7 +9,7 @@
 
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/sqliteconnection.h"
 
 struct BenchFolder {
     QTemporaryDir dir;

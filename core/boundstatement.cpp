@@ -1,12 +1,12 @@
 // Bound statements and the joining transaction scope.
 #include "core/boundstatement.h"
 
-#include <sqlite3.h>
+#include <cstring>
 
 #include "platform/db/database.h"
+#include "platform/db/handle.h"
 #include "platform/db/lightstatement.h"
 #include "platform/db/query.h"
-#include "platform/db/sqlitehandle.h"
 #include "platform/db/store.h"
 
 using zelvar::db::LightStatement;
@@ -134,37 +134,31 @@ void ReadBound(TDatabase& db, const QString& sql, const BoundParams& params,
     // sorted, and a party's name and address repeat on each of its rows.
     std::vector<QByteArray> lastText(static_cast<size_t>(columns));
     std::vector<QVariant> lastValue(static_cast<size_t>(columns));
-    sqlite3_stmt* raw = s.raw();
     while (s.step()) {
         QVariantList r;
         r.reserve(columns);
         for (int c = 0; c < columns; ++c) {
-            if (!raw) {  // a server connection: no text to compare in place
-                r.append(s.isNull(c) ? QVariant() : s.rawValue(c));
-                continue;
-            }
-            switch (sqlite3_column_type(raw, c)) {
-                case SQLITE_NULL:
+            switch (s.columnType(c)) {
+                case zelvar::db::ColumnType::Null:
                     r.append(QVariant());
                     continue;
-                case SQLITE_INTEGER:
-                    r.append(QVariant::fromValue<qint64>(sqlite3_column_int64(raw, c)));
+                case zelvar::db::ColumnType::Integer:
+                    r.append(QVariant::fromValue<qint64>(s.int64(c)));
                     continue;
-                case SQLITE_FLOAT:
-                    r.append(sqlite3_column_double(raw, c));
+                case zelvar::db::ColumnType::Real:
+                    r.append(s.real(c));
                     continue;
-                case SQLITE_TEXT:
+                case zelvar::db::ColumnType::Text:
                     break;
-                default:
+                case zelvar::db::ColumnType::Blob:
                     r.append(s.rawValue(c));
                     continue;
             }
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
-            const int bytes = sqlite3_column_bytes(raw, c);
+            const QByteArrayView text = s.utf8(c);
             QByteArray& last = lastText[size_t(c)];
-            if (!lastValue[size_t(c)].isValid() || last.size() != bytes ||
-                memcmp(last.constData(), text, size_t(bytes)) != 0) {
-                last = QByteArray(text, bytes);
+            if (!lastValue[size_t(c)].isValid() || last.size() != text.size() ||
+                memcmp(last.constData(), text.data(), size_t(text.size())) != 0) {
+                last = text.toByteArray();
                 lastValue[size_t(c)] = s.rawValue(c);
             }
             r.append(lastValue[size_t(c)]);

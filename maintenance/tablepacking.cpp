@@ -10,7 +10,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/sqliteconnection.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/documents/servershop.h"
 #include "bench/documents/shopinstallation.h"
 #include "benchserver.h"
 #include "core/rocdate.h"
@@ -41,7 +42,8 @@
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/databasecopy.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/handle.h"
+#include "platform/db/sqliteconnection.h"
 #include "platform/db/store.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
@@ -83,7 +85,10 @@ class StatementProfile {
   public:
     StatementProfile(ShopInstallation& s, const std::string& caseName) : name_(caseName) {
         if (!std::getenv("DOCBENCH_PROFILE")) return;
-        db_ = s.database().ensureStore()->main().db();
+        auto* file = dynamic_cast<zelvar::db::SqliteConnection*>(
+            &s.database().ensureStore()->main().connection());
+        if (!file) return;
+        db_ = file->db();
         sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE, &StatementProfile::traced, this);
     }
     ~StatementProfile() {
@@ -417,45 +422,6 @@ void rawFinishReceiving(benchmark::State& state) {
 }
 
 // --- on a database server
-
-// An installation's copy on a database server: the embedded one seeds it (seeding row by row over
-// the connection would take far longer) and still types the documents; the rules run on the copy.
-class ServerShop {
-  public:
-    explicit ServerShop(std::unique_ptr<ShopInstallation> embedded)
-        : embedded_(std::move(embedded)) {
-        TDatabase::CreateServerDatabase(server_.conninfo());
-        db_ = std::make_unique<TDatabase>(QStringLiteral("BENCHSERVER"), AliasConfig::BaseAlias());
-        CopyDatabase(embedded_->database(), *db_);
-        db_->Open();
-        ctx_ = embedded_->context();
-        ctx_.database = db_.get();
-    }
-    ~ServerShop() {
-        db_.reset();
-        TDatabase::ReleaseAll();
-    }
-    ServerShop(const ServerShop&) = delete;
-    ServerShop& operator=(const ServerShop&) = delete;
-
-    const char* label() const { return embedded_->size().label; }
-    ShopInstallation& embedded() { return *embedded_; }
-    const CoreContext& context() const { return ctx_; }
-    PGconn* raw() { return server_.raw; }
-    long count(const char* table) {
-        const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
-        PGresult* r = PQexec(server_.raw, sql.c_str());
-        const long n = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atol(PQgetvalue(r, 0, 0)) : -1;
-        PQclear(r);
-        return n;
-    }
-
-  private:
-    std::unique_ptr<ShopInstallation> embedded_;
-    BenchServer server_;  // after the installation: its aliases name the server
-    std::unique_ptr<TDatabase> db_;
-    CoreContext ctx_;
-};
 
 std::unique_ptr<ServerShop> currentServer;
 

@@ -13,7 +13,7 @@
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/db/schemaregistry.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/sqliteconnection.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "purchasing/purchasingtables.h"

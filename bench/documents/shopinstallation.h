@@ -91,6 +91,11 @@ class SmallThenLargeShop {
         }
         return *large_;
     }
+    // The large shop handed over (made first when missing), for its copy on a server.
+    std::unique_ptr<ShopInstallation> takeLarge() {
+        large();
+        return std::move(large_);
+    }
     // Before the application object goes.
     void clear() {
         small_.reset();

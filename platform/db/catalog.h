@@ -1,4 +1,6 @@
-// Internal: our catalog of each database file. SQLite keeps affinities, not the engine's types, so
+// Internal: our catalog of each database. What differs between the file and a server (the DDL,
+// the introspection, the numbering of autoincrement fields) is asked of the handle's Dialect
+// (dialect.h); the rest is written once here. SQLite keeps affinities, not the engine's types, so
 // each file holds two tables of its own: main.zelvar_fields (table, position, name, declared type,
 // size, required) and main.zelvar_indexes (table, logical name, SQLite name, fields, options).
 // Fields read back with the declared type. A table made outside the layer (plain CREATE TABLE)
@@ -11,7 +13,8 @@
 // AUTOINC_INTEGER filled by a trigger; logical LOGICAL_INT (0/1); date, time, timestamp ISO text;
 // memo MEMO_TEXT; blob / graphic BLOB. An index "NAME" of table T is the SQLite index "T$NAME"
 // ("T$PRIMARY" for the primary index); case-insensitive keys use COLLATE NOCASE. Text ordered in
-// Big5 (FieldDef::big5Order) is declared COLLATE BIG5 on its column and read back from it.
+// Big5 (FieldDef::big5Order) is declared COLLATE BIG5 on its column and read back from it. A
+// server keeps the same catalog tables and declared types (pgschemadialect.h).
 #pragma once
 
 #include <QString>
@@ -32,6 +35,8 @@ bool tableExists(Handle& h, const QString& table);
 // autocommit connection). The embedded engine knows it by the file the table is in.
 bool markedAutonomous(Handle& h, const QString& table);
 std::optional<TableDef> read(Handle& h, const QString& table);
+// The same, raising dbeTableNotFound when there is no such table.
+TableDef checkedRead(Handle& h, const QString& table);
 QStringList tableNames(Handle& h);
 void create(Handle& h, const TableDef& def);
 void drop(Handle& h, const QString& table);
@@ -56,7 +61,8 @@ void rowidsGiven(Handle& h, const QString& table);
 // table's structure, or only emptied when it is there with that structure already. Returns its
 // columns (capitals on the server, as declared in SQLite).
 QStringList prepareWorkCopy(Handle& h, const QString& table, const QString& work);
-// Tables whose length checks call a function of ours, as files before schema version 1 made them.
+// Tables whose length checks an older program made: a file's before schema version 1 call a
+// function of ours, a server's measured every text of the row on every write.
 QStringList tablesCheckedByFunction(Handle& h);
 // The column declaration of a field type, and a type from a declaration (tables without catalog
 // rows, query columns).
@@ -65,6 +71,8 @@ FieldDef fieldFromDecl(const QString& name, const QString& decl);
 // The statements that add a field to a table and record it in the catalog of the file they run in
 // (ALTER TABLE of the program's SQL, translated).
 QStringList addFieldStatements(const QString& table, const FieldDef& field);
+// Whether f is the autoincrement field that is the whole primary key (the row id itself).
+bool isRowidAlias(const TableDef& def, const FieldDef& f);
 // SQLite's name of an index.
 QString sqliteIndexName(const QString& table, const IndexDef& index);
 // A SQL identifier in double quotes.

@@ -12,7 +12,7 @@
 #include "platform/db/catalog.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/handle.h"
 #include "platform/db/sqltranslator.h"
 #include "platform/db/store.h"
 
@@ -187,6 +187,11 @@ QStringList TDatabase::PrepareWorkCopy(const QString& table, const QString& work
     const QStringList columns = zelvar::db::catalog::prepareWorkCopy(store_->main(), table, work);
     store_->main().touchAll();
     return columns;
+}
+
+int TDatabase::SessionNumber() {
+    ensureStore();
+    return store_->main().connection().sessionNumber();
 }
 
 void TDatabase::ExecuteNative(const QString& sql) {

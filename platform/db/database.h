@@ -102,6 +102,9 @@ class TDatabase {
     // table, empty (a document's lines while they are typed); made anew only when the table's
     // structure changed. Returns its columns.
     QStringList PrepareWorkCopy(const QString& table, const QString& work);
+    // Changes when the connection is made anew after the server ended it: the temporary tables
+    // come back empty.
+    int SessionNumber();
     // Runs one statement in SQLite's own dialect on the company file's handle, untranslated
     // (double quotes name identifiers); for the layers' own work tables.
     void ExecuteNative(const QString& sql);

@@ -4,7 +4,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/handle.h"
 #include "platform/db/sqltranslator.h"
 
 namespace zelvar::db {

@@ -1,7 +1,8 @@
-// Internal: one libpq connection to a server database, the engine behind a Handle of a server
-// alias. It takes SQLite's SQL (as the rest of the layer writes it) through pg::translate,
-// prepares each text once (described, so a statement knows its columns before it runs) and maps
-// the server's errors to the layer's EDatabaseError kinds.
+// Internal: one libpq connection to a server database, the engine (connection.h) behind a Handle
+// of a server alias; its statements are PgStatements (pgconnection.cpp). It takes SQLite's SQL (as
+// the rest of the layer writes it) through pg::translate, prepares each text once (described, so a
+// statement knows its columns before it runs) and maps the server's errors to the layer's
+// EDatabaseError kinds.
 //
 // Transactions keep the embedded engine's meaning: a write transaction takes one lock that every
 // workstation's write transaction takes (as BEGIN IMMEDIATE does on the file), so read-modify-
@@ -33,18 +34,21 @@
 #include <memory>
 #include <vector>
 
+#include "platform/db/connection.h"
 #include "platform/db/pgdialect.h"
+#include "platform/db/pgschemadialect.h"
 
 struct pg_conn;
 struct pg_result;
+class QTimer;
 
 namespace zelvar::db {
 
-class PgConnection {
+class PgConnection final : public Connection {
   public:
     // conninfo: a libpq connection string or URI; user and password when the alias names them.
     PgConnection(const QString& conninfo, const QString& user, const QString& password);
-    ~PgConnection();
+    ~PgConnection() override;
     // "database@host" of a connection string, for messages: never its password.
     static QString DisplayName(const QString& conninfo);
     PgConnection(const PgConnection&) = delete;
@@ -95,17 +99,15 @@ class PgConnection {
     // What any other command does first: the open cursor is read (displaced) or closed.
     void settle();
     // Runs statements without parameters.
-    void exec(const QString& sqlite);
+    void exec(const QString& sqlite) override;
     // Runs server SQL as it is (transaction verbs, the layer's own set-up).
     void execNative(const QString& sql);
-    bool inTransaction() const;
-    int changes() const { return changes_; }
+    bool inTransaction() const override;
+    int changes() const override { return changes_; }
     std::int64_t lastRowId() const { return lastRowId_; }
     void setLockTimeout(int milliseconds);
-    // Sessions made again after the server ended one (0 while the first one lasts).
-    int reconnects() const { return reconnects_; }
-    void beginWrite();
-    void beginRead();
+    void beginWrite() override;
+    void beginRead() override;
     // A write outside a transaction takes the write lock too (a short transaction of its own), as
     // every write does on the file. The autonomous tables' connection takes a lock of their own,
     // as their file has its own: the sign-in and usage logs never wait for a workstation saving a
@@ -117,9 +119,38 @@ class PgConnection {
     QString tableName(unsigned oid);
     QString columnName(unsigned table, int column);
     // Changes whenever any database of the server is written.
-    std::uint64_t dataVersion();
+    std::uint64_t dataVersion() override;
+    // Sessions made again after the server ended one (0 while the first one lasts).
+    int sessionNumber() const override { return reconnects_; }
 
     [[noreturn]] void raise(pg_result* r, const QString& sql);
+
+    // The engine of a Handle.
+    void configure() override {}
+    std::unique_ptr<Statement> statement(const QString& sql) override;
+    QStringList plan(const QString&) override { return {}; }
+    std::int64_t lastInsertRowId() const override { return lastRowId_; }
+    void setBusyTimeout(int milliseconds) override { setLockTimeout(milliseconds); }
+    void commit() override;
+    void rollback() override;
+    // A savepoint outside a transaction starts one in SQLite, and releasing it commits; the
+    // server wants a transaction first, so the connection opens it (as a write transaction) and
+    // ends it.
+    void savepoint(const QString& name) override;
+    void release(const QString& name) override;
+    void rollbackTo(const QString& name) override;
+    // Each alpha column checks its own length (pgschemadialect.h).
+    void guardLengths(const TableDef&, const std::function<void()>& statements,
+                      const QStringList*) override {
+        statements();
+    }
+    const Dialect& dialect() const override { return dialect_; }
+    // A result left half-read holds a transaction (and its tables' share locks, which another
+    // workstation's change of structure or restore waits for). Left so while the program waits
+    // for its user, it is displaced after Handle::kIdleReleaseMs as any other statement would
+    // displace it. Needs the thread's event loop; without one the result waits for the next
+    // statement.
+    void releaseWhenIdle();
 
   private:
     // Runs fn as one write: under a statement savepoint inside a transaction, in a short write
@@ -183,9 +214,14 @@ class PgConnection {
     QHash<QString, QStringList> keys_;
     QHash<QString, QStringList> big5_;
     QHash<QString, bool> rowids_;
+    // The Handle's side.
+    PgSchemaDialect dialect_{*this};
+    std::vector<QString> savepoints_;  // open, oldest first
+    bool savepointsOpened_ = false;    // the first of them began the transaction
+    std::unique_ptr<QTimer> idle_;
 };
 
-// A value of a result column as the embedded engine would type it (SQLITE_INTEGER, ...).
-int pgStorageClass(unsigned type, const char* text);
+// What a result cell of a server type holds, in the layer's terms.
+ColumnType pgColumnType(unsigned type, const char* text);
 
 }  // namespace zelvar::db

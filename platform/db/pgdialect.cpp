@@ -708,6 +708,14 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
                 listAt = nextSig(t, n2);
             }
             out.insertTarget = table;
+            {
+                int rows = listAt;
+                if (rows >= 0 && isOp(t[rows], "(")) {
+                    const int close = matching(t, rows);
+                    rows = close >= 0 ? nextSig(t, close) : -1;
+                }
+                out.insertsValues = rows >= 0 && isWord(t[rows], "VALUES");
+            }
             if (conflict == "IGNORE") {
                 extra.clear();
                 t.push_back({T::Op, QStringLiteral(" ON CONFLICT DO NOTHING")});

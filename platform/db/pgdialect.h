@@ -48,8 +48,10 @@ struct Text {
     QStringList statements;
     // By $n - 1: ":NAME" as SQLite names the parameter, or "" for "?".
     std::vector<QString> parameters;
-    // The table (lower case) an INSERT writes, for RETURNING its row ids; empty otherwise.
+    // The table (lower case) an INSERT writes; empty otherwise. Only rows given as VALUES (a
+    // form's new row) return their row ids: an INSERT ... SELECT may write a table's worth.
     QString insertTarget;
+    bool insertsValues = false;
     bool schemaChange = false;  // CREATE / DROP / ALTER: prepared statements may be stale
     bool write = false;         // anything but a SELECT
 };

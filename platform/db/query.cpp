@@ -3,8 +3,6 @@
 // live results written back by row id.
 #include "platform/db/query.h"
 
-#include <sqlite3.h>
-
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
@@ -13,10 +11,11 @@
 #include "platform/db/database.h"
 #include "platform/db/datalink.h"
 #include "platform/db/datasource.h"
+#include "platform/db/handle.h"
 #include "platform/db/rowsource.h"
-#include "platform/db/sqlitehandle.h"
 #include "platform/db/sqltranslator.h"
 #include "platform/db/store.h"
+#include "platform/text/big5.h"
 
 using zelvar::db::Handle;
 using zelvar::db::Row;
@@ -380,7 +379,7 @@ std::unique_ptr<RowSource> TQuery::openSource() {
             switch (v.typeId()) {
                 case QMetaType::QString:
                     anyText = true;
-                    longest = std::max(longest, zelvar::db::big5Length(v.toString()));
+                    longest = std::max(longest, big5::byteLength(v.toString()));
                     break;
                 case QMetaType::Double:
                     anyReal = true;

@@ -6,7 +6,7 @@
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/handle.h"
 #include "platform/db/sqltranslator.h"
 #include "platform/db/store.h"
 

@@ -12,8 +12,8 @@
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/handle.h"
 #include "platform/db/pgconnection.h"
-#include "platform/db/sqlitehandle.h"
 #include "platform/db/sqltranslator.h"
 #include "platform/db/table.h"
 
@@ -195,8 +195,9 @@ Store* Store::forServer(const QString& connection, const QString& user, const QS
         if (s->main_->inTransaction()) s->main_->rollback();
         throw;
     }
-    s->auto_ = std::make_unique<Handle>(std::make_unique<PgConnection>(connection, user, password));
-    s->auto_->server()->setAutonomous(true);
+    auto autonomous = std::make_unique<PgConnection>(connection, user, password);
+    autonomous->setAutonomous(true);
+    s->auto_ = std::make_unique<Handle>(std::move(autonomous));
     Store* raw = s.release();
     stores().insert(key, raw);
     return raw;
@@ -400,12 +401,7 @@ Store::Store() {
     serial_ = ++made;
 }
 
-std::uint64_t Store::dataVersion() {
-    if (main_->isServer()) return main_->server()->dataVersion();
-    unsigned int v = 0;
-    sqlite3_file_control(main_->db(), "main", SQLITE_FCNTL_DATA_VERSION, &v);
-    return v;
-}
+std::uint64_t Store::dataVersion() { return main_->connection().dataVersion(); }
 
 std::uint64_t Store::version(const QString& table) {
     const QString t = SqlTranslator::normalizeTableName(table);

@@ -8,7 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/datalink.h"
 #include "platform/db/datasource.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/handle.h"
 #include "platform/db/sqltranslator.h"
 #include "platform/db/store.h"
 #include "platform/db/tablesource.h"

@@ -2,7 +2,8 @@
 #include "platform/db/tablesource.h"
 
 #include "platform/db/catalog.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/dialect.h"
+#include "platform/db/handle.h"
 
 namespace zelvar::db {
 namespace {
@@ -164,12 +165,11 @@ std::vector<QVariant> TableSource::keyOf(const Row& r) const {
     return key;
 }
 
-// "c IS ?": the key field equal to its value, NULL included. The server cannot search an index for
-// IS NOT DISTINCT FROM (its IS), so there a value that is not NULL is compared with "=".
-QString TableSource::sameAs(const OrderColumn& c, const QVariant& v) const {
-    if (h_.isServer())
-        return columnRef(c) + (isNull(v) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
-    return columnRef(c) + QStringLiteral(" IS ?");
+// The key field equal to its value, NULL included, in the engine's words; its parameters are
+// appended to params.
+QString TableSource::sameAs(const OrderColumn& c, const QVariant& v,
+                            std::vector<QVariant>& params) const {
+    return h_.dialect().sameAs(columnRef(c), v, params);
 }
 
 std::vector<Condition> TableSource::levels(const Row& row, Dir dir) const {
@@ -184,8 +184,7 @@ std::vector<Condition> TableSource::levels(const Row& row, Dir dir) const {
         Condition c;
         QStringList parts;
         for (size_t j = 0; j < order_.size(); ++j) {
-            parts << sameAs(order_[j], r.key[j]);
-            if (!h_.isServer() || !isNull(r.key[j])) c.params.push_back(toStorage(r.key[j]));
+            parts << sameAs(order_[j], r.key[j], c.params);
         }
         parts << (dir == Dir::Forward ? QStringLiteral("rowid > ?") : QStringLiteral("rowid < ?"));
         c.params.push_back(QVariant::fromValue<qint64>(r.id));
@@ -197,8 +196,7 @@ std::vector<Condition> TableSource::levels(const Row& row, Dir dir) const {
         std::vector<QVariant> prefixParams;
         for (int j = 0; j < level; ++j) {
             const QVariant& k = r.key[static_cast<size_t>(j)];
-            prefix << sameAs(order_[static_cast<size_t>(j)], k);
-            if (!h_.isServer() || !isNull(k)) prefixParams.push_back(toStorage(k));
+            prefix << sameAs(order_[static_cast<size_t>(j)], k, prefixParams);
         }
         const OrderColumn& col = order_[static_cast<size_t>(level)];
         const QVariant& v = r.key[static_cast<size_t>(level)];

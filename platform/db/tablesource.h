@@ -79,7 +79,7 @@ class TableSource : public RowSource {
     int countWhere(const Condition& where);
     // The conditions of the rows after (or before) r, innermost level first; each is one range.
     std::vector<Condition> levels(const Row& r, Dir dir) const;
-    QString sameAs(const OrderColumn& c, const QVariant& v) const;
+    QString sameAs(const OrderColumn& c, const QVariant& v, std::vector<QVariant>& params) const;
     Row readRow(class Stmt& s);
     std::vector<QVariant> keyOf(const Row& r) const;
     QString orderBy(Dir dir) const;

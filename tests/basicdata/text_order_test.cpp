@@ -3,8 +3,8 @@
 // export; and a database of the program that sorted by code point is brought to that order.
 #include <gtest/gtest.h>
 
+#include "platform/db/handle.h"
 #include "platform/db/schemaregistry.h"
-#include "platform/db/sqlitehandle.h"
 #include "platform/db/table.h"
 #include "platform/report/datasetreportsource.h"
 #include "platform/report/report.h"

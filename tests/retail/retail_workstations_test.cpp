@@ -3,15 +3,12 @@
 // stock holds both. A till killed at any moment of its work leaves no half-written slip and
 // stock equal to its opening less every completed slip.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QProcess>
 #include <QThread>
 #include <map>
-#include <random>
 
+#include "killloop.h"
 #include "platform/db/aliasconfig.h"
 #include "receivingfixture.h"
 #include "retailfixture.h"
@@ -66,42 +63,30 @@ TEST_F(KilledTill, LeavesEitherTheSlipCompletedWithItsStockOrNeither) {
     sale_.reset();
     shift_.reset();
     db_.reset();
-    TDatabase::ReleaseAll();
-    std::mt19937 random(20261213);
-    for (int round = 0; round < 6; ++round) {
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            TDatabase db(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
-            db.Open();
-            RecordingPrompts prompts;
-            ctx.database = &db;
-            ctx.prompts = &prompts;
-            TSaleRules sale(ctx, shift);
-            for (int i = 0;; ++i) {
-                try {
-                    if (!sale.NewSale()) continue;
-                    sale.AddGoods(11);
-                    sale.AddGoods(14);
-                    sale.SetSalesperson(7, QStringLiteral("王小明"));
-                    sale.SetTender(1, 100000);
+    KillWhileWorkingOnTestDatabase(6, 20261213, 30, 400, 1, ctx, [&](KillClock& clock) {
+        RecordingPrompts prompts;
+        ctx.prompts = &prompts;
+        TSaleRules sale(ctx, shift);
+        clock.Started();
+        for (int i = 0;; ++i) {
+            try {
+                if (!sale.NewSale()) continue;
+                sale.AddGoods(11);
+                sale.AddGoods(14);
+                sale.SetSalesperson(7, QStringLiteral("王小明"));
+                sale.SetTender(1, 100000);
+                sale.Complete();
+                if (i % 3 == 1 && sale.Edit()) {
+                    sale.SetLineQty(0, 1 + i % 4);
                     sale.Complete();
-                    if (i % 3 == 1 && sale.Edit()) {
-                        sale.SetLineQty(0, 1 + i % 4);
-                        sale.Complete();
-                    }
-                    if (i % 5 == 2) sale.Delete();
-                } catch (...) {
-                    if (sale.Editing()) sale.Cancel();
                 }
+                if (i % 5 == 2) sale.Delete();
+                clock.Saved();
+            } catch (...) {
+                if (sale.Editing()) sale.Cancel();
             }
         }
-        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(30, 400)(random)) * 1000);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-    }
+    });
     db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
     db_->Open();
     EXPECT_GT(count("RETAILS"), 0);
@@ -127,9 +112,10 @@ TEST_F(KilledTill, LeavesEitherTheSlipCompletedWithItsStockOrNeither) {
 }  // namespace
 
 // The server ends the program's sessions under a running till and office, as a restart, a network
-// drop or an idle timeout does: the next sale and the next receiving save without a restart, and
-// a save whose transaction the end broke is told plainly and leaves nothing. Only the server has
-// sessions to end.
+// drop or an idle timeout does: the next sale and the next receiving save without a restart, a
+// save whose transaction the end broke is told plainly and leaves nothing, and a document typed
+// across the end is refused rather than stored without its lines. Only the server has sessions
+// to end.
 using ServerSessionsEnded = ReceivingFixture;
 
 TEST_F(ServerSessionsEnded, TheNextSaleAndReceivingSaveAndABrokenSaveLeavesNothing) {
@@ -193,7 +179,42 @@ TEST_F(ServerSessionsEnded, TheNextSaleAndReceivingSaveAndABrokenSaveLeavesNothi
     EXPECT_FALSE(db_->InTransaction());
     server_->Exec("DROP TRIGGER ends ON stock");
     EXPECT_EQ(snapshot(), before);
-    header().Cancel();
+    // Saved again as typed, after the connection was made anew: the lines typed lived in the
+    // ended session, so the save is refused rather than storing the receiving without them.
+    const auto refusedAsLinesLost = [&](const QString& unchanged) {
+        boxes_->Clear();
+        boxes_->Answer(IDYES);
+        EXPECT_ANY_THROW(header().Post());
+        EXPECT_TRUE(boxes_->Texts().join(" ").contains(QStringLiteral("明細已經遺失")))
+            << boxes_->Texts().join(" / ").toStdString();
+        EXPECT_EQ(snapshot(), unchanged);
+        header().Cancel();
+    };
+    refusedAsLinesLost(before);
     EXPECT_TRUE(sell()) << prompts.texts.join(" / ").toStdString();
     EXPECT_EQ(stockQty(11), opening + 10 - 7);
+
+    // A stored receiving restored for a change when the session ends: its save would have
+    // replaced the stored lines by none. Refused, the stored document whole; typed again after the
+    // cancel, it saves.
+    const QString no = finishedReceiving(11, 3, 8);
+    const auto storedQty = [&] {
+        return scalar("SELECT SUM(QTY) FROM INDATAS WHERE INNO = :NO", {{"NO", no}}).toDouble();
+    };
+    const auto restoreWithFirstLine = [&](double qty) {
+        restore();
+        lines().First();
+        lines().Edit();
+        lines().SetFieldValue("QTYU", qty);
+        lines().Post();
+    };
+    const QString stored = snapshot();
+    restoreWithFirstLine(4);
+    endSessions();
+    refusedAsLinesLost(stored);
+    EXPECT_EQ(storedQty(), 3);
+    restoreWithFirstLine(4);
+    saveFinished();
+    EXPECT_EQ(storedQty(), 4);
+    EXPECT_EQ(stockQty(11), opening + 10 - 7 + 4);
 }

@@ -21,7 +21,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/query.h"
 #include "platform/db/schemaregistry.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/sqliteconnection.h"
 #include "platform/db/table.h"
 #include "utilities/strelm/shiftrenumbering.h"
 

@@ -11,7 +11,8 @@
 
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/handle.h"
+#include "platform/db/sqliteconnection.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ TEST_F(DatabaseFiles, DiskAndPermissionFailuresSayWhatIsWrongInPlainWords) {
     using zelvar::db::Handle;
     using zelvar::db::Stmt;
     Handle h(mainFile(), false);
+    auto& file = dynamic_cast<zelvar::db::SqliteConnection&>(h.connection());
     struct Case {
         int rc;
         int code;
@@ -145,7 +147,7 @@ TEST_F(DatabaseFiles, DiskAndPermissionFailuresSayWhatIsWrongInPlainWords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rc);
         try {
-            h.raise(c.rc, QStringLiteral("PRAGMA journal_mode=WAL"));
+            file.raise(c.rc, QStringLiteral("PRAGMA journal_mode=WAL"));
         } catch (const EDatabaseError& e) {
             EXPECT_EQ(e.Code(), c.code);
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.says))) << e.what();

@@ -8,8 +8,8 @@
 
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/handle.h"
 #include "platform/db/pgconnection.h"
-#include "platform/db/sqlitehandle.h"
 #include "platform/db/store.h"
 
 namespace {

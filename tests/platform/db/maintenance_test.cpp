@@ -3,6 +3,8 @@
 #include "dbfixture.h"
 #include "platform/db/batchmove.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/handle.h"
+#include "platform/db/pgconnection.h"
 #include "platform/db/schemaregistry.h"
 #include "platform/text/big5.h"
 
@@ -267,6 +269,60 @@ TEST_P(Maintenance, SchemaRegistryUpgradesAnOlderTable) {
     EXPECT_EQ(scalar("SELECT MEMOX FROM PAPERKEY WHERE KEYNO = 'OUTNO'").toString(), "甲乙");
     EXPECT_EQ(t.GetIndexNames(), QStringList({"BYNAME"}));
     SchemaRegistry::Clear();
+}
+
+// A server database whose length checks measured every text of a row on each write (each
+// partner's balance update measured all its names in Big5) is rebuilt with checks that measure
+// only a text longer than half its field: its rows kept, a long text still refused by field, and
+// a second run has nothing to do.
+TEST_P(Maintenance, TheUpgradeMakesAServersLengthChecksMeasureOnlyLongTexts) {
+    if (!onServer()) GTEST_SKIP() << "a file checks lengths in the program";
+    using zelvar::db::Handle;
+    using zelvar::db::PgConnection;
+    using zelvar::db::Stmt;
+    const auto definitions = [&] {
+        QStringList defs;
+        Handle h(std::make_unique<PgConnection>(server->conninfo(), QString(), QString()));
+        Stmt s(h, QStringLiteral("SELECT conname || ' ' || pg_get_constraintdef(oid) FROM "
+                                 "pg_constraint WHERE conrelid = 'paperkey'::regclass AND "
+                                 "conname LIKE 'len$%' ORDER BY 1"));
+        while (s.step()) defs << s.text(0);
+        return defs;
+    };
+    ASSERT_EQ(definitions().size(), 3);
+    for (const QString& d : definitions()) EXPECT_TRUE(d.contains("CASE")) << d.toStdString();
+    {
+        PgConnection c(server->conninfo(), QString(), QString());
+        for (const char* f : {"KEYNO", "KEYNM"})
+            c.execNative(QStringLiteral("ALTER TABLE paperkey DROP CONSTRAINT \"len$paperkey$%1\", "
+                                        "ADD CONSTRAINT \"len$paperkey$%1\" CHECK "
+                                        "(zelvar_big5len(%1) <= %2)")
+                             .arg(QString::fromLatin1(f).toLower())
+                             .arg(QString::fromLatin1(f) == "KEYNO" ? 12 : 16));
+    }
+    TDatabase* db = TDatabase::ForName("ZELVAR");
+    EXPECT_EQ(SchemaRegistry::Upgrade(*db), QStringList({"PAPERKEY"}));
+    EXPECT_TRUE(SchemaRegistry::Upgrade(*db).isEmpty());
+    const QStringList after = definitions();
+    ASSERT_EQ(after.size(), 3);
+    for (const QString& d : after) EXPECT_TRUE(d.contains("CASE")) << d.toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAPERKEY").toInt(), 3);
+    EXPECT_EQ(scalar("SELECT KEYNM FROM PAPERKEY WHERE KEYNO = 'OUTNO'").toString(),
+              QString::fromUtf8("銷貨單號"));
+    // Eight characters of two bytes fill the field; a ninth, or one more byte, is refused.
+    EXPECT_EQ(exec(QString::fromUtf8("UPDATE PAPERKEY SET KEYNM = '一二三四五六七八' WHERE "
+                                     "KEYNO = 'OUTNO'")),
+              1);
+    for (const char* tooLong : {"一二三四五六七八九", "一二三四五六七八A"}) {
+        try {
+            exec(QStringLiteral("UPDATE PAPERKEY SET KEYNM = '%1' WHERE KEYNO = 'OUTNO'")
+                     .arg(QString::fromUtf8(tooLong)));
+            ADD_FAILURE() << "stored " << tooLong;
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeValueTooLong);
+            EXPECT_TRUE(e.Message().contains("KEYNM"));
+        }
+    }
 }
 
 // An index an older program kept without uniqueness is made unique by the upgrade. Rows that

@@ -1,20 +1,23 @@
 // The server's dialect proved by what it does: each statement shape runs on a file database and on
 // a server database holding the same rows, and both must give the file's result (or both refuse).
-// Needs the test server.
+// The same for the statements' own answers (bound values read back, the test hooks), which each
+// engine implements apart. Needs the test server.
 #include "platform/db/pgdialect.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+
+#include <QDateTime>
 
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/handle.h"
 #include "platform/db/store.h"
 
 namespace {
 
 using zelvar::db::Handle;
 using zelvar::db::Stmt;
+using zelvar::db::toStorage;
 
 class DialectResults : public DbFixture {
   protected:
@@ -58,13 +61,13 @@ class DialectResults : public DbFixture {
             while (s.step()) {
                 for (int c = 0; c < s.columnCount(); ++c) {
                     switch (s.columnType(c)) {
-                        case SQLITE_NULL:
+                        case zelvar::db::ColumnType::Null:
                             out += "null";
                             break;
-                        case SQLITE_INTEGER:
+                        case zelvar::db::ColumnType::Integer:
                             out += "i:" + QString::number(s.int64(c));
                             break;
-                        case SQLITE_FLOAT:
+                        case zelvar::db::ColumnType::Real:
                             out += "r:" + QString::number(s.real(c), 'g', 15);
                             break;
                         default:
@@ -186,6 +189,96 @@ TEST(ServerDialect, Big5ColumnsOrderAndRangeByTheirKeys) {
 
 // Only the first statement of a text is prepared, on either engine: its parameters are the
 // text's, and the value bound for it reaches it.
+// The two engines' statements answer the layer alike: a value bound into a column of each declared
+// type comes back as the field type keeps it, with the same kind of cell and the same text.
+TEST_F(DialectResults, BoundValuesComeBackAlikeOnBothEngines) {
+    using zelvar::db::ColumnType;
+    struct Case {
+        const char* column;
+        QVariant bound;
+        TFieldType type;
+        ColumnType kind;
+        QVariant expected;
+    };
+    const QByteArray bytes("\0\1\xff", 3);
+    const QDateTime stamp(QDate(2024, 2, 29), QTime(8, 9, 10));
+    const Case cases[] = {
+        {"I", 42, ftInteger, ColumnType::Integer, 42},
+        {"I", QVariant::fromValue<qint64>(5000000000), ftUnknown, ColumnType::Integer,
+         QVariant::fromValue<qint64>(5000000000)},
+        {"R", 2.5, ftFloat, ColumnType::Real, 2.5},
+        {"R", 3, ftCurrency, ColumnType::Real, 3.0},
+        {"S", QString::fromUtf8("名稱 abc"), ftString, ColumnType::Text,
+         QString::fromUtf8("名稱 abc")},
+        {"S", QVariant(), ftString, ColumnType::Null, QVariant()},
+        {"D", QDate(2024, 2, 29), ftDate, ColumnType::Text, QDate(2024, 2, 29)},
+        {"M", QTime(12, 34, 56), ftTime, ColumnType::Text, QTime(12, 34, 56)},
+        {"M", stamp, ftDateTime, ColumnType::Text, stamp},
+        {"L", true, ftBoolean, ColumnType::Integer, true},
+        {"B", bytes, ftBlob, ColumnType::Blob, bytes},
+    };
+    for (Handle* h : engines())
+        h->exec(
+            "CREATE TABLE V (I INTEGER, R FLOAT, S CHAR(20), D DATE_TEXT, M MEMO_TEXT, "
+            "L LOGICAL_INT, B BLOB)");
+    for (const Case& c : cases) {
+        for (Handle* h : engines()) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2 on the %3")
+                    .arg(c.column, c.bound.toString(),
+                         h == engines()[0] ? QStringLiteral("file") : QStringLiteral("server"))
+                    .toStdString());
+            h->exec("DELETE FROM V");
+            {
+                Stmt w(*h, QStringLiteral("INSERT INTO V (%1) VALUES (:VALUE)").arg(c.column));
+                EXPECT_FALSE(w.readOnly());
+                ASSERT_EQ(w.parameterCount(), 1);
+                EXPECT_EQ(w.parameterName(1), ":VALUE");
+                w.bind(1, c.bound);
+                EXPECT_FALSE(w.step());
+            }
+            Stmt r(*h, QStringLiteral("SELECT %1 FROM V").arg(c.column));
+            EXPECT_TRUE(r.readOnly());
+            ASSERT_TRUE(r.step());
+            EXPECT_EQ(r.columnType(0), c.kind);
+            EXPECT_EQ(r.value(0, c.type), c.expected);
+            EXPECT_TRUE(r.cell(0, c.type) == zelvar::db::Value(c.expected));
+            if (c.kind == ColumnType::Text)
+                EXPECT_EQ(r.utf8(0).toByteArray(), toStorage(c.bound).toString().toUtf8());
+            EXPECT_FALSE(r.step());
+        }
+    }
+}
+
+// The test hooks see the statements of both engines: the statement hook each one before it runs,
+// the write fault a write inside a transaction, which then fails as a disk would.
+TEST_F(DialectResults, TheTestHooksWatchBothEngines) {
+    for (Handle* h : engines()) {
+        QStringList seen;
+        zelvar::db::SetStatementHookForTesting(
+            [&](const QString& sql, const QStringList&) { seen << sql; });
+        zelvar::db::SetWriteFaultForTesting(
+            [](const QString& sql) { return sql.startsWith("UPDATE"); });
+        h->begin();
+        {
+            Stmt read(*h, "SELECT K FROM T WHERE K = 1");
+            EXPECT_TRUE(read.step());
+        }
+        try {
+            Stmt write(*h, "UPDATE T SET A = 10 WHERE K = 1");
+            write.step();
+            ADD_FAILURE() << "the write went through";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeIoError);
+        }
+        h->rollback();
+        zelvar::db::SetStatementHookForTesting({});
+        zelvar::db::SetWriteFaultForTesting({});
+        EXPECT_TRUE(seen.contains("SELECT K FROM T WHERE K = 1")) << seen.join('\n').toStdString();
+        EXPECT_TRUE(seen.contains("UPDATE T SET A = 10 WHERE K = 1"));
+    }
+}
+
 TEST_F(DialectResults, ATextOfSeveralStatementsTakesTheParametersOfItsFirst) {
     for (Handle* h : engines()) {
         Stmt s(*h, "UPDATE T SET A = :FIRST WHERE K = 1; UPDATE T SET B = :SECOND, X = :THIRD");
@@ -208,11 +301,58 @@ TEST_F(DialectResults, TheStatementCacheReleasesOnTheServerWhatItForgets) {
     EXPECT_LT(prepared.section(':', 1).section('|', 0, 0).toInt(), 600) << prepared.toStdString();
 }
 
+// A report makes its scratch table "if not exists" on every run: once it is there, the text
+// changes nothing and the statements prepared meanwhile stay prepared.
+TEST_F(DialectResults, AScratchTableMadeAgainKeepsThePreparedStatements) {
+    Handle& h = *engines()[1];
+    const QString make = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS SCRATCH (A INTEGER)");
+    run(h, make, {});
+    run(h, "SELECT N AS MARKED FROM T WHERE K = 2", {});
+    const QString prepared = QStringLiteral(
+        "SELECT count(*) FROM pg_prepared_statements WHERE lower(statement) LIKE '%as' || ' "
+        "marked%'");
+    EXPECT_EQ(run(h, prepared, {}), "i:1|\n");
+    run(h, make, {});
+    run(h, "INSERT INTO temp.SCRATCH (A) VALUES (1)", {});
+    EXPECT_EQ(run(h, prepared, {}), "i:1|\n");
+    EXPECT_EQ(run(h, "SELECT A FROM temp.SCRATCH", {}), "i:1|\n");
+}
+
+// An order by the Big5 key holds when the server splits a read among parallel workers (a large
+// table does; the setting forces it on this small one).
+TEST_F(DialectResults, ABig5OrderHoldsInAParallelPlan) {
+    Handle& h = *engines()[1];
+    // Its exception blocks make the key unfit for any parallel plan.
+    EXPECT_EQ(run(h, "SELECT proparallel FROM pg_proc WHERE proname = 'zelvar_big5key'", {}),
+              "t:u|\n");
+    run(h, "SELECT set_config('force_parallel_mode', 'on', false)", {});
+    EXPECT_EQ(run(h, "SELECT N FROM T WHERE K IN (1, 2) ORDER BY zelvar_big5key(N)", {}),
+              "t:a_c|\nt:abc|\n");
+}
+
 // A REPLACE needs the table's key on the server; a table without one is refused there rather
 // than run half-right.
 TEST(ServerDialect, AReplaceWithoutAKeyIsRefused) {
     const auto key = [](const QString&) { return QStringList{}; };
     EXPECT_THROW(zelvar::db::pg::translate("REPLACE INTO U (K) VALUES (1)", key), EDatabaseError);
+}
+
+// Only rows given as VALUES return their row ids (a form's new row wants its own): an INSERT of
+// a SELECT sent every row id of a 500,000-row fill back over the connection.
+TEST(ServerDialect, OnlyAnInsertOfValuesReturnsItsRowIds) {
+    struct Case {
+        const char* sql;
+        bool values;
+    };
+    for (const Case& c : {Case{"INSERT INTO T (K, N) VALUES (1, 'a')", true},
+                          Case{"INSERT INTO T VALUES (1, 'a')", true},
+                          Case{"INSERT OR IGNORE INTO pg_temp.W (K) VALUES (:K)", true},
+                          Case{"INSERT INTO T (K, N) SELECT K, N FROM U", false},
+                          Case{"INSERT INTO T SELECT * FROM U WHERE K IN (SELECT K FROM V)", false},
+                          Case{"UPDATE T SET N = (SELECT N FROM U)", false}}) {
+        const auto t = zelvar::db::pg::translate(QString::fromUtf8(c.sql));
+        EXPECT_EQ(t.insertsValues, c.values) << c.sql;
+    }
 }
 
 }  // namespace
