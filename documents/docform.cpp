@@ -563,7 +563,11 @@ void TDocForm::showTotal(QLineEdit* box) {
 }
 
 void TDocForm::chainPayTermFocus() {
-    DBEditW17->OnExit = [this] { DBEditW1->setFocus(); };
+    // Tab or Enter goes on to the source number, once Qt has finished moving the focus to the
+    // next box; a click into the lines keeps the cell clicked.
+    DBEditW17->OnExit = [this] {
+        if (DBEditW17->ExitReason() == Qt::TabFocusReason) Refocus::Later(DBEditW1);
+    };
     DBLookupComboBox2->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) DBEditW17->setFocus();
     };
@@ -654,6 +658,9 @@ void TDocForm::DBGRIDW1ColExit() {
     if (!field) return;
     const QString column = field->FieldName().toUpper();
     if (column == QStringLiteral("GOODSNO")) {
+        // A new line starts here: passing its empty number on to the warehouse or a note is no
+        // request for the picker (the save still refuses a goods line without goods).
+        if (field->AsString().trimmed().isEmpty() && !lineHasGoods()) return;
         const int id = FindLineGoods(column, field->AsString());
         if (id >= 0)
             FillLine(id);
@@ -794,7 +801,10 @@ void TDocForm::pmiHistoryClick(int slot) {
     Table2().SetFieldValue(QStringLiteral("PRICEU"), PriceSlot(slot));
 }
 
-void TDocForm::ToolbarButton972Click() { Table2().Append(); }
+void TDocForm::ToolbarButton972Click() {
+    Table2().Append();
+    DBGRIDW1->setFocus();
+}
 
 TDocFormNames DocFormNames(const char* formName, const char* caption, const char* table,
                            const char* noField, const char* dateField, const char* partnerWord) {

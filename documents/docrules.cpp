@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QScopedValueRollback>
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <utility>
 
@@ -18,7 +17,6 @@
 #include "core/rocdatefield.h"
 #include "core/rounding.h"
 #include "core/stockupdates.h"
-#include "core/systemsettings.h"
 #include "documents/headerfields.h"
 #include "documents/typeddocno.h"
 #include "platform/db/abort.h"
@@ -31,39 +29,8 @@ bool IsEditState(const TDataSet& ds) { return ds.State() == dsEdit || ds.State()
 
 }  // namespace
 
-QString NextSubNo(const QString& highest) {
-    if (highest.isEmpty()) return QStringLiteral("0");
-    return QString(QChar(highest.at(0).unicode() + 1));
-}
-
-void ConvertToSmallUnit(int unitId, double qtyU, double priceU, double unit12, double unit23,
-                        double& qty, double& price) {
-    if (unit12 == 0) unit12 = 1;
-    if (unit23 == 0) unit23 = 1;
-    switch (unitId) {
-        case 1:
-            qty = qtyU * unit23 * unit12;
-            price = priceU / unit23 / unit12;
-            break;
-        case 2:
-            qty = qtyU * unit23;
-            price = priceU / unit23;
-            break;
-        case 3:
-            qty = qtyU;
-            price = priceU;
-            break;
-        default:
-            break;
-    }
-}
-
 double DocTotal(double taxPercent, double moneyA, double discount) {
     return RoundDec(0, (taxPercent / 100 + 1) * moneyA - discount);
-}
-
-bool StoppedGoodsRefused(TDatabase& db) {
-    return ReadSystemsText(db, QStringLiteral("STOPP")) == QStringLiteral("N");
 }
 
 void TDocRules::followAskedByReply() {
@@ -98,7 +65,8 @@ TDocRules::TDocRules(const CoreContext& ctx, TDocNames names)
       prices_(ctx_, names_.historyPriceField),
       partner_(ctx_, Table1, names_),
       guards_(ctx_, names_.headerTable, names_.noField),
-      returned_(ctx_, names_) {
+      returned_(ctx_, names_),
+      line_(ctx_, Table2, names_) {
     Table1.AddCalcField(QStringLiteral("TOTALM"), ftFloat);
     Table2.AddCalcField(QStringLiteral("TPRICE"), ftFloat);
 
@@ -514,14 +482,7 @@ void TDocRules::RecountOkMoney(const QString& settledTable, const QString& settl
 // --- lines
 
 void TDocRules::Table2NewRecord() {
-    const QVariant storeId = ReadSystemsValue(*ctx_.database, QStringLiteral("STOREID"));
-    if (storeId.isValid() && Table2.FindField(QStringLiteral("STOREID")))
-        Table2.SetFieldValue(QStringLiteral("STOREID"), storeId);
-    if (Table2.FindField(QStringLiteral("DISCOUNT")))
-        Table2.SetFieldValue(QStringLiteral("DISCOUNT"), 100);
-    if (linesCarryReturns()) Table2.SetFieldValue(QStringLiteral("QTYT3"), 0);
-    Table2.SetFieldValue(QStringLiteral("QTYU"), 1);
-    Table2.SetFieldValue(QStringLiteral("UNITID"), 1);
+    line_.NewLineDefaults();
     LineNewDefaults();
     if (view.lineButtonsChanged) view.lineButtonsChanged();
 }
@@ -530,12 +491,7 @@ void TDocRules::Table2BeforeEdit(bool inserting) {
     if (!HeaderEditing()) Abort();  // lines change only inside an open document
     RefuseMissingDocNo(ctx_, docNo());
     // A new line is no change of the line the cursor stands on.
-    if (!inserting && linesCarryReturns() &&
-        Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0 &&
-        PostIdle == QStringLiteral("Y")) {
-        ctx_.tell(ReturnedLineRefusal());
-        Abort();
-    }
+    if (!inserting && PostIdle == QStringLiteral("Y")) line_.RefuseReturnedLine();
 }
 
 void TDocRules::Table2BeforePost() {
@@ -546,40 +502,7 @@ void TDocRules::Table2BeforePost() {
     RefuseMissingDocNo(ctx_, docNo());
     Table2.SetFieldValue(names_.noField, docNo());
     LineSourceLink();
-    QString sql = QStringLiteral("SELECT GOODSID, UNIT12, UNIT23 FROM GOODS WHERE GOODSNO = :NO");
-    if (names_.lineGoodsHonoursStop && StoppedGoodsRefused(*ctx_.database))
-        sql += QStringLiteral(" AND STOPMARK = 'False'");
-    // One-row reads on the path of every typed line go through the light statement.
-    const auto goods = RowBound(*ctx_.database, sql,
-                                {{"NO", Table2.FieldValue(QStringLiteral("GOODSNO")).toString()}});
-    if (!goods) {
-        ctx_.tell(names_.texts.noGoodsRefusal);
-        Abort();
-    }
-    // The line moves the goods its number names: a number typed and left without a choice in the
-    // picker kept no goods id, or the id of the goods typed over.
-    if (Table2.FieldValue(QStringLiteral("GOODSID")).toLongLong() != goods->at(0).toLongLong())
-        Table2.SetFieldValue(QStringLiteral("GOODSID"), goods->at(0));
-    if (inserting && !CopyingIn) {
-        const auto top = RowBound(*ctx_.database,
-                                  QStringLiteral("SELECT MAX(SUBNO) FROM %1 WHERE %2 = :NO")
-                                      .arg(LinesTable(), names_.noField),
-                                  {{"NO", docNo()}});
-        Table2.SetFieldValue(QStringLiteral("SUBNO"),
-                             NextSubNo(top ? top->at(0).toString() : QString()));
-    }
-    double qty = Table2.FieldValue(QStringLiteral("QTY")).toDouble();
-    double price = Table2.FieldValue(QStringLiteral("PRICE")).toDouble();
-    ConvertToSmallUnit(Table2.FieldValue(QStringLiteral("UNITID")).toInt(),
-                       Table2.FieldValue(QStringLiteral("QTYU")).toDouble(),
-                       Table2.FieldValue(QStringLiteral("PRICEU")).toDouble(),
-                       goods->at(1).toDouble(), goods->at(2).toDouble(), qty, price);
-    const auto kept = [this](double v) { return names_.roundsLineValues ? RoundDec(6, v) : v; };
-    for (const char* f : {"PRICEU", "QTYU"})
-        Table2.SetFieldValue(QString::fromUtf8(f),
-                             kept(Table2.FieldValue(QString::fromUtf8(f)).toDouble()));
-    Table2.SetFieldValue(QStringLiteral("QTY"), kept(qty));
-    Table2.SetFieldValue(QStringLiteral("PRICE"), kept(price));
+    line_.Store(docNo(), inserting && !CopyingIn ? LinesTable() : QString());
     LineConvertedChecks();
 }
 
@@ -603,10 +526,7 @@ void TDocRules::Table2AfterPost() {
 }
 
 void TDocRules::Table2BeforeDelete() {
-    if (linesCarryReturns() && Table2.FieldValue(QStringLiteral("QTYT3")).toDouble() > 0) {
-        ctx_.tell(ReturnedLineRefusal());
-        Abort();
-    }
+    line_.RefuseReturnedLine();
     LineBeforeDelete();
 }
 
@@ -620,14 +540,4 @@ void TDocRules::Table2AfterCancel() {
     if (view.lineButtonsChanged) view.lineButtonsChanged();
 }
 
-void TDocRules::Table2CalcFields() {
-    // Shown only: the discount is rounded to a whole percent here, the sums use it unrounded.
-    // Lines without a discount (an inquiry's) show the plain product.
-    const double d = Table2.FindField(QStringLiteral("DISCOUNT"))
-                         ? std::nearbyint(Table2.FieldValue(QStringLiteral("DISCOUNT")).toDouble())
-                         : 100;
-    Table2.SetFieldValue(
-        QStringLiteral("TPRICE"),
-        RoundDec(6, Table2.FieldValue(QStringLiteral("QTY")).toDouble() *
-                        Table2.FieldValue(QStringLiteral("PRICE")).toDouble() * d / 100));
-}
+void TDocRules::Table2CalcFields() { line_.ShowTotal(); }

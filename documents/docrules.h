@@ -1,11 +1,11 @@
 // The rules the trading kinds share on the header/lines skeleton (HeaderLinesDocument), kept
-// apart from the widgets: numbering, line numbering, unit conversion, totals, finishing and
-// restoring through the kind's postings, the line events and the close guard. The parts a kind
-// has are members with their own files and invariants: the partner and its terms (PartnerTerms),
-// the partner's price memory (PriceMemory), the voucher and settlement guards (SettlementGuards),
-// the lines' returned quantities (ReturnedQuantities); the goods-line filler a kind needs it holds
-// itself (PurchaseGoodsLine, SaleGoodsLine). A kind derives, fills its names and texts, and lists
-// its postings.
+// apart from the widgets: numbering, totals, finishing and restoring through the kind's postings,
+// the line events and the close guard. The parts a kind has are members with their own files and
+// invariants: the goods line as typed and stored (LineEntry), the partner and its terms
+// (PartnerTerms), the partner's price memory (PriceMemory), the voucher and settlement guards
+// (SettlementGuards), the lines' returned quantities (ReturnedQuantities); the goods-line filler a
+// kind needs it holds itself (PurchaseGoodsLine, SaleGoodsLine). A kind derives, fills its names
+// and texts, and lists its postings.
 //
 // States are the skeleton's. A finished header (FINISH "Y") is edited only through restore, which
 // opens the session with FINISH "N" in the buffer; the stored document stays finished until the
@@ -29,6 +29,7 @@
 #include "documents/docnames.h"
 #include "documents/docsession.h"
 #include "documents/headerlinesdocument.h"
+#include "documents/lineentry.h"
 #include "documents/partnerterms.h"
 #include "documents/postings.h"
 #include "documents/pricememory.h"
@@ -37,19 +38,8 @@
 #include "platform/db/datasource.h"
 #include "platform/db/table.h"
 
-// The line number after `highest` ("" gives "0"): "0" .. "9", then ":" and on in character order.
-QString NextSubNo(const QString& highest);
-
-// Quantity and price as entered, converted to the small unit. A unit factor of 0 (not set on the
-// goods) counts as 1, so no goods divides by zero; an unknown unit leaves qty and price as given.
-void ConvertToSmallUnit(int unitId, double qtyU, double priceU, double unit12, double unit23,
-                        double& qty, double& price);
-
 // The stored total of a document: tax on the lines' sum, less the document discount, whole units.
 double DocTotal(double taxPercent, double moneyA, double discount);
-
-// SYSTEMS.STOPP "N": stopped goods cannot be entered.
-bool StoppedGoodsRefused(TDatabase& db);
 
 // At save, the header's date in the long ROC form; an invalid one (year 000 too) is refused
 // ("...是無效的民國日期"), an empty one too ("日期碼數不夠..."); a header without the field is left
@@ -105,7 +95,7 @@ class TDocRules : public HeaderLinesDocument {
     // of a goods fills its lines in line order, each up to its quantity, rounded half to even.
     void RecalcReturnedQty();
     // The lines keep a returned quantity (QTYT3); a return's own lines do not.
-    bool linesCarryReturns() const { return Table2.FindField(QStringLiteral("QTYT3")) != nullptr; }
+    bool linesCarryReturns() const { return line_.CarriesReturns(); }
 
   protected:
     // Two-grid documents (an inquiry, a quotation): TMP_TPRICE totals the asked side, and on an
@@ -117,6 +107,7 @@ class TDocRules : public HeaderLinesDocument {
     PartnerTerms partner_;         // the header's partner and its terms
     SettlementGuards guards_;      // what a voucher and a settlement forbid
     ReturnedQuantities returned_;  // the lines' returned quantities and their lock
+    LineEntry line_;               // the goods line as typed and stored
 
     QSet<qint64> linesSavedThisEdit_;  // work-copy SQNO of the lines posted since the session began
 

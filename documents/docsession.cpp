@@ -25,6 +25,9 @@ QHash<const void*, const TDocSession*>& openSessions() {
 const void* folderKey(TDatabase& db) { return db.ensureStore(); }
 
 const QString kOtherWorkstation = QStringLiteral("其他工作站正在寫入資料，請稍後再試!");
+const QString kLinesLost = QStringLiteral(
+    "與資料庫伺服器的連線中斷，這張單據輸入中的明細已經遺失，單據沒有存入。\n"
+    "請取消這張單據後重新輸入。");
 
 }  // namespace
 
@@ -49,6 +52,7 @@ bool TDocSession::Begin(const QString& storedNo) {
     if (holder && holder != this) return false;
     if (open_) End();
     prepareWorkTable();
+    sessionNumber_ = db_.SessionNumber();
     storedNo_ = storedNo;
     storedSqnos_.clear();
     if (!storedNo.isEmpty()) {
@@ -87,6 +91,7 @@ void TDocSession::prepareWorkTable() {
 
 void TDocSession::WriteLines(const QString& newNo) {
     if (!open_) return;
+    if (db_.SessionNumber() != sessionNumber_) throw EDatabaseError(dbeConnectionLost, kLinesLost);
     if (!storedNo_.isEmpty())
         ExecBound(db_,
                   QStringLiteral("DELETE FROM main.%1 WHERE %2 = :NO").arg(linesTable_, noField_),

@@ -47,6 +47,9 @@ class TDocSession {
 
     // Inside the write transaction: the stored lines of StoredNo() become the work copy's lines,
     // all under newNo. Lines that came from the store keep their SQNO; new ones get fresh ones.
+    // Refused (dbeConnectionLost, nothing written) when the server ended the connection since
+    // Begin: the work copy came back empty, and writing it would store the document without the
+    // lines typed, or delete a stored document's lines.
     void WriteLines(const QString& newNo);
 
   private:
@@ -58,7 +61,8 @@ class TDocSession {
     QString workTable_;
     QString storedNo_;
     QSet<qint64> storedSqnos_;
-    QStringList columns_;  // of the work table, SQNO left out
+    QStringList columns_;    // of the work table, SQNO left out
+    int sessionNumber_ = 0;  // of the connection when the work copy was filled
     bool open_ = false;
 };
 

@@ -362,38 +362,38 @@ TEST_F(Prepaid, AKilledProgramLeavesNoLineWithoutItsVoucher) {
     receivable_.reset();
     payable_.reset();
     db_.reset();
-    KillWhileWorkingOnTestDatabase(200, 20261213, 2, 40, ctx,
-                                   [&](const std::function<void()>& started) {
-                                       TPrepaidRules deposits(ctx, TPrepaidKind::CustomerDeposit());
-                                       TPrepaidRules advances(ctx, TPrepaidKind::CustomerAdvance());
-                                       started();
-                                       for (int i = 0;; ++i) {
-                                           TPrepaidRules& r = i % 2 == 0 ? deposits : advances;
-                                           try {
-                                               r.SetPartner(201);
-                                               r.Insert();
-                                               for (const double a : {100.0, 20.0, 3.0})
-                                                   r.PostLine(-1, PrepaidCash(a));
-                                               if (i % 4 == 3) {
-                                                   r.Cancel();
-                                                   continue;
-                                               }
-                                               r.Save();
-                                               if (i % 3 == 1) {
-                                                   r.Edit();
-                                                   r.DeleteLine(0);
-                                                   r.PostLine(0, PrepaidCash(7));
-                                                   r.Save();
-                                               }
-                                               if (i % 3 == 2) r.Delete();
-                                           } catch (...) {
-                                               try {
-                                                   r.Cancel();
-                                               } catch (...) {
-                                               }
-                                           }
-                                       }
-                                   });
+    // Two saves before the first kill: a deposit and an advance.
+    KillWhileWorkingOnTestDatabase(200, 20261213, 2, 40, 2, ctx, [&](KillClock& clock) {
+        TPrepaidRules deposits(ctx, TPrepaidKind::CustomerDeposit());
+        TPrepaidRules advances(ctx, TPrepaidKind::CustomerAdvance());
+        clock.Started();
+        for (int i = 0;; ++i) {
+            TPrepaidRules& r = i % 2 == 0 ? deposits : advances;
+            try {
+                r.SetPartner(201);
+                r.Insert();
+                for (const double a : {100.0, 20.0, 3.0}) r.PostLine(-1, PrepaidCash(a));
+                if (i % 4 == 3) {
+                    r.Cancel();
+                    continue;
+                }
+                r.Save();
+                if (i % 3 == 1) {
+                    r.Edit();
+                    r.DeleteLine(0);
+                    r.PostLine(0, PrepaidCash(7));
+                    r.Save();
+                }
+                if (i % 3 == 2) r.Delete();
+                clock.Saved();
+            } catch (...) {
+                try {
+                    r.Cancel();
+                } catch (...) {
+                }
+            }
+        }
+    });
     db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
     db_->Open();
     EXPECT_GT(count("PREGETT"), 0);

@@ -19,7 +19,7 @@
 #include "documents/stockmovements.h"
 #include "killloop.h"
 #include "maintenance/expireddeletion.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/handle.h"
 #include "platform/ui/messagebox.h"
 #include "printing/lists/movementkinds.h"
 #include "receivingfixture.h"
@@ -671,33 +671,34 @@ TYPED_TEST(DocumentKinds, AKilledProgramLeavesNoHalfWrittenDocument) {
     CoreContext ctx = this->ctx_;
     this->rules_.reset();
     this->db_.reset();
-    KillWhileWorkingOnTestDatabase(6, 20261212, 30, 400, ctx,
-                                   [&](const std::function<void()>& started) {
-                                       typename TestFixture::Rules rules(ctx);
-                                       rules.Open(LoginUserID, LoginCompID);
-                                       started();
-                                       for (int i = 0;; ++i) {
-                                           try {
-                                               if constexpr (RestoresAtOnce<TypeParam>()) {
-                                                   TypeParam::template Cycle<TypeParam>(rules, i);
-                                                   continue;
-                                               }
-                                               TypeParam::NewDocument(rules);
-                                               TypeParam::AddLines(rules);
-                                               rules.Table1.Post();
-                                               if (i % 3 == 1) {
-                                                   rules.bbtnFinishClick();  // restore
-                                                   rules.Table1.Post();
-                                               }
-                                               if (i % 3 == 2) {
-                                                   rules.bbtnFinishClick();
-                                                   rules.Table1.Delete();
-                                               }
-                                           } catch (...) {
-                                               if (rules.HeaderEditing()) rules.Table1.Cancel();
-                                           }
-                                       }
-                                   });
+    KillWhileWorkingOnTestDatabase(6, 20261212, 30, 400, 1, ctx, [&](KillClock& clock) {
+        typename TestFixture::Rules rules(ctx);
+        rules.Open(LoginUserID, LoginCompID);
+        clock.Started();
+        for (int i = 0;; ++i) {
+            try {
+                if constexpr (RestoresAtOnce<TypeParam>()) {
+                    TypeParam::template Cycle<TypeParam>(rules, i);
+                    clock.Saved();
+                    continue;
+                }
+                TypeParam::NewDocument(rules);
+                TypeParam::AddLines(rules);
+                rules.Table1.Post();
+                if (i % 3 == 1) {
+                    rules.bbtnFinishClick();  // restore
+                    rules.Table1.Post();
+                }
+                if (i % 3 == 2) {
+                    rules.bbtnFinishClick();
+                    rules.Table1.Delete();
+                }
+                clock.Saved();
+            } catch (...) {
+                if (rules.HeaderEditing()) rules.Table1.Cancel();
+            }
+        }
+    });
     this->db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
     this->db_->Open();
     this->ctx_.database = this->db_.get();

@@ -10,7 +10,7 @@
 #include "core/boundstatement.h"
 #include "killloop.h"
 #include "platform/db/aliasconfig.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/handle.h"
 #include "salesorderfixture.h"
 
 namespace {
@@ -521,39 +521,39 @@ TEST_F(SalesOrder, AKilledProgramLeavesNoLineWithoutItsOrder) {
     CoreContext ctx = ctx_;
     rules_.reset();
     db_.reset();
-    KillWhileWorkingOnTestDatabase(200, 20261213, 2, 40, ctx,
-                                   [&](const std::function<void()>& started) {
-                                       TOrderaRules rules(ctx);
-                                       rules.Open(LoginUserID, LoginCompID);
-                                       started();
-                                       for (int i = 0;; ++i) {
-                                           try {
-                                               rules.Table1.Append();
-                                               rules.Table1.SetFieldValue("CUSFACNO", "C001");
-                                               rules.PartnerEntered("C001");
-                                               for (const double qty : {1.0, 2.0, 3.0}) {
-                                                   rules.Table2.Append();
-                                                   rules.FillGoodsLine(11);
-                                                   rules.Table2.SetFieldValue("QTYU", qty);
-                                                   rules.Table2.Post();
-                                               }
-                                               if (i % 4 == 3) {
-                                                   rules.Table1.Cancel();
-                                                   continue;
-                                               }
-                                               rules.Table1.Post();
-                                               if (i % 4 == 1) {
-                                                   rules.Table1.Edit();
-                                                   rules.Table2.First();
-                                                   rules.Table2.Delete();
-                                                   rules.Table1.Post();
-                                               }
-                                               if (i % 4 == 2) rules.Table1.Delete();
-                                           } catch (...) {
-                                               rules.Discard();
-                                           }
-                                       }
-                                   });
+    KillWhileWorkingOnTestDatabase(200, 20261213, 2, 40, 1, ctx, [&](KillClock& clock) {
+        TOrderaRules rules(ctx);
+        rules.Open(LoginUserID, LoginCompID);
+        clock.Started();
+        for (int i = 0;; ++i) {
+            try {
+                rules.Table1.Append();
+                rules.Table1.SetFieldValue("CUSFACNO", "C001");
+                rules.PartnerEntered("C001");
+                for (const double qty : {1.0, 2.0, 3.0}) {
+                    rules.Table2.Append();
+                    rules.FillGoodsLine(11);
+                    rules.Table2.SetFieldValue("QTYU", qty);
+                    rules.Table2.Post();
+                }
+                if (i % 4 == 3) {
+                    rules.Table1.Cancel();
+                    continue;
+                }
+                rules.Table1.Post();
+                if (i % 4 == 1) {
+                    rules.Table1.Edit();
+                    rules.Table2.First();
+                    rules.Table2.Delete();
+                    rules.Table1.Post();
+                }
+                if (i % 4 == 2) rules.Table1.Delete();
+                clock.Saved();
+            } catch (...) {
+                rules.Discard();
+            }
+        }
+    });
     db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
     db_->Open();
     EXPECT_GT(count("ORDERA"), 0);
