@@ -186,6 +186,9 @@ void DatasetModel::RecordChanged(TField*) {
     if (row >= 0 && row < rows_) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-void DatasetModel::EditingChanged() { DataSetChanged(); }
+void DatasetModel::EditingChanged() {
+    DataSetChanged();
+    if (Active() && DataSet()->State() == dsInsert) emit recordInserted();
+}
 
 void DatasetModel::LayoutChanged() { reload(); }

@@ -48,6 +48,8 @@ class DatasetModel : public QAbstractTableModel, public TDataLink {
   signals:
     // The dataset's current record moved (or the rows were reloaded).
     void currentRowChanged(int row);
+    // A new record was inserted or appended and is being typed.
+    void recordInserted();
 
   protected:
     void ActiveChanged() override;

@@ -154,6 +154,7 @@ void DBEdit::mousePressEvent(QMouseEvent* event) {
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {
+    exitReason_ = event->reason();
     QLineEdit::focusOutEvent(event);
     if (Refocus::ExitIgnored(this, event)) return;
     if (!Application::Guard([this] { link_.UpdateRecord(); })) {

@@ -38,6 +38,9 @@ class DBEdit : public QLineEdit, public FieldBoundControl {
 
     std::function<void()> OnEnter;
     std::function<void()> OnExit;  // raise to refuse leaving: the focus comes back
+    // Why the focus left, for an exit handler that moves the focus on only after a key (a click
+    // has chosen where the focus goes).
+    Qt::FocusReason ExitReason() const { return exitReason_; }
     std::function<void()> OnChange;
     std::function<void()> OnDblClick;
     std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
@@ -60,5 +63,6 @@ class DBEdit : public QLineEdit, public FieldBoundControl {
     EditMask mask_;
     QString caption_;
     bool enterAsTab_ = true;  // Enter moves on as Tab does, on every data-entry form
+    Qt::FocusReason exitReason_ = Qt::OtherFocusReason;
     bool loading_ = false;
 };

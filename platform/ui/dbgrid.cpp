@@ -28,6 +28,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(th
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     connect(model_, &DatasetModel::currentRowChanged, this, &DBGrid::followDataset);
+    connect(model_, &DatasetModel::recordInserted, this, &DBGrid::goToEntryColumn);
     model_->OnUpdateData = [this] { handOverEditor(); };
     connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::applyColumnGeometry);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -280,7 +281,7 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
         }
         if (key == Qt::Key_Down && canModify && currentIndex().row() == model_->rowCount() - 1 &&
             !(ds->State() == dsInsert && !ds->Modified())) {
-            if (Application::Guard([&] { ds->Append(); })) goToEntryColumn();
+            Application::Guard([&] { ds->Append(); });
             return;
         }
         if (key == Qt::Key_Escape && ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {

@@ -2,7 +2,8 @@
 // button, pick list, format), the dataset's current record as the current row, cell edits written
 // to the fields, and the column and key events forms handle. Moving to another row posts a changed
 // record (a Before-event refusal keeps the grid on it); Insert inserts, Down on the last row
-// appends, Escape cancels the pending edit.
+// appends, Escape cancels the pending edit. A new record, however it was started, starts in the
+// entry column.
 #pragma once
 
 #include <QPersistentModelIndex>
@@ -45,7 +46,7 @@ class DBGrid : public QTableView, public DataAwareControl {
     int SelectedIndex() const;
     void SetSelectedIndex(int column);
     TField* SelectedField() const;
-    // The field a line appended by Down starts in; empty: the first writable column.
+    // The field a new record starts in; empty: the first writable column.
     void SetEntryField(const QString& field) { entryField_ = field; }
 
     QString ColumnsLayout() const;

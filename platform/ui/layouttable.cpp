@@ -57,8 +57,12 @@ LookupRows LookupKeyed(TDatabase& db, const QString& sql) {
     return rows;
 }
 
-LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidget* parent)
+LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidget* parent,
+                         const EditFactory& newEdit)
     : QWidget(parent) {
+    const EditFactory lineEdit = [&newEdit](QWidget* box, const QString& field) -> QLineEdit* {
+        return newEdit ? newEdit(box, field) : new QLineEdit(box);
+    };
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
     int line = 0, cell = 0;
@@ -68,18 +72,18 @@ LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidge
             ++line;
             cell = 0;
         }
-        Entry e{row.control, {}, {}};
         auto* box = new QWidget(this);
+        Entry e{row.control, {}, {}, box};
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
         QLabel* label = nullptr;
-        if (row.control != LayoutControl::Check) {
+        if (row.control != LayoutControl::Check && !row.caption.isEmpty()) {
             label = new QLabel(row.caption, box);
             h->addWidget(label);
         }
         switch (row.control) {
             case LayoutControl::Edit:
-                e.widgets.push_back(new QLineEdit(box));
+                e.widgets.push_back(lineEdit(box, row.field));
                 break;
             case LayoutControl::Date:
                 e.widgets.push_back(dateEdit(box, QStringLiteral("!999/99/99;1;_")));
@@ -115,8 +119,12 @@ LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidge
                     });
                 }
                 if (!e.widgets.empty()) static_cast<QRadioButton*>(e.widgets[0])->setChecked(true);
+                e.buttons = int(e.widgets.size());
                 break;
             }
+            case LayoutControl::NumberRange:
+                addNumberRange(row, e, box, lineEdit);
+                break;
             case LayoutControl::TextRange:
             case LayoutControl::DateRange:
             case LayoutControl::MonthRange:
@@ -131,7 +139,7 @@ LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidge
                                           ? dateEdit(box, QStringLiteral("!999/99/99;1;_"))
                                       : row.control == LayoutControl::MonthRange
                                           ? dateEdit(box, QStringLiteral("!999/99;1;"))
-                                          : new QLineEdit(box);
+                                          : lineEdit(box, row.field);
                     e.widgets.push_back(edit);
                     e.values.emplace_back();
                     h->addWidget(edit);
@@ -148,10 +156,12 @@ LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidge
                 break;
         }
         if (row.control != LayoutControl::TextRange && row.control != LayoutControl::DateRange &&
-            row.control != LayoutControl::MonthRange && row.control != LayoutControl::PickerRange)
+            row.control != LayoutControl::MonthRange && row.control != LayoutControl::PickerRange &&
+            row.control != LayoutControl::NumberRange)
             for (QWidget* w : e.widgets) h->addWidget(w);
-        for (size_t i = 0; i < e.widgets.size(); ++i)
-            e.widgets[i]->setObjectName(row.field + (i ? QString::number(i) : QString()));
+        if (row.control != LayoutControl::NumberRange)
+            for (size_t i = 0; i < e.widgets.size(); ++i)
+                e.widgets[i]->setObjectName(row.field + (i ? QString::number(i) : QString()));
         // The caption's "&" marks its Alt key: it leads to the control and is not shown.
         if (label && !e.widgets.empty()) label->setBuddy(e.widgets[0]);
         h->addStretch();
@@ -166,6 +176,53 @@ LayoutPanel::LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidge
     grid->setRowStretch(line + 1, 1);
 }
 
+void LayoutPanel::addNumberRange(const LayoutRow& row, Entry& e, QWidget* box,
+                                 const EditFactory& lineEdit) {
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    static_cast<QHBoxLayout*>(box->layout())->addLayout(grid);
+    auto* group = new QButtonGroup(box);
+    const int items = int(row.lookup.size());
+    std::vector<QWidget*> edits;
+    for (int i = 0; i < items; ++i) {
+        const QString& caption = row.lookup[i];
+        auto* radio = new QRadioButton(caption, box);
+        radio->setObjectName(row.field + QString::number(i));
+        group->addButton(radio, i);
+        e.widgets.push_back(radio);
+        grid->addWidget(radio, i, 0);
+        for (int side = 0; side < 2; ++side) {
+            const size_t kind = size_t(2 * i + side);
+            QLineEdit* edit = kind < row.sides.size() && row.sides[kind] == LayoutControl::Date
+                                  ? dateEdit(box, QStringLiteral("!999/99/99;1;_"))
+                                  : lineEdit(box, row.field);
+            edit->setObjectName(row.field + (side ? "To" : "From") + QString::number(i));
+            edits.push_back(edit);
+            grid->addWidget(edit, i, 1 + 2 * side);
+        }
+        auto* joiner = new QLabel(
+            caption.contains(QChar(0xFF0B)) ? QStringLiteral("＋") : QStringLiteral("－"), box);
+        grid->addWidget(joiner, i, 2);
+    }
+    e.buttons = items;
+    e.widgets.insert(e.widgets.end(), edits.begin(), edits.end());
+    if (items) static_cast<QRadioButton*>(e.widgets[0])->setChecked(true);
+    showChoice(e, 0);
+    for (int i = 0; i < items; ++i)
+        connect(static_cast<QRadioButton*>(e.widgets[size_t(i)]), &QRadioButton::toggled, this,
+                [this, f = row.field, i](bool on) {
+                    if (!on) return;
+                    showChoice(entries_.at(f), i);
+                    if (onChange) onChange(f);
+                });
+}
+
+void LayoutPanel::showChoice(Entry& e, int chosen) {
+    for (int i = 0; i < e.buttons; ++i)
+        for (int side = 0; side < 2; ++side)
+            e.widgets[size_t(e.buttons + 2 * i + side)]->setVisible(i == chosen);
+}
+
 const LayoutPanel::Entry* LayoutPanel::entry(const QString& field) const {
     auto it = entries_.find(field);
     return it == entries_.end() ? nullptr : &it->second;
@@ -173,6 +230,10 @@ const LayoutPanel::Entry* LayoutPanel::entry(const QString& field) const {
 
 QWidget* LayoutPanel::control(const QString& field, int side) const {
     const Entry* e = entry(field);
+    if (e && e->control == LayoutControl::NumberRange) {
+        if (side < 0 || side > 1 || e->buttons == 0) return nullptr;
+        side += e->buttons + 2 * index(field);
+    }
     if (!e || side < 0 || side >= int(e->widgets.size())) return nullptr;
     return e->widgets[size_t(side)];
 }
@@ -216,20 +277,40 @@ bool LayoutPanel::checked(const QString& field) const {
 }
 
 int LayoutPanel::index(const QString& field) const {
-    if (auto* c = qobject_cast<QComboBox*>(control(field))) return c->currentIndex();
     const Entry* e = entry(field);
-    if (e && e->control == LayoutControl::Radio)
-        for (size_t i = 0; i < e->widgets.size(); ++i)
-            if (static_cast<QRadioButton*>(e->widgets[i])->isChecked()) return int(i);
+    if (!e) return -1;
+    if (auto* c = qobject_cast<QComboBox*>(e->widgets.empty() ? nullptr : e->widgets[0]))
+        return c->currentIndex();
+    for (int i = 0; i < e->buttons; ++i)
+        if (static_cast<QRadioButton*>(e->widgets[size_t(i)])->isChecked()) return i;
     return -1;
 }
 
 void LayoutPanel::setIndex(const QString& field, int index) {
-    if (auto* c = qobject_cast<QComboBox*>(control(field))) {
+    const Entry* e = entry(field);
+    if (!e || e->widgets.empty()) return;
+    if (auto* c = qobject_cast<QComboBox*>(e->widgets[0]))
         c->setCurrentIndex(index);
-        return;
-    }
-    if (auto* r = qobject_cast<QRadioButton*>(control(field, index))) r->setChecked(true);
+    else if (index >= 0 && index < e->buttons)
+        static_cast<QRadioButton*>(e->widgets[size_t(index)])->setChecked(true);
+}
+
+void LayoutPanel::setRowVisible(const QString& field, bool visible) {
+    if (const Entry* e = entry(field)) e->row->setVisible(visible);
+}
+
+void LayoutPanel::setWide(const QString& field) {
+    const Entry* e = entry(field);
+    if (!e) return;
+    auto* h = static_cast<QHBoxLayout*>(e->row->layout());
+    for (QWidget* w : e->widgets)
+        if (qobject_cast<QLineEdit*>(w)) h->setStretchFactor(w, 1);
+    for (int i = 0; i < h->count(); ++i)
+        if (auto* grid = qobject_cast<QGridLayout*>(h->itemAt(i)->layout())) {
+            h->setStretchFactor(grid, 1);
+            grid->setColumnStretch(1, 1);
+            grid->setColumnStretch(3, 1);
+        }
 }
 
 void LayoutPanel::setItems(const QString& field, const QStringList& items) {
@@ -269,7 +350,6 @@ void LayoutPanel::clear() {
             else if (auto* c = qobject_cast<QCheckBox*>(w))
                 c->setChecked(false);
         }
-        if (e.control == LayoutControl::Radio && !e.widgets.empty())
-            static_cast<QRadioButton*>(e.widgets[0])->setChecked(true);
+        if (e.buttons) static_cast<QRadioButton*>(e.widgets[0])->setChecked(true);
     }
 }

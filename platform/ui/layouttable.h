@@ -10,9 +10,16 @@
 //   panel->setItems("STORE", storeNames);
 //   panel->text("GOODSNO", 0);  panel->text("GOODSNO", 1);  panel->checked("STOPPED");
 //
-// A row takes span cells of a grid of columns cells a line; its caption stands before its
-// control. Ranges have two sides (0 from, 1 to); a picker side is a read-only box with a "..."
-// button (onPick is called with the field and side) and a hidden value the form sets.
+// A row takes span cells of a grid of columns cells a line; its caption, when it has one, stands
+// before its control. Ranges have two sides (0 from, 1 to); a picker side is a read-only box with a
+// "..." button (onPick is called with the field and side) and a hidden value the form sets.
+//
+// A number range offers several ways of choosing documents, one radio button each, every one
+// with its own two edits; only the chosen one's edits show, and the panel reads and sets its
+// sides (text, setText, control) and its choice (index, setIndex):
+//
+//   {"", LayoutControl::NumberRange, "RANGE", 1, {"生產單號－生產單號", "產品編號＋生產日期"},
+//    {LayoutControl::Edit, LayoutControl::Edit, LayoutControl::Edit, LayoutControl::Date}}
 #pragma once
 
 #include <QString>
@@ -51,6 +58,8 @@ enum class LayoutControl {
     DateRange,    // two date edits joined by "～"
     MonthRange,   // two month edits joined by "～"
     PickerRange,  // two read-only boxes, each with a "..." button and a hidden value
+    NumberRange,  // a radio button per look-up item, each with two edits joined by "－" ("＋"
+                  // where its caption joins its two parts by "＋"); the first item chosen
 };
 
 struct LayoutRow {
@@ -58,32 +67,45 @@ struct LayoutRow {
     LayoutControl control = LayoutControl::Edit;
     QString field;       // the name the form reads the row by
     int span = 1;        // cells of the grid taken
-    QStringList lookup;  // items of a Combo or Radio
+    QStringList lookup;  // items of a Combo, Radio or NumberRange
+    // NumberRange: the control of each item's two sides in turn, Edit or Date (none: Edit).
+    std::vector<LayoutControl> sides;
 
     LayoutRow(QString caption, LayoutControl control, QString field, int span = 1,
-              QStringList lookup = {})
+              QStringList lookup = {}, std::vector<LayoutControl> sides = {})
         : caption(std::move(caption)),
           control(control),
           field(std::move(field)),
           span(span),
-          lookup(std::move(lookup)) {}
+          lookup(std::move(lookup)),
+          sides(std::move(sides)) {}
 };
 
 class LayoutPanel : public QWidget {
     Q_OBJECT
   public:
-    LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidget* parent = nullptr);
+    // Makes the line edits of a field's Edit row or the text sides of its range (none:
+    // QLineEdit), so that a form's edits behave as its others do.
+    using EditFactory = std::function<QLineEdit*(QWidget* parent, const QString& field)>;
 
-    // The control of a field's side (0, or 1 for the second of a range); null when unknown.
+    LayoutPanel(const std::vector<LayoutRow>& rows, int columns, QWidget* parent = nullptr,
+                const EditFactory& newEdit = {});
+
+    // The control of a field's side (0, or 1 for the second of a range; a number range's chosen
+    // item); null when unknown.
     QWidget* control(const QString& field, int side = 0) const;
     // Edits and boxes: their text (a masked edit's text with its blanks); Combo: the chosen
     // item; Radio: the chosen item's caption; Check: "True" or "False".
     QString text(const QString& field, int side = 0) const;
     void setText(const QString& field, const QString& text, int side = 0);
     bool checked(const QString& field) const;
-    // Combo: the chosen index; Radio: the index of the chosen button.
+    // Combo: the chosen index; Radio and NumberRange: the index of the chosen button.
     int index(const QString& field) const;
     void setIndex(const QString& field, int index);
+    // Shows or hides a field's row, caption and all.
+    void setRowVisible(const QString& field, bool visible);
+    // The field's line edits take the width its row leaves (a long text in a one-column panel).
+    void setWide(const QString& field);
     // Replaces the items of a Combo (the first one chosen).
     void setItems(const QString& field, const QStringList& items);
     // The hidden value of a picker side, cleared when its box is emptied.
@@ -101,9 +123,13 @@ class LayoutPanel : public QWidget {
   private:
     struct Entry {
         LayoutControl control;
-        std::vector<QWidget*> widgets;
+        std::vector<QWidget*> widgets;  // a NumberRange: its buttons, then each item's two edits
         std::vector<QVariant> values;
+        QWidget* row = nullptr;
+        int buttons = 0;  // the radio buttons leading widgets
     };
+    void addNumberRange(const LayoutRow& row, Entry& e, QWidget* box, const EditFactory& newEdit);
+    void showChoice(Entry& e, int chosen);
     const Entry* entry(const QString& field) const;
     std::map<QString, Entry> entries_;
 };

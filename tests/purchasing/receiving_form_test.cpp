@@ -1,5 +1,6 @@
 // The receiving form as a user drives it: F8, the vendor picker, a goods line from the goods
 // picker, F12 with the finish confirmed, then "還原" and cancel; and the close guard.
+#include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QTest>
@@ -108,6 +109,40 @@ TEST_F(ReceivingForm, EnterWithPickersSaveAndRestore) {
     EXPECT_EQ(form_->Table1().FieldValue("FINISH").toString(), "Y");
     QPixmap shot = form_->grab();
     shot.save(QStringLiteral("/tmp/indataform.png"));
+}
+
+// The first click into the lines from the header's last box edits the cell clicked; Tab from
+// that box still goes on to the order number.
+TEST_F(ReceivingForm, AClickFromTheHeaderIntoTheLinesEditsTheCellClicked) {
+    PressKey(form_, Qt::Key_F8);
+    ASSERT_EQ(form_->Table2().State(), dsInsert);
+    whenShown<TCHCUSFACFORM>("CHCUSFACFORM", [](TCHCUSFACFORM* p) {
+        p->EditW1->setText("F001");
+        p->SearchClick();
+        p->Choose();
+    });
+    form_->SpeedButton1Click();
+    // The window system gives the form its activation back once the picker closes.
+    QApplication::setActiveWindow(form_);
+    QCoreApplication::processEvents();
+
+    form_->DBEditW17->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(form_->focusWidget(), form_->DBEditW17);
+    QTest::keyClick(form_->DBEditW17, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form_->focusWidget(), form_->DBEditW1);
+
+    form_->DBEditW17->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    const int note = GridColumn(form_, "NOTE");
+    QWidget* viewport = form_->DBGRIDW1->viewport();
+    const QRect cell = form_->DBGRIDW1->visualRect(form_->DBGRIDW1->model()->index(0, note));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, cell.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form_->focusWidget(), form_->DBGRIDW1);
+    EXPECT_EQ(form_->DBGRIDW1->SelectedField()->FieldName(), "NOTE");
+    form_->Table2().Cancel();
+    form_->Table1().Cancel();
 }
 
 TEST_F(ReceivingForm, ViewerHasNoButtonThatChangesADocument) {

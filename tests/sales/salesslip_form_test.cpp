@@ -207,6 +207,35 @@ TEST_F(SalesSlipForm, DownStartsTheNextLineInTheGoodsNumber) {
     form_->Table1().Cancel();
 }
 
+// The add-line button starts the new line in the goods number, whatever column the last line was
+// left in, and the typing goes there.
+TEST_F(SalesSlipForm, TheAddLineButtonStartsTheNewLineInTheGoodsNumber) {
+    newSlipForC001();
+    typeCell("GOODSNO", "G11");
+    form_->DBGRIDW1->SetSelectedIndex(GridColumn(form_, "NOTE"));
+    form_->Table2().Post();
+    QApplication::setActiveWindow(form_);
+    form_->ToolbarButton972->click();
+    ASSERT_EQ(form_->Table2().State(), dsInsert);
+    EXPECT_EQ(form_->DBGRIDW1->SelectedField()->FieldName(), "GOODSNO");
+    EXPECT_EQ(focusIn(form_), form_->DBGRIDW1);
+
+    // Passing the empty number on to the warehouse opens no picker (a modal one would hang here).
+    bool pickerShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            pickerShown = true;
+            modal->close();
+        }
+    });
+    form_->DBGRIDW1->SetSelectedIndex(GridColumn(form_, "STORENM"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pickerShown);
+    EXPECT_EQ(form_->Table2().State(), dsInsert);
+    form_->Table2().Cancel();
+    form_->Table1().Cancel();
+}
+
 // The goods picker called from a line opens on the number typed there, its list showing the
 // matches; Escape leaves the line as it was.
 TEST_F(SalesSlipForm, TheGoodsPickerOpensOnTheTypedNumberAndEscapeKeepsTheLine) {
