@@ -25,6 +25,10 @@ bool NamesADay(const QString& typed) {
     }
 }
 
+bool EditIsEmpty(const QString& typed, bool date) {
+    return date ? IsBlankDate(typed) : typed.isEmpty();
+}
+
 void SqlConditions::add(const QString& condition, const QString& name, const QVariant& value) {
     if (value.isNull()) return;
     text_ += QStringLiteral(" AND ") + condition + QLatin1Char(' ');
@@ -47,6 +51,19 @@ void SqlConditions::addRange(const QString& field, const QVariant& from, const Q
     const auto given = [](const QVariant& v) { return !v.isNull() && !v.toString().isEmpty(); };
     if (given(from)) add(field + " >= :" + name + "1", name + "1", from);
     if (given(to)) add(field + " <= :" + name + "2", name + "2", to);
+}
+
+void SqlConditions::addRangeChoice(const RangeChoice& choice, const QString& first,
+                                   const QString& second, bool everySide, const QString& name) {
+    const auto side = [&](const QString& condition, const QString& typed, bool date,
+                          const QString& suffix) {
+        if (condition.isEmpty() || (!everySide && EditIsEmpty(typed, date))) return;
+        QString bound = condition;
+        bound.replace(QStringLiteral(":V"), QLatin1Char(':') + name + suffix);
+        add(bound, name + suffix, typed);
+    };
+    side(choice.firstCondition, first, choice.firstDate, QStringLiteral("1"));
+    side(choice.secondCondition, second, choice.secondDate, QStringLiteral("2"));
 }
 
 void SqlConditions::addStartsWith(const QString& field, const QString& name, const QString& typed) {

@@ -6,6 +6,8 @@
 //   c.addPeriod("OUTDATA.OUTDATE", Date1->Text(), Date2->Text());   // blank date: no bound
 //   c.addRange("GOODS.GOODSNO", FromEdit->text(), ToEdit->text(), "NO");
 //   c.addStartsWith("GOODS.GOODSNAME", "NAME", NameEdit->text());
+//   c.addRangeChoice(choices[panel->index("RANGE")], panel->text("RANGE", 0),
+//                    panel->text("RANGE", 1));
 //   ReadRows(db, "SELECT ... WHERE 1=1" + c.text() + " ORDER BY ...", c.params());
 #pragma once
 
@@ -24,6 +26,19 @@ bool IsBlankDate(const QString& typed);
 QString DateBound(const QString& typed);
 // A date typed in a masked box names a day of the calendar (a blank or half-typed one does not).
 bool NamesADay(const QString& typed);
+// Nothing typed: an empty text, or a date edit holding only its blanks.
+bool EditIsEmpty(const QString& typed, bool date);
+
+// One way of choosing documents by two typed values, as a number-range row offers it
+// ("生產單號－生產單號", "產品編號＋生產日期"): each side's condition, with :V standing for its
+// value, and whether the side is a date edit. An empty condition: the side adds nothing.
+struct RangeChoice {
+    QString caption;
+    bool firstDate = false;
+    bool secondDate = false;
+    QString firstCondition;
+    QString secondCondition;
+};
 
 class SqlConditions {
   public:
@@ -39,6 +54,11 @@ class SqlConditions {
     // name + "2". Values go as given (texts compare as texts, numbers as numbers).
     void addRange(const QString& field, const QVariant& from, const QVariant& to,
                   const QString& name);
+    // The conditions of a range choice with the two typed values, as typed, bound as name + "1"
+    // and name + "2"; a side left empty adds nothing, unless everySide (then an empty "to"
+    // selects nothing).
+    void addRangeChoice(const RangeChoice& choice, const QString& first, const QString& second,
+                        bool everySide = false, const QString& name = QStringLiteral("V"));
     // field LIKE the typed text at its start; the text's own % and _ match only themselves.
     void addStartsWith(const QString& field, const QString& name, const QString& typed);
 

@@ -2,6 +2,7 @@
 #include "reports/periodreportform.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -103,6 +104,16 @@ PeriodReportForm::PeriodReportForm(const QString& name, const QString& caption, 
     bar_->setLayout(new QHBoxLayout);
     bar_->layout()->setContentsMargins(0, 0, 0, 0);
     layout_->addWidget(bar_);
+}
+
+PeriodReportForm::PeriodReportForm(const QString& name, const QString& caption,
+                                   const std::vector<LayoutRow>& conditions,
+                                   const LayoutPanel::EditFactory& newEdit, QWidget* parent)
+    : PeriodReportForm(name, caption, parent) {
+    Conditions = new LayoutPanel(conditions, 1, this, newEdit);
+    for (const LayoutRow& row : conditions) Conditions->setWide(row.field);
+    layout_->insertWidget(0, Conditions);
+    layout_->addStretch(1);
 }
 
 void PeriodReportForm::addTabs() {
@@ -219,6 +230,27 @@ QPushButton* PeriodReportForm::addButton(const QString& caption, std::function<v
     QPushButton* b = addButton(caption);
     connect(b, &QPushButton::clicked, this, std::move(clicked));
     return b;
+}
+
+QWidget* PeriodReportForm::addButtonBox(const QString& title) {
+    auto* box = new QGroupBox(title, bar_);
+    box->setLayout(new QHBoxLayout);
+    bar_->layout()->addWidget(box);
+    return box;
+}
+
+QPushButton* PeriodReportForm::addButton(QWidget* box, const QString& caption,
+                                         std::function<void()> clicked) {
+    auto* b = new QPushButton(caption, box);
+    box->layout()->addWidget(b);
+    connect(b, &QPushButton::clicked, this, std::move(clicked));
+    return b;
+}
+
+QLabel* PeriodReportForm::addNote(const QString& text) {
+    auto* note = new QLabel(text, this);
+    layout_->insertWidget(layout_->count() - 1, note);
+    return note;
 }
 
 QPushButton* PeriodReportForm::addExitButton(const QString& caption) {

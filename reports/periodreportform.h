@@ -20,10 +20,18 @@
 // user tabs through them. query, totals and sheet work as above; a member that prints or saves
 // sheets of its own keeps those buttons' actions to itself.
 //
+// The print-condition forms (which documents to print, and how) take the conditions frame: the
+// member's layout table in one column, a button bar below it that the member fills (addButton,
+// addButtonBox), and lines of text below the bar (addNote); no grids. A number-range row
+// (LayoutControl::NumberRange) offers the ways of choosing documents, and
+// SqlConditions::addRangeChoice turns the chosen one into bound conditions.
+//
 // A new report goes here: a subclass in its own folder's forms, stating its layout table (or its
-// rows on the bar frame), its tabs' columns, its statements through SqlConditions and its sheet.
-// Copying this frame's code into a member, or building a window beside it, is a parameter this
-// frame is missing.
+// rows on the bar frame), its tabs' columns, its statements through SqlConditions and its sheet;
+// a new print-condition form likewise states its rows and its outputs on the conditions frame
+// (as stock/prints/printcondform.h does for every stock slip and work order). Copying this
+// frame's code into a member, or building a window beside it, is a parameter this frame is
+// missing.
 #pragma once
 
 #include <QString>
@@ -83,6 +91,12 @@ class PeriodReportForm : public TForm {
     // The bar frame: no conditions panel and no buttons of the frame's own (their pointers stay
     // null); the member adds them, and its tabs with placeGrids.
     PeriodReportForm(const QString& name, const QString& caption, QWidget* parent = nullptr);
+    // The conditions frame: the conditions in one column, their edits as wide as the window,
+    // over a button bar; no grids and no buttons of the frame's own. newEdit makes the line
+    // edits (LayoutPanel).
+    PeriodReportForm(const QString& name, const QString& caption,
+                     const std::vector<LayoutRow>& conditions,
+                     const LayoutPanel::EditFactory& newEdit, QWidget* parent = nullptr);
 
     void QueryClick();
     void PrintClick();
@@ -119,6 +133,11 @@ class PeriodReportForm : public TForm {
     // A button of the member's own, below the frame's (on the bar frame: next on the bar).
     QPushButton* addButton(const QString& caption);
     QPushButton* addButton(const QString& caption, std::function<void()> clicked);
+    // A titled box on the bar, and a button in it.
+    QWidget* addButtonBox(const QString& title);
+    QPushButton* addButton(QWidget* box, const QString& caption, std::function<void()> clicked);
+    // A line of text below the bar (the conditions frame).
+    QLabel* addNote(const QString& text);
     // A bar button that closes the window.
     QPushButton* addExitButton(const QString& caption);
     // A new row of conditions below the bar and the rows before it.

@@ -215,7 +215,7 @@ PrintMember LendSlipMember() {
         .rangeOrder = "LEND.LENDNO",
         .conditions = {Between("借出單號－借出單號", "LEND.LENDNO", false),
                        Between("借出日期－借出日期", "LEND.LENDDATE", true),
-                       TextAndDate("客戶編號＋借出日期", QStringLiteral(" AND LEND.CUSFACNO = :V"),
+                       TextAndDate("客戶編號＋借出日期", QStringLiteral("LEND.CUSFACNO = :V"),
                                    "LEND.LENDDATE")},
         .makeSheet = LendSheet};
 }

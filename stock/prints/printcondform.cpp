@@ -1,13 +1,14 @@
 // The print-condition form of the stock slips and work orders.
 #include "stock/prints/printcondform.h"
 
-#include <QButtonGroup>
+#include <QCheckBox>
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include "core/corecontext.h"
+#include "core/editw.h"
 #include "core/mainglobals.h"
 #include "core/reportset.h"
 #include "core/sharedroutines.h"
@@ -15,139 +16,98 @@
 #include "platform/ui/big5limit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
 
-const QString kDateMask = QStringLiteral("!999/99/99;1;");
+bool IsAssembly(const PrintMember& m) { return m.reportCode.startsWith(QLatin1Char('C')); }
 
-QLineEdit* NewEdit(QWidget* parent, bool date) {
-    if (!date) return new TEditW(parent);
-    auto* edit = new MaskEdit(parent);
-    edit->SetEditMask(kDateMask);
-    return edit;
+// The signature line, the costs, single or continuous, the number and the member's ranges.
+std::vector<LayoutRow> ConditionRows(const PrintMember& m) {
+    std::vector<LayoutRow> rows;
+    if (!m.reportCode.isEmpty())
+        rows.push_back({QStringLiteral("簽名欄"), LayoutControl::Edit, "SignEdit"});
+    if (IsAssembly(m))
+        rows.push_back({QStringLiteral("列印金額成本"), LayoutControl::Check, "CostCheck"});
+    QStringList modes{QStringLiteral("單張列印")};
+    if (m.continuous) modes << QStringLiteral("連續列印");
+    rows.push_back({m.reportCode == QStringLiteral("G4") ? QStringLiteral("列印方式：") : QString(),
+                    LayoutControl::Radio, "Mode", 1, modes});
+    rows.push_back({m.singleLabel, LayoutControl::Edit, "SingleEdit"});
+    if (m.continuous) {
+        QStringList captions;
+        std::vector<LayoutControl> sides;
+        for (const RangeChoice& c : m.conditions) {
+            captions << c.caption;
+            for (bool date : {c.firstDate, c.secondDate})
+                sides.push_back(date ? LayoutControl::Date : LayoutControl::Edit);
+        }
+        rows.push_back({QString(), LayoutControl::NumberRange, "Range", 1, captions, sides});
+    }
+    return rows;
+}
+
+// The program's edits, but the signature line's plain one.
+QLineEdit* NewConditionEdit(QWidget* parent, const QString& field) {
+    if (field == QStringLiteral("SignEdit")) return new QLineEdit(parent);
+    return new TEditW(parent);
 }
 
 }  // namespace
 
 TStockPrintForm::TStockPrintForm(PrintMember member, std::vector<Output> outputs, bool exportButton,
                                  Window window, QWidget* parent)
-    : TForm(parent), member_(std::move(member)) {
-    SetName(member_.formName);
-    SetCaption(member_.caption);
-    auto* layout = new QVBoxLayout(this);
+    : PeriodReportForm(member.formName, member.caption, ConditionRows(member), NewConditionEdit,
+                       parent),
+      member_(std::move(member)) {
     TDatabase& db = *ProgramContext().database;
-
-    const bool assembly = member_.reportCode.startsWith(QLatin1Char('C'));
-    if (!member_.reportCode.isEmpty()) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(QStringLiteral("簽名欄"), this));
-        SignEdit = NewNamed<QLineEdit>("SignEdit", this);
+    SignEdit = qobject_cast<QLineEdit*>(Conditions->control("SignEdit"));
+    if (SignEdit) {
         SignEdit->setText(ReportSetText(db, member_.reportCode, kReportSetSignature));
         LimitBig5(SignEdit, 100);  // what the settings row holds
-        row->addWidget(SignEdit, 1);
-        layout->addLayout(row);
         // The lend slip prints no file code.
-        if (assembly) fileCode_ = ReportSetText(db, member_.reportCode, kReportSetFileCode);
+        if (IsAssembly(member_))
+            fileCode_ = ReportSetText(db, member_.reportCode, kReportSetFileCode);
     }
-    if (assembly) {
-        CostCheck = NewNamed<QCheckBox>("CostCheck", QStringLiteral("列印金額成本"), this);
-        CostCheck->setChecked(true);
-        layout->addWidget(CostCheck);
-    }
+    CostCheck = qobject_cast<QCheckBox*>(Conditions->control("CostCheck"));
+    if (CostCheck) CostCheck->setChecked(true);
+    SingleRadio = qobject_cast<QRadioButton*>(Conditions->control("Mode", 0));
+    SingleRadio->setObjectName(QStringLiteral("SingleRadio"));
+    ContinuousRadio = qobject_cast<QRadioButton*>(Conditions->control("Mode", 1));
+    if (ContinuousRadio) ContinuousRadio->setObjectName(QStringLiteral("ContinuousRadio"));
+    SingleEdit = qobject_cast<QLineEdit*>(Conditions->control("SingleEdit"));
+    Conditions->onChange = [this](const QString& field) {
+        if (field == QStringLiteral("Mode")) modeChanged();
+    };
 
-    auto* modes = new QHBoxLayout;
-    if (member_.reportCode == QStringLiteral("G4"))
-        modes->addWidget(new QLabel(QStringLiteral("列印方式："), this));
-    SingleRadio = NewNamed<QRadioButton>("SingleRadio", QStringLiteral("單張列印"), this);
-    SingleRadio->setChecked(true);
-    modes->addWidget(SingleRadio);
-    if (member_.continuous) {
-        ContinuousRadio =
-            NewNamed<QRadioButton>("ContinuousRadio", QStringLiteral("連續列印"), this);
-        modes->addWidget(ContinuousRadio);
-    }
-    modes->addStretch();
-    layout->addLayout(modes);
-
-    SingleBox = new QGroupBox(this);
-    auto* single = new QHBoxLayout(SingleBox);
-    single->addWidget(new QLabel(member_.singleLabel, SingleBox));
-    SingleEdit = NewNamed<TEditW>("SingleEdit", SingleBox);
-    single->addWidget(SingleEdit, 1);
-    layout->addWidget(SingleBox);
-
-    if (member_.continuous) {
-        RangeBox = new QGroupBox(this);
-        auto* grid = new QGridLayout(RangeBox);
-        auto* group = new QButtonGroup(RangeBox);
-        for (int i = 0; i < int(member_.conditions.size()); ++i) {
-            const RangeCondition& c = member_.conditions[i];
-            auto* radio = new QRadioButton(c.caption, RangeBox);
-            group->addButton(radio, i);
-            QLineEdit* first = NewEdit(RangeBox, c.firstDate);
-            QLineEdit* second = NewEdit(RangeBox, c.secondDate);
-            first->setObjectName(QStringLiteral("From%1").arg(i));
-            second->setObjectName(QStringLiteral("To%1").arg(i));
-            auto* joiner = new QLabel(c.joiner(), RangeBox);
-            grid->addWidget(radio, i, 0);
-            grid->addWidget(first, i, 1);
-            grid->addWidget(joiner, i, 2);
-            grid->addWidget(second, i, 3);
-            ConditionRadios.push_back(radio);
-            ConditionEdits.push_back({first, second});
-            connect(radio, &QRadioButton::toggled, this, [this, i](bool on) {
-                if (on) ChooseCondition(i);
-            });
-        }
-        if (!ConditionRadios.empty()) ConditionRadios.front()->setChecked(true);
-        ChooseCondition(0);
-        layout->addWidget(RangeBox);
-        connect(ContinuousRadio, &QRadioButton::toggled, this, [this] { modeChanged(); });
-    }
-
-    auto* buttons = new QHBoxLayout;
-    QHBoxLayout* outputRow = buttons;
-    if (outputs.size() > 1) {
-        auto* box = new QGroupBox(QStringLiteral("單頁單張式"), this);
-        outputRow = new QHBoxLayout(box);
-        buttons->addWidget(box);
-    }
+    QWidget* box = outputs.size() > 1 ? addButtonBox(QStringLiteral("單頁單張式")) : nullptr;
     for (const Output& o : outputs) {
-        auto* b = new QPushButton(o.caption, this);
-        b->setObjectName(QStringLiteral("Output%1").arg(o.layout));
-        outputRow->addWidget(b);
-        OutputButtons.push_back(b);
         const int layoutId = o.layout;
-        connect(b, &QPushButton::clicked, this, [this, layoutId] {
+        auto run = [this, layoutId] {
             Application::Guard([this, layoutId] { OutputClick(layoutId); });
-        });
+        };
+        QPushButton* b = box ? addButton(box, o.caption, run) : addButton(o.caption, run);
+        b->setObjectName(QStringLiteral("Output%1").arg(o.layout));
+        OutputButtons.push_back(b);
     }
     if (exportButton) {
-        ExportButton = NewNamed<QPushButton>("ExportButton", QStringLiteral("存　　檔"), this);
-        buttons->addWidget(ExportButton);
-        connect(ExportButton, &QPushButton::clicked, this,
-                [this] { Application::Guard([this] { ExportClick(); }); });
+        ExportButton = addButton(QStringLiteral("存　　檔"),
+                                 [this] { Application::Guard([this] { ExportClick(); }); });
+        ExportButton->setObjectName(QStringLiteral("ExportButton"));
     }
     if (SignEdit) {
-        SaveSettingsButton =
-            NewNamed<QPushButton>("SaveSettingsButton", QStringLiteral("儲存設定"), this);
+        SaveSettingsButton = addButton(QStringLiteral("儲存設定"), [this] {
+            Application::Guard([this] { SaveSettingsClick(); });
+        });
+        SaveSettingsButton->setObjectName(QStringLiteral("SaveSettingsButton"));
         SaveSettingsButton->setEnabled(false);
-        buttons->addWidget(SaveSettingsButton);
-        connect(SaveSettingsButton, &QPushButton::clicked, this,
-                [this] { Application::Guard([this] { SaveSettingsClick(); }); });
         connect(SignEdit, &QLineEdit::textChanged, this,
                 [this] { SaveSettingsButton->setEnabled(true); });
     }
-    ExitButton = NewNamed<QPushButton>("ExitButton", QStringLiteral("離　　開"), this);
-    buttons->addWidget(ExitButton);
-    connect(ExitButton, &QPushButton::clicked, this, [this] { Close(); });
-    layout->addLayout(buttons);
+    ExitButton = addExitButton(QStringLiteral("離　　開"));
+    ExitButton->setObjectName(QStringLiteral("ExitButton"));
     if (member_.reportCode.isEmpty() || member_.reportCode == QStringLiteral("G4"))
-        layout->addWidget(new QLabel(
-            QStringLiteral("* 請設定套印紙張尺寸 ：寬 - 214 mm  , 長  - 153 mm  ."), this));
-    layout->addStretch();
+        addNote(QStringLiteral("* 請設定套印紙張尺寸 ：寬 - 214 mm  , 長  - 153 mm  ."));
 
     switch (window) {
         case Window::Child:
@@ -171,33 +131,19 @@ bool TStockPrintForm::event(QEvent* e) {
         if (name == "DOCNO" || name == "MOVENO" || name == "LENDNO")
             SetNumber(property(name.constData()).toString());
     }
-    return TForm::event(e);
+    return PeriodReportForm::event(e);
 }
+
+void TStockPrintForm::SetNumber(const QString& number) { SingleEdit->setText(number); }
 
 void TStockPrintForm::modeChanged() {
     const bool continuous = ContinuousRadio && ContinuousRadio->isChecked();
-    SingleBox->setVisible(!continuous);
-    if (RangeBox) RangeBox->setVisible(continuous);
+    Conditions->setRowVisible(QStringLiteral("SingleEdit"), !continuous);
+    if (member_.continuous) Conditions->setRowVisible(QStringLiteral("Range"), continuous);
 }
 
 void TStockPrintForm::ChooseCondition(int index) {
-    for (int i = 0; i < int(ConditionEdits.size()); ++i) {
-        ConditionEdits[i].first->setVisible(i == index);
-        ConditionEdits[i].second->setVisible(i == index);
-    }
-    if (index >= 0 && index < int(ConditionRadios.size()) && !ConditionRadios[index]->isChecked())
-        ConditionRadios[index]->setChecked(true);
-}
-
-int TStockPrintForm::chosenCondition() const {
-    for (int i = 0; i < int(ConditionRadios.size()); ++i)
-        if (ConditionRadios[i]->isChecked()) return i;
-    return 0;
-}
-
-QString TStockPrintForm::editText(QLineEdit* edit) {
-    if (auto* masked = qobject_cast<MaskEdit*>(edit)) return masked->Text();
-    return edit->text();
+    Conditions->setIndex(QStringLiteral("Range"), index);
 }
 
 PrintOptions TStockPrintForm::options(int layout) const {
@@ -220,9 +166,10 @@ void TStockPrintForm::OutputClick(int layout) {
     if (MessageBox(QStringLiteral("確定要列印連續報表"), kProductName,
                    MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    const int c = chosenCondition();
-    const QStringList numbers = RangeNumbers(db, member_, c, editText(ConditionEdits[c].first),
-                                             editText(ConditionEdits[c].second));
+    const QString range = QStringLiteral("Range");
+    const QStringList numbers =
+        RangeNumbers(db, member_, Conditions->index(range), Conditions->text(range, 0),
+                     Conditions->text(range, 1));
     o.continuous = true;
     for (const QString& number : numbers) {
         // Each sheet is freed as soon as it is printed.
@@ -253,6 +200,7 @@ void TStockPrintForm::SaveSettingsClick() {
                       SignEdit->text());
     SaveSettingsButton->setEnabled(false);
 }
+
 bool OpenStockPrintForm(const QString& name, const QString& number, const QString& caption) {
     TForm* print = TForm::FindForm(name);
     if (!print) print = FormRegistry::Create(name);

@@ -14,25 +14,12 @@
 
 class TDatabase;
 
-// One condition of the range box: its caption, its two edits (text box or Minguo date edit,
-// joined by "－" or "＋") and the clause each adds, with :V for the typed value.
-struct RangeCondition {
-    QString caption;
-    bool firstDate = false;
-    bool secondDate = false;
-    QString firstClause;
-    QString secondClause;
-    QString joiner() const {
-        return caption.contains(QChar(0xFF0B)) ? QStringLiteral("＋") : QStringLiteral("－");
-    }
-};
-
-// field from the first value to the second (both dates or both text).
-RangeCondition Between(const char* caption, const char* field, bool date);
-// A text clause of its own, and the date equal to the second value.
-RangeCondition TextAndDate(const char* caption, const QString& textClause, const char* dateField);
+// A range choice of field from the first value to the second (both dates or both text).
+RangeChoice Between(const char* caption, const char* field, bool date);
+// A text condition of its own, and the date equal to the second value.
+RangeChoice TextAndDate(const char* caption, const QString& textCondition, const char* dateField);
 // The goods name starting with the typed text.
-inline const QString kNameLike = QStringLiteral(" AND GOODS.GOODSNAME LIKE :V || '%'");
+inline const QString kNameLike = QStringLiteral("GOODS.GOODSNAME LIKE :V || '%'");
 
 // What an output is drawn with.
 struct PrintOptions {
@@ -54,16 +41,14 @@ struct PrintMember {
     QString singleLabel{};  // "生產單號："
     bool continuous = true;
     // The range: the statement that lists the documents' numbers (ending in its WHERE, so the
-    // clauses follow), the order it lists them in, and its conditions.
+    // conditions follow), the order it lists them in, and its conditions.
     QString rangeSql{};
     QString rangeOrder{};
-    std::vector<RangeCondition> conditions{};
+    std::vector<RangeChoice> conditions{};
     // Every bound takes part, empty or not (the transfer slip); otherwise an empty edit adds none.
     bool everyBound = false;
     SheetMaker makeSheet{};
 };
-
-bool EditIsEmpty(const QString& text, bool date);
 
 // The numbers of the documents condition selects with the two typed values, in number order.
 QStringList RangeNumbers(TDatabase& db, const PrintMember& member, int condition,

@@ -240,8 +240,7 @@ PrintMember AssemblyOrderMember() {
         Between("生產單號－生產單號", "ASSE.ASSENO", false),
         Between("生產日期－生產日期", "ASSE.ASSEDATE", true),
         Between("預計完成日－預計完成日", "ASSE.FINISHDATE1", true),
-        TextAndDate("產品編號＋生產日期", QStringLiteral(" AND ASSE.GOODSNO = :V"),
-                    "ASSE.ASSEDATE"),
+        TextAndDate("產品編號＋生產日期", QStringLiteral("ASSE.GOODSNO = :V"), "ASSE.ASSEDATE"),
         TextAndDate("產品名稱＋預計完成日", kNameLike, "ASSE.FINISHDATE1"),
     };
     m.makeSheet = AssemblyOrderSheet;
@@ -261,13 +260,13 @@ PrintMember MaterialIssueMember() {
         .conditions = {Between("生產單號－生產單號", "ASSEGET.ASSENO", false),
                        Between("領料單號－領料單號", "ASSEGET.ASSEGETNO", false),
                        Between("領料日期－領料日期", "ASSEGET.ASSEGETDATE", true),
-                       TextAndDate("產品編號＋生產日期", QStringLiteral(" AND GOODS.GOODSNO = :V"),
+                       TextAndDate("產品編號＋生產日期", QStringLiteral("GOODS.GOODSNO = :V"),
                                    "ASSE.ASSEDATE"),
                        TextAndDate("產品名稱＋領料日期", kNameLike, "ASSEGET.ASSEGETDATE"),
                        TextAndDate(
                            "領料倉庫＋領料日期",
                            QStringLiteral(
-                               " AND EXISTS (SELECT 1 FROM ASSEGETS JOIN STORE ON "
+                               "EXISTS (SELECT 1 FROM ASSEGETS JOIN STORE ON "
                                "STORE.STOREID = ASSEGETS.STOREID WHERE ASSEGETS.ASSEGETNO = "
                                "ASSEGET.ASSEGETNO AND STORE.STORENAME LIKE :V || '%')"),
                            "ASSEGET.ASSEGETDATE")},
@@ -275,21 +274,20 @@ PrintMember MaterialIssueMember() {
 }
 
 PrintMember DismantlingOrderMember() {
-    return {
-        .formName = "QPC7FORM",
-        .caption = "列印條件",
-        .reportCode = "C7",
-        .singleLabel = "拆解單號：",
-        .rangeSql =
-            "SELECT DECOMP.DECOMPNO FROM DECOMP, GOODS WHERE DECOMP.GOODSID = GOODS.GOODSID",
-        .rangeOrder = "DECOMP.DECOMPNO",
-        .conditions = {Between("拆解單號－拆解單號", "DECOMP.DECOMPNO", false),
-                       Between("拆解日期－拆解日期", "DECOMP.DECOMPDATE", true),
-                       Between("預計完成日－預計完成日", "DECOMP.FINISHDATE1", true),
-                       TextAndDate("產品編號＋拆解日期", QStringLiteral(" AND DECOMP.GOODSNO = :V"),
-                                   "DECOMP.DECOMPDATE"),
-                       TextAndDate("產品名稱＋預計完成日", kNameLike, "DECOMP.FINISHDATE1")},
-        .makeSheet = DismantlingOrderSheet};
+    return {.formName = "QPC7FORM",
+            .caption = "列印條件",
+            .reportCode = "C7",
+            .singleLabel = "拆解單號：",
+            .rangeSql =
+                "SELECT DECOMP.DECOMPNO FROM DECOMP, GOODS WHERE DECOMP.GOODSID = GOODS.GOODSID",
+            .rangeOrder = "DECOMP.DECOMPNO",
+            .conditions = {Between("拆解單號－拆解單號", "DECOMP.DECOMPNO", false),
+                           Between("拆解日期－拆解日期", "DECOMP.DECOMPDATE", true),
+                           Between("預計完成日－預計完成日", "DECOMP.FINISHDATE1", true),
+                           TextAndDate("產品編號＋拆解日期", QStringLiteral("DECOMP.GOODSNO = :V"),
+                                       "DECOMP.DECOMPDATE"),
+                           TextAndDate("產品名稱＋預計完成日", kNameLike, "DECOMP.FINISHDATE1")},
+            .makeSheet = DismantlingOrderSheet};
 }
 
 PrintMember DismantlingIssueMember() {

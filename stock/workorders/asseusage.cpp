@@ -183,8 +183,7 @@ PrintMember AssemblyUsageMember() {
     PrintMember m = AssemblyOrderRange(QStringLiteral("QPC6FORM"), QStringLiteral("C6"));
     m.conditions = {
         Between("生產單號－生產單號", "ASSE.ASSENO", false),
-        TextAndDate("產品編號＋生產日期", QStringLiteral(" AND ASSE.GOODSNO = :V"),
-                    "ASSE.ASSEDATE"),
+        TextAndDate("產品編號＋生產日期", QStringLiteral("ASSE.GOODSNO = :V"), "ASSE.ASSEDATE"),
         TextAndDate("產品名稱＋結案日期", kNameLike, "ASSE.FINISHDATE2"),
     };
     m.makeSheet = AssemblyUsageSheet;

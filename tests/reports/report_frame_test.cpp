@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include "platform/report/reportdocument.h"
+#include "platform/ui/maskedit.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "reports/conditions.h"
 #include "reports/periodreportform.h"
@@ -209,6 +210,63 @@ TEST_F(ReportFrameTest, PanelReadsItsControlsAndPickersLoseTheirValueWithTheirNa
     p.clear();
     EXPECT_EQ(p.text("NAME"), QString());
     EXPECT_EQ(p.control("NONE"), nullptr);
+}
+
+TEST_F(ReportFrameTest, ANumberRangeShowsTheChosenWaysEditsAndBindsWhatWasTyped) {
+    const std::vector<RangeChoice> choices = {
+        {QStringLiteral("產品編號－產品編號"), false, false, "GOODSNO >= :V", "GOODSNO <= :V"},
+        {QStringLiteral("產品名稱＋建檔日期"), false, true, "GOODSNAME LIKE :V || '%'",
+         "GOODSNO = :V"},
+    };
+    PeriodReportForm form(
+        "PrintConditions", QStringLiteral("列印條件"),
+        {{QStringLiteral("單號："), LayoutControl::Edit, "NO"},
+         {QString(),
+          LayoutControl::NumberRange,
+          "RANGE",
+          1,
+          {choices[0].caption, choices[1].caption},
+          {LayoutControl::Edit, LayoutControl::Edit, LayoutControl::Edit, LayoutControl::Date}}},
+        {});
+    LayoutPanel& p = *form.Conditions;
+    EXPECT_EQ(form.Grids.size(), 0u);
+    EXPECT_EQ(p.index("RANGE"), 0);
+    QWidget* firstTo = p.control("RANGE", 1);
+    p.setIndex("RANGE", 1);
+    EXPECT_EQ(p.index("RANGE"), 1);
+    EXPECT_FALSE(firstTo->isVisibleTo(&form));  // only the chosen way's edits show
+    EXPECT_TRUE(p.control("RANGE", 1)->isVisibleTo(&form));
+    EXPECT_NE(qobject_cast<MaskEdit*>(p.control("RANGE", 1)), nullptr);
+    EXPECT_EQ(p.text("RANGE", 1), kEmptyDateText);
+    QStringList joiners;
+    for (QLabel* l : form.findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("－") || l->text() == QStringLiteral("＋"))
+            joiners << l->text();
+    EXPECT_EQ(joiners, (QStringList{QStringLiteral("－"), QStringLiteral("＋")}));
+
+    const auto numbers = [&](const RangeChoice& choice, const QString& first, const QString& second,
+                             bool everySide) {
+        SqlConditions c;
+        c.addRangeChoice(choice, first, second, everySide);
+        QStringList out;
+        const ReportRows rows = ReadRows(
+            *db_, "SELECT GOODSNO FROM GOODS WHERE GOODSID > 100" + c.text() + " ORDER BY GOODSNO",
+            c.params());
+        for (int r = 0; r < rows.size(); ++r) out << rows.rows[size_t(r)].value(0).toString();
+        return out;
+    };
+    EXPECT_EQ(numbers(choices[0], "A2", "", false), (QStringList{"A2", "B1"}));
+    EXPECT_EQ(numbers(choices[0], "A2", "", true), QStringList{});  // an empty "to" takes part
+    // A typed quote is a value: it neither breaks nor widens the statement, and a blank date
+    // is a side left empty.
+    EXPECT_EQ(numbers(choices[1], "n' OR '1'='1", kEmptyDateText, false), QStringList{});
+    EXPECT_EQ(numbers(choices[1], "nA", kEmptyDateText, false), (QStringList{"A1", "A2"}));
+
+    p.setRowVisible("NO", false);
+    EXPECT_FALSE(p.control("NO")->isVisibleTo(&form));
+    p.clear();
+    EXPECT_EQ(p.index("RANGE"), 0);
+    EXPECT_TRUE(firstTo->isVisibleTo(&form));
 }
 
 }  // namespace

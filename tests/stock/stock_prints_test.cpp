@@ -3,7 +3,10 @@
 // costs and text export, the lend slip on plain and pre-printed paper, and the assembly usage
 // detail. Sheets are read back as the texts each page prints.
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include "core/mainglobals.h"
 #include "core/reportset.h"
@@ -95,14 +98,8 @@ class StockPrints : public StockFormFixture<StockFixture<TRecountRules>> {
                     int answer = IDOK, int layout = 0) {
         form->ContinuousRadio->setChecked(true);
         form->ChooseCondition(c);
-        auto setText = [](QLineEdit* e, const QString& t) {
-            if (auto* m = qobject_cast<MaskEdit*>(e))
-                m->SetText(t);
-            else
-                e->setText(t);
-        };
-        setText(form->ConditionEdits[c].first, from);
-        setText(form->ConditionEdits[c].second, to);
+        form->Conditions->setText("Range", from, 0);
+        form->Conditions->setText("Range", to, 1);
         boxes_->Answer(answer);
         form->OutputClick(layout);
     }
@@ -412,6 +409,7 @@ TEST_F(AssemblyPrints, RangesSelectByTheirFilledEditsInNumberOrder) {
         {"QPC2FORM", 3, "G12", "114/10/05", {"A002"}},
         {"QPC2FORM", 4, "螺", "", {"A001", "A002", "A003"}},  // names that start with it
         {"QPC2FORM", 4, "帽", "", {}},
+        {"QPC2FORM", 3, "G12' OR '1'='1", "", {}},  // typed text is a value, never statement
         {"QPC3FORM", 0, "A002", "A002", {"AG03"}},
         {"QPC3FORM", 5, "分", "", {"AG03"}},
         {"QPC3FORM", 5, "主", "114/10/03", {"AG02"}},
@@ -432,7 +430,7 @@ TEST_F(AssemblyPrints, RangesSelectByTheirFilledEditsInNumberOrder) {
         SCOPED_TRACE(
             QString("%1 %2 %3-%4").arg(c.form).arg(c.condition).arg(c.from, c.to).toStdString());
         TStockPrintForm* form = openPrint(c.form);
-        const RangeCondition& condition = form->Member().conditions.at(c.condition);
+        const RangeChoice& condition = form->Member().conditions.at(c.condition);
         EXPECT_EQ(EditIsEmpty(c.to, condition.secondDate),
                   QString(c.to).trimmed().isEmpty() || QString(c.to) == kEmptyDateText);
         EXPECT_EQ(RangeNumbers(*db_, form->Member(), c.condition, c.from, c.to), c.numbers);
