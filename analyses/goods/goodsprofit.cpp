@@ -18,62 +18,116 @@ QString ShareTitle(ProfitOrder order) {
     }
 }
 
-GoodsProfit QueryGoodsProfit(TDatabase& db, const StatPeriod& period, ProfitOrder order) {
-    GoodsProfit r;
-    ResetScratch(db, ScratchTable::GoodsSumValue);
-    const BoundParams params = {{"D1", period.start}, {"D2", period.end}};
-    auto fill = [&](const QString& head, const QString& lines, const QString& no,
+namespace {
+
+// The columns of GOODSSUMVALUE that the statistics' lines carry, in the order of lineSelects;
+// the grouping reads the amounts only (the first kAmountColumns).
+const QStringList kLineColumns = {"GOODSNO", "GOODSNAME", "QTY", "PRICE",
+                                  "Stotal",  "DISCOUNT",  "TAX", "OUTNO",
+                                  "OUTDATE", "CUSFACNO",  "Note"};
+constexpr int kAmountColumns = 7;
+
+// The lines of the period's sales slips, sales returns (negated) and retail sales, one SELECT
+// each, bound to :D1 and :D2: every column of kLineColumns, or the amounts only. A slip's and a
+// return's line carries its tax; a retail line none.
+QStringList lineSelects(bool amountsOnly) {
+    auto select = [&](const QStringList& values) {
+        QStringList named;
+        for (int i = 0; i < (amountsOnly ? kAmountColumns : values.size()); ++i)
+            named << values[i] + " AS " + kLineColumns[i];
+        return "SELECT " + named.join(QStringLiteral(", "));
+    };
+    auto half = [&](const QString& head, const QString& lines, const QString& no,
                     const QString& date, const QString& note, const QString& sign) {
         const QString net = QStringLiteral("(L.PRICE * L.QTY * L.DISCOUNT / 100)");
-        // Each line's tax goes along: the total tax needs no second pass over the lines.
-        ExecBound(db,
-                  QStringLiteral("INSERT INTO temp.GOODSSUMVALUE (GOODSNO, QTY, PRICE, Stotal, "
-                                 "GOODSNAME, OUTNO, OUTDATE, CUSFACNO, Note, DISCOUNT, TAX) SELECT "
-                                 "L.GOODSNO, %1L.QTY, %1%2, %1(%2 - L.GOODSCOST * L.QTY), "
-                                 "L.GOODSNAME, H.%3, H.%4, H.CUSFACNO, '%5', %1(L.PRICE * L.QTY - "
-                                 "%2), %1(%2 * H.TAX / 100) FROM %6 H JOIN %7 L ON L.%3 = H.%3 "
-                                 "WHERE H.%4 >= :D1 AND H.%4 <= :D2 AND L.GOODSNO <> ''")
-                      .arg(sign, net, no, date, note, head, lines),
-                  params);
+        return select({"L.GOODSNO", "L.GOODSNAME", sign + "L.QTY", sign + net,
+                       sign + "(" + net + " - L.GOODSCOST * L.QTY)",
+                       sign + "(L.PRICE * L.QTY - " + net + ")",
+                       sign + "(" + net + " * H.TAX / 100)", "H." + no, "H." + date, "H.CUSFACNO",
+                       "'" + note + "'"}) +
+               QStringLiteral(
+                   " FROM %1 H JOIN %2 L ON L.%3 = H.%3 WHERE H.%4 >= :D1 AND H.%4 <= "
+                   ":D2 AND L.GOODSNO <> ''")
+                   .arg(head, lines, no, date);
     };
-    fill("OUTDATA", "OUTDATAS", "OUTNO", "OUTDATE", "銷貨單", {});
-    fill("OUTDATB", "OUTDATBS", "OUTBNO", "OUTBDATE", "銷退單", "-");
+    const QString retailNet = QStringLiteral("L.PRICE * L.QTY * L.PERCENT / 100");
+    return {half("OUTDATA", "OUTDATAS", "OUTNO", "OUTDATE", "銷貨單", {}),
+            half("OUTDATB", "OUTDATBS", "OUTBNO", "OUTBDATE", "銷退單", "-"),
+            select({"L.GOODSNO", "G.GOODSNAME", "L.QTY", retailNet,
+                    retailNet + " - L.GOODSCOST * L.QTY", "L.PRICE * L.QTY - " + retailNet, "NULL",
+                    "H.SALENO", "H.SALEDATE", "'零售客戶'", "'門市零售'"}) +
+                QStringLiteral(
+                    " FROM RETAILS H JOIN RETAILSS L ON L.SALENO = H.SALENO JOIN GOODS G ON "
+                    "G.GOODSNO = L.GOODSNO WHERE H.SALEDATE >= :D1 AND H.SALEDATE <= :D2 AND "
+                    "H.SALEDATE <> '' AND L.GOODSNO <> ''")};
+}
+
+// The statistics leave the period of their lines in a row of GOODSSUMVALUE of its own (no goods,
+// this note; OUTDATE and OUTNO hold the bounds): the lines are written when a drill-down first
+// asks for them, not with every run over a whole period.
+const QString kOwedNote = QStringLiteral("#OWED");
+
+void writeOwedLines(TDatabase& db) {
+    EnsureScratch(db, ScratchTable::GoodsSumValue);
+    const auto owed = RowBound(db,
+                               QStringLiteral("SELECT OUTDATE, OUTNO FROM temp.GOODSSUMVALUE WHERE "
+                                              "GOODSNO IS NULL AND Note = :N LIMIT 1"),
+                               {{"N", kOwedNote}});
+    if (!owed) return;
+    const BoundParams period = {{"D1", owed->at(0)}, {"D2", owed->at(1)}};
+    WithTransaction(db, [&] {
+        ExecBound(db,
+                  QStringLiteral("DELETE FROM temp.GOODSSUMVALUE WHERE GOODSNO IS NULL AND Note = "
+                                 ":N"),
+                  {{"N", kOwedNote}});
+        for (const QString& select : lineSelects(false))
+            ExecBound(db,
+                      "INSERT INTO temp.GOODSSUMVALUE (" + kLineColumns.join(", ") + ") " + select,
+                      period);
+    });
+}
+
+}  // namespace
+
+GoodsProfit QueryGoodsProfit(TDatabase& db, const StatPeriod& period, ProfitOrder order) {
+    GoodsProfit r;
+    const BoundParams params = {{"D1", period.start}, {"D2", period.end}};
+    ResetScratch(db, ScratchTable::GoodsSumValue);
     ExecBound(db,
-              QStringLiteral("INSERT INTO temp.GOODSSUMVALUE (GOODSNO, QTY, PRICE, Stotal, "
-                             "GOODSNAME, OUTNO, OUTDATE, CUSFACNO, Note, DISCOUNT) SELECT "
-                             "L.GOODSNO, L.QTY, L.PRICE * L.QTY * L.PERCENT / 100, L.PRICE * L.QTY "
-                             "* L.PERCENT / 100 - L.GOODSCOST * L.QTY, G.GOODSNAME, H.SALENO, "
-                             "H.SALEDATE, '零售客戶', '門市零售', L.PRICE * L.QTY - L.PRICE * "
-                             "L.QTY * L.PERCENT / 100 FROM RETAILS H JOIN RETAILSS L ON L.SALENO = "
-                             "H.SALENO JOIN GOODS G ON G.GOODSNO = L.GOODSNO WHERE H.SALEDATE >= "
-                             ":D1 AND H.SALEDATE <= :D2 AND H.SALEDATE <> '' AND L.GOODSNO <> ''"),
-              params);
-    // The slips' and returns' tax from their lines above; the retail sales' from every line,
-    // its goods on file or not.
-    r.tax = ScalarBound(db, QStringLiteral("SELECT SUM(TAX) FROM temp.GOODSSUMVALUE")) +
-            ScalarBound(db,
+              QStringLiteral("INSERT INTO temp.GOODSSUMVALUE (OUTDATE, OUTNO, Note) VALUES (:D1, "
+                             ":D2, :N)"),
+              {{"D1", period.start}, {"D2", period.end}, {"N", kOwedNote}});
+    static const char* const kOrder[] = {"SQTY DESC", "SPRICE DESC", "Sumvalue DESC", "GOODSNO"};
+    // One grouped statement over the lines; the totals and the slips' and returns' tax come
+    // from the groups: one pass over the lines, not a second one for them. Ties go by the goods'
+    // number and name as the lines spell them (by position: the server would order a name
+    // column of the goods table by its Big5 key).
+    r.rows = ReadRows(db,
+                      QStringLiteral("SELECT GOODSNO, GOODSNAME, SUM(QTY) AS SQTY, SUM(PRICE) AS "
+                                     "SPRICE, SUM(Stotal) AS Sumvalue, CASE WHEN SUM(PRICE) = 0 "
+                                     "THEN NULL ELSE SUM(Stotal) / SUM(PRICE) * 100 END AS "
+                                     "PRSTrote, SUM(DISCOUNT) AS SDISCOUNT, SUM(TAX) AS STAX FROM "
+                                     "(%1) T GROUP BY GOODSNO, GOODSNAME ORDER BY %2, 1, 2")
+                          .arg(lineSelects(true).join(QStringLiteral(" UNION ALL ")),
+                               QString::fromLatin1(kOrder[int(order)])),
+                      params, 1);
+    // The retail sales' tax from every line, its goods on file or not.
+    r.tax = ScalarBound(db,
                         QStringLiteral("SELECT SUM(L.QTY * L.PRICE * H.TAX / 100) FROM RETAILS H "
                                        "JOIN RETAILSS L ON L.SALENO = H.SALENO WHERE H.SALEDATE >= "
                                        ":D1 AND H.SALEDATE <= :D2 AND H.SALEDATE <> '' AND "
                                        "L.GOODSNO <> ''"),
                         params);
-    static const char* const kOrder[] = {"SQTY DESC", "SPRICE DESC", "Sumvalue DESC", "GOODSNO"};
-    // The totals come from the groups: one pass over the lines, not a second one for them.
-    r.rows = ReadRows(db,
-                      QStringLiteral("SELECT GOODSNO, GOODSNAME, SUM(QTY) AS SQTY, SUM(PRICE) AS "
-                                     "SPRICE, SUM(Stotal) AS Sumvalue, CASE WHEN SUM(PRICE) = 0 "
-                                     "THEN NULL ELSE SUM(Stotal) / SUM(PRICE) * 100 END AS "
-                                     "PRSTrote, SUM(DISCOUNT) AS SDISCOUNT FROM "
-                                     "temp.GOODSSUMVALUE GROUP BY GOODSNO, GOODSNAME ORDER BY %1, "
-                                     "GOODSNO, GOODSNAME")
-                          .arg(QString::fromLatin1(kOrder[int(order)])),
-                      {}, 1);
+    const int taxColumn = r.rows.column(QStringLiteral("STAX"));
     for (int i = 0; i < r.rows.size(); ++i) {
         r.sq += r.rows.number(i, "SQTY");
         r.sp += r.rows.number(i, "SPRICE");
         r.sst += r.rows.number(i, "Sumvalue");
         r.discount += r.rows.number(i, "SDISCOUNT");
+        r.tax += r.rows.rows[size_t(i)].at(taxColumn).toDouble();
+        r.rows.rows[size_t(i)].removeAt(taxColumn);
     }
+    if (taxColumn >= 0) r.rows.fields.removeAt(taxColumn);
     r.net = r.sp;
     for (int i = 0; i < r.rows.size(); ++i) {
         QVariant share;
@@ -94,7 +148,7 @@ GoodsProfit QueryGoodsProfit(TDatabase& db, const StatPeriod& period, ProfitOrde
 }
 
 bool GoodsProfitLinesExist(TDatabase& db) {
-    EnsureScratch(db, ScratchTable::GoodsSumValue);
+    writeOwedLines(db);
     return ScalarBound(db, QStringLiteral("SELECT COUNT(*) FROM temp.GOODSSUMVALUE")) > 0;
 }
 
@@ -117,6 +171,7 @@ GoodsDrill QueryGoodsDrill(TDatabase& db, int mode, const QString& goodsNo,
                            const QString& goodsName, const StatPeriod& period) {
     GoodsDrill d;
     const BoundParams goods = {{"G", goodsNo}, {"N", goodsName}};
+    if (mode != 2) writeOwedLines(db);
     if (mode == 2) {
         const BoundParams p = {
             {"G", goodsNo}, {"N", goodsName}, {"D1", period.start}, {"D2", period.end}};

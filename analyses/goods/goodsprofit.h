@@ -1,5 +1,6 @@
 // Goods amount and gross-profit statistics without windows, and the drill-down behind one of
-// its rows. The statistics leave their lines in GOODSSUMVALUE; the drill-down reads them there.
+// its rows. The statistics leave the period of their lines in GOODSSUMVALUE; the drill-down writes
+// the lines there when it first asks for them, and reads them there.
 #pragma once
 
 #include <QString>
@@ -19,7 +20,7 @@ struct GoodsProfit {
     double sq = 0, sp = 0, sst = 0, discount = 0, tax = 0, net = 0;
 };
 GoodsProfit QueryGoodsProfit(TDatabase& db, const StatPeriod& period, ProfitOrder order);
-// True when the last statistics left lines to explain.
+// True when the last statistics left lines to explain (written now when they were owed).
 bool GoodsProfitLinesExist(TDatabase& db);
 
 // The drill-down of one row: mode 1 quantity and amount lines, 2 the gross profit from the

@@ -182,50 +182,50 @@ AllParties QueryAllParties(TDatabase& db, PartySide side, const StatPeriod& peri
     r.side = side;
     const Side s = SideOf(side);
     const bool customers = side == PartySide::Customer;
-    ResetScratch(db, ScratchTable::TrueAmt);
     const BoundParams params = {{"D1", period.start}, {"D2", period.end}};
-    auto fill = [&](const QString& head, const QString& lines, const QString& no,
+    // One grouped statement over the lines: each line's tax goes along, so that neither a
+    // scratch table nor a second pass over the lines is needed.
+    auto half = [&](const QString& head, const QString& lines, const QString& no,
                     const QString& date, const QString& sign) {
         const QString net = QStringLiteral("L.QTYU * L.PRICEU * L.DISCOUNT / 100");
         const QString stotal = customers ? sign + "(" + net + ")" : sign + "L.QTY";
         const QString sumvalue = customers ? sign + "(" + net + " - L.QTY * L.GOODSCOST)"
                                            : sign + "(L.QTY * L.PRICE * L.DISCOUNT / 100)";
-        // A party missing from the partner table groups under an empty number and name.
-        ExecBound(db,
-                  QStringLiteral("INSERT INTO temp.TRUEAMT (CUSFACNO, CORP, Stotal, Sumvalue) "
-                                 "SELECT COALESCE(C.CUSFACNO, ''), COALESCE(C.CORP, ''), %1, %2 "
-                                 "FROM %3 H JOIN %4 L ON L.%5 = H.%5 LEFT JOIN CUSFAC C ON "
-                                 "C.CUSFACNO = H.CUSFACNO WHERE H.%6 >= :D1 AND H.%6 <= :D2")
-                      .arg(stotal, sumvalue, head, lines, no, date),
-                  params);
+        const QString tax =
+            sign + QStringLiteral("(L.QTY * L.PRICE * L.DISCOUNT / 100 * H.TAX / 100)");
+        return QStringLiteral(
+                   "SELECT H.CUSFACNO AS NO, %1 AS ST, %2 AS SV, %3 AS TX FROM %4 H "
+                   "JOIN %5 L ON L.%6 = H.%6 WHERE H.%7 >= :D1 AND H.%7 <= :D2")
+            .arg(stotal, sumvalue, tax, head, lines, no, date);
     };
-    fill(s.head, s.lines, s.no, s.date, {});
-    fill(s.rhead, s.rlines, s.rno, s.rdate, QStringLiteral("-"));
-    r.ssale = ScalarBound(db, QStringLiteral("SELECT SUM(Stotal) FROM temp.TRUEAMT"));
-    r.smoney = ScalarBound(db, QStringLiteral("SELECT SUM(Sumvalue) FROM temp.TRUEAMT"));
-    auto sumOf = [&](const QString& expr, const QString& head, const QString& lines,
-                     const QString& no, const QString& date) {
-        const QString from =
-            lines.isEmpty() ? QStringLiteral("%1 H").arg(head)
-                            : QStringLiteral("%1 H JOIN %2 L ON L.%3 = H.%3").arg(head, lines, no);
-        return ScalarBound(
-            db,
-            QStringLiteral("SELECT SUM(%1) FROM %2 WHERE H.%3 >= :D1 AND H.%3 <= :D2")
-                .arg(expr, from, date),
-            params);
+    // A party missing from the partner table groups under an empty number and name.
+    r.rows = ReadRows(
+        db,
+        QStringLiteral("SELECT COALESCE(C.CUSFACNO, '') AS CUSFACNO, COALESCE(C.CORP, '') AS CORP, "
+                       "SUM(T.ST) AS ST, SUM(T.SV) AS SV, SUM(T.TX) AS TX FROM (%1 UNION ALL %2) T "
+                       "LEFT JOIN CUSFAC C ON C.CUSFACNO = T.NO GROUP BY 1, 2 ORDER BY %3")
+            .arg(half(s.head, s.lines, s.no, s.date, {}),
+                 half(s.rhead, s.rlines, s.rno, s.rdate, QStringLiteral("-")),
+                 byFirst ? QStringLiteral("ST DESC, SV DESC, CUSFACNO")
+                         : QStringLiteral("SV DESC, ST DESC, CUSFACNO")),
+        params, 1);
+    // The totals come from the groups; the tax column is not one of the report's.
+    const int tx = r.rows.column(QStringLiteral("TX"));
+    for (int i = 0; i < r.rows.size(); ++i) {
+        r.ssale += r.rows.number(i, "ST");
+        r.smoney += r.rows.number(i, "SV");
+        r.tax += r.rows.rows[size_t(i)].at(tx).toDouble();
+        r.rows.rows[size_t(i)].removeAt(tx);
+    }
+    if (tx >= 0) r.rows.fields.removeAt(tx);
+    auto discountOf = [&](const QString& head, const QString& date) {
+        return ScalarBound(db,
+                           QStringLiteral("SELECT SUM(H.DISCOUNT) FROM %1 H WHERE H.%2 >= :D1 AND "
+                                          "H.%2 <= :D2")
+                               .arg(head, date),
+                           params);
     };
-    const QString taxExpr = QStringLiteral("L.QTY * L.PRICE * L.DISCOUNT / 100 * H.TAX / 100");
-    r.tax = sumOf(taxExpr, s.head, s.lines, s.no, s.date) -
-            sumOf(taxExpr, s.rhead, s.rlines, s.rno, s.rdate);
-    r.discount = sumOf(QStringLiteral("H.DISCOUNT"), s.head, {}, s.no, s.date) -
-                 sumOf(QStringLiteral("H.DISCOUNT"), s.rhead, {}, s.rno, s.rdate);
-    r.rows =
-        ReadRows(db,
-                 QStringLiteral("SELECT CUSFACNO, CORP, SUM(Stotal) AS ST, SUM(Sumvalue) AS SV "
-                                "FROM temp.TRUEAMT GROUP BY CUSFACNO, CORP ORDER BY %1")
-                     .arg(byFirst ? QStringLiteral("ST DESC, SV DESC, CUSFACNO")
-                                  : QStringLiteral("SV DESC, ST DESC, CUSFACNO")),
-                 {}, 1);
+    r.discount = discountOf(s.head, s.date) - discountOf(s.rhead, s.rdate);
     const int decimals = customers ? 0 : 2;
     for (int i = 0; i < r.rows.size(); ++i)
         r.rows.set(i, QStringLiteral("rote"),

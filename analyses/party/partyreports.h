@@ -35,7 +35,7 @@ struct PartyGoods {
 PartyGoods QueryPartyGoods(TDatabase& db, PartySide side, const StatPeriod& period,
                            const QString& party);
 
-// Every party of the period (filled through TRUEAMT). byFirst: the first ordering (sales
+// Every party of the period, grouped in one statement. byFirst: the first ordering (sales
 // amount, or quantity), otherwise the second (gross profit, or purchase amount).
 struct AllParties {
     ReportRows rows;  // CUSFACNO, CORP, ST, SV, rote

@@ -5,16 +5,22 @@
 //   row read (a listed line of the busiest customer; a document line summed into every
 //   customer's totals) in a shop of 10,000 and of 100,000 slips, so that 100k/10k tells whether
 //   the reports stay flat per row as the shop grows.
+//   The _server cases: every customer's and every goods item's gross profit on the 100,000-slip
+//   shop's copy on a database server (benchserver.h), against the same grouped statement
+//   prepared on a raw libpq connection.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "analyses/goods/goodsprofit.h"
 #include "analyses/party/partyreports.h"
 #include "bench/benchfolder.h"
+#include "bench/documents/servershop.h"
 #include "bench/documents/shopinstallation.h"
+#include "bench/rawpgstatement.h"
 #include "bench/rawstatement.h"
 #include "core/boundstatement.h"
 #include "platform/db/database.h"
@@ -122,19 +128,21 @@ void layerAllCustomers(benchmark::State& state) {
     });
 }
 
+// Every customer's gross profit as one grouped statement (the raw side on either engine).
+const QString kAllCustomersSql =
+    "SELECT COALESCE(C.CUSFACNO, ''), COALESCE(C.CORP, ''), SUM(ST), SUM(SV) FROM (SELECT "
+    "H.CUSFACNO AS NO, L.QTYU * L.PRICEU * L.DISCOUNT / 100 AS ST, L.QTYU * L.PRICEU * "
+    "L.DISCOUNT / 100 - L.QTY * L.GOODSCOST AS SV FROM OUTDATA H JOIN OUTDATAS L ON L.OUTNO = "
+    "H.OUTNO WHERE H.OUTDATE >= :D1 AND H.OUTDATE <= :D2 UNION ALL SELECT H.CUSFACNO, -(L.QTYU "
+    "* "
+    "L.PRICEU * L.DISCOUNT / 100), -(L.QTYU * L.PRICEU * L.DISCOUNT / 100 - L.QTY * "
+    "L.GOODSCOST) FROM OUTDATB H JOIN OUTDATBS L ON L.OUTBNO = H.OUTBNO WHERE H.OUTBDATE >= "
+    ":D1 "
+    "AND H.OUTBDATE <= :D2) T LEFT JOIN CUSFAC C ON C.CUSFACNO = T.NO GROUP BY 1, 2 ORDER BY 4 "
+    "DESC, 3 DESC";
+
 void rawAllCustomers(benchmark::State& state) {
-    RawStatement s(
-        shop().raw(),
-        "SELECT COALESCE(C.CUSFACNO, ''), COALESCE(C.CORP, ''), SUM(ST), SUM(SV) FROM (SELECT "
-        "H.CUSFACNO AS NO, L.QTYU * L.PRICEU * L.DISCOUNT / 100 AS ST, L.QTYU * L.PRICEU * "
-        "L.DISCOUNT / 100 - L.QTY * L.GOODSCOST AS SV FROM OUTDATA H JOIN OUTDATAS L ON L.OUTNO = "
-        "H.OUTNO WHERE H.OUTDATE >= :D1 AND H.OUTDATE <= :D2 UNION ALL SELECT H.CUSFACNO, -(L.QTYU "
-        "* "
-        "L.PRICEU * L.DISCOUNT / 100), -(L.QTYU * L.PRICEU * L.DISCOUNT / 100 - L.QTY * "
-        "L.GOODSCOST) FROM OUTDATB H JOIN OUTDATBS L ON L.OUTBNO = H.OUTBNO WHERE H.OUTBDATE >= "
-        ":D1 "
-        "AND H.OUTBDATE <= :D2) T LEFT JOIN CUSFAC C ON C.CUSFACNO = T.NO GROUP BY 1, 2 ORDER BY 4 "
-        "DESC, 3 DESC");
+    RawStatement s(shop().raw(), kAllCustomersSql);
     s.bind({{"D1", kAll.start}, {"D2", kAll.end}});
     run(state, [&] { return int(s.run()); });
 }
@@ -144,21 +152,53 @@ void layerGoodsProfit(benchmark::State& state) {
         [] { return QueryGoodsProfit(shop().database(), kAll, ProfitOrder::Profit).rows.size(); });
 }
 
+// Every goods item's gross profit as one grouped statement.
+const QString kGoodsProfitSql =
+    "SELECT GOODSNO, GOODSNAME, SUM(Q), SUM(P), SUM(S) FROM (SELECT L.GOODSNO, L.GOODSNAME, "
+    "L.QTY AS Q, L.PRICE * L.QTY * L.DISCOUNT / 100 AS P, L.PRICE * L.QTY * L.DISCOUNT / 100 - "
+    "L.GOODSCOST * L.QTY AS S FROM OUTDATA H JOIN OUTDATAS L ON L.OUTNO = H.OUTNO WHERE "
+    "H.OUTDATE >= :D1 AND H.OUTDATE <= :D2 UNION ALL SELECT L.GOODSNO, L.GOODSNAME, -L.QTY, "
+    "-(L.PRICE * L.QTY * L.DISCOUNT / 100), -(L.PRICE * L.QTY * L.DISCOUNT / 100 - L.GOODSCOST "
+    "* L.QTY) FROM OUTDATB H JOIN OUTDATBS L ON L.OUTBNO = H.OUTBNO WHERE H.OUTBDATE >= :D1 "
+    "AND "
+    "H.OUTBDATE <= :D2 UNION ALL SELECT L.GOODSNO, G.GOODSNAME, L.QTY, L.PRICE * L.QTY * "
+    "L.PERCENT / 100, L.PRICE * L.QTY * L.PERCENT / 100 - L.GOODSCOST * L.QTY FROM RETAILS H "
+    "JOIN RETAILSS L ON L.SALENO = H.SALENO JOIN GOODS G ON G.GOODSNO = L.GOODSNO WHERE "
+    "H.SALEDATE >= :D1 AND H.SALEDATE <= :D2 AND H.SALEDATE <> '') T GROUP BY 1, 2 ORDER BY "
+    "5 DESC";
+
 void rawGoodsProfit(benchmark::State& state) {
-    RawStatement s(
-        shop().raw(),
-        "SELECT GOODSNO, GOODSNAME, SUM(Q), SUM(P), SUM(S) FROM (SELECT L.GOODSNO, L.GOODSNAME, "
-        "L.QTY AS Q, L.PRICE * L.QTY * L.DISCOUNT / 100 AS P, L.PRICE * L.QTY * L.DISCOUNT / 100 - "
-        "L.GOODSCOST * L.QTY AS S FROM OUTDATA H JOIN OUTDATAS L ON L.OUTNO = H.OUTNO WHERE "
-        "H.OUTDATE >= :D1 AND H.OUTDATE <= :D2 UNION ALL SELECT L.GOODSNO, L.GOODSNAME, -L.QTY, "
-        "-(L.PRICE * L.QTY * L.DISCOUNT / 100), -(L.PRICE * L.QTY * L.DISCOUNT / 100 - L.GOODSCOST "
-        "* L.QTY) FROM OUTDATB H JOIN OUTDATBS L ON L.OUTBNO = H.OUTBNO WHERE H.OUTBDATE >= :D1 "
-        "AND "
-        "H.OUTBDATE <= :D2 UNION ALL SELECT L.GOODSNO, G.GOODSNAME, L.QTY, L.PRICE * L.QTY * "
-        "L.PERCENT / 100, L.PRICE * L.QTY * L.PERCENT / 100 - L.GOODSCOST * L.QTY FROM RETAILS H "
-        "JOIN RETAILSS L ON L.SALENO = H.SALENO JOIN GOODS G ON G.GOODSNO = L.GOODSNO WHERE "
-        "H.SALEDATE >= :D1 AND H.SALEDATE <= :D2 AND H.SALEDATE <> '') GROUP BY 1, 2 ORDER BY 5 "
-        "DESC");
+    RawStatement s(shop().raw(), kGoodsProfitSql);
+    s.bind({{"D1", kAll.start}, {"D2", kAll.end}});
+    run(state, [&] { return int(s.run()); });
+}
+
+// --- the same on a database server: the 100,000-slip shop's copy, after the cases on its file
+
+std::unique_ptr<ServerShop> server;
+ServerShop& serverShop() {
+    if (!server) server = std::make_unique<ServerShop>(shops.takeLarge());
+    return *server;
+}
+
+void layerAllCustomersServer(benchmark::State& state) {
+    TDatabase& db = serverShop().database();
+    run(state, [&] { return QueryAllParties(db, PartySide::Customer, kAll, false).rows.size(); });
+}
+
+void rawAllCustomersServer(benchmark::State& state) {
+    RawPgStatement s(serverShop().raw(), kAllCustomersSql);
+    s.bind({{"D1", kAll.start}, {"D2", kAll.end}});
+    run(state, [&] { return int(s.run()); });
+}
+
+void layerGoodsProfitServer(benchmark::State& state) {
+    TDatabase& db = serverShop().database();
+    run(state, [&] { return QueryGoodsProfit(db, kAll, ProfitOrder::Profit).rows.size(); });
+}
+
+void rawGoodsProfitServer(benchmark::State& state) {
+    RawPgStatement s(serverShop().raw(), kGoodsProfitSql);
     s.bind({{"D1", kAll.start}, {"D2", kAll.end}});
     run(state, [&] { return int(s.run()); });
 }
@@ -185,19 +225,24 @@ int main(int argc, char** argv) {
                 ->Iterations(3);
     };
     perRowAt("10k", smallShop);
-    const struct {
-        const char* name;
-        void (*fn)(benchmark::State&);
-    } cases[] = {{"layer/party_detail_100k", layerPartyDetail},
-                 {"raw/party_detail_100k", rawPartyDetail},
-                 {"layer/all_customers_gp_100k", layerAllCustomers},
-                 {"raw/all_customers_gp_100k", rawAllCustomers},
-                 {"layer/goods_gp_100k", layerGoodsProfit},
-                 {"raw/goods_gp_100k", rawGoodsProfit}};
-    for (const auto& c : cases)
-        benchmark::RegisterBenchmark(c.name, c.fn)->Unit(benchmark::kMillisecond)->Iterations(3);
+    using Case = std::pair<const char*, void (*)(benchmark::State&)>;
+    auto register100k = [](std::initializer_list<Case> cases) {
+        for (const auto& [name, fn] : cases)
+            benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(3);
+    };
+    register100k({{"layer/party_detail_100k", layerPartyDetail},
+                  {"raw/party_detail_100k", rawPartyDetail},
+                  {"layer/all_customers_gp_100k", layerAllCustomers},
+                  {"raw/all_customers_gp_100k", rawAllCustomers},
+                  {"layer/goods_gp_100k", layerGoodsProfit},
+                  {"raw/goods_gp_100k", rawGoodsProfit}});
     perRowAt("100k", shop);
+    register100k({{"layer/all_customers_gp_server_100k", layerAllCustomersServer},
+                  {"raw/all_customers_gp_server_100k", rawAllCustomersServer},
+                  {"layer/goods_gp_server_100k", layerGoodsProfitServer},
+                  {"raw/goods_gp_server_100k", rawGoodsProfitServer}});
     benchmark::RunSpecifiedBenchmarks();
+    server.reset();
     shops.clear();
     benchmark::Shutdown();
     return 0;

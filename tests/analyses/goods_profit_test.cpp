@@ -154,6 +154,20 @@ TEST_F(GoodsProfitTest, TheDrillDownSpellsOutTheShareAndTheGrossProfit) {
     EXPECT_EQ(GoodsDrillFileName(3, "G1", "甲"), "G1甲產品數量比率計算方法.txt");
 }
 
+// The lines behind the rows are those of the period queried, written when first asked for: a
+// period without lines leaves none to explain.
+TEST_F(GoodsProfitTest, TheLinesToExplainAreThoseOfThePeriodQueried) {
+    slip({.no = "S1", .date = "095/03/02"});
+    line("OUTDATAS", "OUTNO", "S1", "G1", 5, 10, 100, 0, 0, 4);
+    QueryGoodsProfit(*db_, {"094/01/01", "094/12/31"}, ProfitOrder::Profit);
+    EXPECT_FALSE(GoodsProfitLinesExist(*db_));
+    QueryGoodsProfit(*db_, kYear, ProfitOrder::Profit);
+    const GoodsDrill lines = QueryGoodsDrill(*db_, 1, "G1", "G1");
+    ASSERT_EQ(lines.rows.size(), 1);
+    EXPECT_EQ(lines.rows.text(0, "OUTNO"), "S1");
+    EXPECT_TRUE(GoodsProfitLinesExist(*db_));
+}
+
 TEST_F(GoodsProfitTest, AMovedAndWidenedColumnPrintsMovedAndWidened) {
     slip({.no = "S1", .date = "095/03/02"});
     line("OUTDATAS", "OUTNO", "S1", "G1", 5, 10, 100, 0, 0, 4);
