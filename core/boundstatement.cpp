@@ -94,6 +94,11 @@ void InOwnTransaction(TDatabase& db, void (TDatabase::*start)(),
         return;
     }
     (db.*start)();
+    CommitOrRollBack(db, work);
+}
+}  // namespace
+
+void CommitOrRollBack(TDatabase& db, const std::function<void()>& work) {
     try {
         work();
         db.Commit();
@@ -103,7 +108,6 @@ void InOwnTransaction(TDatabase& db, void (TDatabase::*start)(),
         throw;
     }
 }
-}  // namespace
 
 void WithTransaction(TDatabase& db, const std::function<void()>& work) {
     InOwnTransaction(db, &TDatabase::StartTransaction, work);

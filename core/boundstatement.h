@@ -52,6 +52,10 @@ QVariantMap RowByName(TQuery& q);
 // are never split by another workstation's write.
 void WithTransaction(TDatabase& db, const std::function<void()>& work);
 
+// Runs work in the transaction just begun and commits it; any failure, the commit's too, rolls it
+// back and goes on to the caller.
+void CommitOrRollBack(TDatabase& db, const std::function<void()>& work);
+
 // Runs work inside one read snapshot of the database (or inside the connection's open
 // transaction): a report's statements never see a document that another workstation finished
 // half-way through the report. Nothing of the company tables may be written in it.

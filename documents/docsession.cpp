@@ -145,11 +145,5 @@ void WriteTransactionBegin(TDatabase& db) {
 
 void WriteTransaction(TDatabase& db, const std::function<void()>& work) {
     WriteTransactionBegin(db);
-    try {
-        work();
-        db.Commit();
-    } catch (...) {
-        if (db.InTransaction()) db.Rollback();
-        throw;
-    }
+    CommitOrRollBack(db, work);
 }

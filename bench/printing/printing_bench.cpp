@@ -11,6 +11,7 @@
 
 #include "app/alltables.h"
 #include "bench/benchfolder.h"
+#include "bench/benchmain.h"
 #include "bench/rawstatement.h"
 #include "platform/db/schemaregistry.h"
 #include "printing/lists/movementkinds.h"
@@ -202,9 +203,7 @@ BENCHMARK(Ledger100k)->Name("scale100k/stock_ledger")->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = RunBenchmarks(argc, argv);
     shops.clear();
-    return 0;
+    return status;
 }

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "bench/benchmain.h"
 #include "platform/report/memorydatasource.h"
 #include "platform/report/pdfexporter.h"
 #include "platform/report/report.h"
@@ -132,8 +133,5 @@ BENCHMARK(rawPdf)->Name("raw/report_pdf_100k")->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -13,6 +13,7 @@
 
 #include "app/alltables.h"
 #include "bench/benchfolder.h"
+#include "bench/benchmain.h"
 #include "bench/rawstatement.h"
 #include "core/boundstatement.h"
 #include "platform/db/query.h"
@@ -214,8 +215,5 @@ BENCHMARK(Raw)->Name("raw/recalc_stock_1m")->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

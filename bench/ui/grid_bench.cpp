@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "bench/benchfolder.h"
+#include "bench/benchmain.h"
 #include "platform/db/datasource.h"
 #include "platform/db/table.h"
 #include "platform/ui/dbgrid.h"
@@ -126,8 +127,5 @@ BENCHMARK(LayerGrid)->Name("layer/grid_1m")->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

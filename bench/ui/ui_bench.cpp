@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <cstdlib>
 
+#include "bench/benchmain.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/mdimainwindow.h"
@@ -135,8 +136,5 @@ BENCHMARK(LayerStartWindow)->Name("layer/start_window")->Unit(benchmark::kMicros
 int main(int argc, char** argv) {
     Application app(argc, argv);
     app.SetTitle(QStringLiteral("Merivo"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

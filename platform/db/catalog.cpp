@@ -41,17 +41,18 @@ void createIndexSql(Handle& h, const QString& table, const TableDef& def, const 
     }
 }
 
+// The table's fields and indexes leave the catalog.
+void forgetCatalog(Handle& h, const QString& table) {
+    for (const char* sql : {"DELETE FROM main.zelvar_fields WHERE tbl = ?",
+                            "DELETE FROM main.zelvar_indexes WHERE tbl = ?"}) {
+        Stmt del(h, QString::fromLatin1(sql));
+        del.bind(1, table);
+        del.step();
+    }
+}
+
 void writeCatalog(Handle& h, const QString& table, const TableDef& def) {
-    {
-        Stmt del(h, QStringLiteral("DELETE FROM main.zelvar_fields WHERE tbl = ?"));
-        del.bind(1, table);
-        del.step();
-    }
-    {
-        Stmt del(h, QStringLiteral("DELETE FROM main.zelvar_indexes WHERE tbl = ?"));
-        del.bind(1, table);
-        del.step();
-    }
+    forgetCatalog(h, table);
     int pos = 0;
     for (const FieldDef& f : def.fields) {
         Stmt ins(h, QStringLiteral("INSERT INTO main.zelvar_fields (tbl, pos, name, type, size, "
@@ -389,12 +390,7 @@ void drop(Handle& h, const QString& rawTable) {
         ensure(h);
         h.exec(QStringLiteral("DROP TABLE %1").arg(ident(table)));
         h.dialect().dropped(h, table);
-        Stmt d1(h, QStringLiteral("DELETE FROM main.zelvar_fields WHERE tbl = ?"));
-        d1.bind(1, table);
-        d1.step();
-        Stmt d2(h, QStringLiteral("DELETE FROM main.zelvar_indexes WHERE tbl = ?"));
-        d2.bind(1, table);
-        d2.step();
+        forgetCatalog(h, table);
     });
     h.touch(table);
 }
@@ -551,12 +547,7 @@ void rename(Handle& h, const QString& rawTable, const QString& rawNew) {
         for (const IndexDef& i : def.indexes) {
             h.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(ident(sqliteIndexName(table, i))));
         }
-        Stmt d1(h, QStringLiteral("DELETE FROM main.zelvar_fields WHERE tbl = ?"));
-        d1.bind(1, table);
-        d1.step();
-        Stmt d2(h, QStringLiteral("DELETE FROM main.zelvar_indexes WHERE tbl = ?"));
-        d2.bind(1, table);
-        d2.step();
+        forgetCatalog(h, table);
         def.name = target;
         for (const IndexDef& i : def.indexes) createIndexSql(h, target, def, i);
         writeCatalog(h, target, def);

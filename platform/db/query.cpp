@@ -275,23 +275,28 @@ QString dedupeName(const QString& raw, QHash<QString, int>& seen) {
     return candidate;
 }
 
+const QString kNoStatement = QStringLiteral("沒有 SQL 敘述 (No SQL statement available)");
+
+// The store a statement runs on: the work store without a database name, else the database's.
+Store* storeOf(const QString& databaseName, TDatabase** db) {
+    if (databaseName.trimmed().isEmpty()) return Store::work();
+    *db = TDatabase::ForName(databaseName);
+    return (*db)->ensureStore();
+}
+
 }  // namespace
 
 std::unique_ptr<RowSource> TQuery::openSource() {
     Impl& d = *impl_;
     const QString who = Name().isEmpty() ? QString() : Name() + ": ";
     TDatabase* db = nullptr;
-    if (databaseName_.trimmed().isEmpty()) {
-        d.store = Store::work();
-    } else {
-        db = TDatabase::ForName(databaseName_);
-        d.store = db->ensureStore();
+    d.store = storeOf(databaseName_, &db);
+    if (db) {
         setDatabaseObject(db);
         db->attachDataSet(this);
     }
     const QString text = sql_.Text();
-    if (text.trimmed().isEmpty())
-        fail(dbeSqlError, QStringLiteral("沒有 SQL 敘述 (No SQL statement available)"));
+    if (text.trimmed().isEmpty()) fail(dbeSqlError, kNoStatement);
     if (SqlTranslator::kindOf(text) != SqlTranslator::Kind::Select)
         fail(dbeSqlError,
              QStringLiteral(
@@ -537,15 +542,9 @@ void TQuery::ExecSQL() {
     Impl& d = *impl_;
     if (Active()) Close();
     TDatabase* db = nullptr;
-    if (databaseName_.trimmed().isEmpty()) {
-        d.store = Store::work();
-    } else {
-        db = TDatabase::ForName(databaseName_);
-        d.store = db->ensureStore();
-    }
+    d.store = storeOf(databaseName_, &db);
     const QString text = sql_.Text();
-    if (text.trimmed().isEmpty())
-        fail(dbeSqlError, QStringLiteral("沒有 SQL 敘述 (No SQL statement available)"));
+    if (text.trimmed().isEmpty()) fail(dbeSqlError, kNoStatement);
     const SqlTranslator::Kind kind = SqlTranslator::kindOf(text);
     const QString target = SqlTranslator::targetTable(text);
     // A write goes through the handle of the table it changes: autonomous tables through their own.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,6 +15,7 @@
 #include "basicdata/basicdatatables.h"
 #include "core/coretables.h"
 #include "defaultdatabase.h"
+#include "foldersnapshot.h"
 #include "inemptyfolder.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
@@ -35,16 +35,6 @@ QString shell(const QString& file, const QString& sql) {
     p.start("sqlite3", {file, sql});
     if (!p.waitForFinished(30000)) return QStringLiteral("(the sqlite3 shell did not run)");
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
-}
-
-QMap<QString, QByteArray> snapshot(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        QFile f(folder + "/" + name);
-        f.open(QIODevice::ReadOnly);
-        files.insert(name, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
-    }
-    return files;
 }
 
 // What the previous program wrote: every alpha column checked its Big5 length with a function of

@@ -4,28 +4,17 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 
 #include "dbfixture.h"
+#include "foldersnapshot.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/handle.h"
 #include "platform/db/sqliteconnection.h"
 
 namespace {
-
-// Every file of a folder with a digest of its bytes: "nothing written" compares two of them.
-QMap<QString, QByteArray> snapshot(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        QFile f(folder + "/" + name);
-        f.open(QIODevice::ReadOnly);
-        files.insert(name, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
-    }
-    return files;
-}
 
 void runRaw(const QString& file, const char* sql) {
     sqlite3* db = nullptr;
