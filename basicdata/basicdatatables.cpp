@@ -26,7 +26,9 @@ TableDef GoodsTableDef() {
                       "AVRCOST12 float, ACCNO string(7), PREMONEY float, ACCNO1 string(7), "
                       "PREMONEY1 float, STOPMARK string(5), SUREDAY float, OTHER1 string(30), "
                       "TypeID integer"),
-              {Primary("SQNO"), Unique("PK_GOODS", "GOODSID"), Unique("PM_GOODNO", "GOODSNO")});
+              {Primary("SQNO"), Unique("PK_GOODS", "GOODSID"), Unique("PM_GOODNO", "GOODSNO"),
+               // The goods picker and the lists by goods number find by its start.
+               Search("GOODS_NO_SEARCH", "GOODSNO")});
     t.orderInBig5({"GOODSNAME", "FORMATA", "NOTE"});
     t.seedSql = {
         QStringLiteral("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE, UNIT12, UNIT23, NEWCOST, "
@@ -83,26 +85,28 @@ TableDef CusGoodsTableDef() {
 }
 
 TableDef CusfacTableDef() {
-    TableDef t = Table(
-        "CUSFAC",
-        Columns("SQNO autoinc, CUSFACID float, CUSFACNO string(9), CORP string(30), "
-                "NAMEA string(8), BIRTHDAY string(10), NAME1 string(8), TITLE1 string(14), "
-                "TELNUM1 string(20), NAME2 string(8), TITLE2 string(14), "
-                "TELNUM2 string(20), NAME3 string(8), TITLE3 string(14), "
-                "TELNUM3 string(20), CLASSNO string(4), SALEWHAT string(50), "
-                "PROFESS string(12), AREA string(20), FAX1 string(20), FAX2 string(20), "
-                "EMAIL string(40), EMAIL2 string(40), ADDRESS string(60), "
-                "TRADDRESS string(60), UNIFORM string(8), BILLCORP string(30), "
-                "BIADDRESS string(60), SALESID float, MARKSTOP string(5), "
-                "MARKBAD string(5), PICTURE string(30), PAYDAY float, PAYMONEY float, "
-                "GETMONEY float, PAYDATE string(10), GETDATE string(10), "
-                "SELLDATE string(10), BUYDATE string(10), DISCOUNT1 float, DISCOUNT2 float, "
-                "AMOUNT float, MAXMONEY float, NOWMONEY float, NOTE memo, "
-                "GETACCNO1 string(16), PAYACCNO1 string(16), GETACCNO2 string(16), "
-                "PAYACCNO2 string(16), GETWAY string(1), GETDAY float, OTHER1 string(30), "
-                "ACCNO1 string(7), PREMONEY1 float, ACCNO2 string(7), PREMONEY2 float, "
-                "GETACCNO3 string(16), PAYACCNO3 string(16), UpdateMark boolean"),
-        {Primary("SQNO"), Unique("PK_CUSFAC", "CUSFACID"), Unique("PM_CUSFACNO", "CUSFACNO")});
+    TableDef t =
+        Table("CUSFAC",
+              Columns("SQNO autoinc, CUSFACID float, CUSFACNO string(9), CORP string(30), "
+                      "NAMEA string(8), BIRTHDAY string(10), NAME1 string(8), TITLE1 string(14), "
+                      "TELNUM1 string(20), NAME2 string(8), TITLE2 string(14), "
+                      "TELNUM2 string(20), NAME3 string(8), TITLE3 string(14), "
+                      "TELNUM3 string(20), CLASSNO string(4), SALEWHAT string(50), "
+                      "PROFESS string(12), AREA string(20), FAX1 string(20), FAX2 string(20), "
+                      "EMAIL string(40), EMAIL2 string(40), ADDRESS string(60), "
+                      "TRADDRESS string(60), UNIFORM string(8), BILLCORP string(30), "
+                      "BIADDRESS string(60), SALESID float, MARKSTOP string(5), "
+                      "MARKBAD string(5), PICTURE string(30), PAYDAY float, PAYMONEY float, "
+                      "GETMONEY float, PAYDATE string(10), GETDATE string(10), "
+                      "SELLDATE string(10), BUYDATE string(10), DISCOUNT1 float, DISCOUNT2 float, "
+                      "AMOUNT float, MAXMONEY float, NOWMONEY float, NOTE memo, "
+                      "GETACCNO1 string(16), PAYACCNO1 string(16), GETACCNO2 string(16), "
+                      "PAYACCNO2 string(16), GETWAY string(1), GETDAY float, OTHER1 string(30), "
+                      "ACCNO1 string(7), PREMONEY1 float, ACCNO2 string(7), PREMONEY2 float, "
+                      "GETACCNO3 string(16), PAYACCNO3 string(16), UpdateMark boolean"),
+              {Primary("SQNO"), Unique("PK_CUSFAC", "CUSFACID"), Unique("PM_CUSFACNO", "CUSFACNO"),
+               // The partner lists and reports find by the start of the number.
+               Search("CUSFAC_NO_SEARCH", "CUSFACNO")});
     t.orderInBig5(
         {"CORP", "NAMEA", "NAME1", "ADDRESS", "TRADDRESS", "BILLCORP", "BIADDRESS", "NOTE"});
     return t;
@@ -158,7 +162,8 @@ namespace {
 TableDef PhraseTable(const char* name, const char* textField, int size) {
     return Table(QLatin1String(name),
                  {{"SQNO", ftAutoInc}, {textField, ftString, size}, {"LASTDATE", ftString, 10}},
-                 {Primary("SQNO")});
+                 {Primary("SQNO"), Search(QLatin1String(name) + QStringLiteral("_SEARCH"),
+                                          QLatin1String(textField))});
 }
 
 }  // namespace

@@ -50,6 +50,10 @@ inline IndexDef Primary(const QString& fields) { return IndexDef(QString(), fiel
 inline IndexDef Index(const QString& name, const QString& fields, TIndexOptions options = 0) {
     return IndexDef(name, fields, options);
 }
+// A search box's index: finds the rows whose text starts with what was typed, in any case.
+inline IndexDef Search(const QString& name, const QString& field) {
+    return IndexDef(name, field, ixSearch);
+}
 // Document headers carry one on their number: the numbering retry relies on it.
 inline IndexDef Unique(const QString& name, const QString& fields) {
     return IndexDef(name, fields, ixUnique);

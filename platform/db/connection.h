@@ -45,6 +45,8 @@ class Statement {
     // The live statement is displaced and will be read to its end at once: what is still to come
     // is fetched in one go rather than batch by batch.
     virtual void displaced() = 0;
+    // The plan of the statement with the values bound now (see SetBoundPlanHookForTesting).
+    virtual QStringList plan() = 0;
 
     virtual int columnCount() const = 0;
     virtual QString columnName(int i) const = 0;

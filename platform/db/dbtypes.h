@@ -60,6 +60,9 @@ enum TIndexOption {
     ixUnique = 2,
     ixDescending = 4,
     ixCaseInsensitive = 8,
+    // Serves a search by the start of a text, whatever its case (LIKE 'abc%'), on either engine;
+    // not an order of TTable.
+    ixSearch = 16,
 };
 using TIndexOptions = int;
 

@@ -31,7 +31,17 @@ std::function<void(const QString&, const QStringList&)>& statementHook() {
     return hook;
 }
 
+std::function<void(const QString&, const QStringList&)>& boundPlanHook() {
+    static std::function<void(const QString&, const QStringList&)> hook;
+    return hook;
+}
+
 }  // namespace
+
+void SetBoundPlanHookForTesting(
+    std::function<void(const QString& sql, const QStringList& plan)> hook) {
+    boundPlanHook() = std::move(hook);
+}
 
 void SetWriteFaultForTesting(std::function<bool(const QString& sql)> hook) {
     writeFault() = std::move(hook);
@@ -147,7 +157,8 @@ Stmt::Stmt(Stmt&& o) noexcept
     : handle_(o.handle_),
       nulParams_(std::move(o.nulParams_)),
       s_(std::move(o.s_)),
-      sql_(std::move(o.sql_)) {}
+      sql_(std::move(o.sql_)),
+      planned_(o.planned_) {}
 
 Stmt::~Stmt() {
     if (s_ && handle_->liveStatement() == this) handle_->setLiveStatement(nullptr);
@@ -190,6 +201,10 @@ void Stmt::refuseNul() const {
 }
 
 bool Stmt::step() {
+    if (!planned_ && boundPlanHook()) {
+        planned_ = true;
+        boundPlanHook()(sql_, s_->plan());
+    }
     if (!nulParams_.empty() && handle_->writing_) refuseNul();
     if (writeFault() && !readOnly() && handle_->inTransaction() && writeFault()(sql_))
         raiseIoError(handle_->file());

@@ -36,6 +36,13 @@ void SetWriteFaultForTesting(std::function<bool(const QString& sql)> hook);
 void SetStatementHookForTesting(
     std::function<void(const QString& sql, const QStringList& plan)> hook);
 
+// Test hook: told every statement at its first step with the plan of its own EXPLAIN on its
+// engine, the values bound then standing in for its parameters (where the plan hangs on them, as
+// a LIKE prefix does). On a server the plan is the one chosen with sequential reads shunned, so
+// that a table of a test's few rows shows whether an index could serve. Empty costs nothing.
+void SetBoundPlanHookForTesting(
+    std::function<void(const QString& sql, const QStringList& plan)> hook);
+
 class Stmt {
   public:
     Stmt(Handle& h, const QString& sql);
@@ -87,6 +94,7 @@ class Stmt {
     std::vector<int> nulParams_;
     std::unique_ptr<Statement> s_;
     QString sql_;
+    bool planned_ = false;  // told to the bound-plan hook
 };
 
 class Handle {

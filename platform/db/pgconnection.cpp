@@ -5,6 +5,9 @@
 #include <poll.h>
 
 #include <QAbstractEventDispatcher>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
@@ -242,6 +245,7 @@ class PgStatement final : public Statement {
     }
     void reset() override { clear(); }
     void readLazily(int firstRows) override { lazy_ = std::max(firstRows, 1); }
+    QStringList plan() override { return conn_.explain(*prepared_, values_, nulls_, formats_); }
     // Another command is about to run on the connection: the rest of the rows come now.
     void displaced() override {
         if (!conn_.cursorOwnedBy(this)) return;
@@ -875,6 +879,61 @@ pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
     if (p->returnsRowid && PQntuples(r) > 0)
         lastRowId_ = QByteArray(PQgetvalue(r, PQntuples(r) - 1, 0)).toLongLong();
     return r;
+}
+
+namespace {
+
+// A plan node and those under it as the file's plan lines: a table read whole is "SCAN T", one
+// an index walks whole "SCAN T USING INDEX I", one an index finds rows of "SEARCH T ...".
+void planLines(const QJsonObject& node, QStringList& out) {
+    const QString table = node.value(QStringLiteral("Relation Name")).toString().toUpper();
+    if (!table.isEmpty()) {
+        const QString type = node.value(QStringLiteral("Node Type")).toString();
+        const QString index = node.value(QStringLiteral("Index Name")).toString().toUpper();
+        const QString usingIndex =
+            index.isEmpty() ? QString() : QStringLiteral(" USING INDEX ") + index;
+        if (type == QStringLiteral("Seq Scan"))
+            out << QStringLiteral("SCAN ") + table;
+        else if (node.contains(QStringLiteral("Index Cond")) ||
+                 type == QStringLiteral("Bitmap Heap Scan"))
+            out << QStringLiteral("SEARCH ") + table + usingIndex;
+        else
+            out << QStringLiteral("SCAN ") + table + usingIndex;
+    }
+    for (const QJsonValue child : node.value(QStringLiteral("Plans")).toArray())
+        planLines(child.toObject(), out);
+}
+
+}  // namespace
+
+QStringList PgConnection::explain(const Prepared& p, const std::vector<QByteArray>& values,
+                                  const std::vector<bool>& nulls, const std::vector<int>& formats) {
+    static const QRegularExpression explainable(
+        QStringLiteral("^\\s*(SELECT|WITH|INSERT|UPDATE|DELETE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (p.text.schemaChange || p.text.statements.size() != 1 ||
+        !explainable.match(p.text.statements.first()).hasMatch())
+        return {};
+    // In a savepoint of the open transaction (an open cursor's too), or a transaction of its
+    // own: the setting and a failed EXPLAIN end with it.
+    const bool own = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+    auto command = [&](const char* sql) { PQclear(PQexec(conn_, sql)); };
+    command(own ? "BEGIN" : "SAVEPOINT zelvar_plan");
+    // A test's tables hold a few rows, which any plan would read whole.
+    command("SET LOCAL enable_seqscan = off");
+    const int n = static_cast<int>(p.text.parameters.size());
+    Values v(n, values, nulls, formats);
+    const QByteArray sql = "EXPLAIN (FORMAT JSON) " + p.text.statements.first().toUtf8();
+    Result r(PQexecParams(conn_, sql.constData(), n, nullptr, v.v.data(), v.lengths.data(),
+                          v.formats.data(), 0));
+    command(own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT zelvar_plan");
+    if (!own) command("RELEASE SAVEPOINT zelvar_plan");
+    QStringList out;
+    if (!r.ok() || PQntuples(r.r) < 1) return out;
+    const QJsonArray plans = QJsonDocument::fromJson(PQgetvalue(r.r, 0, 0)).array();
+    for (const QJsonValue plan : plans)
+        planLines(plan.toObject().value(QStringLiteral("Plan")).toObject(), out);
+    return out;
 }
 
 bool PgConnection::readsLazily(const Prepared& p) {

@@ -80,6 +80,10 @@ class PgConnection final : public Connection {
     // result. Sets changes() and, for an INSERT, lastRowId().
     pg_result* run(const std::shared_ptr<Prepared>& p, const std::vector<QByteArray>& values,
                    const std::vector<bool>& nulls, const std::vector<int>& formats);
+    // The plan of p with these values, as the file's plan lines read (SCAN / SEARCH ... USING
+    // INDEX), chosen with sequential reads shunned; nothing for what EXPLAIN does not take.
+    QStringList explain(const Prepared& p, const std::vector<QByteArray>& values,
+                        const std::vector<bool>& nulls, const std::vector<int>& formats);
     // Whether p can be read through a cursor (a plain read of one statement).
     static bool readsLazily(const Prepared& p);
     // Opens the connection's one cursor over p and fetches its first rows; the caller owns the

@@ -470,9 +470,10 @@ bool isOperand(const Tok& k) {
            (k.t == T::Op && k.s.startsWith('$'));
 }
 
-// Lower-cases the operand ending at end (a name, possibly qualified, a parameter, a string).
-void lowerOperand(Toks& t, int end) {
-    if (end < 0 || !isOperand(t[end])) return;
+// Lower-cases the operand ending at end (a name, possibly qualified, a parameter, a string);
+// gives where it now stands.
+int lowerOperand(Toks& t, int end) {
+    if (end < 0 || !isOperand(t[end])) return end;
     int start = end;
     while (start >= 2 && isOp(t[start - 1], ".") &&
            (t[start - 2].t == T::Word || t[start - 2].t == T::Quoted))
@@ -480,6 +481,32 @@ void lowerOperand(Toks& t, int end) {
     replaceRange(t, start, end,
                  QStringLiteral("lower(CAST(%1 AS TEXT))")
                      .arg(join(t, static_cast<size_t>(start), static_cast<size_t>(end + 1))));
+    return start;
+}
+
+// x LIKE p: SQLite's LIKE ignores the case of ASCII letters. Both sides in lower case keep that
+// and let a search index (ixSearch, made on the same expression) serve a prefix; ILIKE is served
+// by none. Where an operand is more than a name, a parameter or a string, ILIKE stays.
+void passLike(Toks& t) {
+    auto plain = [&](int k) {
+        return k >= 0 && isOperand(t[k]) && !isWord(t[k], "END") && !isWord(t[k], "NOT");
+    };
+    for (int i = static_cast<int>(t.size()) - 1; i >= 0; --i) {
+        if (!isWord(t[i], "LIKE")) continue;
+        int left = prevSig(t, i);
+        if (left >= 0 && isWord(t[left], "NOT")) left = prevSig(t, left);
+        int right = nextSig(t, i);
+        // The right operand's end: a qualified name runs on through its dots.
+        for (int dot = nextSig(t, right); right >= 0 && dot >= 0 && isOp(t[dot], ".");
+             dot = nextSig(t, right))
+            right = nextSig(t, dot);
+        const int after = nextSig(t, right);
+        if (!plain(left) || !plain(right) || (after >= 0 && isOp(t[after], "("))) continue;
+        lowerOperand(t, right);
+        // Marked done: passOperators turns what is left as a word into ILIKE.
+        t[i] = {T::Op, QStringLiteral("LIKE")};
+        i = lowerOperand(t, left);
+    }
 }
 
 // x COLLATE NOCASE: both sides of the comparison (or the order key) in lower case, as the
@@ -612,6 +639,7 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
         passIs(t);
         if (big5Of && verb != "CREATE" && verb != "ALTER") passBig5Order(t, big5Of);
         passFunctions(t);
+        passLike(t);
         passOperators(t);
         passNullOrder(t);
         passRowidNames(t);

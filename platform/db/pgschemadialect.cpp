@@ -153,7 +153,12 @@ QString PgSchemaDialect::indexColumns(const TableDef& def, const IndexDef& index
     for (const QString& fname : index.fields) {
         const FieldDef* f = def.findField(fname);
         QString c = ident(lower(fname.trimmed()));
-        if (index.caseInsensitive && f && (f->type == ftString || f->type == ftMemo))
+        const bool text = f && (f->type == ftString || f->type == ftMemo);
+        if (index.search && text)
+            // The expression a translated LIKE compares, in the operator class that serves a
+            // prefix whatever the database's collation.
+            c = QStringLiteral("lower(CAST(%1 AS TEXT)) text_pattern_ops").arg(c);
+        else if (index.caseInsensitive && text)
             c = QStringLiteral("lower(%1)").arg(c);
         c += index.descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST");
         cols << c;

@@ -218,6 +218,14 @@ class SqliteStatement final : public Statement {
     void reset() override { sqlite3_reset(stmt_); }
     void readLazily(int) override {}  // the file steps row by row anyway
     void displaced() override {}
+    // The bound values written into the text: a LIKE's prefix is planned as the statement runs.
+    QStringList plan() override {
+        char* expanded = sqlite3_expanded_sql(stmt_);
+        if (!expanded) return {};
+        const QString sql = QString::fromUtf8(expanded);
+        sqlite3_free(expanded);
+        return c_.plan(sql);
+    }
 
     int columnCount() const override { return sqlite3_column_count(stmt_); }
     QString columnName(int i) const override {

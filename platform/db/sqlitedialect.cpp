@@ -81,7 +81,9 @@ QString SqliteDialect::indexColumns(const TableDef& def, const IndexDef& index) 
     for (const QString& fname : index.fields) {
         const FieldDef* f = def.findField(fname);
         QString c = ident(fname.trimmed().toUpper());
-        if (index.caseInsensitive && f && (f->type == ftString || f->type == ftMemo))
+        // SQLite's LIKE ignores the case of ASCII letters: only a NOCASE key serves its prefix.
+        if ((index.caseInsensitive || index.search) && f &&
+            (f->type == ftString || f->type == ftMemo))
             c += " COLLATE NOCASE";
         if (index.descending) c += " DESC";
         cols << c;

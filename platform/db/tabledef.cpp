@@ -11,11 +11,12 @@ IndexDef::IndexDef(QString n, const QString& fieldList, TIndexOptions options)
     unique = (options & ixUnique) || primary;
     descending = options & ixDescending;
     caseInsensitive = options & ixCaseInsensitive;
+    search = options & ixSearch;
 }
 
 TIndexOptions IndexDef::Options() const {
     return (primary ? ixPrimary : 0) | (unique ? ixUnique : 0) | (descending ? ixDescending : 0) |
-           (caseInsensitive ? ixCaseInsensitive : 0);
+           (caseInsensitive ? ixCaseInsensitive : 0) | (search ? ixSearch : 0);
 }
 
 const FieldDef* TableDef::findField(const QString& fieldName) const {

@@ -31,6 +31,7 @@ struct IndexDef {
     bool unique = false;
     bool caseInsensitive = false;
     bool descending = false;
+    bool search = false;  // see ixSearch
 
     IndexDef() = default;
     IndexDef(QString n, const QString& fieldList, TIndexOptions options = 0);

@@ -5,6 +5,7 @@
 #include "basicdata/codetablerules.h"
 #include "basicdata/phrasequery.h"
 #include "basicdatafixture.h"
+#include "planrecorder.h"
 #include "platform/db/abort.h"
 
 namespace {
@@ -158,7 +159,12 @@ TEST_F(CodeTablesTest, PhraseBatchDeleteRemovesExactlyTheListedRows) {
     };
     p.prefix = "送";
     p.lastDate = "105/12/31";
-    EXPECT_EQ(listed(), (QStringList{"送1000", "送貨到府"}));  // 99/12/31 sorts after 105/...
+    {
+        // The phrases starting with what was typed, through an index on either engine.
+        PlanRecorder recorder(PlanRecorder::Values::Bound);
+        EXPECT_EQ(listed(), (QStringList{"送1000", "送貨到府"}));  // 99/12/31 sorts after 105/...
+        EXPECT_EQ(recorder.FullScans(), QStringList());
+    }
     p.prefix = "送100%";
     p.lastDate.clear();
     EXPECT_EQ(listed(), QStringList{"送100%"});

@@ -12,6 +12,7 @@
 #include "core/dbgridw.h"
 #include "core/editw.h"
 #include "core/maskeditw.h"
+#include "planrecorder.h"
 #include "startfixture.h"
 
 namespace {
@@ -126,6 +127,16 @@ TEST_F(GoodsPickerTest, EachBoxNarrowsTheSearch) {
         std::swap(fresh, picker_);
         fresh->Free();
     }
+}
+
+// The start of a number, typed in either case, is found through an index on either engine: a
+// shop's goods are not read whole at every search.
+TEST_F(GoodsPickerTest, ANumbersStartIsFoundThroughAnIndexInEitherCase) {
+    PlanRecorder recorder(PlanRecorder::Values::Bound);
+    picker_->Edit1->setText("b1");
+    EXPECT_EQ(found(), (QStringList{"B1%0", "B100"}));
+    EXPECT_EQ(recorder.FullScans(), QStringList());
+    EXPECT_GT(recorder.Count(), 0u);
 }
 
 TEST_F(GoodsPickerTest, EnterInTheGridChoosesTheCurrentRow) {

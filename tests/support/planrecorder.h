@@ -55,14 +55,25 @@ inline QString grownTableScanned(const QString& planLine, const QString& sql,
     return table;
 }
 
-// Records each distinct statement run while it lives, with its plan.
+// Records each distinct statement run while it lives, with its plan: as prepared (the file's
+// plan before any value is bound), or with the values bound at its first step on either engine
+// (what a LIKE prefix is planned with; see SetBoundPlanHookForTesting).
 class PlanRecorder {
   public:
-    PlanRecorder() {
-        zelvar::db::SetStatementHookForTesting(
-            [this](const QString& sql, const QStringList& plan) { plans_[sql] = plan; });
+    enum class Values { Unbound, Bound };
+    explicit PlanRecorder(Values values = Values::Unbound) : values_(values) {
+        auto record = [this](const QString& sql, const QStringList& plan) { plans_[sql] = plan; };
+        if (values_ == Values::Bound)
+            zelvar::db::SetBoundPlanHookForTesting(record);
+        else
+            zelvar::db::SetStatementHookForTesting(record);
     }
-    ~PlanRecorder() { zelvar::db::SetStatementHookForTesting({}); }
+    ~PlanRecorder() {
+        if (values_ == Values::Bound)
+            zelvar::db::SetBoundPlanHookForTesting({});
+        else
+            zelvar::db::SetStatementHookForTesting({});
+    }
     PlanRecorder(const PlanRecorder&) = delete;
     PlanRecorder& operator=(const PlanRecorder&) = delete;
 
@@ -96,5 +107,6 @@ class PlanRecorder {
     const std::map<QString, QStringList>& Plans() const { return plans_; }
 
   private:
+    Values values_;
     std::map<QString, QStringList> plans_;
 };
