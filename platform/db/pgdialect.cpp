@@ -486,23 +486,42 @@ int lowerOperand(Toks& t, int end) {
 
 // x LIKE p: SQLite's LIKE ignores the case of ASCII letters. Both sides in lower case keep that
 // and let a search index (ixSearch, made on the same expression) serve a prefix; ILIKE is served
-// by none. Where an operand is more than a name, a parameter or a string, ILIKE stays.
+// by none. The pattern may be joined of several (:V || '%'); where either side is more than
+// names, parameters and strings (an operator binding closer than LIKE beside it), ILIKE stays.
 void passLike(Toks& t) {
     auto plain = [&](int k) {
         return k >= 0 && isOperand(t[k]) && !isWord(t[k], "END") && !isWord(t[k], "NOT");
+    };
+    // The end of the operand starting at k: a qualified name runs on through its dots.
+    auto operandEnd = [&](int k) {
+        for (int dot = nextSig(t, k); dot >= 0 && isOp(t[dot], ".") && plain(nextSig(t, dot));
+             dot = nextSig(t, k))
+            k = nextSig(t, dot);
+        return k;
+    };
+    // Beside an operand, only what binds looser than LIKE: a word (AND, ESCAPE, THEN...), a
+    // bracket, a comma, or nothing.
+    auto looser = [&](int k) {
+        return k < 0 || t[k].t == T::Word || isOp(t[k], "(") || isOp(t[k], ")") || isOp(t[k], ",");
     };
     for (int i = static_cast<int>(t.size()) - 1; i >= 0; --i) {
         if (!isWord(t[i], "LIKE")) continue;
         int left = prevSig(t, i);
         if (left >= 0 && isWord(t[left], "NOT")) left = prevSig(t, left);
-        int right = nextSig(t, i);
-        // The right operand's end: a qualified name runs on through its dots.
-        for (int dot = nextSig(t, right); right >= 0 && dot >= 0 && isOp(t[dot], ".");
-             dot = nextSig(t, right))
-            right = nextSig(t, dot);
-        const int after = nextSig(t, right);
-        if (!plain(left) || !plain(right) || (after >= 0 && isOp(t[after], "("))) continue;
-        lowerOperand(t, right);
+        if (!plain(left)) continue;
+        int leftStart = left;
+        while (leftStart >= 2 && isOp(t[leftStart - 1], ".") && plain(leftStart - 2))
+            leftStart -= 2;
+        const int first = nextSig(t, i);
+        if (!plain(first)) continue;
+        int last = operandEnd(first);
+        for (int bar = nextSig(t, last); bar >= 0 && isOp(t[bar], "||") && plain(nextSig(t, bar));
+             bar = nextSig(t, last))
+            last = operandEnd(nextSig(t, bar));
+        if (!looser(prevSig(t, leftStart)) || !looser(nextSig(t, last))) continue;
+        replaceRange(t, first, last,
+                     QStringLiteral("lower(CAST(%1 AS TEXT))")
+                         .arg(join(t, static_cast<size_t>(first), static_cast<size_t>(last + 1))));
         // Marked done: passOperators turns what is left as a word into ILIKE.
         t[i] = {T::Op, QStringLiteral("LIKE")};
         i = lowerOperand(t, left);
