@@ -106,17 +106,22 @@ class SimpleTillForm : public AsProgramContext<RetailFixture> {
                         static_cast<Qt::Key>(k));
         QApplication::processEvents();
     }
-    // Runs step on the next modal window of type W while `open` shows it.
+    // Runs step on the next modal window of type W while `open` shows it, once the window holds
+    // the focus (on a loaded machine it is modal a moment before it is shown and focused; two
+    // seconds at most, so that a window that never takes the focus still fails, not hangs).
     template <class W>
     bool whileModal(const std::function<void()>& open, const std::function<void(W*)>& step) {
         bool seen = false;
+        int ticks = 0;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (seen) return;
-            if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-                seen = true;
-                step(w);
-            }
+            auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+            if (!w) return;
+            QWidget* focus = QApplication::focusWidget();
+            if ((!focus || !w->isAncestorOf(focus)) && ++ticks < 200) return;
+            seen = true;
+            step(w);
         });
         watch.start(10);
         open();
