@@ -8,6 +8,17 @@
 
 using namespace tablebuild;
 
+namespace {
+
+// The keys of the goods and the partners: the row, the id documents carry, and the number a user
+// types, unique and found by its start (the pickers, the lists and reports by number).
+std::vector<IndexDef> MasterKeys(const char* idIndex, const char* id, const char* noIndex,
+                                 const char* no, const char* searchIndex) {
+    return {Primary("SQNO"), Unique(idIndex, id), Unique(noIndex, no), Search(searchIndex, no)};
+}
+
+}  // namespace
+
 TableDef GoodsTableDef() {
     TableDef t =
         Table("GOODS",
@@ -26,9 +37,7 @@ TableDef GoodsTableDef() {
                       "AVRCOST12 float, ACCNO string(7), PREMONEY float, ACCNO1 string(7), "
                       "PREMONEY1 float, STOPMARK string(5), SUREDAY float, OTHER1 string(30), "
                       "TypeID integer"),
-              {Primary("SQNO"), Unique("PK_GOODS", "GOODSID"), Unique("PM_GOODNO", "GOODSNO"),
-               // The goods picker and the lists by goods number find by its start.
-               Search("GOODS_NO_SEARCH", "GOODSNO")});
+              MasterKeys("PK_GOODS", "GOODSID", "PM_GOODNO", "GOODSNO", "GOODS_NO_SEARCH"));
     t.orderInBig5({"GOODSNAME", "FORMATA", "NOTE"});
     t.seedSql = {
         QStringLiteral("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE, UNIT12, UNIT23, NEWCOST, "
@@ -104,9 +113,7 @@ TableDef CusfacTableDef() {
                       "PAYACCNO2 string(16), GETWAY string(1), GETDAY float, OTHER1 string(30), "
                       "ACCNO1 string(7), PREMONEY1 float, ACCNO2 string(7), PREMONEY2 float, "
                       "GETACCNO3 string(16), PAYACCNO3 string(16), UpdateMark boolean"),
-              {Primary("SQNO"), Unique("PK_CUSFAC", "CUSFACID"), Unique("PM_CUSFACNO", "CUSFACNO"),
-               // The partner lists and reports find by the start of the number.
-               Search("CUSFAC_NO_SEARCH", "CUSFACNO")});
+              MasterKeys("PK_CUSFAC", "CUSFACID", "PM_CUSFACNO", "CUSFACNO", "CUSFAC_NO_SEARCH"));
     t.orderInBig5(
         {"CORP", "NAMEA", "NAME1", "ADDRESS", "TRADDRESS", "BILLCORP", "BIADDRESS", "NOTE"});
     return t;
