@@ -252,8 +252,9 @@ TEST_F(DialectResults, BoundValuesComeBackAlikeOnBothEngines) {
             EXPECT_EQ(r.columnType(0), c.kind);
             EXPECT_EQ(r.value(0, c.type), c.expected);
             EXPECT_TRUE(r.cell(0, c.type) == zelvar::db::Value(c.expected));
-            if (c.kind == ColumnType::Text)
+            if (c.kind == ColumnType::Text) {
                 EXPECT_EQ(r.utf8(0).toByteArray(), toStorage(c.bound).toString().toUtf8());
+            }
             EXPECT_FALSE(r.step());
         }
     }

@@ -116,7 +116,7 @@ TEST(MessageBoxes, FlagsBecomeButtonsDefaultAndIcon) {
 // A short text with a long caption: the box is wide enough for the caption, so a window manager
 // shows it whole.
 TEST(MessageBoxes, ABoxIsAtLeastAsWideAsItsCaption) {
-    for (const QString caption :
+    for (const QString& caption :
          {QStringLiteral("Merivo"), QStringLiteral("安裝程式 - 版本 1.0.0 (2023a)")}) {
         int width = 0, needed = 0;
         QTimer::singleShot(0, [&] {
