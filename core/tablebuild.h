@@ -54,6 +54,16 @@ inline IndexDef Index(const QString& name, const QString& fields, TIndexOptions 
 inline IndexDef Search(const QString& name, const QString& field) {
     return IndexDef(name, field, ixSearch);
 }
+// The fields of table a query dialog finds by their start (its number, its partner's number, its
+// invoice number), each with a search key named after the table, after keys.
+inline std::vector<IndexDef> Searched(std::vector<IndexDef> keys, const QString& table,
+                                      std::initializer_list<const char*> fields) {
+    for (const char* f : fields)
+        keys.push_back(
+            Search(table + QLatin1Char('_') + QLatin1String(f) + QStringLiteral("_SEARCH"),
+                   QLatin1String(f)));
+    return keys;
+}
 // Document headers carry one on their number: the numbering retry relies on it.
 inline IndexDef Unique(const QString& name, const QString& fields) {
     return IndexDef(name, fields, ixUnique);

@@ -40,7 +40,11 @@ TBuiltQuery BuildSearch(const TDocSearch& search, int field, const TSearchValue&
     TBuiltQuery q;
     const TSearchField* f =
         field >= 0 && field < int(search.fields.size()) ? &search.fields[size_t(field)] : nullptr;
-    q.sql = search.selectFrom;
+    // The file's planner, knowing nothing of how few rows a typed start matches, would rather walk
+    // the whole index that gives the order than sort them: the documents are found apart (OFFSET
+    // keeps the subquery whole on either engine) through the searched column's index, then sorted.
+    const bool apart = f && f->match == TMatch::Prefix;
+    q.sql = apart ? QStringLiteral("SELECT * FROM (") + search.selectFrom : search.selectFrom;
     if (f && f->onLines) q.sql += QLatin1Char(' ') + search.lineJoin;
     q.sql += QLatin1Char(' ') + search.where;
     if (f) {
@@ -81,6 +85,7 @@ TBuiltQuery BuildSearch(const TDocSearch& search, int field, const TSearchValue&
     const QString order = sort >= 0 && sort < int(search.sorts.size())
                               ? search.sorts[size_t(sort)].orderBy
                               : search.defaultSort;
+    if (apart) q.sql += QStringLiteral(" LIMIT -1 OFFSET 0)");
     q.sql += QLatin1Char(' ') + order;
     return q;
 }

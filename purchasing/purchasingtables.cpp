@@ -10,19 +10,21 @@ using namespace linefields;
 using namespace tablebuild;
 
 TableDef IndataTableDef() {
-    return Table("INDATA",
-                 Columns("SQNO autoinc, INNO string(10), SALETYPE string(1), BUYNO string(10), "
-                         "INDATE string(10), CUSFACID float, CUSFACNO string(9), "
-                         "ADDRESS2 string(60), BILLNO string(10), UNIFORM string(8), "
-                         "BILLCORP string(30), BIADDRESS string(60), NAME1 string(8), "
-                         "BUYNAME1 string(8), GETNAME1 string(8), PAYWAY string(1), PAYDAY float, "
-                         "TAX float, MONEYA float, OKMONEY float, DISCOUNT float, NOTE memo, "
-                         "VOUCHERNO string(9), FINISH string(1), TMONEY float"),
-                 {Primary("SQNO"), Unique("PK_INDATA", "INNO"), Index("PX_INDATE", "INDATE"),
+    return Table(
+        "INDATA",
+        Columns("SQNO autoinc, INNO string(10), SALETYPE string(1), BUYNO string(10), "
+                "INDATE string(10), CUSFACID float, CUSFACNO string(9), "
+                "ADDRESS2 string(60), BILLNO string(10), UNIFORM string(8), "
+                "BILLCORP string(30), BIADDRESS string(60), NAME1 string(8), "
+                "BUYNAME1 string(8), GETNAME1 string(8), PAYWAY string(1), PAYDAY float, "
+                "TAX float, MONEYA float, OKMONEY float, DISCOUNT float, NOTE memo, "
+                "VOUCHERNO string(9), FINISH string(1), TMONEY float"),
+        Searched({Primary("SQNO"), Unique("PK_INDATA", "INNO"), Index("PX_INDATE", "INDATE"),
                   // The vendor's total sums TMONEY from the index alone.
                   Index("INDATA_CUSFAC", "CUSFACID;TMONEY"),
                   // A party's statistics by the number it was written with.
-                  Index("INDATA_CUSFACNO", "CUSFACNO"), Index("INDATA_BUYNO", "BUYNO")});
+                  Index("INDATA_CUSFACNO", "CUSFACNO"), Index("INDATA_BUYNO", "BUYNO")},
+                 "INDATA", {"INNO", "CUSFACNO", "BILLNO"}));
 }
 
 TableDef IndatasTableDef() {
@@ -40,20 +42,21 @@ TableDef IndatasTableDef() {
 }
 
 TableDef IndatabTableDef() {
-    return Table(
-        "INDATAB",
-        Columns("SQNO autoinc, INBNO string(10), INNO string(10), INBDATE string(10), "
-                "CUSFACID float, CUSFACNO string(9), TRADDRESS string(60), "
-                "BILLNO string(10), UNIFORM string(8), BILLCORP string(30), "
-                "BIADDRESS string(60), NAME1 string(8), BUYNAME1 string(8), "
-                "GETNAME1 string(8), GETWAY string(1), GETDAY float, TAX float, "
-                "MONEYA float, OKMONEY float, DISCOUNT float, NOTE memo, "
-                "VOUCHERNO string(9), FINISH string(1), TMONEY float"),
-        {Primary("SQNO"), Unique("PK_INDATAB", "INBNO"), Index("INDATAB_CUSFAC", "CUSFACID;TMONEY"),
-         // A party's statistics by the number it was written with.
-         Index("INDATAB_CUSFACNO", "CUSFACNO"), Index("INDATAB_INNO", "INNO"),
-         // The form opens in date order at the last return.
-         Index("INDATAB_DATE", "INBDATE")});
+    return Table("INDATAB",
+                 Columns("SQNO autoinc, INBNO string(10), INNO string(10), INBDATE string(10), "
+                         "CUSFACID float, CUSFACNO string(9), TRADDRESS string(60), "
+                         "BILLNO string(10), UNIFORM string(8), BILLCORP string(30), "
+                         "BIADDRESS string(60), NAME1 string(8), BUYNAME1 string(8), "
+                         "GETNAME1 string(8), GETWAY string(1), GETDAY float, TAX float, "
+                         "MONEYA float, OKMONEY float, DISCOUNT float, NOTE memo, "
+                         "VOUCHERNO string(9), FINISH string(1), TMONEY float"),
+                 Searched({Primary("SQNO"), Unique("PK_INDATAB", "INBNO"),
+                           Index("INDATAB_CUSFAC", "CUSFACID;TMONEY"),
+                           // A party's statistics by the number it was written with.
+                           Index("INDATAB_CUSFACNO", "CUSFACNO"), Index("INDATAB_INNO", "INNO"),
+                           // The form opens in date order at the last return.
+                           Index("INDATAB_DATE", "INBDATE")},
+                          "INDATAB", {"INBNO", "CUSFACNO", "BILLNO", "INNO"}));
 }
 
 TableDef IndatabsTableDef() {
@@ -74,9 +77,10 @@ TableDef BuyTableDef() {
                 "BIADDRESS string(60), UNIFORM string(8), GETDATE string(10), "
                 "NAME1 string(8), BUYNAME1 string(8), GETNAME1 string(8), PAYWAY string(1), "
                 "PAYDAY float, TAX float, MONEYA float, DISCOUNT float, NOTE memo"),
-        {Primary("SQNO"), Unique("PK_BUY", "BUYNO"),
-         // The form opens in date order at the last order.
-         Index("BUY_DATE", "BUYDATE")});
+        Searched({Primary("SQNO"), Unique("PK_BUY", "BUYNO"),
+                  // The form opens in date order at the last order.
+                  Index("BUY_DATE", "BUYDATE")},
+                 "BUY", {"BUYNO", "CUSFACNO"}));
 }
 
 TableDef BuysTableDef() {

@@ -19,15 +19,16 @@ TableDef OutdataTableDef() {
                 "GETWAY string(1), GETDAY float, TAX float, MONEYA float, OKMONEY float, "
                 "DISCOUNT float, NOTE memo, VOUCHERNO string(9), FINISH string(1), "
                 "TMONEY float, YM string(6)"),
-        {Primary("SQNO"), Unique("PK_OUTDATA", "OUTNO"), Index("PX_OUTDATE", "OUTDATE"),
-         // One salesperson's receivables.
-         Index("OUTDATA_SALES", "SALESID"),
-         // The customer's total sums TMONEY from the index alone.
-         Index("OUTDATA_CUSFAC", "CUSFACID;TMONEY"),
-         // A party's statistics by the number it was written with.
-         Index("OUTDATA_CUSFACNO", "CUSFACNO"),
-         // A sales order line's save and delete look for the slips of its order.
-         Index("OUTDATA_ORDERNO", "ORDERNO")});
+        Searched({Primary("SQNO"), Unique("PK_OUTDATA", "OUTNO"), Index("PX_OUTDATE", "OUTDATE"),
+                  // One salesperson's receivables.
+                  Index("OUTDATA_SALES", "SALESID"),
+                  // The customer's total sums TMONEY from the index alone.
+                  Index("OUTDATA_CUSFAC", "CUSFACID;TMONEY"),
+                  // A party's statistics by the number it was written with.
+                  Index("OUTDATA_CUSFACNO", "CUSFACNO"),
+                  // A sales order line's save and delete look for the slips of its order.
+                  Index("OUTDATA_ORDERNO", "ORDERNO")},
+                 "OUTDATA", {"OUTNO", "CUSFACNO", "BILLNO"}));
 }
 
 TableDef OutdatasTableDef() {
@@ -51,18 +52,20 @@ TableDef OutdatasTableDef() {
 }
 
 TableDef OutdatbTableDef() {
-    return Table("OUTDATB",
-                 Columns("SQNO autoinc, OUTBNO string(10), OUTNO string(10), OUTBDATE string(10), "
-                         "CUSFACID float, CUSFACNO string(9), ADDRESS2 string(60), "
-                         "UNIFORM string(8), BIADDRESS string(60), BILLNO string(10), "
-                         "BILLCORP string(30), NAME1 string(8), SALESID float, PAYWAY string(1), "
-                         "PAYDAY float, TAX float, MONEYA float, OKMONEY float, DISCOUNT float, "
-                         "NOTE memo, VOUCHERNO string(9), TMONEY float, FINISH string(1)"),
-                 {Primary("SQNO"), Unique("PK_OUTDATB", "OUTBNO"), Index("PX_OUTBATE", "OUTBDATE"),
+    return Table(
+        "OUTDATB",
+        Columns("SQNO autoinc, OUTBNO string(10), OUTNO string(10), OUTBDATE string(10), "
+                "CUSFACID float, CUSFACNO string(9), ADDRESS2 string(60), "
+                "UNIFORM string(8), BIADDRESS string(60), BILLNO string(10), "
+                "BILLCORP string(30), NAME1 string(8), SALESID float, PAYWAY string(1), "
+                "PAYDAY float, TAX float, MONEYA float, OKMONEY float, DISCOUNT float, "
+                "NOTE memo, VOUCHERNO string(9), TMONEY float, FINISH string(1)"),
+        Searched({Primary("SQNO"), Unique("PK_OUTDATB", "OUTBNO"), Index("PX_OUTBATE", "OUTBDATE"),
                   // One salesperson's receivables.
                   Index("OUTDATB_SALES", "SALESID"), Index("OUTDATB_CUSFAC", "CUSFACID;TMONEY"),
                   // A party's statistics by the number it was written with.
-                  Index("OUTDATB_CUSFACNO", "CUSFACNO"), Index("OUTDATB_OUTNO", "OUTNO")});
+                  Index("OUTDATB_CUSFACNO", "CUSFACNO"), Index("OUTDATB_OUTNO", "OUTNO")},
+                 "OUTDATB", {"OUTBNO", "CUSFACNO", "BILLNO", "OUTNO"}));
 }
 
 TableDef OutdatbsTableDef() {
@@ -84,9 +87,10 @@ TableDef OrderaTableDef() {
                 "BIADDRESS string(60), UNIFORM string(8), GETDATE string(10), "
                 "NAME1 string(8), SALESID float, GETWAY string(1), GETDAY float, TAX float, "
                 "MONEYA float, DISCOUNT float, NOTE memo"),
-        {Primary("SQNO"), Unique("PK_ORDERA", "ORDERNO"),
-         // The form browses the orders in date order.
-         Index("PX_ORDERDATE", "ORDERDATE")});
+        Searched({Primary("SQNO"), Unique("PK_ORDERA", "ORDERNO"),
+                  // The form browses the orders in date order.
+                  Index("PX_ORDERDATE", "ORDERDATE")},
+                 "ORDERA", {"ORDERNO", "CUSFACNO"}));
 }
 
 TableDef OrdersTableDef() {
@@ -105,7 +109,8 @@ TableDef QuoteTableDef() {
                  Columns("SQNO autoinc, QUOTENO string(10), QUOTEDATE string(10), CUSFACID float, "
                          "CUSFACNO string(9), VALIDDATE string(10), NOTE memo, GETWAY string(1), "
                          "GETDAY float"),
-                 {Primary("SQNO"), Unique("PK_QUOTE", "QUOTENO")});
+                 Searched({Primary("SQNO"), Unique("PK_QUOTE", "QUOTENO")}, "QUOTE",
+                          {"QUOTENO", "CUSFACNO"}));
 }
 
 TableDef QuotesTableDef() {

@@ -125,6 +125,18 @@ TEST_F(DocumentPrints, SearchMatchesEachFieldAsItsRuleSays) {
     }
 }
 
+// The start of a number typed into a search or print screen, in either case, is found through an
+// index on either engine whatever the sort: a shop's documents are not read whole at every search.
+TEST_F(DocumentPrints, ANumbersStartIsFoundThroughAnIndexInEverySort) {
+    receiving("A11411001", "114/11/02", 1, {"螺絲"});
+    EXPECT_EQ(PrefixSearchScans(
+                  *db_,
+                  {IndataQueryKind().search, IndatabQueryKind().search, IndataPrintKind().search,
+                   BuyPrintKind().search, IndatabPrintKind().search},
+                  {"PAYWAYS"}),
+              QStringList());
+}
+
 TEST_F(DocumentPrints, ALineFieldListsADocumentOnceAndSortsChooseTheOrder) {
     receiving("A2", "114/11/01", 3, {"紅螺絲", "藍螺絲", "墊片"});
     receiving("A1", "114/11/02", 1, {"螺絲釘"});

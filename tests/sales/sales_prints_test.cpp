@@ -124,6 +124,19 @@ class SalesPrints : public DocFixture<TOutdataRules>, protected PrintScreenHooks
     std::vector<std::vector<PrintedPage>> previewed_, sent_;
 };
 
+// The start of a number typed into a search or print screen, in either case, is found through an
+// index on either engine whatever the sort.
+TEST_F(SalesPrints, ANumbersStartIsFoundThroughAnIndexInEverySort) {
+    document("OUTDATA", "S1", "114/11/01", 1);
+    orderReturnAndQuote();
+    EXPECT_EQ(PrefixSearchScans(
+                  *db_,
+                  {QuoteQueryKind().search, OutdataQueryKind().search, OutdatbQueryKind().search,
+                   OutdataPrintKind().search, OrderaPrintKind().search, OutdatbPrintKind().search},
+                  {"PAYWAYS", "SALES"}),
+              QStringList());
+}
+
 // "業務人員" lists the salespeople in id order by name and finds by the chosen id; a document
 // whose salesperson has no row is never listed; each member matches its number as it should.
 TEST_F(SalesPrints, SalespersonListFindsByIdAndNumbersMatchAsEachMemberSays) {

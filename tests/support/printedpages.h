@@ -5,11 +5,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 #include "core/boundstatement.h"
 #include "core/mainglobals.h"
 #include "documents/docprint.h"
+#include "planrecorder.h"
 #include "platform/report/reportcontext.h"
 #include "platform/report/reportsink.h"
 #include "platform/ui/messagebox.h"
@@ -70,6 +72,24 @@ inline QStringList FoundValues(TDatabase& db, const TBuiltQuery& q, const QStrin
     for (auto r = OpenBound(db, q.sql, q.params); !r->Eof(); r->Next())
         out << r->FieldByName(field)->AsString();
     return out;
+}
+
+// Every field of searches matched by its start, run in each of its sorts with a start typed in
+// lower case: the plans that read a grown table whole (a shop's documents are to be found by the
+// start of a number through an index, on either engine). alsoSmall: code tables the statements
+// join.
+inline QStringList PrefixSearchScans(TDatabase& db, const std::vector<TDocSearch>& searches,
+                                     const QStringList& alsoSmall) {
+    PlanRecorder recorder(PlanRecorder::Values::Bound);
+    for (const TDocSearch& s : searches)
+        for (size_t f = 0; f < s.fields.size(); ++f) {
+            if (s.fields[f].match != TMatch::Prefix) continue;
+            for (int sort = 0; sort < std::max(1, int(s.sorts.size())); ++sort) {
+                const TBuiltQuery q = BuildSearch(s, int(f), {QStringLiteral("c0")}, sort);
+                OpenBound(db, q.sql, q.params);
+            }
+        }
+    return recorder.Count() ? recorder.FullScans(alsoSmall) : QStringList{"nothing was run"};
 }
 
 // The sheet of kind for the one document numbered no, as pages.
