@@ -840,8 +840,85 @@ pg_result* PgConnection::run(const std::shared_ptr<Prepared>& p,
                              const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                              const std::vector<int>& formats) {
     return resumable([&] {
+        if (p->text.write && !p->text.schemaChange && inTransaction() && !lost_)
+            return runInSavepoint(p, values, nulls, formats);
         return asOneWrite(p->text.write, [&] { return runStatement(p, values, nulls, formats); });
     });
+}
+
+// The savepoint, the statement and the release go out together and come back in one round trip
+// (a save writes a hundred rows, three round trips each otherwise). A statement that fails rolls
+// back to its savepoint, so the transaction stays usable as on the file.
+pg_result* PgConnection::runInSavepoint(const std::shared_ptr<Prepared>& p,
+                                        const std::vector<QByteArray>& values,
+                                        const std::vector<bool>& nulls,
+                                        const std::vector<int>& formats) {
+    if (p->generation != generation_) describe(*p);
+    const int n = static_cast<int>(p->text.parameters.size());
+    Values v(n, values, nulls, formats);
+    const auto verb = [this](const char* sql) {
+        return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    };
+    if (!PQenterPipelineMode(conn_)) raise(nullptr, p->text.statements.first());
+    const bool sent = verb("SAVEPOINT zelvar_stmt") &&
+                      PQsendQueryPrepared(conn_, p->name.constData(), n, v.v.data(),
+                                          v.lengths.data(), v.formats.data(), 0) &&
+                      verb("RELEASE zelvar_stmt") && PQpipelineSync(conn_);
+    // One result for each of the three, each followed by a null, then the sync's mark; a broken
+    // session gives an error and nulls.
+    std::vector<PGresult*> results;
+    for (int nullsInRow = 0; sent && nullsInRow < 2;) {
+        PGresult* r = PQgetResult(conn_);
+        if (!r) {
+            ++nullsInRow;
+            if (PQstatus(conn_) != CONNECTION_OK) break;
+            continue;
+        }
+        nullsInRow = 0;
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        results.push_back(r);
+    }
+    if (!PQexitPipelineMode(conn_)) {
+        // Left with results owed, the session cannot go on in order: it is made again.
+        for (PGresult* r : results) PQclear(r);
+        lost_ = true;
+        lostConnection();
+    }
+    const auto ok = [&](size_t i) {
+        if (i >= results.size()) return false;
+        const auto st = PQresultStatus(results[i]);
+        return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+    };
+    if (results.size() == 3 && ok(0) && ok(1) && ok(2)) {
+        PQclear(results[0]);
+        PQclear(results[2]);
+        return finishRun(*p, results[1]);
+    }
+    // The first failure is the one to tell; what the server skipped after it says nothing.
+    size_t failed = 0;
+    while (failed < results.size() && ok(failed)) ++failed;
+    PGresult* error = failed < results.size() ? results[failed] : nullptr;
+    for (size_t i = 0; i < results.size(); ++i)
+        if (i != failed) PQclear(results[i]);
+    Result keep(error);
+    if (ok(0) && PQstatus(conn_) == CONNECTION_OK)
+        Result undo(PQexec(conn_, "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
+    raise(error, failed == 1 ? p->text.statements.first() : QString());
+}
+
+pg_result* PgConnection::finishRun(const Prepared& p, pg_result* r) {
+    const auto status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        Result keep(r);
+        raise(r, p.text.statements.first());
+    }
+    changes_ = QByteArray(PQcmdTuples(r)).toInt();
+    if (p.returnsRowid && PQntuples(r) > 0)
+        lastRowId_ = QByteArray(PQgetvalue(r, PQntuples(r) - 1, 0)).toLongLong();
+    return r;
 }
 
 pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
@@ -868,17 +945,8 @@ pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
     if (p->generation != generation_) describe(*p);
     const int n = static_cast<int>(p->text.parameters.size());
     Values v(n, values, nulls, formats);
-    PGresult* r = PQexecPrepared(conn_, p->name.constData(), n, v.v.data(), v.lengths.data(),
-                                 v.formats.data(), 0);
-    const auto status = PQresultStatus(r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        Result keep(r);
-        raise(r, p->text.statements.first());
-    }
-    changes_ = QByteArray(PQcmdTuples(r)).toInt();
-    if (p->returnsRowid && PQntuples(r) > 0)
-        lastRowId_ = QByteArray(PQgetvalue(r, PQntuples(r) - 1, 0)).toLongLong();
-    return r;
+    return finishRun(*p, PQexecPrepared(conn_, p->name.constData(), n, v.v.data(), v.lengths.data(),
+                                        v.formats.data(), 0));
 }
 
 namespace {

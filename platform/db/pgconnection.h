@@ -168,6 +168,12 @@ class PgConnection final : public Connection {
     pg_result* runStatement(const std::shared_ptr<Prepared>& p,
                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                             const std::vector<int>& formats);
+    // A write inside a transaction, under a savepoint of its own.
+    pg_result* runInSavepoint(const std::shared_ptr<Prepared>& p,
+                              const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
+                              const std::vector<int>& formats);
+    // A statement's result checked (an error raised) and its changes and row id noted.
+    pg_result* finishRun(const Prepared& p, pg_result* r);
     void connect();
     // At an action outside a transaction: a session the server ended is made again.
     void revive();

@@ -1,6 +1,7 @@
 // Transactions: one per connection; the shared-alias connection works inside the company
 // connection's transaction; the usage log and work tables stay out of it.
 #include <QElapsedTimer>
+#include <utility>
 
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
@@ -132,6 +133,38 @@ TEST_P(Transactions, ClosingTheConnectionRollsBackItsTransaction) {
         exec("DELETE FROM STOCK");
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK").toInt(), 1);
+}
+
+// Inside a transaction a statement that fails undoes itself alone: what was written before and
+// after it is kept to the commit, and each statement counts the rows it changed.
+TEST_P(Transactions, AFailingStatementUndoesOnlyItself) {
+    TDatabase company("ZELVAR", "ZELVAR1");
+    company.Open();
+    company.StartTransaction();
+    EXPECT_EQ(exec("INSERT INTO GOODS (GOODSID, GOODSNO) VALUES (1, 'N1'), (2, 'N2')"), 2);
+    const std::pair<const char*, TDbErrorCode> failing[] = {
+        {"INSERT INTO GOODS (GOODSID, GOODSNO) VALUES (3, 'N1')", dbeKeyViolation},
+        {"UPDATE GOODS SET GOODSNO = 'N2' WHERE GOODSID = 1", dbeKeyViolation},
+        {"UPDATE GOODS SET GOODSTYPE = 'XY' WHERE GOODSID = 1", dbeValueTooLong},
+    };
+    // The code of the error a statement meets; 0 when it runs.
+    const auto refusal = [this](const char* sql) {
+        try {
+            exec(sql);
+        } catch (const EDatabaseError& e) {
+            return int(e.Code());
+        }
+        return 0;
+    };
+    for (const auto& [sql, code] : failing) {
+        EXPECT_EQ(refusal(sql), int(code)) << sql;
+        EXPECT_EQ(exec("UPDATE STOCK SET STOCKQTY = STOCKQTY + 1 WHERE GOODSID = 1"), 1) << sql;
+    }
+    EXPECT_EQ(exec("UPDATE GOODS SET PRICE = 5"), 2);
+    company.Commit();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS WHERE PRICE = 5").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT GOODSNO FROM GOODS WHERE GOODSID = 1").toString(), "N1");
+    EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK").toDouble(), 13.0);
 }
 
 ZELVAR_ON_BOTH_ENGINES(Transactions);
