@@ -8,6 +8,9 @@
 //   The _server cases: every customer's and every goods item's gross profit on the 100,000-slip
 //   shop's copy on a database server (benchserver.h), against the same grouped statement
 //   prepared on a raw libpq connection.
+//   doc_prefix_search: the sales slips' query dialog finding the busiest customer's slips by the
+//   start of the number typed in lower case, against its statement stepped raw (on the server,
+//   the layer's translation of it, which the search index serves).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,8 +26,11 @@
 #include "bench/rawpgstatement.h"
 #include "bench/rawstatement.h"
 #include "core/boundstatement.h"
+#include "documents/docquery.h"
 #include "platform/db/database.h"
+#include "platform/db/pgdialect.h"
 #include "platform/ui/application.h"
+#include "sales/salesprints.h"
 
 namespace {
 
@@ -203,6 +209,54 @@ void rawGoodsProfitServer(benchmark::State& state) {
     run(state, [&] { return int(s.run()); });
 }
 
+// --- the sales slips' query dialog: the slips of a customer number's start, typed in lower case
+
+// The dialog's statement for the busiest customer's number as typed, sorted as the dialog opens.
+TBuiltQuery prefixSearch(ShopInstallation& s) {
+    const TDocSearch search = OutdataQueryKind().search;
+    int field = 0;
+    while (field < int(search.fields.size()) &&
+           search.fields[size_t(field)].column != QLatin1String("OUT.CUSFACNO"))
+        ++field;
+    return BuildSearch(search, field, {busyCustomer(s).toLower()}, 0);
+}
+
+int readAll(TDatabase& db, const TBuiltQuery& q) {
+    int rows = 0;
+    for (auto r = OpenBound(db, q.sql, q.params); !r->Eof(); r->Next()) ++rows;
+    return rows;
+}
+
+void layerPrefixSearch(benchmark::State& state) {
+    const TBuiltQuery q = prefixSearch(shop());
+    run(state, [&] { return readAll(shop().database(), q); });
+}
+
+void rawPrefixSearch(benchmark::State& state) {
+    const TBuiltQuery q = prefixSearch(shop());
+    RawStatement s(shop().raw(), q.sql);
+    s.bind(q.params);
+    run(state, [&] { return int(s.run()); });
+}
+
+void layerPrefixSearchServer(benchmark::State& state) {
+    const TBuiltQuery q = prefixSearch(serverShop().embedded());
+    run(state, [&] { return readAll(serverShop().database(), q); });
+}
+
+// The server's text of the same statement (its LIKE on the lower case the search index holds),
+// its values named again as the raw statement binds them.
+void rawPrefixSearchServer(benchmark::State& state) {
+    const TBuiltQuery q = prefixSearch(serverShop().embedded());
+    const zelvar::db::pg::Text t = zelvar::db::pg::translate(q.sql);
+    QString sql = t.statements.value(0);
+    for (size_t i = t.parameters.size(); i-- > 0;)
+        sql.replace(QStringLiteral("$%1").arg(i + 1), t.parameters[i]);
+    RawPgStatement s(serverShop().raw(), sql);
+    s.bind(q.params);
+    run(state, [&] { return int(s.run()); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,12 +289,16 @@ int main(int argc, char** argv) {
                   {"layer/all_customers_gp_100k", layerAllCustomers},
                   {"raw/all_customers_gp_100k", rawAllCustomers},
                   {"layer/goods_gp_100k", layerGoodsProfit},
-                  {"raw/goods_gp_100k", rawGoodsProfit}});
+                  {"raw/goods_gp_100k", rawGoodsProfit},
+                  {"layer/doc_prefix_search_100k", layerPrefixSearch},
+                  {"raw/doc_prefix_search_100k", rawPrefixSearch}});
     perRowAt("100k", shop);
     register100k({{"layer/all_customers_gp_server_100k", layerAllCustomersServer},
                   {"raw/all_customers_gp_server_100k", rawAllCustomersServer},
                   {"layer/goods_gp_server_100k", layerGoodsProfitServer},
-                  {"raw/goods_gp_server_100k", rawGoodsProfitServer}});
+                  {"raw/goods_gp_server_100k", rawGoodsProfitServer},
+                  {"layer/doc_prefix_search_server_100k", layerPrefixSearchServer},
+                  {"raw/doc_prefix_search_server_100k", rawPrefixSearchServer}});
     benchmark::RunSpecifiedBenchmarks();
     server.reset();
     shops.clear();

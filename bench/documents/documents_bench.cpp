@@ -13,7 +13,9 @@
 //   syncfull/<case> against syncnormal/<case>: finishing with the database's synchronous=FULL and
 //     with NORMAL.
 //   The _server cases: finish_slip20 and open_slip_form on a copy of the installation on a
-//     database server (benchserver.h), the raw side as prepared libpq statements;
+//     database server (benchserver.h); the raw side of finish_slip20 sends the same writes as
+//     prepared libpq statements in one pipeline, to copies of the tables without the layer's
+//     checks;
 //     move_shop_server, the move command's copy of the 1,000-document installation into an empty
 //     server database and its checks, against the same rows sent with COPY and the same sums.
 // Finishing adds a document per iteration, so those cases run a fixed, small number of them.
@@ -282,62 +284,84 @@ std::vector<Line> rawLines(ShopInstallation& s, int n) {
 
 QString rawNo(int n) { return QStringLiteral("R%1").arg(n, 9, 10, QLatin1Char('0')); }
 
-// The writes of finishing a slip on a connection of either engine; begin opens its transaction.
-template <class Statement, class Connection>
-void rawFinishSlipOn(benchmark::State& state, ShopInstallation& s, Connection db, const char* begin,
-                     void (*exec)(Connection, const char*)) {
-    Statement header(db,
-                     "INSERT INTO OUTDATA (OUTNO, SALETYPE, OUTDATE, CUSFACID, CUSFACNO, NAME1, "
-                     "TRADDRESS, SALESID, GETWAY, GETDAY, TAX, MONEYA, OKMONEY, DISCOUNT, FINISH, "
-                     "TMONEY, YM) VALUES (?, 'N', ?, ?, ?, '王先生', '台北市', 1, 'C', 0, 5, ?, 0, "
-                     "0, 'Y', ?, ?)");
-    Statement line(db,
-                   "INSERT INTO OUTDATAS (OUTNO, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, QTY, "
-                   "PRICE, GOODSCOST, DISCOUNT, SQ1, SQ2, QTYT1, QTYT2, Qtyt3, UNITID, UNIT, QTYU, "
-                   "PRICEU) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 100, ?, 1, 0, 1, 0, 3, '個', ?, ?)");
-    Statement stock(db,
-                    "UPDATE STOCK SET STOCKQTY = STOCKQTY - ?, OUTDATE = ? WHERE STOREID = ? AND "
-                    "GOODSID = ?");
-    Statement amount(db,
-                     "UPDATE CUSFAC SET AMOUNT = AMOUNT + ?, NOWMONEY = NOWMONEY + ?, SELLDATE = ? "
-                     "WHERE CUSFACID = ?");
-    Statement history(db,
-                      "UPDATE HISTORY SET OutDate = ?, QTYBASE = ?, DISCOUNT = 100, OutPrice = ? "
-                      "WHERE CUSFACID = ? AND GOODSID = ?");
-    Statement newHistory(db,
-                         "INSERT INTO HISTORY (CUSFACID, GOODSID, OutDate, QTYBASE, DISCOUNT, "
-                         "OutPrice) VALUES (?, ?, ?, ?, 100, ?)");
+// The writes of finishing a slip, as both raw sides make them.
+constexpr const char* kRawSlipHeader =
+    "INSERT INTO OUTDATA (OUTNO, SALETYPE, OUTDATE, CUSFACID, CUSFACNO, NAME1, TRADDRESS, SALESID, "
+    "GETWAY, GETDAY, TAX, MONEYA, OKMONEY, DISCOUNT, FINISH, TMONEY, YM) VALUES (?, 'N', ?, ?, ?, "
+    "'王先生', '台北市', 1, 'C', 0, 5, ?, 0, 0, 'Y', ?, ?)";
+constexpr const char* kRawSlipLine =
+    "INSERT INTO OUTDATAS (OUTNO, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, QTY, PRICE, "
+    "GOODSCOST, DISCOUNT, SQ1, SQ2, QTYT1, QTYT2, Qtyt3, UNITID, UNIT, QTYU, PRICEU) VALUES (?, ?, "
+    "?, ?, ?, ?, ?, ?, ?, 100, ?, 1, 0, 1, 0, 3, '個', ?, ?)";
+constexpr const char* kRawSlipStock =
+    "UPDATE STOCK SET STOCKQTY = STOCKQTY - ?, OUTDATE = ? WHERE STOREID = ? AND GOODSID = ?";
+constexpr const char* kRawSlipAmount =
+    "UPDATE CUSFAC SET AMOUNT = AMOUNT + ?, NOWMONEY = NOWMONEY + ?, SELLDATE = ? WHERE CUSFACID "
+    "= ?";
+constexpr const char* kRawSlipHistory =
+    "UPDATE HISTORY SET OutDate = ?, QTYBASE = ?, DISCOUNT = 100, OutPrice = ? WHERE CUSFACID = ? "
+    "AND GOODSID = ?";
+
+// The next slip a raw side writes: its day, number, customer and lines, made outside the timing.
+struct RawSlip {
+    QByteArray date, no;
+    int customer = 0;
+    std::vector<Line> lines;
+    double sum = 0;
+};
+RawSlip nextRawSlip(benchmark::State& state, ShopInstallation& s) {
+    state.PauseTiming();
+    const int n = typed++;
+    s.NextDay();
+    RawSlip slip{RocToday(s.Today()).toUtf8(), rawNo(n).toUtf8(), s.CustomerId(n), rawLines(s, n)};
+    for (const Line& l : slip.lines) slip.sum += l.qty * l.price;
+    state.ResumeTiming();
+    return slip;
+}
+// The values of line j for kRawSlipLine and kRawSlipStock; SUBNO holds one character (the server
+// enforces it).
+template <class S>
+void bindLine(S& line, S& stock, const RawSlip& slip, int j) {
+    const Line& l = slip.lines[static_cast<size_t>(j)];
+    line << slip.no << ShopInstallation::kStoreId << l.goodsId << QString::number(j % 10)
+         << l.goodsNo << l.goodsName << l.qty << l.price << l.price * 0.5 << j + 1 << l.qty
+         << l.price;
+    stock << l.qty << slip.date << ShopInstallation::kStoreId << l.goodsId;
+}
+// The values of kRawSlipHeader and kRawSlipAmount.
+template <class S>
+void bindHeader(S& header, S& amount, const RawSlip& slip) {
+    header << slip.no << slip.date << slip.customer << ShopInstallation::PartnerNo(slip.customer)
+           << slip.sum << slip.sum * 1.05 << slip.date.left(6);
+    amount << slip.sum << slip.sum * 1.05 << slip.date << slip.customer;
+}
+
+// The writes of finishing a slip on the file, in one transaction.
+void rawFinishSlipOn(benchmark::State& state, ShopInstallation& s, sqlite3* db) {
+    Stmt header(db, kRawSlipHeader);
+    Stmt line(db, kRawSlipLine);
+    Stmt stock(db, kRawSlipStock);
+    Stmt amount(db, kRawSlipAmount);
+    Stmt history(db, kRawSlipHistory);
+    Stmt newHistory(db,
+                    "INSERT INTO HISTORY (CUSFACID, GOODSID, OutDate, QTYBASE, DISCOUNT, OutPrice) "
+                    "VALUES (?, ?, ?, ?, 100, ?)");
     for (auto _ : state) {
-        state.PauseTiming();
-        const int n = typed++;
-        s.NextDay();
-        const QByteArray date = RocToday(s.Today()).toUtf8();
-        const QByteArray no = rawNo(n).toUtf8();
-        const int customer = s.CustomerId(n);
-        const std::vector<Line> lines = rawLines(s, n);
-        state.ResumeTiming();
-        exec(db, begin);
-        double sum = 0;
+        const RawSlip slip = nextRawSlip(state, s);
+        exec(db, "BEGIN IMMEDIATE");
         for (int j = 0; j < kLines; ++j) {
-            const Line& l = lines[static_cast<size_t>(j)];
-            // SUBNO holds one character (the server enforces it).
-            line << no << ShopInstallation::kStoreId << l.goodsId << QString::number(j % 10)
-                 << l.goodsNo << l.goodsName << l.qty << l.price << l.price * 0.5 << j + 1 << l.qty
-                 << l.price;
+            bindLine(line, stock, slip, j);
             line.run();
-            stock << l.qty << date << ShopInstallation::kStoreId << l.goodsId;
             stock.run();
-            history << date << l.qty << l.price << customer << l.goodsId;
+            const Line& l = slip.lines[static_cast<size_t>(j)];
+            history << slip.date << l.qty << l.price << slip.customer << l.goodsId;
             if (history.run() == 0) {
-                newHistory << customer << l.goodsId << date << l.qty << l.price;
+                newHistory << slip.customer << l.goodsId << slip.date << l.qty << l.price;
                 newHistory.run();
             }
-            sum += l.qty * l.price;
         }
-        header << no << date << customer << ShopInstallation::PartnerNo(customer) << sum
-               << sum * 1.05 << date.left(6);
+        bindHeader(header, amount, slip);
         header.run();
-        amount << sum << sum * 1.05 << date << customer;
         amount.run();
         exec(db, "COMMIT");
     }
@@ -346,7 +370,7 @@ void rawFinishSlipOn(benchmark::State& state, ShopInstallation& s, Connection db
 void rawFinishSlip(benchmark::State& state) {
     ShopInstallation& s = shop(kBase);
     try {
-        rawFinishSlipOn<Stmt>(state, s, s.raw(), "BEGIN IMMEDIATE", exec);
+        rawFinishSlipOn(state, s, s.raw());
     } catch (const std::exception& e) {
         sqlite3_exec(s.raw(), "ROLLBACK", nullptr, nullptr, nullptr);
         state.SkipWithError(e.what());
@@ -466,8 +490,42 @@ class PgStmt {
         PQclear(r);
         return changed;
     }
+    // Queues the statement on a connection in pipeline mode; its result is read by drain.
+    void send() {
+        std::vector<const char*> values;
+        for (const QByteArray& v : values_) values.push_back(v.constData());
+        const int sent = PQsendQueryPrepared(conn_, name_.constData(), int(values.size()),
+                                             values.data(), nullptr, nullptr, 0);
+        values_.clear();
+        if (!sent) throw std::runtime_error(PQerrorMessage(conn_));
+    }
     static void exec(PGconn* conn, const char* sql) {
         check(PQexec(conn, sql), PGRES_COMMAND_OK, true);
+    }
+    // Queues a statement without values.
+    static void send(PGconn* conn, const char* sql) {
+        if (!PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0))
+            throw std::runtime_error(PQerrorMessage(conn));
+    }
+    // Ends the queue with a sync and reads every result up to it; the first error is thrown.
+    static void drain(PGconn* conn) {
+        if (!PQpipelineSync(conn)) throw std::runtime_error(PQerrorMessage(conn));
+        std::string error;
+        for (int nulls = 0; nulls < 2;) {
+            PGresult* r = PQgetResult(conn);
+            if (!r) {
+                ++nulls;
+                continue;
+            }
+            nulls = 0;
+            const ExecStatusType status = PQresultStatus(r);
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK &&
+                status != PGRES_PIPELINE_SYNC && error.empty())
+                error = status == PGRES_PIPELINE_ABORTED ? "aborted" : PQresultErrorMessage(r);
+            PQclear(r);
+            if (status == PGRES_PIPELINE_SYNC) break;
+        }
+        if (!error.empty()) throw std::runtime_error(error);
     }
 
   private:
@@ -502,15 +560,71 @@ void layerFinishSlipServer(benchmark::State& state) {
     }
 }
 
+// The tables a slip writes, copied with their rows and keys but none of the layer's checks, in a
+// schema of their own that the raw side writes to.
+void plainTables(PGconn* db) {
+    PgStmt::exec(db, "DROP SCHEMA IF EXISTS plain CASCADE");
+    PgStmt::exec(db, "CREATE SCHEMA plain");
+    for (const char* t : {"OUTDATA", "OUTDATAS", "STOCK", "CUSFAC", "HISTORY"}) {
+        const std::string make = std::string("CREATE TABLE plain.") + t + " (LIKE public." + t +
+                                 " INCLUDING ALL EXCLUDING CONSTRAINTS)";
+        PgStmt::exec(db, make.c_str());
+        const std::string fill =
+            std::string("INSERT INTO plain.") + t + " SELECT * FROM public." + t;
+        PgStmt::exec(db, fill.c_str());
+    }
+    PgStmt::exec(db, "ANALYZE");
+}
+
+// The limit of a server save: the writes of finishing a slip, as rawFinishSlipOn makes them, sent
+// in one pipeline (one round trip) to tables without the layer's checks; the price history's
+// update-or-insert is one statement so that nothing waits for a reply.
 void rawFinishSlipServer(benchmark::State& state) {
     PGconn* db = nullptr;
     try {
         ServerShop& s = serverShop(kBase);
+        ShopInstallation& shop = s.embedded();
         db = s.raw();
-        rawFinishSlipOn<PgStmt>(state, s.embedded(), db, "BEGIN", &PgStmt::exec);
+        plainTables(db);
+        PgStmt::exec(db, "SET search_path = plain, public");
+        PgStmt header(db, kRawSlipHeader);
+        PgStmt line(db, kRawSlipLine);
+        PgStmt stock(db, kRawSlipStock);
+        PgStmt amount(db, kRawSlipAmount);
+        PgStmt history(db,
+                       (std::string("WITH u AS (") + kRawSlipHistory +
+                        " RETURNING 1) "
+                        "INSERT INTO HISTORY (CUSFACID, GOODSID, OutDate, QTYBASE, DISCOUNT, "
+                        "OutPrice) SELECT ?::float8, ?::float8, ?::text, ?::float8, 100, ?::float8 "
+                        "WHERE NOT EXISTS (SELECT 1 FROM u)")
+                           .c_str());
+        for (auto _ : state) {
+            const RawSlip slip = nextRawSlip(state, shop);
+            if (!PQenterPipelineMode(db)) throw std::runtime_error(PQerrorMessage(db));
+            PgStmt::send(db, "BEGIN");
+            for (int j = 0; j < kLines; ++j) {
+                bindLine(line, stock, slip, j);
+                line.send();
+                stock.send();
+                const Line& l = slip.lines[static_cast<size_t>(j)];
+                history << slip.date << l.qty << l.price << slip.customer << l.goodsId
+                        << slip.customer << l.goodsId << slip.date << l.qty << l.price;
+                history.send();
+            }
+            bindHeader(header, amount, slip);
+            header.send();
+            amount.send();
+            PgStmt::send(db, "COMMIT");
+            PgStmt::drain(db);
+            PQexitPipelineMode(db);
+        }
     } catch (const std::exception& e) {
-        if (db) PQclear(PQexec(db, "ROLLBACK"));
         state.SkipWithError(e.what());
+    }
+    if (db) {
+        PQexitPipelineMode(db);
+        PQclear(PQexec(db, "ROLLBACK"));
+        PQclear(PQexec(db, "RESET search_path"));
     }
 }
 
