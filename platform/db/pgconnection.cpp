@@ -602,7 +602,7 @@ void PgConnection::execOnce(const QString& sqlite) {
         return;
     }
     const QString sql = t.statements.join(QStringLiteral(";\n"));
-    asOneWrite(t.write, [&] {
+    asOneWrite(t, [&] {
         Result r(PQexec(conn_, sql.toUtf8().constData()));
         if (!r.ok()) raise(r.r, sql);
         changes_ = QByteArray(PQcmdTuples(r.r)).toInt();
@@ -630,9 +630,15 @@ auto PgConnection::resumable(Fn fn) -> decltype(fn()) {
 }
 
 template <typename Fn>
-auto PgConnection::asOneWrite(bool write, Fn fn) -> decltype(fn()) {
-    if (!write) return fn();
+auto PgConnection::asOneWrite(const pg::Text& t, Fn fn) -> decltype(fn()) {
+    if (!t.write) return fn();
     const bool own = !inTransaction();
+    // A statement that writes only this session's own table (a form's work copy) needs no lock
+    // other workstations take, nor a transaction beside its own: one round trip instead of four.
+    if (own && onlyTemporary(t)) {
+        commitSent_ = true;
+        return fn();
+    }
     if (own)
         openWrite();
     else
@@ -649,6 +655,20 @@ auto PgConnection::asOneWrite(bool write, Fn fn) -> decltype(fn()) {
             PQexec(conn_, own ? "ROLLBACK" : "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
         throw;
     }
+}
+
+bool PgConnection::onlyTemporary(const pg::Text& t) const {
+    if (t.statements.size() != 1 || t.schemaChange) return false;
+    static const QRegularExpression changed(
+        QStringLiteral("^\\s*(?:UPDATE|DELETE\\s+FROM)\\s+(?:pg_temp\\.)?\"?([^\\s\"(.]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString target = t.insertTarget;
+    target.remove(QLatin1Char('"'));
+    if (target.isEmpty())
+        if (const auto m = changed.match(t.statements.first()); m.hasMatch())
+            target = m.captured(1).toLower();
+    return !target.isEmpty() && std::any_of(temporary_.begin(), temporary_.end(),
+                                            [&](const auto& made) { return made.first == target; });
 }
 
 void PgConnection::schemaChanged() {
@@ -842,7 +862,7 @@ pg_result* PgConnection::run(const std::shared_ptr<Prepared>& p,
     return resumable([&] {
         if (p->text.write && !p->text.schemaChange && inTransaction() && !lost_)
             return runInSavepoint(p, values, nulls, formats);
-        return asOneWrite(p->text.write, [&] { return runStatement(p, values, nulls, formats); });
+        return asOneWrite(p->text, [&] { return runStatement(p, values, nulls, formats); });
     });
 }
 

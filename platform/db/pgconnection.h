@@ -160,7 +160,9 @@ class PgConnection final : public Connection {
     // Runs fn as one write: under a statement savepoint inside a transaction, in a short write
     // transaction of its own outside one.
     template <typename Fn>
-    auto asOneWrite(bool write, Fn fn) -> decltype(fn());
+    auto asOneWrite(const pg::Text& t, Fn fn) -> decltype(fn());
+    // Whether t is one statement writing only a temporary table of this session.
+    bool onlyTemporary(const pg::Text& t) const;
     // Runs fn as an action: one begun outside a transaction that meets a session the server
     // ended runs again on a new one, unless the commit of its own write had gone out.
     template <typename Fn>
