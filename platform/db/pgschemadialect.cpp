@@ -128,12 +128,13 @@ QString PgSchemaDialect::columnSql(const QString& table, const TableDef& def,
     // The mark the server's statements are ordered by (pgbig5order.h).
     if (f.big5Order && (f.type == ftString || f.type == ftMemo))
         s += QStringLiteral(" COLLATE BIG5");
-    // Checked on every write of the row, its other columns' too: a text of at most half the
-    // field's characters fits whatever they are, so only a longer one is measured in Big5.
+    // Checked on every write of the row, its other columns' too, so only a text that may not fit
+    // is measured in Big5: one whose UTF-8 bytes (never fewer than its Big5 ones) or twice its
+    // characters exceed the field fits whatever it holds.
     if (f.type == ftString && f.size > 0)
         s += QStringLiteral(
-                 " CONSTRAINT %1 CHECK ((CASE WHEN length(%2) * 2 <= %3 THEN 0 ELSE "
-                 "zelvar_big5len(%2) END) <= %3)")
+                 " CONSTRAINT %1 CHECK ((CASE WHEN octet_length(%2) <= %3 OR length(%2) * 2 <= %3 "
+                 "THEN 0 ELSE zelvar_big5len(%2) END) <= %3)")
                  .arg(ident(QStringLiteral("len$%1$%2").arg(table.toUpper(), name)), ident(name))
                  .arg(f.size);
     return s;
@@ -288,14 +289,15 @@ QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table,
 
 // The server's tables check their lengths with a function of their own from the start.
 // Tables made before the length checks measured only long texts: each check of theirs measured
-// every text of the row on every write.
+// every text of the row on every write; and before they passed a short ASCII text (a one-letter
+// code) by its bytes, such a code was measured on every write too.
 QStringList PgSchemaDialect::tablesCheckedByFunction(Handle& h) const {
     QStringList names;
     Stmt s(h, QStringLiteral("SELECT DISTINCT upper(c.relname) FROM pg_catalog.pg_constraint k "
                              "JOIN pg_catalog.pg_class c ON c.oid = k.conrelid WHERE "
                              "c.relnamespace = current_schema()::regnamespace AND k.contype = "
                              "'c' AND k.conname LIKE 'len$%' AND pg_catalog.pg_get_constraintdef("
-                             "k.oid) NOT LIKE '%CASE%' ORDER BY 1"));
+                             "k.oid) NOT LIKE '%octet_length%' ORDER BY 1"));
     while (s.step()) names << s.text(0);
     return names;
 }

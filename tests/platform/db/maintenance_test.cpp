@@ -290,22 +290,27 @@ TEST_P(Maintenance, TheUpgradeMakesAServersLengthChecksMeasureOnlyLongTexts) {
         return defs;
     };
     ASSERT_EQ(definitions().size(), 3);
-    for (const QString& d : definitions()) EXPECT_TRUE(d.contains("CASE")) << d.toStdString();
+    for (const QString& d : definitions())
+        EXPECT_TRUE(d.contains("octet_length")) << d.toStdString();
     {
+        // The two earlier checks: every text measured, and a short code measured too.
         PgConnection c(server->conninfo(), QString(), QString());
-        for (const char* f : {"KEYNO", "KEYNM"})
-            c.execNative(QStringLiteral("ALTER TABLE paperkey DROP CONSTRAINT \"len$paperkey$%1\", "
-                                        "ADD CONSTRAINT \"len$paperkey$%1\" CHECK "
-                                        "(zelvar_big5len(%1) <= %2)")
-                             .arg(QString::fromLatin1(f).toLower())
-                             .arg(QString::fromLatin1(f) == "KEYNO" ? 12 : 16));
+        c.execNative(
+            QStringLiteral("ALTER TABLE paperkey DROP CONSTRAINT \"len$paperkey$keyno\", "
+                           "ADD CONSTRAINT \"len$paperkey$keyno\" CHECK "
+                           "(zelvar_big5len(keyno) <= 12)"));
+        c.execNative(
+            QStringLiteral("ALTER TABLE paperkey DROP CONSTRAINT \"len$paperkey$keynm\", "
+                           "ADD CONSTRAINT \"len$paperkey$keynm\" CHECK ((CASE WHEN "
+                           "length(keynm) * 2 <= 16 THEN 0 ELSE zelvar_big5len(keynm) "
+                           "END) <= 16)"));
     }
     TDatabase* db = TDatabase::ForName("ZELVAR");
     EXPECT_EQ(SchemaRegistry::Upgrade(*db), QStringList({"PAPERKEY"}));
     EXPECT_TRUE(SchemaRegistry::Upgrade(*db).isEmpty());
     const QStringList after = definitions();
     ASSERT_EQ(after.size(), 3);
-    for (const QString& d : after) EXPECT_TRUE(d.contains("CASE")) << d.toStdString();
+    for (const QString& d : after) EXPECT_TRUE(d.contains("octet_length")) << d.toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAPERKEY").toInt(), 3);
     EXPECT_EQ(scalar("SELECT KEYNM FROM PAPERKEY WHERE KEYNO = 'OUTNO'").toString(),
               QString::fromUtf8("銷貨單號"));
