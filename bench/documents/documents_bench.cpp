@@ -563,6 +563,7 @@ void layerFinishSlipServer(benchmark::State& state) {
 // The tables a slip writes, copied with their rows and keys but none of the layer's checks, in a
 // schema of their own that the raw side writes to.
 void plainTables(PGconn* db) {
+    PgStmt::exec(db, "SET client_min_messages = warning");
     PgStmt::exec(db, "DROP SCHEMA IF EXISTS plain CASCADE");
     PgStmt::exec(db, "CREATE SCHEMA plain");
     for (const char* t : {"OUTDATA", "OUTDATAS", "STOCK", "CUSFAC", "HISTORY"}) {
@@ -573,6 +574,18 @@ void plainTables(PGconn* db) {
             std::string("INSERT INTO plain.") + t + " SELECT * FROM public." + t;
         PgStmt::exec(db, fill.c_str());
     }
+    // The layer numbers SQNO (and the row id beside it) by a trigger of its own: here a plain
+    // sequence default does it.
+    PgStmt::exec(db,
+                 "DO $$ DECLARE r record; s text; BEGIN FOR r IN SELECT table_name, column_name "
+                 "FROM information_schema.columns WHERE table_schema = 'plain' AND "
+                 "lower(column_name) IN ('sqno', 'rowid') AND column_default IS NULL LOOP "
+                 "s := format('plain.%I', r.table_name || '$' || r.column_name); "
+                 "EXECUTE format('CREATE SEQUENCE %s', s); "
+                 "EXECUTE format('SELECT setval(%L, COALESCE((SELECT MAX(%I) FROM plain.%I), 0) + "
+                 "1, false)', s, r.column_name, r.table_name); "
+                 "EXECUTE format('ALTER TABLE plain.%I ALTER COLUMN %I SET DEFAULT nextval(%L)', "
+                 "r.table_name, r.column_name, s); END LOOP; END $$");
     PgStmt::exec(db, "ANALYZE");
 }
 
@@ -623,7 +636,7 @@ void rawFinishSlipServer(benchmark::State& state) {
     }
     if (db) {
         PQexitPipelineMode(db);
-        PQclear(PQexec(db, "ROLLBACK"));
+        if (PQtransactionStatus(db) != PQTRANS_IDLE) PQclear(PQexec(db, "ROLLBACK"));
         PQclear(PQexec(db, "RESET search_path"));
     }
 }
