@@ -138,6 +138,22 @@ TEST_F(TwoWorkstations, ASaveWhileAnotherWorkstationWritesIsToldAndKept) {
     EXPECT_EQ(stockQty(11), 20);
 }
 
+// Lines are typed here while another workstation holds the database in a write longer than the
+// busy wait: a document's lines go to this workstation's own work copy, which waits for nobody.
+TEST_F(TwoWorkstations, LinesAreTypedWhileAnotherWorkstationWrites) {
+    newReceiving();
+    auto other = holdWriteLockAsAnotherWorkstation();
+    const int wait = TDatabase::BusyTimeout();
+    TDatabase::SetBusyTimeout(200);
+    addLine(11, 10, 8);
+    addLine(10, 2, 120, 1);
+    TDatabase::SetBusyTimeout(wait);
+    other.reset();
+    saveFinished();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM INDATAS").toInt(), 2);
+    EXPECT_EQ(stockQty(11), 20);
+}
+
 // A payable voucher settles the receiving on another workstation while it is restored here: the
 // save keeps the settled amount the voucher wrote and its guard refuses a change of vendor.
 TEST_F(TwoWorkstations, AVoucherSavedMeanwhileIsKeptAndGuardsTheSave) {
