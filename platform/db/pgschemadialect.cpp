@@ -130,7 +130,7 @@ QString PgSchemaDialect::columnSql(const QString& table, const TableDef& def,
         s += QStringLiteral(" COLLATE BIG5");
     // Checked on every write of the row, its other columns' too, so only a text that may not fit
     // is measured in Big5: one whose UTF-8 bytes (never fewer than its Big5 ones) or twice its
-    // characters exceed the field fits whatever it holds.
+    // characters are within the field fits whatever it holds.
     if (f.type == ftString && f.size > 0)
         s += QStringLiteral(
                  " CONSTRAINT %1 CHECK ((CASE WHEN octet_length(%2) <= %3 OR length(%2) * 2 <= %3 "
