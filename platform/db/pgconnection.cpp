@@ -484,7 +484,7 @@ void PgConnection::revive() {
         reconnect();
         return;
     }
-    if (cursor_ || PQtransactionStatus(conn_) != PQTRANS_IDLE) return;
+    if (cursor_ || transactionStatus() != PQTRANS_IDLE) return;
     if (ended()) {
         lost_ = true;
         reconnect();
@@ -494,6 +494,7 @@ void PgConnection::revive() {
 void PgConnection::reconnect() {
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
+    closing_ = false;
     cursor_ = cursorTransaction_ = false;
     cursorOwner_ = nullptr;
     displaced_ = nullptr;
@@ -679,7 +680,7 @@ void PgConnection::schemaChanged() {
     keys_.clear();
     big5_.clear();
     rowids_.clear();
-    if (!inTransaction() || PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
+    if (!inTransaction() || transactionStatus() == PQTRANS_INTRANS) {
         execNative(QStringLiteral("DEALLOCATE ALL"));
         onServer_.clear();
     }
@@ -687,7 +688,7 @@ void PgConnection::schemaChanged() {
 
 bool PgConnection::inTransaction() const {
     if (lost_ || !conn_) return userTx_;
-    return PQtransactionStatus(conn_) != PQTRANS_IDLE && !cursorTransaction_;
+    return transactionStatus() != PQTRANS_IDLE && !cursorTransaction_;
 }
 
 void PgConnection::setLockTimeout(int milliseconds) {
@@ -813,7 +814,7 @@ std::shared_ptr<PgConnection::Prepared> PgConnection::prepareOnce(const QString&
 }
 
 void PgConnection::releaseRetired() {
-    if (retired_->empty() || PQtransactionStatus(conn_) == PQTRANS_INERROR) return;
+    if (retired_->empty() || transactionStatus() == PQTRANS_INERROR) return;
     QString sql;
     for (const QByteArray& name : *retired_)
         if (onServer_.remove(name))
@@ -876,17 +877,40 @@ pg_result* PgConnection::runInSavepoint(const std::shared_ptr<Prepared>& p,
     if (p->generation != generation_) describe(*p);
     const int n = static_cast<int>(p->text.parameters.size());
     Values v(n, values, nulls, formats);
-    const auto verb = [this](const char* sql) {
-        return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
-    };
+    endClose();
     if (!PQenterPipelineMode(conn_)) raise(nullptr, p->text.statements.first());
-    const bool sent = verb("SAVEPOINT zelvar_stmt") &&
+    const bool sent = sendText("SAVEPOINT zelvar_stmt") &&
                       PQsendQueryPrepared(conn_, p->name.constData(), n, v.v.data(),
                                           v.lengths.data(), v.formats.data(), 0) &&
-                      verb("RELEASE zelvar_stmt") && PQpipelineSync(conn_);
-    // One result for each of the three, each followed by a null, then the sync's mark; a broken
-    // session gives an error and nulls.
+                      sendText("RELEASE zelvar_stmt");
+    std::vector<PGresult*> results = pipelined(sent);
+    const size_t failed = firstFailure(results);
+    if (results.size() == 3 && failed == results.size()) {
+        PQclear(results[0]);
+        PQclear(results[2]);
+        return finishRun(*p, results[1]);
+    }
+    // The first failure is the one to tell; what the server skipped after it says nothing.
+    PGresult* error = failed < results.size() ? results[failed] : nullptr;
+    for (size_t i = 0; i < results.size(); ++i)
+        if (i != failed) PQclear(results[i]);
+    Result keep(error);
+    if (failed > 0 && PQstatus(conn_) == CONNECTION_OK)
+        Result undo(PQexec(conn_, "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
+    raise(error, failed == 1 ? p->text.statements.first() : QString());
+}
+
+bool PgConnection::sendText(const char* sql) {
+    return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+}
+
+// Ends a pipeline with its sync and reads one result per statement sent (or up to the error that
+// broke the session); the connection leaves pipeline mode.
+std::vector<PGresult*> PgConnection::pipelined(bool sent) {
     std::vector<PGresult*> results;
+    sent = sent && PQpipelineSync(conn_);
+    // Each result is followed by a null, then comes the sync's mark; a broken session gives an
+    // error and nulls.
     for (int nullsInRow = 0; sent && nullsInRow < 2;) {
         PGresult* r = PQgetResult(conn_);
         if (!r) {
@@ -905,28 +929,20 @@ pg_result* PgConnection::runInSavepoint(const std::shared_ptr<Prepared>& p,
         // Left with results owed, the session cannot go on in order: it is made again.
         for (PGresult* r : results) PQclear(r);
         lost_ = true;
+        cursor_ = cursorTransaction_ = false;
+        cursorOwner_ = nullptr;
+        displaced_ = nullptr;
         lostConnection();
     }
-    const auto ok = [&](size_t i) {
-        if (i >= results.size()) return false;
-        const auto st = PQresultStatus(results[i]);
-        return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-    };
-    if (results.size() == 3 && ok(0) && ok(1) && ok(2)) {
-        PQclear(results[0]);
-        PQclear(results[2]);
-        return finishRun(*p, results[1]);
-    }
-    // The first failure is the one to tell; what the server skipped after it says nothing.
-    size_t failed = 0;
-    while (failed < results.size() && ok(failed)) ++failed;
-    PGresult* error = failed < results.size() ? results[failed] : nullptr;
-    for (size_t i = 0; i < results.size(); ++i)
-        if (i != failed) PQclear(results[i]);
-    Result keep(error);
-    if (ok(0) && PQstatus(conn_) == CONNECTION_OK)
-        Result undo(PQexec(conn_, "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
-    raise(error, failed == 1 ? p->text.statements.first() : QString());
+    return results;
+}
+
+size_t PgConnection::firstFailure(const std::vector<PGresult*>& results) {
+    size_t i = 0;
+    while (i < results.size() && (PQresultStatus(results[i]) == PGRES_COMMAND_OK ||
+                                  PQresultStatus(results[i]) == PGRES_TUPLES_OK))
+        ++i;
+    return i;
 }
 
 pg_result* PgConnection::finishRun(const Prepared& p, pg_result* r) {
@@ -1004,7 +1020,7 @@ QStringList PgConnection::explain(const Prepared& p, const std::vector<QByteArra
         return {};
     // In a savepoint of the open transaction (an open cursor's too), or a transaction of its
     // own: the setting and a failed EXPLAIN end with it.
-    const bool own = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+    const bool own = transactionStatus() == PQTRANS_IDLE;
     auto command = [&](const char* sql) { PQclear(PQexec(conn_, sql)); };
     command(own ? "BEGIN" : "SAVEPOINT zelvar_plan");
     // A test's tables hold a few rows, which any plan would read whole.
@@ -1055,26 +1071,44 @@ pg_result* PgConnection::openCursorOnce(const std::shared_ptr<Prepared>& p,
         p->cursorPrepared = true;
     }
     const bool own = !inTransaction();
-    if (own) command(QStringLiteral("BEGIN"));
     const int n = static_cast<int>(p->text.parameters.size());
     Values v(n, values, nulls, formats);
-    Result r(PQexecPrepared(conn_, name.constData(), n, v.v.data(), v.lengths.data(),
-                            v.formats.data(), 0));
-    if (!r.ok()) {
-        if (own) Result undo(PQexec(conn_, "ROLLBACK"));
-        raise(r.r, sql);
+    // The transaction of its own, the cursor and its first rows: one round trip, not three.
+    endClose();
+    if (!PQenterPipelineMode(conn_)) raise(nullptr, sql);
+    const QByteArray first = fetchSql(rows);
+    const bool sent = (!own || sendText("BEGIN")) &&
+                      PQsendQueryPrepared(conn_, name.constData(), n, v.v.data(), v.lengths.data(),
+                                          v.formats.data(), 0) &&
+                      sendText(first.constData());
+    std::vector<PGresult*> results = pipelined(sent);
+    const size_t expected = own ? 3 : 2;
+    const size_t failed = firstFailure(results);
+    if (results.size() != expected || failed < expected) {
+        PGresult* error = failed < results.size() ? results[failed] : nullptr;
+        for (size_t i = 0; i < results.size(); ++i)
+            if (i != failed) PQclear(results[i]);
+        Result keep(error);
+        // A failed read ends its own transaction; a caller's stays failed, as after any error.
+        if (own && PQstatus(conn_) == CONNECTION_OK) Result undo(PQexec(conn_, "ROLLBACK"));
+        raise(error, failed + 1 == expected ? QString::fromUtf8(first) : sql);
     }
+    for (size_t i = 0; i + 1 < results.size(); ++i) PQclear(results[i]);
     cursor_ = true;
     cursorTransaction_ = own;
     cursorOwner_ = owner;
     displaced_ = displaced;
-    return fetch(rows);
+    return fetched(results.back(), rows);
+}
+
+QByteArray PgConnection::fetchSql(int rows) {
+    return rows < 0 ? QByteArray("FETCH ALL FROM ") + kCursor
+                    : "FETCH " + QByteArray::number(rows) + " FROM " + kCursor;
 }
 
 pg_result* PgConnection::fetch(int rows) {
-    const QString sql = rows < 0 ? QStringLiteral("FETCH ALL FROM %1").arg(QLatin1String(kCursor))
-                                 : QStringLiteral("FETCH %1 FROM %2").arg(rows).arg(kCursor);
-    PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+    const QByteArray sql = fetchSql(rows);
+    PGresult* r = PQexec(conn_, sql.constData());
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         Result keep(r);
         const bool own = cursorTransaction_;
@@ -1083,8 +1117,13 @@ pg_result* PgConnection::fetch(int rows) {
         displaced_ = nullptr;
         // The failed read ends its own transaction; a caller's stays failed, as after any error.
         if (own) Result undo(PQexec(conn_, "ROLLBACK"));
-        raise(r, sql);
+        raise(r, QString::fromUtf8(sql));
     }
+    return fetched(r, rows);
+}
+
+// A batch short of what was asked for is the last: the cursor (and its own transaction) ends.
+pg_result* PgConnection::fetched(pg_result* r, int rows) {
     if (rows < 0 || PQntuples(r) < rows) {
         try {
             closeCursor();
@@ -1103,14 +1142,32 @@ void PgConnection::closeCursor() {
     cursorOwner_ = nullptr;
     displaced_ = nullptr;
     // A failed transaction lost the cursor already and takes no command but its end.
-    const bool failed = PQtransactionStatus(conn_) == PQTRANS_INERROR;
-    if (own)
-        command(failed ? QStringLiteral("ROLLBACK") : QStringLiteral("COMMIT"));
-    else if (!failed)
-        command(QStringLiteral("CLOSE %1").arg(QLatin1String(kCursor)));
+    const bool failed = transactionStatus() == PQTRANS_INERROR;
+    if (failed) {
+        if (own) command(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    // The end of a read is sent without waiting for its answer: whatever the connection does
+    // next reads that answer first (endClose), by when it has long arrived.
+    const QByteArray sql = own ? QByteArray("COMMIT") : QByteArray("CLOSE ") + kCursor;
+    if (!PQsendQuery(conn_, sql.constData())) raise(nullptr, QString::fromLatin1(sql));
+    closing_ = true;
+}
+
+void PgConnection::endClose() const {
+    if (!closing_) return;
+    closing_ = false;
+    // Only a lost session fails a read's end; the next command meets that and says so.
+    while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+}
+
+int PgConnection::transactionStatus() const {
+    endClose();
+    return PQtransactionStatus(conn_);
 }
 
 void PgConnection::settle() {
+    endClose();
     if (cursor_) {
         // A read the end of the session broke fails its reader, not the action displacing it.
         if (displaced_) {

@@ -176,6 +176,12 @@ class PgConnection final : public Connection {
                               const std::vector<int>& formats);
     // A statement's result checked (an error raised) and its changes and row id noted.
     pg_result* finishRun(const Prepared& p, pg_result* r);
+    // Queues a statement without values (in pipeline mode).
+    bool sendText(const char* sql);
+    // Ends the pipeline and reads the results of what it sent; sent false when a send failed.
+    std::vector<pg_result*> pipelined(bool sent);
+    // The index of the first result that is an error (or missing): results.size() when none.
+    static size_t firstFailure(const std::vector<pg_result*>& results);
     void connect();
     // At an action outside a transaction: a session the server ended is made again.
     void revive();
@@ -192,6 +198,12 @@ class PgConnection final : public Connection {
                               const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                               const std::vector<int>& formats, int rows, const void* owner,
                               const std::function<void()>& displaced);
+    static QByteArray fetchSql(int rows);
+    // Reads the answer to a cursor's end sent without waiting, if one is owed.
+    void endClose() const;
+    // The connection's transaction status (PGTransactionStatusType), with nothing owed.
+    int transactionStatus() const;
+    pg_result* fetched(pg_result* r, int rows);
     void describe(Prepared& p);
     void command(const QString& sql);
     QStringList keyOf(const QString& table);
@@ -217,6 +229,7 @@ class PgConnection final : public Connection {
     int changes_ = 0;
     std::int64_t lastRowId_ = 0;
     bool cursor_ = false;             // the cursor is open
+    mutable bool closing_ = false;    // its end (COMMIT or CLOSE) is sent, its answer not read
     bool cursorTransaction_ = false;  // in the transaction opened for it
     const void* cursorOwner_ = nullptr;
     std::function<void()> displaced_;

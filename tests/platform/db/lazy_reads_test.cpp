@@ -230,6 +230,29 @@ TEST_P(LazyReads, AReadFailingHalfWayLeavesTheConnectionUsable) {
     EXPECT_EQ(whole().size(), kRows);
 }
 
+// A read refused in its first rows (on the server the cursor, the transaction it opens and its
+// first rows go out together) raises at its first step and leaves no transaction of its own;
+// inside a caller's transaction, the caller's is what stays, to be rolled back.
+TEST_P(LazyReads, AReadRefusedInItsFirstRowsLeavesNothingOpen) {
+    if (!onServer()) GTEST_SKIP() << "the file divides by zero without an error";
+    TDatabase* db = TDatabase::ForName("ZELVAR");
+    Handle& h = handle();
+    for (const bool callers : {false, true}) {
+        SCOPED_TRACE(callers ? "in a caller's transaction" : "on its own");
+        if (callers) db->StartTransaction();
+        {
+            Stmt s(h, "SELECT GOODSID, 1 / (GOODSID - 5) FROM GOODS ORDER BY GOODSID");
+            s.readLazily(40);
+            EXPECT_THROW(s.step(), EDatabaseError);
+        }
+        EXPECT_EQ(h.inTransaction(), callers);
+        if (callers) db->Rollback();
+        EXPECT_FALSE(h.inTransaction());
+        EXPECT_EQ(whole().size(), kRows);
+        EXPECT_EQ(whole(kRows - 10).size(), 10);
+    }
+}
+
 // A grid's first screen read from the server holds its table until the program has waited for
 // its user a moment; then another workstation can take the table whole (a change of structure, a
 // restore), and the grid still reads on right.
