@@ -527,8 +527,9 @@ void setLastNumber(Handle& h, const QString& table, qint64 number) {
 
 void rowidsGiven(Handle& h, const QString& table) { h.dialect().rowidsGiven(h, table); }
 
-QStringList prepareWorkCopy(Handle& h, const QString& rawTable, const QString& work) {
-    return h.dialect().prepareWorkCopy(h, rawTable.toUpper(), work);
+QStringList prepareWorkCopy(Handle& h, const QString& rawTable, const TableDef& def,
+                            const QString& work) {
+    return h.dialect().prepareWorkCopy(h, rawTable.toUpper(), def, work);
 }
 
 QStringList tablesCheckedByFunction(Handle& h) { return h.dialect().tablesCheckedByFunction(h); }

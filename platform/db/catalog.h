@@ -59,8 +59,10 @@ void setLastNumber(Handle& h, const QString& table, qint64 number);
 void rowidsGiven(Handle& h, const QString& table);
 // A temporary table of this connection with table's columns, types and row ids, empty: made from
 // table's structure, or only emptied when it is there with that structure already. Returns its
-// columns (capitals on the server, as declared in SQLite).
-QStringList prepareWorkCopy(Handle& h, const QString& table, const QString& work);
+// columns (capitals on the server, as declared in SQLite). def is table's structure as the
+// connection knows it (its store's cache), so that nothing of the catalog is read again.
+QStringList prepareWorkCopy(Handle& h, const QString& table, const TableDef& def,
+                            const QString& work);
 // Tables whose length checks an older program made: a file's before schema version 1 call a
 // function of ours, a server's measured every text of the row on every write.
 QStringList tablesCheckedByFunction(Handle& h);

@@ -184,7 +184,13 @@ void TDatabase::CloseDataSets() {
 
 QStringList TDatabase::PrepareWorkCopy(const QString& table, const QString& work) {
     ensureStore();
-    const QStringList columns = zelvar::db::catalog::prepareWorkCopy(store_->main(), table, work);
+    // The structure the connection knows (as its statements do): no catalog reads per document.
+    const std::optional<TableDef> def = store_->table(table);
+    if (!def)
+        throw EDatabaseError(dbeTableNotFound,
+                             QStringLiteral("找不到資料表 %1 (table not found)").arg(table));
+    const QStringList columns =
+        zelvar::db::catalog::prepareWorkCopy(store_->main(), table, *def, work);
     store_->main().touchAll();
     return columns;
 }

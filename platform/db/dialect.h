@@ -60,7 +60,7 @@ class Dialect {
     virtual qint64 lastNumber(Handle& h, const QString& table) const = 0;
     virtual void setLastNumber(Handle& h, const QString& table, qint64 number) const = 0;
     virtual void rowidsGiven(Handle& h, const QString& table) const = 0;
-    virtual QStringList prepareWorkCopy(Handle& h, const QString& table,
+    virtual QStringList prepareWorkCopy(Handle& h, const QString& table, const TableDef& def,
                                         const QString& work) const = 0;
     virtual QStringList tablesCheckedByFunction(Handle& h) const = 0;
 

@@ -261,19 +261,22 @@ void PgSchemaDialect::rowidsGiven(Handle&, const QString& table) const {
                       .arg(ident(lower(table))));
 }
 
-QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table,
+QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table, const TableDef& def,
                                              const QString& work) const {
-    const TableDef def = catalog::checkedRead(h, table);
-    auto shape = [&](const QString& name) {
-        Stmt s(h, QStringLiteral("SELECT string_agg(attname || ' ' || format_type(atttypid, "
-                                 "atttypmod), ',' ORDER BY attnum) FROM pg_attribute WHERE "
-                                 "attrelid = to_regclass(?) AND attnum > 0 AND NOT "
-                                 "attisdropped"));
-        s.bind(1, name);
-        return s.step() ? s.text(0) : QString();
-    };
-    const QString stored = shape(ident(lower(table)));
-    const QString existing = shape(QStringLiteral("pg_temp.") + ident(lower(work)));
+    // The stored table's columns and the work copy's, in one round trip.
+    QString stored, existing;
+    {
+        const QString shape = QStringLiteral(
+            "(SELECT string_agg(attname || ' ' || format_type(atttypid, atttypmod), ',' ORDER BY "
+            "attnum) FROM pg_attribute WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT "
+            "attisdropped)");
+        Stmt s(h, QStringLiteral("SELECT %1, %1").arg(shape));
+        s.bindAll({ident(lower(table)), QStringLiteral("pg_temp.") + ident(lower(work))});
+        if (s.step()) {
+            stored = s.text(0);
+            existing = s.text(1);
+        }
+    }
     QStringList columns;
     for (const FieldDef& f : def.fields) columns << f.name.toUpper();
     if (!existing.isEmpty() && existing == stored) {

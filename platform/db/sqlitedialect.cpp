@@ -125,7 +125,7 @@ void SqliteDialect::setLastNumber(Handle& h, const QString& table, qint64 number
 // SQLite numbers after the highest row id anyway.
 void SqliteDialect::rowidsGiven(Handle&, const QString&) const {}
 
-QStringList SqliteDialect::prepareWorkCopy(Handle& h, const QString& table,
+QStringList SqliteDialect::prepareWorkCopy(Handle& h, const QString& table, const TableDef&,
                                            const QString& work) const {
     QStringList columns;
     QString stored, existing;

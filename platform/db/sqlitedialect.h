@@ -35,7 +35,7 @@ class SqliteDialect final : public Dialect {
     qint64 lastNumber(Handle& h, const QString& table) const override;
     void setLastNumber(Handle& h, const QString& table, qint64 number) const override;
     void rowidsGiven(Handle& h, const QString& table) const override;
-    QStringList prepareWorkCopy(Handle& h, const QString& table,
+    QStringList prepareWorkCopy(Handle& h, const QString& table, const TableDef& def,
                                 const QString& work) const override;
     QStringList tablesCheckedByFunction(Handle& h) const override;
     QString sameAs(const QString& ref, const QVariant& v,
