@@ -699,13 +699,18 @@ void PgConnection::setLockTimeout(int milliseconds) {
 void PgConnection::openWrite() {
     settle();
     if (lost_) lostConnection();
-    command(QStringLiteral("BEGIN"));
-    try {
-        command(QString::fromLatin1(autonomous_ ? kAutonomousLock : kWriteLock));
-    } catch (...) {
-        if (!lost_) Result r(PQexec(conn_, "ROLLBACK"));
-        throw;
-    }
+    // The transaction and the workstations' write lock: one round trip.
+    const char* lock = autonomous_ ? kAutonomousLock : kWriteLock;
+    if (!PQenterPipelineMode(conn_)) raise(nullptr, QStringLiteral("BEGIN"));
+    std::vector<PGresult*> results = pipelined(sendText("BEGIN") && sendText(lock));
+    const size_t failed = firstFailure(results);
+    PGresult* error = failed < results.size() ? results[failed] : nullptr;
+    for (size_t i = 0; i < results.size(); ++i)
+        if (i != failed) PQclear(results[i]);
+    if (results.size() == 2 && failed == 2) return;
+    Result keep(error);
+    if (failed > 0 && PQstatus(conn_) == CONNECTION_OK) Result r(PQexec(conn_, "ROLLBACK"));
+    raise(error, QString::fromLatin1(failed == 0 ? "BEGIN" : lock));
 }
 
 void PgConnection::beginWrite() {
