@@ -12,6 +12,8 @@
 //     date order at its last row, its lines) at 1,000, 10,000 and 100,000 documents of each kind.
 //   syncfull/<case> against syncnormal/<case>: finishing with the database's synchronous=FULL and
 //     with NORMAL.
+//   typing/slip20_server against typing/slip20: a slip typed (customer, 20 lines) and finished
+//     on the server copy (below) and on the file.
 //   The _server cases: finish_slip20 and open_slip_form on a copy of the installation on a
 //     database server (benchserver.h); the raw side of finish_slip20 sends the same writes as
 //     prepared libpq statements in one pipeline, to copies of the tables without the layer's
@@ -547,11 +549,11 @@ class PgStmt {
     static inline int count_ = 0;
 };
 
-void layerFinishSlipServer(benchmark::State& state) {
+void layerFinishSlipServer(benchmark::State& state, bool saveOnly) {
     try {
         ServerShop& s = serverShop(kBase);
         const long before = s.count("OUTDATA");
-        finishOn<TOutdataRules, typeSlip>(state, s.embedded(), s.context(), true);
+        finishOn<TOutdataRules, typeSlip>(state, s.embedded(), s.context(), saveOnly);
         // The slips reached the server, not the installation they were copied from.
         if (!state.error_occurred() && s.count("OUTDATA") - before != state.iterations())
             state.SkipWithError("the finished slips are not on the server");
@@ -838,12 +840,19 @@ void registerAll() {
     slip("layer/finish_slip20", kBase, "FULL", kFinishIterations, true);
     finishCase("raw/finish_slip20", rawFinishSlip, kFinishIterations);
     receiving("layer/finish_receiving20", kBase, "FULL", kFinishIterations, true);
+    // Typing a slip and finishing it, as its user waits for it: against the same on the server.
+    slip("typing/slip20", kBase, "FULL", kFinishIterations, false);
     finishCase("raw/finish_receiving20", rawFinishReceiving, kFinishIterations);
     // The move command on the base installation, before a server copy takes it over.
     finishCase("layer/move_shop_server", layerMoveShopServer, 3);
     finishCase("raw/move_shop_server", rawMoveShopServer, 3);
-    finishCase("layer/finish_slip20_server", layerFinishSlipServer, kFinishIterations);
+    finishCase(
+        "layer/finish_slip20_server", [](benchmark::State& st) { layerFinishSlipServer(st, true); },
+        kFinishIterations);
     finishCase("raw/finish_slip20_server", rawFinishSlipServer, kFinishIterations);
+    finishCase(
+        "typing/slip20_server", [](benchmark::State& st) { layerFinishSlipServer(st, false); },
+        kFinishIterations);
     for (const char* mode : {"FULL", "NORMAL"}) {
         const std::string side = mode[0] == 'F' ? "syncfull" : "syncnormal";
         slip(side + "/finish_slip20", kBase, mode, kFinishIterations, true);
