@@ -60,10 +60,11 @@ void PurchaseGoodsLine::Fill(int goodsId, std::array<float, 3>& suggestions) {
                                         : unitId == 2 ? price2
                                         : unit23 != 0 ? price2 / unit23
                                                       : price2);
+    // Only the latest row is read: a goods bought from many vendors has as many rows.
     const auto latest = OpenBound(
         db,
         QStringLiteral("SELECT %1 FROM HISTORY WHERE GOODSID = :G AND INUPDDATE IS NOT NULL "
-                       "ORDER BY INUPDDATE DESC, SQNO DESC")
+                       "ORDER BY INUPDDATE DESC, SQNO DESC LIMIT 1")
             .arg(priceColumns),
         {{"G", goodsId}});
     suggestions[2] = latest->IsEmpty() ? 0.0f : static_cast<float>(inLineUnit(*latest));

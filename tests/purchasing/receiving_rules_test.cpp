@@ -120,6 +120,23 @@ TEST_F(Receiving, OnlyLinesSavedInThisEditWriteThePriceMemory) {
     EXPECT_EQ(remembered(), 7);
 }
 
+// With the latest purchase price chosen (settings' InPiKind 2), a typed line is offered the price
+// of the goods' latest dated purchase from any vendor: the latest date first, of two purchases on
+// one date the later row; rows without a date are no purchase.
+TEST_F(Receiving, ALineIsOfferedTheLatestPurchasePriceOfAnyVendor) {
+    exec("UPDATE SYSTEMS SET InPiKind = '2'");
+    exec(
+        "INSERT INTO HISTORY (CUSFACID, GOODSID, INPRICE, INUPDDATE) VALUES (201, 11, 15, "
+        "'2025-10-02 09:00:00'), (202, 11, 17, '2025-10-03 09:00:00'), (203, 11, 19, "
+        "'2025-10-03 09:00:00'), (204, 11, 30, NULL), (205, 12, 40, '2025-10-09 09:00:00')");
+    newReceiving();
+    lines().Append();
+    lines().SetFieldValue("UNITID", 3);
+    rules_->FillGoodsLine(11);
+    EXPECT_DOUBLE_EQ(lines().FieldValue("PRICEU").toDouble(), 19);
+    lines().Cancel();
+}
+
 // Saving the header (the navigator's 確定) with a line still being entered saves that line first:
 // it is finished with the rest, not dropped when the lines are read again. An untouched new line
 // is dropped.
