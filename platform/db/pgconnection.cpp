@@ -106,6 +106,14 @@ struct Values {
 
 constexpr const char* kCursor = "zelvar_cursor";
 
+// Clears every result of a pipeline but the one at index: that one (null past the end) is the
+// caller's to tell and clear.
+PGresult* keepOnly(std::vector<PGresult*>& results, size_t index) {
+    for (size_t i = 0; i < results.size(); ++i)
+        if (i != index) PQclear(results[i]);
+    return index < results.size() ? results[index] : nullptr;
+}
+
 }  // namespace
 
 ColumnType pgColumnType(unsigned type, const char* text) {
@@ -704,9 +712,7 @@ void PgConnection::openWrite() {
     if (!PQenterPipelineMode(conn_)) raise(nullptr, QStringLiteral("BEGIN"));
     std::vector<PGresult*> results = pipelined(sendText("BEGIN") && sendText(lock));
     const size_t failed = firstFailure(results);
-    PGresult* error = failed < results.size() ? results[failed] : nullptr;
-    for (size_t i = 0; i < results.size(); ++i)
-        if (i != failed) PQclear(results[i]);
+    PGresult* error = keepOnly(results, failed);
     if (results.size() == 2 && failed == 2) return;
     Result keep(error);
     if (failed > 0 && PQstatus(conn_) == CONNECTION_OK) Result r(PQexec(conn_, "ROLLBACK"));
@@ -896,9 +902,7 @@ pg_result* PgConnection::runInSavepoint(const std::shared_ptr<Prepared>& p,
         return finishRun(*p, results[1]);
     }
     // The first failure is the one to tell; what the server skipped after it says nothing.
-    PGresult* error = failed < results.size() ? results[failed] : nullptr;
-    for (size_t i = 0; i < results.size(); ++i)
-        if (i != failed) PQclear(results[i]);
+    PGresult* error = keepOnly(results, failed);
     Result keep(error);
     if (failed > 0 && PQstatus(conn_) == CONNECTION_OK)
         Result undo(PQexec(conn_, "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
@@ -1090,9 +1094,7 @@ pg_result* PgConnection::openCursorOnce(const std::shared_ptr<Prepared>& p,
     const size_t expected = own ? 3 : 2;
     const size_t failed = firstFailure(results);
     if (results.size() != expected || failed < expected) {
-        PGresult* error = failed < results.size() ? results[failed] : nullptr;
-        for (size_t i = 0; i < results.size(); ++i)
-            if (i != failed) PQclear(results[i]);
+        PGresult* error = keepOnly(results, failed);
         Result keep(error);
         // A failed read ends its own transaction; a caller's stays failed, as after any error.
         if (own && PQstatus(conn_) == CONNECTION_OK) Result undo(PQexec(conn_, "ROLLBACK"));
