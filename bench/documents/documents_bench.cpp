@@ -22,7 +22,8 @@
 //     server database and its checks, against the same rows sent with COPY and the same sums.
 // Finishing adds a document per iteration, so those cases run a fixed, small number of them.
 // With DOCBENCH_PROFILE set, each layer case prints to stderr the statements that took most of
-// its time (total, count, text), to see which of them grow with the database.
+// its time (total, count, times prepared again, pages read from the file, text), to see which of
+// them grow with the database; DOCBENCH_ALL prints every statement, not the first twelve.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,7 +95,8 @@ class StatementProfile {
             &s.database().ensureStore()->main().connection());
         if (!file) return;
         db_ = file->db();
-        sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE, &StatementProfile::traced, this);
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &StatementProfile::traced,
+                         this);
     }
     ~StatementProfile() {
         if (!db_) return;
@@ -104,9 +107,10 @@ class StatementProfile {
         double total = 0;
         for (const auto& [sql, use] : byTime) total += use.ns;
         std::fprintf(stderr, "-- %s: %.1f ms in statements\n", name_.c_str(), total / 1e6);
-        for (size_t i = 0; i < byTime.size() && i < 12; ++i)
-            std::fprintf(stderr, "%9.2f ms %6ld  %.150s\n", byTime[i].second.ns / 1e6,
-                         byTime[i].second.count, byTime[i].first.c_str());
+        for (size_t i = 0; i < byTime.size() && i < (std::getenv("DOCBENCH_ALL") ? 1000 : 12); ++i)
+            std::fprintf(stderr, "%9.2f ms %6ld %5d %6ld  %.150s\n", byTime[i].second.ns / 1e6,
+                         byTime[i].second.count, byTime[i].second.reprepared,
+                         byTime[i].second.misses, byTime[i].first.c_str());
     }
     StatementProfile(const StatementProfile&) = delete;
     StatementProfile& operator=(const StatementProfile&) = delete;
@@ -115,17 +119,39 @@ class StatementProfile {
     struct Use {
         double ns = 0;
         long count = 0;
+        int reprepared = 0;  // by the statement's last run: a schema change or an expiry
+        long misses = 0;     // pages read from the file: not in the connection's cache
     };
-    static int traced(unsigned, void* self, void* stmt, void* ns) {
-        Use& u = static_cast<StatementProfile*>(self)
-                     ->uses_[sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))];
-        u.ns += static_cast<double>(*static_cast<sqlite3_int64*>(ns));
+    // SQLite's own profile time counts whole milliseconds: the statement is timed here instead,
+    // from its first step to its reset.
+    static int traced(unsigned event, void* self, void* stmt, void*) {
+        auto* p = static_cast<StatementProfile*>(self);
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const double ns = static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+        int misses = 0, high = 0;
+        sqlite3_db_status(p->db_, SQLITE_DBSTATUS_CACHE_MISS, &misses, &high, 0);
+        // A trigger's program starts again under the same statement: its first start counts.
+        if (event == SQLITE_TRACE_STMT) {
+            if (p->started_.emplace(stmt, ns).second) p->missesAt_[stmt] = misses;
+            return 0;
+        }
+        const auto start = p->started_.find(stmt);
+        if (start == p->started_.end()) return 0;
+        Use& u = p->uses_[sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))];
+        u.ns += ns - start->second;
         ++u.count;
+        u.misses += misses - p->missesAt_[stmt];
+        u.reprepared =
+            sqlite3_stmt_status(static_cast<sqlite3_stmt*>(stmt), SQLITE_STMTSTATUS_REPREPARE, 0);
+        p->started_.erase(start);
         return 0;
     }
     std::string name_;
     sqlite3* db_ = nullptr;
     std::map<std::string, Use> uses_;
+    std::map<void*, double> started_;
+    std::map<void*, int> missesAt_;
 };
 
 // The running number of the documents typed on an installation: partners and goods vary.
