@@ -23,7 +23,8 @@
 // Finishing adds a document per iteration, so those cases run a fixed, small number of them.
 // With DOCBENCH_PROFILE set, each layer case prints to stderr the statements that took most of
 // its time (total, count, times prepared again, pages read from the file, text), to see which of
-// them grow with the database; DOCBENCH_ALL prints every statement, not the first twelve.
+// them grow with the database; DOCBENCH_ALL prints every statement, not the first twelve. What a
+// case does not time is not counted.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -114,6 +115,8 @@ class StatementProfile {
     }
     StatementProfile(const StatementProfile&) = delete;
     StatementProfile& operator=(const StatementProfile&) = delete;
+    // Off while what a case does not time runs (the typing before a timed save).
+    static inline bool counting = true;
 
   private:
     struct Use {
@@ -125,6 +128,7 @@ class StatementProfile {
     // SQLite's own profile time counts whole milliseconds: the statement is timed here instead,
     // from its first step to its reset.
     static int traced(unsigned event, void* self, void* stmt, void*) {
+        if (!counting) return 0;
         auto* p = static_cast<StatementProfile*>(self);
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
@@ -214,7 +218,9 @@ void finishOn(benchmark::State& state, ShopInstallation& s, const CoreContext& c
     try {
         for (auto _ : state) {
             if (saveOnly) state.PauseTiming();
+            StatementProfile::counting = !saveOnly;
             type(s, rules, typed++);
+            StatementProfile::counting = true;
             if (saveOnly) state.ResumeTiming();
             postFinished(s, rules);
         }
