@@ -66,12 +66,19 @@ void LineEntry::RefuseReturnedLine() const {
 }
 
 void LineEntry::Store(const QString& docNo, const QString& numberFrom) const {
-    QString sql = QStringLiteral("SELECT GOODSID, UNIT12, UNIT23 FROM GOODS WHERE GOODSNO = :NO");
+    // The goods and, when the line is numbered, the document's last line number in one read: on
+    // a server every statement of a typed line is a round trip.
+    QString sql = QStringLiteral("SELECT GOODSID, UNIT12, UNIT23%1 FROM GOODS WHERE GOODSNO = :NO")
+                      .arg(numberFrom.isEmpty()
+                               ? QString()
+                               : QStringLiteral(", (SELECT MAX(SUBNO) FROM %1 WHERE %2 = :DOC)")
+                                     .arg(numberFrom, names_.noField));
     if (names_.lineGoodsHonoursStop && StoppedGoodsRefused(*ctx_.database))
         sql += QStringLiteral(" AND STOPMARK = 'False'");
+    BoundParams params{{"NO", lines_.FieldValue(QStringLiteral("GOODSNO")).toString()}};
+    if (!numberFrom.isEmpty()) params.emplace_back("DOC", docNo);
     // One-row reads on the path of every typed line go through the light statement.
-    const auto goods = RowBound(*ctx_.database, sql,
-                                {{"NO", lines_.FieldValue(QStringLiteral("GOODSNO")).toString()}});
+    const auto goods = RowBound(*ctx_.database, sql, params);
     if (!goods) {
         ctx_.tell(names_.texts.noGoodsRefusal);
         Abort();
@@ -80,14 +87,8 @@ void LineEntry::Store(const QString& docNo, const QString& numberFrom) const {
     // picker kept no goods id, or the id of the goods typed over.
     if (lines_.FieldValue(QStringLiteral("GOODSID")).toLongLong() != goods->at(0).toLongLong())
         lines_.SetFieldValue(QStringLiteral("GOODSID"), goods->at(0));
-    if (!numberFrom.isEmpty()) {
-        const auto top = RowBound(*ctx_.database,
-                                  QStringLiteral("SELECT MAX(SUBNO) FROM %1 WHERE %2 = :NO")
-                                      .arg(numberFrom, names_.noField),
-                                  {{"NO", docNo}});
-        lines_.SetFieldValue(QStringLiteral("SUBNO"),
-                             NextSubNo(top ? top->at(0).toString() : QString()));
-    }
+    if (!numberFrom.isEmpty())
+        lines_.SetFieldValue(QStringLiteral("SUBNO"), NextSubNo(goods->at(3).toString()));
     double qty = lines_.FieldValue(QStringLiteral("QTY")).toDouble();
     double price = lines_.FieldValue(QStringLiteral("PRICE")).toDouble();
     ConvertToSmallUnit(lines_.FieldValue(QStringLiteral("UNITID")).toInt(),
