@@ -74,14 +74,14 @@ void TDocSession::End() {
     // By holder, not by folder: the folder's handle may have been released and made anew.
     for (auto it = openSessions().begin(); it != openSessions().end();)
         it = it.value() == this ? openSessions().erase(it) : std::next(it);
-    // Emptied, not dropped: the next document of the connection reuses it.
-    db_.ExecuteNative(QStringLiteral("DELETE FROM temp.%1").arg(workTable_));
+    // Neither dropped nor emptied here: the next document's preparation empties it anyway, and a
+    // save spares its last statement (a round trip on a server). Nothing reads it while closed.
     storedNo_.clear();
     storedSqnos_.clear();
 }
 
 // The work table lives as long as the connection: made once from the stored table's own
-// declaration (so it has its columns, types and row ids), emptied by End, and made anew only when
+// declaration (so it has its columns, types and row ids), emptied here, and made anew only when
 // the stored table's declaration changed (a restructure) or the connection was opened again.
 void TDocSession::prepareWorkTable() {
     columns_.clear();

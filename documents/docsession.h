@@ -10,9 +10,9 @@
 // datasets were the other choice; they would have hidden the typed lines from the rules' SQL.
 //
 // States: browsing (no copy) -> adding | editing (copy open) -> browsing again by save or delete
-// (each one short write transaction) or by cancel (the copy is emptied: nothing was written).
-// The copy's table stays for the connection's life, emptied between documents: making it costs
-// more than a save's every other statement.
+// (each one short write transaction) or by cancel (nothing was written).
+// The copy's table stays for the connection's life, emptied as the next document begins: making
+// it costs more than a save's every other statement.
 // Inside one program only one document session per connection is open at a time; a second form
 // is refused with the system's message. Another workstation's short write is waited for (the
 // busy timeout) and otherwise reported as such.
@@ -35,7 +35,8 @@ class TDocSession {
     // Opens the work copy with the stored lines of storedNo (none for a new document). False,
     // with nothing opened, while another form of this program holds a session on the database.
     bool Begin(const QString& storedNo);
-    // Drops the work copy; the stored tables are as the last write left them.
+    // Closes the work copy (its rows go when the next document begins); the stored tables are as
+    // the last write left them.
     void End();
     bool IsOpen() const { return open_; }
     // The lines of the document being typed: the work copy while open, else the stored table.
