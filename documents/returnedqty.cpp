@@ -57,15 +57,21 @@ bool ReturnedQuantities::Recount(const QString& no) const {
     TDatabase& db = *ctx_.database;
     const TReturnLink link{names_.linesTable, names_.noField, names_.returnsTable,
                            names_.returnLinesTable, names_.returnNoField};
-    // Most documents have no return: their lines carry none, in one statement.
-    if (!RowBound(db,
-                  QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :NO LIMIT 1")
-                      .arg(names_.returnsTable, names_.noField),
-                  {{"NO", no}}))
+    // Most documents have no return, and their lines carry none already: one read tells both.
+    const auto found =
+        RowBound(db,
+                 QStringLiteral("SELECT (SELECT 1 FROM %1 WHERE %2 = :NO LIMIT 1), (SELECT 1 FROM "
+                                "%3 WHERE %2 = :NO AND QTYT3 <> 0 LIMIT 1)")
+                     .arg(names_.returnsTable, names_.noField, names_.linesTable),
+                 {{"NO", no}});
+    const auto there = [&](int i) { return found && !found->at(i).isNull(); };
+    if (!there(0)) {
+        if (!there(1)) return false;
         return ExecBound(db,
                          QStringLiteral("UPDATE %1 SET QTYT3 = 0 WHERE %2 = :NO AND QTYT3 <> 0")
                              .arg(names_.linesTable, names_.noField),
                          {{"NO", no}}) > 0;
+    }
     WithTransaction(db, [&] { AllocateReturnedQty(db, link, no); });
     return true;
 }

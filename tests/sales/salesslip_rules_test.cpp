@@ -636,6 +636,12 @@ TEST_F(SalesSlip, ReturnedQuantitiesFillTheLinesInOrder) {
         q->Next();
         EXPECT_EQ(q->Fields()[0]->AsFloat(), c.second);
     }
+    // The return gone, the next save clears what the lines carried of it.
+    exec("DELETE FROM OUTDATBS");
+    exec("DELETE FROM OUTDATB");
+    restore();
+    saveFinished();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATAS WHERE QTYT3 <> 0").toInt(), 0);
 }
 
 TEST_F(SalesSlip, TaxInclusiveConversion) {
