@@ -137,15 +137,15 @@ class StatementProfile {
         sqlite3_db_status(p->db_, SQLITE_DBSTATUS_CACHE_MISS, &misses, &high, 0);
         // A trigger's program starts again under the same statement: its first start counts.
         if (event == SQLITE_TRACE_STMT) {
-            if (p->started_.emplace(stmt, ns).second) p->missesAt_[stmt] = misses;
+            p->started_.emplace(stmt, Start{ns, misses});
             return 0;
         }
         const auto start = p->started_.find(stmt);
         if (start == p->started_.end()) return 0;
         Use& u = p->uses_[sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))];
-        u.ns += ns - start->second;
+        u.ns += ns - start->second.ns;
         ++u.count;
-        u.misses += misses - p->missesAt_[stmt];
+        u.misses += misses - start->second.misses;
         u.reprepared =
             sqlite3_stmt_status(static_cast<sqlite3_stmt*>(stmt), SQLITE_STMTSTATUS_REPREPARE, 0);
         p->started_.erase(start);
@@ -154,8 +154,12 @@ class StatementProfile {
     std::string name_;
     sqlite3* db_ = nullptr;
     std::map<std::string, Use> uses_;
-    std::map<void*, double> started_;
-    std::map<void*, int> missesAt_;
+    // A running statement's first step: when, and the cache misses counted by then.
+    struct Start {
+        double ns;
+        int misses;
+    };
+    std::map<void*, Start> started_;
 };
 
 // The running number of the documents typed on an installation: partners and goods vary.
