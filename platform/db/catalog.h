@@ -64,7 +64,7 @@ void rowidsGiven(Handle& h, const QString& table);
 QStringList prepareWorkCopy(Handle& h, const QString& table, const TableDef& def,
                             const QString& work);
 // Tables whose length checks an older program made: a file's before schema version 1 call a
-// function of ours, a server's measured every text of the row on every write.
+// function of ours, a server's are constraints of the table (the layer checks lengths now).
 QStringList tablesCheckedByFunction(Handle& h);
 // The column declaration of a field type, and a type from a declaration (tables without catalog
 // rows, query columns).

@@ -134,7 +134,8 @@ class Handle {
     // Runs statements that write table def and refuses them whole (dbeValueTooLong, naming the
     // field) when one stores a text longer in Big5 than its alpha field: the rule datasets keep
     // on Post, for statements. The file checks it here rather than in the schema so that any
-    // SQLite can read and check the file; on a server each alpha column checks itself.
+    // SQLite can read and check the file; on a server each statement returns the check of the
+    // rows it writes.
     // columns, when given, are the only ones the statements write: the others are left
     // unchecked, and a write of no alpha field needs no guard.
     void guardLengths(const TableDef& def, const std::function<void()>& statements,

@@ -610,7 +610,15 @@ void PgConnection::execOnce(const QString& sqlite) {
         changes_ = 0;
         return;
     }
-    const QString sql = t.statements.join(QStringLiteral(";\n"));
+    QStringList statements = t.statements;
+    if (guard_ && t.write && !t.schemaChange) {
+        bool hadReturning = false;
+        for (QString& one : statements) {
+            const QString checked = withLengthCheck(one, &hadReturning);
+            if (!checked.isEmpty()) one = checked;
+        }
+    }
+    const QString sql = statements.join(QStringLiteral(";\n"));
     asOneWrite(t, [&] {
         Result r(PQexec(conn_, sql.toUtf8().constData()));
         if (!r.ok()) raise(r.r, sql);
@@ -857,7 +865,8 @@ void PgConnection::describe(Prepared& p) {
     if (p.returnsRowid) return;
     for (int i = 0; i < PQnfields(d.r); ++i) {
         const QString name = QString::fromUtf8(PQfname(d.r, i));
-        if (name == QLatin1String("rowid")) continue;  // brought by *
+        // Brought by *, or the length check of guardLengths.
+        if (name == QLatin1String("rowid") || name == QLatin1String("zelvar_len")) continue;
         Column c;
         c.name = name.toUpper();
         c.type = PQftype(d.r, i);
@@ -868,9 +877,10 @@ void PgConnection::describe(Prepared& p) {
     }
 }
 
-pg_result* PgConnection::run(const std::shared_ptr<Prepared>& p,
+pg_result* PgConnection::run(const std::shared_ptr<Prepared>& statement,
                              const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                              const std::vector<int>& formats) {
+    const std::shared_ptr<Prepared> p = guarded(statement);
     return resumable([&] {
         if (p->text.write && !p->text.schemaChange && inTransaction() && !lost_)
             return runInSavepoint(p, values, nulls, formats);
@@ -963,7 +973,92 @@ pg_result* PgConnection::finishRun(const Prepared& p, pg_result* r) {
     changes_ = QByteArray(PQcmdTuples(r)).toInt();
     if (p.returnsRowid && PQntuples(r) > 0)
         lastRowId_ = QByteArray(PQgetvalue(r, PQntuples(r) - 1, 0)).toLongLong();
+    if (p.checkOnly) {
+        PQclear(r);
+        return PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
+    }
     return r;
+}
+
+void PgConnection::guardLengths(const TableDef& def, const std::function<void()>& statements,
+                                const QStringList* columns) {
+    Guard g;
+    g.table = def.name.toLower();
+    for (const FieldDef& f : def.fields)
+        if (f.type == ftString && f.size > 0 &&
+            (!columns || columns->contains(f.name, Qt::CaseInsensitive)))
+            g.columns.emplace_back(f.name.toLower(), f.size);
+    // An outer guard already watches; a write of no alpha field needs none.
+    if (g.columns.empty() || guard_) {
+        statements();
+        return;
+    }
+    g.key = g.table;
+    for (const auto& [name, size] : g.columns) g.key += ' ' + name + ' ' + QString::number(size);
+    guard_ = &g;
+    try {
+        statements();
+    } catch (...) {
+        guard_ = nullptr;
+        throw;
+    }
+    guard_ = nullptr;
+}
+
+QString PgConnection::withLengthCheck(const QString& statement, bool* hadReturning) const {
+    // The written table (1) and the name the statement gives it (2).
+    static const QRegularExpression target(
+        QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE(?:\\s+ONLY)?)\\s+(\"[^\"]+\"|[\\w$]+)"
+                       "(?:\\s+(?:AS\\s+)?(?!(?:SET|VALUES|SELECT|DEFAULT|OVERRIDING|WITH)\\b)"
+                       "(\"[^\"]+\"|\\w+))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression returning(QStringLiteral("\\bRETURNING\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto m = target.match(statement);
+    if (!m.hasMatch()) return {};
+    QString table = m.captured(1);
+    table.remove(QLatin1Char('"'));
+    if (table.toLower() != guard_->table) return {};
+    const QString qualifier = m.captured(2).isEmpty() ? m.captured(1) : m.captured(2);
+    // A text only measured when its UTF-8 bytes and twice its characters both pass the field
+    // (never fewer than its Big5 bytes): a short one costs the row a comparison.
+    QStringList checks;
+    for (const auto& [name, size] : guard_->columns) {
+        const QString column = qualifier + QStringLiteral(".\"") + name + '"';
+        checks << QStringLiteral(
+                      "CASE WHEN octet_length(%1) > %2 AND length(%1) * 2 > %2 THEN "
+                      "zelvar_toolong(%1, %2, 'len$%3$%4') END")
+                      .arg(column)
+                      .arg(size)
+                      .arg(guard_->table, name);
+    }
+    const QString check =
+        checks.size() == 1 ? checks.first()
+                           : QStringLiteral("COALESCE(%1)").arg(checks.join(QStringLiteral(", ")));
+    QString sql = statement.trimmed();
+    while (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+    *hadReturning = sql.contains(returning);
+    return sql + (*hadReturning ? QStringLiteral(", ") : QStringLiteral(" RETURNING ")) + check +
+           QStringLiteral(" AS zelvar_len");
+}
+
+std::shared_ptr<PgConnection::Prepared> PgConnection::guarded(const std::shared_ptr<Prepared>& p) {
+    if (!guard_ || !p->text.write || p->text.schemaChange || p->text.statements.size() != 1)
+        return p;
+    if (p->guarded && p->guardKey == guard_->key) return p->guarded;
+    bool hadReturning = false;
+    const QString sql = withLengthCheck(p->text.statements.first(), &hadReturning);
+    if (sql.isEmpty()) return p;
+    auto g = std::make_shared<Prepared>();
+    g->text = p->text;
+    g->text.statements.first() = sql;
+    g->returnsRowid = p->returnsRowid;
+    g->checkOnly = !hadReturning;
+    g->retired = retired_;
+    resumable([&] { describe(*g); });
+    p->guarded = g;
+    p->guardKey = guard_->key;
+    return g;
 }
 
 pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
@@ -1224,10 +1319,24 @@ QString PgConnection::columnName(unsigned table, int column) {
     return name;
 }
 
+// Every table of the company announces each statement that writes it (pgschemadialect.cpp):
+// the version counts what this session has heard, read from what has come without asking the
+// server, so that a setting read per typed line costs no round trip. A session that does not
+// listen yet (LISTEN holds from its transaction's commit) or that was made again may have missed
+// some: until it listens, every call is a new version.
 std::uint64_t PgConnection::dataVersion() {
-    Result r(PQexec(conn_, "SELECT pg_current_wal_insert_lsn() - '0/0'"));
-    if (!r.ok() || PQntuples(r.r) == 0) return 0;
-    return QByteArray(PQgetvalue(r.r, 0, 0)).toULongLong();
+    if (listening_ != reconnects_ + 1) {
+        if (lost_ || cursor_ || transactionStatus() != PQTRANS_IDLE) return ++heard_;
+        command(QStringLiteral("LISTEN zelvar_data"));
+        listening_ = reconnects_ + 1;
+        return ++heard_;
+    }
+    if (PQconsumeInput(conn_))
+        while (PGnotify* n = PQnotifies(conn_)) {
+            ++heard_;
+            PQfreemem(n);
+        }
+    return heard_;
 }
 
 void PgConnection::raise(pg_result* r, const QString& sql) {

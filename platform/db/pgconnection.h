@@ -74,6 +74,11 @@ class PgConnection final : public Connection {
         std::vector<int> positions;   // of the shown columns in the result
         bool returnsRowid = false;    // an INSERT that reads back its row ids
         bool cursorPrepared = false;  // its DECLARE (name + "c") is prepared too
+        // Its RETURNING is only the length check of guardLengths: its rows are not the caller's.
+        bool checkOnly = false;
+        // The same statement with the length check of the guard named guardKey, made on first use.
+        std::shared_ptr<Prepared> guarded;
+        QString guardKey;
     };
     std::shared_ptr<Prepared> prepare(const QString& sqlite);
     // Runs a prepared statement with text (or, format 1, binary) values; the caller owns the
@@ -122,7 +127,8 @@ class PgConnection final : public Connection {
 
     QString tableName(unsigned oid);
     QString columnName(unsigned table, int column);
-    // Changes whenever any database of the server is written.
+    // Changes whenever a table of the database is written, by this session or another (heard a
+    // moment after the other commits).
     std::uint64_t dataVersion() override;
     // Sessions made again after the server ended one (0 while the first one lasts).
     int sessionNumber() const override { return reconnects_; }
@@ -143,11 +149,10 @@ class PgConnection final : public Connection {
     void savepoint(const QString& name) override;
     void release(const QString& name) override;
     void rollbackTo(const QString& name) override;
-    // Each alpha column checks its own length (pgschemadialect.h).
-    void guardLengths(const TableDef&, const std::function<void()>& statements,
-                      const QStringList*) override {
-        statements();
-    }
+    // Each statement that writes def's table meanwhile returns the check of its written rows'
+    // alpha columns, which refuses a text too long in Big5 with the error of the file's guard.
+    void guardLengths(const TableDef& def, const std::function<void()>& statements,
+                      const QStringList* columns) override;
     const Dialect& dialect() const override { return dialect_; }
     // A result left half-read holds a transaction (and its tables' share locks, which another
     // workstation's change of structure or restore waits for). Left so while the program waits
@@ -174,6 +179,11 @@ class PgConnection final : public Connection {
     pg_result* runInSavepoint(const std::shared_ptr<Prepared>& p,
                               const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                               const std::vector<int>& formats);
+    // p, or its copy that checks the lengths of what it writes while a guard watches its table.
+    std::shared_ptr<Prepared> guarded(const std::shared_ptr<Prepared>& p);
+    // One statement with the watched table's length check added to its RETURNING; empty when it
+    // writes another table. hadReturning tells whether it returned rows of its own.
+    QString withLengthCheck(const QString& statement, bool* hadReturning) const;
     // A statement's result checked (an error raised) and its changes and row id noted.
     pg_result* finishRun(const Prepared& p, pg_result* r);
     // Queues a statement without values (in pipeline mode).
@@ -220,6 +230,8 @@ class PgConnection final : public Connection {
     bool userTx_ = false;      // the caller's transaction is open (beginWrite, beginRead, BEGIN)
     bool commitSent_ = false;  // the action's own write transaction sent its COMMIT
     int reconnects_ = 0;
+    int listening_ = 0;          // reconnects_ + 1 of the session that listens for writes
+    std::uint64_t heard_ = 0;    // writes announced (dataVersion)
     QSet<QByteArray> onServer_;  // statements prepared on the session
     std::shared_ptr<std::vector<QByteArray>> retired_ = std::make_shared<std::vector<QByteArray>>();
     std::vector<std::pair<QString, QStringList>> temporary_;
@@ -234,6 +246,13 @@ class PgConnection final : public Connection {
     const void* cursorOwner_ = nullptr;
     std::function<void()> displaced_;
     QHash<QString, std::shared_ptr<Prepared>> prepared_;
+    // The table guardLengths watches (lower case), its checked alpha columns and their sizes.
+    struct Guard {
+        QString table;
+        std::vector<std::pair<QString, int>> columns;
+        QString key;
+    };
+    const Guard* guard_ = nullptr;
     QHash<unsigned, QString> tableNames_;
     QHash<QString, QString> columnNames_;
     QHash<QString, QStringList> keys_;

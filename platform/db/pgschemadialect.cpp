@@ -41,6 +41,16 @@ void PgSchemaDialect::ensure(Handle&) const {
             "CREATE FUNCTION zelvar_big5len(x text) RETURNS integer LANGUAGE sql IMMUTABLE AS "
             "$f$ SELECT COALESCE(length(x) + length(regexp_replace(x, '[\\x01-\\x7f]', '', 'g')), "
             "0) $f$; END IF; "
+            "IF to_regprocedure('zelvar_announce()') IS NULL THEN "
+            "CREATE FUNCTION zelvar_announce() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+            "PERFORM pg_notify('zelvar_data', ''); RETURN NULL; END $f$; END IF; "
+            // The length check guardLengths adds to a statement: the error a constraint named
+            // len$table$field gives.
+            "IF to_regprocedure('zelvar_toolong(text,integer,text)') IS NULL THEN "
+            "CREATE FUNCTION zelvar_toolong(x text, n integer, field text) RETURNS integer "
+            "LANGUAGE plpgsql VOLATILE AS $f$ BEGIN IF zelvar_big5len(x) > n THEN RAISE "
+            "EXCEPTION USING ERRCODE = 'check_violation', CONSTRAINT = field, MESSAGE = "
+            "'value too long for ' || field; END IF; RETURN NULL; END $f$; END IF; "
             "IF to_regprocedure('zelvar_char(text,integer)') IS NULL THEN "
             "CREATE FUNCTION zelvar_char(x text, n integer) RETURNS text LANGUAGE plpgsql "
             "IMMUTABLE AS $f$ DECLARE s text := x; BEGIN WHILE zelvar_big5len(s) > n LOOP "
@@ -128,15 +138,9 @@ QString PgSchemaDialect::columnSql(const QString& table, const TableDef& def,
     // The mark the server's statements are ordered by (pgbig5order.h).
     if (f.big5Order && (f.type == ftString || f.type == ftMemo))
         s += QStringLiteral(" COLLATE BIG5");
-    // Checked on every write of the row, its other columns' too, so only a text that may not fit
-    // is measured in Big5: one whose UTF-8 bytes (never fewer than its Big5 ones) or twice its
-    // characters are within the field fits whatever it holds.
-    if (f.type == ftString && f.size > 0)
-        s += QStringLiteral(
-                 " CONSTRAINT %1 CHECK ((CASE WHEN octet_length(%2) <= %3 OR length(%2) * 2 <= %3 "
-                 "THEN 0 ELSE zelvar_big5len(%2) END) <= %3)")
-                 .arg(ident(QStringLiteral("len$%1$%2").arg(table.toUpper(), name)), ident(name))
-                 .arg(f.size);
+    // No length check: the server prepares every check of a table anew for each statement that
+    // writes it (a partner's balance update paid for its forty names). Values are cut on Post and
+    // statements checked by guardLengths, as on the file.
     return s;
 }
 
@@ -169,6 +173,14 @@ QString PgSchemaDialect::indexColumns(const TableDef& def, const IndexDef& index
 
 void PgSchemaDialect::createNumbering(Handle&, const QString& table, const TableDef& def) const {
     createTriggers(table, def, {});
+    // Each statement that writes the table tells every listening session (PgConnection::
+    // dataVersion): what a workstation keeps of the settings it learns is stale. A work copy,
+    // temporary and of one session, tells nobody.
+    c_.execNative(
+        QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2; CREATE TRIGGER %1 AFTER INSERT OR "
+                       "UPDATE OR DELETE OR TRUNCATE ON %2 FOR EACH STATEMENT EXECUTE "
+                       "FUNCTION zelvar_announce()")
+            .arg(ident(lower(table) + "$announce"), ident(lower(table))));
 }
 
 // The numbers of autoincrement fields, before each row is stored: the key's from a sequence that
@@ -232,6 +244,8 @@ void PgSchemaDialect::renamed(Handle& h, const QString& table, const QString& ta
                                  "ALTER SEQUENCE IF EXISTS %3 RENAME TO %4")
                       .arg(ident(lower(table) + "$auto"), ident(lower(target)),
                            ident(lower(table) + "$seq"), ident(lower(target) + "$seq")));
+    c_.execNative(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2")
+                      .arg(ident(lower(table) + "$announce"), ident(lower(target))));
     createNumbering(h, target, def);
 }
 
@@ -290,17 +304,19 @@ QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table, co
     return columns;
 }
 
-// The server's tables check their lengths with a function of their own from the start.
-// Tables made before the length checks measured only long texts: each check of theirs measured
-// every text of the row on every write; and before they passed a short ASCII text (a one-letter
-// code) by its bytes, such a code was measured on every write too.
+// Tables made while every alpha column checked its own length (a constraint len$table$field,
+// which cost every write of the table), or that do not announce their writes: the upgrade makes
+// them again as tables are made now.
 QStringList PgSchemaDialect::tablesCheckedByFunction(Handle& h) const {
     QStringList names;
-    Stmt s(h, QStringLiteral("SELECT DISTINCT upper(c.relname) FROM pg_catalog.pg_constraint k "
-                             "JOIN pg_catalog.pg_class c ON c.oid = k.conrelid WHERE "
-                             "c.relnamespace = current_schema()::regnamespace AND k.contype = "
-                             "'c' AND k.conname LIKE 'len$%' AND pg_catalog.pg_get_constraintdef("
-                             "k.oid) NOT LIKE '%octet_length%' ORDER BY 1"));
+    Stmt s(h, QStringLiteral(
+                  "SELECT upper(c.relname) FROM pg_catalog.pg_class c WHERE c.relnamespace = "
+                  "current_schema()::regnamespace AND c.relkind = 'r' AND c.relname IN (SELECT "
+                  "lower(tbl) FROM zelvar_fields) AND (EXISTS (SELECT 1 FROM "
+                  "pg_catalog.pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c' AND "
+                  "k.conname LIKE 'len$%') OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger g "
+                  "WHERE g.tgrelid = c.oid AND g.tgfoid = to_regproc('zelvar_announce'))) "
+                  "ORDER BY 1"));
     while (s.step()) names << s.text(0);
     return names;
 }

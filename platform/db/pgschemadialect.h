@@ -1,9 +1,8 @@
 // Internal: a server database's DDL and catalog reads (dialect.h). A table there has the same
 // columns in lower case plus "rowid": the autoincrement key's own number when the key is one,
-// else numbered by its sequence. Each alpha column checks its length in Big5 itself (a constraint
-// named len$table$field, which the error names as the field, measuring only a text longer than
-// half the field); autoincrement fields are numbered by a trigger, the key's from a sequence an
-// explicit number moves on.
+// else numbered by its sequence. Alpha columns check no length of their own (the layer does, see
+// PgConnection::guardLengths); autoincrement fields are numbered by a trigger, the key's from a
+// sequence an explicit number moves on.
 #pragma once
 
 #include "platform/db/dialect.h"

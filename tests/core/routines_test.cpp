@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QThread>
 
 #include "core/sharedroutines.h"
+#include "core/systemsettings.h"
 #include "platform/db/abort.h"
 #include "platform/db/table.h"
 #include "platform/text/big5.h"
@@ -195,6 +197,25 @@ TEST(TextHelpers, Cases) {
     EXPECT_EQ(StrToFloatZero(""), 0.0);
     EXPECT_EQ(StrToFloatZero("x1"), 0.0);
     EXPECT_EQ(StrToFloatZero("2.5"), 2.5);
+}
+
+// The settings row is kept between reads (a rule reads it for every typed line), yet a change
+// another workstation commits reaches the next reads, and so does one of this program's own.
+TEST_F(RoutinesTest, SettingsFollowAChangeOfAnotherWorkstation) {
+    exec("UPDATE SYSTEMS SET MFRAC = 1");
+    EXPECT_EQ(ReadRoundingSettings(*db_).moneyDecimals, 1);
+    ASSERT_EQ(writeAsAnotherWorkstation("UPDATE SYSTEMS SET MFRAC = 3"), SQLITE_OK);
+    // As a typed line reads its goods before the settings: the file learns of the other
+    // connection's commit as a read begins, the server tells of it a moment after it.
+    int seen = 0;
+    for (int i = 0; i < 300; ++i) {
+        scalar("SELECT COUNT(*) FROM GOODS");
+        if ((seen = ReadRoundingSettings(*db_).moneyDecimals) == 3) break;
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(seen, 3);
+    exec("UPDATE SYSTEMS SET MFRAC = 2");
+    EXPECT_EQ(ReadRoundingSettings(*db_).moneyDecimals, 2);
 }
 
 TEST_F(RoutinesTest, MarginValuesKeepTheDefaultUntilWritten) {

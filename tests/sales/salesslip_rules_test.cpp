@@ -830,8 +830,6 @@ TEST_F(SalesSlip, HalfASmallUnitMovesTheStockByHalfBothWays) {
 // saved, whether the slip is new or a stored one being edited: nothing of that save is written
 // and the stored slip stays as it was.
 TEST_F(SalesSlip, TooLongLineTextIsRefusedOnANewAndOnAnEditedSlip) {
-    if (onServer())
-        GTEST_SKIP() << "the server's work table refuses the text as it is written there";
     const QString tooLong = QStringLiteral("七個中文字備註");  // 14 bytes
     const auto refused = [&] {
         exec(QStringLiteral("UPDATE %1 SET NOTE = :T WHERE GOODSID = 11").arg(rules_->LinesTable()),

@@ -172,6 +172,21 @@ TEST_P(BadInput, AGroupedWriteOfBoundRowsIsCheckedAndChangesNothing) {
     EXPECT_EQ(numbers(), "G1 G2");
     EXPECT_EQ(write({1, "A1", 2, QString::fromUtf8("一二三四五六A")}), 2);
     EXPECT_EQ(numbers(), QString::fromUtf8("A1 一二三四五六A"));
+    // A write that returns its rows is checked as well and returns them as it wrote them.
+    const auto returning = [&](const QString& number) {
+        LightStatement s(db,
+                         "UPDATE GOODS SET GOODSNO = ? WHERE GOODSID = 2 RETURNING GOODSID, "
+                         "GOODSNO",
+                         LightStatement::Native{"GOODS", {"GOODSNO"}});
+        s.bindUnnamed({number});
+        s.exec();
+        return s.returnedRows();
+    };
+    EXPECT_EQ(expectError([&] { returning(QString::fromUtf8("一二三四五六七")); }),
+              dbeValueTooLong);
+    const auto rows = returning("B2");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], QVariantList({2, "B2"}));
 }
 
 // A text holding a NUL was kept whole by the file and cut at the NUL by the server ("G1\0X"

@@ -271,46 +271,37 @@ TEST_P(Maintenance, SchemaRegistryUpgradesAnOlderTable) {
     SchemaRegistry::Clear();
 }
 
-// A server database whose length checks measured every text of a row on each write (each
-// partner's balance update measured all its names in Big5) is rebuilt with checks that measure
-// only a text longer than half its field: its rows kept, a long text still refused by field, and
-// a second run has nothing to do.
-TEST_P(Maintenance, TheUpgradeMakesAServersLengthChecksMeasureOnlyLongTexts) {
+// A server database whose alpha columns checked their own lengths (every check prepared again
+// for each statement writing the table) is made again without them, whatever form they had: its
+// rows kept, a long text still refused by field through SQL, and a second run has nothing to do.
+TEST_P(Maintenance, TheUpgradeTakesTheLengthChecksOffAServersTables) {
     if (!onServer()) GTEST_SKIP() << "a file checks lengths in the program";
     using zelvar::db::Handle;
     using zelvar::db::PgConnection;
     using zelvar::db::Stmt;
-    const auto definitions = [&] {
-        QStringList defs;
+    const auto checks = [&] {
         Handle h(std::make_unique<PgConnection>(server->conninfo(), QString(), QString()));
-        Stmt s(h, QStringLiteral("SELECT conname || ' ' || pg_get_constraintdef(oid) FROM "
-                                 "pg_constraint WHERE conrelid = 'paperkey'::regclass AND "
-                                 "conname LIKE 'len$%' ORDER BY 1"));
-        while (s.step()) defs << s.text(0);
-        return defs;
+        Stmt s(h, QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conrelid = "
+                                 "'paperkey'::regclass AND conname LIKE 'len$%'"));
+        return s.step() ? s.int64(0) : -1;
     };
-    ASSERT_EQ(definitions().size(), 3);
-    for (const QString& d : definitions())
-        EXPECT_TRUE(d.contains("octet_length")) << d.toStdString();
+    ASSERT_EQ(checks(), 0);
     {
-        // The two earlier checks: every text measured, and a short code measured too.
+        // The three forms earlier programs made: every text measured, a short code measured
+        // too, and only a text longer than half its field measured.
         PgConnection c(server->conninfo(), QString(), QString());
-        c.execNative(
-            QStringLiteral("ALTER TABLE paperkey DROP CONSTRAINT \"len$paperkey$keyno\", "
-                           "ADD CONSTRAINT \"len$paperkey$keyno\" CHECK "
-                           "(zelvar_big5len(keyno) <= 12)"));
-        c.execNative(
-            QStringLiteral("ALTER TABLE paperkey DROP CONSTRAINT \"len$paperkey$keynm\", "
-                           "ADD CONSTRAINT \"len$paperkey$keynm\" CHECK ((CASE WHEN "
-                           "length(keynm) * 2 <= 16 THEN 0 ELSE zelvar_big5len(keynm) "
-                           "END) <= 16)"));
+        c.execNative(QStringLiteral(
+            "ALTER TABLE paperkey ADD CONSTRAINT \"len$paperkey$keyno\" CHECK "
+            "(zelvar_big5len(keyno) <= 12), ADD CONSTRAINT \"len$paperkey$keynm\" CHECK ((CASE "
+            "WHEN length(keynm) * 2 <= 16 THEN 0 ELSE zelvar_big5len(keynm) END) <= 16), ADD "
+            "CONSTRAINT \"len$paperkey$akind\" CHECK ((CASE WHEN octet_length(akind) <= 40 OR "
+            "length(akind) * 2 <= 40 THEN 0 ELSE zelvar_big5len(akind) END) <= 40)"));
     }
+    ASSERT_EQ(checks(), 3);
     TDatabase* db = TDatabase::ForName("ZELVAR");
     EXPECT_EQ(SchemaRegistry::Upgrade(*db), QStringList({"PAPERKEY"}));
     EXPECT_TRUE(SchemaRegistry::Upgrade(*db).isEmpty());
-    const QStringList after = definitions();
-    ASSERT_EQ(after.size(), 3);
-    for (const QString& d : after) EXPECT_TRUE(d.contains("octet_length")) << d.toStdString();
+    EXPECT_EQ(checks(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAPERKEY").toInt(), 3);
     EXPECT_EQ(scalar("SELECT KEYNM FROM PAPERKEY WHERE KEYNO = 'OUTNO'").toString(),
               QString::fromUtf8("銷貨單號"));
@@ -328,6 +319,8 @@ TEST_P(Maintenance, TheUpgradeMakesAServersLengthChecksMeasureOnlyLongTexts) {
             EXPECT_TRUE(e.Message().contains("KEYNM"));
         }
     }
+    EXPECT_EQ(scalar("SELECT KEYNM FROM PAPERKEY WHERE KEYNO = 'OUTNO'").toString(),
+              QString::fromUtf8("一二三四五六七八"));
 }
 
 // An index an older program kept without uniqueness is made unique by the upgrade. Rows that
