@@ -2,6 +2,7 @@
 #include "platform/db/pgdialect.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include "platform/db/databaseerror.h"
@@ -65,16 +66,23 @@ std::vector<QString> passParameters(Toks& t) {
 }
 
 // CAST(x AS REAL) as SQLite does it: a text reads as the number it begins with (0 for none)
-// where the server would refuse the statement. A number stays a plain cast.
+// where the server would refuse the statement. A number stays a plain cast, and so does a text
+// that is a number whole (a bound value mostly): matching it costs a tenth of rewriting it.
 QString castToReal(const QString& x) {
     bool number = false;
     x.toDouble(&number);
     if (number) return QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(x);
+    static const QRegularExpression plain(QStringLiteral("^(\\$\\d+|[\\w.\"]+)$"));
+    const QString rewritten = QStringLiteral(
+        "CAST(regexp_replace(CAST(%1 AS TEXT), "
+        "'^\\s*([-+]?)(\\d+\\.?\\d*|\\.\\d+)?([eE][-+]?\\d+)?.*$', '\\10\\2\\3') "
+        "AS DOUBLE PRECISION)");
+    // An expression is read once.
+    if (!plain.match(x).hasMatch()) return rewritten.arg(x);
     return QStringLiteral(
-               "CAST(regexp_replace(CAST(%1 AS TEXT), "
-               "'^\\s*([-+]?)(\\d+\\.?\\d*|\\.\\d+)?([eE][-+]?\\d+)?.*$', '\\10\\2\\3') "
-               "AS DOUBLE PRECISION)")
-        .arg(x);
+               "CASE WHEN CAST(%1 AS TEXT) ~ '^-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?$' THEN "
+               "CAST(CAST(%1 AS TEXT) AS DOUBLE PRECISION) ELSE %2 END")
+        .arg(x, rewritten.arg(x));
 }
 
 // Function calls, inside out.
