@@ -41,12 +41,15 @@ QString PriceMemory::PriceColumn(int unitId) const {
     }
 }
 
+QString PriceMemory::PartnerPriceColumn(int unitId) const {
+    return unitId == 1 || unitId == 2 ? PriceColumn(unitId) : field_;
+}
+
 double PriceMemory::PartnerPrice(int unitId, int cusfacId, int goodsId) const {
-    const QString column = unitId == 1 || unitId == 2 ? PriceColumn(unitId) : field_;
-    return ScalarBound(
-        *ctx_.database,
-        QStringLiteral("SELECT %1 FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G").arg(column),
-        {{"C", cusfacId}, {"G", goodsId}});
+    return ScalarBound(*ctx_.database,
+                       QStringLiteral("SELECT %1 FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G")
+                           .arg(PartnerPriceColumn(unitId)),
+                       {{"C", cusfacId}, {"G", goodsId}});
 }
 
 const QString& PriceMemory::TodayRoc() const {

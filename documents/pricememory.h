@@ -24,8 +24,9 @@ class PriceMemory {
     // The column of a unit; empty for a unit that is none of the three.
     QString PriceColumn(int unitId) const;
     // The price a partner was last given for the goods in that unit (the small unit's for an
-    // unknown unit).
+    // unknown unit), and the column of the memory it is read from.
     double PartnerPrice(int unitId, int cusfacId, int goodsId) const;
+    QString PartnerPriceColumn(int unitId) const;
 
     // The memory of a partner and a saved line's goods: the row is added when missing; `set` and
     // `params` are the kind's columns ("COLUMN = :NAME" pairs), the unit's price follows. While

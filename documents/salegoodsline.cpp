@@ -10,12 +10,20 @@
 
 bool SaleGoodsLine::Fill(int goodsId, std::array<float, 4>& suggestions, QString& type) {
     TDatabase& db = *ctx_.database;
+    int unitId = lines_.FieldValue(QStringLiteral("UNITID")).toInt();
+    if (unitId < 1 || unitId > 3) unitId = 3;
+    const int cusfacId = header_.FieldValue(QStringLiteral("CUSFACID")).toInt();
+    // The partner's own code and last price of the goods come with its row: a typed line waits
+    // for one answer of a server, not three.
     const auto g = RowBound(
         db,
         QStringLiteral("SELECT GOODSID, GOODSNO, GOODSNAME, FORMATA, GOODSCOST, PRICE3, PRICE3A, "
-                       "PRICE2, UNIT1, UNIT2, UNIT3, UNIT12, UNIT23, GOODSTYPE FROM GOODS WHERE "
-                       "GOODSID = :G"),
-        {{"G", goodsId}});
+                       "PRICE2, UNIT1, UNIT2, UNIT3, UNIT12, UNIT23, GOODSTYPE, (SELECT CFGOODSNO "
+                       "FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G ORDER BY SQNO LIMIT 1), "
+                       "(SELECT %1 FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G ORDER BY SQNO "
+                       "LIMIT 1) FROM GOODS WHERE GOODSID = :G")
+            .arg(prices_.PartnerPriceColumn(unitId)),
+        {{"G", goodsId}, {"C", cusfacId}});
     if (!g) return false;
     // The columns in the statement's order.
     enum {
@@ -32,16 +40,15 @@ bool SaleGoodsLine::Fill(int goodsId, std::array<float, 4>& suggestions, QString
         kUnit3,
         kUnit12,
         kUnit23,
-        kType
+        kType,
+        kCfGoodsNo,
+        kPartnerPrice
     };
     if (lines_.State() != dsEdit && lines_.State() != dsInsert) lines_.Edit();
     int column = kId;
     for (const char* f : {"GOODSID", "GOODSNO", "GOODSNAME", "FORMATA", "GOODSCOST"})
         lines_.SetFieldValue(QString::fromUtf8(f), g->at(column++));
-    const int cusfacId = header_.FieldValue(QStringLiteral("CUSFACID")).toInt();
-    lines_.SetFieldValue(QStringLiteral("CFGOODSNO"), GetCfGoodsNo(ctx_, cusfacId, goodsId));
-    int unitId = lines_.FieldValue(QStringLiteral("UNITID")).toInt();
-    if (unitId < 1 || unitId > 3) unitId = 3;
+    lines_.SetFieldValue(QStringLiteral("CFGOODSNO"), g->at(kCfGoodsNo).toString());
     lines_.SetFieldValue(QStringLiteral("UNIT"), g->at(kUnit1 + unitId - 1));
 
     const double unit12 = g->at(kUnit12).toDouble();
@@ -49,7 +56,7 @@ bool SaleGoodsLine::Fill(int goodsId, std::array<float, 4>& suggestions, QString
     const double price2 = g->at(kPrice2).toDouble();
     // Retail and member prices are kept per small unit, wholesale per middle unit.
     const double small = unitId == 1 ? unit23 * unit12 : unitId == 2 ? unit23 : 1;
-    suggestions[0] = static_cast<float>(prices_.PartnerPrice(unitId, cusfacId, goodsId));
+    suggestions[0] = static_cast<float>(g->at(kPartnerPrice).toDouble());
     suggestions[1] = static_cast<float>(g->at(kPrice3).toDouble() * small);
     suggestions[2] = static_cast<float>(g->at(kPrice3A).toDouble() * small);
     suggestions[3] = static_cast<float>(unit23 == 0   ? price2
