@@ -110,6 +110,10 @@ TEST_F(DialectResults, EveryShapeGivesTheFilesResultOnTheServer) {
          "SELECT K, CAST(N AS INTEGER), CAST(N AS REAL), CAST(X AS INTEGER) FROM T ORDER BY K",
          {}},
         {"CAST of a bound text", "SELECT CAST(? AS REAL), CAST(? AS INTEGER)", {"4.5 kg", "x"}},
+        {"CAST of bound texts that are numbers whole, or nearly",
+         "SELECT CAST(? AS REAL), CAST(? AS REAL), CAST(? AS REAL), CAST(? AS REAL), CAST(? AS "
+         "INTEGER), CAST(? AS REAL)",
+         {"-12.5", "1e3", " 7", "+2", "-3.9", "5."}},
         {"INSERT OR with nothing after it", "INSERT OR", {}},
         {"INSERT OR IGNORE keeps the first row",
          "INSERT OR IGNORE INTO T (K, A) VALUES (1, 100)",
