@@ -43,9 +43,12 @@ TDocRights ReadDocRights(TDatabase& db, const QString& userId, const QString& co
 }
 
 bool DocNoInTable(TDatabase& db, const QString& table, const QString& noField, const QString& no) {
-    return !OpenBound(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :NO").arg(noField, table),
-                      {{"NO", no}})
-                ->IsEmpty();
+    // One row of a light statement: a query's cursor would cost a save on a server round trips
+    // inside its write transaction.
+    return RowBound(db,
+                    QStringLiteral("SELECT 1 FROM %2 WHERE %1 = :NO LIMIT 1").arg(noField, table),
+                    {{"NO", no}})
+        .has_value();
 }
 
 void ShowLinesFrom(TTable& lines, const QString& storage) {
