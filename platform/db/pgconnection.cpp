@@ -1327,8 +1327,12 @@ QString PgConnection::columnName(unsigned table, int column) {
 std::uint64_t PgConnection::dataVersion() {
     if (listening_ != reconnects_ + 1) {
         if (lost_ || cursor_ || transactionStatus() != PQTRANS_IDLE) return ++heard_;
-        command(QStringLiteral("LISTEN zelvar_data"));
-        listening_ = reconnects_ + 1;
+        // A session the server ended is found by the next statement, which says so.
+        try {
+            command(QStringLiteral("LISTEN zelvar_data"));
+            listening_ = reconnects_ + 1;
+        } catch (const EDatabaseError&) {
+        }
         return ++heard_;
     }
     if (PQconsumeInput(conn_))

@@ -174,8 +174,8 @@ QString PgSchemaDialect::indexColumns(const TableDef& def, const IndexDef& index
 void PgSchemaDialect::createNumbering(Handle&, const QString& table, const TableDef& def) const {
     createTriggers(table, def, {});
     // Each statement that writes the table tells every listening session (PgConnection::
-    // dataVersion): what a workstation keeps of the settings it learns is stale. A work copy,
-    // temporary and of one session, tells nobody.
+    // dataVersion), so a workstation knows what it keeps of the table (the settings) is stale. A
+    // work copy, temporary and of one session, tells nobody.
     c_.execNative(
         QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2; CREATE TRIGGER %1 AFTER INSERT OR "
                        "UPDATE OR DELETE OR TRUNCATE ON %2 FOR EACH STATEMENT EXECUTE "

@@ -321,6 +321,14 @@ TEST_P(Maintenance, TheUpgradeTakesTheLengthChecksOffAServersTables) {
     }
     EXPECT_EQ(scalar("SELECT KEYNM FROM PAPERKEY WHERE KEYNO = 'OUTNO'").toString(),
               QString::fromUtf8("一二三四五六七八"));
+    // A table that does not tell other workstations of its writes is made again too.
+    {
+        PgConnection c(server->conninfo(), QString(), QString());
+        c.execNative(QStringLiteral("DROP TRIGGER \"paperkey$announce\" ON paperkey"));
+    }
+    EXPECT_EQ(SchemaRegistry::Upgrade(*db), QStringList({"PAPERKEY"}));
+    EXPECT_TRUE(SchemaRegistry::Upgrade(*db).isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAPERKEY").toInt(), 3);
 }
 
 // An index an older program kept without uniqueness is made unique by the upgrade. Rows that
