@@ -43,8 +43,8 @@ TDocRights ReadDocRights(TDatabase& db, const QString& userId, const QString& co
 }
 
 bool DocNoInTable(TDatabase& db, const QString& table, const QString& noField, const QString& no) {
-    // One row of a light statement: a query's cursor would cost a save on a server round trips
-    // inside its write transaction.
+    // A light statement's one row, not a query's cursor: on a server a cursor costs the save
+    // more round trips inside its write transaction.
     return RowBound(db,
                     QStringLiteral("SELECT 1 FROM %2 WHERE %1 = :NO LIMIT 1").arg(noField, table),
                     {{"NO", no}})

@@ -45,13 +45,6 @@ QString PriceMemory::PartnerPriceColumn(int unitId) const {
     return unitId == 1 || unitId == 2 ? PriceColumn(unitId) : field_;
 }
 
-double PriceMemory::PartnerPrice(int unitId, int cusfacId, int goodsId) const {
-    return ScalarBound(*ctx_.database,
-                       QStringLiteral("SELECT %1 FROM HISTORY WHERE CUSFACID = :C AND GOODSID = :G")
-                           .arg(PartnerPriceColumn(unitId)),
-                       {{"C", cusfacId}, {"G", goodsId}});
-}
-
 const QString& PriceMemory::TodayRoc() const {
     const QDate today = ctx_.today();
     if (today != rocDay_ || rocToday_.isEmpty()) {

@@ -23,9 +23,8 @@ class PriceMemory {
     const QString& Field() const { return field_; }
     // The column of a unit; empty for a unit that is none of the three.
     QString PriceColumn(int unitId) const;
-    // The price a partner was last given for the goods in that unit (the small unit's for an
-    // unknown unit), and the column of the memory it is read from.
-    double PartnerPrice(int unitId, int cusfacId, int goodsId) const;
+    // The column of the price a partner was last given for the goods in that unit (the small
+    // unit's for an unknown unit).
     QString PartnerPriceColumn(int unitId) const;
 
     // The memory of a partner and a saved line's goods: the row is added when missing; `set` and

@@ -3,7 +3,6 @@
 #include "documents/salegoodsline.h"
 
 #include "core/boundstatement.h"
-#include "core/stockupdates.h"
 #include "platform/db/database.h"
 #include "platform/db/lightstatement.h"
 #include "platform/db/query.h"

@@ -532,7 +532,7 @@ QStringList prepareWorkCopy(Handle& h, const QString& rawTable, const TableDef& 
     return h.dialect().prepareWorkCopy(h, rawTable.toUpper(), def, work);
 }
 
-QStringList tablesCheckedByFunction(Handle& h) { return h.dialect().tablesCheckedByFunction(h); }
+QStringList tablesToRemake(Handle& h) { return h.dialect().tablesToRemake(h); }
 
 void rename(Handle& h, const QString& rawTable, const QString& rawNew) {
     const QString table = rawTable.toUpper();

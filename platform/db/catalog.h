@@ -63,9 +63,10 @@ void rowidsGiven(Handle& h, const QString& table);
 // connection knows it (its store's cache), so that nothing of the catalog is read again.
 QStringList prepareWorkCopy(Handle& h, const QString& table, const TableDef& def,
                             const QString& work);
-// Tables whose length checks an older program made: a file's before schema version 1 call a
-// function of ours, a server's are constraints of the table (the layer checks lengths now).
-QStringList tablesCheckedByFunction(Handle& h);
+// Tables an older program made that the upgrade makes again, rows kept: a file's whose length
+// checks (before schema version 1) call a function of ours; a server's with length constraints
+// (the layer checks lengths now) or that do not announce their writes.
+QStringList tablesToRemake(Handle& h);
 // The column declaration of a field type, and a type from a declaration (tables without catalog
 // rows, query columns).
 QString declType(const FieldDef& f);

@@ -62,7 +62,7 @@ class Dialect {
     virtual void rowidsGiven(Handle& h, const QString& table) const = 0;
     virtual QStringList prepareWorkCopy(Handle& h, const QString& table, const TableDef& def,
                                         const QString& work) const = 0;
-    virtual QStringList tablesCheckedByFunction(Handle& h) const = 0;
+    virtual QStringList tablesToRemake(Handle& h) const = 0;
 
     // The condition "column ref equals v, NULL included" of a keyset cursor, its parameters
     // appended to params (storage values).

@@ -611,13 +611,11 @@ void PgConnection::execOnce(const QString& sqlite) {
         return;
     }
     QStringList statements = t.statements;
-    if (guard_ && t.write && !t.schemaChange) {
-        bool hadReturning = false;
+    if (guard_ && t.write && !t.schemaChange)
         for (QString& one : statements) {
-            const QString checked = withLengthCheck(one, &hadReturning);
+            const QString checked = withLengthCheck(one);
             if (!checked.isEmpty()) one = checked;
         }
-    }
     const QString sql = statements.join(QStringLiteral(";\n"));
     asOneWrite(t, [&] {
         Result r(PQexec(conn_, sql.toUtf8().constData()));
@@ -1037,8 +1035,9 @@ QString PgConnection::withLengthCheck(const QString& statement, bool* hadReturni
                            : QStringLiteral("COALESCE(%1)").arg(checks.join(QStringLiteral(", ")));
     QString sql = statement.trimmed();
     while (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
-    *hadReturning = sql.contains(returning);
-    return sql + (*hadReturning ? QStringLiteral(", ") : QStringLiteral(" RETURNING ")) + check +
+    const bool own = sql.contains(returning);
+    if (hadReturning) *hadReturning = own;
+    return sql + (own ? QStringLiteral(", ") : QStringLiteral(" RETURNING ")) + check +
            QStringLiteral(" AS zelvar_len");
 }
 

@@ -182,8 +182,8 @@ class PgConnection final : public Connection {
     // p, or its copy that checks the lengths of what it writes while a guard watches its table.
     std::shared_ptr<Prepared> guarded(const std::shared_ptr<Prepared>& p);
     // One statement with the watched table's length check added to its RETURNING; empty when it
-    // writes another table. hadReturning tells whether it returned rows of its own.
-    QString withLengthCheck(const QString& statement, bool* hadReturning) const;
+    // writes another table. hadReturning, when given, tells whether it returned rows of its own.
+    QString withLengthCheck(const QString& statement, bool* hadReturning = nullptr) const;
     // A statement's result checked (an error raised) and its changes and row id noted.
     pg_result* finishRun(const Prepared& p, pg_result* r);
     // Queues a statement without values (in pipeline mode).

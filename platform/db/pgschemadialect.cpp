@@ -307,7 +307,7 @@ QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table, co
 // Tables made while every alpha column checked its own length (a constraint len$table$field,
 // which cost every write of the table), or that do not announce their writes: the upgrade makes
 // them again as tables are made now.
-QStringList PgSchemaDialect::tablesCheckedByFunction(Handle& h) const {
+QStringList PgSchemaDialect::tablesToRemake(Handle& h) const {
     QStringList names;
     Stmt s(h, QStringLiteral(
                   "SELECT upper(c.relname) FROM pg_catalog.pg_class c WHERE c.relnamespace = "

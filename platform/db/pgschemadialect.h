@@ -35,7 +35,7 @@ class PgSchemaDialect final : public Dialect {
     void rowidsGiven(Handle& h, const QString& table) const override;
     QStringList prepareWorkCopy(Handle& h, const QString& table, const TableDef& def,
                                 const QString& work) const override;
-    QStringList tablesCheckedByFunction(Handle& h) const override;
+    QStringList tablesToRemake(Handle& h) const override;
     QString sameAs(const QString& ref, const QVariant& v,
                    std::vector<QVariant>& params) const override;
 

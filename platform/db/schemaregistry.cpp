@@ -111,7 +111,7 @@ int userVersion(Handle& h) {
 bool upToDate(Store* store, const std::vector<Handle*>& files) {
     for (Handle* h : files)
         if (userVersion(*h) != Store::schemaVersion() ||
-            !zelvar::db::catalog::tablesCheckedByFunction(*h).isEmpty())
+            !zelvar::db::catalog::tablesToRemake(*h).isEmpty())
             return false;
     for (const TableDef& def : registry()) {
         const auto stored = store->table(def.name);
@@ -138,7 +138,7 @@ QStringList upgrade(Store* store, const SchemaRegistry::AddedFieldsHook& filled,
     try {
         if (prepare) prepare();
         for (Handle* h : files)
-            for (const QString& t : zelvar::db::catalog::tablesCheckedByFunction(*h)) {
+            for (const QString& t : zelvar::db::catalog::tablesToRemake(*h)) {
                 zelvar::db::catalog::rebuild(*h, t);
                 changed << t;
             }

@@ -161,7 +161,7 @@ QStringList SqliteDialect::prepareWorkCopy(Handle& h, const QString& table, cons
     return columns;
 }
 
-QStringList SqliteDialect::tablesCheckedByFunction(Handle& h) const {
+QStringList SqliteDialect::tablesToRemake(Handle& h) const {
     QStringList names;
     Stmt s(h, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND sql "
                              "LIKE '%zelvar!_big5len(%' ESCAPE '!' ORDER BY name"));
