@@ -501,8 +501,9 @@ void TDocRules::Table2BeforePost() {
     LineSaveChecks(inserting);
     RefuseMissingDocNo(ctx_, docNo());
     Table2.SetFieldValue(names_.noField, docNo());
+    lineReads_ = line_.Store(docNo(), inserting && !CopyingIn ? LinesTable() : QString(),
+                             LineReadsAtSave(inserting));
     LineSourceLink();
-    line_.Store(docNo(), inserting && !CopyingIn ? LinesTable() : QString());
     LineConvertedChecks();
 }
 

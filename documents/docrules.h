@@ -178,6 +178,10 @@ class TDocRules : public HeaderLinesDocument {
     virtual void LineBeforeDelete() {}
     virtual void LineAfterDelete() {}
     virtual void LineSourceLink() {}
+    // What the kind reads of a line at its save, with its goods row (LineEntry::Store); the values
+    // stand in LineReadValues() for LineSourceLink and LineConvertedChecks.
+    virtual LineReads LineReadsAtSave(bool /*inserting*/) const { return {}; }
+    const QVariantList& LineReadValues() const { return lineReads_; }
     virtual QString SourceKindField() const { return QStringLiteral("SALETYPE"); }
     virtual QString SourceNoField() const { return QStringLiteral("BUYNO"); }
 
@@ -227,6 +231,7 @@ class TDocRules : public HeaderLinesDocument {
     void Table2CalcFields();
 
     QDateTime saveMoment_;
+    QVariantList lineReads_;
     QString savedKind_, savedSourceNo_;
     QVariant savedPartner_;
     bool inFailedWrite_ = false;

@@ -65,18 +65,24 @@ void LineEntry::RefuseReturnedLine() const {
     Abort();
 }
 
-void LineEntry::Store(const QString& docNo, const QString& numberFrom) const {
-    // The goods and, when the line is numbered, the document's last line number in one read: on
-    // a server every statement of a typed line is a round trip.
-    QString sql = QStringLiteral("SELECT GOODSID, UNIT12, UNIT23%1 FROM GOODS WHERE GOODSNO = :NO")
-                      .arg(numberFrom.isEmpty()
-                               ? QString()
-                               : QStringLiteral(", (SELECT MAX(SUBNO) FROM %1 WHERE %2 = :DOC)")
-                                     .arg(numberFrom, names_.noField));
+QVariantList LineEntry::Store(const QString& docNo, const QString& numberFrom,
+                              const LineReads& reads) const {
+    // The goods, the document's last line number when the line is numbered, and the kind's own
+    // reads in one statement: on a server every statement of a typed line is a round trip.
+    QStringList columns{QStringLiteral("GOODSID"), QStringLiteral("UNIT12"),
+                        QStringLiteral("UNIT23")};
+    if (!numberFrom.isEmpty())
+        columns << QStringLiteral("(SELECT MAX(SUBNO) FROM %1 WHERE %2 = :DOC)")
+                       .arg(numberFrom, names_.noField);
+    const qsizetype firstRead = columns.size();
+    columns << reads.columns;
+    QString sql = QStringLiteral("SELECT %1 FROM GOODS WHERE GOODSNO = :NO")
+                      .arg(columns.join(QStringLiteral(", ")));
     if (names_.lineGoodsHonoursStop && StoppedGoodsRefused(*ctx_.database))
         sql += QStringLiteral(" AND STOPMARK = 'False'");
     BoundParams params{{"NO", lines_.FieldValue(QStringLiteral("GOODSNO")).toString()}};
     if (!numberFrom.isEmpty()) params.emplace_back("DOC", docNo);
+    params.insert(params.end(), reads.params.begin(), reads.params.end());
     // One-row reads on the path of every typed line go through the light statement.
     const auto goods = RowBound(*ctx_.database, sql, params);
     if (!goods) {
@@ -101,6 +107,7 @@ void LineEntry::Store(const QString& docNo, const QString& numberFrom) const {
                              kept(lines_.FieldValue(QString::fromUtf8(f)).toDouble()));
     lines_.SetFieldValue(QStringLiteral("QTY"), kept(qty));
     lines_.SetFieldValue(QStringLiteral("PRICE"), kept(price));
+    return goods->mid(firstRead);
 }
 
 void LineEntry::ShowTotal() const {

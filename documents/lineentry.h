@@ -8,7 +8,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
+#include "core/boundstatement.h"
 #include "core/corecontext.h"
 #include "documents/docnames.h"
 #include "platform/db/database.h"
@@ -25,6 +28,14 @@ void ConvertToSmallUnit(int unitId, double qtyU, double priceU, double unit12, d
 // SYSTEMS.STOPP "N": stopped goods cannot be entered.
 bool StoppedGoodsRefused(TDatabase& db);
 
+// What a document kind reads of a line at its save beside the goods row, in the same statement (on
+// a server each statement of a typed line is a round trip): scalar expressions that may name the
+// goods row's columns as GOODS.<column>, with the values they bind.
+struct LineReads {
+    QStringList columns;
+    BoundParams params;
+};
+
 class LineEntry {
   public:
     LineEntry(const CoreContext& ctx, TTable& lines, const TDocNames& names);
@@ -38,8 +49,9 @@ class LineEntry {
     // At the save of a line of the open document `docNo`: its goods (unknown or stopped goods
     // refused with the kind's text), a new line's line number after the highest in
     // `numberFrom` (the table the session's lines stand in; empty: the line keeps its number),
-    // and its quantity and price in the small unit.
-    void Store(const QString& docNo, const QString& numberFrom) const;
+    // and its quantity and price in the small unit. The values of reads, in their order.
+    QVariantList Store(const QString& docNo, const QString& numberFrom,
+                       const LineReads& reads = {}) const;
     // The product the grid shows (TPRICE): the discount rounded to a whole percent here only, the
     // sums use it unrounded; lines without a discount (an inquiry's) show the plain product.
     void ShowTotal() const;

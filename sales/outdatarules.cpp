@@ -336,31 +336,44 @@ void TOutdataRules::LineNewDefaults() {
     Table2.SetFieldValue(QStringLiteral("UNITID"), 3);
 }
 
+// The line's number in the slip and, unless a copy drives the slip, the stock of its warehouse:
+// read with its goods row, a typed line costs a server one round trip less for each.
+LineReads TOutdataRules::LineReadsAtSave(bool inserting) const {
+    LineReads r;
+    if (inserting) {
+        r.columns
+            << QStringLiteral("(SELECT MAX(SQ1) FROM %1 WHERE OUTNO = :SQ1NO)").arg(LinesTable());
+        r.params.emplace_back("SQ1NO", docNo());
+    }
+    if (CopyMode) return r;
+    r.columns << QStringLiteral(
+                     "(SELECT s.STOCKQTY FROM STOCK s WHERE s.STOREID = :STOCKSTORE AND "
+                     "s.GOODSID = GOODS.GOODSID LIMIT 1)")
+              << QStringLiteral(
+                     "CASE WHEN EXISTS (SELECT 1 FROM STOCK s WHERE s.STOREID = :STOCKSTORE AND "
+                     "s.GOODSID = GOODS.GOODSID) THEN 1 ELSE 0 END");
+    r.params.emplace_back("STOCKSTORE", Table2.FieldValue(QStringLiteral("STOREID")).toInt());
+    if (storedFinished()) {
+        r.columns << QStringLiteral(
+            "(SELECT SUM(o.QTY) FROM OUTDATAS o WHERE o.OUTNO = :STOCKSTORED AND o.STOREID = "
+            ":STOCKSTORE AND o.GOODSID = GOODS.GOODSID)");
+        r.params.emplace_back("STOCKSTORED", session_.StoredNo());
+    }
+    return r;
+}
+
 void TOutdataRules::LineSourceLink() {
     Table2.SetFieldValue(QStringLiteral("InputNo"), Table1.FieldValue(QStringLiteral("ORDERNO")));
     if (Table2.State() == dsInsert)
-        Table2.SetFieldValue(
-            QStringLiteral("SQ1"),
-            1 + ScalarBound(
-                    *ctx_.database,
-                    QStringLiteral("SELECT MAX(SQ1) FROM %1 WHERE OUTNO = :NO").arg(LinesTable()),
-                    {{"NO", docNo()}}));
+        Table2.SetFieldValue(QStringLiteral("SQ1"), 1 + LineReadValues().at(0).toDouble());
 }
 
-double TOutdataRules::availableStock(int storeId, int goodsId, bool& hasRow) const {
-    const auto stock =
-        RowBound(*ctx_.database,
-                 QStringLiteral("SELECT STOCKQTY FROM STOCK WHERE STOREID = :S AND GOODSID = :G"),
-                 {{"S", storeId}, {"G", goodsId}});
-    hasRow = stock.has_value();
+double TOutdataRules::availableStock(bool& hasRow) const {
+    const QVariantList& read = LineReadValues();
+    const qsizetype at = Table2.State() == dsInsert ? 1 : 0;
+    hasRow = read.at(at + 1).toInt() != 0;
     if (!hasRow) return 0;
-    double have = stock->at(0).toDouble();
-    if (storedFinished())
-        have += ScalarBound(*ctx_.database,
-                            QStringLiteral("SELECT SUM(QTY) FROM OUTDATAS WHERE OUTNO = :NO AND "
-                                           "STOREID = :S AND GOODSID = :G"),
-                            {{"NO", session_.StoredNo()}, {"S", storeId}, {"G", goodsId}});
-    return have;
+    return read.at(at).toDouble() + (storedFinished() ? read.at(at + 2).toDouble() : 0.0);
 }
 
 bool TOutdataRules::askShortage(double have) const {
@@ -376,7 +389,7 @@ void TOutdataRules::LineConvertedChecks() {
     const int storeId = Table2.FieldValue(QStringLiteral("STOREID")).toInt();
     const int goodsId = Table2.FieldValue(QStringLiteral("GOODSID")).toInt();
     bool hasRow = false;
-    const double have = availableStock(storeId, goodsId, hasRow);
+    const double have = availableStock(hasRow);
     if (!hasRow) return;  // goods without a stock row here are not checked
     if (have >= Table2.FieldValue(QStringLiteral("QTY")).toDouble()) return;
     if (!askShortage(have)) Abort();

@@ -121,6 +121,7 @@ class TOutdataRules : public TDocRules {
                            const QVariant& partnerId) override;
     void SavedLine(const QVariantMap& line) override;
     void LineNewDefaults() override;
+    LineReads LineReadsAtSave(bool inserting) const override;
     void LineSourceLink() override;
     void LineConvertedChecks() override;
     void LinesChecksAtSave() override;
@@ -149,9 +150,10 @@ class TOutdataRules : public TDocRules {
     bool justRestored_ = false;
     // The warehouses and goods whose shortage the user accepted for this slip.
     std::set<std::pair<int, int>> acceptedShortage_;
-    // The stock a line of (warehouse, goods) may take: what is stored, with this slip's own stored
-    // quantity given back when the save reverts it.
-    double availableStock(int storeId, int goodsId, bool& hasRow) const;
+    // The stock the line being saved may take, read with its goods (LineReadsAtSave): what is
+    // stored, with this slip's own stored quantity given back when the save reverts it. hasRow
+    // false: the goods has no stock row in the line's warehouse.
+    double availableStock(bool& hasRow) const;
     // The stock question; false when the user stops the save.
     bool askShortage(double have) const;
     double deletedSq1_ = 0;

@@ -289,6 +289,51 @@ TEST_F(SalesSlip, StockQuestionIsAskedAgainAtTheSave) {
     EXPECT_EQ(stockQty(1, 11), 3);
 }
 
+// A line typed or changed on a restored slip counts the slip's own stored quantity as available
+// too: 3 in stock and 5 on the slip cover 8, not 9; a changed line and a new one alike.
+TEST_F(SalesSlip, RestoredSlipLinesCountTheirStoredQuantity) {
+    newSlip();
+    addLine(11, 5, 10);
+    boxes_->Answer(IDYES);
+    header().Post();
+    exec("UPDATE STOCK SET STOCKQTY = 3 WHERE STOREID = 1 AND GOODSID = 11");
+    restore();
+    struct Case {
+        bool newLine;
+        double qty;
+        const char* question;  // empty: none
+    } cases[] = {
+        {false, 8, ""},
+        {false, 9, "庫存量不足！現量為8，仍確定此銷售量？"},
+        {true, 8, ""},
+        {true, 9, "庫存量不足！現量為8，仍確定此銷售量？"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qty);
+        boxes_->Clear();
+        boxes_->Answer(IDCANCEL);
+        if (c.newLine) {
+            lines().Append();
+            lines().SetFieldValue("STOREID", 1);
+            lines().SetFieldValue("UNITID", 3);
+            rules_->FillGoodsLine(11);
+        } else {
+            lines().First();
+            lines().Edit();
+        }
+        lines().SetFieldValue("QTYU", c.qty);
+        if (*c.question) {
+            EXPECT_THROW(lines().Post(), EAbort);
+            EXPECT_EQ(boxes_->Texts(), (QStringList{c.question, "儲存動作被中止!"}));
+            lines().Cancel();
+            continue;
+        }
+        lines().Post();
+        EXPECT_EQ(boxes_->Pending(), 1);
+        if (c.newLine) lines().Delete();
+    }
+}
+
 TEST_F(SalesSlip, FinishLowersStockAndPostsToTheCustomer) {
     newSlip();
     addLine(11, 5, 10);
