@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -476,8 +477,16 @@ PgConnection::Prepared::~Prepared() {
 }
 
 // The server says so on the socket when it ends a session; reading it marks the connection bad.
+bool PgConnection::lookedJustNow() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - looked_ < std::chrono::milliseconds(1)) return true;
+    looked_ = now;
+    return false;
+}
+
 bool PgConnection::ended() {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return true;
+    if (lookedJustNow()) return false;
     for (int i = 0; i < 8 && PQsocket(conn_) >= 0; ++i) {
         pollfd p{PQsocket(conn_), POLLIN, 0};
         if (::poll(&p, 1, 0) <= 0) break;
@@ -1334,7 +1343,8 @@ std::uint64_t PgConnection::dataVersion() {
         }
         return ++heard_;
     }
-    if (PQconsumeInput(conn_))
+    // What arrived with the answers read meanwhile is queued already.
+    if (lookedJustNow() || PQconsumeInput(conn_))
         while (PGnotify* n = PQnotifies(conn_)) {
             ++heard_;
             PQfreemem(n);

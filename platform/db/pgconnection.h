@@ -29,6 +29,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -196,6 +197,10 @@ class PgConnection final : public Connection {
     // At an action outside a transaction: a session the server ended is made again.
     void revive();
     bool ended();
+    // Whether the socket was looked at (for the end of the session, for announced writes) less
+    // than a millisecond ago; if not, now counts as looked. A typed line runs its statements
+    // within that, and each look costs two system calls.
+    bool lookedJustNow();
     void reconnect();
     void openWrite();
     [[noreturn]] void lostConnection();
@@ -230,8 +235,9 @@ class PgConnection final : public Connection {
     bool userTx_ = false;      // the caller's transaction is open (beginWrite, beginRead, BEGIN)
     bool commitSent_ = false;  // the action's own write transaction sent its COMMIT
     int reconnects_ = 0;
-    int listening_ = 0;          // reconnects_ + 1 of the session that listens for writes
-    std::uint64_t heard_ = 0;    // writes announced (dataVersion)
+    int listening_ = 0;        // reconnects_ + 1 of the session that listens for writes
+    std::uint64_t heard_ = 0;  // writes announced (dataVersion)
+    std::chrono::steady_clock::time_point looked_{};
     QSet<QByteArray> onServer_;  // statements prepared on the session
     std::shared_ptr<std::vector<QByteArray>> retired_ = std::make_shared<std::vector<QByteArray>>();
     std::vector<std::pair<QString, QStringList>> temporary_;
