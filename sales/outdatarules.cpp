@@ -336,28 +336,44 @@ void TOutdataRules::LineNewDefaults() {
     Table2.SetFieldValue(QStringLiteral("UNITID"), 3);
 }
 
-// The line's number in the slip and, unless a copy drives the slip, the stock of its warehouse:
-// read with its goods row, a typed line costs a server one round trip less for each.
+namespace {
+
+// The stock a line of (store, goods) may take, as columns of a statement that names both by the
+// expressions given: the stored quantity, 1 when the pair has a stock row (goods without one are
+// not checked), and with `stored` this slip's own stored quantity (bound as :STORED), given back
+// when the save reverts it.
+QStringList stockColumns(const QString& store, const QString& goods, bool stored) {
+    QStringList c{QStringLiteral("(SELECT s.STOCKQTY FROM STOCK s WHERE s.STOREID = %1 AND "
+                                 "s.GOODSID = %2 LIMIT 1)")
+                      .arg(store, goods),
+                  QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM STOCK s WHERE s.STOREID = %1 "
+                                 "AND s.GOODSID = %2) THEN 1 ELSE 0 END")
+                      .arg(store, goods)};
+    if (stored)
+        c << QStringLiteral(
+                 "(SELECT SUM(o.QTY) FROM OUTDATAS o WHERE o.OUTNO = :STORED AND "
+                 "o.STOREID = %1 AND o.GOODSID = %2)")
+                 .arg(store, goods);
+    return c;
+}
+
+}  // namespace
+
+// Unless a copy drives the slip, the stock of the line's warehouse, and a new line's number in the
+// slip (last): read with its goods row, a typed line costs a server one round trip less for each.
 LineReads TOutdataRules::LineReadsAtSave(bool inserting) const {
     LineReads r;
+    if (!CopyMode) {
+        const bool stored = storedFinished();
+        r.columns =
+            stockColumns(QStringLiteral(":LINESTORE"), QStringLiteral("GOODS.GOODSID"), stored);
+        r.params.emplace_back("LINESTORE", Table2.FieldValue(QStringLiteral("STOREID")).toInt());
+        if (stored) r.params.emplace_back("STORED", session_.StoredNo());
+    }
     if (inserting) {
         r.columns
             << QStringLiteral("(SELECT MAX(SQ1) FROM %1 WHERE OUTNO = :SQ1NO)").arg(LinesTable());
         r.params.emplace_back("SQ1NO", docNo());
-    }
-    if (CopyMode) return r;
-    r.columns << QStringLiteral(
-                     "(SELECT s.STOCKQTY FROM STOCK s WHERE s.STOREID = :STOCKSTORE AND "
-                     "s.GOODSID = GOODS.GOODSID LIMIT 1)")
-              << QStringLiteral(
-                     "CASE WHEN EXISTS (SELECT 1 FROM STOCK s WHERE s.STOREID = :STOCKSTORE AND "
-                     "s.GOODSID = GOODS.GOODSID) THEN 1 ELSE 0 END");
-    r.params.emplace_back("STOCKSTORE", Table2.FieldValue(QStringLiteral("STOREID")).toInt());
-    if (storedFinished()) {
-        r.columns << QStringLiteral(
-            "(SELECT SUM(o.QTY) FROM OUTDATAS o WHERE o.OUTNO = :STOCKSTORED AND o.STOREID = "
-            ":STOCKSTORE AND o.GOODSID = GOODS.GOODSID)");
-        r.params.emplace_back("STOCKSTORED", session_.StoredNo());
     }
     return r;
 }
@@ -365,15 +381,14 @@ LineReads TOutdataRules::LineReadsAtSave(bool inserting) const {
 void TOutdataRules::LineSourceLink() {
     Table2.SetFieldValue(QStringLiteral("InputNo"), Table1.FieldValue(QStringLiteral("ORDERNO")));
     if (Table2.State() == dsInsert)
-        Table2.SetFieldValue(QStringLiteral("SQ1"), 1 + LineReadValues().at(0).toDouble());
+        Table2.SetFieldValue(QStringLiteral("SQ1"), 1 + LineReadValues().last().toDouble());
 }
 
 double TOutdataRules::availableStock(bool& hasRow) const {
     const QVariantList& read = LineReadValues();
-    const qsizetype at = Table2.State() == dsInsert ? 1 : 0;
-    hasRow = read.at(at + 1).toInt() != 0;
+    hasRow = read.at(1).toInt() != 0;
     if (!hasRow) return 0;
-    return read.at(at).toDouble() + (storedFinished() ? read.at(at + 2).toDouble() : 0.0);
+    return read.at(0).toDouble() + (storedFinished() ? read.at(2).toDouble() : 0.0);
 }
 
 bool TOutdataRules::askShortage(double have) const {
@@ -405,22 +420,16 @@ void TOutdataRules::LinesChecksAtSave() {
         double qty, have;
         bool hasRow;
     };
-    // Each line with the stock of its pair (as availableStock reads it), in one statement, read
-    // whole before any is asked about (no dataset: plain values).
+    // Each line with the stock of its pair (stockColumns, as a typed line reads it), in one
+    // statement, read whole before any is asked about (no dataset: plain values).
     const bool stored = storedFinished();
     zelvar::db::LightStatement q(
         *ctx_.database,
-        QStringLiteral(
-            "SELECT w.STOREID, w.GOODSID, w.QTY, (SELECT s.STOCKQTY FROM STOCK s WHERE "
-            "s.STOREID = COALESCE(w.STOREID, 0) AND s.GOODSID = COALESCE(w.GOODSID, 0) LIMIT 1), "
-            "CASE WHEN EXISTS (SELECT 1 FROM STOCK s WHERE s.STOREID = COALESCE(w.STOREID, 0) AND "
-            "s.GOODSID = COALESCE(w.GOODSID, 0)) THEN 1 ELSE 0 END%1 FROM %2 w WHERE w.OUTNO = "
-            ":NO ORDER BY w.SQNO")
-            .arg(stored ? QStringLiteral(
-                              ", (SELECT SUM(o.QTY) FROM OUTDATAS o WHERE o.OUTNO = :STORED AND "
-                              "o.STOREID = COALESCE(w.STOREID, 0) AND o.GOODSID = "
-                              "COALESCE(w.GOODSID, 0))")
-                        : QString(),
+        QStringLiteral("SELECT w.STOREID, w.GOODSID, w.QTY, %1 FROM %2 w WHERE w.OUTNO = :NO "
+                       "ORDER BY w.SQNO")
+            .arg(stockColumns(QStringLiteral("COALESCE(w.STOREID, 0)"),
+                              QStringLiteral("COALESCE(w.GOODSID, 0)"), stored)
+                     .join(QStringLiteral(", ")),
                  LinesTable()));
     q.bind(QStringLiteral("NO"), docNo());
     if (stored) q.bind(QStringLiteral("STORED"), session_.StoredNo());

@@ -476,7 +476,6 @@ PgConnection::Prepared::~Prepared() {
                                         "連線會在下一個動作時重新建立，請再做一次。"));
 }
 
-// The server says so on the socket when it ends a session; reading it marks the connection bad.
 bool PgConnection::lookedJustNow() {
     const auto now = std::chrono::steady_clock::now();
     if (now - looked_ < std::chrono::milliseconds(1)) return true;
@@ -484,6 +483,7 @@ bool PgConnection::lookedJustNow() {
     return false;
 }
 
+// The server says so on the socket when it ends a session; reading it marks the connection bad.
 bool PgConnection::ended() {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return true;
     if (lookedJustNow()) return false;
