@@ -67,6 +67,12 @@ double ScalarBound(TDatabase& db, const QString& sql, const BoundParams& params)
     return s.next() && s.columnCount() > 0 ? s.real(0) : 0;
 }
 
+void ReadAlongNextWrite(TDatabase& db, const QString& sql, const BoundParams& params) {
+    LightStatement s(db, sql);
+    for (const auto& [name, value] : params) s.bind(name, value);
+    s.readAlongNextWrite();
+}
+
 std::optional<QVariantList> RowBound(TDatabase& db, const QString& sql, const BoundParams& params) {
     LightStatement s(db, sql);
     for (const auto& [name, value] : params) s.bind(name, value);

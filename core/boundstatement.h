@@ -44,6 +44,11 @@ std::unique_ptr<TQuery> OpenBound(TDatabase& db, const QString& sql,
 // The first field of the first row as a number; 0 for no row or NULL (an empty sum).
 double ScalarBound(TDatabase& db, const QString& sql, const BoundParams& params = {});
 
+// Sends a SELECT with the next write of the connection's own work tables (a form's work copy) on
+// a server, in that write's round trip, for the same SELECT with the same values run right after
+// it: a line stored and the total it changes, one round trip. Nothing on the file.
+void ReadAlongNextWrite(TDatabase& db, const QString& sql, const BoundParams& params = {});
+
 // The current row of an open query, each value under its field's upper-case name.
 QVariantMap RowByName(TQuery& q);
 

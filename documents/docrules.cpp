@@ -342,13 +342,20 @@ void NormalizeHeaderDate(const CoreContext& ctx, TTable& header, const QString& 
 
 double TDocRules::MoneyA(double linesSum) const { return RoundDec(4, linesSum); }
 
+QString TDocRules::linesTotalSql() const {
+    return QStringLiteral("SELECT SUM(QTY*PRICE*DISCOUNT/100) FROM %1 WHERE %2 = :NO")
+        .arg(LinesTable(), names_.noField);
+}
+
+// The total a line's store or removal changes comes back in the same round trip on a server.
+void TDocRules::readTotalAlong() {
+    if (!HeaderEditing() || !Table1.FindField(QStringLiteral("MONEYA"))) return;
+    ReadAlongNextWrite(*ctx_.database, linesTotalSql(), {{"NO", docNo()}});
+}
+
 void TDocRules::RecalcMoneyA() {
     if (!HeaderEditing() || !Table1.FindField(QStringLiteral("MONEYA"))) return;
-    const double sum =
-        ScalarBound(*ctx_.database,
-                    QStringLiteral("SELECT SUM(QTY*PRICE*DISCOUNT/100) FROM %1 WHERE %2 = :NO")
-                        .arg(LinesTable(), names_.noField),
-                    {{"NO", docNo()}});
+    const double sum = ScalarBound(*ctx_.database, linesTotalSql(), {{"NO", docNo()}});
     Table1.SetFieldValue(QStringLiteral("MONEYA"), MoneyA(sum));
     setHeaderIfPresent(QStringLiteral("TMONEY"), TotalM());
 }
@@ -505,6 +512,7 @@ void TDocRules::Table2BeforePost() {
                              LineReadsAtSave(inserting));
     LineSourceLink();
     LineConvertedChecks();
+    readTotalAlong();
 }
 
 // Lines of an order or lend document come only through the copy-in, which sets CopyingIn.
@@ -529,6 +537,7 @@ void TDocRules::Table2AfterPost() {
 void TDocRules::Table2BeforeDelete() {
     line_.RefuseReturnedLine();
     LineBeforeDelete();
+    readTotalAlong();
 }
 
 void TDocRules::Table2AfterDelete() {

@@ -212,6 +212,9 @@ class TDocRules : public HeaderLinesDocument {
     void restore();
     void backToTyped();
     void refuseTypedSourceLine(bool inserting);
+    // The statement of the lines' total (MONEYA), and sending it with the line write to come.
+    QString linesTotalSql() const;
+    void readTotalAlong();
     // Inside the save's write: a drawn number another workstation saved meanwhile is drawn again;
     // a typed one is refused.
     void settleDocNo();

@@ -63,6 +63,8 @@ class Stmt {
     // file steps that way anyway. Call before the first step.
     void readLazily(int firstRows) { s_->readLazily(firstRows); }
     void reset() { s_->reset(); }
+    // See Statement::readAlongNextWrite.
+    void readAlongNextWrite() { s_->readAlongNextWrite(); }
     int columnCount() const { return s_->columnCount(); }
     QString columnName(int i) const { return s_->columnName(i); }
     QString columnDeclType(int i) const { return s_->columnDeclType(i); }

@@ -154,6 +154,14 @@ bool LightStatement::next() {
     return false;
 }
 
+void LightStatement::readAlongNextWrite() {
+    if (static_cast<Kind>(compiled_->kind) != Kind::Select) return;
+    Stmt s(store_->main(), compiled_->joined);
+    bindAll(s, 0);
+    checkAllUsed();
+    s.readAlongNextWrite();
+}
+
 int LightStatement::columnCount() const { return select_ ? select_->columnCount() : 0; }
 QString LightStatement::columnName(int i) const { return select_->columnName(i); }
 bool LightStatement::isNull(int i) const { return select_->isNull(i); }

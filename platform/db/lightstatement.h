@@ -64,6 +64,10 @@ class LightStatement {
     const std::vector<QVariantList>& returnedRows() const { return returnedRows_; }
     // Steps a SELECT: true while a row is ready (the first call runs it).
     bool next();
+    // Sends this SELECT, bound, with the next write of the connection's own work tables on a
+    // server, in one round trip, for the same SELECT run right after that write (a line stored
+    // and the total it changes). Nothing on the file.
+    void readAlongNextWrite();
     int columnCount() const;
     QString columnName(int i) const;
     bool isNull(int i) const;

@@ -189,6 +189,7 @@ void PgConnection::connect() {
 }
 
 PgConnection::~PgConnection() {
+    dropAlongRead();
     if (conn_) PQfinish(conn_);
 }
 
@@ -255,6 +256,9 @@ class PgStatement final : public Statement {
     void reset() override { clear(); }
     void readLazily(int firstRows) override { lazy_ = std::max(firstRows, 1); }
     QStringList plan() override { return conn_.explain(*prepared_, values_, nulls_, formats_); }
+    void readAlongNextWrite() override {
+        conn_.readAlongNextWrite(prepared_, values_, nulls_, formats_);
+    }
     // Another command is about to run on the connection: the rest of the rows come now.
     void displaced() override {
         if (!conn_.cursorOwnedBy(this)) return;
@@ -509,6 +513,7 @@ void PgConnection::revive() {
 }
 
 void PgConnection::reconnect() {
+    dropAlongRead();
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     closing_ = false;
@@ -597,6 +602,7 @@ void PgConnection::execNative(const QString& sql) {
 }
 
 void PgConnection::command(const QString& sql) {
+    dropAlongRead();
     Result r(PQexec(conn_, sql.toUtf8().constData()));
     if (!r.ok()) raise(r.r, sql);
 }
@@ -888,6 +894,8 @@ pg_result* PgConnection::run(const std::shared_ptr<Prepared>& statement,
                              const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                              const std::vector<int>& formats) {
     const std::shared_ptr<Prepared> p = guarded(statement);
+    if (alongRead_)
+        if (pg_result* r = takeAlongRead(*p, values, nulls, formats)) return finishRun(*p, r);
     return resumable([&] {
         if (p->text.write && !p->text.schemaChange && inTransaction() && !lost_)
             return runInSavepoint(p, values, nulls, formats);
@@ -924,6 +932,69 @@ pg_result* PgConnection::runInSavepoint(const std::shared_ptr<Prepared>& p,
     if (failed > 0 && PQstatus(conn_) == CONNECTION_OK)
         Result undo(PQexec(conn_, "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
     raise(error, failed == 1 ? p->text.statements.first() : QString());
+}
+
+void PgConnection::readAlongNextWrite(const std::shared_ptr<Prepared>& p,
+                                      const std::vector<QByteArray>& values,
+                                      const std::vector<bool>& nulls,
+                                      const std::vector<int>& formats) {
+    if (p->text.write || p->text.schemaChange || p->returnsRowid || p->text.statements.size() != 1)
+        return;
+    along_ = std::make_unique<Along>(Along{p, values, nulls, formats});
+}
+
+pg_result* PgConnection::runWithAlong(const std::shared_ptr<Prepared>& p,
+                                      const std::vector<QByteArray>& values,
+                                      const std::vector<bool>& nulls,
+                                      const std::vector<int>& formats) {
+    std::unique_ptr<Along> a = std::move(along_);
+    if (p->generation != generation_) describe(*p);
+    if (a->p->generation != generation_) describe(*a->p);
+    const int n = static_cast<int>(p->text.parameters.size());
+    const int readN = static_cast<int>(a->p->text.parameters.size());
+    Values v(n, values, nulls, formats);
+    Values read(readN, a->values, a->nulls, a->formats);
+    endClose();
+    if (!PQenterPipelineMode(conn_)) raise(nullptr, p->text.statements.first());
+    const bool sent = PQsendQueryPrepared(conn_, p->name.constData(), n, v.v.data(),
+                                          v.lengths.data(), v.formats.data(), 0) &&
+                      PQsendQueryPrepared(conn_, a->p->name.constData(), readN, read.v.data(),
+                                          read.lengths.data(), read.formats.data(), 0);
+    std::vector<PGresult*> results = pipelined(sent);
+    if (results.empty()) raise(nullptr, p->text.statements.first());
+    PGresult* written = results[0];
+    for (size_t i = 2; i < results.size(); ++i) PQclear(results[i]);
+    if (results.size() == 2 && PQresultStatus(results[1]) == PGRES_TUPLES_OK) {
+        a->rows = results[1];
+        alongRead_ = std::move(a);
+        return finishRun(*p, written);
+    }
+    const bool readFailed = results.size() > 1 && PQresultStatus(results[1]) == PGRES_FATAL_ERROR;
+    if (results.size() > 1) PQclear(results[1]);
+    const auto status = PQresultStatus(written);
+    if (!readFailed || (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK))
+        return finishRun(*p, written);
+    // The read failed, and with it the one transaction both ran in: the write is made again on
+    // its own (the read runs again, and fails, when it is asked for).
+    PQclear(written);
+    return finishRun(*p, PQexecPrepared(conn_, p->name.constData(), n, v.v.data(), v.lengths.data(),
+                                        v.formats.data(), 0));
+}
+
+pg_result* PgConnection::takeAlongRead(const Prepared& p, const std::vector<QByteArray>& values,
+                                       const std::vector<bool>& nulls,
+                                       const std::vector<int>& formats) {
+    const std::unique_ptr<Along> a = std::move(alongRead_);
+    if (a->p.get() == &p && a->values == values && a->nulls == nulls && a->formats == formats)
+        return std::exchange(a->rows, nullptr);
+    PQclear(a->rows);
+    return nullptr;
+}
+
+void PgConnection::dropAlongRead() {
+    if (!alongRead_) return;
+    PQclear(alongRead_->rows);
+    alongRead_.reset();
 }
 
 bool PgConnection::sendText(const char* sql) {
@@ -1090,6 +1161,8 @@ pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
         schemaChanged();
         return r;
     }
+    if (along_ && p->text.write && !inTransaction() && onlyTemporary(p->text))
+        return runWithAlong(p, values, nulls, formats);
     if (p->generation != generation_) describe(*p);
     const int n = static_cast<int>(p->text.parameters.size());
     Values v(n, values, nulls, formats);
@@ -1277,6 +1350,7 @@ int PgConnection::transactionStatus() const {
 }
 
 void PgConnection::settle() {
+    dropAlongRead();
     endClose();
     if (cursor_) {
         // A read the end of the session broke fails its reader, not the action displacing it.

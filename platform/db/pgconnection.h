@@ -101,6 +101,14 @@ class PgConnection final : public Connection {
     pg_result* openCursor(const std::shared_ptr<Prepared>& p, const std::vector<QByteArray>& values,
                           const std::vector<bool>& nulls, const std::vector<int>& formats, int rows,
                           const void* owner, std::function<void()> displaced);
+    // A read (p with these values) to send with the next write of this session's own tables
+    // outside a transaction, in the same round trip: the total a typed line refreshes once the
+    // line is stored. Its rows are kept for the very next statement if that is the same read
+    // with the same values; any other command drops them, so they are never older than the last
+    // write. A read that fails costs the write nothing: it is made again alone.
+    void readAlongNextWrite(const std::shared_ptr<Prepared>& p,
+                            const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
+                            const std::vector<int>& formats);
     // The cursor's next rows (rows < 0: the rest); it closes when they are its last.
     pg_result* fetch(int rows);
     void closeCursor();
@@ -191,6 +199,14 @@ class PgConnection final : public Connection {
     bool sendText(const char* sql);
     // Ends the pipeline and reads the results of what it sent; sent false when a send failed.
     std::vector<pg_result*> pipelined(bool sent);
+    // A write of p sent with the read waiting in along_, whose rows are kept in alongRead_.
+    pg_result* runWithAlong(const std::shared_ptr<Prepared>& p,
+                            const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
+                            const std::vector<int>& formats);
+    // The rows read along the last write, if p with these values is that read; dropped else.
+    pg_result* takeAlongRead(const Prepared& p, const std::vector<QByteArray>& values,
+                             const std::vector<bool>& nulls, const std::vector<int>& formats);
+    void dropAlongRead();
     // The index of the first result that is an error (or missing): results.size() when none.
     static size_t firstFailure(const std::vector<pg_result*>& results);
     void connect();
@@ -252,6 +268,16 @@ class PgConnection final : public Connection {
     const void* cursorOwner_ = nullptr;
     std::function<void()> displaced_;
     QHash<QString, std::shared_ptr<Prepared>> prepared_;
+    // A read with its values, to send with the next write (along_) or sent and read (alongRead_,
+    // its result in rows).
+    struct Along {
+        std::shared_ptr<Prepared> p;
+        std::vector<QByteArray> values;
+        std::vector<bool> nulls;
+        std::vector<int> formats;
+        pg_result* rows = nullptr;
+    };
+    std::unique_ptr<Along> along_, alongRead_;
     // The table guardLengths watches (lower case), its checked alpha columns and their sizes.
     struct Guard {
         QString table;

@@ -3,6 +3,7 @@
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/datasource.h"
+#include "platform/db/lightstatement.h"
 #include "platform/db/store.h"
 
 namespace {
@@ -187,6 +188,68 @@ TEST_P(Queries, AStructureChangeTranslatesAgainOnlyTheStatementsOfItsTable) {
     q.Open();
     EXPECT_EQ(q.FieldCount(), 3);
     EXPECT_EQ(q.FieldByName("TXT")->AsString(), "a");
+}
+
+// A line stored in a form's work copy and the total it changes go out together on a server. The
+// total read along a write is the one after that write and never stands for a later one; a write
+// that fails is told as alone, and a read that fails costs the write nothing.
+TEST_P(Queries, AReadSentAlongAWorkCopyWriteIsTheOneAfterItOnly) {
+    using zelvar::db::LightStatement;
+    exec("CREATE TEMP TABLE WORKLINES (NO VARCHAR(10) NOT NULL, AMT FLOAT)");
+    TDatabase& db = *TDatabase::ForName("ZELVAR");
+    const QString total = "SELECT SUM(AMT) FROM WORKLINES WHERE NO = :NO";
+    const auto along = [&](const QString& sql, const QString& no) {
+        LightStatement s(db, sql);
+        s.bind("NO", no);
+        s.readAlongNextWrite();
+    };
+    const auto write = [&](const QString& sql) { LightStatement(db, sql).exec(); };
+    const auto sum = [&](const QString& no) {
+        LightStatement s(db, total);
+        s.bind("NO", no);
+        return s.next() ? s.real(0) : -1.0;
+    };
+
+    along(total, "A");
+    write("INSERT INTO WORKLINES (NO, AMT) VALUES ('A', 1)");
+    EXPECT_EQ(sum("A"), 1);
+    EXPECT_EQ(sum("A"), 1);
+
+    along(total, "A");
+    write("INSERT INTO WORKLINES (NO, AMT) VALUES ('A', 2)");
+    write("UPDATE WORKLINES SET AMT = 5 WHERE AMT = 1");
+    EXPECT_EQ(sum("A"), 7);
+
+    along(total, "A");
+    write("INSERT INTO WORKLINES (NO, AMT) VALUES ('B', 4)");
+    EXPECT_EQ(sum("B"), 4);
+    EXPECT_EQ(sum("A"), 7);
+
+    along(total, "A");
+    write("DELETE FROM WORKLINES WHERE AMT = 2");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WORKLINES").toInt(), 2);
+    write("INSERT INTO WORKLINES (NO, AMT) VALUES ('A', 10)");
+    EXPECT_EQ(sum("A"), 15);
+
+    along(total, "A");
+    EXPECT_THROW(write("INSERT INTO WORKLINES (NO, AMT) VALUES (NULL, 100)"), EDatabaseError);
+    EXPECT_EQ(sum("A"), 15);
+
+    // A read the server fails (a division by zero; the file reads NULL) after a good write.
+    const QString failing = "SELECT SUM(AMT) / (COUNT(*) - COUNT(*)) FROM WORKLINES WHERE NO = :NO";
+    along(failing, "A");
+    write("INSERT INTO WORKLINES (NO, AMT) VALUES ('A', 20)");
+    EXPECT_EQ(sum("A"), 35);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WORKLINES").toInt(), 4);
+    along(failing, "A");
+    write("INSERT INTO WORKLINES (NO, AMT) VALUES ('A', 40)");
+    LightStatement asked(db, failing);
+    asked.bind("NO", "A");
+    if (onServer())
+        EXPECT_THROW(asked.next(), EDatabaseError);
+    else
+        EXPECT_TRUE(asked.next() && asked.isNull(0));
+    EXPECT_EQ(sum("A"), 75);
 }
 
 ZELVAR_ON_BOTH_ENGINES(Queries);
