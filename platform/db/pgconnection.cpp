@@ -514,6 +514,7 @@ void PgConnection::revive() {
 
 void PgConnection::reconnect() {
     dropAlongRead();
+    deadRows_.clear();
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     closing_ = false;
@@ -631,11 +632,13 @@ void PgConnection::execOnce(const QString& sqlite) {
             const QString checked = withLengthCheck(one);
             if (!checked.isEmpty()) one = checked;
         }
-    const QString sql = statements.join(QStringLiteral(";\n"));
+    const QString truncate = emptyingInstead(t);
+    const QString sql = truncate.isEmpty() ? statements.join(QStringLiteral(";\n")) : truncate;
     asOneWrite(t, [&] {
         Result r(PQexec(conn_, sql.toUtf8().constData()));
         if (!r.ok()) raise(r.r, sql);
         changes_ = QByteArray(PQcmdTuples(r.r)).toInt();
+        noteDeadRows(t);
         return 0;
     });
     if (t.schemaChange) {
@@ -687,8 +690,10 @@ auto PgConnection::asOneWrite(const pg::Text& t, Fn fn) -> decltype(fn()) {
     }
 }
 
-bool PgConnection::onlyTemporary(const pg::Text& t) const {
-    if (t.statements.size() != 1 || t.schemaChange) return false;
+bool PgConnection::onlyTemporary(const pg::Text& t) const { return !temporaryTarget(t).isEmpty(); }
+
+QString PgConnection::temporaryTarget(const pg::Text& t) const {
+    if (t.statements.size() != 1 || t.schemaChange) return {};
     static const QRegularExpression changed(
         QStringLiteral("^\\s*(?:UPDATE|DELETE\\s+FROM)\\s+(?:pg_temp\\.)?\"?([^\\s\"(.]+)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -697,8 +702,30 @@ bool PgConnection::onlyTemporary(const pg::Text& t) const {
     if (target.isEmpty())
         if (const auto m = changed.match(t.statements.first()); m.hasMatch())
             target = m.captured(1).toLower();
-    return !target.isEmpty() && std::any_of(temporary_.begin(), temporary_.end(),
-                                            [&](const auto& made) { return made.first == target; });
+    const bool made = std::any_of(temporary_.begin(), temporary_.end(),
+                                  [&](const auto& made) { return made.first == target; });
+    return made ? target : QString();
+}
+
+QString PgConnection::emptyingInstead(const pg::Text& t) {
+    // Up to this many rows deleted or changed stay in the file as dead rows.
+    constexpr int kDeadRowsKept = 1000;
+    static const QRegularExpression all(
+        QStringLiteral("^\\s*DELETE\\s+FROM\\s+(?:pg_temp\\.)?\"?[^\\s\"(.;]+\"?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!t.write || deadRows_.isEmpty()) return {};
+    const QString target = temporaryTarget(t);
+    if (target.isEmpty() || deadRows_.value(target) < kDeadRowsKept ||
+        !all.match(t.statements.first()).hasMatch())
+        return {};
+    deadRows_.remove(target);
+    return QStringLiteral("TRUNCATE pg_temp.\"%1\"").arg(target);
+}
+
+void PgConnection::noteDeadRows(const pg::Text& t) {
+    if (!t.write || changes_ <= 0 || !t.insertTarget.isEmpty()) return;
+    const QString target = temporaryTarget(t);
+    if (!target.isEmpty()) deadRows_[target] += changes_;
 }
 
 void PgConnection::schemaChanged() {
@@ -913,12 +940,15 @@ pg_result* PgConnection::runInSavepoint(const std::shared_ptr<Prepared>& p,
     if (p->generation != generation_) describe(*p);
     const int n = static_cast<int>(p->text.parameters.size());
     Values v(n, values, nulls, formats);
+    const QByteArray truncate = emptyingInstead(p->text).toUtf8();
     endClose();
     if (!PQenterPipelineMode(conn_)) raise(nullptr, p->text.statements.first());
-    const bool sent = sendText("SAVEPOINT zelvar_stmt") &&
-                      PQsendQueryPrepared(conn_, p->name.constData(), n, v.v.data(),
-                                          v.lengths.data(), v.formats.data(), 0) &&
-                      sendText("RELEASE zelvar_stmt");
+    const bool sent =
+        sendText("SAVEPOINT zelvar_stmt") &&
+        (truncate.isEmpty() ? PQsendQueryPrepared(conn_, p->name.constData(), n, v.v.data(),
+                                                  v.lengths.data(), v.formats.data(), 0)
+                            : sendText(truncate.constData())) &&
+        sendText("RELEASE zelvar_stmt");
     std::vector<PGresult*> results = pipelined(sent);
     const size_t failed = firstFailure(results);
     if (results.size() == 3 && failed == results.size()) {
@@ -1049,6 +1079,7 @@ pg_result* PgConnection::finishRun(const Prepared& p, pg_result* r) {
         raise(r, p.text.statements.first());
     }
     changes_ = QByteArray(PQcmdTuples(r)).toInt();
+    noteDeadRows(p.text);
     if (p.returnsRowid && PQntuples(r) > 0)
         lastRowId_ = QByteArray(PQgetvalue(r, PQntuples(r) - 1, 0)).toLongLong();
     if (p.checkOnly) {
@@ -1161,6 +1192,8 @@ pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
         schemaChanged();
         return r;
     }
+    if (const QString truncate = emptyingInstead(p->text); !truncate.isEmpty())
+        return finishRun(*p, PQexec(conn_, truncate.toUtf8().constData()));
     if (along_ && p->text.write && !inTransaction() && onlyTemporary(p->text))
         return runWithAlong(p, values, nulls, formats);
     if (p->generation != generation_) describe(*p);

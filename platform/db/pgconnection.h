@@ -177,6 +177,15 @@ class PgConnection final : public Connection {
     auto asOneWrite(const pg::Text& t, Fn fn) -> decltype(fn());
     // Whether t is one statement writing only a temporary table of this session.
     bool onlyTemporary(const pg::Text& t) const;
+    // The temporary table of this session t alone writes (lower case), or empty.
+    QString temporaryTarget(const pg::Text& t) const;
+    // Nothing vacuums a temporary table: the rows a form's work copy or a report's scratch table
+    // deleted stay in its file, and every read of it reads them again. When t deletes every row
+    // of one that keeps many, the TRUNCATE to run instead (which empties the file; not every
+    // time, as it writes the catalog); else empty.
+    QString emptyingInstead(const pg::Text& t);
+    // Counts the dead rows t left in a temporary table (its changes()).
+    void noteDeadRows(const pg::Text& t);
     // Runs fn as an action: one begun outside a transaction that meets a session the server
     // ended runs again on a new one, unless the commit of its own write had gone out.
     template <typename Fn>
@@ -278,6 +287,7 @@ class PgConnection final : public Connection {
         pg_result* rows = nullptr;
     };
     std::unique_ptr<Along> along_, alongRead_;
+    QHash<QString, qint64> deadRows_;  // by temporary table, since its file was last emptied
     // The table guardLengths watches (lower case), its checked alpha columns and their sizes.
     struct Guard {
         QString table;

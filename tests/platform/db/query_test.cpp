@@ -1,5 +1,7 @@
 // Queries: SQL text as lines, parameters (one name twice, unbound NULL, from a data source that
 // the query follows), RowsAffected, live queries writing back, grid reads.
+#include <functional>
+
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/datasource.h"
@@ -250,6 +252,48 @@ TEST_P(Queries, AReadSentAlongAWorkCopyWriteIsTheOneAfterItOnly) {
     else
         EXPECT_TRUE(asked.next() && asked.isNull(0));
     EXPECT_EQ(sum("A"), 75);
+}
+
+// A form's work copy is emptied for each document it types, a report's scratch table for each
+// run (inside the report's read transaction). Nothing vacuums a temporary table on a server, and
+// every read of it reads the rows emptied before as dead rows: its file is emptied too once they
+// are many.
+TEST_P(Queries, TemporaryTablesEmptiedAgainAndAgainKeepTheirFilesSmall) {
+    using zelvar::db::LightStatement;
+    createTable("NOTES", {{"NO", ftString, 10}, {"AMT", ftFloat}});
+    exec("CREATE TEMP TABLE SCRATCH (NO VARCHAR(10), AMT FLOAT)");
+    TDatabase& db = *TDatabase::ForName("ZELVAR");
+    QString rows;
+    for (int line = 0; line < 20; ++line)
+        rows += QString("%1('doc', %2)").arg(line ? ", " : "").arg(line);
+    const struct {
+        const char* table;
+        std::function<void()> empty;
+    } ways[] = {
+        {"WORK_NOTES", [&] { db.PrepareWorkCopy("NOTES", "WORK_NOTES"); }},
+        {"SCRATCH", [&] { LightStatement(db, "DELETE FROM temp.SCRATCH").exec(); }},
+        {"SCRATCH",
+         [&] {
+             db.StartReadTransaction();
+             LightStatement(db, "DELETE FROM temp.SCRATCH").exec();
+             db.Commit();
+         }},
+    };
+    for (const auto& way : ways) {
+        const QString table = way.table;
+        for (int document = 0; document < 300; ++document) {
+            way.empty();
+            ASSERT_EQ(scalar("SELECT COUNT(*) FROM " + table).toInt(), 0) << way.table << document;
+            LightStatement(db, "INSERT INTO " + table + " (NO, AMT) VALUES " + rows).exec();
+            ASSERT_EQ(scalar("SELECT SUM(AMT) FROM " + table).toInt(), 190) << document;
+        }
+        if (onServer())
+            EXPECT_LT(
+                scalar("SELECT pg_relation_size(to_regclass('pg_temp." + table.toLower() + "'))")
+                    .toInt(),
+                96 * 1024)
+                << way.table;
+    }
 }
 
 ZELVAR_ON_BOTH_ENGINES(Queries);
