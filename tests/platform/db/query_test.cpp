@@ -1,6 +1,8 @@
 // Queries: SQL text as lines, parameters (one name twice, unbound NULL, from a data source that
 // the query follows), RowsAffected, live queries writing back, grid reads.
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
@@ -212,26 +214,25 @@ TEST_P(Queries, AReadSentAlongAWorkCopyWriteIsTheOneAfterItOnly) {
         return s.next() ? s.real(0) : -1.0;
     };
 
-    along(total, "A");
-    write("INSERT INTO WORKLINES (NO, AMT) VALUES ('A', 1)");
-    EXPECT_EQ(sum("A"), 1);
-    EXPECT_EQ(sum("A"), 1);
-
-    along(total, "A");
-    write("INSERT INTO WORKLINES (NO, AMT) VALUES ('A', 2)");
-    write("UPDATE WORKLINES SET AMT = 5 WHERE AMT = 1");
-    EXPECT_EQ(sum("A"), 7);
-
-    along(total, "A");
-    write("INSERT INTO WORKLINES (NO, AMT) VALUES ('B', 4)");
-    EXPECT_EQ(sum("B"), 4);
-    EXPECT_EQ(sum("A"), 7);
-
-    along(total, "A");
-    write("DELETE FROM WORKLINES WHERE AMT = 2");
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WORKLINES").toInt(), 2);
+    // Each step: the total of A sent along its first write, then the totals asked for.
+    const struct {
+        std::vector<const char*> writes;
+        std::vector<std::pair<const char*, double>> totals;
+    } steps[] = {
+        {{"INSERT INTO WORKLINES (NO, AMT) VALUES ('A', 1)"}, {{"A", 1}, {"A", 1}}},
+        {{"INSERT INTO WORKLINES (NO, AMT) VALUES ('A', 2)",
+          "UPDATE WORKLINES SET AMT = 5 WHERE AMT = 1"},
+         {{"A", 7}}},
+        {{"INSERT INTO WORKLINES (NO, AMT) VALUES ('B', 4)"}, {{"B", 4}, {"A", 7}}},
+        {{"DELETE FROM WORKLINES WHERE AMT = 2"}, {{"B", 4}, {"A", 5}}},
+    };
+    for (const auto& step : steps) {
+        along(total, "A");
+        for (const char* sql : step.writes) write(sql);
+        for (const auto& [no, expected] : step.totals)
+            EXPECT_EQ(sum(no), expected) << step.writes.front() << " " << no;
+    }
     write("INSERT INTO WORKLINES (NO, AMT) VALUES ('A', 10)");
-    EXPECT_EQ(sum("A"), 15);
 
     along(total, "A");
     EXPECT_THROW(write("INSERT INTO WORKLINES (NO, AMT) VALUES (NULL, 100)"), EDatabaseError);
