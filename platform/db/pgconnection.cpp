@@ -1005,10 +1005,9 @@ pg_result* PgConnection::runWithAlong(const std::shared_ptr<Prepared>& p,
     if (!readFailed || (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK))
         return finishRun(*p, written);
     // The read failed, and with it the one transaction both ran in: the write is made again on
-    // its own (the read runs again, and fails, when it is asked for).
+    // its own by the caller (the read runs again, and fails, when it is asked for).
     PQclear(written);
-    return finishRun(*p, PQexecPrepared(conn_, p->name.constData(), n, v.v.data(), v.lengths.data(),
-                                        v.formats.data(), 0));
+    return nullptr;
 }
 
 pg_result* PgConnection::takeAlongRead(const Prepared& p, const std::vector<QByteArray>& values,
@@ -1195,7 +1194,7 @@ pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
     if (const QString truncate = emptyingInstead(p->text); !truncate.isEmpty())
         return finishRun(*p, PQexec(conn_, truncate.toUtf8().constData()));
     if (along_ && p->text.write && !inTransaction() && onlyTemporary(p->text))
-        return runWithAlong(p, values, nulls, formats);
+        if (pg_result* r = runWithAlong(p, values, nulls, formats)) return r;
     if (p->generation != generation_) describe(*p);
     const int n = static_cast<int>(p->text.parameters.size());
     Values v(n, values, nulls, formats);

@@ -208,7 +208,8 @@ class PgConnection final : public Connection {
     bool sendText(const char* sql);
     // Ends the pipeline and reads the results of what it sent; sent false when a send failed.
     std::vector<pg_result*> pipelined(bool sent);
-    // A write of p sent with the read waiting in along_, whose rows are kept in alongRead_.
+    // A write of p sent with the read waiting in along_, whose rows are kept in alongRead_; null
+    // when the write is to be made again alone (the read failed, and the write with it).
     pg_result* runWithAlong(const std::shared_ptr<Prepared>& p,
                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                             const std::vector<int>& formats);
