@@ -13,6 +13,7 @@
 #include "core/boundstatement.h"
 #include "core/mainglobals.h"
 #include "core/stockupdates.h"
+#include "core/systemsettings.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -77,8 +78,7 @@ void TIndatabRules::NewHeaderDefaults() {
         db, QStringLiteral("SELECT NAME1 FROM COMPANY WHERE COMPID = :C"), {{"C", LoginCompID}});
     if (!company->IsEmpty())
         Table1.SetFieldValue(QStringLiteral("BUYNAME1"), company->Fields()[0]->AsVariant());
-    Table1.SetFieldValue(QStringLiteral("TAX"),
-                         ScalarBound(db, QStringLiteral("SELECT InTax FROM SYSTEMS")));
+    Table1.SetFieldValue(QStringLiteral("TAX"), ReadSystemsValue(db, QStringLiteral("INTAX")));
 }
 
 void TIndatabRules::HeaderSaveChecks() {

@@ -57,8 +57,7 @@ void TIndataRules::NewHeaderDefaults() {
     TDatabase& db = *ctx_.database;
     Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("N"));
     FillBuyingCompany(db, Table1);
-    Table1.SetFieldValue(QStringLiteral("TAX"),
-                         ScalarBound(db, QStringLiteral("SELECT InTax FROM SYSTEMS")));
+    Table1.SetFieldValue(QStringLiteral("TAX"), ReadSystemsValue(db, QStringLiteral("INTAX")));
 }
 
 void TIndataRules::HeaderSaveChecks() {

@@ -76,8 +76,7 @@ TOutdataRules::TOutdataRules(const CoreContext& ctx) : TDocRules(ctx, OutdataNam
 void TOutdataRules::NewHeaderDefaults() {
     TDatabase& db = *ctx_.database;
     Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("N"));
-    Table1.SetFieldValue(QStringLiteral("TAX"),
-                         ScalarBound(db, QStringLiteral("SELECT OutTax FROM SYSTEMS")));
+    Table1.SetFieldValue(QStringLiteral("TAX"), ReadSystemsValue(db, QStringLiteral("OUTTAX")));
     // Two rows tell whether there is only one.
     const auto sales = OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES LIMIT 2"));
     if (sales->RecordCount() == 1)
