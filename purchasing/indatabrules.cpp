@@ -78,7 +78,8 @@ void TIndatabRules::NewHeaderDefaults() {
         db, QStringLiteral("SELECT NAME1 FROM COMPANY WHERE COMPID = :C"), {{"C", LoginCompID}});
     if (!company->IsEmpty())
         Table1.SetFieldValue(QStringLiteral("BUYNAME1"), company->Fields()[0]->AsVariant());
-    Table1.SetFieldValue(QStringLiteral("TAX"), ReadSystemsValue(db, QStringLiteral("INTAX")));
+    Table1.SetFieldValue(QStringLiteral("TAX"),
+                         ReadSystemsValue(db, QStringLiteral("INTAX")).toDouble());
 }
 
 void TIndatabRules::HeaderSaveChecks() {

@@ -57,7 +57,8 @@ void TIndataRules::NewHeaderDefaults() {
     TDatabase& db = *ctx_.database;
     Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("N"));
     FillBuyingCompany(db, Table1);
-    Table1.SetFieldValue(QStringLiteral("TAX"), ReadSystemsValue(db, QStringLiteral("INTAX")));
+    Table1.SetFieldValue(QStringLiteral("TAX"),
+                         ReadSystemsValue(db, QStringLiteral("INTAX")).toDouble());
 }
 
 void TIndataRules::HeaderSaveChecks() {

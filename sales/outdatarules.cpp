@@ -76,7 +76,8 @@ TOutdataRules::TOutdataRules(const CoreContext& ctx) : TDocRules(ctx, OutdataNam
 void TOutdataRules::NewHeaderDefaults() {
     TDatabase& db = *ctx_.database;
     Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("N"));
-    Table1.SetFieldValue(QStringLiteral("TAX"), ReadSystemsValue(db, QStringLiteral("OUTTAX")));
+    Table1.SetFieldValue(QStringLiteral("TAX"),
+                         ReadSystemsValue(db, QStringLiteral("OUTTAX")).toDouble());
     // Two rows tell whether there is only one.
     const auto sales = OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES LIMIT 2"));
     if (sales->RecordCount() == 1)

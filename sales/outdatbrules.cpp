@@ -76,7 +76,8 @@ void TOutdatbRules::NewHeaderDefaults() {
         db, QStringLiteral("SELECT BILLCORP FROM COMPANY WHERE COMPID = :C"), {{"C", LoginCompID}});
     if (!company->IsEmpty())
         Table1.SetFieldValue(QStringLiteral("BILLCORP"), company->Fields()[0]->AsVariant());
-    Table1.SetFieldValue(QStringLiteral("TAX"), ReadSystemsValue(db, QStringLiteral("OUTTAX")));
+    Table1.SetFieldValue(QStringLiteral("TAX"),
+                         ReadSystemsValue(db, QStringLiteral("OUTTAX")).toDouble());
     // Two rows tell whether there is only one.
     const auto sales = OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES LIMIT 2"));
     if (sales->RecordCount() == 1)
