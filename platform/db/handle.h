@@ -30,6 +30,16 @@ class Handle;
 // statement fail as a disk error would. Empty (the default) asks nothing.
 void SetWriteFaultForTesting(std::function<bool(const QString& sql)> hook);
 
+// Test hook of the server engine: asked as each COMMIT of a write transaction goes out; true drops
+// the connection's socket once the COMMIT is sent and before its answer is read, as a network
+// failing at that moment does. Empty (the default) asks nothing.
+void SetCommitAnswerLostForTesting(std::function<bool()> hook);
+
+// Test hook of the server engine: true makes the connection never find a session the server ended
+// by looking at its socket between actions (as when the look came less than a millisecond ago on
+// a loaded machine): the end is met by the next statement sent.
+void SetSessionEndUnseenForTesting(bool unseen);
+
 // Test hook: told every statement the layer runs, before it runs, with the detail lines of its
 // plan on that connection at that moment (so temporary tables it reads exist); the file's
 // EXPLAIN QUERY PLAN, none on a server. Empty (the default) costs nothing.

@@ -3,6 +3,7 @@
 
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <QAbstractEventDispatcher>
 #include <QJsonArray>
@@ -107,6 +108,16 @@ struct Values {
 
 constexpr const char* kCursor = "zelvar_cursor";
 
+std::function<bool()>& commitAnswerLost() {
+    static std::function<bool()> hook;
+    return hook;
+}
+
+bool& sessionEndUnseen() {
+    static bool unseen = false;
+    return unseen;
+}
+
 // Clears every result of a pipeline but the one at index: that one (null past the end) is the
 // caller's to tell and clear.
 PGresult* keepOnly(std::vector<PGresult*>& results, size_t index) {
@@ -116,6 +127,12 @@ PGresult* keepOnly(std::vector<PGresult*>& results, size_t index) {
 }
 
 }  // namespace
+
+void SetCommitAnswerLostForTesting(std::function<bool()> hook) {
+    commitAnswerLost() = std::move(hook);
+}
+
+void SetSessionEndUnseenForTesting(bool unseen) { sessionEndUnseen() = unseen; }
 
 ColumnType pgColumnType(unsigned type, const char* text) {
     switch (type) {
@@ -481,6 +498,7 @@ PgConnection::Prepared::~Prepared() {
 }
 
 bool PgConnection::lookedJustNow() {
+    if (sessionEndUnseen()) return true;
     const auto now = std::chrono::steady_clock::now();
     if (now - looked_ < std::chrono::milliseconds(1)) return true;
     looked_ = now;
@@ -515,6 +533,7 @@ void PgConnection::revive() {
 void PgConnection::reconnect() {
     dropAlongRead();
     deadRows_.clear();
+    xid_ = 0;
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     closing_ = false;
@@ -588,8 +607,12 @@ void PgConnection::execNative(const QString& sql) {
         return;
     }
     settle();
+    if (ending) xid_ = 0;
     try {
-        command(sql);
+        if (ending && !rollback)
+            commitTransaction(sql);
+        else
+            command(sql);
     } catch (...) {
         if (rollback || (ending && !lost_)) userTx_ = false;
         throw;
@@ -755,16 +778,115 @@ void PgConnection::setLockTimeout(int milliseconds) {
 void PgConnection::openWrite() {
     settle();
     if (lost_) lostConnection();
-    // The transaction and the workstations' write lock: one round trip.
+    try {
+        openWriteOnce();
+    } catch (const EDatabaseError&) {
+        // The end of the session was met before anything of the transaction was written.
+        if (!lost_ || userTx_) throw;
+        reconnect();
+        openWriteOnce();
+    }
+}
+
+void PgConnection::openWriteOnce() {
+    // The transaction, the workstations' write lock and the transaction's id (to ask after a
+    // COMMIT whose answer is lost): one round trip.
     const char* lock = autonomous_ ? kAutonomousLock : kWriteLock;
+    xid_ = 0;
     if (!PQenterPipelineMode(conn_)) raise(nullptr, QStringLiteral("BEGIN"));
-    std::vector<PGresult*> results = pipelined(sendText("BEGIN") && sendText(lock));
+    std::vector<PGresult*> results = pipelined(sendText("BEGIN") && sendText(lock) &&
+                                               sendText("SELECT txid_current()"));
     const size_t failed = firstFailure(results);
+    if (results.size() == 3 && failed == 3 && PQntuples(results[2]) == 1) {
+        xid_ = QByteArray(PQgetvalue(results[2], 0, 0)).toLongLong();
+        keepOnly(results, 3);
+        return;
+    }
     PGresult* error = keepOnly(results, failed);
-    if (results.size() == 2 && failed == 2) return;
     Result keep(error);
     if (failed > 0 && PQstatus(conn_) == CONNECTION_OK) Result r(PQexec(conn_, "ROLLBACK"));
-    raise(error, QString::fromLatin1(failed == 0 ? "BEGIN" : lock));
+    raise(error, QString::fromLatin1(failed == 0 ? "BEGIN" : failed == 1 ? lock : "txid_current"));
+}
+
+void PgConnection::markLost() {
+    lost_ = true;
+    cursor_ = cursorTransaction_ = false;
+    cursorOwner_ = nullptr;
+    displaced_ = nullptr;
+}
+
+void PgConnection::commitTransaction(const QString& sql) {
+    dropAlongRead();
+    std::int64_t xid = std::exchange(xid_, 0);
+    if (!xid && transactionStatus() == PQTRANS_INTRANS) {
+        // Begun otherwise than by openWrite: its id, if it wrote anything, is asked now.
+        Result r(PQexec(conn_, "SELECT txid_current_if_assigned()"));
+        if (!r.ok()) raise(r.r, sql);
+        if (PQntuples(r.r) == 1 && !PQgetisnull(r.r, 0, 0))
+            xid = QByteArray(PQgetvalue(r.r, 0, 0)).toLongLong();
+    }
+    endClose();
+    PGresult* answer = nullptr;
+    if (PQsendQuery(conn_, sql.toUtf8().constData()) && PQflush(conn_) == 0) {
+        if (commitAnswerLost() && xid && commitAnswerLost()())
+            ::shutdown(PQsocket(conn_), SHUT_RDWR);
+        // The first error, else the last result.
+        while (PGresult* r = PQgetResult(conn_)) {
+            if (answer && PQresultStatus(answer) != PGRES_COMMAND_OK) {
+                PQclear(r);
+                continue;
+            }
+            PQclear(answer);
+            answer = r;
+        }
+    }
+    const QByteArray state =
+        answer ? QByteArray(PQresultErrorField(answer, PG_DIAG_SQLSTATE)) : QByteArray();
+    const bool ended = PQstatus(conn_) != CONNECTION_OK || state.startsWith("08") ||
+                       state.startsWith("57P");
+    if (answer && PQresultStatus(answer) == PGRES_COMMAND_OK && !ended) {
+        PQclear(answer);
+        return;
+    }
+    if (!ended) {
+        // The server's own refusal (a deferred check): the transaction is rolled back.
+        Result keep(answer);
+        raise(answer, sql);
+    }
+    PQclear(answer);
+    markLost();
+    // A transaction that wrote nothing has nothing to lose: the next action makes the session
+    // again.
+    if (!xid) return;
+    if (!committedOnServer(xid)) lostConnection();
+}
+
+bool PgConnection::committedOnServer(std::int64_t xid) {
+    const auto unknown = [] {
+        throw EDatabaseError(dbeConnectionLost,
+                             QStringLiteral("與資料庫伺服器的連線中斷，無法確認剛才的動作是否已經存入。\n"
+                                            "請確認網路與資料庫伺服器，查看資料是否已經存入後再決定是否重做。"));
+    };
+    try {
+        reconnect();
+    } catch (const EDatabaseError&) {
+        unknown();
+    }
+    const QByteArray id = QByteArray::number(xid);
+    const char* values[] = {id.constData()};
+    // The ended session's server side may still be finishing the COMMIT.
+    for (int i = 0; i < 500; ++i) {
+        Result r(PQexecParams(conn_, "SELECT txid_status($1::bigint)", 1, nullptr, values, nullptr,
+                              nullptr, 0));
+        if (!r.ok() || PQntuples(r.r) != 1 || PQgetisnull(r.r, 0, 0)) break;
+        const QByteArray status = PQgetvalue(r.r, 0, 0);
+        if (status == "committed") return true;
+        if (status == "aborted") return false;
+        QThread::msleep(20);
+    }
+    if (PQstatus(conn_) != CONNECTION_OK) markLost();
+    unknown();
+    return false;
 }
 
 void PgConnection::beginWrite() {
@@ -777,7 +899,15 @@ QByteArray PgConnection::writeLockSql() { return kWriteLock; }
 void PgConnection::beginRead() {
     settle();
     if (lost_) lostConnection();
-    command(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+    const QString begin = QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ");
+    try {
+        command(begin);
+    } catch (const EDatabaseError&) {
+        // The end of the session was met by the BEGIN: nothing of the transaction was read.
+        if (!lost_) throw;
+        reconnect();
+        command(begin);
+    }
     userTx_ = true;
 }
 
@@ -1054,10 +1184,7 @@ std::vector<PGresult*> PgConnection::pipelined(bool sent) {
     if (!PQexitPipelineMode(conn_)) {
         // Left with results owed, the session cannot go on in order: it is made again.
         for (PGresult* r : results) PQclear(r);
-        lost_ = true;
-        cursor_ = cursorTransaction_ = false;
-        cursorOwner_ = nullptr;
-        displaced_ = nullptr;
+        markLost();
         lostConnection();
     }
     return results;
@@ -1500,10 +1627,7 @@ void PgConnection::raise(pg_result* r, const QString& sql) {
         throw EDatabaseError(dbeReadOnly, QStringLiteral("資料庫伺服器拒絕寫入：%1").arg(msg));
     if (state.startsWith("08") || state.startsWith("57P") || !conn_ ||
         PQstatus(conn_) != CONNECTION_OK) {
-        lost_ = true;
-        cursor_ = cursorTransaction_ = false;
-        cursorOwner_ = nullptr;
-        displaced_ = nullptr;
+        markLost();
         lostConnection();
     }
     throw EDatabaseError(dbeSqlError, QStringLiteral("SQL 錯誤 (SQL error): %1%2").arg(msg, where));

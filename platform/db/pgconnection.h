@@ -21,7 +21,10 @@
 // at the next action outside a transaction: the session settings, the temporary tables (empty)
 // and, as they are next used, the prepared statements. An action that meets the end fails with
 // the lost-connection message and writes nothing; a caller's transaction that broke stays open
-// on this side until the caller rolls it back, so nothing after it runs as if it still held.
+// on this side until the caller rolls it back, so nothing after it runs as if it still held. A
+// session found ended by a transaction's BEGIN is made again there, as nothing of it was sent. A
+// COMMIT whose answer the end took may have committed: its transaction's id, read with the write
+// lock, is asked on the new session, and the commit ends as the server ended it.
 #pragma once
 
 #include <QByteArray>
@@ -229,6 +232,15 @@ class PgConnection final : public Connection {
     bool lookedJustNow();
     void reconnect();
     void openWrite();
+    void openWriteOnce();
+    // Runs a transaction's COMMIT (or END) and tells its true outcome when the session ends
+    // before its answer comes.
+    void commitTransaction(const QString& sql);
+    // Whether the transaction xid of an ended session committed, asked on a new session; raises
+    // the lost-connection message for one that did not, and says so when it cannot be known.
+    bool committedOnServer(std::int64_t xid);
+    // The session ended: nothing of its cursor stands.
+    void markLost();
     [[noreturn]] void lostConnection();
     // Temporary tables as made on this session, to make them again on the next one.
     void noteTemporary(const QString& sql);
@@ -260,6 +272,7 @@ class PgConnection final : public Connection {
     bool lost_ = false;        // the server ended the session
     bool userTx_ = false;      // the caller's transaction is open (beginWrite, beginRead, BEGIN)
     bool commitSent_ = false;  // the action's own write transaction sent its COMMIT
+    std::int64_t xid_ = 0;     // of the open write transaction, read with its lock
     int reconnects_ = 0;
     int listening_ = 0;        // reconnects_ + 1 of the session that listens for writes
     std::uint64_t heard_ = 0;  // writes announced (dataVersion)

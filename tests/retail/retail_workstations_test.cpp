@@ -7,9 +7,12 @@
 #include <QProcess>
 #include <QThread>
 #include <map>
+#include <memory>
 
 #include "killloop.h"
 #include "platform/db/aliasconfig.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/handle.h"
 #include "receivingfixture.h"
 #include "retailfixture.h"
 
@@ -120,6 +123,10 @@ using ServerSessionsEnded = ReceivingFixture;
 
 TEST_F(ServerSessionsEnded, TheNextSaleAndReceivingSaveAndABrokenSaveLeavesNothing) {
     if (!onServer()) GTEST_SKIP() << "ends the program's sessions on the test server";
+    // However busy the machine, never seen ended between actions: the end is met by what is sent.
+    zelvar::db::SetSessionEndUnseenForTesting(true);
+    const std::shared_ptr<void> seenAgain(nullptr,
+                                          [](void*) { zelvar::db::SetSessionEndUnseenForTesting(false); });
     exec("UPDATE GOODS SET PRICE3 = 10, PRICE3A = 9 WHERE GOODSID = 11");
     const double opening = stockQty(11);
     RecordingPrompts prompts;
@@ -217,4 +224,72 @@ TEST_F(ServerSessionsEnded, TheNextSaleAndReceivingSaveAndABrokenSaveLeavesNothi
     saveFinished();
     EXPECT_EQ(storedQty(), 4);
     EXPECT_EQ(stockQty(11), opening + 10 - 7 + 4);
+}
+
+// The session ends with a slip's COMMIT sent and its answer lost. One the server committed is the
+// slip stored and shown, told nothing; one it did not (the session ended inside the COMMIT) is
+// told not saved, stored nowhere, and stored once when the cashier completes it again.
+TEST_F(ServerSessionsEnded, ASaleWhoseCommitAnswerIsLostIsToldAsTheServerEndedIt) {
+    if (!onServer()) GTEST_SKIP() << "ends the program's sessions on the test server";
+    exec("UPDATE GOODS SET PRICE3 = 10, PRICE3A = 9 WHERE GOODSID = 11");
+    const double opening = stockQty(11);
+    RecordingPrompts prompts;
+    CoreContext ctx;
+    ctx.database = db_.get();
+    ctx.prompts = &prompts;
+    TShiftRules shift(ctx);
+    ASSERT_TRUE(shift.QueryCounter(QStringLiteral("收銀台")));
+    shift.NewShift().storeId = 1;
+    ASSERT_TRUE(shift.SignIn());
+    TSaleRules sale(ctx, {shift.CounterId(), shift.RetailId(), shift.StoreId()});
+    const auto ringUp = [&] {
+        ASSERT_TRUE(sale.NewSale());
+        ASSERT_GE(sale.AddGoods(11), 0);
+        sale.SetSalesperson(1, QStringLiteral("111"));
+        sale.SetTender(1, sale.sale().moneyA);
+        prompts.texts.clear();
+    };
+    const auto completed = [&] {
+        return scalar("SELECT COUNT(*) FROM RETAILS WHERE SALEDATE IS NOT NULL").toInt();
+    };
+
+    ringUp();
+    int commits = 0;
+    zelvar::db::SetCommitAnswerLostForTesting([&] { return ++commits == 1; });
+    const bool sold = sale.Complete();
+    zelvar::db::SetCommitAnswerLostForTesting({});
+    EXPECT_TRUE(sold);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(prompts.texts, QStringList{QStringLiteral("是否確定完成零售單？")});
+    EXPECT_FALSE(sale.Editing());
+    EXPECT_EQ(sale.sale().lines.size(), 1u);
+    EXPECT_FALSE(sale.sale().saleDate.isEmpty());
+    EXPECT_EQ(completed(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM RETAILSS WHERE SALENO = :N", {{"N", sale.sale().no}})
+                  .toInt(),
+              1);
+    EXPECT_EQ(stockQty(11), opening - 1);
+
+    server_->Exec(
+        "CREATE FUNCTION ends() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM "
+        "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NULL; END$$");
+    server_->Exec(
+        "CREATE CONSTRAINT TRIGGER ends AFTER INSERT ON retails DEFERRABLE INITIALLY DEFERRED "
+        "FOR EACH ROW EXECUTE FUNCTION ends()");
+    ringUp();
+    try {
+        sale.Complete();
+        ADD_FAILURE() << "completed";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("剛才的動作沒有存入")))
+            << e.Message().toStdString();
+    }
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_TRUE(sale.Editing());
+    EXPECT_EQ(completed(), 1);
+    EXPECT_EQ(stockQty(11), opening - 1);
+    server_->Exec("DROP TRIGGER ends ON retails");
+    EXPECT_TRUE(sale.Complete()) << prompts.texts.join(" / ").toStdString();
+    EXPECT_EQ(completed(), 2);
+    EXPECT_EQ(stockQty(11), opening - 2);
 }

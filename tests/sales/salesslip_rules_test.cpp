@@ -5,6 +5,7 @@
 // nothing behind, returned quantities, the tax-inclusive conversion and the settled amount.
 #include "core/boundstatement.h"
 #include "core/stockupdates.h"
+#include "platform/db/handle.h"
 #include "salesslipfixture.h"
 
 namespace {
@@ -641,6 +642,60 @@ TEST_F(SalesSlip, FailedPostLeavesNoTrace) {
         header().Cancel();
         EXPECT_EQ(postings(), before);
     }
+}
+
+// The server session ends with a save's COMMIT sent and its answer lost. A save the server
+// committed is the slip stored and shown, with no word of a lost connection; one it did not (the
+// session ended inside the COMMIT) is told not saved, once, stores nothing and stays as typed, and
+// saved again it is stored once.
+TEST_F(SalesSlip, ASaveWhoseCommitAnswerIsLostIsToldAsTheServerEndedIt) {
+    if (!onServer()) GTEST_SKIP() << "ends the program's session on the test server";
+    const double opening = stockQty(1, 11);
+    newSlip();
+    addLine(11, 5, 10);
+    int commits = 0;
+    zelvar::db::SetCommitAnswerLostForTesting([&] { return ++commits == 1; });
+    boxes_->Clear();
+    saveFinished();
+    zelvar::db::SetCommitAnswerLostForTesting({});
+    EXPECT_EQ(commits, 1);
+    EXPECT_FALSE(boxes_->Texts().join(" ").contains(QStringLiteral("連線")))
+        << boxes_->Texts().join(" / ").toStdString();
+    EXPECT_EQ(header().State(), dsBrowse);
+    EXPECT_EQ(header().FieldValue("FINISH").toString(), "Y");
+    const QString no = header().FieldValue("OUTNO").toString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATAS WHERE OUTNO = :N", {{"N", no}}).toInt(), 1);
+    EXPECT_EQ(count("OUTDATA"), 1);
+    EXPECT_EQ(stockQty(1, 11), opening - 5);
+
+    server_->Exec(
+        "CREATE FUNCTION ends() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM "
+        "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NULL; END$$");
+    server_->Exec(
+        "CREATE CONSTRAINT TRIGGER ends AFTER INSERT ON outdata DEFERRABLE INITIALLY DEFERRED "
+        "FOR EACH ROW EXECUTE FUNCTION ends()");
+    newSlip();
+    addLine(11, 2, 10);
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    EXPECT_THROW(header().Post(), EDatabaseError);
+    const QStringList told = boxes_->Texts();
+    EXPECT_EQ(told.filter(QStringLiteral("剛才的動作沒有存入")).size(), 1)
+        << told.join(" / ").toStdString();
+    EXPECT_EQ(header().State(), dsInsert);
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(count("OUTDATA"), 1);
+    EXPECT_EQ(stockQty(1, 11), opening - 5);
+    server_->Exec("DROP TRIGGER ends ON outdata");
+    // The lines typed lived in the ended session: refused as lost, then typed again and saved.
+    boxes_->Answer(IDYES);
+    EXPECT_THROW(header().Post(), EDatabaseError);
+    header().Cancel();
+    newSlip();
+    addLine(11, 2, 10);
+    saveFinished();
+    EXPECT_EQ(count("OUTDATA"), 2);
+    EXPECT_EQ(stockQty(1, 11), opening - 7);
 }
 
 TEST_F(SalesSlip, CancelledNewSlipLeavesNoTrace) {

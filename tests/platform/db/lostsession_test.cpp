@@ -1,0 +1,145 @@
+// The server ends a session while the program works: a COMMIT whose answer is lost ends as the
+// server ended it (stored once and told nothing, or told "not saved" with nothing stored), and a
+// session found ended by a transaction's first words is made again without a word.
+#include <QThread>
+#include <functional>
+
+#include "dbfixture.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/handle.h"
+
+namespace {
+
+class ServerSessionLost : public DbFixture {
+  protected:
+    Engine engine() const override { return Engine::Server; }
+
+    void SetUp() override {
+        DbFixture::SetUp();
+        if (IsSkipped()) return;
+        createTable("SLIP", {{"NO", ftString, 10}, {"QTY", ftFloat}},
+                    {IndexDef("", "NO", ixPrimary)});
+        db = std::make_unique<TDatabase>("ZELVAR1", "ZELVAR");
+        db->Open();
+        db->Execute("SELECT 1");  // the session stands before the server ends it
+    }
+    void TearDown() override {
+        zelvar::db::SetCommitAnswerLostForTesting({});
+        zelvar::db::SetSessionEndUnseenForTesting(false);
+        db.reset();
+        DbFixture::TearDown();
+    }
+
+    // One slip stored by a caller's transaction or by one statement of its own.
+    void store(bool callersTransaction, const QString& no) {
+        const QString insert = QStringLiteral("INSERT INTO SLIP (NO, QTY) VALUES ('%1', 1)").arg(no);
+        if (!callersTransaction) {
+            db->Execute(insert);
+            return;
+        }
+        db->StartTransaction();
+        try {
+            db->Execute(insert);
+            db->Execute(QStringLiteral("UPDATE SLIP SET QTY = QTY + 1 WHERE NO = '%1'").arg(no));
+            db->Commit();
+        } catch (...) {
+            if (db->InTransaction()) db->Rollback();
+            throw;
+        }
+    }
+    int stored(const QString& no) {
+        return server->Column(QStringLiteral("SELECT count(*) FROM slip WHERE no = '%1'").arg(no))
+            .first()
+            .toInt();
+    }
+    void endSessions() {
+        server->Exec(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+            "current_database() AND pid <> pg_backend_pid()");
+        for (int i = 0; i < 500; ++i) {
+            if (server->Column("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                               "current_database() AND pid <> pg_backend_pid()") ==
+                QStringList{"0"})
+                return;
+            QThread::msleep(10);
+        }
+        FAIL() << "the sessions did not end";
+    }
+
+    std::unique_ptr<TDatabase> db;
+};
+
+struct Way {
+    const char* what;
+    bool callersTransaction;
+};
+const Way kWays[] = {{"a caller's transaction", true}, {"one write of its own", false}};
+
+TEST_F(ServerSessionLost, ACommitWhoseAnswerIsLostButThatCommittedIsTheSave) {
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.what);
+        const QString no = way.callersTransaction ? "T1" : "W1";
+        int commits = 0;
+        zelvar::db::SetCommitAnswerLostForTesting([&] { return ++commits == 1; });
+        EXPECT_NO_THROW(store(way.callersTransaction, no));
+        zelvar::db::SetCommitAnswerLostForTesting({});
+        EXPECT_EQ(commits, 1);
+        EXPECT_EQ(stored(no), 1);
+        EXPECT_FALSE(db->InTransaction());
+        // The connection goes on, on a new session.
+        EXPECT_NO_THROW(store(way.callersTransaction, no + "b"));
+        EXPECT_EQ(stored(no + "b"), 1);
+    }
+    EXPECT_EQ(db->SessionNumber(), 2);
+}
+
+TEST_F(ServerSessionLost, ACommitTheSessionsEndStoppedIsToldNotSavedAndStoresNothing) {
+    // The session ends while the COMMIT runs its deferred checks, before anything is committed.
+    server->Exec(
+        "CREATE FUNCTION ends() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM "
+        "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NULL; END$$");
+    server->Exec(
+        "CREATE CONSTRAINT TRIGGER ends AFTER INSERT ON slip DEFERRABLE INITIALLY DEFERRED FOR "
+        "EACH ROW EXECUTE FUNCTION ends()");
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.what);
+        const QString no = way.callersTransaction ? "T2" : "W2";
+        try {
+            store(way.callersTransaction, no);
+            ADD_FAILURE() << "saved";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeConnectionLost);
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("剛才的動作沒有存入"))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(stored(no), 0);
+        EXPECT_FALSE(db->InTransaction());
+    }
+    server->Exec("DROP TRIGGER ends ON slip");
+    EXPECT_NO_THROW(store(true, "T3"));
+    EXPECT_EQ(stored("T3"), 1);
+}
+
+// However late the program looks at its socket, a transaction that meets the end of its session
+// at its BEGIN runs on a new one.
+TEST_F(ServerSessionLost, TheFirstTransactionAfterTheEndRunsOnANewSession) {
+    zelvar::db::SetSessionEndUnseenForTesting(true);
+    int round = 0;
+    const std::function<void()> transactions[] = {
+        [&] { store(true, QStringLiteral("B%1").arg(round)); },
+        [&] { store(false, QStringLiteral("B%1").arg(round)); },
+        [&] {
+            db->StartReadTransaction();
+            db->Execute("SELECT 1");
+            db->Commit();
+            store(true, QStringLiteral("B%1").arg(round));
+        }};
+    for (const auto& transaction : transactions) {
+        SCOPED_TRACE(round);
+        endSessions();
+        EXPECT_NO_THROW(transaction());
+        EXPECT_EQ(stored(QStringLiteral("B%1").arg(round)), 1);
+        ++round;
+    }
+}
+
+}  // namespace
