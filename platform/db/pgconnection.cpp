@@ -171,6 +171,23 @@ QString PgConnection::DisplayName(const QString& conninfo) {
     return db.isEmpty() ? host : db + QLatin1Char('@') + host;
 }
 
+// libpq's reason quotes what it could not read of a connection text, a password included: the
+// quoted parts go, and so does every password the text or the alias gives.
+QString PgConnection::withoutSecrets(const QString& reason) const {
+    QString out = reason;
+    if (PQconninfoOption* options = PQconninfoParse(conninfo_.constData(), nullptr)) {
+        for (const PQconninfoOption* o = options; o->keyword; ++o)
+            if (o->val && *o->val && qstrcmp(o->keyword, "password") == 0)
+                out.replace(QString::fromUtf8(o->val), QStringLiteral("…"));
+        PQconninfoFree(options);
+    } else {
+        static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
+        out.replace(quoted, QStringLiteral("\"…\""));
+    }
+    if (!password_.isEmpty()) out.replace(QString::fromUtf8(password_), QStringLiteral("…"));
+    return out;
+}
+
 PgConnection::PgConnection(const QString& conninfo, const QString& user, const QString& password)
     : conninfo_(conninfo.toUtf8()), user_(user.toUtf8()), password_(password.toUtf8()) {
     connect();
@@ -191,7 +208,7 @@ void PgConnection::connect() {
     values.push_back(nullptr);
     conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
     if (PQstatus(conn_) != CONNECTION_OK) {
-        const QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        const QString why = withoutSecrets(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
         PQfinish(conn_);
         conn_ = nullptr;
         throw EDatabaseError(dbeDatabaseNotFound,

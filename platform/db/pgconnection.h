@@ -223,6 +223,8 @@ class PgConnection final : public Connection {
     // The index of the first result that is an error (or missing): results.size() when none.
     static size_t firstFailure(const std::vector<pg_result*>& results);
     void connect();
+    // A reason of libpq's that names no password.
+    QString withoutSecrets(const QString& reason) const;
     // At an action outside a transaction: a session the server ended is made again.
     void revive();
     bool ended();

@@ -108,9 +108,14 @@ TEST_F(Aliases, AServerAliasReadsItsConnectionWhole) {
 // A server that cannot be reached is told by its database and host; a password in the alias's
 // connection text never reaches the message (it is shown and may be recorded).
 TEST_F(Aliases, AnUnreachableServerIsNamedWithoutItsPassword) {
-    for (const QString& server :
-         {QString("host=/nonexistent/zelvar dbname=shop password=s3cret"),
-          QString("postgresql://clerk:s3cret@%2Fnonexistent%2Fzelvar/shop")}) {
+    const struct {
+        QString server;
+        bool readable;  // else libpq's reason quotes what it cannot read
+    } cases[] = {{"host=/nonexistent/zelvar dbname=shop password=s3cret", true},
+                 {"postgresql://clerk:s3cret@%2Fnonexistent%2Fzelvar/shop", true},
+                 {"postgresql://clerk:s3cret@[nonexistent/shop", false},
+                 {"host=/nonexistent/zelvar dbname=shop password:s3cret", false}};
+    for (const auto& [server, readable] : cases) {
         AliasConfig::SetAliasParams("FAR", {{"SERVER", server}});
         TDatabase db("FARDB", "FAR");
         try {
@@ -118,8 +123,10 @@ TEST_F(Aliases, AnUnreachableServerIsNamedWithoutItsPassword) {
             ADD_FAILURE() << server.toStdString();
         } catch (const EDatabaseError& e) {
             EXPECT_EQ(e.Code(), dbeDatabaseNotFound);
-            EXPECT_TRUE(e.Message().contains("無法連線到資料庫伺服器：shop@/nonexistent/zelvar"))
-                << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith("無法連線到資料庫伺服器：")) << e.Message().toStdString();
+            if (readable)
+                EXPECT_TRUE(e.Message().contains("無法連線到資料庫伺服器：shop@/nonexistent/zelvar"))
+                    << e.Message().toStdString();
             EXPECT_FALSE(e.Message().contains("s3cret")) << e.Message().toStdString();
         }
     }
