@@ -492,6 +492,40 @@ int lowerOperand(Toks& t, int end) {
     return start;
 }
 
+// x LIKE p without ESCAPE: SQLite's has no escape character, the server's a backslash, so a
+// typed "Z\" found nothing there. ESCAPE '' gives it none. The pattern ends where something
+// binding looser than LIKE starts (a keyword, a comparison, a comma, a bracket of the outside).
+void passLikeEscape(Toks& t) {
+    static const QSet<QString> ends = {
+        "AND",   "OR",     "THEN",    "ELSE",  "WHEN",  "END",      "ORDER",     "GROUP",  "HAVING",
+        "LIMIT", "OFFSET", "FROM",    "WHERE", "UNION", "EXCEPT",   "INTERSECT", "ESCAPE", "AS",
+        "IS",    "NOT",    "BETWEEN", "IN",    "LIKE",  "GLOB",     "ASC",       "DESC",   "NULLS",
+        "ON",    "JOIN",   "LEFT",    "INNER", "CROSS", "RETURNING"};
+    for (int i = static_cast<int>(t.size()) - 1; i >= 0; --i) {
+        if (!isWord(t[i], "LIKE")) continue;
+        int last = -1;
+        int depth = 0;  // brackets and CASE ... END inside the pattern
+        int k = nextSig(t, i);
+        for (; k >= 0; k = nextSig(t, k)) {
+            const Tok& x = t[k];
+            if (isOp(x, "(") || isWord(x, "CASE")) {
+                ++depth;
+            } else if (isOp(x, ")") || (depth > 0 && isWord(x, "END"))) {
+                if (depth == 0) break;
+                --depth;
+            } else if (depth == 0 && (isOp(x, ",") || isComparison(x) || isOp(x, "==") ||
+                                      (x.t == T::Word && ends.contains(x.s.toUpper())))) {
+                break;
+            }
+            last = k;
+        }
+        if (last < 0 || (k >= 0 && isWord(t[k], "ESCAPE"))) continue;
+        t.insert(t.begin() + last + 1,
+                 {Tok{T::Space, QStringLiteral(" ")}, Tok{T::Word, QStringLiteral("ESCAPE")},
+                  Tok{T::Space, QStringLiteral(" ")}, Tok{T::Op, QStringLiteral("''")}});
+    }
+}
+
 // x LIKE p: SQLite's LIKE ignores the case of ASCII letters. Both sides in lower case keep that
 // and let a search index (ixSearch, made on the same expression) serve a prefix; ILIKE is served
 // by none. The pattern may be joined of several (:V || '%'); where either side is more than
@@ -666,6 +700,7 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
         passIs(t);
         if (big5Of && verb != "CREATE" && verb != "ALTER") passBig5Order(t, big5Of);
         passFunctions(t);
+        passLikeEscape(t);
         passLike(t);
         passOperators(t);
         passNullOrder(t);

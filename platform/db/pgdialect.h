@@ -17,6 +17,8 @@
 //   - GLOB -> LIKE with * and ? as % and _ (and LIKE's own wildcards escaped)
 //   - only the first statement of a text is prepared: its parameters are the text's
 //   - LIKE -> ILIKE (SQLite's LIKE ignores the case of ASCII letters); == -> =
+//   - a LIKE without ESCAPE gets ESCAPE '' (SQLite's has no escape character, the server's a
+//     backslash)
 //   - ORDER BY: NULL first ascending and last descending, as SQLite orders them
 //   - INSERT OR IGNORE -> ON CONFLICT DO NOTHING; INSERT OR REPLACE / REPLACE INTO -> ON
 //     CONFLICT (key) DO UPDATE, the key asked of the caller

@@ -39,7 +39,7 @@ class DialectResults : public DbFixture {
                 "INSERT INTO T (K, A, B, X, N) VALUES (1, 3, NULL, 2.5, 'abc'), (2, 4, 7, -2.5, "
                 "'a_c'), (3, NULL, 1, 0.5, 'a%c'), (4, 9, 2, 1.5, 'ABC'), (5, 5, 5, 3.25, "
                 "'bxc'), (6, 0, 0, NULL, '12.5kg'), (7, 1, 1, 0, ' -3.7x'), (8, 2, 2, 7, ''), "
-                "(9, 3, 3, 8, NULL)");
+                "(9, 3, 3, 8, NULL), (10, 6, 6, 9, 'Z\\'), (11, 7, 7, 10, 'Z\\%')");
         }
     }
     void TearDown() override {
@@ -131,6 +131,13 @@ TEST_F(DialectResults, EveryShapeGivesTheFilesResultOnTheServer) {
         {"LIKE of a pattern joined of strings and a parameter in capitals, and of a joined text",
          "SELECT K FROM T WHERE N LIKE '%' || ? || '%' OR N || 'Z' LIKE '_Xcz' ORDER BY K",
          {"AB"}},
+        {"a backslash in a LIKE without ESCAPE is a character",
+         "SELECT K FROM T WHERE N LIKE ? OR N LIKE 'z\\_' ORDER BY K",
+         {"Z\\"}},
+        {"a backslash in a pattern joined of a parameter, and in a negated and a nested LIKE",
+         "SELECT K, CASE WHEN N LIKE '%\\' THEN 1 ELSE 0 END FROM T WHERE (N LIKE :P || '%') "
+         "AND N NOT LIKE lower(:P) || '_' ORDER BY K",
+         {"z\\"}},
         {"IFNULL and total", "SELECT IFNULL(max(A), 0), total(B), total(A * 0.5) FROM T", {}},
         {"a number standing as a condition; the logical literals",
          "SELECT K, TRUE FROM T WHERE NOT (0) AND K < 3 ORDER BY K",
