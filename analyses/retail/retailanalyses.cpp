@@ -90,8 +90,10 @@ ReportRows QueryHourSlots(TDatabase& db, const QString& from, const QString& to,
                        {QStringLiteral("M"), sums.count(h) ? sums[h] : 0.0},
                        {QStringLiteral("R"), HourSlotText(h)}});
     });
-    // In the order of the day: a slot is found where its hour stands, with or without sales.
-    return ReadRows(db, QStringLiteral("SELECT * FROM temp.D3TEMP ORDER BY TIMENO"));
+    // Ranked by their takings, the best hour first; slots of equal takings (those without sales
+    // at the end) in the order of the day, alike on every engine.
+    return ReadRows(db,
+                    QStringLiteral("SELECT * FROM temp.D3TEMP ORDER BY MONEYA DESC, TIMENO"));
 }
 
 std::unique_ptr<ReportSheet> HourSlotSheet(const ReportRows& rows, const HourSheetTexts& t) {

@@ -14,8 +14,8 @@
 class TDatabase;
 
 // The hour slots fromHour .. toHour - 1 with their takings (slip totals) in the typed date
-// range (a blank date sets no bound), written to D3TEMP: TIMENO, MONEYA, REM; returned in the
-// order of the hours, slots without sales at 0.
+// range (a blank date sets no bound), written to D3TEMP: TIMENO, MONEYA, REM; returned ranked
+// by their takings, highest first, slots without sales at 0 and last.
 ReportRows QueryHourSlots(TDatabase& db, const QString& from, const QString& to, int fromHour,
                           int toHour);
 // The "HH:00:00 ~ HH:59:59" of a slot.

@@ -33,42 +33,53 @@ class RetailAnalysisTest : public ReportFixture {
     }
 };
 
-TEST_F(RetailAnalysisTest, HourSlotsInHourOrderEachWithItsTakings) {
+TEST_F(RetailAnalysisTest, HourSlotsRankedByTheirTakings) {
     slip("A1", "095/01/02", 9, 100);
     slip("A2", "095/01/03", 9, 50);
     slip("A3", "095/01/03", 18, 400);
+    slip("A6", "095/01/04", 12, 20);
     slip("A4", "094/12/31", 9, 1000);  // before the range
     slip("A5", "", 10, 777);           // not completed
     struct Case {
         const char *from, *to;
         int h1, h2;
-        QStringList takings;  // TIMENO=MONEYA of the slots with sales
+        QStringList takings;  // TIMENO=MONEYA of the slots with sales, as listed
     } cases[] = {
-        {"095/01/01", "095/01/31", 0, 24, {"9=150", "18=400"}},
-        {"   /  /  ", "   /  /  ", 0, 24, {"9=1150", "18=400"}},
-        {"095/01/01", "095/01/31", 8, 18, {"9=150"}},
+        {"095/01/01", "095/01/31", 0, 24, {"18=400", "9=150", "12=20"}},
+        {"   /  /  ", "   /  /  ", 0, 24, {"9=1150", "18=400", "12=20"}},
+        {"095/01/01", "095/01/31", 8, 18, {"9=150", "12=20"}},
         {"095/01/01", "095/01/31", 5, 5, {}},
     };
     for (const Case& c : cases) {
         const ReportRows rows = QueryHourSlots(*db_, c.from, c.to, c.h1, c.h2);
         ASSERT_EQ(rows.size(), std::max(0, c.h2 - c.h1)) << c.from << c.h1;
         QStringList takings;
+        std::vector<int> empty;
         for (int r = 0; r < rows.size(); ++r) {
-            // Every slot in the span, in the order of the hours, empty ones at 0.
-            EXPECT_EQ(rows.number(r, "TIMENO"), c.h1 + r) << c.from << c.h1;
-            if (rows.number(r, "MONEYA") != 0)
-                takings
-                    << QString("%1=%2").arg(rows.number(r, "TIMENO")).arg(rows.number(r, "MONEYA"));
+            const QString slot =
+                QString("%1=%2").arg(rows.number(r, "TIMENO")).arg(rows.number(r, "MONEYA"));
+            if (rows.number(r, "MONEYA") != 0) {
+                // Highest first: no slot with sales after one without.
+                EXPECT_TRUE(empty.empty()) << slot.toStdString();
+                takings << slot;
+            } else {
+                empty.push_back(int(rows.number(r, "TIMENO")));
+            }
         }
         EXPECT_EQ(takings, c.takings) << c.from << c.h1;
+        // Every other slot of the span is there at 0, at the end.
+        EXPECT_EQ(int(empty.size()), std::max(0, c.h2 - c.h1) - int(c.takings.size()));
+        EXPECT_TRUE(std::is_sorted(empty.begin(), empty.end()));
     }
     const ReportRows all = QueryHourSlots(*db_, "095/01/01", "095/01/31", 0, 24);
-    EXPECT_EQ(all.text(9, "REM"), "09:00:00 ~ 09:59:59");
-    EXPECT_EQ(all.text(23, "REM"), "23:00:00 ~ 23:59:59");
+    EXPECT_EQ(all.text(0, "REM"), "18:00:00 ~ 18:59:59");
+    EXPECT_EQ(all.text(1, "REM"), "09:00:00 ~ 09:59:59");
+    EXPECT_EQ(all.text(3, "REM"), "00:00:00 ~ 00:59:59");
 }
 
 TEST_F(RetailAnalysisTest, TheHourSheetCarriesItsHeadingAndTotal) {
     slip("A1", "095/01/02", 9, 100);
+    slip("A2", "095/01/02", 11, 300);
     std::unique_ptr<TQPD3FORM> form(CreateForm<TQPD3FORM>());
     form->Conditions->setText("DATE", "095/01/01", 0);
     form->SpinEdit1->setValue(8);
@@ -88,20 +99,28 @@ TEST_F(RetailAnalysisTest, TheHourSheetCarriesItsHeadingAndTotal) {
         EXPECT_GE(slot->rect.left() - amount->rect.right(), 4.0);
     };
     form->PrintClick();  // runs the query first
+    // The grid ranks the slots by their takings: the one with sales first, then the others.
     ASSERT_EQ(form->Grids[0]->rowCount(), 10);
-    for (int r = 0; r < 10; ++r)
-        EXPECT_EQ(form->Grids[0]->item(r, 0)->text(), QString::number(8 + r));
+    QStringList hours;
+    for (int r = 0; r < 10; ++r) hours << form->Grids[0]->item(r, 0)->text();
+    EXPECT_EQ(hours, (QStringList{"11", "9", "8", "10", "12", "13", "14", "15", "16", "17"}));
+    EXPECT_EQ(form->Grids[0]->item(0, 1)->text(), "300");
     EXPECT_EQ(form->Grids[0]->item(1, 1)->text(), "100");
     ASSERT_EQ(pages.size(), 1u);
     const QStringList& t = pages[0].texts;
     EXPECT_EQ(pages[0].lines, 10);
+    // The sheet lists them in the same order, each amount apart from its slot's text.
+    const int first = t.indexOf("11:00:00 ~ 11:59:59");
+    const int second = t.indexOf("09:00:00 ~ 09:59:59");
+    const int third = t.indexOf("08:00:00 ~ 08:59:59");
+    EXPECT_TRUE(first >= 0 && first < second && second < third) << t.join('|').toStdString();
     EXPECT_TRUE(
         t.contains("製表日期：95/01/20　　製表人員：" + LoginUserName + "　　檔案名稱：D4　　"))
         << t.join('|').toStdString();
     EXPECT_TRUE(t.contains(LoginCompName + "【 時段銷售分析表 】"));
     EXPECT_TRUE(t.contains("期　　間：095/01/01～   /  /  "));
     EXPECT_TRUE(t.contains("銷售時間： 8 時起至 18 時止"));
-    EXPECT_TRUE(t.contains("合計：100"));
+    EXPECT_TRUE(t.contains("合計：400"));
 }
 
 TEST_F(RetailAnalysisTest, WeekdayColumnsFromTheStartDate) {
