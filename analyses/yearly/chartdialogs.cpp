@@ -8,9 +8,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/corecontext.h"
-#include "core/sharedroutines.h"
-
 namespace {
 
 QGroupBox* Group(QWidget* parent, const QString& title, QButtonGroup* buttons,
@@ -79,12 +76,8 @@ void TChpictureForm::SetFigure(int figure) {
 }
 
 void TChpictureForm::OkClick() {
-    // With figures to choose from, one must be chosen: the dialog says so and stays open rather
-    // than closing on a chart nobody asked for.
-    if (!figures_->buttons().isEmpty() && Figure() < 0) {
-        ShowMsg(kNoFigure, kProductName, 1);
-        return;
-    }
+    // No figure chosen charts the first one, which the dialog then shows as chosen.
+    if (Figure() < 0) SetFigure(0);
     Chosen = true;
     SetModalResult(mrOk);
     Close();

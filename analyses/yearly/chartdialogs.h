@@ -9,9 +9,6 @@
 class QButtonGroup;
 class QGroupBox;
 
-// What 確定 says while no figure of the y axis is chosen.
-inline const QString kNoFigure = QStringLiteral("請選擇Y軸座標!");
-
 class TChpictureForm : public TForm {
     Q_OBJECT
   public:
@@ -19,7 +16,7 @@ class TChpictureForm : public TForm {
     // Figures of the y axis; none hides the choice.
     void SetFigures(const QStringList& figures);
     int ChartType() const;  // 0 bar, 1 line, 2 pie
-    int Figure() const;     // -1: nothing chosen (or nothing to choose)
+    int Figure() const;     // -1: nothing chosen (or nothing to choose); 確定 chooses the first
     void SetChartType(int type);
     void SetFigure(int figure);
     void OkClick();

@@ -121,13 +121,13 @@ TEST_F(YearlyTest, ABlankStartListsNothingAlsoAfterAnEarlierQuery) {
     form->Free();
 }
 
-TEST_F(YearlyTest, TheChartDialogWantsAFigureAndAbortShowsNone) {
+TEST_F(YearlyTest, TheChartDialogChartsTheFirstFigureUnlessAnotherIsChosenAndAbortShowsNone) {
     customerMonth();
     auto* form = customerForm();
     form->show();
     form->QueryClick();
-    // The dialog as the user meets it: 確定 with no figure chosen says so and leaves the dialog
-    // open; a figure chosen, 確定 draws it.
+    // The dialog as the user meets it: 確定 without touching the figures charts the first one,
+    // without a word; a figure chosen, 確定 draws that one.
     ScriptedMessageBoxes boxes;
     QStringList seen;
     QTimer::singleShot(0, [&] {
@@ -143,11 +143,10 @@ TEST_F(YearlyTest, TheChartDialogWantsAFigureAndAbortShowsNone) {
         for (QRadioButton* r : d->RadioGroup2->findChildren<QRadioButton*>()) radios << r;
         ASSERT_TRUE(ok);
         ASSERT_EQ(radios.size(), 3);
+        for (QRadioButton* r : radios) EXPECT_FALSE(r->isChecked());
         ok->click();
-        EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(boxes.Texts(), QStringList{"請選擇Y軸座標!"});
-        radios[1]->click();  // 營業額
-        ok->click();
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_TRUE(radios[0]->isChecked());
     });
     // Should the dialog not close, it is abandoned rather than left waiting.
     QTimer::singleShot(5000, [] {
@@ -156,9 +155,22 @@ TEST_F(YearlyTest, TheChartDialogWantsAFigureAndAbortShowsNone) {
     });
     form->ChartClick();
     EXPECT_EQ(seen, QStringList{"選擇圖型"});
+    EXPECT_EQ(boxes.Texts(), QStringList{});
     ASSERT_NE(form->Chart(), nullptr);
     EXPECT_EQ(form->Chart()->title(), "客戶年度銷售表統計圖");
     ASSERT_EQ(form->Chart()->series().size(), 1);
+    EXPECT_EQ(YAxisTitle(form->Chart()), "數量");
+
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TChpictureForm*>(w); p && p->isVisible()) {
+                p->RadioGroup2->findChildren<QRadioButton*>().value(1)->click();  // 營業額
+                for (QPushButton* b : p->findChildren<QPushButton*>())
+                    if (b->text() == "確定") b->click();
+            }
+    });
+    form->ChartClick();
+    ASSERT_NE(form->Chart(), nullptr);
     EXPECT_EQ(YAxisTitle(form->Chart()), "營業額");
 
     YearlyChartForm::PictureHook = [](TChpictureForm& d) { d.AbortClick(); };
