@@ -92,8 +92,7 @@ ReportRows QueryHourSlots(TDatabase& db, const QString& from, const QString& to,
     });
     // Ranked by their takings, the best hour first; slots of equal takings (those without sales
     // at the end) in the order of the day, alike on every engine.
-    return ReadRows(db,
-                    QStringLiteral("SELECT * FROM temp.D3TEMP ORDER BY MONEYA DESC, TIMENO"));
+    return ReadRows(db, QStringLiteral("SELECT * FROM temp.D3TEMP ORDER BY MONEYA DESC, TIMENO"));
 }
 
 std::unique_ptr<ReportSheet> HourSlotSheet(const ReportRows& rows, const HourSheetTexts& t) {
