@@ -10,8 +10,10 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QScatterSeries>
+#include <QStackedBarSeries>
 #include <QtMath>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -108,18 +110,30 @@ class OverlayLayer : public QGraphicsObject {
     }
 
     // Each bar gets its top and its right side; a bar of the category on its right covers the
-    // side it hides.
+    // side it hides. Stacked sets stand on one another, each the whole width.
     void paintBars(QPainter* p, QAbstractBarSeries* bars, const QPointF& off) const {
         const auto sets = bars->barSets();
         const double n = double(sets.size());
         if (n == 0) return;
-        const double width = bars->barWidth() / n;
+        const bool stacked = qobject_cast<QStackedBarSeries*>(bars);
+        const double width = stacked ? bars->barWidth() : bars->barWidth() / n;
+        std::vector<double> above, below;  // the stacks' tops so far, per category
         for (int s = 0; s < sets.size(); ++s) {
             const QColor c = sets[s]->color();
             for (int i = 0; i < sets[s]->count(); ++i) {
-                const double left = i - bars->barWidth() / 2 + s * width;
+                const double left = i - bars->barWidth() / 2 + (stacked ? 0 : s * width);
+                const double v = sets[s]->at(i);
+                double base = 0;
+                if (stacked) {
+                    if (v == 0) continue;
+                    above.resize(std::max(above.size(), size_t(i) + 1));
+                    below.resize(std::max(below.size(), size_t(i) + 1));
+                    double& top = v > 0 ? above[size_t(i)] : below[size_t(i)];
+                    base = top;
+                    top += v;
+                }
                 const QRectF bar =
-                    QRectF(at(bars, left, 0), at(bars, left + width, sets[s]->at(i))).normalized();
+                    QRectF(at(bars, left, base), at(bars, left + width, base + v)).normalized();
                 face(p, c.darker(125),
                      {bar.topRight(), bar.topRight() + off, bar.bottomRight() + off,
                       bar.bottomRight()});
@@ -140,13 +154,14 @@ class OverlayLayer : public QGraphicsObject {
         }
     }
 
-    // A point becomes a short cylinder lying back from it.
+    // A point becomes a short cylinder lying back from it, in the point's colour.
     void paintPoints(QPainter* p, QScatterSeries* scatter, const QPointF& off) const {
-        const QColor c = scatter->color();
         const auto points = scatter->points();
         const auto config = scatter->pointsConfiguration();
         const double length = std::hypot(off.x(), off.y());
         for (int i = 0; i < points.size(); ++i) {
+            const QVariant colour = config.value(i).value(QXYSeries::PointConfiguration::Color);
+            const QColor c = colour.isValid() ? colour.value<QColor>() : scatter->color();
             const QVariant size = config.value(i).value(QXYSeries::PointConfiguration::Size);
             const double r = (size.isValid() ? size.toDouble() : scatter->markerSize()) / 2;
             const QPointF centre = at(scatter, points[i].x(), points[i].y());

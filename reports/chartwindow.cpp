@@ -7,6 +7,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -15,9 +18,13 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QStackedBarSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <tuple>
 
 #include "core/corecontext.h"
 #include "core/sharedroutines.h"
@@ -40,7 +47,95 @@ QValueAxis* valueAxis(const QString& title, double low, double high) {
     return axis;
 }
 
+// A step of 1, 2 or 5 times a power of ten near a quarter of the span.
+double niceStep(double span) {
+    if (span <= 0) return 1;
+    const double raw = span / 4;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (raw <= m * power) return m * power;
+    return 10 * power;
+}
+
+// The widest marker of a point series, in pixels across.
+double widestMarker(QXYSeries* s) {
+    double widest = s->markerSize();
+    const auto config = s->pointsConfiguration();
+    for (auto it = config.begin(); it != config.end(); ++it)
+        if (const QVariant size = it->value(QXYSeries::PointConfiguration::Size); size.isValid())
+            widest = std::max(widest, size.toDouble());
+    return widest;
+}
+
+// The axes of a point chart leave room around its data for its bubbles, as wide as the widest
+// of them, and above them for its value marks: a bubble at the last X or the top value is drawn
+// whole. The room is in pixels, so it follows the plot's size; the ticks stay on round values.
+void inflateMargins(QChart* chart) {
+    const QRectF plot = chart->plotArea();
+    if (plot.width() < 20 || plot.height() < 20) return;
+    double radius = 0;
+    for (QAbstractSeries* s : chart->series())
+        if (auto* scatter = qobject_cast<QScatterSeries*>(s); scatter && scatter->isVisible())
+            radius = std::max(radius, widestMarker(scatter) / 2);
+    if (radius <= 0) return;
+    for (QAbstractAxis* a : chart->axes()) {
+        auto* axis = qobject_cast<QValueAxis*>(a);
+        if (!axis || !axis->property("dataLow").isValid()) continue;
+        const double low = axis->property("dataLow").toDouble();
+        const double high = axis->property("dataHigh").toDouble();
+        const bool across = axis->orientation() == Qt::Horizontal;
+        const double pixels = across ? plot.width() : plot.height();
+        const double before = radius + 2;
+        // Above the top bubble its value mark, a line of text.
+        const double after = radius + 2 + (across ? 0 : 18);
+        if (pixels <= before + after + 10) continue;
+        const double span = high > low ? high - low : 1;
+        const double unit = span / (pixels - before - after);
+        const double min = low - before * unit, max = high + after * unit;
+        if (std::abs(axis->min() - min) > unit / 4 || std::abs(axis->max() - max) > unit / 4)
+            axis->setRange(min, max);
+    }
+}
+
+// Qt Charts of Debian 12 loses the markers of points whose sizes were set before the chart had
+// its size, until it lays the chart out again: once laid out, the points are given their
+// settings anew.
+void settlePoints(QChart* chart) {
+    for (QAbstractSeries* s : chart->series()) {
+        auto* xy = qobject_cast<QXYSeries*>(s);
+        if (!xy || xy->pointsConfiguration().isEmpty()) continue;
+        const auto config = xy->pointsConfiguration();
+        xy->clearPointsConfiguration();
+        xy->setPointsConfiguration(config);
+    }
+}
+
+// The window's view: each time it has laid its chart out at a new size, the points get their
+// settings anew.
+class SettledChartView : public QChartView {
+  public:
+    using QChartView::QChartView;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QChartView::resizeEvent(event);
+        if (QChart* c = chart()) {
+            if (c->layout()) c->layout()->activate();
+            settlePoints(c);
+        }
+    }
+};
+
 }  // namespace
+
+QColor PointColour(int n) {
+    static const QRgb colours[] = {0x209fdf, 0x99ca53, 0xf6a625, 0x6d5fd5, 0xbf593e, 0xe0428f,
+                                   0x2ec4b6, 0x8d6e63, 0xffd23f, 0x5c7cfa, 0x3a9d23, 0xd7263d};
+    const int count = int(std::size(colours));
+    QColor c(colours[n % count]);
+    for (int round = n / count; round > 0; --round) c = c.darker(130);
+    return c;
+}
 
 QChart* BuildChart(const ChartSpec& spec, const ReportRows& rows,
                    const std::vector<bool>& visible) {
@@ -89,16 +184,35 @@ QChart* BuildChart(const ChartSpec& spec, const ReportRows& rows,
     }
 
     if (spec.kind == ChartKind::Bar) {
-        auto* bars = new QBarSeries;
-        for (size_t s = 0; s < spec.series.size(); ++s) {
-            if (!shown(visible, s)) continue;
-            auto* set = new QBarSet(spec.series[s].name);
+        QAbstractBarSeries* bars;
+        const auto only = std::find_if(spec.series.begin(), spec.series.end(), [&](auto& s) {
+            return shown(visible, size_t(&s - spec.series.data()));
+        });
+        if (spec.colourEach && only != spec.series.end()) {
+            // A bar of its own colour per row, named in the legend: a set per row, each with
+            // its value in its own category only, stacked so that each bar stands whole.
+            bars = new QStackedBarSeries;
             for (int r = 0; r < rows.size(); ++r) {
-                const double v = rows.number(r, spec.series[s].field);
-                *set << v;
-                seen(v);
+                auto* set = new QBarSet(categories[r]);
+                set->setColor(PointColour(r));
+                set->setBorderColor(PointColour(r).darker(120));
+                for (int c = 0; c < rows.size(); ++c)
+                    *set << (c == r ? rows.number(r, only->field) : 0);
+                seen(rows.number(r, only->field));
+                bars->append(set);
             }
-            bars->append(set);
+        } else {
+            bars = new QBarSeries;
+            for (size_t s = 0; s < spec.series.size(); ++s) {
+                if (!shown(visible, s)) continue;
+                auto* set = new QBarSet(spec.series[s].name);
+                for (int r = 0; r < rows.size(); ++r) {
+                    const double v = rows.number(r, spec.series[s].field);
+                    *set << v;
+                    seen(v);
+                }
+                bars->append(set);
+            }
         }
         chart->addSeries(bars);
         auto* x = new QBarCategoryAxis;
@@ -116,33 +230,65 @@ QChart* BuildChart(const ChartSpec& spec, const ReportRows& rows,
     // axis, a scatter's the row's category field as a number.
     std::vector<QXYSeries*> made;
     double xLow = 0, xHigh = 0;
+    bool anyX = false;
     for (size_t s = 0; s < spec.series.size(); ++s) {
         if (!shown(visible, s)) continue;
         QXYSeries* series = spec.kind == ChartKind::Line ? static_cast<QXYSeries*>(new QLineSeries)
                                                          : new QScatterSeries;
         series->setName(spec.series[s].name);
+        if (auto* scatter = qobject_cast<QScatterSeries*>(series))
+            scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
         for (int r = 0; r < rows.size(); ++r) {
             const double x = spec.kind == ChartKind::Line ? r : rows.number(r, spec.categoryField);
             const double v = rows.number(r, spec.series[s].field);
             series->append(x, v);
             seen(v);
-            xLow = std::min(xLow, x);
-            xHigh = std::max(xHigh, x);
+            xLow = anyX ? std::min(xLow, x) : x;
+            xHigh = anyX ? std::max(xHigh, x) : x;
+            anyX = true;
         }
         chart->addSeries(series);
         made.push_back(series);
     }
+    if (spec.colourEach && made.size() == 1) {
+        // The line keeps its one colour; each of its points is marked in its own.
+        QXYSeries* only = made.front();
+        if (spec.kind == ChartKind::Line) {
+            only->setPointsVisible(true);
+            only->setMarkerSize(11);
+        }
+        for (int r = 0; r < only->count(); ++r)
+            only->setPointConfiguration(r, QXYSeries::PointConfiguration::Color, PointColour(r));
+    }
     QAbstractAxis* x;
+    QValueAxis* y;
     if (spec.kind == ChartKind::Line) {
         auto* c = new QBarCategoryAxis;
         c->append(categories);
         x = c;
+        y = valueAxis(spec.yTitle, low, high);
     } else {
-        x = valueAxis(QString(), xLow, xHigh);
+        // A point chart's axes get room around the data for its bubbles once laid out; their
+        // ticks stay on round values from 0.
+        auto* across = new QValueAxis;
+        y = new QValueAxis;
+        y->setTitleText(spec.yTitle);
+        const double yLow = std::min(0.0, low);
+        for (auto [axis, from, to] : {std::tuple{across, xLow, xHigh}, std::tuple{y, yLow, high}}) {
+            axis->setRange(from, to > from ? to : from + 1);
+            axis->setProperty("dataLow", from);
+            axis->setProperty("dataHigh", to > from ? to : from + 1);
+            axis->setTickType(QValueAxis::TicksDynamic);
+            axis->setTickAnchor(0);
+            axis->setTickInterval(std::max(axis == across ? 1.0 : 0.0, niceStep(to - from)));
+            axis->setLabelFormat(QStringLiteral("%.0f"));
+        }
+        x = across;
+        QObject::connect(chart, &QChart::plotAreaChanged, chart,
+                         [chart] { inflateMargins(chart); });
     }
     x->setTitleText(spec.xTitle);
     chart->addAxis(x, Qt::AlignBottom);
-    QValueAxis* y = valueAxis(spec.yTitle, low, high);
     chart->addAxis(y, Qt::AlignLeft);
     for (QXYSeries* s : made) {
         s->attachAxis(x);
@@ -176,7 +322,7 @@ ChartWindow::ChartWindow(ChartSpec spec, ReportRows rows, QWidget* parent)
     connect(PrintButton, &QPushButton::clicked, this, [this] { PrintClick(); });
     connect(PngButton, &QPushButton::clicked, this, [this] { PngClick(); });
     connect(ExitButton, &QPushButton::clicked, this, [this] { Close(); });
-    View = new QChartView(this);
+    View = new SettledChartView(this);
     View->setRenderHint(QPainter::Antialiasing);
     layout->addWidget(View, 1);
     rebuild();
@@ -191,7 +337,13 @@ QChart* ChartWindow::makeChart() const {
 
 void ChartWindow::rebuild() {
     QChart* old = View->chart();
-    View->setChart(makeChart());
+    QChart* chart = makeChart();
+    View->setChart(chart);
+    // A view on screen has laid the chart out at its size: its points get their settings anew.
+    if (View->isVisible()) {
+        if (chart->layout()) chart->layout()->activate();
+        settlePoints(chart);
+    }
     delete old;
 }
 
@@ -215,20 +367,31 @@ void ChartWindow::SetSeriesVisible(int series, bool visible) {
     rebuild();
 }
 
+QChart* ChartWindow::PictureChart(const QSize& size) const {
+    // A chart of its own, so that the size on screen does not matter.
+    QChart* chart = makeChart();
+    chart->resize(size);
+    // The layout the size asks for, and the one the room for the bubbles asks for after it.
+    for (int i = 0; i < 3; ++i) {
+        chart->layout()->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    settlePoints(chart);
+    return chart;
+}
+
 QImage ChartWindow::Render(const QSize& size, qreal scale) const {
-    // Drawn from a chart of its own, so that the size on screen does not matter.
-    QChartView view;
-    view.setRenderHint(QPainter::Antialiasing);
-    view.setChart(makeChart());
-    view.resize(size);
-    view.chart()->resize(size);
+    QGraphicsScene scene;
+    QChart* chart = PictureChart(size);
+    scene.addItem(chart);
     // Drawn at scale times the pixels with the same layout, so that print stays sharp.
     QImage image(size * scale, QImage::Format_ARGB32);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    view.render(&painter, QRectF(QPointF(0, 0), size), view.rect());
+    const QRectF area(QPointF(0, 0), size);
+    scene.render(&painter, area, area);
     return image;
 }
 

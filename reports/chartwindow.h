@@ -8,6 +8,7 @@
 //   auto* w = new ChartWindow(spec, rows);   // rows: one category per row
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -38,7 +39,13 @@ struct ChartSpec {
     // values of a scatter.
     QString categoryField;
     std::vector<ChartSeries> series;  // a pie draws a pie per visible one, side by side
+    // A chart of a single line: each of its bars, points or bubbles in a colour of its own (a
+    // pie always colours its slices so).
+    bool colourEach = false;
 };
+
+// The colour of the n-th point of a chart that colours each point.
+QColor PointColour(int n);
 
 // A chart of the rows as spec describes it; hidden series (by index) are left out. The caller
 // owns it.
@@ -62,6 +69,9 @@ class ChartWindow : public TForm {
     // The chart drawn at size, white behind it; scale > 1 draws it with that many pixels per
     // point of size (the same picture, sharper).
     QImage Render(const QSize& size = QSize(1000, 640), qreal scale = 1) const;
+    // The chart the picture of that size draws, laid out as it is drawn (a point at
+    // mapToPosition stands at that pixel of the picture). The caller owns it.
+    QChart* PictureChart(const QSize& size) const;
     // The chart under its title on an A4 landscape sheet.
     std::unique_ptr<ReportSheet> Sheet() const;
     bool SavePng(const QString& fileName) const;

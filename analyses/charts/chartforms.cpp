@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QListWidget>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -18,7 +20,6 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <map>
 
 #include "basicdata/chgoodsform.h"
@@ -44,19 +45,26 @@ const std::vector<GridColumn> kGridColumns = {
 
 // What the chart window draws over the shared chart builder: the value marks, the pie's
 // label and share, and the bubbles, whose size grows with the square root of their value (so
-// their area follows it), with room above the largest.
+// their area follows it).
 void Decorate(QChart* chart, bool marks, double largest) {
     if (!chart) return;
+    int pies = 0;
+    for (QAbstractSeries* s : chart->series()) pies += qobject_cast<QPieSeries*>(s) ? 1 : 0;
     for (QAbstractSeries* s : chart->series()) {
         if (auto* bars = qobject_cast<QAbstractBarSeries*>(s)) bars->setLabelsVisible(marks);
         if (auto* pie = qobject_cast<QPieSeries*>(s)) {
-            for (QPieSlice* slice : pie->slices()) {
+            const auto markers = chart->legend()->markers(pie);
+            for (int k = 0; k < pie->count(); ++k) {
+                QPieSlice* slice = pie->slices()[k];
                 const QString label = slice->property("category").toString().isEmpty()
                                           ? slice->label()
                                           : slice->property("category").toString();
                 slice->setProperty("category", label);
                 slice->setLabel(label +
                                 QStringLiteral(" %1%").arg(slice->percentage() * 100, 0, 'f', 1));
+                // One legend serves every pie: with several it names the categories by their
+                // colours, and each pie's shares stand on its own slices.
+                if (pies > 1 && k < markers.size()) markers[k]->setLabel(label);
             }
             pie->setLabelsVisible(marks);
         }
@@ -66,15 +74,16 @@ void Decorate(QChart* chart, bool marks, double largest) {
         xy->setPointLabelsVisible(marks);
         auto* scatter = qobject_cast<QScatterSeries*>(s);
         if (!scatter || largest <= 0) continue;
-        scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
         const QList<QPointF> points = scatter->points();
+        double widest = 0;
         for (int i = 0; i < points.size(); ++i) {
             const double size = 6 + 44 * std::sqrt(std::max(0.0, points[i].y()) / largest);
             scatter->setPointConfiguration(i, QXYSeries::PointConfiguration::Size, size);
+            widest = std::max(widest, size);
         }
-        for (QAbstractAxis* a : chart->axes(Qt::Vertical, scatter))
-            if (auto* axis = qobject_cast<QValueAxis*>(a))
-                axis->setMax(axis->max() + largest * 0.2);
+        // The marks stand as high over the points as the widest bubble reaches, so that no
+        // bubble covers its own value.
+        if (widest > 0) scatter->setMarkerSize(widest);
     }
 }
 
@@ -123,6 +132,7 @@ ChartWindow* NewChartTableWindow(int number, const QString& caption, const QStri
                    {}};
     for (const auto& [line, title] : titles)
         spec.series.push_back({QStringLiteral("L%1").arg(line), title});
+    spec.colourEach = titles.size() == 1;
     auto* w = new ChartWindow(spec, rows, parent);
     w->SetName(QStringLiteral("DBGRAPH%1FORM").arg(number));
     // "標記": the value marks, ticked when the window opens.

@@ -3,6 +3,7 @@
 // condition form with its chart window driven offscreen.
 #include <gtest/gtest.h>
 
+#include <QAbstractBarSeries>
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
@@ -10,13 +11,20 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QSpinBox>
+#include <QStackedBarSeries>
 #include <QTableWidget>
+#include <QValueAxis>
+#include <QtMath>
+#include <set>
 
 #include "analyses/charts/chartforms.h"
 #include "planrecorder.h"
@@ -431,6 +439,12 @@ TEST_F(ChartTest, APieChartOfSeveralLinesDrawsAPiePerLine) {
     EXPECT_EQ(second->slices()[0]->label(), "銷貨 50.0%");
     // Each category keeps its colour from pie to pie.
     EXPECT_EQ(first->slices()[0]->color(), second->slices()[0]->color());
+    // The one legend names each category once by its colour, without a share that would be one
+    // pie's only: each pie's shares are on its own slices.
+    QStringList legend;
+    for (QLegendMarker* m : w->View->chart()->legend()->markers())
+        if (m->isVisible()) legend << m->label();
+    EXPECT_EQ(legend, (QStringList{"銷貨", "銷退"}));
     w->SeriesBoxes[0]->setChecked(false);
     ASSERT_EQ(w->View->chart()->series().size(), 1);
     EXPECT_EQ(qobject_cast<QPieSeries*>(w->View->chart()->series()[0])->name(), "乙");
@@ -478,9 +492,11 @@ TEST_F(ChartTest, ABarStandsOutWithASideInItsOwnColour) {
     // Just right of the first bar, halfway up: the bar's side when in 3D, the plot when flat.
     auto sideOfFirstBar = [&] {
         QChart* chart = w->View->chart();
-        auto* bars = qobject_cast<QBarSeries*>(chart->series().value(0));
+        auto* bars = qobject_cast<QAbstractBarSeries*>(chart->series().value(0));
         const QColor colour = bars->barSets()[0]->color();
-        const double right = bars->barWidth() / bars->count() / 2;  // first category at 0
+        // One line: a set per category, stacked, each bar the whole width.
+        EXPECT_TRUE(qobject_cast<QStackedBarSeries*>(bars));
+        const double right = bars->barWidth() / 2;  // first category at 0
         const QPointF at = chart->mapToPosition(QPointF(right, 50), bars);
         const QPoint px = w->View->mapFromScene(chart->mapToScene(at)) + QPoint(3, 0);
         const QColor seen = w->View->grab().toImage().pixelColor(px);
@@ -493,6 +509,156 @@ TEST_F(ChartTest, ABarStandsOutWithASideInItsOwnColour) {
     QApplication::processEvents();
     const auto [flat, unused] = sideOfFirstBar();
     EXPECT_LT(flat.saturationF(), 0.2) << flat.name().toStdString();
+}
+
+// Where the picture shows each point of a chart, and in what colour: the middle of a bar's lower
+// half, a line's or a bubble's point, the middle of a slice.
+struct Spot {
+    QPointF at;
+    QColor colour;
+};
+
+std::vector<Spot> Spots(QChart* chart) {
+    std::vector<Spot> spots;
+    for (QAbstractSeries* s : chart->series()) {
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(s)) {
+            const auto sets = bars->barSets();
+            const bool stacked = qobject_cast<QStackedBarSeries*>(bars);
+            const double width = stacked ? bars->barWidth() : bars->barWidth() / sets.size();
+            for (int k = 0; k < sets.size(); ++k)
+                for (int i = 0; i < sets[k]->count(); ++i) {
+                    if (sets[k]->at(i) == 0) continue;  // a stacked bar of another category
+                    const double x =
+                        i - bars->barWidth() / 2 + (stacked ? 0 : k) * width + width / 2;
+                    spots.push_back({chart->mapToPosition(QPointF(x, sets[k]->at(i) / 4), bars),
+                                     sets[k]->color()});
+                }
+        } else if (auto* xy = qobject_cast<QXYSeries*>(s)) {
+            const auto config = xy->pointsConfiguration();
+            for (int i = 0; i < xy->count(); ++i) {
+                const QVariant c = config.value(i).value(QXYSeries::PointConfiguration::Color);
+                spots.push_back({chart->mapToPosition(xy->at(i), xy),
+                                 c.isValid() ? c.value<QColor>() : xy->color()});
+            }
+        } else if (auto* pie = qobject_cast<QPieSeries*>(s)) {
+            const QRectF plot = chart->plotArea();
+            const double r = std::min(plot.width(), plot.height()) / 2 * pie->pieSize();
+            const QPointF centre =
+                plot.topLeft() + QPointF(plot.width() * pie->horizontalPosition(),
+                                         plot.height() * pie->verticalPosition());
+            for (QPieSlice* slice : pie->slices()) {
+                const double a = qDegreesToRadians(slice->startAngle() + slice->angleSpan() / 2);
+                spots.push_back(
+                    {centre + QPointF(std::sin(a), -std::cos(a)) * r * 0.6, slice->color()});
+            }
+        }
+    }
+    return spots;
+}
+
+// Whether the picture shows the colour within a few pixels of the spot.
+bool Shows(const QImage& image, const Spot& spot) {
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QColor seen = image.pixelColor(spot.at.toPoint() + QPoint(dx, dy));
+            if (std::abs(seen.red() - spot.colour.red()) < 16 &&
+                std::abs(seen.green() - spot.colour.green()) < 16 &&
+                std::abs(seen.blue() - spot.colour.blue()) < 16)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(ChartTest, ThePictureToPrintAndSaveDrawsEveryPointFlatAndInThreeD) {
+    const std::vector<ChartPoint> oneLine = {
+        {1, 1, "一月", "甲", 100}, {1, 2, "二月", "甲", 40}, {1, 3, "三月", "甲", 70}};
+    std::vector<ChartPoint> twoLines = oneLine;
+    twoLines.insert(twoLines.end(),
+                    {{2, 1, "一月", "乙", 30}, {2, 2, "二月", "乙", 90}, {2, 3, "三月", "乙", 10}});
+    for (const auto& [lines, points] : {std::pair{1, oneLine}, std::pair{2, twoLines}}) {
+        WriteChartTable(*db_, 1, points);
+        for (const char* kind : {"bar", "line", "pie", "point"})
+            for (bool threeD : {false, true}) {
+                SCOPED_TRACE(QString("%1 line(s), %2%3")
+                                 .arg(lines)
+                                 .arg(kind)
+                                 .arg(threeD ? ", 3D" : "")
+                                 .toStdString());
+                std::unique_ptr<ChartWindow> w(
+                    NewChartTableWindow(1, "客戶銷貨統計表", kind, ReadChartTable(*db_, 1)));
+                w->findChild<QCheckBox*>("CheckBox1")->setChecked(threeD);
+                const QSize size(900, 560);
+                const QImage picture = w->Render(size);
+                std::unique_ptr<QChart> chart(w->PictureChart(size));
+                const std::vector<Spot> spots = Spots(chart.get());
+                EXPECT_EQ(spots.size(), points.size());
+                std::set<QRgb> colours;
+                for (const Spot& spot : spots) {
+                    EXPECT_TRUE(Shows(picture, spot))
+                        << spot.colour.name().toStdString() << " at " << spot.at.x() << ","
+                        << spot.at.y() << ": "
+                        << picture.pixelColor(spot.at.toPoint()).name().toStdString();
+                    colours.insert(spot.colour.rgb());
+                }
+                // A chart of one line colours each point separately; with two lines each series
+                // has one colour (a pie colours its slices always, by their category).
+                const bool pie = QString(kind) == "pie";
+                EXPECT_EQ(colours.size(), lines == 1 || pie ? 3u : 2u);
+            }
+    }
+}
+
+TEST_F(ChartTest, ABubbleChartLeavesRoomForItsBubblesAtTheEdges) {
+    WriteChartTable(
+        *db_, 1, {{1, 1, "一月", "甲", 1000}, {1, 2, "二月", "甲", 10}, {1, 3, "三月", "甲", 600}});
+    std::unique_ptr<ChartWindow> w(
+        NewChartTableWindow(1, "客戶銷貨統計表", "point", ReadChartTable(*db_, 1)));
+    for (bool threeD : {false, true}) {
+        SCOPED_TRACE(threeD);
+        w->findChild<QCheckBox*>("CheckBox1")->setChecked(threeD);
+        const QSize size(700, 450);
+        const QImage picture = w->Render(size);
+        std::unique_ptr<QChart> chart(w->PictureChart(size));
+        auto* bubbles = qobject_cast<QScatterSeries*>(chart->series().value(0));
+        ASSERT_TRUE(bubbles);
+        const QRectF plot = chart->plotArea().adjusted(-1, -1, 1, 1);
+        const auto config = bubbles->pointsConfiguration();
+        for (int i = 0; i < bubbles->count(); ++i) {
+            const double r =
+                config.value(i).value(QXYSeries::PointConfiguration::Size).toDouble() / 2;
+            const QPointF c = chart->mapToPosition(bubbles->at(i), bubbles);
+            // The whole bubble inside the plot, the first and the last X and the top value too.
+            EXPECT_TRUE(plot.contains(QRectF(c - QPointF(r, r), c + QPointF(r, r)))) << i;
+            // And drawn whole: its colour just inside its right edge.
+            const QColor colour =
+                config.value(i).value(QXYSeries::PointConfiguration::Color).value<QColor>();
+            EXPECT_TRUE(Shows(picture, {c + QPointF(std::max(0.0, r - 4), 0), colour})) << i;
+        }
+        // The axes keep their ticks on round values.
+        auto* x = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(x);
+        EXPECT_LT(x->min(), 1);
+        EXPECT_GT(x->max(), 3);
+        EXPECT_EQ(x->tickAnchor(), 0);
+        EXPECT_EQ(x->tickInterval(), 1);
+    }
+    // The window on screen draws the same bubbles once it is up.
+    w->resize(900, 650);
+    w->show();
+    QApplication::processEvents();
+    QChart* chart = w->View->chart();
+    auto* bubbles = qobject_cast<QScatterSeries*>(chart->series().value(0));
+    ASSERT_TRUE(bubbles);
+    const QImage screen = w->View->grab().toImage();
+    for (int i = 0; i < bubbles->count(); ++i) {
+        const QPointF at =
+            w->View->mapFromScene(chart->mapToScene(chart->mapToPosition(bubbles->at(i), bubbles)));
+        const QColor colour = bubbles->pointsConfiguration()
+                                  .value(i)
+                                  .value(QXYSeries::PointConfiguration::Color)
+                                  .value<QColor>();
+        EXPECT_TRUE(Shows(screen, {at, colour})) << i;
+    }
 }
 
 }  // namespace
