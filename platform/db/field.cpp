@@ -37,8 +37,10 @@ const QString kNotANumber = QStringLiteral("「%1」必須是數字，請重新�
     throw EFieldValueError(pattern, f->DisplayLabel());
 }
 
+const QString kTooLarge = QStringLiteral("「%1」的數字太大，請重新輸入!");
+
 [[noreturn]] void rangeError(const TField* f) {
-    throw EFieldValueError(QStringLiteral("「%1」的數字太大，請重新輸入!"), f->DisplayLabel());
+    throw EFieldValueError(kTooLarge, f->DisplayLabel());
 }
 
 bool parseNumber(QString s, double& out) {
@@ -83,6 +85,12 @@ bool isNullVariant(const QVariant& v) { return !v.isValid() || v.isNull(); }
 }  // namespace
 
 QString NotANumberText(const QString& caption) { return kNotANumber.arg(caption); }
+
+QString TooLargeText(const QString& caption) { return kTooLarge.arg(caption); }
+
+bool BeyondFloatField(double value, const QString& displayFormat) {
+    return std::fabs(value) >= FormatFloatLimit(displayFormat);
+}
 
 TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType type, int size,
                TFieldKind kind)
@@ -223,7 +231,7 @@ QVariant TField::Coerce(const QVariant& v) const {
             // over it NULL. A calculated value is never stored and may show what it likes.
             if (kind_ == fkData) {
                 if (!std::isfinite(d)) conversionError(this);
-                if (std::fabs(d) >= FormatFloatLimit(displayFormat_)) rangeError(this);
+                if (BeyondFloatField(d, displayFormat_)) rangeError(this);
             }
             return d;
         }

@@ -19,6 +19,10 @@ class TDataSet;
 
 // What the program says of a text typed where a number belongs, naming the box by its caption.
 QString NotANumberText(const QString& caption);
+// What it says of a number beyond what a float field of that display format keeps, and whether
+// a value is one (an integer field has its own range).
+QString TooLargeText(const QString& caption);
+bool BeyondFloatField(double value, const QString& displayFormat = QString());
 namespace zelvar::db {
 class Value;
 }

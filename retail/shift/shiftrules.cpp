@@ -84,15 +84,24 @@ double ShiftTakings(TDatabase& db, int counterId, int retailId) {
 }
 
 bool TillAmount(const CoreContext& ctx, double amount, const QString& caption) {
-    if (std::isfinite(amount)) return true;
-    ctx.refuse(NotANumberText(caption));
-    return false;
+    if (!std::isfinite(amount)) {
+        ctx.refuse(NotANumberText(caption));
+        return false;
+    }
+    // The till's float fields carry no display format: the field layer's plain limit.
+    if (BeyondFloatField(amount)) {
+        ctx.refuse(TooLargeText(caption));
+        return false;
+    }
+    return true;
 }
 
+// Money taken out as a negative income (or put in as a negative expense) is money moved all
+// the same: its size is what the trust amount bounds.
 bool NeedsManager(TDatabase& db, double inMoney, double outMoney) {
     const double trust = ScalarBound(db, QStringLiteral("SELECT CHAMONEY FROM SYSTEMS"));
-    return !(std::isfinite(inMoney) && std::isfinite(outMoney) && inMoney <= trust &&
-             outMoney <= trust);
+    return !(std::isfinite(inMoney) && std::isfinite(outMoney) && std::fabs(inMoney) <= trust &&
+             std::fabs(outMoney) <= trust);
 }
 
 bool ManagerApproves(TDatabase& db, const QString& compId, const QString& userId,

@@ -57,10 +57,11 @@ TPreviousShift ReadPreviousShift(TDatabase& db, int counterId);
 // SUM(MONEYA - FREEMONEY) of the shift's slips, unconfirmed ones included.
 double ShiftTakings(TDatabase& db, int counterId, int retailId);
 // An amount a till rule takes from a box. NaN and the infinities are refused with the field
-// layer's text naming the box: stored, they would make every sum of the shift NULL.
+// layer's text naming the box (stored, they would make every sum of the shift NULL), and so is
+// a number beyond what the field layer lets a float field keep.
 bool TillAmount(const CoreContext& ctx, double amount, const QString& caption);
-// A counter-cash amount above the trust amount SYSTEMS.CHAMONEY needs a store manager; so does
-// one that is no number.
+// A counter-cash amount whose size is above the trust amount SYSTEMS.CHAMONEY needs a store
+// manager, a negative one too; so does one that is no number.
 bool NeedsManager(TDatabase& db, double inMoney, double outMoney);
 // A user of the company who may approve counter cash, with that password.
 bool ManagerApproves(TDatabase& db, const QString& compId, const QString& userId,

@@ -44,17 +44,32 @@ const QString kDeleteQuestion = QStringLiteral("確定刪除資料？");
 
 QString number(double x) { return FloatToStr(x); }
 
-double typedNumber(const QString& text) {
-    bool ok = false;
-    const double x = QString(text).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
-    return ok && std::isfinite(x) ? x : 0;
-}
+// What a box holds: a number (blank is 0), none, or one beyond what its field keeps.
+enum class Typed { Number, NoNumber, TooLarge };
 
-bool isNumber(const QString& text) {
+Typed typedKind(const QString& text, double* value = nullptr) {
     bool ok = false;
     const QString t = QString(text).remove(QLatin1Char(',')).trimmed();
-    return t.isEmpty() || (std::isfinite(t.toDouble(&ok)) && ok);
+    const double x = t.isEmpty() ? 0 : t.toDouble(&ok);
+    if (value) *value = x;
+    if (!t.isEmpty() && !(ok && std::isfinite(x))) return Typed::NoNumber;
+    return BeyondFloatField(x) ? Typed::TooLarge : Typed::Number;
 }
+
+// A box's number as it is typed: anything but a number the field keeps counts 0 until the box
+// is left, where it is refused.
+double typedNumber(const QString& text) {
+    double x = 0;
+    return typedKind(text, &x) == Typed::Number ? x : 0;
+}
+
+// A grid cell's number once its editor closed: one too large reaches the rules, which refuse it.
+double cellNumber(const QString& text) {
+    double x = 0;
+    return typedKind(text, &x) == Typed::NoNumber ? 0 : x;
+}
+
+bool isNumber(const QString& text) { return typedKind(text) == Typed::Number; }
 
 // A number box refuses to be left while it holds something else, as a numeric field does.
 class NumberExit : public QObject {
@@ -507,7 +522,9 @@ QLineEdit* RetailSlipPanel::notANumber() const {
 }
 
 void RetailSlipPanel::refuseNumber(QLineEdit* b) {
-    ProgramContext().refuse(NotANumberText(BuddyCaption(b)));
+    const QString caption = BuddyCaption(b);
+    ProgramContext().refuse(typedKind(b->text()) == Typed::TooLarge ? TooLargeText(caption)
+                                                                    : NotANumberText(caption));
 }
 
 bool RetailSlipPanel::numbersTyped() {
@@ -657,13 +674,13 @@ void RetailSlipPanel::cellChanged(int row, int column, const QString& text) {
             break;
         }
         case cPrice:
-            rules_->SetLinePrice(row, typedNumber(text));
+            rules_->SetLinePrice(row, cellNumber(text));
             break;
         case cQty:
-            rules_->SetLineQty(row, typedNumber(text));
+            rules_->SetLineQty(row, cellNumber(text));
             break;
         case cPercent:
-            rules_->SetLinePercent(row, typedNumber(text));
+            rules_->SetLinePercent(row, cellNumber(text));
             break;
         case cNote:
             rules_->SetLineNote(row, big5::cut(text, 12));

@@ -247,9 +247,28 @@ bool TSaleRules::SlipExists(const QString& no) const {
 
 bool TSaleRules::setAmount(double& field, double value, const QString& caption) {
     if (!Editing() || !TillAmount(ctx_, value, caption)) return false;
+    const TSale before = s_;
     field = value;
     recalc();
-    return true;
+    return computedFit(before);
+}
+
+// What a typed value makes is stored too: a line's amount, the slip's total, its change and the
+// card with its surcharge. One beyond what its field keeps undoes the change, the box named.
+bool TSaleRules::computedFit(const TSale& before) {
+    QString caption;
+    for (const TSaleLine& l : s_.lines) {
+        if (BeyondFloatField(l.qty)) caption = QStringLiteral("數量");  // a package's content
+        if (BeyondFloatField(l.moneyA)) caption = QStringLiteral("金額");
+    }
+    const std::pair<double, const char*> totals[] = {
+        {s_.moneyA, "總金額"}, {s_.change, "找零"}, {cardWithSurcharge(s_), "加計金額"}};
+    for (const auto& [amount, box] : totals)
+        if (caption.isEmpty() && BeyondFloatField(amount)) caption = QString::fromUtf8(box);
+    if (caption.isEmpty()) return true;
+    s_ = before;
+    ctx_.refuse(TooLargeText(caption));
+    return false;
 }
 
 bool TSaleRules::SetDiscount(double discount) {
@@ -454,6 +473,7 @@ TSaleLine* TSaleRules::typedLine(int index) {
 bool TSaleRules::SetLineQty(int index, double qty) {
     TSaleLine* typed = typedLine(index);
     if (!typed || !TillAmount(ctx_, qty, QStringLiteral("數量"))) return false;
+    const TSale before = s_;
     TSaleLine& line = *typed;
     line.qty = qty;
     line.moneyA = RetailLineAmount(line.qty, line.price, line.percent);
@@ -463,17 +483,18 @@ bool TSaleRules::SetLineQty(int index, double qty) {
         expand(index, 0);
     }
     recalc();
-    return true;
+    return computedFit(before);
 }
 
 bool TSaleRules::changeLine(int index, double value, const QString& caption,
                             const std::function<void(TSaleLine&)>& change) {
     TSaleLine* line = typedLine(index);
     if (!line || !TillAmount(ctx_, value, caption)) return false;
+    const TSale before = s_;
     change(*line);
     line->moneyA = RetailLineAmount(line->qty, line->price, line->percent);
     recalc();
-    return true;
+    return computedFit(before);
 }
 
 bool TSaleRules::SetLinePrice(int index, double price) {

@@ -205,6 +205,7 @@ class TSaleRules {
     bool changeLine(int index, double value, const QString& caption,
                     const std::function<void(TSaleLine&)>& change);
     bool setAmount(double& field, double value, const QString& caption);
+    bool computedFit(const TSale& before);
     int nextSubNo() const;
     TSale readStored(const QString& no) const;
     void write(const TSale& next);

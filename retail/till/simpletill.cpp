@@ -85,10 +85,14 @@ int TSimpleTill::AddLine(int goodsId, double qty, double price, bool priceTyped,
     const int at = sale_->AddGoods(goodsId);
     if (at < 0) return at;
     if (qty == 0) qty = 1;
-    if (priceTyped) sale_->SetLinePrice(at, price > 0 ? price : 0);
-    if (percent > 0) sale_->SetLinePercent(at, percent);
+    // What the values make together (the amount, a package's content) may still be refused.
+    if ((priceTyped && !sale_->SetLinePrice(at, price > 0 ? price : 0)) ||
+        (percent > 0 && !sale_->SetLinePercent(at, percent)) ||
+        !sale_->SetLineQty(at, returnMode_ ? -std::abs(qty) : qty)) {
+        sale_->DeleteLine(at);
+        return -1;
+    }
     sale_->SetLineNote(at, note);
-    sale_->SetLineQty(at, returnMode_ ? -std::abs(qty) : qty);
     return at;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "retail/shift/shiftcash.h"
 #include "retail/shift/shiftrules.h"
@@ -135,6 +136,85 @@ TEST_F(ShiftCash, AmountsThatAreNoNumberAreRefusedAndWriteNothing) {
         }
     }
     EXPECT_EQ(rows("SELECT * FROM CHANGEA ORDER BY CHANGEID"), before);
+}
+
+// Amounts beyond what a float field keeps are refused as the field layer refuses them, with its
+// text naming the box, and write or mark nothing.
+TEST_F(ShiftCash, AmountsTooLargeForTheirFieldAreRefusedAndWriteNothing) {
+    dayOfTrade();
+    const QString before = rows("SELECT * FROM CHANGEA ORDER BY CHANGEID");
+    const QString tooLarge = QStringLiteral("「%1」的數字太大，請重新輸入!");
+    const TCashCount counted = CountCash({"11", "1", "", "", "", "", ""});
+    for (const double big : {1e300, -1e300, 1e15, -1e15}) {
+        SCOPED_TRACE(big);
+        const struct {
+            std::function<bool()> run;
+            const char* caption;
+        } cases[] = {
+            {[&] {
+                 TCashRow r{0, "收入現金", "ZELVAR", "", "C", big, 0};
+                 return cash_->SaveRow(r, "864");
+             },
+             "收入金額"},
+            {[&] {
+                 TCashRow r{0, "支出現金", "ZELVAR", "", "C", 0, big};
+                 return cash_->SaveRow(r, "864");
+             },
+             "支出金額"},
+            {[&] {
+                 TCashRow r{0, "零售金轉入", "", "", "", big, 0};
+                 return cash_->SaveRow(r, "");
+             },
+             "收入金額"},
+            {[&] {
+                 return cash_->Transfer({big, 0, 0, 0}, {20000, 0, 0, 0});
+             },
+             "現金金額"},
+            {[&] {
+                 return cash_->Transfer({0, 0, 0, big}, {0, 0, 0, 20000});
+             },
+             "其他金額"},
+            {[&] {
+                 TCountResult r;
+                 return cash_->Confirm(&counted, big, 0, 0, r);
+             },
+             "刷卡金額"},
+            {[&] {
+                 TCountResult r;
+                 return cash_->Confirm(nullptr, 0, 0, big, r);
+             },
+             "其他金額"},
+        };
+        for (const auto& c : cases) {
+            prompts_.texts.clear();
+            EXPECT_FALSE(c.run()) << c.caption;
+            EXPECT_EQ(prompts_.texts, QStringList{tooLarge.arg(c.caption)});
+            EXPECT_FALSE(cash_->handOverCounted);
+        }
+    }
+    EXPECT_EQ(rows("SELECT * FROM CHANGEA ORDER BY CHANGEID"), before);
+}
+
+// Money taken out as a negative income or put in as a negative expense is bounded by the trust
+// amount as any other: beyond it, the manager approves.
+TEST_F(ShiftCash, ANegativeAmountBeyondTheTrustAmountNeedsAManager) {
+    EXPECT_FALSE(NeedsManager(*db_, -1000, 0));
+    EXPECT_FALSE(NeedsManager(*db_, 0, -1000));
+    EXPECT_TRUE(NeedsManager(*db_, -1001, 0));
+    EXPECT_TRUE(NeedsManager(*db_, 0, -1e14));
+    for (const auto& [in, out] : {std::pair{-5000.0, 0.0}, std::pair{0.0, -5000.0}}) {
+        const int rowsBefore = count("CHANGEA");
+        prompts_.texts.clear();
+        TCashRow row{0, "收入現金", "", "", "C", in, out};
+        EXPECT_FALSE(cash_->SaveRow(row, ""));
+        EXPECT_EQ(prompts_.texts, QStringList{"金額超過信用額度!請輸入正確的店長ID及密碼!"});
+        EXPECT_EQ(count("CHANGEA"), rowsBefore);
+        row.agreeId = "ZELVAR";
+        EXPECT_TRUE(cash_->SaveRow(row, "864"));
+        EXPECT_EQ(scalar("SELECT AGREEID FROM CHANGEA WHERE CHANGEID = :I", {{"I", row.changeId}})
+                      .toString(),
+                  "ZELVAR");
+    }
 }
 
 TEST_F(ShiftCash, SettlementGivesTheCounterFigureAndIsOneRowPerShift) {

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <tuple>
 
 #include "basicdata/chgoodsform.h"
 #include "core/mainglobals.h"
@@ -350,6 +351,88 @@ TEST_F(RetailForm, BadInputOnTheSlipTabIsRefusedAndLosesNothing) {
     EXPECT_EQ(prompts_.texts.last(), "單據尚在編輯或新增狀態中，\r\n是否要儲存這筆交易？");
     EXPECT_FALSE(s->Rules()->Editing());
     EXPECT_EQ(count("RETAILS") + count("RETAILSS"), 0);
+}
+
+// Numbers beyond what the slip's and the counter cash's fields keep, typed in the full till's
+// boxes and grid, get the field layer's text and are not stored: no slip of cash 1e+300, no
+// return that sets a stock to 1e+300, no counter-cash row or transfer of one.
+TEST_F(RetailForm, NumbersTooLargeForTheirFieldsAreRefusedInEveryBox) {
+    signInAtTheCounter();
+    RetailSlipPanel* s = form_->SlipPanel;
+    key(Qt::Key_F8);
+    type("G1");
+    s->SalesCombo->setCurrentIndex(s->SalesCombo->findText("王小明"));
+    emit s->SalesCombo->activated(s->SalesCombo->currentIndex());
+    for (const auto& [box, typed, text] :
+         {std::tuple{s->TenderEdits[1], "1e300", "「現金金額」的數字太大，請重新輸入!"},
+          std::tuple{s->TenderEdits[1], "-1e15", "「現金金額」的數字太大，請重新輸入!"},
+          std::tuple{s->TaxEdit, "1e302", "「稅率」的數字太大，請重新輸入!"}}) {
+        SCOPED_TRACE(typed);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        prompts_.texts.clear();
+        key(Qt::Key_F12);
+        EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        prompts_.texts.clear();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
+        EXPECT_EQ(count("RETAILS"), 0);
+        box->selectAll();
+        QTest::keyClicks(box, box == s->TaxEdit ? "0" : "100");
+    }
+    // A quantity cell: refused when its editor closes, the line keeps its quantity.
+    for (const char* typed : {"-1e302", "1e15"}) {
+        s->LinesGrid->item(0, RetailSlipPanel::cQty)->setText(QString::fromLatin1(typed));
+        prompts_.texts.clear();
+        QApplication::processEvents();
+        EXPECT_EQ(prompts_.texts, QStringList{"「數量」的數字太大，請重新輸入!"});
+        EXPECT_EQ(s->LinesGrid->item(0, RetailSlipPanel::cQty)->text(), "1");
+        EXPECT_EQ(s->Rules()->sale().lines[0].qty, 1);
+    }
+    s->TenderEdits[1]->setFocus();
+    key(Qt::Key_F12);
+    EXPECT_EQ(rows("SELECT MONEYA, TAX, MONEY1 FROM RETAILS"), "100|0|100|\n");
+    EXPECT_EQ(stock(11), 9);
+
+    // Counter cash: a row of 1e+300 is refused with its box named, kept in edit mode.
+    form_->PageControl->setCurrentIndex(TRETAILFORM::CashPage);
+    CashMovesPanel* c = form_->CashPanel;
+    const int before = count("CHANGEA");
+    for (const auto& [edit, caption] :
+         {std::pair{c->InEdit, "收入金額"}, std::pair{c->OutEdit, "支出金額"}}) {
+        c->InsertButton->click();
+        c->SubjectCombo->setCurrentText("收入現金");
+        c->TypeCombo->setCurrentText("現金");
+        c->AgreeEdit->setText("ZELVAR");
+        c->PasswordEdit->setText("864");
+        edit->setText("-1e+300");
+        prompts_.texts.clear();
+        c->SaveButton->click();
+        EXPECT_EQ(prompts_.texts,
+                  QStringList{QStringLiteral("「%1」的數字太大，請重新輸入!").arg(caption)});
+        EXPECT_TRUE(c->Editing());
+        c->CancelButton->click();
+    }
+    EXPECT_EQ(count("CHANGEA"), before);
+    // A transfer of -1e+300 at the hand-over.
+    form_->AddTakingsButton->click();
+    form_->SettleButton->click();
+    form_->HandOverButton->click();
+    HandOverPanel* t = form_->TurnPanel;
+    prompts_.Answer(false);  // no cash count
+    t->ConfirmButton->click();
+    t->AskTransfer = [](std::array<double, 4>& a) {
+        a = {-1e300, 0, 0, 0};
+        return true;
+    };
+    const QString cash = rows("SELECT * FROM CHANGEA ORDER BY CHANGEID");
+    prompts_.texts.clear();
+    t->TransferButton->click();
+    EXPECT_EQ(prompts_.texts, QStringList{"「現金金額」的數字太大，請重新輸入!"});
+    EXPECT_EQ(rows("SELECT * FROM CHANGEA ORDER BY CHANGEID"), cash);
 }
 
 // A return slip replaces a completed one and the jump buttons follow the link; a slip of

@@ -138,9 +138,10 @@ TEST_F(SaleRules, TotalsChangeAndThePaymentCheck) {
     }
 }
 
-// NaN and the infinities reach the rules only past the screens' filters; each is refused with the
-// box named, the slip keeps what it had, and what is stored are the amounts typed before.
-TEST_F(SaleRules, AmountsThatAreNoNumberAreRefusedAndChangeNothing) {
+// NaN and the infinities reach the rules only past the screens' filters, numbers beyond what a
+// float field keeps straight from a box; each is refused with the field layer's text naming the
+// box, the slip keeps what it had, and what is stored are the amounts typed before.
+TEST_F(SaleRules, AmountsThatAreNoNumberOrTooLargeAreRefusedAndChangeNothing) {
     signIn();
     ringUp({"G1"});
     const struct {
@@ -172,15 +173,45 @@ TEST_F(SaleRules, AmountsThatAreNoNumberAreRefusedAndChangeNothing) {
             .arg(l.percent);
     };
     const QString before = shown();
-    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+    const QString noNumber = QStringLiteral("「%1」必須是數字，請重新輸入!");
+    const QString tooLarge = QStringLiteral("「%1」的數字太大，請重新輸入!");
+    for (const auto& [bad, text] :
+         {std::pair{std::nan(""), noNumber}, std::pair{HUGE_VAL, noNumber},
+          std::pair{-HUGE_VAL, noNumber}, std::pair{1e300, tooLarge}, std::pair{-1e302, tooLarge},
+          std::pair{1e15, tooLarge}, std::pair{-1e15, tooLarge}})
         for (const auto& s : setters) {
             SCOPED_TRACE(std::string(s.caption) + " " + std::to_string(bad));
             prompts_.texts.clear();
             EXPECT_FALSE(s.set(bad));
-            EXPECT_EQ(prompts_.texts,
-                      QStringList{QStringLiteral("「%1」必須是數字，請重新輸入!").arg(s.caption)});
+            EXPECT_EQ(prompts_.texts, QStringList{text.arg(s.caption)});
             EXPECT_EQ(shown(), before);
         }
+    // Values each within the limit whose amount, total, change or card with its surcharge is
+    // not are refused as well, naming what would be stored.
+    const struct {
+        std::function<bool()> set;
+        const char* caption;
+    } products[] = {
+        {[&] { return sale_->SetLineQty(0, 1e13); }, "金額"},
+        {[&] { return sale_->SetLinePrice(0, 9e14) && sale_->SetLinePercent(0, 200); }, "金額"},
+        {[&] { return sale_->SetTax(9e14) && sale_->SetDiscount(1000); }, "總金額"},
+        {[&] { return sale_->SetLineQty(0, -9e12) && sale_->SetTender(1, 9e14); }, "找零"},
+        {[&] { return sale_->SetTender(5, 1e14) && sale_->SetCardSurcharge(1000); }, "加計金額"},
+    };
+    for (const auto& p : products) {
+        SCOPED_TRACE(p.caption);
+        prompts_.texts.clear();
+        EXPECT_FALSE(p.set());
+        EXPECT_EQ(prompts_.texts, QStringList{tooLarge.arg(p.caption)});
+        sale_->SetLineQty(0, 1);
+        sale_->SetLinePrice(0, 100);
+        sale_->SetLinePercent(0, 100);
+        sale_->SetDiscount(100);
+        sale_->SetTax(0);
+        sale_->SetCardSurcharge(0);
+        for (int i = 0; i < kTenders; ++i) sale_->SetTender(i, i == 1 ? 100 : 0);
+        EXPECT_EQ(shown(), before);
+    }
     ASSERT_TRUE(sale_->Complete());
     EXPECT_EQ(rows("SELECT MONEYA, MONEY1, MONEY9, DISCOUNT, TAX FROM RETAILS"),
               "100|100|0|100|0|\n");

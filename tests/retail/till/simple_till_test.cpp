@@ -77,23 +77,29 @@ TEST_F(SimpleTill, QuickInputFindsGoodsAndThePasswordUnlocksNormalInput) {
     EXPECT_EQ(till_->sale().lines[0].note, "試用");
 }
 
-// A line typed with a quantity, price or discount that is no number is refused before it is
-// added: nothing of it stays on the slip.
-TEST_F(SimpleTill, ALineWhoseAmountIsNoNumberIsNotAdded) {
+// A line typed with a quantity, price or discount that is no number, or too large for its field
+// alone or with the others, is refused before it is added: nothing of it stays on the slip.
+TEST_F(SimpleTill, ALineWhoseAmountIsNoNumberOrTooLargeIsNotAdded) {
     open();
+    const char* noNumber = "「%1」必須是數字，請重新輸入!";
+    const char* tooLarge = "「%1」的數字太大，請重新輸入!";
     const struct {
         double qty, price, percent;
         const char* caption;
+        const char* text;
     } cases[] = {
-        {std::nan(""), 0, 100, "數量"}, {HUGE_VAL, 0, 100, "數量"}, {1, -HUGE_VAL, 100, "單價"},
-        {1, std::nan(""), 100, "單價"}, {1, 80, HUGE_VAL, "折扣"},  {1, 80, std::nan(""), "折扣"},
+        {std::nan(""), 0, 100, "數量", noNumber}, {HUGE_VAL, 0, 100, "數量", noNumber},
+        {1, -HUGE_VAL, 100, "單價", noNumber},    {1, std::nan(""), 100, "單價", noNumber},
+        {1, 80, HUGE_VAL, "折扣", noNumber},      {1, 80, std::nan(""), "折扣", noNumber},
+        {1e300, 0, 100, "數量", tooLarge},        {-1e302, 0, 100, "數量", tooLarge},
+        {1, 1e15, 100, "單價", tooLarge},         {1, 80, -1e300, "折扣", tooLarge},
+        {1e13, 1000, 100, "金額", tooLarge},      {1, 9e14, 200, "金額", tooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
         prompts_.texts.clear();
         EXPECT_EQ(till_->AddLine(11, c.qty, c.price, true, c.percent, QString()), -1);
-        EXPECT_EQ(prompts_.texts,
-                  QStringList{QStringLiteral("「%1」必須是數字，請重新輸入!").arg(c.caption)});
+        EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(c.text).arg(c.caption)});
         EXPECT_TRUE(till_->sale().lines.empty());
     }
     ASSERT_EQ(till_->AddLine(11, 2, 80, true, 50, QString()), 0);
