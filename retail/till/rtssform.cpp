@@ -1,6 +1,7 @@
 // The simple point of sale's entry screen.
 #include "retail/till/rtssform.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -69,6 +70,25 @@ void only(QLineEdit* e, const QString& pattern) {
 }
 
 double value(const QLineEdit* e) { return StrToFloatZero(e->text().trimmed()); }
+
+// The salesperson list holds salespeople only; opened while none is chosen, it stands on the
+// first, so that Enter chooses one.
+class FirstWhenNoneChosen : public QObject {
+  public:
+    explicit FirstWhenNoneChosen(QComboBox* combo) : QObject(combo), combo_(combo) {
+        combo->view()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QAbstractItemView* list = combo_->view();
+        if (watched == list && event->type() == QEvent::Show && combo_->count() > 0 &&
+            combo_->currentIndex() < 0)
+            list->setCurrentIndex(combo_->model()->index(0, combo_->modelColumn()));
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QComboBox* combo_;
+};
 
 }  // namespace
 
@@ -173,6 +193,7 @@ TRTSSForm::TRTSSForm(QWidget* parent) : TForm(parent) {
                   }));
     Box(Goods, "GOODSNAME")->setReadOnly(true);
     LimitBig5(Box(Goods, "NOTE"), 12);
+    new FirstWhenNoneChosen(qobject_cast<QComboBox*>(Header->control(QStringLiteral("SALES"))));
 
     for (const LayoutRow& r : goodsRows())
         connect(Box(Goods, r.field), &QLineEdit::returnPressed, this,
@@ -248,7 +269,8 @@ void TRTSSForm::Start() {
     const LookupRows sales = LookupKeyed(
         *ProgramContext().database, QStringLiteral("SELECT SALESID, NAMEA FROM SALES ORDER BY 1"));
     salesIds_ = sales.keys;
-    Header->setItems(QStringLiteral("SALES"), QStringList{QString()} + sales.texts);
+    Header->setItems(QStringLiteral("SALES"), sales.texts);
+    Header->setIndex(QStringLiteral("SALES"), -1);  // the cashier chooses
     till_->Start();
     resetSlip();
 }
@@ -420,7 +442,7 @@ void TRTSSForm::headerChanged(const QString& field) {
         }
     } else if (field == QLatin1String("SALES")) {
         const int i = Header->index(field);
-        sale.SetSalesperson(i > 0 ? salesIds_.value(i - 1).toInt() : 0, Header->text(field));
+        sale.SetSalesperson(i >= 0 ? salesIds_.value(i).toInt() : 0, Header->text(field));
     }
     showLines();
 }

@@ -3,6 +3,7 @@
 // hand-over; and bad input on the entry screen and in the checkout.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -222,6 +223,38 @@ TEST_F(SimpleTillForm, TwoGoodsPaidInCashPrintTheReceiptAndTheScreenClosesToTheH
     EXPECT_TRUE(form_.isNull());
 }
 
+// The salesperson list offers salespeople only and none is chosen at the start: F7, Alt+Down
+// and Enter choose the first, and the checkout goes on.
+TEST_F(SimpleTillForm, F7AltDownAndEnterChooseASalesperson) {
+    auto* sales = qobject_cast<QComboBox*>(form_->Header->control("SALES"));
+    ASSERT_NE(sales, nullptr);
+    EXPECT_EQ(sales->count(), scalar("SELECT COUNT(*) FROM SALES").toInt());
+    for (int i = 0; i < sales->count(); ++i) EXPECT_FALSE(sales->itemText(i).isEmpty()) << i;
+    EXPECT_EQ(sales->currentIndex(), -1);
+    type(goods("GOODSNO"), "G1");
+    prompts_.texts.clear();
+    key(Qt::Key_F11);
+    EXPECT_EQ(prompts_.texts, QStringList{"尚未選擇銷售員!\r\n若不需選擇請至參數設定修改"});
+
+    key(Qt::Key_F7);
+    ASSERT_EQ(QApplication::focusWidget(), sales);
+    QTest::keyClick(sales, Qt::Key_Down, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(sales->view()->isVisible());
+    QTest::keyClick(sales->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(sales->view()->isVisible());
+    // The first of the list, by number.
+    const int first = scalar("SELECT MIN(SALESID) FROM SALES").toInt();
+    EXPECT_EQ(sales->currentText(),
+              scalar("SELECT NAMEA FROM SALES WHERE SALESID = :S", {{"S", first}}).toString());
+    EXPECT_EQ(form_->Till()->sale().salesId, first);
+    prompts_.texts.clear();
+    EXPECT_TRUE(whileModal<TRTSSFINForm>([&] { key(Qt::Key_F11); },
+                                         [&](TRTSSFINForm* fin) { fin->CancelButton->click(); }));
+    EXPECT_TRUE(prompts_.texts.isEmpty()) << prompts_.texts.join('|').toStdString();
+}
+
 // The password, F4, return mode, a package and its delete, a business number too short, the
 // tax-inclusive box without a tax, and a screen closed with lines asks first.
 // A number that finds nothing stays in the box, selected: the next scan replaces it, in quick
@@ -351,8 +384,8 @@ TEST_F(SimpleTillForm, BadInputIsRefusedAndLosesNothing) {
     EXPECT_EQ(prompts_.texts, QStringList{"無此零售單號!"});
     EXPECT_EQ(header("OLDSALENO")->text(), "");
     auto* sales = qobject_cast<QComboBox*>(form_->Header->control("SALES"));
-    sales->setCurrentIndex(1);
-    emit sales->activated(1);
+    sales->setCurrentIndex(0);
+    emit sales->activated(0);
     prompts_.texts.clear();
     key(Qt::Key_F11);
     EXPECT_EQ(prompts_.texts, QStringList{"退換貨單據需有原零售單號!"});
