@@ -20,13 +20,44 @@ bool named(const QString& alias) {
            !AliasConfig::ServerConnection(alias).isEmpty();
 }
 
+const QString kMoveToServer = QStringLiteral(
+    "\r\n要把本機的公司資料搬到伺服器，請在一個空的伺服器資料庫上執行 "
+    "Strelm --to-server。");
+
+// The server database the base alias names becomes an empty company when it holds no table, as
+// the embedded default does on the first run; one holding tables of another program is refused,
+// untouched.
+void makeEmptyServerCompany() {
+    const QMap<QString, QString> params = AliasConfig::GetAliasParams(AliasConfig::BaseAlias());
+    try {
+        TDatabase::CreateServerDatabase(AliasConfig::ServerConnection(AliasConfig::BaseAlias()),
+                                        params.value(QStringLiteral("USER NAME")),
+                                        params.value(QStringLiteral("PASSWORD")));
+    } catch (const EDatabaseError& e) {
+        if (e.Code() != dbeDamaged) throw;
+        throw EDatabaseError(e.Code(), e.Message() + kMoveToServer);
+    }
+}
+
 }  // namespace
 
 bool DefaultDatabase::Prepare(QString* error) {
     try {
+        // An alias on file that names neither a folder nor a server (a "SERVER=" left blank)
+        // points at no database: refused as a missing one is, never taken for a first run that
+        // would make an empty company and turn the aliases to it.
+        for (const QString& alias : {AliasConfig::BaseAlias(), AliasConfig::SharedAlias()})
+            if (AliasConfig::IsAlias(alias) && !named(alias)) {
+                *error = QStringLiteral(
+                             "找不到資料庫：別名 %1 沒有指定資料庫的資料夾或伺服器\r\n"
+                             "請確認別名設定後再啟動程式。")
+                             .arg(alias);
+                return false;
+            }
         // A shop whose database is on a server: it is brought forward there, and nothing is made
         // here (an empty local database would hide the shop's data behind the same aliases).
         if (!AliasConfig::ServerConnection(AliasConfig::BaseAlias()).isEmpty()) {
+            makeEmptyServerCompany();
             if (!named(AliasConfig::SharedAlias())) {
                 AliasConfig::SetAliasParams(AliasConfig::SharedAlias(),
                                             AliasConfig::GetAliasParams(AliasConfig::BaseAlias()));

@@ -106,6 +106,84 @@ TEST_F(StartupTest, AServerAliasStartsOnTheServerAndMakesNothingHere) {
     TDatabase::ReleaseAll();
 }
 
+// An alias on file whose "SERVER=" is empty or blank names no database: refused as a missing
+// folder is, the alias file as it was and no database made.
+TEST_F(StartupTest, AnAliasOfAnEmptyOrBlankServerIsRefusedAndNothingIsMade) {
+    const struct {
+        const char* what;
+        const char* file;
+        const char* alias;
+    } cases[] = {
+        {"empty", "[ZELVAR]\nSERVER=\n", "ZELVAR"},
+        {"blank, both aliases", "[ZELVAR]\nSERVER=\"  \"\n[ZELVARSHARE]\nSERVER=\"  \"\n",
+         "ZELVAR"},
+        {"the shared alias's", "[ZELVAR]\nSERVER=host=/nowhere\n[ZELVARSHARE]\nSERVER=\n",
+         "ZELVARSHARE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().mkpath(tmp.path() + "/config");
+        QFile f(AliasConfig::ConfigFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.file);
+        f.close();
+        AliasConfig::Reload();
+        QString error;
+        EXPECT_FALSE(DefaultDatabase::Prepare(&error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("找不到資料庫：別名 %1 ").arg(c.alias)))
+            << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/data"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(c.file));
+        f.close();
+    }
+}
+
+// The README's steps for a server: an empty database made there and both aliases pointed at it.
+// The first start makes the empty company in it, as the embedded default is made on the first
+// run; later starts find it.
+TEST_F(StartupTest, AnEmptyServerDatabaseBecomesAnEmptyCompanyAtTheFirstStart) {
+    REQUIRE_TEST_SERVER();
+    ServerTestDatabase server;
+    for (const char* alias : {"ZELVAR", "ZELVARSHARE"})
+        AliasConfig::SetAliasParams(alias, {{"SERVER", server.conninfo()}});
+    AliasConfig::Save();
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        QString error;
+        ASSERT_TRUE(DefaultDatabase::Prepare(&error)) << error.toStdString();
+        EXPECT_EQ(rows(), 2);
+        TDatabase::ReleaseAll();
+        AliasConfig::Reload();
+        for (const char* alias : {"ZELVAR", "ZELVARSHARE"}) {
+            EXPECT_EQ(AliasConfig::ServerConnection(alias), server.conninfo());
+            EXPECT_TRUE(AliasConfig::AliasPath(alias).isEmpty());
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/data"));
+}
+
+// A server database holding another program's tables is no company: refused with the way to move
+// a shop there, nothing written in it, the aliases as they were.
+TEST_F(StartupTest, AServerDatabaseOfAnotherProgramIsRefusedUntouched) {
+    REQUIRE_TEST_SERVER();
+    ServerTestDatabase server;
+    server.Exec("CREATE TABLE customers (id integer)");
+    server.Exec("INSERT INTO customers VALUES (1)");
+    AliasConfig::SetAliasParams("ZELVAR", {{"SERVER", server.conninfo()}});
+    AliasConfig::Save();
+    QString error;
+    EXPECT_FALSE(DefaultDatabase::Prepare(&error));
+    EXPECT_TRUE(error.contains("Strelm --to-server")) << error.toStdString();
+    TDatabase::ReleaseAll();
+    EXPECT_EQ(server.Column("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"),
+              QStringList{"customers"});
+    EXPECT_EQ(server.Column("SELECT id FROM customers"), QStringList{"1"});
+    AliasConfig::Reload();
+    EXPECT_EQ(AliasConfig::AliasNames(), QStringList{"ZELVAR"});
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/data"));
+}
+
 TEST_F(StartupTest, MainWindowStandsWithMenuToolBarAndStatusBar) {
     auto w = std::make_unique<MdiMainWindow>();
     w->setWindowTitle("Merivo");
