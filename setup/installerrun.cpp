@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
@@ -76,8 +77,33 @@ QString InstallerRun::Expand(const QString& text) const {
 }
 
 bool InstallerRun::Run() {
-    return EngineCheck() && CopyFiles() && Aliases() && Extras() && RegistryValues() &&
-           Shortcuts() && UninstallEntry();
+    return InfoTargetsInside() && EngineCheck() && CopyFiles() && Aliases() && Extras() &&
+           RegistryValues() && Shortcuts() && UninstallEntry();
+}
+
+// Refused as a file list's target outside the installation folder is. A line that does not
+// parse is left to its own step, which says why.
+bool InstallerRun::InfoTargetsInside() {
+    static const QRegularExpression separator(QStringLiteral("[/\\\\]"));
+    for (const QString& line : info_.shortcuts) {
+        QString error;
+        const ShortcutLine c = ParseShortcut(line, &error);
+        // The name is one file in the (sub)folder; the subfolder stays below the menu folder.
+        if (error.isEmpty() && (c.name.contains(separator) ||
+                                c.subFolder.split(separator).contains(QStringLiteral("..")))) {
+            Log(QStringLiteral("捷徑-無效的資訊!"));
+            return false;
+        }
+    }
+    for (const QString& line : info_.extras) {
+        QString error;
+        const ExtraLine e = ParseExtra(line, &error);
+        if (error.isEmpty() && e.code == 4 && !InsideInstallFolder(Expand(e.target))) {
+            Log(QStringLiteral("其他-無效的資訊!"));
+            return false;
+        }
+    }
+    return true;
 }
 
 // The embedded database engine is part of the program: nothing to install or start.

@@ -34,6 +34,9 @@ class InstallerRun {
     // Every step in order, each only after the earlier ones succeeded.
     bool Run();
 
+    // Desktop entries stay in their menu folder and deletions in the installation folder: an
+    // INFO line that would reach elsewhere refuses the run before anything is written.
+    bool InfoTargetsInside();
     bool EngineCheck();
     bool CopyFiles();
     bool Aliases();

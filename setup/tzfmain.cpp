@@ -175,6 +175,6 @@ void TzfMain::bnStartClick() {
         return;
     }
     LogLine(QStringLiteral("安裝完成"));
+    // The window stays with its log (an alias kept, a database kept) until the person closes it.
     ShowMessage(QStringLiteral("安裝完成"));
-    Close();
 }

@@ -49,6 +49,7 @@ class InstallerRunTest : public ::testing::Test {
             };
         };
         QDir().mkpath(dir_.filePath(parent));
+        form->Show();
         form->edDirectoryChange(dir_.filePath(parent));
         form->bnStart->click();
         return form;
@@ -118,6 +119,10 @@ TEST_F(InstallerRunTest, AnAliasOnADatabaseServerIsKept) {
     ScriptedMessageBoxes boxes;
     TzfMain* form = Install(resources);
     ASSERT_TRUE(form->Succeeded()) << Log(form).toStdString();
+    // Past 安裝完成's 確定 the window stays with its log, where the kept alias is told.
+    EXPECT_EQ(boxes.Texts(), QStringList{"安裝完成"});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->edNote->isVisible());
     EXPECT_TRUE(Log(form).contains("保留別名[ZELVAR] (資料庫伺服器)"));
     AliasConfig::Reload();
     EXPECT_EQ(AliasConfig::ServerConnection("ZELVAR"), server);
@@ -293,6 +298,67 @@ TEST_F(InstallerRunTest, AFileListTargetOutsideTheInstallFolderIsRefusedAndNothi
     EXPECT_TRUE(QFileInfo::exists(root + "/Help/ok.html"));
     EXPECT_TRUE(QFileInfo::exists(root + "/bin/x"));
     EXPECT_TRUE(QFileInfo(root + "/Work").isDir());
+}
+
+// A desktop entry stays in its menu folder and a deletion in the installation folder: an INFO line
+// reaching elsewhere refuses the run before anything is written; inside, they are carried out.
+TEST_F(InstallerRunTest, AnInfoLineReachingOutsideItsFolderIsRefusedAndNothingIsWritten) {
+    const QString root = dir_.filePath("apps/Dravin");
+    const QString victim = dir_.filePath("victim");
+    const QString head = "T 測試\nU \"k\" \"n\" \"[I]\\u\"\nP ~/x/Dravin\\\n";
+    const struct {
+        QString line, refusal;
+    } cases[] = {
+        {"C P \"Sub\" \"../../out\" [I]\\prog", "捷徑-無效的資訊!"},
+        {"C D \"\" \"..\\out\" [I]\\prog", "捷徑-無效的資訊!"},
+        {"C P \"Sub\\..\\..\" \"out\" [I]\\prog", "捷徑-無效的資訊!"},
+        {"C P \"../..\" \"out\" [I]\\prog", "捷徑-無效的資訊!"},
+        {"E 4 [I]\\..\\..\\victim", "其他-無效的資訊!"},
+        {"E 4 [I]\\Help\\..\\..\\..\\victim", "其他-無效的資訊!"},
+        {"E 4 " + victim, "其他-無效的資訊!"},
+        {"E 4 victim", "其他-無效的資訊!"},
+    };
+    TestResources resources;
+    resources.files["a1"] = "#!/bin/sh\n";
+    resources.Put("list", "a1 [I]\\prog\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.close();
+        resources.Put("info", head + c.line + "\n");
+        InstallInfo info;
+        QString error;
+        ASSERT_TRUE(ParseInfo(ScriptLines(resources.files["info"]), &info, &error));
+        InstallerRun run(resources, info, root);
+        QStringList lines;
+        run.log = [&](const QString& l) { lines << l; };
+        run.shortcutFolder = [this](QChar kind) { return dir_.filePath(QString("menu/") + kind); };
+        EXPECT_FALSE(run.Run());
+        EXPECT_EQ(lines.last(), c.refusal) << lines.join("\n").toStdString();
+        EXPECT_TRUE(QFileInfo::exists(victim));
+        EXPECT_FALSE(QFileInfo::exists(root));
+        QStringList entries;
+        for (QDirIterator it(dir_.path(), {"*.desktop"}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();)
+            entries << it.next();
+        EXPECT_TRUE(entries.isEmpty()) << entries.join("\n").toStdString();
+    }
+
+    // Inside their folders, they are carried out.
+    resources.Put("list", "a1 [I]\\prog\na1 [I]\\old\n");
+    resources.Put("info", head + "E 4 [I]\\old\nC P \"Sub\" \"程式\" [I]\\prog\n");
+    InstallInfo info;
+    QString error;
+    ASSERT_TRUE(ParseInfo(ScriptLines(resources.files["info"]), &info, &error));
+    InstallerRun run(resources, info, root);
+    QStringList lines;
+    run.log = [&](const QString& l) { lines << l; };
+    run.shortcutFolder = [this](QChar kind) { return dir_.filePath(QString("menu/") + kind); };
+    EXPECT_TRUE(run.Run()) << lines.join("\n").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(root + "/old"));
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath("menu/P/Sub/程式.desktop")));
+    EXPECT_TRUE(QFileInfo::exists(victim));
 }
 
 // Every desktop entry the installer writes shows the program's icon, and the help entry's file
