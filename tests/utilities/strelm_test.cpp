@@ -217,6 +217,34 @@ class StructureUpdateTest : public StartFixture {
         sqlite3_close(db);
         return all;
     }
+    // Shifts of the cash register (counter 0) that repeat a number, and the slips, lines, counter
+    // cash and hand-overs of them, with a second counter that repeats none; in the database the
+    // alias names.
+    void addRepeatedShifts(const QString& alias, const QString& counterName) {
+        db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), alias);
+        db_->Open();
+        exec("UPDATE RECEIVECOUNTER SET Name = :N WHERE Id = 0", {{"N", counterName}});
+        exec(
+            "INSERT INTO RETAILU (RETAILID, STARTDATE, PREVID, CounterId) VALUES "
+            "(5, '092/01/05', 4, 0), (1, '092/01/05', 0, 1), (5, '092/01/07', 4, 0), "
+            "(9, '092/01/09', 5, 0), (2, '092/01/08', 1, 1)");
+        exec(
+            "INSERT INTO RETAILS (SALENO, RETAILID, SALEDATE, CounterId) VALUES "
+            "('S1', 5, '092/01/05', 0), ('S2', 5, '092/01/08', 0), ('S3', 9, '092/01/09', 0), "
+            "('S4', 2, '092/01/08', 1), ('S5', 5, '092/01/06', 0)");
+        exec(
+            "INSERT INTO RETAILSS (SALENO, RETAILID, SQ1, CounterId) VALUES ('S1', 5, 1, 0), "
+            "('S1', 5, 2, 0), ('S2', 5, 1, 0), ('S4', 2, 1, 1)");
+        exec(
+            "INSERT INTO CHANGEA (RETAILID, CHANGEID, CHANGEDATE, CounterId) VALUES "
+            "(5, 1, '092/01/05', 0), (5, 1, '092/01/07', 0), (9, 1, '092/01/10', 0), "
+            "(2, 1, '092/01/08', 1)");
+        exec(
+            "INSERT INTO TURNOVER (RETAILID, TurnId, TurnDate, CounterId) VALUES "
+            "(5, 1, '092/01/06', 0), (5, 2, '092/01/07', 0), (2, 1, '092/01/08', 1)");
+        db_.reset();
+        TDatabase::ReleaseAll();
+    }
     QString mainFile() const { return folder() + "/zelvar.sqlite"; }
     void reopen() {
         db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
@@ -356,6 +384,62 @@ TEST_F(StructureUpdateTest, AFailingGroupIsRolledBackAndNamed) {
     }
 }
 
+TEST_F(StructureUpdateTest, AnUnknownAliasChangesNothing) {
+    const QString before = dump(mainFile());
+    const Outcome o = run(false, "NOSUCH");
+    EXPECT_FALSE(o.ok);
+    EXPECT_FALSE(o.texts.isEmpty());
+    EXPECT_TRUE(dump(mainFile()) == before);
+}
+
+// A run killed (SIGKILL) at its n-th write, then run again, ends as one clean run does: on the
+// older database, and on one whose shifts are renumbered as well.
+TEST_F(StructureUpdateTest, AKilledRunRunAgainEndsAsOneCleanRun) {
+    for (const bool repeatedShifts : {false, true}) {
+        SCOPED_TRACE(repeatedShifts ? "repeated shift numbers" : "the older database");
+        const QString cleanFolder = dir_.path() + "/clean";
+        makeOld(cleanFolder);
+        AliasConfig::Add("CLEAN", cleanFolder);
+        if (repeatedShifts) addRepeatedShifts("CLEAN", QStringLiteral("收銀台"));
+        int writes = 0;
+        zelvar::db::SetWriteFaultForTesting([&](const QString&) {
+            ++writes;
+            return false;
+        });
+        ASSERT_TRUE(run(false, "CLEAN").ok);
+        zelvar::db::SetWriteFaultForTesting({});
+        TDatabase::ReleaseAll();
+        const QString clean = dump(cleanFolder + "/zelvar.sqlite");
+        ASSERT_GT(writes, 3);
+
+        for (int killAt : {1, writes / 3, writes * 2 / 3, writes}) {
+            SCOPED_TRACE(killAt);
+            makeOld(folder());
+            if (repeatedShifts)
+                addRepeatedShifts(AliasConfig::BaseAlias(), QStringLiteral("收銀台"));
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                int seen = 0;
+                zelvar::db::SetWriteFaultForTesting([&](const QString&) {
+                    if (++seen == killAt) raise(SIGKILL);
+                    return false;
+                });
+                RecordingPrompts prompts;
+                StructureUpdate(QStringLiteral("ZELVAR"), &prompts).Run(false);
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status));
+            const Outcome again = run();
+            EXPECT_TRUE(again.ok) << again.texts.join("\n").toStdString();
+            TDatabase::ReleaseAll();
+            EXPECT_TRUE(dump(mainFile()) == clean);
+        }
+    }
+}
+
 // Shifts of the cash register that repeat a number, as the older program let happen, with a
 // second counter that does not: the register's shifts are numbered anew in SQNO order and every
 // slip, line, counter cash row and hand-over goes with the shift it was made in (by its date).
@@ -378,28 +462,7 @@ TEST_F(StructureUpdateTest, RepeatedShiftNumbersAreRenumberedWithEveryRowThatNam
     for (const auto& c : cases) {
         SCOPED_TRACE(c.counterName);
         makeOld(folder());
-        reopen();
-        exec("UPDATE RECEIVECOUNTER SET Name = :N WHERE Id = 0", {{"N", c.counterName}});
-        exec(
-            "INSERT INTO RETAILU (RETAILID, STARTDATE, PREVID, CounterId) VALUES "
-            "(5, '092/01/05', 4, 0), (1, '092/01/05', 0, 1), (5, '092/01/07', 4, 0), "
-            "(9, '092/01/09', 5, 0), (2, '092/01/08', 1, 1)");
-        exec(
-            "INSERT INTO RETAILS (SALENO, RETAILID, SALEDATE, CounterId) VALUES "
-            "('S1', 5, '092/01/05', 0), ('S2', 5, '092/01/08', 0), ('S3', 9, '092/01/09', 0), "
-            "('S4', 2, '092/01/08', 1), ('S5', 5, '092/01/06', 0)");
-        exec(
-            "INSERT INTO RETAILSS (SALENO, RETAILID, SQ1, CounterId) VALUES ('S1', 5, 1, 0), "
-            "('S1', 5, 2, 0), ('S2', 5, 1, 0), ('S4', 2, 1, 1)");
-        exec(
-            "INSERT INTO CHANGEA (RETAILID, CHANGEID, CHANGEDATE, CounterId) VALUES "
-            "(5, 1, '092/01/05', 0), (5, 1, '092/01/07', 0), (9, 1, '092/01/10', 0), "
-            "(2, 1, '092/01/08', 1)");
-        exec(
-            "INSERT INTO TURNOVER (RETAILID, TurnId, TurnDate, CounterId) VALUES "
-            "(5, 1, '092/01/06', 0), (5, 2, '092/01/07', 0), (2, 1, '092/01/08', 1)");
-        db_.reset();
-        TDatabase::ReleaseAll();
+        addRepeatedShifts(AliasConfig::BaseAlias(), QString::fromUtf8(c.counterName));
 
         const Outcome first = run();
         ASSERT_TRUE(first.ok) << first.texts.join("\n").toStdString();
