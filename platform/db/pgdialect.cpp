@@ -640,6 +640,19 @@ void passCollate(Toks& t) {
     }
 }
 
+// Whether a statement writes: any but a plain read, and a WITH whose common table or main
+// statement is an INSERT, UPDATE or DELETE (each begins after a parenthesis).
+bool writesData(const Toks& t, int first) {
+    const QString verb = t[first].s.toUpper();
+    if (verb != "WITH") return !(verb == "SELECT" || isOp(t[first], "("));
+    for (int prev = first, k = nextSig(t, first); k >= 0; prev = k, k = nextSig(t, k))
+        if ((isOp(t[prev], "(") || isOp(t[prev], ")")) &&
+            (isWord(t[k], "INSERT") || isWord(t[k], "UPDATE") || isWord(t[k], "DELETE") ||
+             isWord(t[k], "REPLACE")))
+            return true;
+    return false;
+}
+
 EDatabaseError incomplete(const QString& sql) {
     return EDatabaseError(
         dbeSqlError, QStringLiteral("SQL 錯誤 (SQL error): incomplete input\nSQL: %1").arg(sql));
@@ -686,7 +699,7 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
             out.write = true;
             continue;
         }
-        out.write = out.write || !(verb == "SELECT" || verb == "WITH" || isOp(t[first], "("));
+        out.write = out.write || writesData(t, first);
         if (verb == "CREATE" || verb == "DROP" || verb == "ALTER") out.schemaChange = true;
         passSchemas(t);
         // First: later passes fold tokens together. Only the first statement of a text is

@@ -55,7 +55,7 @@ struct Text {
     QString insertTarget;
     bool insertsValues = false;
     bool schemaChange = false;  // CREATE / DROP / ALTER: prepared statements may be stale
-    bool write = false;         // anything but a SELECT
+    bool write = false;         // anything but a read (a WITH that writes is a write)
 };
 
 // The columns (lower case) of the primary or first unique key of a table, for ON CONFLICT.

@@ -7,6 +7,7 @@
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/handle.h"
+#include "platform/db/pgconnection.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ class ServerSessionLost : public DbFixture {
         if (IsSkipped()) return;
         createTable("SLIP", {{"NO", ftString, 10}, {"QTY", ftFloat}},
                     {IndexDef("", "NO", ixPrimary)});
+        TDatabase::SetBusyTimeout(300);
         db = std::make_unique<TDatabase>("ZELVAR1", "ZELVAR");
         db->Open();
         db->Execute("SELECT 1");  // the session stands before the server ends it
@@ -140,6 +142,26 @@ TEST_F(ServerSessionLost, TheFirstTransactionAfterTheEndRunsOnANewSession) {
         EXPECT_EQ(stored(QStringLiteral("B%1").arg(round)), 1);
         ++round;
     }
+}
+
+// A WITH that writes is a write like any other: it waits for another workstation's write.
+using ServerWrites = ServerSessionLost;
+
+TEST_F(ServerWrites, AWithThatWritesTakesTheWriteLock) {
+    // The test's own session stands for the other workstation.
+    server->Exec("BEGIN; " + QString::fromLatin1(zelvar::db::PgConnection::writeLockSql()));
+    const QString with =
+        "WITH X AS (SELECT 'W9' AS NO) INSERT INTO SLIP (NO, QTY) SELECT NO, 1 FROM X";
+    try {
+        db->Execute(with);
+        ADD_FAILURE() << "written beside another workstation's write";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeLocked) << e.Message().toStdString();
+    }
+    server->Exec("ROLLBACK");
+    EXPECT_EQ(stored("W9"), 0);
+    db->Execute(with);
+    EXPECT_EQ(stored("W9"), 1);
 }
 
 }  // namespace

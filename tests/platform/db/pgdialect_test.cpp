@@ -358,6 +358,27 @@ TEST(ServerDialect, AReplaceWithoutAKeyIsRefused) {
     EXPECT_THROW(zelvar::db::pg::translate("REPLACE INTO U (K) VALUES (1)", key), EDatabaseError);
 }
 
+// A WITH is a write when one of its parts writes: it then takes the write lock and a transaction
+// of its own, and is never run again after the session ends.
+TEST(ServerDialect, AWithThatWritesIsAWrite) {
+    struct Case {
+        const char* sql;
+        bool write;
+    };
+    for (const Case& c :
+         {Case{"WITH X AS (SELECT K FROM U) SELECT * FROM X", false},
+          Case{"WITH X AS (SELECT K FROM U), Y AS (SELECT (K) FROM X) SELECT * FROM Y", false},
+          Case{"WITH X AS (SELECT K FROM U) INSERT INTO T (K) SELECT K FROM X", true},
+          Case{"WITH X AS (DELETE FROM U RETURNING K) SELECT * FROM X", true},
+          Case{"WITH RECURSIVE X AS (SELECT 1) UPDATE T SET N = 'a' WHERE K IN (SELECT * FROM X)",
+               true},
+          Case{"SELECT * FROM T", false},
+          Case{"(SELECT K FROM T)", false},
+          Case{"DELETE FROM T", true}}) {
+        EXPECT_EQ(zelvar::db::pg::translate(QString::fromUtf8(c.sql)).write, c.write) << c.sql;
+    }
+}
+
 // Only rows given as VALUES return their row ids (a form's new row wants its own): an INSERT of
 // a SELECT sent every row id of a 500,000-row fill back over the connection.
 TEST(ServerDialect, OnlyAnInsertOfValuesReturnsItsRowIds) {
