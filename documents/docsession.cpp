@@ -56,9 +56,12 @@ bool TDocSession::Begin(const QString& storedNo) {
     storedNo_ = storedNo;
     storedSqnos_.clear();
     if (!storedNo.isEmpty()) {
+        // By name: a field added by an upgrade stands elsewhere in the stored table than in a
+        // table made from its declaration.
+        const QString list = QStringLiteral("SQNO,") + columns_.join(',');
         ExecBound(db_,
-                  QStringLiteral("INSERT INTO temp.%1 SELECT * FROM main.%2 WHERE %3 = :NO")
-                      .arg(workTable_, linesTable_, noField_),
+                  QStringLiteral("INSERT INTO temp.%1 (%4) SELECT %4 FROM main.%2 WHERE %3 = :NO")
+                      .arg(workTable_, linesTable_, noField_, list),
                   {{"NO", storedNo}});
         LightStatement q(db_, QStringLiteral("SELECT SQNO FROM temp.%1").arg(workTable_));
         while (q.next()) storedSqnos_.insert(q.int64(0));

@@ -278,17 +278,22 @@ void PgSchemaDialect::rowidsGiven(Handle&, const QString& table) const {
 QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table, const TableDef& def,
                                              const QString& work) const {
     // The stored table's columns and the work copy's, in one round trip.
-    QString stored, existing;
+    QString stored, existing, order;
     {
         const QString shape = QStringLiteral(
             "(SELECT string_agg(attname || ' ' || format_type(atttypid, atttypmod), ',' ORDER BY "
             "attnum) FROM pg_attribute WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT "
             "attisdropped)");
-        Stmt s(h, QStringLiteral("SELECT %1, %1").arg(shape));
-        s.bindAll({ident(lower(table)), QStringLiteral("pg_temp.") + ident(lower(work))});
+        Stmt s(h, QStringLiteral("SELECT %1, %1, (SELECT string_agg(attname, chr(1) ORDER BY "
+                                 "attnum) FROM pg_attribute WHERE attrelid = to_regclass(?) AND "
+                                 "attnum > 0 AND NOT attisdropped)")
+                      .arg(shape));
+        const QString storedName = ident(lower(table));
+        s.bindAll({storedName, QStringLiteral("pg_temp.") + ident(lower(work)), storedName});
         if (s.step()) {
             stored = s.text(0);
             existing = s.text(1);
+            order = s.text(2);
         }
     }
     QStringList columns;
@@ -297,16 +302,29 @@ QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table, co
         h.exec(QStringLiteral("DELETE FROM temp.%1").arg(ident(work)));
         return columns;
     }
+    // In the stored table's own order: a field the upgrade added stands after its row id there,
+    // and a copy that the shape check compares with it must have the same.
+    QStringList declared = columnsSql(work, def);
+    QStringList names = columns;
+    names << QStringLiteral("rowid");
+    QStringList ordered;
+    for (const QString& name : order.split(QChar(1), Qt::SkipEmptyParts)) {
+        const qsizetype i = names.indexOf(name);
+        if (i < 0) continue;
+        ordered << declared.takeAt(i);
+        names.removeAt(i);
+    }
+    ordered << declared;
     h.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(ident(work)));
-    h.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)")
-               .arg(ident(work), columnsSql(work, def).join(", ")));
+    h.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(ident(work), ordered.join(", ")));
     createTriggers(work, def, QStringLiteral("pg_temp"));
     return columns;
 }
 
 // Tables made while every alpha column checked its own length (a constraint len$table$field,
-// which cost every write of the table), or that do not announce their writes: the upgrade makes
-// them again as tables are made now.
+// which cost every write of the table), that do not announce their writes, or whose text columns
+// follow the database's locale (made before they were all in "C"): the upgrade makes them again
+// as tables are made now.
 QStringList PgSchemaDialect::tablesToRemake(Handle& h) const {
     QStringList names;
     Stmt s(h, QStringLiteral(
