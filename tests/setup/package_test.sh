@@ -20,6 +20,7 @@ deb=$(ls "$work"/zelvar_*.deb)
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for p in Zelvar Strelm Halvick Orlimb Setup; do
   grep -qx "./usr/bin/$p" <<<"$contents" || { echo "missing program $p"; exit 1; }
+  grep -qx "./usr/share/man/man1/$p.1.gz" <<<"$contents" || { echo "missing manual page of $p"; exit 1; }
 done
 for d in zelvar strelm halvick orlimb setup; do
   grep -qx "./usr/share/applications/$d.desktop" <<<"$contents" || { echo "missing entry $d"; exit 1; }
