@@ -181,8 +181,8 @@ QString csvClean(const QString& s, bool blankCommas) {
     out.reserve(s.size());
     for (int i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
-        if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-        if (c == '\n' && i > 0 && s[i - 1] == '\r') continue;
+        // A lone CR or LF ends a line in most readers as surely as a pair: every one goes.
+        if (c == '\r' || c == '\n') continue;
         if (c == ',') {
             if (blankCommas) out += ' ';
             continue;

@@ -44,7 +44,7 @@ void ShowMsg(const QString& text, const QString& caption, int kind);
 QString EncodePassword(const QString& password);
 QString DecodePassword(const QString& stored);
 
-// Values of comma-separated exports: CR LF pairs dropped, commas blanked or dropped.
+// Values of comma-separated exports: every CR and LF dropped, commas blanked or dropped.
 QString CsvCleanBlank(const QString& s);
 QString CsvCleanDrop(const QString& s);
 // Called after every report export; nothing to do.

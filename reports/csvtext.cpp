@@ -3,17 +3,47 @@
 
 #include <QFile>
 
+#include "core/mainglobals.h"
 #include "platform/text/big5.h"
+
+namespace {
+
+// A value beginning with a quote is read by CSV readers as a quoted one, which eats that quote:
+// such a value goes in quotes, its own quotes doubled. Cleaned values hold no comma or line
+// break, so no other value needs them.
+QString csvField(const QString& value) {
+    if (!value.startsWith(QLatin1Char('"'))) return value;
+    QString quoted = value;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString csvLine(const QStringList& values, CsvCleaner clean) {
+    QStringList fields;
+    for (const QString& value : values) fields << csvField(clean ? clean(value) : value);
+    return fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+}
+
+}  // namespace
+
+int Big5Replaced(const QString& text, const QByteArray& bytes) {
+    // A Big5 trail byte is never 0x3F, so every "?" byte is a question mark or a replacement.
+    return int(bytes.count('?') - text.count(QLatin1Char('?')));
+}
 
 bool WriteCsvText(const QString& fileName, const QStringList& titles,
                   const std::vector<QStringList>& rows, CsvCleaner clean) {
-    QString text = titles.join(QLatin1Char(',')) + QLatin1Char('\n');
-    for (const QStringList& row : rows) {
-        QStringList cleaned;
-        for (const QString& cell : row) cleaned << clean(cell);
-        text += cleaned.join(QLatin1Char(',')) + QLatin1Char('\n');
-    }
+    QString text = csvLine(titles, nullptr);
+    for (const QStringList& row : rows) text += csvLine(row, clean);
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return file.write(big5::encodeCrLf(text)) >= 0;
+    const QByteArray bytes = big5::encodeCrLf(text);
+    if (file.write(bytes) != bytes.size()) return false;
+    file.close();
+    if (const int replaced = Big5Replaced(text, bytes); replaced > 0) TellBig5Replaced(replaced);
+    return true;
+}
+
+void TellBig5Replaced(int count) {
+    ProgramContext().tell(QStringLiteral("有%1個字無法以Big5碼存檔，檔案中以「?」代替!").arg(count));
 }

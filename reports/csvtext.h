@@ -1,7 +1,10 @@
 // The program's own comma-separated exports: a first line of column titles, then one line per
-// row, each value cleaned of commas and line breaks, in Big5 with CR LF.
+// row, each value cleaned of commas and line breaks, in Big5 with CR LF. A value beginning with a
+// quote is quoted as CSV readers expect; characters Big5 cannot hold are written as "?" and the
+// user is told once, after the file is written.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -12,3 +15,8 @@ using CsvCleaner = QString (*)(const QString&);
 // CsvCleanDrop (commas are dropped); the titles are written as they are.
 bool WriteCsvText(const QString& fileName, const QStringList& titles,
                   const std::vector<QStringList>& rows, CsvCleaner clean);
+
+// How many characters of text became "?" in bytes, its Big5 form.
+int Big5Replaced(const QString& text, const QByteArray& bytes);
+// Tells the user, through the program's prompts, that count characters were written as "?".
+void TellBig5Replaced(int count);

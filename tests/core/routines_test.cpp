@@ -181,7 +181,7 @@ TEST(TextHelpers, Cases) {
     EXPECT_EQ(DecodePassword("a"), "");
     EXPECT_EQ(DecodePassword(EncodePassword("864")), "864");
     EXPECT_EQ(CsvCleanBlank("A,B\r\nC"), "A BC");
-    EXPECT_EQ(CsvCleanBlank("A\nB\rC"), "A\nB\rC");
+    EXPECT_EQ(CsvCleanBlank("A\nB\rC"), "ABC");
     EXPECT_EQ(CsvCleanDrop("7,500"), "7500");
     EXPECT_EQ(IntToStrPad(7, 3, '0'), "007");
     EXPECT_EQ(IntToStrPad(4567, 3, '0'), "4567");

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include "core/mainglobals.h"
 #include "core/sharedroutines.h"
 #include "platform/report/reportdocument.h"
 #include "platform/text/big5.h"
@@ -177,6 +178,47 @@ TEST_F(ReportLayerTest, CsvTextCleansValuesButNotTitles) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(big5::decode(f.readAll()), QStringLiteral("編號,名稱\r\nA1,甲 乙\r\nA2,xy\r\n"));
     EXPECT_FALSE(WriteCsvText(dir_.path() + "/no/such/dir.txt", {"a"}, {}, CsvCleanBlank));
+}
+
+// What a CSV reader makes of a value: every line break goes (a lone LF or CR would end the
+// record), a value beginning with a quote is quoted with its quotes doubled, and characters Big5
+// cannot hold are counted once for the whole file in one message.
+TEST_F(ReportLayerTest, CsvTextKeepsEveryValueOnItsRecordAndSaysWhatBig5Lost) {
+    RecordingPrompts prompts;
+    struct Restore {
+        UserPrompts* saved = ProgramContext().prompts;
+        ~Restore() { ProgramContext().prompts = saved; }
+    } restore;
+    ProgramContext().prompts = &prompts;
+    struct Case {
+        const char* name;
+        QStringList row;
+        CsvCleaner clean;
+        QString line;  // the row as written, without its CR LF
+        QStringList told;
+    };
+    const QString lost = QStringLiteral("有%1個字無法以Big5碼存檔，檔案中以「?」代替!");
+    const Case cases[] = {
+        {"lone line feed", {"A1", "紅\n茶"}, CsvCleanBlank, "A1,紅茶", {}},
+        {"lone carriage return", {"A1", "紅\r茶"}, CsvCleanDrop, "A1,紅茶", {}},
+        {"pairs and lone breaks mixed", {"\r\nA1\n", "x\r\n\ry\n\r"}, CsvCleanBlank,
+         "A1,xy", {}},
+        {"leading quote", {"\"熱\"賣", "b"}, CsvCleanBlank, "\"\"\"熱\"\"賣\",b", {}},
+        {"leading quote after a break", {"\n\"x", "1,5"}, CsvCleanDrop, "\"\"\"x\",15", {}},
+        {"quote inside stays as it is", {"O\"Brien", "5\""}, CsvCleanBlank, "O\"Brien,5\"", {}},
+        {"no Big5 form, said once", {"A😀", "é,?"}, CsvCleanBlank, "A?,? ?", {lost.arg(2)}},
+    };
+    const QString file = dir_.path() + "/cases.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.texts.clear();
+        ASSERT_TRUE(WriteCsvText(file, {"編號", "名稱"}, {c.row, {"Z9", "end"}}, c.clean));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(big5::decode(f.readAll()),
+                  QStringLiteral("編號,名稱\r\n") + c.line + QStringLiteral("\r\nZ9,end\r\n"));
+        EXPECT_EQ(prompts.texts, c.told);
+    }
 }
 
 // The layering check itself: analyses may use the report layer, the report layer may not use a
