@@ -260,10 +260,12 @@ void TDocRules::WriteFailed(const EDatabaseError& error) {
     if (inFailedWrite_) return;
     const QScopedValueRollback<bool> guard(inFailedWrite_, true);
     // These say what happened and what to do in the user's terms already.
-    if (error.Code() == dbeLocked || error.Code() == dbeConnectionLost)
+    if (error.Code() == dbeLocked || error.Code() == dbeConnectionLost) {
         ctx_.tell(error.Message());
-    else {
+        errorTold_ = true;
+    } else {
         if (names_.failedWriteShowsError) ctx_.tell(error.Message());
+        errorTold_ = names_.failedWriteShowsError;
         ctx_.tell(names_.texts.failedWriteText);
     }
     backToTyped();

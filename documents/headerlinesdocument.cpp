@@ -238,7 +238,7 @@ void HeaderLinesDocument::startWrite(Writing writing, const std::function<void()
         WriteTransactionBegin(*ctx_.database);
         writing_ = writing;
         work();
-    } catch (const EDatabaseError& e) {
+    } catch (EDatabaseError& e) {
         failedWrite(e);
         throw;
     } catch (...) {
@@ -272,10 +272,13 @@ void HeaderLinesDocument::headerAfterPost() {
     Saved();
 }
 
-void HeaderLinesDocument::failedWrite(const EDatabaseError& error) {
+void HeaderLinesDocument::failedWrite(EDatabaseError& error) {
     writing_ = Writing::None;
     if (ctx_.database->InTransaction()) ctx_.database->Rollback();
+    errorTold_ = false;
     WriteFailed(error);
+    // Told there: the error goes on out of the click without a second box.
+    if (std::exchange(errorTold_, false)) error.MarkTold();
 }
 
 void HeaderLinesDocument::abandonedWrite() {

@@ -179,6 +179,8 @@ class HeaderLinesDocument {
     virtual void Deleted() {}
     // A write that failed was rolled back; one a check stopped inside the write was too.
     virtual void WriteFailed(const EDatabaseError& /*error*/) {}
+    // Set by WriteFailed when it showed the error's own message.
+    bool errorTold_ = false;
     virtual void WriteAbandoned() {}
 
   private:
@@ -188,7 +190,7 @@ class HeaderLinesDocument {
     // The write of a save or delete begins: `work` runs inside it; the commit follows the header
     // row (rowWritten), a failure rolls it back.
     void startWrite(Writing writing, const std::function<void()>& work);
-    void failedWrite(const EDatabaseError& error);
+    void failedWrite(EDatabaseError& error);
     void abandonedWrite();
     void rowWritten();
     // The number changed while the header is typed: the work copy's lines follow.

@@ -50,11 +50,16 @@ class EDatabaseError : public std::exception {
     int ErrorCode() const { return code_; }
     const QString& Message() const { return message_; }
     const char* what() const noexcept override { return utf8_.constData(); }
+    // The user has been told this error where it happened: a handler further out records it but
+    // shows it no more.
+    bool Told() const { return told_; }
+    void MarkTold() { told_ = true; }
 
   private:
     int code_;
     QString message_;
     QByteArray utf8_;
+    bool told_ = false;
 };
 
 // A value a field cannot take (letters for a number, a date that is none). The message names the

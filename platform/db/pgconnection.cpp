@@ -208,7 +208,8 @@ void PgConnection::connect() {
     values.push_back(nullptr);
     conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
     if (PQstatus(conn_) != CONNECTION_OK) {
-        const QString why = withoutSecrets(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+        // libpq's reason, one line under the program's own.
+        const QString why = withoutSecrets(QString::fromUtf8(PQerrorMessage(conn_))).simplified();
         PQfinish(conn_);
         conn_ = nullptr;
         throw EDatabaseError(dbeDatabaseNotFound,
@@ -560,10 +561,12 @@ void PgConnection::reconnect() {
     try {
         connect();
     } catch (const EDatabaseError& e) {
+        // libpq's reason as the one line of detail.
+        const QString detail = e.Message().section(QLatin1Char('\n'), 1);
         throw EDatabaseError(dbeConnectionLost,
                              QStringLiteral("與資料庫伺服器的連線中斷，無法重新連線。\n"
                                             "請確認網路與資料庫伺服器後再試一次。\n%1")
-                                 .arg(e.Message()));
+                                 .arg(detail));
     }
     lost_ = false;
     ++reconnects_;

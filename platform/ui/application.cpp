@@ -103,7 +103,7 @@ void Application::HandleException(std::exception_ptr error) {
             } catch (...) {
             }
         }
-        ShowException(e.Message());
+        if (!e.Told()) ShowException(e.Message());
     } catch (const std::exception& e) {
         ShowException(QString::fromUtf8(e.what()));
     } catch (...) {

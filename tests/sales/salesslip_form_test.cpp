@@ -4,6 +4,7 @@
 // price menu and the tax-inclusive box; the settlement detail and "已沖金額重算"; the rights of a
 // viewer and the menu's form name.
 #include <QApplication>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -410,6 +411,66 @@ TEST_F(SalesSlipForm, GoodsNotStockedInTheLinesWarehouseOpensThePickerLimitedToI
     EXPECT_EQ(form_->Table2().FieldValue("UNIT").toString(), "盒");
     form_->Table2().Cancel();
     form_->Table1().Cancel();
+}
+
+// A save at the moment the server goes (its session ends inside the save's transaction, or the
+// server refuses every session): the lost connection is told once, in the program's words with
+// at most libpq's reason as the last line, and the slip stays as typed with nothing stored.
+TEST_F(SalesSlipForm, ASaveAtAnOutageTellsTheLostConnectionOnce) {
+    if (!onServer()) GTEST_SKIP() << "ends the program's session on the test server";
+    const auto admin = [](const QString& sql) {
+        PGconn* c = PQconnectdb(qgetenv("ZELVAR_TEST_PG").constData());
+        PQclear(PQexec(c, sql.toUtf8().constData()));
+        PQfinish(c);
+    };
+    const QString name = server_->name();
+    const struct {
+        const char* what;
+        std::function<void()> begin, end;
+    } outages[] = {
+        {"the session ends inside the save",
+         [&] {
+             server_->Exec(
+                 "CREATE OR REPLACE FUNCTION ends() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                 "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN "
+                 "NEW; END$$");
+             server_->Exec(
+                 "CREATE TRIGGER ends BEFORE UPDATE ON stock FOR EACH ROW EXECUTE FUNCTION ends()");
+         },
+         [&] { server_->Exec("DROP TRIGGER ends ON stock"); }},
+        {"the server refuses every session",
+         [&] {
+             admin(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(name));
+             admin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                  "datname = '%1'")
+                       .arg(name));
+         },
+         [&] { admin(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(name)); }},
+    };
+    for (const auto& outage : outages) {
+        SCOPED_TRACE(outage.what);
+        newSlipForC001();
+        typeCell("GOODSNO", "G11");
+        form_->Table2().SetFieldValue("QTYU", 2);
+        form_->DBNavigator977->BtnClick(nbPost);
+        outage.begin();
+        boxes_->Clear();
+        boxes_->Answer(IDYES);
+        EXPECT_FALSE(Application::Guard([this] { form_->Rules().SaveAll(); }));
+        const QStringList told = boxes_->Texts();
+        outage.end();
+        const QStringList lost = told.filter(QStringLiteral("與資料庫伺服器的連線中斷"));
+        ASSERT_EQ(lost.size(), 1) << told.join(" | ").toStdString();
+        EXPECT_TRUE(told.filter(QStringLiteral("其它相關表單")).isEmpty());
+        QStringList lines = lost.first().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), 3) << lost.first().toStdString();
+        lines.removeLast();
+        EXPECT_FALSE(lines.join(QString()).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            << lost.first().toStdString();
+        EXPECT_EQ(form_->Table1().State(), dsInsert);
+        EXPECT_EQ(count("OUTDATA"), 0);
+        form_->Table1().Cancel();
+    }
 }
 
 TEST_F(SalesSlipForm, LineAboveStockAsksAndCancelKeepsTheLineInEdit) {
