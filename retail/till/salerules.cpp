@@ -585,7 +585,16 @@ bool TSaleRules::Complete() {
     } catch (const EAbort&) {
         return false;
     }
-    Load(s_.no);  // the number it was stored under, drawn again when another till took it
+    // The number it was stored under, drawn again when another till took it. The slip is
+    // stored: a re-read that fails (the connection lost) shows it as written, not as unsaved.
+    try {
+        Load(s_.no);
+    } catch (const EDatabaseError&) {
+        next.no = s_.no;
+        s_ = next;
+        stored_ = next;
+        state_ = State::Browsing;
+    }
     return true;
 }
 

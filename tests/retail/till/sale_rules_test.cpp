@@ -401,6 +401,30 @@ TEST_F(SaleRules, AFailureAtAnyWriteLeavesTheDatabaseAsBefore) {
     EXPECT_EQ(count("RETAILS"), 0);
 }
 
+// The slip is stored and its re-read fails (the connection lost just after the commit): the
+// completion stands, the slip shows as written, and nothing says it was not saved.
+TEST_F(SaleRules, AReReadFailingAfterTheCommitLeavesTheSlipCompleted) {
+    signIn();
+    ringUp({"G1"});
+    prompts_.texts.clear();
+    bool committed = false;
+    zelvar::db::SetStatementHookForTesting([&](const QString& sql, const QStringList&) {
+        if (sql == "COMMIT") committed = true;
+        if (committed && sql.contains("FROM RETAILS WHERE SALENO"))
+            throw EDatabaseError(dbeConnectionLost,
+                                 "與資料庫伺服器的連線中斷，剛才的動作沒有存入。");
+    });
+    const bool completed = sale_->Complete();
+    zelvar::db::SetStatementHookForTesting({});
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(sale_->Editing());
+    EXPECT_FALSE(prompts_.texts.join(" ").contains("沒有存入")) << prompts_.texts.join(" / ").toStdString();
+    EXPECT_FALSE(sale_->sale().saleDate.isEmpty());
+    EXPECT_EQ(count("RETAILS"), 1);
+    EXPECT_EQ(scalar("SELECT SALENO FROM RETAILS").toString(), sale_->sale().no);
+    EXPECT_EQ(stock(11), 9);
+}
+
 // A number that cannot be drawn or a slip that cannot be deleted says why, in the database
 // layer's words; only another form's open transaction is told as such. Nothing is lost.
 TEST_F(SaleRules, AFailedDrawOrDeleteTellsTheRealCause) {
