@@ -271,6 +271,74 @@ void passOrder(Toks& t, const Big5Columns& cols) {
     }
 }
 
+// Whether a name after p names what p ends (SELECT x AS CORP, SELECT C.NAME CORP).
+bool isAlias(const Toks& t, int p) {
+    static const QSet<QString> before = {
+        "SELECT", "DISTINCT", "ALL",  "WHERE",  "AND",    "OR",     "NOT",       "ON",
+        "BY",     "THEN",     "ELSE", "WHEN",   "CASE",   "IN",     "IS",        "LIKE",
+        "GLOB",   "BETWEEN",  "SET",  "HAVING", "ESCAPE", "EXISTS", "RETURNING", "VALUES"};
+    if (p < 0) return false;
+    if (isWord(t[p], "AS") || isOp(t[p], ")") || t[p].t == T::Quoted) return true;
+    return t[p].t == T::Word && !before.contains(t[p].s.toUpper());
+}
+
+// Whether the name at i stands in a list of columns: INSERT INTO x (...), USING (...).
+bool inColumnList(const Toks& t, int i) {
+    int depth = 0;
+    for (int j = prevSig(t, i); j >= 0; j = prevSig(t, j)) {
+        if (isOp(t[j], ")")) ++depth;
+        if (!isOp(t[j], "(")) continue;
+        if (depth-- > 0) continue;
+        int p = prevSig(t, j);
+        if (p >= 0 && isWord(t[p], "USING")) return true;
+        if (p < 0 || !isName(t[p])) return false;
+        p = prevSig(t, p);
+        if (p >= 0 && isOp(t[p], ".")) p = prevSig(t, prevSig(t, p));  // pg_temp.X
+        return p >= 0 && isWord(t[p], "INTO");
+    }
+    return false;
+}
+
+// Whether i stands in a GROUP BY: the server groups by the column itself, which the other
+// references (wrapped) then name.
+bool inGroupBy(const Toks& t, int i) {
+    int depth = 0;
+    for (int j = prevSig(t, i); j >= 0; j = prevSig(t, j)) {
+        if (isOp(t[j], ")")) ++depth;
+        if (isOp(t[j], "(") && depth-- == 0) return false;
+        if (depth > 0) continue;
+        if (isWord(t[j], "BY")) {
+            const int g = prevSig(t, j);
+            return g >= 0 && isWord(t[g], "GROUP");
+        }
+        if (isWord(t[j], "SELECT") || isWord(t[j], "FROM") || isWord(t[j], "WHERE") ||
+            isWord(t[j], "HAVING") || isWord(t[j], "ON") || isWord(t[j], "SET"))
+            return false;
+    }
+    return false;
+}
+
+// The other references of a Big5 column in the "C" collation, said in the statement. Its mark is
+// a collation of its own, and every other text column is in "C": the two beside each other in a
+// comparison, a CASE or a UNION would leave the server no collation to compare them by, where a
+// collation said in the statement decides. Not where the name is a target or a grouping.
+void passCollation(Toks& t, const Big5Columns& cols) {
+    const int first = nextSig(t, -1);
+    const bool update = first >= 0 && isWord(t[first], "UPDATE");
+    for (int i = static_cast<int>(t.size()) - 1; i >= 0; --i) {
+        const int e = cols.refEnd(t, i);
+        if (e < 0) continue;
+        const int p = prevSig(t, i);
+        const int n = nextSig(t, e);
+        if (isAlias(t, p)) continue;
+        if (update && n >= 0 && isOp(t[n], "=") && p >= 0 &&
+            (isWord(t[p], "SET") || isOp(t[p], ",")))
+            continue;
+        if (inColumnList(t, i) || inGroupBy(t, i)) continue;
+        t.insert(t.begin() + e + 1, Tok{T::Op, QStringLiteral(" COLLATE \"C\"")});
+    }
+}
+
 }  // namespace
 
 std::vector<std::pair<int, int>> orderItems(const Toks& t, int by) {
@@ -306,6 +374,7 @@ void passBig5Order(Toks& t, const Big5Of& big5Of) {
     passOrder(t, cols);
     passMinMax(t, cols);
     passRanges(t, cols);
+    passCollation(t, cols);
 }
 
 }  // namespace zelvar::db::pg

@@ -5,7 +5,9 @@
 // zelvar_big5key (the text's Big5 bytes, characters outside Big5 after every Big5 one, as the
 // file's collation orders them), MIN and MAX through zelvar_big5min / zelvar_big5max. A SELECT
 // DISTINCT or a compound SELECT ordered by such a column is ordered outside, as a subquery, since
-// the server orders those only by what they select.
+// the server orders those only by what they select. Its other references are in the "C"
+// collation, said in the statement (beside the other text columns, in "C", its mark would leave
+// the server no collation to compare by).
 #pragma once
 
 #include <utility>

@@ -143,8 +143,14 @@ void passFunctions(Toks& t) {
         } else if (fn == "instr" && cs.size() == 1) {
             replaceRange(t, i, close,
                          QStringLiteral("strpos(CAST(%1 AS TEXT), %2)").arg(arg(0), arg(1)));
+        } else if (fn == "upper" || fn == "lower") {
+            // SQLite's change only the ASCII letters, as the "C" collation's do whatever the
+            // database's locale.
+            if (arg(0).isEmpty()) continue;
+            replaceRange(t, i, close,
+                         QStringLiteral("%1(CAST(%2 AS TEXT) COLLATE \"C\")").arg(fn, arg(0)));
         } else if (fn == "length" || fn == "substr" || fn == "trim" || fn == "ltrim" ||
-                   fn == "rtrim" || fn == "upper" || fn == "lower" || fn == "replace") {
+                   fn == "rtrim" || fn == "replace") {
             // SQLite's text functions take numbers too.
             if (arg(0).isEmpty()) continue;
             replaceRange(t, i, close,
@@ -465,7 +471,13 @@ void mapColumnType(Toks& t, int name, int end) {
             return;
         }
     }
-    replaceRange(t, typeAt, last, mapped);
+    // A text column compares, orders and folds its case in bytes, as the file's do, whatever
+    // the database's locale; a column of ours in Big5 order keeps its mark (passCollate).
+    bool collated = false;
+    for (int j = last + 1; j < end; ++j) collated = collated || isWord(t[j], "COLLATE");
+    replaceRange(t, typeAt, last,
+                 mapped == QLatin1String("TEXT") && !collated ? QStringLiteral("TEXT COLLATE \"C\"")
+                                                              : mapped);
 }
 
 bool isComparison(const Tok& k) {
@@ -487,15 +499,17 @@ int lowerOperand(Toks& t, int end) {
            (t[start - 2].t == T::Word || t[start - 2].t == T::Quoted))
         start -= 2;
     replaceRange(t, start, end,
-                 QStringLiteral("lower(CAST(%1 AS TEXT))")
+                 QStringLiteral("lower(CAST(%1 AS TEXT) COLLATE \"C\")")
                      .arg(join(t, static_cast<size_t>(start), static_cast<size_t>(end + 1))));
     return start;
 }
 
 // x LIKE p without ESCAPE: SQLite's has no escape character, the server's a backslash, so a
-// typed "Z\" found nothing there. ESCAPE '' gives it none. The pattern ends where something
-// binding looser than LIKE starts (a keyword, a comparison, a comma, a bracket of the outside).
-void passLikeEscape(Toks& t) {
+// typed "Z\" found nothing there. ESCAPE '' gives it none. And the pattern in the "C" collation:
+// a LIKE that stays ILIKE (passLike) then folds only ASCII letters, as SQLite's, in a database
+// of any locale. The pattern ends where something binding looser than LIKE starts (a keyword, a
+// comparison, a comma, a bracket of the outside).
+void passLikeClauses(Toks& t) {
     static const QSet<QString> ends = {
         "AND",   "OR",     "THEN",    "ELSE",  "WHEN",  "END",      "ORDER",     "GROUP",  "HAVING",
         "LIMIT", "OFFSET", "FROM",    "WHERE", "UNION", "EXCEPT",   "INTERSECT", "ESCAPE", "AS",
@@ -519,17 +533,21 @@ void passLikeEscape(Toks& t) {
             }
             last = k;
         }
-        if (last < 0 || (k >= 0 && isWord(t[k], "ESCAPE"))) continue;
-        t.insert(t.begin() + last + 1,
-                 {Tok{T::Space, QStringLiteral(" ")}, Tok{T::Word, QStringLiteral("ESCAPE")},
-                  Tok{T::Space, QStringLiteral(" ")}, Tok{T::Op, QStringLiteral("''")}});
+        if (last < 0) continue;
+        const bool escaped = k >= 0 && isWord(t[k], "ESCAPE");
+        t.insert(
+            t.begin() + last + 1,
+            {Tok{T::Space, QStringLiteral(" ")}, Tok{T::Word, QStringLiteral("COLLATE")},
+             Tok{T::Op, escaped ? QStringLiteral(" \"C\"") : QStringLiteral(" \"C\" ESCAPE ''")}});
     }
 }
 
-// x LIKE p: SQLite's LIKE ignores the case of ASCII letters. Both sides in lower case keep that
-// and let a search index (ixSearch, made on the same expression) serve a prefix; ILIKE is served
-// by none. The pattern may be joined of several (:V || '%'); where either side is more than
-// names, parameters and strings (an operator binding closer than LIKE beside it), ILIKE stays.
+// x LIKE p: SQLite's LIKE ignores the case of ASCII letters only. Both sides in lower case, in
+// "C", keep that whatever the database's locale (lower() in another folds full-width, accented,
+// Greek letters too), and let a search index (ixSearch, made on the same expression) serve a
+// prefix; ILIKE is served by none. The pattern may be joined of several (:V || '%'); where either
+// side is more than names, parameters and strings (an operator binding closer than LIKE beside
+// it), ILIKE stays (in "C": passLikeClauses).
 void passLike(Toks& t) {
     auto plain = [&](int k) {
         return k >= 0 && isOperand(t[k]) && !isWord(t[k], "END") && !isWord(t[k], "NOT");
@@ -562,7 +580,7 @@ void passLike(Toks& t) {
             last = operandEnd(nextSig(t, bar));
         if (!looser(prevSig(t, leftStart)) || !looser(nextSig(t, last))) continue;
         replaceRange(t, first, last,
-                     QStringLiteral("lower(CAST(%1 AS TEXT))")
+                     QStringLiteral("lower(CAST(%1 AS TEXT) COLLATE \"C\")")
                          .arg(join(t, static_cast<size_t>(first), static_cast<size_t>(last + 1))));
         // Marked done: passOperators turns what is left as a word into ILIKE.
         t[i] = {T::Op, QStringLiteral("LIKE")};
@@ -713,7 +731,7 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
         passIs(t);
         if (big5Of && verb != "CREATE" && verb != "ALTER") passBig5Order(t, big5Of);
         passFunctions(t);
-        passLikeEscape(t);
+        passLikeClauses(t);
         passLike(t);
         passOperators(t);
         passNullOrder(t);

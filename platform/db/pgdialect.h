@@ -11,18 +11,21 @@
 //     GREATEST / LEAST, NULL when an argument is; group_concat -> string_agg; instr -> strpos;
 //     the text functions take their first argument as text; round(x) and round(x, n) round x as
 //     numeric (a half away from zero); zelvar_single(x) -> (x) (the server refuses a second row
-//     of a scalar subquery itself)
+//     of a scalar subquery itself); upper and lower change ASCII letters only (in "C")
 //   - CAST(x AS REAL) -> DOUBLE PRECISION of the number x begins with (0 for none, as SQLite);
 //     CAST(x AS INTEGER) truncates that
 //   - GLOB -> LIKE with * and ? as % and _ (and LIKE's own wildcards escaped)
 //   - only the first statement of a text is prepared: its parameters are the text's
-//   - LIKE -> ILIKE (SQLite's LIKE ignores the case of ASCII letters); == -> =
+//   - x LIKE p -> lower(x) LIKE lower(p), both in "C" (SQLite's LIKE ignores the case of ASCII
+//     letters only; the search indexes are made on the same expression), ILIKE in "C" where
+//     either side is more than a name, a parameter or a string; == -> =
 //   - a LIKE without ESCAPE gets ESCAPE '' (SQLite's has no escape character, the server's a
 //     backslash)
 //   - ORDER BY: NULL first ascending and last descending, as SQLite orders them
 //   - INSERT OR IGNORE -> ON CONFLICT DO NOTHING; INSERT OR REPLACE / REPLACE INTO -> ON
 //     CONFLICT (key) DO UPDATE, the key asked of the caller
-//   - CREATE TABLE: the layer's declared types -> the server's, COLLATE goes (BIG5 becomes our
+//   - CREATE TABLE: the layer's declared types -> the server's, a text column in "C" (bytes, as
+//     SQLite compares, whatever the database's locale), COLLATE goes (BIG5 becomes our
 //     zelvar_big5, the mark the Big5 order reads), and a table made without one gets the hidden row
 //     id column every table of ours has there (rowid); CREATE TABLE ... AS adds it after
 //   - a bare rowid in a select list reads as "ROWID" (a rowid column that * brings is hidden)
@@ -35,8 +38,8 @@
 //   - a IS b -> a IS NOT DISTINCT FROM b; x COLLATE NOCASE -> lower case on both sides
 //   - a subquery in FROM gets the name the server wants
 //   - PRAGMA user_version reads and writes the one-row version table
-//   - a column declared in Big5 order is ordered, ranged and MIN/MAXed by its Big5 bytes
-//     (pgbig5order.h), the columns asked of the caller
+//   - a column declared in Big5 order is ordered, ranged and MIN/MAXed by its Big5 bytes, and
+//     read in "C" elsewhere (pgbig5order.h), the columns asked of the caller
 #pragma once
 
 #include <QString>

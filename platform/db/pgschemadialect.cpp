@@ -159,10 +159,10 @@ QString PgSchemaDialect::indexColumns(const TableDef& def, const IndexDef& index
         const FieldDef* f = def.findField(fname);
         QString c = ident(lower(fname.trimmed()));
         const bool text = f && (f->type == ftString || f->type == ftMemo);
+        // The expressions a translated LIKE and COLLATE NOCASE compare: the dialect turns
+        // lower(x) into lower(CAST(x AS TEXT) COLLATE "C") here as there.
         if (index.search && text)
-            // The expression a translated LIKE compares, in the operator class that serves a
-            // prefix whatever the database's collation.
-            c = QStringLiteral("lower(CAST(%1 AS TEXT)) text_pattern_ops").arg(c);
+            c = QStringLiteral("lower(%1) text_pattern_ops").arg(c);
         else if (index.caseInsensitive && text)
             c = QStringLiteral("lower(%1)").arg(c);
         c += index.descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST");
@@ -333,8 +333,10 @@ QStringList PgSchemaDialect::tablesToRemake(Handle& h) const {
                   "lower(tbl) FROM zelvar_fields) AND (EXISTS (SELECT 1 FROM "
                   "pg_catalog.pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c' AND "
                   "k.conname LIKE 'len$%') OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger g "
-                  "WHERE g.tgrelid = c.oid AND g.tgfoid = to_regproc('zelvar_announce'))) "
-                  "ORDER BY 1"));
+                  "WHERE g.tgrelid = c.oid AND g.tgfoid = to_regproc('zelvar_announce')) OR "
+                  "EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_collation "
+                  "l ON l.oid = a.attcollation WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT "
+                  "a.attisdropped AND l.collname NOT IN ('C', 'zelvar_big5'))) ORDER BY 1"));
     while (s.step()) names << s.text(0);
     return names;
 }

@@ -68,11 +68,11 @@ ServerTestDatabase::ServerTestDatabase() {
     PGconn* admin = connect(server());
     try {
         // template0: nobody is ever connected to it, so parallel tests never block each other.
-        exec(admin,
-             // Binary order of texts, as the embedded engine compares them.
-             QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE "
-                            "'C' LC_CTYPE 'C'")
-                 .arg(name_));
+        // In the cluster's locale, as a shop's database is made: the program's texts compare
+        // alike in any (scripts/pg-test-server makes clusters of other locales).
+        exec(
+            admin,
+            QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'").arg(name_));
     } catch (...) {
         PQfinish(admin);
         throw;

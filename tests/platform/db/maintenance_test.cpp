@@ -274,6 +274,7 @@ TEST_P(Maintenance, SchemaRegistryUpgradesAnOlderTable) {
 // A server database whose alpha columns checked their own lengths (every check prepared again
 // for each statement writing the table) is made again without them, whatever form they had: its
 // rows kept, a long text still refused by field through SQL, and a second run has nothing to do.
+// The same for a table that announces no writes and one whose texts follow the locale.
 TEST_P(Maintenance, TheUpgradeTakesTheLengthChecksOffAServersTables) {
     if (!onServer()) GTEST_SKIP() << "a file checks lengths in the program";
     using zelvar::db::Handle;
@@ -329,6 +330,26 @@ TEST_P(Maintenance, TheUpgradeTakesTheLengthChecksOffAServersTables) {
     EXPECT_EQ(SchemaRegistry::Upgrade(*db), QStringList({"PAPERKEY"}));
     EXPECT_TRUE(SchemaRegistry::Upgrade(*db).isEmpty());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAPERKEY").toInt(), 3);
+    // And one whose texts follow the database's locale, as every table was made before they
+    // were all in "C".
+    const auto collation = [&] {
+        Handle h(std::make_unique<PgConnection>(server->conninfo(), QString(), QString()));
+        Stmt s(h, QStringLiteral("SELECT c.collname FROM pg_attribute a JOIN pg_collation c ON "
+                                 "c.oid = a.attcollation WHERE a.attrelid = 'paperkey'::regclass "
+                                 "AND a.attname = 'keynm'"));
+        return s.step() ? s.text(0) : QString();
+    };
+    EXPECT_EQ(collation(), "C");
+    {
+        PgConnection c(server->conninfo(), QString(), QString());
+        c.execNative(QStringLiteral(
+            "ALTER TABLE paperkey ALTER COLUMN keynm TYPE TEXT COLLATE \"default\""));
+    }
+    EXPECT_EQ(SchemaRegistry::Upgrade(*db), QStringList({"PAPERKEY"}));
+    EXPECT_TRUE(SchemaRegistry::Upgrade(*db).isEmpty());
+    EXPECT_EQ(collation(), "C");
+    EXPECT_EQ(scalar("SELECT KEYNM FROM PAPERKEY WHERE KEYNO = 'OUTNO'").toString(),
+              QString::fromUtf8("一二三四五六七八"));
 }
 
 // An index an older program kept without uniqueness is made unique by the upgrade. Rows that

@@ -161,6 +161,51 @@ TEST_F(DialectResults, EveryShapeGivesTheFilesResultOnTheServer) {
     EXPECT_EQ(run(*engines()[1], "INSERT OR", {}), QStringLiteral("refused %1").arg(dbeSqlError));
 }
 
+// Texts compare, order and change case in bytes on the server as on the file, whatever the locale
+// of the server's database (the test command runs these on a cluster of another locale too):
+// codes in byte order, only ASCII letters folded, a full-width letter found as typed; and a column
+// in Big5 order (a collation of its own there) beside any other text column.
+TEST_F(DialectResults, TextsCompareAsOnTheFileWhateverTheDatabasesLocale) {
+    for (Handle* h : engines()) {
+        h->exec(
+            "CREATE TABLE C (K INTEGER PRIMARY KEY, CODE CHAR(10), NAME CHAR(20) COLLATE BIG5)");
+        h->exec(
+            "INSERT INTO C (K, CODE, NAME) VALUES (1, 'A-2', 'A-2'), (2, 'a1', '名Ａ1'), (3, 'A1', "
+            "'名ａｂｃ5'), (4, 'B', 'Éa'), (5, '9', 'éa'), (6, ':', 'Ωω'), (7, '0', 'ω'), (8, "
+            "'_x', 'x'), (9, 'Ａ', 'Ａ'), (10, 'ａ', 'a')");
+    }
+    const Shape shapes[] = {
+        {"codes in byte order", "SELECT CODE FROM C ORDER BY CODE", {}},
+        {"the greatest and the least code", "SELECT MAX(CODE), MIN(CODE) FROM C", {}},
+        {"a range of codes", "SELECT K FROM C WHERE CODE BETWEEN ? AND ? ORDER BY K", {"A", "a"}},
+        {"codes after one typed", "SELECT K FROM C WHERE CODE > ? ORDER BY K", {"Z"}},
+        {"a full-width letter found as typed, not folded",
+         "SELECT K FROM C WHERE NAME LIKE ? ORDER BY K",
+         {"%Ａ%"}},
+        {"a prefix of a code in full-width", "SELECT K FROM C WHERE CODE LIKE ? || '%'", {"ａ"}},
+        {"only ASCII letters change case",
+         "SELECT K, lower(NAME), upper(NAME), lower(?) FROM C ORDER BY K",
+         {"ÉΩＡ"}},
+        {"a comparison ignoring the case of ASCII letters only",
+         "SELECT K FROM C WHERE CODE COLLATE NOCASE = ? ORDER BY K",
+         {"Ａ"}},
+        {"a Big5 column compared with a code",
+         "SELECT C1.K FROM C C1 JOIN C C2 ON C1.NAME = C2.CODE ORDER BY C1.K",
+         {}},
+        {"a Big5 column and a code in one list",
+         "SELECT COUNT(*) FROM (SELECT NAME FROM C UNION SELECT CODE FROM C)",
+         {}},
+        {"a Big5 column and a code in one CASE",
+         "SELECT K FROM C WHERE CASE WHEN K > 5 THEN NAME ELSE CODE END = ? ORDER BY K",
+         {"x"}},
+    };
+    for (const Shape& s : shapes) {
+        const QString onFile = run(*engines()[0], s.sql, s.values);
+        const QString onServer = run(*engines()[1], s.sql, s.values);
+        EXPECT_EQ(onServer.toStdString(), onFile.toStdString()) << s.what << "\n" << s.sql;
+    }
+}
+
 // The columns declared in Big5 order (C.CORP, C.NOTE) are ordered, ranged and MIN/MAXed by their
 // keys wherever the statement names them; another table's column of the same name, a code and a
 // equality keep the plain order.
@@ -174,14 +219,14 @@ TEST(ServerDialect, Big5ColumnsOrderAndRangeByTheirKeys) {
     };
     const Case cases[] = {
         {"SELECT CORP FROM CUSFAC ORDER BY CORP DESC, CUSFACNO",
-         "SELECT CORP FROM CUSFAC ORDER BY zelvar_big5key(CORP) DESC NULLS LAST, CUSFACNO NULLS "
-         "FIRST"},
+         "SELECT CORP COLLATE \"C\" FROM CUSFAC ORDER BY zelvar_big5key(CORP) DESC NULLS LAST, "
+         "CUSFACNO NULLS FIRST"},
         {"SELECT \"CORP\" FROM \"CUSFAC\" WHERE \"CORP\" = ? ORDER BY \"CORP\", rowid",
-         "SELECT \"corp\" FROM \"cusfac\" WHERE \"corp\" = $1 ORDER BY "
+         "SELECT \"corp\" COLLATE \"C\" FROM \"cusfac\" WHERE \"corp\" COLLATE \"C\" = $1 ORDER BY "
          "zelvar_big5key(\"corp\") NULLS FIRST, rowid NULLS FIRST"},
         {"SELECT C.CORP FROM SALEH H JOIN CUSFAC C ON C.CUSFACID = H.CUSFACID WHERE C.CORP >= :A "
          "AND H.CORP < :B ORDER BY H.CORP",
-         "SELECT C.CORP FROM SALEH H JOIN CUSFAC C ON C.CUSFACID = H.CUSFACID WHERE "
+         "SELECT C.CORP COLLATE \"C\" FROM SALEH H JOIN CUSFAC C ON C.CUSFACID = H.CUSFACID WHERE "
          "zelvar_big5key(C.CORP) >= zelvar_big5key(CAST($1 AS TEXT)) AND H.CORP < $2 ORDER BY "
          "H.CORP NULLS FIRST"},
         {"SELECT 1 FROM CUSFAC WHERE CORP NOT BETWEEN ? AND ? OR ? > NOTE",
@@ -189,13 +234,25 @@ TEST(ServerDialect, Big5ColumnsOrderAndRangeByTheirKeys) {
          "zelvar_big5key(CAST($1 AS TEXT)) AND zelvar_big5key(CAST($2 AS TEXT)) OR "
          "zelvar_big5key(CAST($3 AS TEXT)) > zelvar_big5key(NOTE)"},
         {"SELECT MIN(CORP) || '/' || max(CORP), MIN(CUSFACNO) FROM CUSFAC",
-         "SELECT zelvar_big5min(CORP) || '/' || zelvar_big5max(CORP), MIN(CUSFACNO) FROM CUSFAC"},
+         "SELECT zelvar_big5min(CORP COLLATE \"C\") || '/' || zelvar_big5max(CORP COLLATE \"C\"), "
+         "MIN(CUSFACNO) FROM CUSFAC"},
         // the server orders a DISTINCT or compound SELECT by what it selects only: outside
         {"SELECT DISTINCT C.CORP FROM CUSFAC C ORDER BY C.CORP LIMIT 3",
-         "SELECT * FROM (SELECT DISTINCT C.CORP FROM CUSFAC C ) AS zelvar_sorted ORDER BY "
+         "SELECT * FROM (SELECT DISTINCT C.CORP COLLATE \"C\" FROM CUSFAC C ) AS zelvar_sorted "
+         "ORDER BY "
          "zelvar_big5key(CORP) NULLS FIRST LIMIT 3"},
         {"SELECT CORP FROM CUSFAC UNION SELECT NAMEA FROM SALES ORDER BY 1",
-         "SELECT CORP FROM CUSFAC UNION SELECT NAMEA FROM SALES ORDER BY 1 NULLS FIRST"},
+         "SELECT CORP COLLATE \"C\" FROM CUSFAC UNION SELECT NAMEA FROM SALES ORDER BY 1 NULLS "
+         "FIRST"},
+        // elsewhere read in "C", as every other text column is: never where it is a target, an
+        // alias or a grouping
+        {"UPDATE CUSFAC SET CORP = ?, NOTE = CORP WHERE NOTE LIKE 'a%'",
+         "UPDATE CUSFAC SET CORP = $1, NOTE = CORP COLLATE \"C\" WHERE NOTE COLLATE \"C\" ILIKE "
+         "'a%' COLLATE \"C\" ESCAPE ''"},
+        {"INSERT INTO CUSFAC (CORP, NOTE) SELECT C.CORP CORP, NOTE AS NOTE FROM CUSFAC C GROUP BY "
+         "CORP, NOTE",
+         "INSERT INTO CUSFAC (CORP, NOTE) SELECT C.CORP COLLATE \"C\" CORP, NOTE COLLATE \"C\" AS "
+         "NOTE FROM CUSFAC C GROUP BY CORP, NOTE"},
         {"SELECT CUSFACNO FROM CUSFAC ORDER BY CUSFACNO",
          "SELECT CUSFACNO FROM CUSFAC ORDER BY "
          "CUSFACNO NULLS FIRST"},
