@@ -5,10 +5,12 @@
 #include <QRegularExpression>
 #include <map>
 
+#include "documents/docquery.h"
 #include "orderfixture.h"
 #include "planrecorder.h"
 #include "receivingfixture.h"
 #include "returnfixture.h"
+#include "sales/salesprints.h"
 #include "salesreturnfixture.h"
 #include "salesslipfixture.h"
 #include "stock/count/recountrules.h"
@@ -38,6 +40,14 @@ TEST(HotPathPlans, ScanOfAGrownTableIsNamedAndAnIndexedReadIsNot) {
         {"SCAN OUTDATA USING COVERING INDEX PK_OUTDATA",
          "SELECT OUTNO FROM OUTDATA WHERE OUTNO LIKE :P ORDER BY OUTNO DESC", "OUTDATA"},
         {"SEARCH HISTORY USING INDEX HISTORY_CUSGOODS (CUSFACID=? AND GOODSID=?)", "SELECT 1", ""},
+        // "x IS NOT NULL" alone searched in an index: every number of the key walked through.
+        {"SEARCH H USING INDEX PK_OUTDATA (OUTNO>?)",
+         "SELECT H.OUTNO FROM OUTDATA H WHERE H.OUTNO IS NOT NULL AND H.CUSFACNO LIKE :V",
+         "OUTDATA"},
+        {"SEARCH OUTDATA USING COVERING INDEX PK_OUTDATA (OUTNO>?)",
+         "SELECT rowid, OUTNO FROM OUTDATA WHERE OUTNO IS NOT NULL ORDER BY OUTNO LIMIT 20", ""},
+        {"SEARCH OUTDATA USING INDEX PX_OUTDATE (OUTDATE>?)",
+         "SELECT OUTNO FROM OUTDATA WHERE OUTDATE > :D", ""},
         {"SCAN temp.WORK_OUTDATAS", "SELECT 1", ""},
         {"SCAN SYSTEMS", "SELECT 1", ""},
         {"SCAN CONSTANT ROW", "SELECT 1", ""},
@@ -141,6 +151,29 @@ TEST_F(SalesSlipPlans, NoStatementScansAStoredTable) {
     addLine(11, 1, 10);
     header().Cancel();
     ASSERT_GT(recorder.Count(), 0u);
+    const QStringList scans = recorder.FullScans();
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+}
+
+// The query and print screens' search by the start of a number: the number's own search index
+// finds the documents on either engine, not a walk of every document's number (the screens' "IS
+// NOT NULL"), which the file's planner, without statistics, took for as good.
+TEST_F(SalesSlipPlans, APrefixSearchOfTheDocumentScreensReadsTheSearchIndex) {
+    PlanRecorder recorder(PlanRecorder::Values::Bound);
+    const QStringList indexed = {"OUT.OUTNO",   "OUT.CUSFACNO",  "OUT.BILLNO",
+                                 "OUTB.OUTBNO", "OUTB.CUSFACNO", "OUTB.BILLNO"};
+    int searched = 0;
+    for (const TDocSearch& search :
+         {OutdataQueryKind().search, OutdataPrintKind().search, OutdatbQueryKind().search})
+        for (size_t f = 0; f < search.fields.size(); ++f) {
+            if (search.fields[f].match != TMatch::Prefix ||
+                !indexed.contains(search.fields[f].column))
+                continue;
+            const TBuiltQuery q = BuildSearch(search, int(f), {QStringLiteral("c")}, 0);
+            OpenBound(*db_, q.sql, q.params);
+            ++searched;
+        }
+    EXPECT_GE(searched, 6);
     const QStringList scans = recorder.FullScans();
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }

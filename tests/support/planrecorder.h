@@ -14,6 +14,18 @@
 inline QString grownTableScanned(const QString& planLine, const QString& sql,
                                  const QStringList& alsoSmall = {}) {
     static const QRegularExpression scan(QStringLiteral("^SCAN (\\S+)(.*)$"));
+    // A search of an index by "x IS NOT NULL" alone (the plan's "(X>?)") walks all of it too.
+    static const QRegularExpression wholeRange(
+        QStringLiteral("^SEARCH (\\S+) USING (?:COVERING )?INDEX \\S+ \\((\\w+)>\\?\\)$"));
+    if (const auto w = wholeRange.match(planLine); w.hasMatch()) {
+        const QRegularExpression notNull(
+            QStringLiteral("(?:^|[^\\w.])(?:\\w+\\.)?%1\\s+IS\\s+NOT\\s+NULL\\b")
+                .arg(w.captured(2)),
+            QRegularExpression::CaseInsensitiveOption);
+        if (!notNull.match(sql).hasMatch()) return {};
+        return grownTableScanned(QStringLiteral("SCAN %1 USING INDEX").arg(w.captured(1)), sql,
+                                 alsoSmall);
+    }
     const auto m = scan.match(planLine);
     if (!m.hasMatch()) return {};
     const QString rest = m.captured(2);
