@@ -232,8 +232,35 @@ void layerPrefixSearch(benchmark::State& state) {
     run(state, [&] { return readAll(shop().database(), q); });
 }
 
+// The file's plan of q with its values bound (SQLite plans a LIKE prefix with the value).
+QStringList filePlan(sqlite3* db, const TBuiltQuery& q) {
+    sqlite3_stmt* s = nullptr;
+    const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    for (const auto& [name, value] : q.params) {
+        const int i =
+            sqlite3_bind_parameter_index(s, (QLatin1Char(':') + name).toUtf8().constData());
+        const QByteArray text = value.toString().toUtf8();
+        if (i > 0) sqlite3_bind_text(s, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    QStringList plan;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+    sqlite3_finalize(s);
+    return plan;
+}
+
 void rawPrefixSearch(benchmark::State& state) {
     const TBuiltQuery q = prefixSearch(shop());
+    // The limit the layer is measured against reads the slips through the customer number's
+    // search index: a walk of every slip's number would be no limit.
+    const QStringList plan = filePlan(shop().raw(), q);
+    if (!plan.join(QLatin1Char('\n')).contains(QStringLiteral("OUTDATA_CUSFACNO_SEARCH"))) {
+        state.SkipWithError(
+            ("no search index read: " + plan.join(QStringLiteral(" | "))).toStdString().c_str());
+        return;
+    }
     RawStatement s(shop().raw(), q.sql);
     s.bind(q.params);
     run(state, [&] { return int(s.run()); });
