@@ -5,13 +5,17 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "accounts/agingreport.h"
 #include "accounts/receivablereport.h"
@@ -108,6 +112,67 @@ std::vector<GridColumn> termColumns(bool r, TermTab tab) {
     return c;
 }
 
+// The fields a receivable tab sums under its grid, in the order they show.
+const char* const kTabSumFields[] = {"MONEYA", "TAXMONEY", "DISCOUNT", "OKMONEY", "GMONEY"};
+
+// The strip under a grid that holds each sum right-aligned under the column it sums: placed
+// again whenever the columns move, change width or scroll, and when it is shown or resized.
+class ColumnSums : public QWidget {
+  public:
+    ColumnSums(QWidget* parent, QTableWidget* grid, const std::vector<GridColumn>& columns)
+        : QWidget(parent), grid_(grid) {
+        auto* caption = new QLabel(QStringLiteral("合計："), this);
+        caption->move(0, 0);
+        for (const char* f : kTabSumFields) {
+            const auto at = std::find_if(columns.begin(), columns.end(),
+                                         [f](const GridColumn& c) { return c.field == f; });
+            auto* label = new QLabel(this);
+            label->setObjectName(QStringLiteral("SUM_") + QLatin1String(f));
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            sums_.push_back({int(at - columns.begin()), label});
+        }
+        setMinimumHeight(caption->sizeHint().height());
+        QHeaderView* header = grid->horizontalHeader();
+        connect(header, &QHeaderView::sectionResized, this, [this] { place(); });
+        connect(header, &QHeaderView::sectionMoved, this, [this] { place(); });
+        connect(header, &QHeaderView::geometriesChanged, this, [this] { place(); });
+        connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+    }
+    std::vector<QLabel*> labels() const {
+        std::vector<QLabel*> l;
+        for (const auto& s : sums_) l.push_back(s.label);
+        return l;
+    }
+    void place() {
+        const QHeaderView* header = grid_->horizontalHeader();
+        for (const auto& s : sums_) {
+            const int width = header->sectionSize(s.column);
+            const int right =
+                grid_->viewport()
+                    ->mapTo(parentWidget(),
+                            QPoint(header->sectionViewportPosition(s.column) + width, 0))
+                    .x() -
+                x();
+            // Never narrower than its figure, so a narrow column shows the whole sum.
+            const int w = std::max(width, s.label->sizeHint().width());
+            s.label->setGeometry(right - w, 0, w, height());
+            s.label->setVisible(!grid_->isColumnHidden(s.column));
+        }
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+    void showEvent(QShowEvent*) override { place(); }
+
+  private:
+    struct Sum {
+        int column;
+        QLabel* label;
+    };
+    QTableWidget* grid_;
+    std::vector<Sum> sums_;
+};
+
 }  // namespace
 
 TMoneyQueryForm::TMoneyQueryForm(bool receivable, QWidget* parent)
@@ -179,11 +244,32 @@ TMoneyQueryForm::TMoneyQueryForm(bool receivable, QWidget* parent)
     for (int i = 0; i < 5; ++i)
         tabs.push_back({kTabTitles[i], termColumns(receivable, kTermTabs[i])});
     placeGrids(std::move(tabs), QStringLiteral("總計："));
-    GrandTotals = Totals;
+    if (receivable) {
+        // The grand totals as a panel of their own, one line each, the figures in a column.
+        Totals->hide();
+        auto* panel = new QWidget(this);
+        auto* grid = new QGridLayout(panel);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->addWidget(new QLabel(QStringLiteral("總計："), panel), 0, 0, Qt::AlignTop);
+        const QString captions[] = {QStringLiteral("銷貨總淨額："), QStringLiteral("銷貨總稅額："),
+                                    QStringLiteral("銷貨總金額："), QStringLiteral("折讓總金額："),
+                                    QStringLiteral("已收總金額："), QStringLiteral("未收總金額：")};
+        for (int i = 0; i < 6; ++i) {
+            auto* caption = new QLabel(captions[i], panel);
+            auto* value = new QLabel(panel);
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            value->setMinimumWidth(120);
+            grid->addWidget(caption, i, 1);
+            grid->addWidget(value, i, 2);
+            GrandTotals.push_back({caption, value});
+        }
+        grid->setColumnStretch(3, 1);
+        layout_->addWidget(panel);
+    }
     LogFormUse(Caption());
 }
 
-QWidget* TMoneyQueryForm::tabPage(int, QTableWidget* grid) {
+QWidget* TMoneyQueryForm::tabPage(int tab, QTableWidget* grid) {
     if (!receivable_) return grid;
     auto* page = new QWidget(this);
     auto* pl = new QVBoxLayout(page);
@@ -193,9 +279,10 @@ QWidget* TMoneyQueryForm::tabPage(int, QTableWidget* grid) {
     pl->addWidget(all);
     SelectAllBoxes.push_back(all);
     pl->addWidget(grid);
-    auto* t = new QLabel(page);
-    pl->addWidget(t);
-    TabTotals.push_back(t);
+    auto* sums = new ColumnSums(page, grid, tabs_[size_t(tab)].columns);
+    pl->addWidget(sums);
+    TabTotals.push_back(sums->labels());
+    placeSums_.push_back([sums] { sums->place(); });
     return page;
 }
 
@@ -234,12 +321,18 @@ QString TMoneyQueryForm::totals(const std::vector<ReportRows>& rows) {
     TermTotals grand;
     for (int i = 0; i < 5; ++i) {
         const TermTotals t = SumTermTab(rows[size_t(i)], kTermTabs[i], receivable_);
-        if (receivable_)
-            TabTotals[size_t(i)]->setText(QStringLiteral("合計：%1  %2  %3  %4  %5")
-                                              .arg(money(t.moneyA), money(t.taxMoney),
-                                                   money(t.discount), money(t.okMoney),
-                                                   money(t.open)));
+        if (receivable_) {
+            const double sums[] = {t.moneyA, t.taxMoney, t.discount, t.okMoney, t.open};
+            for (size_t k = 0; k < 5; ++k) TabTotals[size_t(i)][k]->setText(money(sums[k]));
+            placeSums_[size_t(i)]();
+        }
         grand += t;
+    }
+    if (receivable_) {
+        const double sums[] = {grand.moneyA,   grand.taxMoney, grand.gross,
+                               grand.discount, grand.okMoney,  grand.open};
+        for (size_t k = 0; k < 6; ++k) GrandTotals[k].value->setText(money(sums[k]));
+        return {};
     }
     const QString io = receivable_ ? QStringLiteral("銷貨") : QStringLiteral("進貨");
     return QStringLiteral("總計：  ") + io + QStringLiteral("總淨額：") +

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,9 +42,16 @@ class TMoneyQueryForm : public PeriodReportForm {
     QComboBox* SalesBox = nullptr;
     MaskEdit *Date1, *Date2;
     QRadioButton *ShowYes, *ShowNo;
-    std::vector<QLabel*> TabTotals;
+    // Per tab, the sums of 銷/退貨金額, 稅額, 折讓, 已收金額 and 未收金額 under their columns
+    // (receivables only).
+    std::vector<std::vector<QLabel*>> TabTotals;
     std::vector<QCheckBox*> SelectAllBoxes;  // "全選" above each tab's grid
-    QLabel* GrandTotals;
+    // The six grand totals, a line each (receivables only; payables show one line in Totals).
+    struct TotalLine {
+        QLabel* caption;
+        QLabel* value;
+    };
+    std::vector<TotalLine> GrandTotals;
     QVariant CusfacId;
 
   protected:
@@ -54,6 +62,7 @@ class TMoneyQueryForm : public PeriodReportForm {
   private:
     void report(SheetTarget output);
     bool receivable_;
+    std::vector<std::function<void()>> placeSums_;  // per tab: lay its sums out again
 };
 
 class TINMONEYFORM : public TMoneyQueryForm {

@@ -2,12 +2,15 @@
 // salesperson with outer joins: a receivable report never drops money because a name is missing.
 #include "accounts/receivablereport.h"
 
+#include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <map>
 
+#include "core/displayformats.h"
 #include "core/rocdate.h"
 #include "platform/report/memorydatasource.h"
 
@@ -301,7 +304,16 @@ void ReadDetailReport(TDatabase& db, const DetailReportInput& in, AccountSheet& 
 
 namespace {
 
-void addHead(Report& r, TDatabase& db, const QString& title, bool pageCount = false) {
+// The page number's and the date's captions differ between the three sheets.
+struct HeadCaptions {
+    QString page, date;
+    bool pageCount = false;  // "n/m" within the party
+};
+const HeadCaptions kDetailHead{QStringLiteral("頁    次 :"), QStringLiteral("製表日期 :")};
+const HeadCaptions kBriefHead{QStringLiteral("頁次："), QStringLiteral("製表日期："), true};
+const HeadCaptions kLedgerHead{QStringLiteral("頁　　次："), QStringLiteral("製表日期：")};
+
+void addHead(Report& r, TDatabase& db, const QString& title, const HeadCaptions& captions) {
     const double w = r.page.contentWidth();
     ReportBand& h = r.pageHeader();
     h.height = 17;
@@ -310,11 +322,35 @@ void addHead(Report& r, TDatabase& db, const QString& title, bool pageCount = fa
     h.addLabel(0, 7, w, 6, title, ReportFont(QStringLiteral("新細明體"), 12), Qt::AlignCenter);
     h.addSystemValue(
         0, 12, 50, 5,
-        pageCount ? ReportItem::System::GroupPageOfCount : ReportItem::System::PageNumber,
-        pageCount ? QStringLiteral("頁次：") : QStringLiteral("頁    次 :"));
-    h.addLabel(w - 60, 12, 60, 5, QStringLiteral("製表日期 :") + ReportToday(), {},
+        captions.pageCount ? ReportItem::System::GroupPageOfCount : ReportItem::System::PageNumber,
+        captions.page);
+    h.addLabel(w - 60, 12, 60, 5, captions.date + ReportToday(), {},
                Qt::AlignRight | Qt::AlignVCenter);
     h.addLine(0, 16.8, w, 16.8);
+}
+
+// A column of the brief layout: its title over its line field.
+struct BriefColumn {
+    QString title;
+    const char* field;
+    double x, w;
+    QString mask;
+};
+
+// The largest size up to 10 points at which text fits w millimetres. The brief layout's titles
+// are spaced out for a face with narrow spaces; the faces here space them wider.
+double fittingPointSize(const QString& text, double w) {
+    QImage points(1, 1, QImage::Format_Mono);
+    points.setDotsPerMeterX(int(72 / 0.0254));
+    points.setDotsPerMeterY(int(72 / 0.0254));
+    double size = 10;
+    while (size > 6 &&
+           QFontMetricsF(ReportFont(QStringLiteral("新細明體"), size).toQFont(), &points)
+                       .horizontalAdvance(text) *
+                   25.4 / 72 >
+               w)
+        size -= 0.5;
+    return size;
 }
 
 ReportItem& field(ReportBand& b, double x, double y, double w, const QString& caption,
@@ -383,13 +419,48 @@ std::unique_ptr<AccountSheet> BuildReceivableDetail(TDatabase& db, const DetailR
     r.caption = brief ? QStringLiteral("客戶應收明細表") : QStringLiteral("客戶應收帳款明細表");
     r.page = brief ? PageSetup::custom(216, 279).withMargins(6.35, 6.35, 6.35, 6.35)
                    : PageSetup::custom(kLetterWidth, kLetterLength).withMargins(10, 10, 10, 10);
-    addHead(r, db, r.caption, brief);
+    addHead(r, db, r.caption, brief ? kBriefHead : kDetailHead);
     ReportGroup& g = r.addGroup("CUSFACNO");
     g.newPage = true;  // the layout keeps the first group on the first page
     g.restartPageNumbers = brief;
-    addPartyHeader(g.header, true);
     ReportBand& d = r.detail();
     if (brief) {
+        // The party and the column titles head every page of the party.
+        g.repeatHeader = true;
+        ReportBand& h = g.header;
+        h.height = 23;
+        field(h, 0, 1, 60, QStringLiteral("客戶編號："), "CUSFACNO");
+        field(h, 60, 1, 90, QStringLiteral("客戶名稱："), "CORP");
+        field(h, 150, 1, 53, QStringLiteral("統一編號："), "UNIFORM");
+        field(h, 0, 6, 150, QStringLiteral("公司地址："), "ADDRESS");
+        field(h, 150, 6, 53, QStringLiteral("業務員："), "SALESNAME");
+        field(h, 0, 11, 150, QStringLiteral("發票地址："), "BIADDRESS");
+        field(h, 150, 11, 53, QStringLiteral("電話："), "TELNUM1");
+        h.addLine(0, 16.5, 203, 16.5);
+        const BriefColumn cols[] = {
+            {QStringLiteral("品              號"), "GOODSNO", 3, 28, {}},
+            {QStringLiteral("品                                            名"),
+             "GOODSNAME",
+             31,
+             74,
+             {}},
+            {QStringLiteral("數          量"), "QTYU", 105, 22, QStringLiteral("#,##0.###")},
+            {QStringLiteral("單                價"), "PRICEU", 127, 30,
+             QStringLiteral("#,##0.###")},
+            {QStringLiteral("折扣(%)"), "DISCOUNT", 157, 12, QStringLiteral("#,##0")},
+            {QStringLiteral("金                   額"), "AMOUNT", 169, 34,
+             QStringLiteral("#,##0.###")}};
+        double size = 10;
+        for (const BriefColumn& c : cols) size = std::min(size, fittingPointSize(c.title, c.w - 3));
+        ReportBand& l = r.subDetail();
+        l.height = 5;
+        for (const BriefColumn& c : cols) {
+            h.addLabel(c.x, 17, c.w, 5, c.title, ReportFont(QStringLiteral("新細明體"), size),
+                       Qt::AlignCenter);
+            l.addField(c.x, 0, c.w, 5, c.field, c.mask, {},
+                       (c.mask.isEmpty() ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+        }
+        h.addLine(0, 22.5, 203, 22.5);
         d.height = 6;
         d.addLabel(0, 0.5, 4, 5, QStringLiteral("＃"));
         field(d, 5, 0.5, 45, QStringLiteral("銷貨單號："), "OUTID");
@@ -400,14 +471,6 @@ std::unique_ptr<AccountSheet> BuildReceivableDetail(TDatabase& db, const DetailR
             Qt::AlignLeft | Qt::AlignVCenter;
         field(d, 160, 0.5, 40, QStringLiteral("未收："), "NOGETM", "#,##0").alignment =
             Qt::AlignLeft | Qt::AlignVCenter;
-        ReportBand& l = r.subDetail();
-        l.height = 5;
-        l.addField(5, 0, 35, 5, "GOODSNO");
-        l.addField(40, 0, 60, 5, "GOODSNAME");
-        l.addField(100, 0, 25, 5, "QTYU", "#,##0.###", {}, Qt::AlignRight | Qt::AlignVCenter);
-        l.addField(125, 0, 25, 5, "PRICEU", "#,##0.###", {}, Qt::AlignRight | Qt::AlignVCenter);
-        l.addField(150, 0, 15, 5, "DISCOUNT", "#,##0", {}, Qt::AlignRight | Qt::AlignVCenter);
-        l.addField(165, 0, 35, 5, "AMOUNT", "#,##0.###", {}, Qt::AlignRight | Qt::AlignVCenter);
     } else {
         d.height = 23;
         d.addLine(0, 0.3, 195, 0.3, Qt::DotLine);
@@ -438,13 +501,14 @@ std::unique_ptr<AccountSheet> BuildReceivableDetail(TDatabase& db, const DetailR
             {QStringLiteral("品名"), "GOODSNAME", 50, {}},
             {QStringLiteral("規格"), "FORMATA", 35, {}},
             {QStringLiteral("單位"), "UNIT", 12, {}},
-            {QStringLiteral("數量"), "QTYU", 18, QStringLiteral("#,##0.##")},
-            {QStringLiteral("單價"), "PRICEU", 18, QStringLiteral("#,##0.##")},
+            {QStringLiteral("數量"), "QTYU", 18, QtyFmt},
+            {QStringLiteral("單價"), "PRICEU", 18, MoneyFmt},
             {QStringLiteral("折讓"), "DISCOUNT", 12, QStringLiteral("0%")},
-            {QStringLiteral("合計金額"), "AMOUNT", 20, QStringLiteral("#,##0")}};
+            {QStringLiteral("合計金額"), "AMOUNT", 20, MoneyFmt}};
         r.subDetail().height = 5;
         AddSheetColumns(d, 17, r.subDetail(), 0, cols);
         d.addLine(0, 22.5, 195, 22.5);
+        addPartyHeader(g.header, true);
     }
     ReportBand& f = g.footer;
     f.height = 19;
@@ -504,7 +568,7 @@ std::unique_ptr<AccountSheet> BuildReceivableLedger(TDatabase& db, const DetailR
     Report& r = s->report;
     r.caption = QStringLiteral("客戶應收帳款總帳報表");
     r.page = PageSetup::custom(kLetterWidth, kLetterLength).withMargins(10, 10, 10, 10);
-    addHead(r, db, r.caption);
+    addHead(r, db, r.caption, kLedgerHead);
     const QString end = DateBound(in.dateTo);
     r.pageHeader().addLabel(60, 12, 80, 5,
                             QStringLiteral("截止日期：") + (end.isEmpty() ? ReportToday() : end),
@@ -555,7 +619,7 @@ std::unique_ptr<AccountSheet> BuildPayableDetail(TDatabase& db, const DetailRepo
     Report& r = s->report;
     r.caption = QStringLiteral("廠商應付帳款明細表");
     r.page = PageSetup::custom(210, 279).withMargins(10, 10, 5, 3);
-    addHead(r, db, r.caption);
+    addHead(r, db, r.caption, kDetailHead);
     ReportGroup& g = r.addGroup("CUSFACNO");
     g.newPage = true;
     addPartyHeader(g.header, false);

@@ -1,10 +1,12 @@
 // The report forms as a user drives them: refusals with their own messages, a query filling the
 // tabs, every sheet laid out and written as PDF, the cheque grid empty until a query, every form
 // on the report frame, and the text export byte by byte.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -101,6 +103,62 @@ TEST_F(AccountReportFormsTest, ReceivableQueryFillsEachTabAndPreviewsTheChosenRe
     form.BriefBox->setChecked(false);
     form.PreviewClick();
     EXPECT_EQ(shown_[3].first, 3);  // C001, C002 and C003 each on a page
+}
+
+// Each tab's sums stand right-aligned under the columns they sum, also after a column is widened,
+// and the grand totals stand a line each.
+TEST_F(AccountReportFormsTest, ReceivableQueryShowsItsSumsUnderTheirColumns) {
+    book();
+    TINMONEYFORM form;
+    form.show();
+    form.QueryClick();
+    const QStringList summed = {"銷/退貨金額", "銷/退貨稅額", "銷/退貨折讓", "已收金額",
+                                "未收金額"};
+    const struct {
+        int tab;
+        QStringList sums;
+    } tabs[] = {{0, {"1,250", "50", "0", "400", "900"}}, {2, {"70", "0", "0", "0", "70"}}};
+    auto rightOf = [](QWidget* w, int x) { return w->mapToGlobal(QPoint(x, 0)).x(); };
+    for (const auto& t : tabs) {
+        form.Tabs->setCurrentIndex(t.tab);
+        QTableWidget* grid = form.Grids[size_t(t.tab)];
+        const auto& labels = form.TabTotals[size_t(t.tab)];
+        ASSERT_EQ(labels.size(), 5u);
+        for (int widen : {0, 60}) {
+            grid->setColumnWidth(0, grid->columnWidth(0) + widen);
+            QApplication::processEvents();
+            for (int k = 0; k < 5; ++k) {
+                int column = -1;
+                for (int c = 0; c < grid->columnCount(); ++c)
+                    if (grid->horizontalHeaderItem(c)->text() == summed[k]) column = c;
+                ASSERT_GE(column, 0) << summed[k].toStdString();
+                QLabel* sum = labels[size_t(k)];
+                EXPECT_EQ(sum->text(), t.sums[k]) << t.tab << " " << k;
+                EXPECT_TRUE(sum->isVisible()) << t.tab << " " << k;
+                EXPECT_TRUE(sum->alignment() & Qt::AlignRight);
+                EXPECT_EQ(rightOf(sum, sum->width()),
+                          rightOf(grid->viewport(),
+                                  grid->columnViewportPosition(column) + grid->columnWidth(column)))
+                    << t.tab << " " << k << " widened " << widen;
+                EXPECT_GE(sum->mapToGlobal(QPoint(0, 0)).y(),
+                          grid->mapToGlobal(QPoint(0, grid->height())).y());
+            }
+        }
+    }
+    const QStringList captions = {"銷貨總淨額：", "銷貨總稅額：", "銷貨總金額：",
+                                  "折讓總金額：", "已收總金額：", "未收總金額："};
+    const QStringList values = {"1,320", "50", "1,370", "0", "400", "970"};
+    ASSERT_EQ(form.GrandTotals.size(), 6u);
+    int lastY = -1;
+    for (int k = 0; k < 6; ++k) {
+        const auto& line = form.GrandTotals[size_t(k)];
+        EXPECT_EQ(line.caption->text(), captions[k]);
+        EXPECT_EQ(line.value->text(), values[k]);
+        const int y = line.caption->mapToGlobal(QPoint(0, 0)).y();
+        EXPECT_GT(y, lastY) << k;  // a line of its own
+        EXPECT_EQ(line.value->mapToGlobal(QPoint(0, 0)).y(), y) << k;
+        lastY = y;
+    }
 }
 
 TEST_F(AccountReportFormsTest, ChequeFormOpensEmptyAndPrintsNothingBeforeAQuery) {

@@ -3,15 +3,20 @@
 // and monthly accounts, the salesperson's receivables with cost and profit, the maturing cheques
 // and the text export.
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QRegularExpression>
 #include <map>
 
 #include "accounts/agingreport.h"
 #include "accounts/collectionreport.h"
 #include "accounts/receivablereport.h"
+#include "core/displayformats.h"
 #include "core/systemsettings.h"
 #include "platform/db/sqlitehandle.h"
+#include "platform/report/reportcontext.h"
 #include "platform/report/reportdocument.h"
+#include "platform/report/reportsink.h"
 #include "platform/report/textexporter.h"
 #include "reportfixture.h"
 
@@ -22,6 +27,18 @@ QStringList column(const ReportRows& rows, const QString& field) {
     for (int i = 0; i < rows.size(); ++i) l << rows.text(i, field);
     return l;
 }
+
+// The texts a sheet prints, page by page, each as the reader sees it (caption and value).
+class PageTexts : public ReportSink {
+  public:
+    std::vector<QStringList> pages;
+    void beginPage(const ReportContext&) override { pages.emplace_back(); }
+    void placeBand(const ReportBand& band, double, const ReportContext& c, Layer layer) override {
+        if (layer == Layer::Drawings) return;
+        for (const auto& item : band.items())
+            if (item->isText() && item->visible) pages.back() << c.textOf(*item, band);
+    }
+};
 
 }  // namespace
 
@@ -34,6 +51,13 @@ class AccountReportsTest : public ReportFixture {
         ReportDocument d(s.report);
         d.prepare();
         return d.pageCount();
+    }
+    std::vector<QStringList> printed(AccountSheet& s) {
+        ReportDocument d(s.report);
+        d.prepare();
+        PageTexts sink;
+        d.render(sink);
+        return sink.pages;
     }
     QString text(AccountSheet& s) {
         ReportDocument d(s.report);
@@ -174,6 +198,69 @@ TEST_F(AccountReportsTest, LedgerKeepsDocumentsWhoseTermIsNotAPaymentWay) {
     EXPECT_EQ(column(sheet->rows, "OUTNO"), QStringList({"S1", "S2"}));
     EXPECT_EQ(sheet->rows.text(1, "WAYNAME"), "");
     EXPECT_DOUBLE_EQ(sheet->unpaidTotal, 115);
+}
+
+// Each of the three sheets heads its pages and its parties with its own captions, and the detail
+// sheet prints its lines in the settings' quantity and money formats.
+TEST_F(AccountReportsTest, ReceivableSheetsPrintTheirOwnCaptionsAndFormats) {
+    const QString money = MoneyFmt, qty = QtyFmt, moneyOpt = MoneyFmtOpt, qtyOpt = QtyFmtOpt;
+    BuildDisplayFormats(2, 3);
+    exec("UPDATE CUSFAC SET TELNUM1 = '02-1234', UNIFORM = '12345678' WHERE CUSFACID = 201");
+    slip({.no = "S1", .date = "095/01/02", .moneyA = 12.35, .tMoney = 12.35});
+    line("OUTDATAS", "OUTNO", "S1", "G1", 1, 12.35);
+    DetailReportInput in;
+    in.cusfacId = 201;
+    const auto brief = printed(*BuildReceivableDetail(*db_, in, DetailLayout::Brief));
+    const auto full = printed(*BuildReceivableDetail(*db_, in, DetailLayout::Full));
+    const auto ledger = printed(*BuildReceivableLedger(*db_, in));
+    MoneyFmt = money, QtyFmt = qty, MoneyFmtOpt = moneyOpt, QtyFmtOpt = qtyOpt;
+    ASSERT_EQ(brief.size(), 1u);
+    ASSERT_EQ(full.size(), 1u);
+    ASSERT_EQ(ledger.size(), 1u);
+    const QString today = ReportToday();
+    const struct {
+        const char* sheet;
+        const QStringList& page;
+        QStringList shown, notShown;
+    } cases[] = {
+        {"brief",
+         brief[0],
+         {"客戶應收明細表", "頁次：1/1", "製表日期：" + today, "客戶編號：C001", "客戶名稱：客戶甲",
+          "統一編號：12345678", "業務員：王業務", "電話：02-1234", "品              號",
+          "品                                            名", "數          量",
+          "單                價", "折扣(%)", "金                   額"},
+         {"客戶代號：C001", "公司名稱：客戶甲", "負責業務：王業務", "電 話：02-1234"}},
+        {"detail",
+         full[0],
+         {"客戶應收帳款明細表", "頁    次 :1", "製表日期 :" + today, "客戶代號：C001",
+          "公司名稱：客戶甲", "負責業務：王業務", "電 話：02-1234", "1.000", "12.35"},
+         {"12"}},
+        {"ledger", ledger[0], {"客戶應收帳款總帳報表", "頁　　次：1", "製表日期：" + today}, {}},
+    };
+    for (const auto& c : cases) {
+        for (const QString& t : c.shown)
+            EXPECT_TRUE(c.page.contains(t))
+                << c.sheet << ": " << t.toStdString() << " in " << c.page.join(" | ").toStdString();
+        for (const QString& t : c.notShown)
+            EXPECT_FALSE(c.page.contains(t)) << c.sheet << ": " << t.toStdString();
+    }
+    // The brief layout's spaced-out titles fit their columns whole.
+    auto briefSheet = BuildReceivableDetail(*db_, in, DetailLayout::Brief);
+    QImage points(1, 1, QImage::Format_Mono);
+    points.setDotsPerMeterX(int(72 / 0.0254));
+    points.setDotsPerMeterY(int(72 / 0.0254));
+    int titles = 0;
+    for (const auto& item : briefSheet->report.groups().front()->header.items())
+        if (item->kind == ReportItem::Kind::Label && item->text.contains("  ")) {
+            ++titles;
+            const double mm =
+                QFontMetricsF(item->font.toQFont(), &points).horizontalAdvance(item->text) * 25.4 /
+                72;
+            EXPECT_LE(mm, item->rect.width() - 2) << item->text.toStdString();
+        }
+    EXPECT_EQ(titles, 5);
+    // The line's price and amount both print with the money decimals.
+    EXPECT_EQ(full[0].count("12.35"), 2) << full[0].join(" | ").toStdString();
 }
 
 TEST_F(AccountReportsTest, AgingBucketsFollowTheAnalysisMonth) {
