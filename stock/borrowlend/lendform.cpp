@@ -1,7 +1,10 @@
 // The lend-out and return-in forms: their headers, buttons and the return-in copy-in.
 #include "stock/borrowlend/lendform.h"
 
+#include <algorithm>
+
 #include "core/dbeditw.h"
+#include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/application.h"
@@ -42,6 +45,19 @@ TStockFormNames LendrNames() {
                 "SELECT LENDRNO,LENDBDATE,LENDNO,LENDR.NOTE FROM LENDR WHERE LENDR.LENDRNO<>'@' "};
 }
 
+// The lend-out lines in the order the clerk reads them: the customer's own number beside ours,
+// what is still out beside what was lent, the specification last.
+void OrderLendColumns(TDBGRIDW& grid) {
+    static const QStringList order = {"STORENM", "GOODSNO",   "CFGOODSNO", "GOODSNAME", "UNIT",
+                                      "QTYU",    "RETURNQTY", "NOTE",      "FORMATA"};
+    auto& columns = grid.Columns();
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const DBGridColumn& a, const DBGridColumn& b) {
+                         return order.indexOf(a.FieldName) < order.indexOf(b.FieldName);
+                     });
+    grid.ApplyColumns();
+}
+
 }  // namespace
 
 TLENDFORM::TLENDFORM(QWidget* parent)
@@ -62,6 +78,7 @@ TLENDFORM::TLENDFORM(QWidget* parent)
     PrintButton = newButton("PrintButton", QStringLiteral("列印"));
     addButtons({SalesButton, ReturnButton, QueryReturnButton, PrintButton});
     addSlipLines(QStringLiteral("未還數量"), true, true);
+    OrderLendColumns(*DBGrid1);
     bindUnitMenu();
     auto saveFirst = [this] {
         if (Rules().HeaderEditing()) Table1().Post();

@@ -256,6 +256,30 @@ TEST_F(BorrowLendForms, TheUnitMenuOpensOnALineWithGoodsAndTheUnitFollows) {
     borrow->Table1().Cancel();
 }
 
+// The lend-out grid shows its columns in the clerk's order, each column over its own field.
+TEST_F(BorrowLendForms, TheLendOutGridShowsItsColumnsInOrder) {
+    storedSlip("LEND", "L1", {{11, 5, 3}});
+    exec("UPDATE LENDS SET CFGOODSNO = 'CF-11', NOTE = '展示用', FORMATA = '大盒', UNIT = '盒'");
+    auto* lend = open<TLENDFORM>();
+    lend->LocateSlip("L1");
+    ASSERT_EQ(lend->Table2().RecordCount(), 1);
+    const QAbstractItemModel* m = lend->DBGrid1->model();
+    const QString goods = lend->Table2().FieldValue("GOODSNO").toString();
+    const QString name = lend->Table2().FieldValue("GOODSNAME").toString();
+    const QStringList titles = {"倉庫", "產品編號", "廠商產品編號", "產品名稱", "單位",
+                                "數量", "未還數量", "備註",         "產品規格"};
+    const QStringList values = {"", goods, "CF-11", name, "盒", "5", "3", "展示用", "大盒"};
+    QStringList shownTitles, shownValues;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (lend->DBGrid1->isColumnHidden(c)) continue;
+        shownTitles << m->headerData(c, Qt::Horizontal).toString();
+        shownValues << m->index(0, c).data().toString();
+    }
+    EXPECT_EQ(shownTitles, titles);
+    shownValues[0].clear();  // the warehouse's name is the stores table's
+    EXPECT_EQ(shownValues, values);
+}
+
 TEST_F(BorrowLendForms, NeighbourButtonsFollowTheUsersRights) {
     const QString user = LoginUserID;
     LoginUserID = "CLERK";
