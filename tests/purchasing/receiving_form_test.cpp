@@ -145,6 +145,25 @@ TEST_F(ReceivingForm, AClickFromTheHeaderIntoTheLinesEditsTheCellClicked) {
     form_->Table1().Cancel();
 }
 
+// After the vendor's number Enter goes on to the next box to fill, as on the sales slip, so what
+// is typed next lands there and not on a button beside the number.
+TEST_F(ReceivingForm, EnterAfterTheVendorsNumberGoesOnToTheNextBoxToFill) {
+    QApplication::setActiveWindow(form_);
+    PressKey(form_, Qt::Key_F8);
+    form_->DBEditW4->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), form_->DBEditW4);
+    QTest::keyClicks(form_->DBEditW4, "F001");
+    QTest::keyClick(form_->DBEditW4, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form_->PartnerName->text(), "供應商");
+    EXPECT_EQ(QApplication::focusWidget(), form_->DBLookupComboBox2);
+    // Backwards too: Shift+Tab from the payment terms comes back to the number.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), form_->DBEditW4);
+    form_->Table2().Cancel();
+    form_->Table1().Cancel();
+}
+
 TEST_F(ReceivingForm, ViewerHasNoButtonThatChangesADocument) {
     form_->Free();
     form_ = nullptr;
