@@ -814,8 +814,8 @@ void PgConnection::openWriteOnce() {
     const char* lock = autonomous_ ? kAutonomousLock : kWriteLock;
     xid_ = 0;
     if (!PQenterPipelineMode(conn_)) raise(nullptr, QStringLiteral("BEGIN"));
-    std::vector<PGresult*> results = pipelined(sendText("BEGIN") && sendText(lock) &&
-                                               sendText("SELECT txid_current()"));
+    std::vector<PGresult*> results =
+        pipelined(sendText("BEGIN") && sendText(lock) && sendText("SELECT txid_current()"));
     const size_t failed = firstFailure(results);
     if (results.size() == 3 && failed == 3 && PQntuples(results[2]) == 1) {
         xid_ = QByteArray(PQgetvalue(results[2], 0, 0)).toLongLong();
@@ -862,8 +862,8 @@ void PgConnection::commitTransaction(const QString& sql) {
     }
     const QByteArray state =
         answer ? QByteArray(PQresultErrorField(answer, PG_DIAG_SQLSTATE)) : QByteArray();
-    const bool ended = PQstatus(conn_) != CONNECTION_OK || state.startsWith("08") ||
-                       state.startsWith("57P");
+    const bool ended =
+        PQstatus(conn_) != CONNECTION_OK || state.startsWith("08") || state.startsWith("57P");
     if (answer && PQresultStatus(answer) == PGRES_COMMAND_OK && !ended) {
         PQclear(answer);
         return;
@@ -883,9 +883,10 @@ void PgConnection::commitTransaction(const QString& sql) {
 
 bool PgConnection::committedOnServer(std::int64_t xid) {
     const auto unknown = [] {
-        throw EDatabaseError(dbeConnectionLost,
-                             QStringLiteral("與資料庫伺服器的連線中斷，無法確認剛才的動作是否已經存入。\n"
-                                            "請確認網路與資料庫伺服器，查看資料是否已經存入後再決定是否重做。"));
+        throw EDatabaseError(
+            dbeConnectionLost,
+            QStringLiteral("與資料庫伺服器的連線中斷，無法確認剛才的動作是否已經存入。\n"
+                           "請確認網路與資料庫伺服器，查看資料是否已經存入後再決定是否重做。"));
     };
     try {
         reconnect();

@@ -125,8 +125,8 @@ TEST_F(ServerSessionsEnded, TheNextSaleAndReceivingSaveAndABrokenSaveLeavesNothi
     if (!onServer()) GTEST_SKIP() << "ends the program's sessions on the test server";
     // However busy the machine, never seen ended between actions: the end is met by what is sent.
     zelvar::db::SetSessionEndUnseenForTesting(true);
-    const std::shared_ptr<void> seenAgain(nullptr,
-                                          [](void*) { zelvar::db::SetSessionEndUnseenForTesting(false); });
+    const std::shared_ptr<void> seenAgain(
+        nullptr, [](void*) { zelvar::db::SetSessionEndUnseenForTesting(false); });
     exec("UPDATE GOODS SET PRICE3 = 10, PRICE3A = 9 WHERE GOODSID = 11");
     const double opening = stockQty(11);
     RecordingPrompts prompts;
@@ -265,9 +265,9 @@ TEST_F(ServerSessionsEnded, ASaleWhoseCommitAnswerIsLostIsToldAsTheServerEndedIt
     EXPECT_EQ(sale.sale().lines.size(), 1u);
     EXPECT_FALSE(sale.sale().saleDate.isEmpty());
     EXPECT_EQ(completed(), 1);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM RETAILSS WHERE SALENO = :N", {{"N", sale.sale().no}})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM RETAILSS WHERE SALENO = :N", {{"N", sale.sale().no}}).toInt(),
+        1);
     EXPECT_EQ(stockQty(11), opening - 1);
 
     server_->Exec(

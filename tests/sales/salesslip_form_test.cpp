@@ -4,8 +4,8 @@
 // price menu and the tax-inclusive box; the settlement detail and "已沖金額重算"; the rights of a
 // viewer and the menu's form name.
 #include <QApplication>
-#include <QRegularExpression>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>

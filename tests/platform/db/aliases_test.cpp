@@ -123,9 +123,11 @@ TEST_F(Aliases, AnUnreachableServerIsNamedWithoutItsPassword) {
             ADD_FAILURE() << server.toStdString();
         } catch (const EDatabaseError& e) {
             EXPECT_EQ(e.Code(), dbeDatabaseNotFound);
-            EXPECT_TRUE(e.Message().startsWith("無法連線到資料庫伺服器：")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith("無法連線到資料庫伺服器："))
+                << e.Message().toStdString();
             if (readable)
-                EXPECT_TRUE(e.Message().contains("無法連線到資料庫伺服器：shop@/nonexistent/zelvar"))
+                EXPECT_TRUE(
+                    e.Message().contains("無法連線到資料庫伺服器：shop@/nonexistent/zelvar"))
                     << e.Message().toStdString();
             EXPECT_FALSE(e.Message().contains("s3cret")) << e.Message().toStdString();
         }

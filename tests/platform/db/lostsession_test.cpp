@@ -34,7 +34,8 @@ class ServerSessionLost : public DbFixture {
 
     // One slip stored by a caller's transaction or by one statement of its own.
     void store(bool callersTransaction, const QString& no) {
-        const QString insert = QStringLiteral("INSERT INTO SLIP (NO, QTY) VALUES ('%1', 1)").arg(no);
+        const QString insert =
+            QStringLiteral("INSERT INTO SLIP (NO, QTY) VALUES ('%1', 1)").arg(no);
         if (!callersTransaction) {
             db->Execute(insert);
             return;
@@ -111,7 +112,8 @@ TEST_F(ServerSessionLost, ACommitTheSessionsEndStoppedIsToldNotSavedAndStoresNot
             ADD_FAILURE() << "saved";
         } catch (const EDatabaseError& e) {
             EXPECT_EQ(e.Code(), dbeConnectionLost);
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("剛才的動作沒有存入"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("剛才的動作沒有存入")))
+                << e.Message().toStdString();
         }
         EXPECT_EQ(stored(no), 0);
         EXPECT_FALSE(db->InTransaction());

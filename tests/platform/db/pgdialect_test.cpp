@@ -429,8 +429,7 @@ TEST(ServerDialect, AWithThatWritesIsAWrite) {
           Case{"WITH X AS (DELETE FROM U RETURNING K) SELECT * FROM X", true},
           Case{"WITH RECURSIVE X AS (SELECT 1) UPDATE T SET N = 'a' WHERE K IN (SELECT * FROM X)",
                true},
-          Case{"SELECT * FROM T", false},
-          Case{"(SELECT K FROM T)", false},
+          Case{"SELECT * FROM T", false}, Case{"(SELECT K FROM T)", false},
           Case{"DELETE FROM T", true}}) {
         EXPECT_EQ(zelvar::db::pg::translate(QString::fromUtf8(c.sql)).write, c.write) << c.sql;
     }

@@ -418,7 +418,8 @@ TEST_F(SaleRules, AReReadFailingAfterTheCommitLeavesTheSlipCompleted) {
     zelvar::db::SetStatementHookForTesting({});
     EXPECT_TRUE(completed);
     EXPECT_FALSE(sale_->Editing());
-    EXPECT_FALSE(prompts_.texts.join(" ").contains("沒有存入")) << prompts_.texts.join(" / ").toStdString();
+    EXPECT_FALSE(prompts_.texts.join(" ").contains("沒有存入"))
+        << prompts_.texts.join(" / ").toStdString();
     EXPECT_FALSE(sale_->sale().saleDate.isEmpty());
     EXPECT_EQ(count("RETAILS"), 1);
     EXPECT_EQ(scalar("SELECT SALENO FROM RETAILS").toString(), sale_->sale().no);
