@@ -4,7 +4,9 @@
 #include <QStringList>
 
 #include "core/boundstatement.h"
+#include "core/mainglobals.h"
 #include "core/rocdate.h"
+#include "platform/db/abort.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
 
@@ -25,6 +27,7 @@ const QStringList& CusGoodsRules::SlotNames() {
 
 CusGoodsRules::CusGoodsRules(TDatabase& db, TDataSet& cusGoods) : db_(db), cusGoods_(cusGoods) {
     cusGoods_.OnNewRecord = [this](TDataSet* ds) { CusGoodsNewRecord(ds); };
+    cusGoods_.BeforePost = [this](TDataSet* ds) { CusGoodsBeforePost(ds); };
     cusGoods_.OnCalcFields = [](TDataSet* ds) {
         if (TField* total = ds->FindField(QStringLiteral("TOTAL")))
             total->SetValue(ds->FieldByName("QtyU")->AsFloat() *
@@ -47,6 +50,29 @@ void CusGoodsRules::CusGoodsNewRecord(TDataSet* ds) {
     ds->FieldByName("PriceU")->SetValue(0);
     ds->FieldByName("CusfacID")->SetValue(cusfacId);
     ds->FieldByName("UnitID")->SetValue(3);
+}
+
+void CusGoodsRules::CusGoodsBeforePost(TDataSet* ds) {
+    TField* id = ds->FieldByName("GoodsID");
+    const QString number = ds->FieldByName("GoodsNo")->AsString();
+    if (id->IsNull() && number.isEmpty()) return;
+    if (!id->IsNull() &&
+        ScalarBound(db_,
+                    QStringLiteral("SELECT COUNT(*) FROM GOODS WHERE GOODSID=:ID AND GOODSNO=:NO"),
+                    {{QStringLiteral("ID"), id->AsVariant()}, {QStringLiteral("NO"), number}}) > 0)
+        return;
+    // The number was typed over an earlier fill and the picker left: the row takes the goods of
+    // the number it shows, or is not saved.
+    const auto goods = RowBound(
+        db_, QStringLiteral("SELECT GOODSID, GOODSNAME, FORMATA FROM GOODS WHERE GOODSNO=:NO"),
+        {{QStringLiteral("NO"), number}});
+    if (!goods) {
+        ProgramContext().tell(QStringLiteral("無此產品!"));
+        Abort();
+    }
+    id->SetValue(goods->at(0));
+    ds->FieldByName("GoodsName")->SetValue(goods->at(1));
+    ds->FieldByName("Formata")->SetValue(goods->at(2));
 }
 
 QString CusGoodsRules::stopLine() const {
@@ -217,7 +243,8 @@ void CusGoodsRules::FillGoodsLine(TDataSet& goods) {
     setSuggestedPrice(type);
     if (!isPackage(type)) return;
 
-    // Each content row is a new row of its own; appending saves the row before it.
+    // Each content row is a new row of its own; appending saves the row before it. A row shows
+    // its goods' own number, the one its save checks.
     auto addRows = [&](const QString& sql) {
         auto rows = OpenBound(db_, sql, {{QStringLiteral("ID"), goodsId}});
         for (rows->First(); !rows->Eof(); rows->Next()) {
@@ -228,12 +255,12 @@ void CusGoodsRules::FillGoodsLine(TDataSet& goods) {
         }
     };
     addRows(QStringLiteral(
-        "SELECT GiftBuy.GoodsID, GiftBuy.GoodsNo, GiftBuy.Qty, GiftBuy.StockCost, Goods.GoodsName, "
+        "SELECT GiftBuy.GoodsID, Goods.GoodsNo, GiftBuy.Qty, GiftBuy.StockCost, Goods.GoodsName, "
         "Goods.Formata FROM GiftBuy, Goods WHERE GiftBuy.GoodsID = Goods.GoodsID AND "
         "GiftBuy.GiftID=:ID ORDER BY GiftBuy.SQNO"));
     if (type == QStringLiteral("G"))
         addRows(QStringLiteral(
-            "SELECT Gifts.GoodsID, Gifts.GoodsNo, Gifts.Qty, Gifts.GoodsCost, Goods.GoodsName, "
+            "SELECT Gifts.GoodsID, Goods.GoodsNo, Gifts.Qty, Gifts.GoodsCost, Goods.GoodsName, "
             "Goods.Formata FROM Gifts, Goods WHERE Gifts.GoodsID = Goods.GoodsID AND "
             "Gifts.GiftID=:ID ORDER BY Gifts.SQNO"));
     cusGoods_.Post();

@@ -20,7 +20,7 @@ class CusGoodsRules {
     using PriceSlots = std::array<float, 4>;
     static const QStringList& SlotNames();
 
-    // Wires itself as the OnNewRecord of cusGoods.
+    // Wires itself as the OnNewRecord and BeforePost of cusGoods.
     CusGoodsRules(TDatabase& db, TDataSet& cusGoods);
 
     // The partner the rows belong to (the list's current CUSFACID).
@@ -28,6 +28,9 @@ class CusGoodsRules {
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
 
     void CusGoodsNewRecord(TDataSet* ds);
+    // A row saves the goods whose number it shows: a goods id left from an earlier fill gives way
+    // to the goods of the number; a number naming none is refused with "無此產品!".
+    void CusGoodsBeforePost(TDataSet* ds);
     // Highest SubNo of the customer plus one; 1 when none is above 0.
     int NextSubNo(int cusfacId);
 

@@ -86,14 +86,18 @@ bool PackageRules::FillContentByPrefix(TDataSet* row, const QString& prefix, boo
 
 void PackageRules::ContentBeforePost(TDataSet* row) {
     TField* id = row->FieldByName("GOODSID");
+    const QString number = row->FieldByName("GOODSNO")->AsString();
+    // The goods a line was filled with stands only while its number is the one shown: a fill from
+    // an earlier text, overtyped since, must not move another goods' stock.
     if (!id->IsNull() &&
-        ScalarBound(db_, QStringLiteral("SELECT COUNT(*) FROM GOODS WHERE GOODSID=:ID"),
-                    {{QStringLiteral("ID"), id->AsVariant()}}) > 0)
+        ScalarBound(db_,
+                    QStringLiteral("SELECT COUNT(*) FROM GOODS WHERE GOODSID=:ID AND GOODSNO=:NO"),
+                    {{QStringLiteral("ID"), id->AsVariant()}, {QStringLiteral("NO"), number}}) > 0)
         return;
     const auto goods = RowBound(db_,
                                 QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO=:NO AND "
                                                "(GOODSTYPE='N' OR GOODSTYPE='B')"),
-                                {{QStringLiteral("NO"), row->FieldByName("GOODSNO")->AsString()}});
+                                {{QStringLiteral("NO"), number}});
     if (!goods) {
         ProgramContext().tell(QStringLiteral("無此產品!"));
         Abort();

@@ -33,10 +33,11 @@ class PackageRules {
     bool FillContentByPrefix(TDataSet* row, const QString& prefix, bool gift);
     // Sets the content row from a chosen goods id (number and rounded cost).
     void FillContentFromGoods(TDataSet* row, int goodsId, bool withCost, bool gift);
-    // Saving a content or gift row: its goods must be there. A row whose GOODSID names no goods
-    // (the picker left with Escape keeps only the typed number) takes the ordinary or assembled
-    // goods its number names; a number naming none is refused with "無此產品!", since a package
-    // line would otherwise sell without moving any stock.
+    // Saving a content or gift row: it saves the goods whose number it shows. A row whose GOODSID
+    // names no goods or a goods of another number (the picker left with Escape keeps only the
+    // typed number, over an earlier fill) takes the ordinary or assembled goods its number names;
+    // a number naming none is refused with "無此產品!", since a package line would otherwise sell
+    // without moving any stock, or move another goods' stock.
     void ContentBeforePost(TDataSet* row);
     // Any goods at all whose number starts with prefix.
     bool AnyGoodsWithPrefix(const QString& prefix);

@@ -258,8 +258,31 @@ void DBGrid::EditButtonClick() {
     if (OnEditButtonClick) Application::Guard(OnEditButtonClick);
 }
 
+namespace {
+bool leavesCell(int key) {
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 void DBGrid::keyPressEvent(QKeyEvent* event) {
     int key = event->key();
+    // The view commits an editor left by Enter or an arrow only after this key has been handled:
+    // the handlers must see what was typed, not the text the cell had before.
+    if (editor_ && state() == QAbstractItemView::EditingState && leavesCell(key)) {
+        const QString text = DBGridDelegate::EditorText(editor_);
+        if (text != DBGridDelegate::LoadedText(editor_)) commitEditor(editor_, editorIndex_, text);
+        if (refusedEditor_) return;
+    }
     if (OnKeyDown) {
         Application::Guard([&] { OnKeyDown(key, event->modifiers()); });
         if (key == 0) return;

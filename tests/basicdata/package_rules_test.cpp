@@ -125,9 +125,10 @@ TEST_F(PackageRulesTest, ContentRowTakesTheFirstOrdinaryGoodsWithItsRoundedCost)
     t.Cancel();
 }
 
-// A content or gift row saves only goods: the picker left with Escape keeps the typed number and
-// no id; the ordinary or assembled goods that number names is taken, a number naming none (or a
-// package) is refused with "無此產品!" and nothing is written, a row with its goods stays as it is.
+// A content or gift row saves the goods whose number it shows: the picker left with Escape keeps
+// the typed number and no id, or the id of an earlier fill; the ordinary or assembled goods that
+// number names is taken, a number naming none (or a package) is refused with "無此產品!" and
+// nothing is written, a row whose id and number agree stays as it is.
 TEST_F(PackageRulesTest, AContentRowSavesOnlyTheGoodsItsNumberNames) {
     goods(10, "P10", "G");
     goods(20, "B200", "B", 12.34);
@@ -142,8 +143,9 @@ TEST_F(PackageRulesTest, AContentRowSavesOnlyTheGoodsItsNumberNames) {
     const Case cases[] = {
         {"GIFTBUY", "B201", QVariant(), 21}, {"GIFTS", "B200", QVariant(), 20},
         {"GIFTBUY", "B2", QVariant(), 0},    {"GIFTS", "B2", QVariant(), 0},
-        {"GIFTBUY", "P10", QVariant(), 0},   {"GIFTBUY", "B2", 21, 21},
-        {"GIFTBUY", "B200", 99, 20},
+        {"GIFTBUY", "P10", QVariant(), 0},   {"GIFTBUY", "B2", 21, 0},
+        {"GIFTBUY", "B200", 99, 20},         {"GIFTBUY", "B200", 21, 20},
+        {"GIFTS", "B201", 21, 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + c.number);
@@ -263,6 +265,38 @@ TEST_F(CusGoodsTest, NewRowsNumberFromTheHighestAndTakeTheDefaults) {
     exec("DELETE FROM CusGoods WHERE SubNo=2");
     EXPECT_EQ(rules_->NextSubNo(7), 4);
     EXPECT_EQ(rules_->NextSubNo(8), 1);
+}
+
+// A row saves the goods whose number it shows: a number typed over an earlier fill (the picker
+// left with Escape) takes its own goods, a number naming none is refused and nothing is written.
+TEST_F(CusGoodsTest, ARowSavesTheGoodsWhoseNumberItShows) {
+    goods(30, "N30", "N");
+    goods(31, "N31", "N");
+    exec("INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY) VALUES (1, 30, 0)");
+    struct Case {
+        const char* typed;
+        int savedId;  // 0: refused
+        const char* savedName;
+    };
+    const Case cases[] = {{"N30", 30, "N30名"}, {"N31", 31, "N31名"}, {"N3", 0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        exec("DELETE FROM CusGoods");
+        table_.Append();
+        pick("N30");
+        table_.FieldByName("GoodsNo")->SetAsString(QString::fromUtf8(c.typed));
+        boxes_->Clear();
+        if (c.savedId) {
+            table_.Post();
+            EXPECT_EQ(scalar("SELECT GoodsID FROM CusGoods").toInt(), c.savedId);
+            EXPECT_EQ(scalar("SELECT GoodsName FROM CusGoods").toString(), c.savedName);
+        } else {
+            EXPECT_THROW(table_.Post(), EAbort);
+            EXPECT_EQ(boxes_->Texts(), QStringList{"無此產品!"});
+            table_.Cancel();
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM CusGoods").toInt(), 0);
+        }
+    }
 }
 
 TEST_F(CusGoodsTest, GiftPackageAddsItselfThenContentsThenGifts) {
