@@ -174,7 +174,8 @@ TEST_F(SalesSlipPlans, APrefixSearchOfTheDocumentScreensReadsTheSearchIndex) {
             ++searched;
         }
     EXPECT_GE(searched, 6);
-    const QStringList scans = recorder.FullScans();
+    // The ways of payment are a code table of a few rows, read whole by the server.
+    const QStringList scans = recorder.FullScans({QStringLiteral("PAYWAYS")});
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
 
