@@ -148,7 +148,8 @@ TEST_F(ServerSessionsEnded, TheNextSaleAndReceivingSaveAndABrokenSaveLeavesNothi
         server_->Exec(
             "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
             "current_database() AND pid <> pg_backend_pid()");
-        for (int i = 0; i < 200; ++i) {
+        // A loaded machine may take seconds to end them.
+        for (int i = 0; i < 3000; ++i) {
             const QStringList left = server_->Column(
                 "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
                 "pid <> pg_backend_pid()");
