@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/goodssearch.h"
+#include "basicdata/pickersearch.h"
 #include "core/bindtable.h"
 #include "core/dbgridw.h"
 #include "core/editw.h"
@@ -62,7 +63,6 @@ TCHGOODSFORM::TCHGOODSFORM(QWidget* parent) : TForm(parent) {
     CheckBox1 = NewNamed<QCheckBox>("CheckBox1", QStringLiteral("  停用"), this);
     boxes->addWidget(CheckBox1, 0, 6);
     BitBtn1 = NewNamed<QPushButton>("BitBtn1", QStringLiteral("執行查詢"), this);
-    // Enter in the number box comes here: a second Enter runs the search.
     BitBtn1->setAutoDefault(true);
     boxes->addWidget(BitBtn1, 1, 6);
     layout->addLayout(boxes);
@@ -87,18 +87,23 @@ TCHGOODSFORM::TCHGOODSFORM(QWidget* parent) : TForm(parent) {
 
     connect(BitBtn1, &QPushButton::clicked, this,
             [this] { Application::Guard([this] { BitBtn1Click(); }); });
-    Edit1->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+    // Enter in the number or name box searches; a search that finds one goods chooses it.
+    auto searchAndChooseSingle = [this] {
+        SearchThenChooseSingle([this] { BitBtn1Click(); }, DataSource1.DataSet(),
+                               [this] { DBGrid1Choose(); });
+    };
+    Edit1->OnKeyDown = [this, searchAndChooseSingle](int& key, Qt::KeyboardModifiers) {
         if (!isEnter(key)) return;
         key = 0;
         if (Edit1->text().isEmpty())
             Edit2->setFocus();
         else
-            BitBtn1->setFocus();
+            searchAndChooseSingle();
     };
-    Edit2->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+    Edit2->OnKeyDown = [searchAndChooseSingle](int& key, Qt::KeyboardModifiers) {
         if (!isEnter(key)) return;
         key = 0;
-        BitBtn1->setFocus();
+        searchAndChooseSingle();
     };
     DBGrid1->ChooseWith([this] { DBGrid1Choose(); });
     OnCreate = [this] { FormCreate(); };

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/goodssearch.h"
+#include "basicdata/pickersearch.h"
 #include "core/dbgridw.h"
 #include "core/editw.h"
 #include "platform/ui/application.h"
@@ -39,9 +40,18 @@ TCHSalesFORM::TCHSalesFORM(QWidget* parent) : TForm(parent) {
     connect(BitBtn1, &QPushButton::clicked, this,
             [this] { Application::Guard([this] { BitBtn1Click(); }); });
     DBGrid1->ChooseWith([this] { DBGrid1Choose(); });
+    // Enter in the name box searches; a search that finds one salesperson chooses him.
+    EditW2->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+        key = 0;
+        SearchThenChooseSingle([this] { BitBtn1Click(); }, &Query1, [this] { DBGrid1Choose(); });
+    };
     OnCreate = [this] { Chosen = false; };
     OnActivate = [this] { BitBtn1Click(); };
-    OnShow = [this] { BitBtn1Click(); };
+    OnShow = [this] {
+        BitBtn1Click();
+        EditW2->setFocus();
+    };
     OnDestroy = [this] {
         if (CHSalesFORM == this) CHSalesFORM = nullptr;
     };

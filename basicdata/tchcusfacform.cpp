@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "basicdata/pickersearch.h"
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "core/nonsharedata.h"
@@ -71,6 +72,13 @@ TCHCUSFACFORM::TCHCUSFACFORM(const PartnerKind& kind, QWidget* parent)
     DBGrid1->SetColumns(cols);
     DBGrid1->SetDataSource(&DataSource1);
     DBGrid1->ChooseWith([this] { Choose(); });
+    // Enter in a filter box searches; a search that finds one partner chooses it.
+    for (QLineEdit* box : {EditW1, EditW2, EditW3, EditW4})
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            Application::Guard([this] {
+                SearchThenChooseSingle([this] { SearchClick(); }, &Query1, [this] { Choose(); });
+            });
+        });
     connect(SearchButton, &QPushButton::clicked, this,
             [this] { Application::Guard([this] { SearchClick(); }); });
     connect(ClearButton, &QPushButton::clicked, this,

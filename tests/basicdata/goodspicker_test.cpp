@@ -148,30 +148,35 @@ TEST_F(GoodsPickerTest, EnterInTheGridChoosesTheCurrentRow) {
     EXPECT_EQ(query_.FieldByName("GOODSID")->AsInteger(), 2);
 }
 
-// The picker shown as its callers show it, walked with the keyboard alone: the number typed, Enter
-// to the search button, Enter runs the search, Enter on the list chooses its current row.
+// The picker shown as its callers show it, walked with the keyboard alone: it opens in the number
+// box; a number typed and Enter choose the only goods found and leave the picker. An empty number
+// box sends Enter on to the name box, where Enter lists every goods and a third Enter chooses the
+// current row.
 TEST_F(GoodsPickerTest, TheKeyboardAloneSearchesAndChoosesARow) {
-    QTimer::singleShot(0, [this] {
-        QTest::keyClicks(focusIn(picker_), "B10");
-        for (int i = 0; i < 3 && picker_->ModalResult() == mrNone; ++i)
-            QTest::keyClick(focusIn(picker_), Qt::Key_Return);
-        if (picker_->ModalResult() == mrNone) picker_->SetModalResult(mrCancel);
-    });
-    picker_->ShowModal();
-    EXPECT_TRUE(picker_->Chosen);
-    EXPECT_EQ(query_.FieldByName("GOODSNO")->AsString(), "B100");
-}
-
-TEST_F(GoodsPickerTest, EnterInTheNumberBoxGoesToTheSearchOnlyWithText) {
-    picker_->show();
-    QApplication::setActiveWindow(picker_);
-    picker_->Edit1->setFocus();
-    QTest::keyClick(picker_->Edit1, Qt::Key_Return);
-    EXPECT_TRUE(picker_->Edit2->hasFocus());
-    picker_->Edit1->setFocus();
-    QTest::keyClicks(picker_->Edit1, "A");
-    QTest::keyClick(picker_->Edit1, Qt::Key_Return);
-    EXPECT_TRUE(picker_->BitBtn1->hasFocus());
+    struct Case {
+        const char* typed;
+        int enters;  // to leave the picker
+        const char* chosen;
+    };
+    const Case cases[] = {{"B10", 1, "B100"}, {"", 3, "A001"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TCHGOODSFORM* picker = CreateForm<TCHGOODSFORM>();
+        picker->DataSource1.SetDataSet(&query_);
+        int enters = 0;
+        QTimer::singleShot(0, [&] {
+            EXPECT_EQ(focusIn(picker), picker->Edit1);
+            QTest::keyClicks(focusIn(picker), QString::fromUtf8(c.typed));
+            for (; enters < 4 && picker->ModalResult() == mrNone; ++enters)
+                QTest::keyClick(focusIn(picker), Qt::Key_Return);
+            if (picker->ModalResult() == mrNone) picker->SetModalResult(mrCancel);
+        });
+        picker->ShowModal();
+        EXPECT_TRUE(picker->Chosen);
+        EXPECT_EQ(enters, c.enters);
+        EXPECT_EQ(query_.FieldByName("GOODSNO")->AsString(), c.chosen);
+        picker->Free();
+    }
 }
 
 TEST_F(GoodsPickerTest, AnEmptyResultChoosesNothing) {

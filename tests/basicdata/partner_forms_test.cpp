@@ -25,6 +25,7 @@
 #include "core/menumap.h"
 #include "partnerfixture.h"
 #include "platform/text/formatfloat.h"
+#include "platform/ui/datasetmodel.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/formregistry.h"
 
@@ -396,6 +397,39 @@ TEST_F(PartnerFormTest, PickerListsByItsStatementAndChoosesOnlyARow) {
         EXPECT_TRUE(e->text().isEmpty());
 }
 
+// The partner pickers open in the number box; Enter in a filter box searches and, where one
+// partner is found, chooses it and leaves the picker; several stay listed for a second Enter.
+TEST_F(PartnerFormTest, EnterInAPickersFilterChoosesTheOnlyPartnerFound) {
+    struct Case {
+        const char* box;
+        const char* typed;  // after what the box holds
+        int enters;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"EditW1", "002", 1, "C002"}, {"EditW2", "大華", 1, "C002"}, {"EditW1", "", 2, "C001"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + c.typed);
+        std::unique_ptr<TCHCUSFAC1FORM> picker(CreateForm<TCHCUSFAC1FORM>());
+        int enters = 0;
+        QTimer::singleShot(0, [&] {
+            QApplication::setActiveWindow(picker.get());
+            EXPECT_EQ(QApplication::focusWidget(), picker->EditW1);
+            auto* box = picker->findChild<QLineEdit*>(c.box);
+            box->setFocus();
+            box->end(false);
+            box->insert(QString::fromUtf8(c.typed));  // as typed, Chinese included
+            for (; enters < 3 && picker->ModalResult() == mrNone; ++enters)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (picker->ModalResult() == mrNone) picker->SetModalResult(mrCancel);
+        });
+        picker->ShowModal();
+        EXPECT_TRUE(picker->Chosen);
+        EXPECT_EQ(enters, c.enters);
+        EXPECT_EQ(picker->Query1.FieldByName("CUSFACNO")->AsString(), c.chosen);
+    }
+}
+
 TEST_F(PartnerFormTest, VendorPickerIncludesStoppedWhenTheSettingSaysSo) {
     setting("STOPF", "Y");
     exec("UPDATE CUSFAC SET MARKSTOP='True' WHERE CUSFACID=3");
@@ -442,6 +476,52 @@ TEST_F(PartnerFormTest, GiftFormSumsTheCostAndStopsTheSale) {
     EXPECT_EQ(sale->PageControl1->count(), 2);
     EXPECT_EQ(sale->StopButton, nullptr);
     EXPECT_EQ(sale->Table1.FieldByName("GOODSNO")->AsString(), "S11");
+    sale->Free();
+}
+
+// A package's content line saves the goods whose number it shows: a full number typed over an
+// earlier prefix and Enter fill the line from that number, not from the prefix's first match, and
+// leaving the picker that follows with Escape keeps it.
+TEST_F(PartnerFormTest, APackageLineSavesTheGoodsWhoseNumberItShows) {
+    goods(11, "S11", "S", 0, "114/01/01", "114/12/31");
+    goods(21, "P001", "N", 10);
+    goods(22, "P002", "N", 20);
+    auto* sale = open<TGOODSSFORM>();
+    QApplication::setActiveWindow(sale);
+    sale->PageControl1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    TDBGRIDW* grid = sale->ContentGrid;
+    sale->Giftbuy.Append();
+    sale->Giftbuy.FieldByName("GOODSNO")->SetAsString("P00");  // the earlier prefix, left typed
+
+    int escaped = 0;
+    QTimer escaper;
+    QObject::connect(&escaper, &QTimer::timeout, [&] {
+        QWidget* picker = QApplication::activeModalWidget();
+        if (!picker || picker->objectName() != "CHGOODSFORM") return;
+        ++escaped;
+        QApplication::setActiveWindow(picker);
+        QWidget* at = picker->focusWidget() ? picker->focusWidget() : picker;
+        QTest::keyClick(at, Qt::Key_Escape);
+    });
+    escaper.start(20);
+    grid->setCurrentIndex(grid->model()->index(grid->Model()->CurrentRow(), 0));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "P002");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the view commits the editor queued
+    escaper.stop();
+    EXPECT_EQ(escaped, 1) << "the picker for the number typed";
+    EXPECT_EQ(sale->Giftbuy.FieldByName("GOODSNO")->AsString(), "P002");
+    EXPECT_EQ(sale->Giftbuy.FieldByName("GOODSID")->AsInteger(), 22);
+    EXPECT_DOUBLE_EQ(sale->Giftbuy.FieldByName("STOCKCOST")->AsFloat(), 20);
+    sale->Giftbuy.Post();
+    EXPECT_EQ(scalar("SELECT GOODSID FROM GIFTBUY WHERE GIFTID=11").toInt(), 22);
+    EXPECT_EQ(scalar("SELECT GOODSNO FROM GIFTBUY WHERE GIFTID=11").toString(), "P002");
     sale->Free();
 }
 
