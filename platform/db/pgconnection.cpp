@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -216,7 +217,8 @@ void PgConnection::connect() {
                              QStringLiteral("無法連線到資料庫伺服器：%1\n%2")
                                  .arg(DisplayName(QString::fromUtf8(conninfo_)), why));
     }
-    // Binary order of texts and the dates kept as ISO text, whatever the server's defaults.
+    // Dates kept as ISO text and floats read back whole, whatever the server's defaults (the
+    // order of texts is the columns' own collation).
     command(
         QStringLiteral("SET standard_conforming_strings = on; SET DateStyle = 'ISO'; "
                        "SET extra_float_digits = 1; SET client_min_messages = warning"));
@@ -558,15 +560,28 @@ void PgConnection::reconnect() {
     cursor_ = cursorTransaction_ = false;
     cursorOwner_ = nullptr;
     displaced_ = nullptr;
-    try {
-        connect();
-    } catch (const EDatabaseError& e) {
-        // libpq's reason as the one line of detail.
-        const QString detail = e.Message().section(QLatin1Char('\n'), 1);
-        throw EDatabaseError(dbeConnectionLost,
-                             QStringLiteral("與資料庫伺服器的連線中斷，無法重新連線。\n"
-                                            "請確認網路與資料庫伺服器後再試一次。\n%1")
-                                 .arg(detail));
+    // A server that restarts (an administrator's restart, or its recovery after one of its
+    // sessions crashed) refuses connections for a moment: the session is made again within a few
+    // seconds rather than failing an action that committed just before, or could simply run.
+    const QDeadlineTimer patience(5000);
+    for (;;) {
+        try {
+            connect();
+            break;
+        } catch (const EDatabaseError& e) {
+            if (conn_) PQfinish(conn_);
+            conn_ = nullptr;
+            if (!patience.hasExpired()) {
+                QThread::msleep(200);
+                continue;
+            }
+            // libpq's reason as the one line of detail.
+            const QString detail = e.Message().section(QLatin1Char('\n'), 1);
+            throw EDatabaseError(dbeConnectionLost,
+                                 QStringLiteral("與資料庫伺服器的連線中斷，無法重新連線。\n"
+                                                "請確認網路與資料庫伺服器後再試一次。\n%1")
+                                     .arg(detail));
+        }
     }
     lost_ = false;
     ++reconnects_;
