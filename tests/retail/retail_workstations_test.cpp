@@ -119,7 +119,31 @@ TEST_F(KilledTill, LeavesEitherTheSlipCompletedWithItsStockOrNeither) {
 // save whose transaction the end broke is told plainly and leaves nothing, and a document typed
 // across the end is refused rather than stored without its lines. Only the server has sessions
 // to end.
-using ServerSessionsEnded = ReceivingFixture;
+class ServerSessionsEnded : public ReceivingFixture {
+  protected:
+    // The till signed in on counter 0 beside the office, its texts in tillPrompts_.
+    TSaleRules& signedInTill() {
+        tillCtx_.database = db_.get();
+        tillCtx_.prompts = &tillPrompts_;
+        shift_ = std::make_unique<TShiftRules>(tillCtx_);
+        EXPECT_TRUE(shift_->QueryCounter(QStringLiteral("收銀台")));
+        shift_->NewShift().storeId = 1;
+        EXPECT_TRUE(shift_->SignIn());
+        sale_ = std::make_unique<TSaleRules>(
+            tillCtx_, TTillShift{shift_->CounterId(), shift_->RetailId(), shift_->StoreId()});
+        return *sale_;
+    }
+    void TearDown() override {
+        sale_.reset();
+        shift_.reset();
+        ReceivingFixture::TearDown();
+    }
+
+    RecordingPrompts tillPrompts_;
+    CoreContext tillCtx_;
+    std::unique_ptr<TShiftRules> shift_;
+    std::unique_ptr<TSaleRules> sale_;
+};
 
 TEST_F(ServerSessionsEnded, TheNextSaleAndReceivingSaveAndABrokenSaveLeavesNothing) {
     if (!onServer()) GTEST_SKIP() << "ends the program's sessions on the test server";
@@ -129,15 +153,9 @@ TEST_F(ServerSessionsEnded, TheNextSaleAndReceivingSaveAndABrokenSaveLeavesNothi
         nullptr, [](void*) { zelvar::db::SetSessionEndUnseenForTesting(false); });
     exec("UPDATE GOODS SET PRICE3 = 10, PRICE3A = 9 WHERE GOODSID = 11");
     const double opening = stockQty(11);
-    RecordingPrompts prompts;
-    CoreContext ctx;
-    ctx.database = db_.get();
-    ctx.prompts = &prompts;
-    TShiftRules shift(ctx);
-    ASSERT_TRUE(shift.QueryCounter(QStringLiteral("收銀台")));
-    shift.NewShift().storeId = 1;
-    ASSERT_TRUE(shift.SignIn());
-    TSaleRules sale(ctx, {shift.CounterId(), shift.RetailId(), shift.StoreId()});
+    RecordingPrompts& prompts = tillPrompts_;
+    TSaleRules& sale = signedInTill();
+    ASSERT_FALSE(HasFailure());
     auto sell = [&] {
         if (!sale.NewSale() || sale.AddGoods(11) < 0) return false;
         sale.SetSalesperson(1, QStringLiteral("111"));
@@ -234,15 +252,9 @@ TEST_F(ServerSessionsEnded, ASaleWhoseCommitAnswerIsLostIsToldAsTheServerEndedIt
     if (!onServer()) GTEST_SKIP() << "ends the program's sessions on the test server";
     exec("UPDATE GOODS SET PRICE3 = 10, PRICE3A = 9 WHERE GOODSID = 11");
     const double opening = stockQty(11);
-    RecordingPrompts prompts;
-    CoreContext ctx;
-    ctx.database = db_.get();
-    ctx.prompts = &prompts;
-    TShiftRules shift(ctx);
-    ASSERT_TRUE(shift.QueryCounter(QStringLiteral("收銀台")));
-    shift.NewShift().storeId = 1;
-    ASSERT_TRUE(shift.SignIn());
-    TSaleRules sale(ctx, {shift.CounterId(), shift.RetailId(), shift.StoreId()});
+    RecordingPrompts& prompts = tillPrompts_;
+    TSaleRules& sale = signedInTill();
+    ASSERT_FALSE(HasFailure());
     const auto ringUp = [&] {
         ASSERT_TRUE(sale.NewSale());
         ASSERT_GE(sale.AddGoods(11), 0);

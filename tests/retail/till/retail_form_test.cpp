@@ -93,6 +93,28 @@ class RetailForm : public AsProgramContext<RetailFixture> {
                         static_cast<Qt::Key>(k));
         QApplication::processEvents();
     }
+    // `typed` in a box of the slip is refused with `text` whether the slip is saved (F12) or the
+    // box left; the box keeps the focus and no slip is written. Then `instead` is typed there.
+    void expectBoxRefuses(QLineEdit* box, const QString& typed, const QString& text,
+                          const QString& instead) {
+        SCOPED_TRACE(typed.toStdString());
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        prompts_.texts.clear();
+        key(Qt::Key_F12);
+        EXPECT_EQ(prompts_.texts, QStringList{text});
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        prompts_.texts.clear();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(prompts_.texts, QStringList{text});
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(count("RETAILS"), 0);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, instead);
+    }
     static QStringList column(QTableWidget* grid, int col) {
         QStringList all;
         for (int r = 0; r < grid->rowCount(); ++r)
@@ -317,26 +339,8 @@ TEST_F(RetailForm, BadInputOnTheSlipTabIsRefusedAndLosesNothing) {
     EXPECT_FALSE(s->LineDelete->isEnabled());
     // A box of a number that holds none gets the number message and keeps the focus, whether
     // the slip is saved or the box left; nothing is written.
-    for (const auto& [box, text] :
-         {std::pair{s->TenderEdits[1], "「現金金額」必須是數字，請重新輸入!"},
-          std::pair{s->DiscountEdit, "「折扣率」必須是數字，請重新輸入!"}}) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, "abc");
-        prompts_.texts.clear();
-        key(Qt::Key_F12);
-        EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
-        EXPECT_EQ(QApplication::focusWidget(), box);
-        prompts_.texts.clear();
-        QTest::keyClick(box, Qt::Key_Tab);
-        QApplication::processEvents();
-        EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
-        EXPECT_EQ(QApplication::focusWidget(), box);
-        EXPECT_EQ(count("RETAILS"), 0);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        if (box == s->DiscountEdit) QTest::keyClicks(box, "100");
-    }
+    expectBoxRefuses(s->TenderEdits[1], "abc", "「現金金額」必須是數字，請重新輸入!", "");
+    expectBoxRefuses(s->DiscountEdit, "abc", "「折扣率」必須是數字，請重新輸入!", "100");
     s->TenderEdits[1]->setFocus();
     QTest::keyClicks(s->TenderEdits[1], "100");
     prompts_.texts.clear();
@@ -363,26 +367,9 @@ TEST_F(RetailForm, NumbersTooLargeForTheirFieldsAreRefusedInEveryBox) {
     type("G1");
     s->SalesCombo->setCurrentIndex(s->SalesCombo->findText("王小明"));
     emit s->SalesCombo->activated(s->SalesCombo->currentIndex());
-    for (const auto& [box, typed, text] :
-         {std::tuple{s->TenderEdits[1], "1e300", "「現金金額」的數字太大，請重新輸入!"},
-          std::tuple{s->TenderEdits[1], "-1e15", "「現金金額」的數字太大，請重新輸入!"},
-          std::tuple{s->TaxEdit, "1e302", "「稅率」的數字太大，請重新輸入!"}}) {
-        SCOPED_TRACE(typed);
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, typed);
-        prompts_.texts.clear();
-        key(Qt::Key_F12);
-        EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
-        EXPECT_EQ(QApplication::focusWidget(), box);
-        prompts_.texts.clear();
-        QTest::keyClick(box, Qt::Key_Tab);
-        QApplication::processEvents();
-        EXPECT_EQ(prompts_.texts, QStringList{QString::fromUtf8(text)});
-        EXPECT_EQ(count("RETAILS"), 0);
-        box->selectAll();
-        QTest::keyClicks(box, box == s->TaxEdit ? "0" : "100");
-    }
+    expectBoxRefuses(s->TenderEdits[1], "1e300", "「現金金額」的數字太大，請重新輸入!", "100");
+    expectBoxRefuses(s->TenderEdits[1], "-1e15", "「現金金額」的數字太大，請重新輸入!", "100");
+    expectBoxRefuses(s->TaxEdit, "1e302", "「稅率」的數字太大，請重新輸入!", "0");
     // A quantity cell: refused when its editor closes, the line keeps its quantity.
     for (const char* typed : {"-1e302", "1e15"}) {
         s->LinesGrid->item(0, RetailSlipPanel::cQty)->setText(QString::fromLatin1(typed));
