@@ -4,7 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/ui/processmemory.h"
+
 inline int RunBenchmarks(int& argc, char** argv) {
+    KeepFreedMemory();  // as each program sets it at its start
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "bench/benchfolder.h"
+#include "bench/benchmain.h"
 #include "platform/db/table.h"
 
 namespace {
@@ -342,4 +343,4 @@ BENCHMARK(rawFindKey)->Name("raw/findkey")->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(layerLocate)->Name("layer/locate")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(rawLocate)->Name("raw/locate")->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

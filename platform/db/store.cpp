@@ -1,7 +1,6 @@
 // Internal: one folder's SQLite files and handles, shared by the process.
 #include "platform/db/store.h"
 
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QDir>
@@ -9,7 +8,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QUrl>
-#include <mutex>
 
 #include "platform/db/catalog.h"
 #include "platform/db/database.h"
@@ -35,18 +33,6 @@ QString canonical(const QString& folder) {
 }
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
-
-// Freed memory stays with the process. A write that opens SQLite's temporary database (its
-// RETURNING, a work table) takes some hundred kilobytes and gives them back at its end; glibc
-// returned them to the system each time and the next statement faulted them in again page by
-// page, at five times the cost of the statement itself.
-void keepFreedMemory() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-        mallopt(M_MMAP_THRESHOLD, 4 << 20);
-    });
-}
 
 // An existing file is looked at before it is opened for writing (opening sets WAL mode and makes
 // the catalog, which would write into a file that is not ours): it must be an SQLite database
@@ -135,7 +121,6 @@ Store* Store::forFolder(const QString& rawFolder, bool create) {
     const QString folder = canonical(rawFolder);
     const QString key = "db:" + folder;
     if (Store* s = stores().value(key)) return s;
-    keepFreedMemory();
     const QString mainFile = folder + "/" + mainFileName();
     if (!create) {
         if (!QFileInfo(folder).isDir())
@@ -169,7 +154,6 @@ Store* Store::forServer(const QString& connection, const QString& user, const QS
                         bool create) {
     const QString key = "pg:" + connection + "\n" + user;
     if (Store* s = stores().value(key)) return s;
-    keepFreedMemory();
     std::unique_ptr<Store> s(new Store);
     s->server_ = connection;
     s->main_ = std::make_unique<Handle>(std::make_unique<PgConnection>(connection, user, password));

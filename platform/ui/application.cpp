@@ -12,6 +12,7 @@
 #include "platform/db/abort.h"
 #include "platform/db/databaseerror.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/processmemory.h"
 #include "platform/ui/tform.h"
 
 namespace {
@@ -37,6 +38,7 @@ class ReadOnlyLook : public QObject {
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    KeepFreedMemory();
     const QString family = ChooseUiFont();
     if (!family.isEmpty()) {
         QFont f = font();

@@ -10,12 +10,14 @@
 #include "app/alltables.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/ui/application.h"
+#include "platform/ui/processmemory.h"
 #include "utilities/strelm/servermove.h"
 #include "utilities/strelm/tfrmupdate.h"
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--to-server") == 0) {
         QCoreApplication app(argc, argv);
+        KeepFreedMemory();
         RegisterEveryTable();
         const TServerMove moved =
             MoveToServer(argc >= 4 ? QString::fromLocal8Bit(argv[3]) : AliasConfig::BaseAlias(),
