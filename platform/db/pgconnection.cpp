@@ -903,24 +903,29 @@ bool PgConnection::committedOnServer(std::int64_t xid) {
             QStringLiteral("與資料庫伺服器的連線中斷，無法確認剛才的動作是否已經存入。\n"
                            "請確認網路與資料庫伺服器，查看資料是否已經存入後再決定是否重做。"));
     };
-    try {
-        reconnect();
-    } catch (const EDatabaseError&) {
-        unknown();
-    }
     const QByteArray id = QByteArray::number(xid);
     const char* values[] = {id.constData()};
-    // The ended session's server side may still be finishing the COMMIT.
-    for (int i = 0; i < 500; ++i) {
-        Result r(PQexecParams(conn_, "SELECT txid_status($1::bigint)", 1, nullptr, values, nullptr,
-                              nullptr, 0));
-        if (!r.ok() || PQntuples(r.r) != 1 || PQgetisnull(r.r, 0, 0)) break;
-        const QByteArray status = PQgetvalue(r.r, 0, 0);
-        if (status == "committed") return true;
-        if (status == "aborted") return false;
-        QThread::msleep(20);
+    // The ended session's server side may still be finishing the COMMIT, and the session that
+    // asks may be ended too (a server restarting ends every session): asked again on a new one.
+    const QDeadlineTimer patience(20000);
+    while (!patience.hasExpired()) {
+        try {
+            reconnect();
+        } catch (const EDatabaseError&) {
+            continue;  // a server still starting: asked again until patience runs out
+        }
+        while (!patience.hasExpired()) {
+            Result r(PQexecParams(conn_, "SELECT txid_status($1::bigint)", 1, nullptr, values,
+                                  nullptr, nullptr, 0));
+            if (!r.ok() || PQntuples(r.r) != 1 || PQgetisnull(r.r, 0, 0)) break;
+            const QByteArray status = PQgetvalue(r.r, 0, 0);
+            if (status == "committed") return true;
+            if (status == "aborted") return false;
+            QThread::msleep(20);
+        }
+        if (PQstatus(conn_) == CONNECTION_OK) break;  // an answer, but no status to go by
     }
-    if (PQstatus(conn_) != CONNECTION_OK) markLost();
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) markLost();
     unknown();
     return false;
 }

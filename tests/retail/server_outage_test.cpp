@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <random>
@@ -107,7 +108,8 @@ void Work(const QString& log, QDeadlineTimer deadline,
     for (int i = 0; !deadline.hasExpired(); ++i) {
         const QString marker = QStringLiteral("%1-%2").arg(getpid()).arg(i);
         const Told told = save(marker);
-        out.write((marker + (told.saved ? " saved " : " not ") + told.texts + "\n").toUtf8());
+        out.write((marker + (told.saved ? " saved " : " not ") + told.texts.simplified() + "\n")
+                      .toUtf8());
         out.flush();
     }
 }
@@ -169,8 +171,10 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
                     sale.SetTender(1, sale.sale().moneyA);
                     told.saved = sale.Complete();
                 }
+            } catch (const EDatabaseError& e) {
+                if (!e.Told()) prompts.texts << e.Message();  // what the program's handler shows
             } catch (const std::exception& e) {
-                prompts.texts << QString::fromUtf8(e.what());  // what the program's handler shows
+                prompts.texts << QString::fromUtf8(e.what());
             } catch (...) {
             }
             try {
@@ -188,6 +192,7 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
         QStringList notes;
         TestPrompts prompts;
         prompts.notes = &notes;
+        prompts.boxesToo = false;
         CoreContext ctx = base;
         ctx.database = db.get();
         ctx.prompts = &prompts;
@@ -224,8 +229,10 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
                 boxes.Answer(IDYES);  // 是否確定完成？
                 header.Post();
                 told.saved = true;
+            } catch (const EDatabaseError& e) {
+                if (!e.Told()) notes << e.Message();  // what the program's handler shows
             } catch (const std::exception& e) {
-                notes << QString::fromUtf8(e.what());  // what the program's handler shows
+                notes << QString::fromUtf8(e.what());
             } catch (...) {
             }
             try {
@@ -233,7 +240,7 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
                 if (header.State() != dsBrowse) header.Cancel();
             } catch (...) {
             }
-            told.texts = (boxes.Texts() + notes).join(" / ");
+            told.texts = notes.join(" / ");  // every box, once
             return told;
         });
     };
@@ -310,6 +317,11 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
             saves += saved;
         }
     }
+    // What the clerks were told, for a reader of the run.
+    std::map<QString, int> outcomes;
+    for (const auto& [marker, outcome] : told) ++outcomes[outcome.simplified()];
+    for (const auto& [outcome, n] : outcomes)
+        std::printf("%5d  %s\n", n, outcome.toUtf8().constData());
     auto reached = OpenWhenUp(QStringLiteral("TESTDB"), QDeadlineTimer(60000));
     ASSERT_TRUE(reached);
     db_ = std::move(reached);
