@@ -43,6 +43,7 @@ class SalesSlipForm : public AsProgramContext<SalesSlipFixture, true> {
   protected:
     void SetUp() override {
         AsProgramContext::SetUp();
+        if (::testing::Test::IsSkipped()) return;
         exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '第二倉')");
         exec("UPDATE CUSFAC SET MARKSTOP = 'False'");  // the picker lists customers in use
         openForm();
