@@ -45,5 +45,6 @@ bool WriteCsvText(const QString& fileName, const QStringList& titles,
 }
 
 void TellBig5Replaced(int count) {
-    ProgramContext().tell(QStringLiteral("有%1個字無法以Big5碼存檔，檔案中以「?」代替!").arg(count));
+    ProgramContext().tell(
+        QStringLiteral("有%1個字無法以Big5碼存檔，檔案中以「?」代替!").arg(count));
 }

@@ -201,8 +201,7 @@ TEST_F(ReportLayerTest, CsvTextKeepsEveryValueOnItsRecordAndSaysWhatBig5Lost) {
     const Case cases[] = {
         {"lone line feed", {"A1", "紅\n茶"}, CsvCleanBlank, "A1,紅茶", {}},
         {"lone carriage return", {"A1", "紅\r茶"}, CsvCleanDrop, "A1,紅茶", {}},
-        {"pairs and lone breaks mixed", {"\r\nA1\n", "x\r\n\ry\n\r"}, CsvCleanBlank,
-         "A1,xy", {}},
+        {"pairs and lone breaks mixed", {"\r\nA1\n", "x\r\n\ry\n\r"}, CsvCleanBlank, "A1,xy", {}},
         {"leading quote", {"\"熱\"賣", "b"}, CsvCleanBlank, "\"\"\"熱\"\"賣\",b", {}},
         {"leading quote after a break", {"\n\"x", "1,5"}, CsvCleanDrop, "\"\"\"x\",15", {}},
         {"quote inside stays as it is", {"O\"Brien", "5\""}, CsvCleanBlank, "O\"Brien,5\"", {}},
