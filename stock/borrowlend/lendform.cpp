@@ -46,7 +46,7 @@ TStockFormNames LendrNames() {
 }
 
 // The lend-out lines in the order the clerk reads them: the customer's own number beside ours,
-// what is still out beside what was lent, the specification last.
+// what is still out beside what was lent, the goods' 規格 last.
 void OrderLendColumns(TDBGRIDW& grid) {
     static const QStringList order = {"STORENM", "GOODSNO",   "CFGOODSNO", "GOODSNAME", "UNIT",
                                       "QTYU",    "RETURNQTY", "NOTE",      "FORMATA"};
