@@ -113,6 +113,12 @@ HeaderLinesDocument::HeaderLinesDocument(const CoreContext& ctx, DocumentTables 
         action = daFail;
         failedWrite(e);
     };
+    // An edit that cannot start (the stored row is gone, the server with it) leaves no session:
+    // held, it would refuse every other document of the workstation as still being typed.
+    Table1.OnEditError = [this](TDataSet*, EDatabaseError&, TDataAction& action) {
+        action = daFail;
+        endSession();
+    };
     Table1.OnRowWritten = [this](TDataSet*) { rowWritten(); };
 }
 

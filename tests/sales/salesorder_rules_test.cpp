@@ -123,6 +123,26 @@ TEST_F(SalesOrder, LinesInTheSmallUnitAndStoredAtTheSave) {
     EXPECT_DOUBLE_EQ(scalar("SELECT MONEYA FROM ORDERA").toDouble(), 316.5);
 }
 
+// An edit that cannot start (another workstation deleted the order meanwhile, or the server went
+// away) leaves no document session behind: another form of the workstation begins a document
+// without being told that another form's transaction is still going on.
+TEST_F(SalesOrder, AnEditThatCannotStartLeavesNoSessionBehind) {
+    newOrder();
+    addLine(11, 1, 10);
+    header().Post();
+    exec("DELETE FROM ORDERA WHERE ORDERNO = :N", {{"N", header().FieldValue("ORDERNO")}});
+    EXPECT_THROW(header().Edit(), EDatabaseError);
+    EXPECT_FALSE(rules_->HeaderEditing());
+    TOrderaRules other(ctx_);
+    other.Open(LoginUserID, LoginCompID);
+    boxes_->Clear();
+    EXPECT_NO_THROW(other.Table1.Append());
+    EXPECT_EQ(other.Table1.State(), dsInsert);
+    EXPECT_EQ(boxes_->Texts(), QStringList{});
+    boxes_->Answer(IDYES);  // 確定要取消嗎？
+    other.Table1.Cancel();
+}
+
 TEST_F(SalesOrder, SaveRefusalsKeepTheOrderOpenAndItsLines) {
     struct Case {
         const char* customer;
