@@ -321,20 +321,27 @@ TEST_F(InstallerRunTest, AnInfoLineReachingOutsideItsFolderIsRefusedAndNothingIs
     TestResources resources;
     resources.files["a1"] = "#!/bin/sh\n";
     resources.Put("list", "a1 [I]\\prog\n");
+    QStringList lines;
+    // The run of the INFO lines after the head, its log in `lines`.
+    const auto run = [&](const QString& infoLines) {
+        resources.Put("info", head + infoLines);
+        InstallInfo info;
+        QString error;
+        EXPECT_TRUE(ParseInfo(ScriptLines(resources.files["info"]), &info, &error));
+        InstallerRun installer(resources, info, root);
+        lines.clear();
+        installer.log = [&](const QString& l) { lines << l; };
+        installer.shortcutFolder = [this](QChar kind) {
+            return dir_.filePath(QString("menu/") + kind);
+        };
+        return installer.Run();
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         QFile v(victim);
         ASSERT_TRUE(v.open(QIODevice::WriteOnly));
         v.close();
-        resources.Put("info", head + c.line + "\n");
-        InstallInfo info;
-        QString error;
-        ASSERT_TRUE(ParseInfo(ScriptLines(resources.files["info"]), &info, &error));
-        InstallerRun run(resources, info, root);
-        QStringList lines;
-        run.log = [&](const QString& l) { lines << l; };
-        run.shortcutFolder = [this](QChar kind) { return dir_.filePath(QString("menu/") + kind); };
-        EXPECT_FALSE(run.Run());
+        EXPECT_FALSE(run(c.line + "\n"));
         EXPECT_EQ(lines.last(), c.refusal) << lines.join("\n").toStdString();
         EXPECT_TRUE(QFileInfo::exists(victim));
         EXPECT_FALSE(QFileInfo::exists(root));
@@ -347,15 +354,8 @@ TEST_F(InstallerRunTest, AnInfoLineReachingOutsideItsFolderIsRefusedAndNothingIs
 
     // Inside their folders, they are carried out.
     resources.Put("list", "a1 [I]\\prog\na1 [I]\\old\n");
-    resources.Put("info", head + "E 4 [I]\\old\nC P \"Sub\" \"程式\" [I]\\prog\n");
-    InstallInfo info;
-    QString error;
-    ASSERT_TRUE(ParseInfo(ScriptLines(resources.files["info"]), &info, &error));
-    InstallerRun run(resources, info, root);
-    QStringList lines;
-    run.log = [&](const QString& l) { lines << l; };
-    run.shortcutFolder = [this](QChar kind) { return dir_.filePath(QString("menu/") + kind); };
-    EXPECT_TRUE(run.Run()) << lines.join("\n").toStdString();
+    EXPECT_TRUE(run("E 4 [I]\\old\nC P \"Sub\" \"程式\" [I]\\prog\n"))
+        << lines.join("\n").toStdString();
     EXPECT_FALSE(QFileInfo::exists(root + "/old"));
     EXPECT_TRUE(QFileInfo::exists(dir_.filePath("menu/P/Sub/程式.desktop")));
     EXPECT_TRUE(QFileInfo::exists(victim));
