@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "core/dbgridw.h"
@@ -43,8 +44,18 @@ TBuiltQuery BuildSearch(const TDocSearch& search, int field, const TSearchValue&
     // The file's planner, knowing nothing of how few rows a typed start matches, would rather walk
     // the whole index that gives the order than sort them: the documents are found apart (OFFSET
     // keeps the subquery whole on either engine) through the searched column's index, then sorted.
+    // A DISTINCT goes out with the sort: inside, it has the planner walk the unique key of the
+    // document's number (rows in its order are told apart cheaply) past the search index.
     const bool apart = f && f->match == TMatch::Prefix;
-    q.sql = apart ? QStringLiteral("SELECT * FROM (") + search.selectFrom : search.selectFrom;
+    q.sql = search.selectFrom;
+    if (apart) {
+        static const QRegularExpression distinct(QStringLiteral("^\\s*SELECT\\s+DISTINCT\\s+"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        const auto d = distinct.match(q.sql);
+        if (d.hasMatch()) q.sql.replace(0, d.capturedLength(), QStringLiteral("SELECT "));
+        q.sql.prepend(d.hasMatch() ? QStringLiteral("SELECT DISTINCT * FROM (")
+                                   : QStringLiteral("SELECT * FROM ("));
+    }
     if (f && f->onLines) q.sql += QLatin1Char(' ') + search.lineJoin;
     q.sql += QLatin1Char(' ') + search.where;
     if (f) {

@@ -2,12 +2,24 @@
 // a new document, its lines, saving finished, restoring, saving again, cancelling, deleting) has a
 // plan that reads no more rows than its document's own: no full scan of a stored table. Only the
 // document's work copy and the one-row settings tables may be scanned whole.
+#include <sqlite3.h>
+
+#include <QComboBox>
 #include <QRegularExpression>
+#include <functional>
 #include <map>
 
+#include "core/mainglobals.h"
+#include "core/maskeditw.h"
+#include "documents/docprint.h"
 #include "documents/docquery.h"
 #include "orderfixture.h"
 #include "planrecorder.h"
+#include "platform/db/database.h"
+#include "platform/db/handle.h"
+#include "platform/db/sqliteconnection.h"
+#include "platform/db/store.h"
+#include "platform/ui/messagebox.h"
 #include "receivingfixture.h"
 #include "returnfixture.h"
 #include "sales/salesprints.h"
@@ -48,6 +60,17 @@ TEST(HotPathPlans, ScanOfAGrownTableIsNamedAndAnIndexedReadIsNot) {
          "SELECT rowid, OUTNO FROM OUTDATA WHERE OUTNO IS NOT NULL ORDER BY OUTNO LIMIT 20", ""},
         {"SEARCH OUTDATA USING INDEX PX_OUTDATE (OUTDATE>?)",
          "SELECT OUTNO FROM OUTDATA WHERE OUTDATE > :D", ""},
+        // A subquery kept whole by "LIMIT -1" is no limit: its walk reads every number.
+        {"SEARCH OUT USING INDEX OUTDATA$PK_OUTDATA (OUTNO>?)",
+         "SELECT * FROM (SELECT DISTINCT OUT.OUTNO OUTNO FROM OUTDATA OUT WHERE OUT.OUTNO IS NOT "
+         "NULL AND OUT.CUSFACNO LIKE :V ESCAPE '\\' LIMIT -1 OFFSET 0) ORDER BY OUTNO",
+         "OUTDATA"},
+        {"SCAN OUT USING INDEX OUTDATA$PK_OUTDATA",
+         "SELECT * FROM (SELECT DISTINCT OUT.OUTNO OUTNO FROM OUTDATA OUT WHERE OUT.CUSFACNO LIKE "
+         ":V LIMIT -1) ORDER BY OUTNO",
+         "OUTDATA"},
+        {"SCAN OUTDATA USING INDEX PX_OUTDATE",
+         "SELECT OUTNO FROM OUTDATA ORDER BY OUTDATE LIMIT 5", ""},
         {"SCAN temp.WORK_OUTDATAS", "SELECT 1", ""},
         {"SCAN SYSTEMS", "SELECT 1", ""},
         {"SCAN CONSTANT ROW", "SELECT 1", ""},
@@ -155,25 +178,135 @@ TEST_F(SalesSlipPlans, NoStatementScansAStoredTable) {
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
 
-// The query and print screens' search by the start of a number: the number's own search index
-// finds the documents on either engine, not a walk of every document's number (the screens' "IS
-// NOT NULL"), which the file's planner, without statistics, took for as good.
+// On the file, each run of a statement while it lives: its text as prepared, the prepared
+// statement itself (the layer's cache hands the same one back for the same text) and the steps of
+// its program, the engine's own count of the work of that run. Nothing on a server.
+class FileStatementRuns {
+  public:
+    struct Run {
+        QString sql;
+        const void* statement;
+        int steps;
+    };
+    explicit FileStatementRuns(TDatabase& db) {
+        auto* file =
+            dynamic_cast<zelvar::db::SqliteConnection*>(&db.ensureStore()->main().connection());
+        if (!file) return;
+        db_ = file->db();
+        sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE, &FileStatementRuns::ended, this);
+    }
+    ~FileStatementRuns() {
+        if (db_) sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+    }
+    FileStatementRuns(const FileStatementRuns&) = delete;
+    FileStatementRuns& operator=(const FileStatementRuns&) = delete;
+
+    bool onFile() const { return db_ != nullptr; }
+    // The runs ended since the last call whose text has part, in the order they ended.
+    std::vector<Run> take(const QString& part) {
+        std::vector<Run> out;
+        for (Run& r : runs_)
+            if (r.sql.contains(part)) out.push_back(std::move(r));
+        runs_.clear();
+        return out;
+    }
+
+  private:
+    static int ended(unsigned, void* self, void* p, void*) {
+        auto* s = static_cast<sqlite3_stmt*>(p);
+        const QString sql = QString::fromUtf8(sqlite3_sql(s));
+        // A plan asked for (the plan recorder's) is no run of the statement.
+        if (!sql.startsWith(QStringLiteral("EXPLAIN")))
+            static_cast<FileStatementRuns*>(self)->runs_.push_back(
+                {sql, s, sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 1)});
+        return 0;
+    }
+    sqlite3* db_ = nullptr;
+    std::vector<Run> runs_;
+};
+
+// The query and print screens' search by the start of a number (the document's, the customer's,
+// the invoice's, the slip a return is of) over a shop grown past a few documents, each run as the
+// screen runs it: typed empty first (every document, after its question), so that the statement is
+// prepared for that, then the start "c", the same statement handed back by the layer's cache with
+// the new value bound. The documents found are the same; the number's own search index finds them
+// on either engine, not a walk of every document's number (the screens' "IS NOT NULL", or the
+// unique number's order that the file's planner chose for a DISTINCT), which a subquery's "LIMIT
+// -1" had hidden from the plan check. On the file the engine's own count of the run's steps says
+// no more than a few documents were read.
 TEST_F(SalesSlipPlans, APrefixSearchOfTheDocumentScreensReadsTheSearchIndex) {
-    PlanRecorder recorder(PlanRecorder::Values::Bound);
-    const QStringList indexed = {"OUT.OUTNO",   "OUT.CUSFACNO",  "OUT.BILLNO",
-                                 "OUTB.OUTBNO", "OUTB.CUSFACNO", "OUTB.BILLNO"};
-    int searched = 0;
-    for (const TDocSearch& search :
-         {OutdataQueryKind().search, OutdataPrintKind().search, OutdatbQueryKind().search})
-        for (size_t f = 0; f < search.fields.size(); ++f) {
-            if (search.fields[f].match != TMatch::Prefix ||
-                !indexed.contains(search.fields[f].column))
-                continue;
-            const TBuiltQuery q = BuildSearch(search, int(f), {QStringLiteral("c")}, 0);
-            OpenBound(*db_, q.sql, q.params);
-            ++searched;
+    constexpr int kGrown = 2000;
+    QStringList typedC;
+    WithTransaction(*db_, [&] {
+        for (int i = 1; i <= kGrown + 3; ++i) {
+            const QString no = QString(QLatin1Char(i <= 3 ? 'C' : 'X')) +
+                               QString::number(i).rightJustified(5, QLatin1Char('0'));
+            if (i <= 3) typedC << no;
+            const BoundParams n = {{"N", no}};
+            exec(
+                "INSERT INTO OUTDATA (OUTNO, SALETYPE, OUTDATE, CUSFACID, CUSFACNO, BILLNO, "
+                "SALESID, GETWAY) VALUES (:N, 'N', '114/11/01', 201, :N, :N, 1, 'C')",
+                n);
+            exec(
+                "INSERT INTO OUTDATB (OUTBNO, OUTNO, OUTBDATE, CUSFACID, CUSFACNO, BILLNO, "
+                "SALESID, PAYWAY) VALUES (:N, :N, '114/11/01', 201, :N, :N, 1, 'C')",
+                n);
         }
-    EXPECT_GE(searched, 6);
+    });
+    const CoreContext saved = ProgramContext();
+    ProgramContext() = ctx_;
+    PlanRecorder recorder(PlanRecorder::Values::Bound);
+    FileStatementRuns runs(*db_);
+    int searched = 0;
+    // Every field of the screen's search matched by its start, typed empty and then "c".
+    auto searchEach = [&](const QString& screen, const TDocSearch& search, TSearchRow& row,
+                          TQuery& found, const QString& noField, bool asksFirst,
+                          const std::function<void()>& query) {
+        for (size_t f = 0; f < search.fields.size(); ++f) {
+            if (search.fields[f].match != TMatch::Prefix) continue;
+            SCOPED_TRACE((screen + QLatin1Char(' ') + search.fields[f].caption).toStdString());
+            ++searched;
+            row.cbSelFields->setCurrentIndex(int(f));
+            row.edtText1->SetText(QString());
+            if (asksFirst) boxes_->Answer(mrOk);
+            query();
+            EXPECT_EQ(found.RecordCount(), kGrown + 3);
+            row.edtText1->SetText(QStringLiteral("c"));
+            query();
+            QStringList numbers;
+            for (found.First(); !found.Eof(); found.Next())
+                numbers << found.FieldByName(noField)->AsString();
+            EXPECT_EQ(numbers, typedC);
+            if (!runs.onFile()) continue;
+            const std::vector<FileStatementRuns::Run> ran = runs.take(QStringLiteral(" LIKE "));
+            ASSERT_EQ(ran.size(), 2u);
+            EXPECT_EQ(ran[1].statement, ran[0].statement) << "not the cached statement";
+            // Every document read costs a step or more: the empty start read them all.
+            EXPECT_GT(ran[0].steps, kGrown);
+            EXPECT_LT(ran[1].steps, kGrown) << ran[1].sql.toStdString();
+        }
+    };
+    for (const TDocQueryKind& kind : {OutdataQueryKind(), OutdatbQueryKind()}) {
+        auto* dialog = CreateForm<TDocQueryForm>(nullptr, kind);
+        dialog->Show();
+        dialog->FormShow();
+        searchEach(kind.caption, kind.search, *dialog->Search, dialog->qryMData, kind.noField, true,
+                   [dialog] { dialog->btnQueryClick(); });
+        dialog->Free();
+    }
+    for (const TDocPrintKind& kind : {OutdataPrintKind(), OutdatbPrintKind()}) {
+        auto* screen = CreateForm<TDocPrintForm>(nullptr, kind);
+        screen->Show();
+        screen->FormShow();
+        searchEach(kind.caption, kind.search, *screen->Search, screen->qryMData, kind.noField,
+                   false, [screen] { screen->btnQueryClick(); });
+        screen->Free();
+    }
+    ProgramContext() = saved;
+    // The slip's number, customer and invoice, the return's, its customer, invoice and slip, on
+    // the query screens; the customer and invoice on both print screens, the return's number too.
+    EXPECT_EQ(searched, 3 + 4 + 2 + 3);
+    EXPECT_EQ(boxes_->Unanswered(), 0);
     // The ways of payment are a code table of a few rows, read whole by the server.
     const QStringList scans = recorder.FullScans({QStringLiteral("PAYWAYS")});
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();

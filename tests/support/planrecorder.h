@@ -34,9 +34,10 @@ inline QString grownTableScanned(const QString& planLine, const QString& sql,
     if (rest.contains(QStringLiteral("VIRTUAL TABLE")) ||
         rest.startsWith(QStringLiteral(" CONSTANT ROW")))
         return {};
-    // An index walked in its order is read only as far as the statement goes: to its LIMIT, or
-    // as far as a form's cursor (the layer's lazy reads, rowid first) is stepped.
-    static const QRegularExpression stopsEarly(QStringLiteral("\\bLIMIT\\b|^SELECT rowid,"));
+    // An index walked in its order is read only as far as the statement goes: to its LIMIT (not
+    // SQLite's "LIMIT -1", no limit at all), or as far as a form's cursor (the layer's lazy reads,
+    // rowid first) is stepped.
+    static const QRegularExpression stopsEarly(QStringLiteral("\\bLIMIT\\s+(?!-)|^SELECT rowid,"));
     if ((rest.contains(QStringLiteral("USING INDEX")) ||
          rest.contains(QStringLiteral("USING COVERING INDEX"))) &&
         stopsEarly.match(sql).hasMatch())
