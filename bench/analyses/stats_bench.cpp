@@ -16,6 +16,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include "analyses/goods/goodsprofit.h"
@@ -28,7 +29,10 @@
 #include "core/boundstatement.h"
 #include "documents/docquery.h"
 #include "platform/db/database.h"
+#include "platform/db/handle.h"
 #include "platform/db/pgdialect.h"
+#include "platform/db/sqliteconnection.h"
+#include "platform/db/store.h"
 #include "platform/ui/application.h"
 #include "sales/salesprints.h"
 
@@ -227,12 +231,47 @@ int readAll(TDatabase& db, const TBuiltQuery& q) {
     return rows;
 }
 
+// The file's plan of q with its values bound (SQLite plans a LIKE prefix with the value).
+QStringList filePlan(sqlite3* db, const TBuiltQuery& q);
+
+// The text of the search the layer prepares for q on the file (what it translated q to), caught
+// on the layer's own connection as the layer runs q once, and that connection.
+std::pair<QString, sqlite3*> layerStatement(TDatabase& db, const TBuiltQuery& q) {
+    auto* file =
+        dynamic_cast<zelvar::db::SqliteConnection*>(&db.ensureStore()->main().connection());
+    if (!file) return {};
+    QString text;
+    sqlite3_trace_v2(
+        file->db(), SQLITE_TRACE_STMT,
+        [](unsigned, void* out, void* s, void*) {
+            const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(s)));
+            if (sql.contains(QStringLiteral(" LIKE "))) *static_cast<QString*>(out) = sql;
+            return 0;
+        },
+        &text);
+    readAll(db, q);
+    sqlite3_trace_v2(file->db(), 0, nullptr, nullptr);
+    return {text, file->db()};
+}
+
 void layerPrefixSearch(benchmark::State& state) {
     const TBuiltQuery q = prefixSearch(shop());
+    // The layer's own statement, planned on its own connection with the value bound, reads the
+    // slips through the customer number's search index as the raw side does: else the case times
+    // a walk of every slip.
+    TBuiltQuery prepared = q;
+    sqlite3* db = nullptr;
+    std::tie(prepared.sql, db) = layerStatement(shop().database(), q);
+    const QStringList plan = db ? filePlan(db, prepared) : QStringList{};
+    if (!plan.join(QLatin1Char('\n')).contains(QStringLiteral("OUTDATA_CUSFACNO_SEARCH"))) {
+        state.SkipWithError(("the layer reads no search index: " + plan.join(QStringLiteral(" | ")))
+                                .toStdString()
+                                .c_str());
+        return;
+    }
     run(state, [&] { return readAll(shop().database(), q); });
 }
 
-// The file's plan of q with its values bound (SQLite plans a LIKE prefix with the value).
 QStringList filePlan(sqlite3* db, const TBuiltQuery& q) {
     sqlite3_stmt* s = nullptr;
     const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql).toUtf8();
