@@ -1,15 +1,22 @@
 // Internal: one libpq connection to a server database, the engine (connection.h) behind a Handle
-// of a server alias; its statements are PgStatements (pgconnection.cpp). It takes SQLite's SQL (as
+// of a server alias; its statements are PgStatements (pgstatement.cpp). It takes SQLite's SQL (as
 // the rest of the layer writes it) through pg::translate, prepares each text once (described, so a
 // statement knows its columns before it runs) and maps the server's errors to the layer's
-// EDatabaseError kinds.
+// EDatabaseError kinds (pgerrors.cpp). What a statement does (a read, a write and of which table,
+// a temporary one) is the translator's description of it (pg::Shape), never read off its text
+// here.
+//
+// Its files, by concern: pgconnection.cpp (statements: prepared, run, guarded, explained),
+// pgsession.cpp (the session, its end and its remaking with the temporary tables),
+// pgtransaction.cpp (transactions and the write lock), pgsavepoints.cpp, pgpipeline.cpp (round
+// trips of several statements, and a COMMIT's outcome), pgcursor.cpp, pgerrors.cpp.
 //
 // Transactions keep the embedded engine's meaning: a write transaction takes one lock that every
 // workstation's write transaction takes (as BEGIN IMMEDIATE does on the file), so read-modify-
 // write code never loses an update; a wait for it or any row beyond the busy timeout (the
 // server's lock_timeout) is dbeLocked. Inside a transaction every write statement runs under a
-// savepoint, so a failing statement (a duplicate number drawn again) leaves the transaction
-// usable, as it does in SQLite.
+// savepoint, so a failing write (a duplicate number drawn again) leaves the transaction usable,
+// as it does in SQLite; a failing read fails the transaction, which the caller rolls back.
 //
 // A read the caller may stop early (a grid's first screen) runs as a cursor fetched in batches
 // rather than as one result of every row: see openCursor.
@@ -176,8 +183,7 @@ class PgConnection final : public Connection {
   private:
     // Runs fn as one write: under a statement savepoint inside a transaction, in a short write
     // transaction of its own outside one.
-    template <typename Fn>
-    auto asOneWrite(const pg::Text& t, Fn fn) -> decltype(fn());
+    void asOneWrite(const pg::Text& t, const std::function<void()>& fn);
     // Whether t is one statement writing only a temporary table of this session.
     bool onlyTemporary(const pg::Text& t) const;
     // The temporary table of this session t alone writes (lower case), or empty.
@@ -191,8 +197,7 @@ class PgConnection final : public Connection {
     void noteDeadRows(const pg::Text& t);
     // Runs fn as an action: one begun outside a transaction that meets a session the server
     // ended runs again on a new one, unless the commit of its own write had gone out.
-    template <typename Fn>
-    auto resumable(Fn fn) -> decltype(fn());
+    void resumable(const std::function<void()>& fn);
     pg_result* runStatement(const std::shared_ptr<Prepared>& p,
                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                             const std::vector<int>& formats);
@@ -202,9 +207,10 @@ class PgConnection final : public Connection {
                               const std::vector<int>& formats);
     // p, or its copy that checks the lengths of what it writes while a guard watches its table.
     std::shared_ptr<Prepared> guarded(const std::shared_ptr<Prepared>& p);
-    // One statement with the watched table's length check added to its RETURNING; empty when it
-    // writes another table. hadReturning, when given, tells whether it returned rows of its own.
-    QString withLengthCheck(const QString& statement, bool* hadReturning = nullptr) const;
+    // One statement with the watched table's length check added to the RETURNING of its part
+    // that writes it; empty when it writes another table. ownRows, when given, tells whether its
+    // rows are still the caller's.
+    QString withLengthCheck(const QString& statement, bool* ownRows = nullptr) const;
     // A statement's result checked (an error raised) and its changes and row id noted.
     pg_result* finishRun(const Prepared& p, pg_result* r);
     // Queues a statement without values (in pipeline mode).
@@ -243,9 +249,29 @@ class PgConnection final : public Connection {
     bool committedOnServer(std::int64_t xid);
     // The session ended: nothing of its cursor stands.
     void markLost();
+    // The session and the caller's transaction on it. The state changes only through the four
+    // transitions below (pgsession.cpp).
+    enum class Session {
+        Open,             // no transaction of the caller's is open
+        InCallerTx,       // the caller's transaction is open
+        Ended,            // the server ended it: made again at the next action
+        EndedInCallerTx,  // ended inside the caller's transaction: told until it is rolled back
+    };
+    bool lost() const { return session_ == Session::Ended || session_ == Session::EndedInCallerTx; }
+    bool callerTx() const {
+        return session_ == Session::InCallerTx || session_ == Session::EndedInCallerTx;
+    }
+    void callerBegan();
+    void callerEnded();
+    void sessionEnded();
+    void sessionMade();
     [[noreturn]] void lostConnection();
     // Temporary tables as made on this session, to make them again on the next one.
-    void noteTemporary(const QString& sql);
+    void noteTemporary(const QString& sql, const pg::Shape& shape);
+    // Whether a CREATE TEMP TABLE IF NOT EXISTS is of a table this session has already: it then
+    // changes nothing, and the prepared statements stay (a report that makes its scratch table on
+    // every run would otherwise have every statement prepared again).
+    bool temporaryThere(const pg::Text& t);
     void releaseRetired();
     void execOnce(const QString& sqlite);
     std::shared_ptr<Prepared> prepareOnce(const QString& sqlite);
@@ -254,6 +280,9 @@ class PgConnection final : public Connection {
                               const std::vector<int>& formats, int rows, const void* owner,
                               const std::function<void()>& displaced);
     static QByteArray fetchSql(int rows);
+    // The cursor is gone (closed, failed, or its session ended); whether it had a transaction of
+    // its own.
+    bool forgetCursor();
     // Reads the answer to a cursor's end sent without waiting, if one is owed.
     void endClose() const;
     // The connection's transaction status (PGTransactionStatusType), with nothing owed.
@@ -271,8 +300,7 @@ class PgConnection final : public Connection {
     pg_conn* conn_ = nullptr;
     QByteArray conninfo_, user_, password_;
     int lockTimeout_ = -1;
-    bool lost_ = false;        // the server ended the session
-    bool userTx_ = false;      // the caller's transaction is open (beginWrite, beginRead, BEGIN)
+    Session session_ = Session::Open;
     bool commitSent_ = false;  // the action's own write transaction sent its COMMIT
     std::int64_t xid_ = 0;     // of the open write transaction, read with its lock
     int reconnects_ = 0;

@@ -658,19 +658,6 @@ void passCollate(Toks& t) {
     }
 }
 
-// Whether a statement writes: any but a plain read, and a WITH whose common table or main
-// statement is an INSERT, UPDATE or DELETE (each begins after a parenthesis).
-bool writesData(const Toks& t, int first) {
-    const QString verb = t[first].s.toUpper();
-    if (verb != "WITH") return !(verb == "SELECT" || isOp(t[first], "("));
-    for (int prev = first, k = nextSig(t, first); k >= 0; prev = k, k = nextSig(t, k))
-        if ((isOp(t[prev], "(") || isOp(t[prev], ")")) &&
-            (isWord(t[k], "INSERT") || isWord(t[k], "UPDATE") || isWord(t[k], "DELETE") ||
-             isWord(t[k], "REPLACE")))
-            return true;
-    return false;
-}
-
 EDatabaseError incomplete(const QString& sql) {
     return EDatabaseError(
         dbeSqlError, QStringLiteral("SQL 錯誤 (SQL error): incomplete input\nSQL: %1").arg(sql));
@@ -701,12 +688,10 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
                 out.statements << (eq >= 0 ? QStringLiteral("UPDATE zelvar_schema SET version = %1")
                                                  .arg(text.mid(eq + 1).trimmed().toInt())
                                            : QStringLiteral("SELECT version FROM zelvar_schema"));
-                out.write = eq >= 0;
             }
             continue;  // the other pragmas tune SQLite's files
         }
         if (verb == "VACUUM") {
-            // Not a write to wrap in a transaction: the server runs it outside one only.
             out.statements << QStringLiteral("VACUUM");
             continue;
         }
@@ -714,11 +699,8 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
             const int n = nextSig(t, first);
             out.statements << QStringLiteral("REINDEX TABLE %1")
                                   .arg(n >= 0 ? asciiLower(tokText(t[n])) : QString());
-            out.write = true;
             continue;
         }
-        out.write = out.write || writesData(t, first);
-        if (verb == "CREATE" || verb == "DROP" || verb == "ALTER") out.schemaChange = true;
         passSchemas(t);
         // First: later passes fold tokens together. Only the first statement of a text is
         // prepared, as SQLite prepares it: its parameters are the text's.
@@ -828,15 +810,6 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
                 table = t[n2].s.toLower();
                 listAt = nextSig(t, n2);
             }
-            out.insertTarget = table;
-            {
-                int rows = listAt;
-                if (rows >= 0 && isOp(t[rows], "(")) {
-                    const int close = matching(t, rows);
-                    rows = close >= 0 ? nextSig(t, close) : -1;
-                }
-                out.insertsValues = rows >= 0 && isWord(t[rows], "VALUES");
-            }
             if (conflict == "IGNORE") {
                 extra.clear();
                 t.push_back({T::Op, QStringLiteral(" ON CONFLICT DO NOTHING")});
@@ -869,6 +842,20 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
         }
         out.statements << join(t).trimmed();
         if (!extra.isEmpty()) out.statements << extra;
+    }
+    // Every decision of the server engine reads these: what they cannot tell is not run.
+    for (const QString& statement : out.statements) {
+        out.shapes.push_back(describe(statement));
+        const Shape& s = out.shapes.back();
+        if (s.verb == Shape::Verb::Unknown)
+            throw EDatabaseError(
+                dbeSqlError,
+                QStringLiteral(
+                    "SQL 錯誤 (SQL error): 無法判斷的 SQL 敘述 (statement not understood)"
+                    "\nSQL: %1")
+                    .arg(sqlite));
+        out.write = out.write || s.writes();
+        out.schemaChange = out.schemaChange || s.changesSchema();
     }
     return out;
 }

@@ -45,20 +45,79 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace zelvar::db::pg {
 
+// What one statement of the server's dialect does, read from its words (a WITH's parts
+// included): the server engine takes its locks, transactions, replays and checks from this.
+struct Shape {
+    enum class Verb {
+        Unknown,  // nothing the layer sends: refused
+        Read,     // SELECT, VALUES, a read in parentheses
+        Insert,
+        Update,
+        Delete,
+        Truncate,
+        Create,
+        Drop,
+        Alter,
+        Reindex,
+        Maintenance,  // VACUUM, ANALYZE: run outside a transaction, write nothing
+        Begin,
+        Commit,  // COMMIT, END
+        Rollback,
+        RollbackTo,
+        Savepoint,
+        Release,
+        Setting  // SET, LISTEN, DEALLOCATE, DO and the like: the connection's own
+    };
+    Verb verb = Verb::Unknown;
+    // The table it writes, makes, drops, alters, truncates or indexes: lower case, unquoted,
+    // without its schema. temporary: named in pg_temp, or made TEMP.
+    QString table;
+    bool temporary = false;
+    // How its columns are qualified in the statement (its alias, else its name as written).
+    QString qualifier;
+    bool index = false;       // CREATE / DROP / ALTER INDEX (table: the indexed one, if known)
+    bool ifExists = false;    // IF EXISTS, IF NOT EXISTS
+    bool withWrites = false;  // a WITH of which a part or the main statement writes
+    bool inPart = false;      // the write is a WITH's part, the main statement a read
+    bool returning = false;   // the writing statement returns rows of its own
+    bool values = false;      // an INSERT of VALUES
+    bool everyRow = false;    // a DELETE of its table with no condition
+
+    bool writes() const;
+    bool changesSchema() const;
+    // A read that writes nothing, fit for a cursor.
+    bool plainRead() const;
+};
+
+// The shape of the first statement of a text in the server's dialect; Verb::Unknown for what it
+// cannot read.
+Shape describe(const QString& serverSql);
+
+// Each statement of a text of the server's dialect with its shape (Verb::Unknown for what it
+// cannot read), for the connection's own texts.
+std::vector<std::pair<QString, Shape>> describeEach(const QString& serverSql);
+
+// statement with extra(qualifier) AS zelvar_len added to the RETURNING of its part (itself, a
+// WITH's main statement or part) that inserts into or updates table; empty when none does.
+// ownRows: whether the statement's rows are still the caller's (not only that column).
+QString returningAlso(const QString& statement, const QString& table,
+                      const std::function<QString(const QString& qualifier)>& extra,
+                      bool* ownRows = nullptr);
+
 struct Text {
     QStringList statements;
+    // One for each statement.
+    std::vector<Shape> shapes;
     // By $n - 1: ":NAME" as SQLite names the parameter, or "" for "?".
     std::vector<QString> parameters;
-    // The table (lower case) an INSERT writes; empty otherwise. Only rows given as VALUES (a
-    // form's new row) return their row ids: an INSERT ... SELECT may write a table's worth.
-    QString insertTarget;
-    bool insertsValues = false;
     bool schemaChange = false;  // CREATE / DROP / ALTER: prepared statements may be stale
     bool write = false;         // anything but a read (a WITH that writes is a write)
+    const Shape& shape() const { return shapes.front(); }
 };
 
 // The columns (lower case) of the primary or first unique key of a table, for ON CONFLICT.

@@ -688,9 +688,29 @@ QString SqlTranslator::translateFilter(const QString& filter, const QSet<QString
     return join(t).trimmed();
 }
 
+namespace {
+
+// Where the statement proper begins: after a WITH's common tables (SQLite writes in its main
+// statement only).
+int mainStatement(const Toks& t, int first) {
+    if (first < 0 || !isWord(t[first], "WITH")) return first;
+    int depth = 0;
+    for (int i = first; i < static_cast<int>(t.size()); ++i) {
+        if (isOp(t[i], "(")) ++depth;
+        if (isOp(t[i], ")")) --depth;
+        if (depth == 0 &&
+            (isWord(t[i], "SELECT") || isWord(t[i], "VALUES") || isWord(t[i], "INSERT") ||
+             isWord(t[i], "REPLACE") || isWord(t[i], "UPDATE") || isWord(t[i], "DELETE")))
+            return i;
+    }
+    return first;
+}
+
+}  // namespace
+
 SqlTranslator::Kind SqlTranslator::kindOf(const QString& sql) {
     const Toks t = lex(sql);
-    const int first = nextSig(t, -1);
+    const int first = mainStatement(t, nextSig(t, -1));
     if (first < 0) return Kind::Other;
     const QString w = t[first].s.toUpper();
     if (w == "SELECT" || w == "WITH" || isOp(t[first], "(")) return Kind::Select;
@@ -706,7 +726,7 @@ SqlTranslator::Kind SqlTranslator::kindOf(const QString& sql) {
 QString SqlTranslator::targetTable(const QString& sql) {
     Toks t = lex(sql);
     passTableNames(t);
-    const int first = nextSig(t, -1);
+    const int first = mainStatement(t, nextSig(t, -1));
     if (first < 0) return {};
     int at = -1;
     if (isWord(t[first], "UPDATE")) {

@@ -435,6 +435,101 @@ TEST(ServerDialect, AWithThatWritesIsAWrite) {
     }
 }
 
+// What the server engine decides by (its lock, its own transaction, a work copy's replay after
+// a lost session, the length check) comes from the statement's words, a WITH's parts included.
+TEST(ServerDialect, EveryStatementIsDescribedByWhatItDoes) {
+    using Verb = zelvar::db::pg::Shape::Verb;
+    struct Case {
+        const char* sql;
+        Verb verb;
+        const char* table;
+        bool temporary, withWrites, inPart, returning, everyRow;
+        const char* qualifier;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM T", Verb::Read, "", false, false, false, false, false, ""},
+        {"(SELECT K FROM T)", Verb::Read, "", false, false, false, false, false, ""},
+        {"WITH X AS (SELECT K FROM U) SELECT * FROM X", Verb::Read, "", false, false, false, false,
+         false, ""},
+        {"WITH X AS (SELECT K FROM U) INSERT INTO T (K) SELECT K FROM X", Verb::Insert, "t", false,
+         true, false, false, false, "T"},
+        {"WITH X AS (DELETE FROM U RETURNING K) SELECT * FROM X", Verb::Delete, "u", false, true,
+         true, true, false, "U"},
+        {"WITH RECURSIVE X(N) AS (SELECT 1) UPDATE \"T\" AS A SET N = 'a' RETURNING K",
+         Verb::Update, "t", false, true, false, true, false, "A"},
+        {"UPDATE temp.W SET N = 1 WHERE K = 2", Verb::Update, "w", true, false, false, false, false,
+         "W"},
+        {"DELETE FROM temp.W", Verb::Delete, "w", true, false, false, false, true, "W"},
+        {"DELETE FROM W WHERE K = 1", Verb::Delete, "w", false, false, false, false, false, "W"},
+        {"INSERT OR IGNORE INTO temp.W (K) VALUES (:K)", Verb::Insert, "w", true, false, false,
+         false, false, "W"},
+        {"CREATE TEMP TABLE IF NOT EXISTS W (K INTEGER)", Verb::Create, "w", true, false, false,
+         false, false, ""},
+        {"CREATE INDEX I ON temp.W (K)", Verb::Create, "w", true, false, false, false, false, ""},
+        {"DROP TABLE IF EXISTS temp.W", Verb::Drop, "w", true, false, false, false, false, ""},
+        {"ALTER TABLE W ADD COLUMN N CHAR(4)", Verb::Alter, "w", false, false, false, false, false,
+         ""},
+        {"ROLLBACK TO zelvar_stmt", Verb::RollbackTo, "", false, false, false, false, false, ""},
+        {"ROLLBACK", Verb::Rollback, "", false, false, false, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        const auto t = zelvar::db::pg::translate(QString::fromUtf8(c.sql));
+        ASSERT_FALSE(t.shapes.empty()) << c.sql;
+        const auto& s = t.shape();
+        EXPECT_EQ(s.verb, c.verb) << c.sql;
+        EXPECT_EQ(s.table, QString::fromUtf8(c.table)) << c.sql;
+        EXPECT_EQ(s.temporary, c.temporary) << c.sql;
+        EXPECT_EQ(s.withWrites, c.withWrites) << c.sql;
+        EXPECT_EQ(s.inPart, c.inPart) << c.sql;
+        EXPECT_EQ(s.returning, c.returning) << c.sql;
+        EXPECT_EQ(s.everyRow, c.everyRow) << c.sql;
+        if (*c.qualifier) EXPECT_EQ(s.qualifier.toUpper(), QString::fromUtf8(c.qualifier)) << c.sql;
+    }
+}
+
+// A statement the engine cannot tell a read from a write of is not run.
+TEST(ServerDialect, WhatCannotBeDescribedIsRefused) {
+    for (const char* sql : {"ATTACH DATABASE 'x.db' AS X", "DETACH X", "WITH X AS (SELECT 1)",
+                            "WITH X AS SELECT 1 SELECT 2", "GRANT ALL ON T TO PUBLIC"}) {
+        try {
+            zelvar::db::pg::translate(QString::fromUtf8(sql));
+            ADD_FAILURE() << "described: " << sql;
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeSqlError) << sql;
+        }
+    }
+}
+
+// The length check of a guarded table goes on the part that writes it, in the name the
+// statement gives the table, and leaves the statement's own rows to the caller.
+TEST(ServerDialect, TheLengthCheckGoesOnThePartThatWritesTheTable) {
+    const auto check = [](const QString& q) { return q + ".n"; };
+    struct Case {
+        const char* sql;
+        const char* checked;
+        bool ownRows;
+    };
+    for (const Case& c : {
+             Case{"INSERT INTO t (n) VALUES ($1);",
+                  "INSERT INTO t (n) VALUES ($1) RETURNING t.n AS zelvar_len", false},
+             Case{"UPDATE t AS a SET n = $1 RETURNING k",
+                  "UPDATE t AS a SET n = $1 RETURNING k, a.n AS zelvar_len", true},
+             Case{"WITH x AS (SELECT 1) UPDATE t SET n = 'a'",
+                  "WITH x AS (SELECT 1) UPDATE t SET n = 'a' RETURNING t.n AS zelvar_len", false},
+             Case{"WITH x AS (UPDATE t SET n = 'a' RETURNING k) SELECT k FROM x",
+                  "WITH x AS (UPDATE t SET n = 'a' RETURNING k, t.n AS zelvar_len) SELECT k FROM x",
+                  true},
+             Case{"UPDATE u SET n = 'a'", "", false},
+             Case{"SELECT * FROM t", "", false},
+         }) {
+        bool ownRows = false;
+        EXPECT_EQ(zelvar::db::pg::returningAlso(QString::fromUtf8(c.sql), "t", check, &ownRows),
+                  QString::fromUtf8(c.checked))
+            << c.sql;
+        if (*c.checked) EXPECT_EQ(ownRows, c.ownRows) << c.sql;
+    }
+}
+
 // Only rows given as VALUES return their row ids (a form's new row wants its own): an INSERT of
 // a SELECT sent every row id of a 500,000-row fill back over the connection.
 TEST(ServerDialect, OnlyAnInsertOfValuesReturnsItsRowIds) {
@@ -449,7 +544,7 @@ TEST(ServerDialect, OnlyAnInsertOfValuesReturnsItsRowIds) {
                           Case{"INSERT INTO T SELECT * FROM U WHERE K IN (SELECT K FROM V)", false},
                           Case{"UPDATE T SET N = (SELECT N FROM U)", false}}) {
         const auto t = zelvar::db::pg::translate(QString::fromUtf8(c.sql));
-        EXPECT_EQ(t.insertsValues, c.values) << c.sql;
+        EXPECT_EQ(t.shape().values, c.values) << c.sql;
     }
 }
 

@@ -167,4 +167,28 @@ TEST_P(Transactions, AFailingStatementUndoesOnlyItself) {
     EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK").toDouble(), 13.0);
 }
 
+// A write whose common tables come first is the write it ends in: its table's lengths are
+// checked, and it is refused whole, as its plain form is.
+TEST_P(Transactions, AWriteAfterItsCommonTablesIsCheckedAsAnyWrite) {
+    exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE) VALUES (1, 'N1', 'A')");
+    for (const char* sql :
+         {"WITH X AS (SELECT 'XY' AS T) UPDATE GOODS SET GOODSTYPE = (SELECT T FROM X) "
+          "WHERE GOODSID = 1",
+          "WITH X AS (SELECT 2 AS K, 'XY' AS T) INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE) "
+          "SELECT K, 'N2', T FROM X"}) {
+        try {
+            exec(sql);
+            ADD_FAILURE() << "stored: " << sql;
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeValueTooLong) << sql << ": " << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(scalar("SELECT GOODSTYPE FROM GOODS WHERE GOODSID = 1").toString(), "A");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS").toInt(), 1);
+    EXPECT_EQ(exec("WITH X AS (SELECT 'B' AS T) UPDATE GOODS SET GOODSTYPE = (SELECT T FROM X) "
+                   "WHERE GOODSID = 1"),
+              1);
+    EXPECT_EQ(scalar("SELECT GOODSTYPE FROM GOODS WHERE GOODSID = 1").toString(), "B");
+}
+
 ZELVAR_ON_BOTH_ENGINES(Transactions);
