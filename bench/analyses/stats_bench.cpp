@@ -208,7 +208,12 @@ void layerGoodsProfitServer(benchmark::State& state) {
 }
 
 void rawGoodsProfitServer(benchmark::State& state) {
-    RawPgStatement s(serverShop().raw(), kGoodsProfitSql);
+    // The goods' name is in Big5 order on the server and the lines' names are not: the server
+    // groups the names of both as the layer says them, in "C" (else it cannot tell which order
+    // the joined column groups in).
+    QString sql = kGoodsProfitSql;
+    sql.replace(QStringLiteral("G.GOODSNAME,"), QStringLiteral("G.GOODSNAME COLLATE \"C\","));
+    RawPgStatement s(serverShop().raw(), sql);
     s.bind({{"D1", kAll.start}, {"D2", kAll.end}});
     run(state, [&] { return int(s.run()); });
 }
