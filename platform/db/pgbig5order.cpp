@@ -10,15 +10,6 @@ namespace {
 
 using namespace zelvar::db::sqllex;
 
-QString lowerName(const Tok& k) {
-    QString out = k.s;
-    for (QChar& c : out)
-        if (c.unicode() < 0x80) c = c.toLower();
-    return out;
-}
-
-bool isName(const Tok& k) { return k.t == T::Word || k.t == T::Quoted; }
-
 // The Big5 columns each table of a statement names, by the table's name and by its alias.
 class Big5Columns {
   public:
@@ -37,12 +28,12 @@ class Big5Columns {
                 if (isOp(t[k], "(")) {
                     k = matching(t, k);
                 } else if (isName(t[k])) {
-                    table = lowerName(t[k]);
+                    table = asciiLower(t[k].s);
                     const int dot = nextSig(t, k);
                     if (dot >= 0 && isOp(t[dot], ".")) {  // pg_temp.X
                         k = nextSig(t, dot);
                         if (k < 0 || !isName(t[k])) break;
-                        table = lowerName(t[k]);
+                        table = asciiLower(t[k].s);
                     }
                 } else {
                     break;
@@ -52,7 +43,7 @@ class Big5Columns {
                 if (n >= 0 && isWord(t[n], "AS")) n = nextSig(t, n);
                 QString alias = table;
                 if (n >= 0 && isName(t[n]) && !notAlias.contains(t[n].s.toUpper())) {
-                    alias = lowerName(t[n]);
+                    alias = asciiLower(t[n].s);
                     n = nextSig(t, n);
                 }
                 if (!table.isEmpty()) add(alias, table, big5Of);
@@ -78,9 +69,9 @@ class Big5Columns {
             if (name < 0 || !isName(t[name])) return -1;
             const int after = nextSig(t, name);
             if (after >= 0 && isOp(t[after], "(")) return -1;
-            return byAlias_.value(lowerName(t[i])).contains(lowerName(t[name])) ? name : -1;
+            return byAlias_.value(asciiLower(t[i].s)).contains(asciiLower(t[name].s)) ? name : -1;
         }
-        return any_.contains(lowerName(t[i])) ? i : -1;
+        return any_.contains(asciiLower(t[i].s)) ? i : -1;
     }
 
   private:

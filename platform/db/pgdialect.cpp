@@ -14,13 +14,6 @@ namespace {
 
 using namespace zelvar::db::sqllex;
 
-QString asciiLower(const QString& s) {
-    QString out = s;
-    for (QChar& c : out)
-        if (c.unicode() < 0x80) c = c.toLower();
-    return out;
-}
-
 // Top-level comma positions inside (open, close).
 std::vector<int> commas(const Toks& t, int open, int close) {
     return topLevel(t, open, close, [](const Tok& k) { return isOp(k, ","); });

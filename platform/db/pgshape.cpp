@@ -12,15 +12,6 @@ namespace {
 using namespace zelvar::db::sqllex;
 using Verb = Shape::Verb;
 
-QString lowerName(const Tok& k) {
-    QString out = k.s;
-    for (QChar& c : out)
-        if (c.unicode() < 0x80) c = c.toLower();
-    return out;
-}
-
-bool nameToken(const Tok& k) { return k.t == T::Word || k.t == T::Quoted; }
-
 // A (schema.)name at k: the name, whether its schema is the session's own, and the index of its
 // last token; -1 when none stands there.
 struct Name {
@@ -31,16 +22,16 @@ struct Name {
 };
 Name nameAt(const Toks& t, int k) {
     Name n;
-    if (k < 0 || !nameToken(t[k])) return n;
-    n.name = lowerName(t[k]);
+    if (k < 0 || !isName(t[k])) return n;
+    n.name = asciiLower(t[k].s);
     n.token = t[k];
     n.last = k;
     const int dot = nextSig(t, k);
     if (dot >= 0 && isOp(t[dot], ".")) {
         const int second = nextSig(t, dot);
-        if (second < 0 || !nameToken(t[second])) return Name{};
+        if (second < 0 || !isName(t[second])) return Name{};
         n.temporary = n.name == QLatin1String("pg_temp");
-        n.name = lowerName(t[second]);
+        n.name = asciiLower(t[second].s);
         n.token = t[second];
         n.last = second;
     }
@@ -92,7 +83,7 @@ Spans withSpans(const Toks& t, int first, int to) {
     Spans out;
     int k = skipWords(t, nextSig(t, first), {"RECURSIVE"});
     for (;;) {
-        if (k < 0 || k >= to || !nameToken(t[k])) return {};
+        if (k < 0 || k >= to || !isName(t[k])) return {};
         k = nextSig(t, k);
         if (k >= 0 && isOp(t[k], "(")) k = nextSig(t, matching(t, k));  // its column names
         k = skipWords(t, k, {"AS", "NOT", "MATERIALIZED"});
@@ -162,7 +153,7 @@ Shape part(const Toks& t, int from, int to) {
             static const char* const notAlias[] = {"SET",        "VALUES", "SELECT", "DEFAULT",
                                                    "OVERRIDING", "WITH",   "WHERE",  "USING",
                                                    "RETURNING",  "ON"};
-            if (after >= 0 && after < to && nameToken(t[after]) &&
+            if (after >= 0 && after < to && isName(t[after]) &&
                 std::none_of(std::begin(notAlias), std::end(notAlias),
                              [&](const char* w) { return isWord(t[after], w); })) {
                 s.qualifier = tokText(t[after]);

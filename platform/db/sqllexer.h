@@ -27,7 +27,10 @@ QString quoteString(const QString& body);
 QString quoteIdent(const QString& body);
 QString tokText(const Tok& t);
 QString join(const Toks& toks, size_t from = 0, size_t to = SIZE_MAX);
-bool sig(const Tok& t);  // neither blank nor comment
+bool sig(const Tok& t);     // neither blank nor comment
+bool isName(const Tok& t);  // a word or a quoted name
+// ASCII letters in lower case, the others as they are (as the server folds unquoted names).
+QString asciiLower(const QString& s);
 bool isWord(const Tok& t, const char* w);
 bool isOp(const Tok& t, const char* op);
 int nextSig(const Toks& t, int i);

@@ -137,6 +137,15 @@ QString join(const Toks& toks, size_t from, size_t to) {
 }
 
 bool sig(const Tok& t) { return t.t != T::Space && t.t != T::Comment; }
+
+bool isName(const Tok& t) { return t.t == T::Word || t.t == T::Quoted; }
+
+QString asciiLower(const QString& s) {
+    QString out = s;
+    for (QChar& c : out)
+        if (c.unicode() < 0x80) c = c.toLower();
+    return out;
+}
 bool isWord(const Tok& t, const char* w) {
     return t.t == T::Word && t.s.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
 }
