@@ -45,7 +45,7 @@ int skipWords(const Toks& t, int k, std::initializer_list<const char*> words) {
     return k;
 }
 
-// Whether a word stands at the top level of t[from, to).
+// Where a word stands at the top level of t[from, to); -1 when nowhere.
 int topWord(const Toks& t, int from, int to, const char* word) {
     int depth = 0;
     for (int i = from; i < to; ++i) {
@@ -68,6 +68,13 @@ const QHash<QString, Verb>& verbs() {
         {"RESET", Verb::Setting},       {"SHOW", Verb::Setting},       {"LISTEN", Verb::Setting},
         {"UNLISTEN", Verb::Setting},    {"DEALLOCATE", Verb::Setting}, {"DO", Verb::Setting}};
     return v;
+}
+
+// Where the first statement of t ends (its ";", else the end).
+int firstEnd(const Toks& t) {
+    for (size_t i = 0; i < t.size(); ++i)
+        if (isOp(t[i], ";")) return static_cast<int>(i);
+    return static_cast<int>(t.size());
 }
 
 // The part t[from, to) of a statement: one statement, or a WITH's part in its parentheses.
@@ -256,10 +263,7 @@ bool Shape::plainRead() const { return verb == Verb::Read && !withWrites; }
 
 Shape describe(const QString& serverSql) {
     const Toks t = lex(serverSql);
-    int end = static_cast<int>(t.size());
-    for (int i = 0; i < end; ++i)
-        if (isOp(t[i], ";")) end = i;
-    return part(t, 0, end);
+    return part(t, 0, firstEnd(t));
 }
 
 std::vector<std::pair<QString, Shape>> describeEach(const QString& serverSql) {
@@ -285,8 +289,7 @@ QString returningAlso(const QString& statement, const QString& table,
                       const std::function<QString(const QString& qualifier)>& extra,
                       bool* ownRows) {
     Toks t = lex(statement);
-    for (size_t i = 0; i < t.size(); ++i)
-        if (isOp(t[i], ";")) t.resize(i);
+    t.resize(static_cast<size_t>(firstEnd(t)));
     const int end = static_cast<int>(t.size());
     // The part that writes the table: the statement itself, the main statement of its WITH or
     // one of the WITH's parts.
