@@ -27,17 +27,21 @@ QString CusfacExport::Text(const PartnerKind& kind, TDataSet* list) {
 bool CusfacExport::Export(const PartnerKind& kind, TDataSet* list, const QString& fileName) {
     QFile file(fileName);
     QString error;
+    int replaced = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         error = file.errorString();
     } else {
-        const QByteArray bytes = big5::encode(Text(kind, list));
+        const QString text = Text(kind, list);
+        const QByteArray bytes = big5::encode(text);
         if (file.write(bytes) != bytes.size() || !file.flush()) error = file.errorString();
         file.close();
+        replaced = big5::replacedCount(text, bytes);
     }
     if (!error.isEmpty()) {
         ProgramContext().tell(QStringLiteral("轉出文字檔發生錯誤!\r") + error);
         return false;
     }
+    TellBig5Replaced(replaced);
     ProgramContext().tell(QStringLiteral("已經將資料轉到") + fileName + QStringLiteral("了"));
     return true;
 }

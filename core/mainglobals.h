@@ -21,6 +21,10 @@ extern QStringList FunctionList;
 // The context the shared data module fills at start; forms pass it to the shared routines.
 CoreContext& ProgramContext();
 
+// Tells the user, through the program's prompts, that count characters of a Big5 file were
+// written as "?"; nothing when count is 0.
+void TellBig5Replaced(int count);
+
 // MainForm.Query1 (shared alias) and MainForm.Table2 (LOGINUSE). The main window registers its
 // own; tests register theirs.
 struct MainDataSets {

@@ -27,13 +27,13 @@
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportprinter.h"
-#include "platform/report/textexporter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/gridrows.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
+#include "reports/sheetoutput.h"
 
 namespace {
 
@@ -385,11 +385,8 @@ void TQPG4FORM::BitBtn2Click() {
     const QString file = AskSaveFile();
     if (file.isEmpty()) return;
     QString error;
-    if (!TextExporter::write(sheet.Prepare(), file, &error)) {
+    if (!SheetOutput::ExportText(sheet.Prepare(), file, &error))
         MessageBox(error, kProductName, MB_OK | MB_ICONERROR);
-        return;
-    }
-    AfterExport(file);
 }
 
 void TQPG4FORM::BitBtn3Click() {

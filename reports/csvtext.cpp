@@ -26,11 +26,6 @@ QString csvLine(const QStringList& values, CsvCleaner clean) {
 
 }  // namespace
 
-int Big5Replaced(const QString& text, const QByteArray& bytes) {
-    // A Big5 trail byte is never 0x3F, so every "?" byte is a question mark or a replacement.
-    return int(bytes.count('?') - text.count(QLatin1Char('?')));
-}
-
 bool WriteCsvText(const QString& fileName, const QStringList& titles,
                   const std::vector<QStringList>& rows, CsvCleaner clean) {
     QString text = csvLine(titles, nullptr);
@@ -40,11 +35,6 @@ bool WriteCsvText(const QString& fileName, const QStringList& titles,
     const QByteArray bytes = big5::encodeCrLf(text);
     if (file.write(bytes) != bytes.size()) return false;
     file.close();
-    if (const int replaced = Big5Replaced(text, bytes); replaced > 0) TellBig5Replaced(replaced);
+    TellBig5Replaced(big5::replacedCount(text, bytes));
     return true;
-}
-
-void TellBig5Replaced(int count) {
-    ProgramContext().tell(
-        QStringLiteral("有%1個字無法以Big5碼存檔，檔案中以「?」代替!").arg(count));
 }

@@ -15,8 +15,3 @@ using CsvCleaner = QString (*)(const QString&);
 // CsvCleanDrop (commas are dropped); the titles are written as they are.
 bool WriteCsvText(const QString& fileName, const QStringList& titles,
                   const std::vector<QStringList>& rows, CsvCleaner clean);
-
-// How many characters of text became "?" in bytes, its Big5 form.
-int Big5Replaced(const QString& text, const QByteArray& bytes);
-// Tells the user, through the program's prompts, that count characters were written as "?".
-void TellBig5Replaced(int count);

@@ -5,6 +5,7 @@
 #include <QPrinter>
 
 #include "core/corecontext.h"
+#include "core/mainglobals.h"
 #include "core/sharedroutines.h"
 #include "platform/report/pdfexporter.h"
 #include "platform/report/report.h"
@@ -36,7 +37,7 @@ void SheetOutput::Print(ReportDocument& document, QWidget* parent, bool askPrint
     } else {
         if (document.pageCount() == 0) return;
         QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(document.report().caption);
+        printer.setDocName(document.report().documentTitle());
         ok = ReportPrinter::print(document, printer, &error);
     }
     if (!ok && !error.isEmpty()) ShowMsg(error, QStringLiteral("列印"), 1);
@@ -59,7 +60,9 @@ QString SheetOutput::AskSaveName(QWidget* parent, const QString& proposed, const
 }
 
 bool SheetOutput::ExportText(ReportDocument& document, const QString& fileName, QString* error) {
-    if (!TextExporter::write(document, fileName, error)) return false;
+    int replaced = 0;
+    if (!TextExporter::write(document, fileName, error, &replaced)) return false;
+    TellBig5Replaced(replaced);
     AfterExport(fileName);
     return true;
 }

@@ -25,11 +25,11 @@
 #include "platform/db/query.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportprinter.h"
-#include "platform/report/textexporter.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"
+#include "reports/sheetoutput.h"
 
 namespace {
 
@@ -455,9 +455,5 @@ void TQPG5FORM::btnSaveClick() {
     if (fileName.isEmpty()) return;
     const auto sheet = BuildPg5Sheet(db, no, options());
     QString error;
-    if (!TextExporter::write(*sheet->document, fileName, &error)) {
-        ShowMessage(error);
-        return;
-    }
-    AfterExport(fileName);
+    if (!SheetOutput::ExportText(*sheet->document, fileName, &error)) ShowMessage(error);
 }

@@ -20,6 +20,7 @@
 #include "platform/report/reportprinter.h"
 #include "platform/report/textexporter.h"
 #include "platform/report/xlsxexporter.h"
+#include "platform/text/big5.h"
 
 namespace {
 // Zoom choices; the negative ones fit the page to the window.
@@ -179,7 +180,9 @@ void ReportPreview::exportText() {
         askFileName(QStringLiteral("文字檔 (*.txt);;所有檔案 (*)"), QStringLiteral(".txt"));
     if (name.isEmpty()) return;
     QString error;
-    reportResult(TextExporter::write(document_, name, &error), error);
+    int replaced = 0;
+    reportResult(TextExporter::write(document_, name, &error, &replaced), error);
+    if (replaced > 0) QMessageBox::information(this, windowTitle(), big5::replacedNotice(replaced));
 }
 
 void ReportPreview::exportSpreadsheet() {

@@ -108,14 +108,21 @@ QString TextExporter::toText(ReportDocument& document) {
 }
 
 bool TextExporter::write(ReportDocument& document, const QString& fileName, QString* error) {
+    return write(document, fileName, error, nullptr);
+}
+
+bool TextExporter::write(ReportDocument& document, const QString& fileName, QString* error,
+                         int* replaced) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error) *error = ExportError::cannotWrite(fileName, file.errorString());
         return false;
     }
     bool written = true;
+    int lost = 0;
     TextSink sink([&](const QString& page) {
         const QByteArray bytes = big5::encodeCrLf(page);
+        lost += big5::replacedCount(page, bytes);
         if (written && file.write(bytes) != bytes.size()) written = false;
     });
     document.render(sink);
@@ -124,5 +131,6 @@ bool TextExporter::write(ReportDocument& document, const QString& fileName, QStr
         if (error) *error = ExportError::cannotWrite(fileName, file.errorString());
         return false;
     }
+    if (replaced) *replaced = lost;
     return true;
 }

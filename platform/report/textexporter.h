@@ -17,4 +17,7 @@ class TextExporter {
     static QString toText(ReportDocument& document);
     // A report without pages writes an empty file. The file appears only once complete.
     static bool write(ReportDocument& document, const QString& fileName, QString* error = nullptr);
+    // replaced: how many characters Big5 could not hold and were written as "?".
+    static bool write(ReportDocument& document, const QString& fileName, QString* error,
+                      int* replaced);
 };

@@ -194,4 +194,13 @@ QByteArray encodeCrLf(const QString& text) {
     return encode(t);
 }
 
+int replacedCount(const QString& text, const QByteArray& bytes) {
+    // A CP950 trail byte is never 0x3F, so every "?" byte is a question mark or a replacement.
+    return int(bytes.count('?') - text.count(QLatin1Char('?')));
+}
+
+QString replacedNotice(int count) {
+    return QStringLiteral("有%1個字無法以Big5碼存檔，檔案中以「?」代替!").arg(count);
+}
+
 }  // namespace big5

@@ -28,4 +28,9 @@ int compare(const QString& a, const QString& b);
 // Text with "\n" line ends (or "\r\n") written as CR LF in CP950.
 QByteArray encodeCrLf(const QString& text);
 
+// How many characters of text became "?" in bytes, its CP950 form.
+int replacedCount(const QString& text, const QByteArray& bytes);
+// What a file written in Big5 tells its user when count characters became "?".
+QString replacedNotice(int count);
+
 }  // namespace big5

@@ -22,12 +22,10 @@
 #include "core/sharedroutines.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/report/exporterror.h"
 #include "platform/report/memorydatasource.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportpreview.h"
-#include "platform/report/textexporter.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
@@ -36,6 +34,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"
 #include "platform/ui/waitcursor.h"
+#include "reports/sheetoutput.h"
 
 namespace {
 
@@ -338,11 +337,8 @@ void TQPB3FORM::ExportClick(const QString& fileName) {
     BuildSheet(report, source, rows);
     ReportDocument document(report);
     QString error;
-    if (!TextExporter::write(document, name, &error)) {
-        MessageBox(ExportError::cannotWrite(name, error), kProductName, MB_OK | MB_ICONERROR);
-        return;
-    }
-    AfterExport(name);
+    if (!SheetOutput::ExportText(document, name, &error))
+        MessageBox(error, kProductName, MB_OK | MB_ICONERROR);
 }
 
 void OpenCountListConditions() {

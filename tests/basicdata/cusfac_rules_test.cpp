@@ -261,6 +261,15 @@ TEST_F(CusfacRulesTest, ExportWritesBig5LinesAndSaysSoOnlyWhenWritten) {
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     EXPECT_EQ(boxes_->Texts(), QStringList({"已經將資料轉到" + file + "了"}));
 
+    // Characters Big5 cannot hold go as "?", and the user is told how many.
+    boxes_->Clear();
+    exec("UPDATE CUSFAC SET ADDRESS=:A WHERE CUSFACNO='C002'",
+         {{"A", QString::fromUtf8("㐀里é路")}});
+    auto lossy = OpenBound(*db_, "SELECT * FROM CUSFAC ORDER BY CUSFACNO");
+    ASSERT_TRUE(CusfacExport::Export(PartnerKind::Customer(), lossy.get(), file));
+    EXPECT_EQ(boxes_->Texts(), QStringList({"有2個字無法以Big5碼存檔，檔案中以「?」代替!",
+                                            "已經將資料轉到" + file + "了"}));
+
     // An empty list gives the title line only; the vendor titles differ in the first two.
     auto none = OpenBound(*db_, "SELECT * FROM CUSFAC WHERE CUSFACID=-1");
     EXPECT_EQ(CusfacExport::Text(PartnerKind::Vendor(), none.get()),

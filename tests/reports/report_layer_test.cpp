@@ -160,6 +160,22 @@ TEST_F(ReportLayerTest, SheetPrintsItsRowsAndSumsToTextPdfAndSpreadsheet) {
         << error.toStdString();
     EXPECT_GT(QFile(dir_.path() + "/out.xlsx").size(), 0);
 
+    // The saved text tells what Big5 could not hold, as every Big5 export does.
+    {
+        RecordingPrompts prompts;
+        struct Restore {
+            UserPrompts* saved = ProgramContext().prompts;
+            ~Restore() { ProgramContext().prompts = saved; }
+        } restore;
+        ProgramContext().prompts = &prompts;
+        ASSERT_TRUE(ExportSheetText(s->report, text));
+        EXPECT_TRUE(prompts.texts.isEmpty());
+        s->report.pageHeader().addLabel(0, 0, 40, 5, QString::fromUtf8("㐀"));
+        ASSERT_TRUE(ExportSheetText(s->report, text));
+        EXPECT_EQ(prompts.texts,
+                  QStringList({QStringLiteral("有1個字無法以Big5碼存檔，檔案中以「?」代替!")}));
+    }
+
     // A file that cannot be written is told, not taken for done.
     ScriptedMessageBoxes boxes;
     SheetOutput::SaveNameHook = [&] { return dir_.path() + "/missing/folder/x.txt"; };
