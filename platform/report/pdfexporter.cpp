@@ -29,7 +29,7 @@ bool PdfExporter::write(ReportDocument& document, const QString& fileName, QStri
         QPdfWriter writer(&file);
         writer.setPageLayout(document.report().page.pageLayout());
         writer.setResolution(kResolution);
-        writer.setTitle(document.report().caption);
+        writer.setTitle(document.report().documentTitle());
         writer.setCreator(QStringLiteral("Zelvar"));
         QPainter painter(&writer);
         if (!painter.isActive()) {

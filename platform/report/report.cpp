@@ -65,6 +65,23 @@ ReportItem* Report::item(const QString& name) const {
     return found;
 }
 
+QString Report::documentTitle() const {
+    if (!caption.trimmed().isEmpty()) return caption.trimmed();
+    const ReportItem* named = item(QStringLiteral("TITLE"));
+    if (named && named->kind == ReportItem::Kind::Label && !named->text.trimmed().isEmpty())
+        return named->text.trimmed();
+    const ReportItem* largest = nullptr;
+    for (const auto kind : {ReportBand::Kind::Title, ReportBand::Kind::PageHeader}) {
+        const ReportBand* band = activeBand(kind);
+        if (!band) continue;
+        for (const auto& i : band->items()) {
+            if (i->kind != ReportItem::Kind::Label || i->text.trimmed().isEmpty()) continue;
+            if (!largest || i->font.pointSize > largest->font.pointSize) largest = i.get();
+        }
+    }
+    return largest ? largest->text.trimmed() : QString();
+}
+
 int Report::assignSums() {
     int slotCount = 0;
     forEachBand([&](const ReportBand& band) {

@@ -73,6 +73,11 @@ class Report {
     // The first item of that name on any band.
     ReportItem* item(const QString& name) const;
 
+    // The report's name for a saved file's own title (a PDF's Title, a spreadsheet's sheet):
+    // the caption, else the label named "TITLE", else the largest label of the title or page
+    // header band, as the page shows it.
+    QString documentTitle() const;
+
     // Gives every sum a slot and its reset group; returns the number of slots.
     int assignSums();
 

@@ -63,7 +63,7 @@ bool ReportPrinter::printWithDialog(ReportDocument& document, QWidget* parent, Q
     if (!document.prepared()) document.prepare();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(document.report().page.pageLayout());
-    printer.setDocName(document.report().caption);
+    printer.setDocName(document.report().documentTitle());
     printer.setFromTo(1, std::max(1, document.pageCount()));
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, std::max(1, document.pageCount()));

@@ -32,13 +32,84 @@ struct Column {
     double right;
 };
 
+// A literal in a spreadsheet number format: quoted, a double quote escaped on its own.
+QString FormatLiteral(const QString& text) {
+    QString out;
+    QString run;
+    const auto flush = [&] {
+        if (!run.isEmpty()) out += QLatin1Char('"') + run + QLatin1Char('"');
+        run.clear();
+    };
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            flush();
+            out += QStringLiteral("\\\"");
+        } else {
+            run += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+}  // namespace
+
+// The masks' own digits, grouping, decimal point, exponent and sections read alike in a
+// spreadsheet; everything else (a "%" included, which the masks print as it stands and a
+// spreadsheet would multiply by) becomes quoted text.
+QString XlsxExporter::numberFormat(const QString& mask, const QString& prefix,
+                                   const QString& suffix) {
+    if (mask.isEmpty() && prefix.isEmpty() && suffix.isEmpty()) return {};
+    QStringList sections;
+    QString section;
+    QString literal;
+    const auto endLiteral = [&] {
+        section += FormatLiteral(literal);
+        literal.clear();
+    };
+    for (int i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int close = mask.indexOf(c, i + 1);
+            const int end = close < 0 ? int(mask.size()) : close;
+            literal += mask.mid(i + 1, end - i - 1);
+            i = end;
+        } else if (c == QLatin1Char(';')) {
+            endLiteral();
+            sections << section;
+            section.clear();
+        } else if (QStringLiteral("#0,.").contains(c)) {
+            endLiteral();
+            section += c;
+        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < mask.size() &&
+                   (mask.at(i + 1) == QLatin1Char('+') || mask.at(i + 1) == QLatin1Char('-'))) {
+            endLiteral();
+            section += QStringLiteral("E") + mask.at(i + 1);
+            ++i;
+        } else {
+            literal += c;
+        }
+    }
+    endLiteral();
+    sections << section;
+    // A mask of one section without digits (or none) shows the number in its general form; a
+    // later section left empty shows nothing, alike in both.
+    if (sections.size() == 1 && !section.contains(QLatin1Char('#')) &&
+        !section.contains(QLatin1Char('0')))
+        sections.front() += QStringLiteral("General");
+    for (QString& s : sections) s = FormatLiteral(prefix) + s + FormatLiteral(suffix);
+    return sections.join(QLatin1Char(';'));
+}
+
+namespace {
+
 struct Cell {
     double top;
     double left;
     double width;
     QString text;
     QVariant number;  // valid when the cell is a number
-    QString mask;
+    QString format;   // the number's spreadsheet format
 };
 
 class XlsxSink : public ReportSink {
@@ -74,14 +145,16 @@ class XlsxSink : public ReportSink {
                       {},
                       {}};
             if (cell.text.trimmed().isEmpty()) continue;
-            if (item->isNumeric() && item->text.isEmpty() && item->suffix.isEmpty()) {
+            if (item->isNumeric()) {
                 const QVariant raw = context.rawValueOf(*item, band);
                 bool ok = false;
                 raw.toDouble(&ok);
                 const bool numeric = raw.typeId() != QMetaType::QString && ok;
+                // A caption printed before a sum stays in the cell's format, so the total
+                // is still a number to the spreadsheet.
                 if (numeric) {
                     cell.number = raw;
-                    cell.mask = item->mask;
+                    cell.format = XlsxExporter::numberFormat(item->mask, item->text, item->suffix);
                 }
             }
             cells.push_back(cell);
@@ -113,15 +186,13 @@ class XlsxSink : public ReportSink {
         return best;
     }
 
-    lxw_format* numberFormat(const QString& mask) {
-        // Only plain digit masks read the same in a spreadsheet; the others show as numbers.
-        static const QRegularExpression plain(QStringLiteral("^[#,0]+(\\.0+)?$"));
-        if (!plain.match(mask).hasMatch()) return nullptr;
-        auto it = formats_.constFind(mask);
+    lxw_format* formatOf(const QString& numberFormat) {
+        if (numberFormat.isEmpty()) return nullptr;
+        auto it = formats_.constFind(numberFormat);
         if (it != formats_.constEnd()) return *it;
         lxw_format* format = workbook_add_format(workbook_);
-        format_set_num_format(format, mask.toUtf8().constData());
-        formats_.insert(mask, format);
+        format_set_num_format(format, numberFormat.toUtf8().constData());
+        formats_.insert(numberFormat, format);
         return format;
     }
 
@@ -130,7 +201,7 @@ class XlsxSink : public ReportSink {
                   [](const Cell& a, const Cell& b) { return a.left < b.left; });
         if (cells.size() == 1 && cells.front().number.isValid()) {
             worksheet_write_number(sheet_, row_, column, cells.front().number.toDouble(),
-                                   numberFormat(cells.front().mask));
+                                   formatOf(cells.front().format));
             return;
         }
         QStringList texts;
@@ -147,6 +218,14 @@ class XlsxSink : public ReportSink {
     QHash<QString, lxw_format*> formats_;
     lxw_row_t row_ = 0;
 };
+
+// A sheet's name holds at most 31 characters and none of []:*?/\\.
+QString SheetName(const QString& title) {
+    QString name = title;
+    name.remove(QRegularExpression(QStringLiteral("[\\[\\]:*?/\\\\]")));
+    name = name.trimmed().left(31).trimmed();
+    return name;
+}
 
 std::vector<Column> columnsOf(const Report& report) {
     const ReportBand* rows = report.activeBand(ReportBand::Kind::SubDetail);
@@ -183,7 +262,15 @@ bool XlsxExporter::write(ReportDocument& document, const QString& fileName, QStr
         if (error) *error = ExportError::cannotWrite(fileName);
         return false;
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    // The sheet and the document take the report's name, as the page shows it.
+    const QString title = document.report().documentTitle();
+    const QByteArray titleBytes = title.toUtf8();
+    lxw_doc_properties properties{};
+    properties.title = const_cast<char*>(titleBytes.constData());
+    workbook_set_properties(workbook, &properties);
+    const QByteArray sheetName = SheetName(title).toUtf8();
+    lxw_worksheet* sheet =
+        workbook_add_worksheet(workbook, sheetName.isEmpty() ? nullptr : sheetName.constData());
     XlsxSink sink(workbook, sheet, columnsOf(document.report()));
     document.render(sink);
     const lxw_error result = workbook_close(workbook);

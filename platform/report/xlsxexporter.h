@@ -12,4 +12,9 @@ class XlsxExporter {
     // once, from the last page; the background is left out. The file appears only once
     // complete.
     static bool write(ReportDocument& document, const QString& fileName, QString* error = nullptr);
+
+    // The spreadsheet number format that shows a number as a display mask does, with the
+    // item's caption before it and its suffix after; empty for the general form.
+    static QString numberFormat(const QString& mask, const QString& prefix = {},
+                                const QString& suffix = {});
 };

@@ -2,7 +2,10 @@
 // back from its XML, printing with copies and a page range, and the preview.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -125,15 +128,105 @@ TEST(ReportXlsx, CellsReadBack) {
     EXPECT_TRUE(QFile::permissions(name) & QFile::ReadOther);
     const QString strings = run("unzip", {"-p", name, "xl/sharedStrings.xml"});
     const QString cells = run("unzip", {"-p", name, "xl/worksheets/sheet1.xml"});
-    for (const char* text : {"範例實業有限公司【 產 品 生 產 單 】", "原料名稱", "電源線", "急件",
-                             "總成本    ：70,366.5"}) {
+    for (const char* text :
+         {"範例實業有限公司【 產 品 生 產 單 】", "原料名稱", "電源線", "急件"}) {
         EXPECT_TRUE(strings.contains(QString::fromUtf8(text))) << text;
     }
     // Numbers stay numbers, in the columns of the lines: quantity, cost, quantity taken.
-    for (const char* cell : {"<c r=\"D6\"><v>10</v>", "<c r=\"D8\"><v>30</v>",
-                             "<c r=\"E7\"><v>1234.5</v>", "<c r=\"F8\"><v>28.5</v>"}) {
-        EXPECT_TRUE(cells.contains(QString::fromUtf8(cell))) << cell << "\n" << cells.toStdString();
+    for (const char* cell :
+         {"<c r=\"D6\" s=\"\\d+\"><v>10</v>", "<c r=\"D8\" s=\"\\d+\"><v>30</v>",
+          "<c r=\"E7\" s=\"\\d+\"><v>1234.5</v>", "<c r=\"F8\" s=\"\\d+\"><v>28.5</v>"}) {
+        EXPECT_TRUE(cells.contains(QRegularExpression(QString::fromUtf8(cell))))
+            << cell << "\n"
+            << cells.toStdString();
     }
+    // So do the totals, their captions kept in the cell's format, as the page prints them.
+    EXPECT_FALSE(strings.contains(QString::fromUtf8("70,366.5")));
+    EXPECT_TRUE(cells.contains(QRegularExpression("<c r=\"[A-Z]+\\d+\" s=\"\\d+\"><v>70366.5</v>")))
+        << cells.toStdString();
+    const QString styles = run("unzip", {"-p", name, "xl/styles.xml"});
+    EXPECT_TRUE(
+        styles.contains(QString::fromUtf8("formatCode=\"&quot;總成本    ：&quot;#,##0.##\"")))
+        << styles.toStdString();
+    // The sheet and the document are named by the report's title.
+    const QString workbook = run("unzip", {"-p", name, "xl/workbook.xml"});
+    EXPECT_TRUE(workbook.contains(QString::fromUtf8("<sheet name=\"產品生產單\"")))
+        << workbook.toStdString();
+    const QString core = run("unzip", {"-p", name, "docProps/core.xml"});
+    EXPECT_TRUE(core.contains(QString::fromUtf8("<dc:title>產品生產單</dc:title>")))
+        << core.toStdString();
+}
+
+TEST(ReportXlsx, NumberFormatsShowWhatThePagePrints) {
+    const struct {
+        const char* mask;
+        const char* prefix;
+        const char* suffix;
+        const char* format;
+    } cases[] = {
+        {"", "", "", ""},
+        {"#,##0", "", "", "#,##0"},
+        {"#,##0.##", "", "", "#,##0.##"},
+        // The masks print "%" as it stands; a spreadsheet's bare "%" would multiply by 100.
+        {"#,##0.00%", "", "", "#,##0.00\"%\""},
+        {"##.#%", "", "", "##.#\"%\""},
+        {"NT$ #,##0", "", "", "\"NT$ \"#,##0"},
+        {"\"$\"#,##0.00", "", "", "\"$\"#,##0.00"},
+        {"#,##0;(#,##0);", "", "", "#,##0;\"(\"#,##0\")\";"},
+        {"0.00E+00", "", "", "0.00E+00"},
+        {"#,##0", "總計：", "", "\"總計：\"#,##0"},
+        {"", "合計：", " 元", "\"合計：\"General\" 元\""},
+        {"#,##0", "說\"明", "", "\"說\"\\\"\"明\"#,##0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        EXPECT_EQ(XlsxExporter::numberFormat(QString::fromUtf8(c.mask), QString::fromUtf8(c.prefix),
+                                             QString::fromUtf8(c.suffix)),
+                  QString::fromUtf8(c.format));
+    }
+}
+
+// A saved file's own title is the report's name: its caption, else the title it prints.
+TEST(ReportPdf, TitleIsTheReportsName) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("t.pdf");
+    const auto titleOf = [&](Report& report) {
+        ReportDocument document(report);
+        EXPECT_TRUE(PdfExporter::write(document, pdf));
+        const QString info = run("pdfinfo", {"-enc", "UTF-8", pdf});
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Title:\\s*(.*)$"),
+                                                             QRegularExpression::MultilineOption)
+                                              .match(info);
+        return m.hasMatch() ? m.captured(1).trimmed() : info;
+    };
+    MaterialSheet captioned(2);
+    EXPECT_EQ(titleOf(captioned.report), QString::fromUtf8("產品生產單"));
+    MaterialSheet titled(2);
+    titled.report.caption.clear();
+    EXPECT_EQ(titleOf(titled.report), QString::fromUtf8("範例實業有限公司【 產 品 生 產 單 】"));
+    // No caption and no title by name: the largest label of the page's head.
+    MaterialSheet plain(2);
+    plain.report.caption.clear();
+    plain.report.item(QStringLiteral("TITLE"))->name.clear();
+    plain.report.pageHeader().addLabel(0, 0, 100, 9, QStringLiteral("原料領用表"),
+                                       ReportFont(QStringLiteral("新細明體"), 16));
+    EXPECT_EQ(titleOf(plain.report), QString::fromUtf8("原料領用表"));
+}
+
+// Characters Big5 cannot hold are written as "?" and counted, so the user can be told.
+TEST(ReportText, CharactersBig5CannotHoldAreCounted) {
+    MaterialSheet sheet(2);
+    sheet.lines.addRow({QStringLiteral("M9"), QString::fromUtf8("㐀料ä"), QStringLiteral("個"), 1.0,
+                        1.0, 1.0, QStringLiteral("?")});
+    ReportDocument document(sheet.report);
+    QTemporaryDir dir;
+    int replaced = -1;
+    ASSERT_TRUE(TextExporter::write(document, dir.filePath("t.txt"), nullptr, &replaced));
+    EXPECT_EQ(replaced, 2);
+    MaterialSheet plain(2);
+    ReportDocument plainDocument(plain.report);
+    ASSERT_TRUE(TextExporter::write(plainDocument, dir.filePath("p.txt"), nullptr, &replaced));
+    EXPECT_EQ(replaced, 0);
 }
 
 TEST(ReportXlsx, DocumentHeaderOnceForADocumentOfTwoPages) {
@@ -204,6 +297,35 @@ TEST(ReportPreviewWindow, OpensOnFirstPageAndPagesThrough) {
     });
     preview.exec();
     EXPECT_FALSE(preview.isVisible());
+}
+
+// The preview's text save writes what it can and says how many characters became "?".
+TEST(ReportPreviewWindow, TextSaveTellsWhatBig5CouldNotHold) {
+    MaterialSheet sheet(1);
+    sheet.lines.addRow({QStringLiteral("M9"), QString::fromUtf8("㐀料"), QStringLiteral("個"), 1.0,
+                        1.0, 1.0, QString()});
+    ReportDocument document(sheet.report);
+    ReportPreview preview(document);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("saved.txt");
+    QStringList told;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible()) continue;
+            if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+                dialog->selectFile(name);
+                QMetaObject::invokeMethod(dialog, "accept");
+            } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                told << box->text();
+                box->accept();
+            }
+        }
+    });
+    driver.start(20);
+    preview.exportText();
+    EXPECT_TRUE(QFile::exists(name));
+    EXPECT_EQ(told, QStringList({QStringLiteral("有1個字無法以Big5碼存檔，檔案中以「?」代替!")}));
 }
 
 TEST(ReportPreviewWindow, LargeReportPagesToTheEnd) {
