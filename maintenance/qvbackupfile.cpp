@@ -44,6 +44,11 @@ std::function<void(const QString&)>& defaultErrorBox() {
     return box;
 }
 
+std::function<bool(int, QString&)>& defaultDiskBox() {
+    static std::function<bool(int, QString&)> box;
+    return box;
+}
+
 QString formatText() { return TQvBackupFile::ErrorText(TQvBackupFile::errFormat); }
 
 // LZRW1-KH: a flag byte (0x80 = the rest stored unchanged), then 16-bit control words, each bit
@@ -335,12 +340,27 @@ class TQvBackupFile::Reader : ArchiveDevice<QFile> {
         }
         file_.reset();
         dev_ = nullptr;
-        const QString path = VolumeName(name_, disk);
+        QString path = VolumeName(name_, disk);
         if (!owner_.OnNeedDisk) {
-            // No disk to ask for: the volumes lie side by side or not at all.
-            if (!QFileInfo::exists(path)) {
-                owner_.fail(errOpenArchive);
-                return false;
+            // The volumes are written side by side; one that is not there (moved, or on another
+            // medium) is asked for by the box, which may point to the folder that holds it.
+            const QString fileName = QFileInfo(path).fileName();
+            if (!folder_.isEmpty() && !QFileInfo::exists(path))
+                path = QDir(folder_).filePath(fileName);
+            while (!QFileInfo::exists(path)) {
+                if (!defaultDiskBox()) {
+                    owner_.fail(errOpenArchive);
+                    return false;
+                }
+                QString folder;
+                if (!defaultDiskBox()(disk, folder)) {
+                    owner_.continue_ = false;
+                    return false;
+                }
+                if (!folder.isEmpty()) {
+                    folder_ = folder;
+                    path = QDir(folder_).filePath(fileName);
+                }
             }
         } else {
             // Asked for every volume, present or not: the handler may refuse one (a wrong disk,
@@ -358,6 +378,9 @@ class TQvBackupFile::Reader : ArchiveDevice<QFile> {
         }
         return true;
     }
+
+  private:
+    QString folder_;  // where the user last pointed the volumes to be
 };
 
 // --- the component
@@ -389,6 +412,14 @@ TQvBackupFile::~TQvBackupFile() = default;
 
 void TQvBackupFile::SetDefaultErrorBox(std::function<void(const QString&)> box) {
     defaultErrorBox() = std::move(box);
+}
+
+void TQvBackupFile::SetDefaultDiskBox(std::function<bool(int disk, QString& folder)> box) {
+    defaultDiskBox() = std::move(box);
+}
+
+QString TQvBackupFile::DiskPromptText(int disk) {
+    return QStringLiteral("請放置磁片 %1 ，完成後按「確定」按鈕繼續安裝").arg(disk);
 }
 
 void TQvBackupFile::SetBackupMode(TBackupMode mode) {

@@ -138,6 +138,13 @@ class TQvBackupFile {
     // The box shown for an error when OnError is unassigned; the forms' library installs it, so
     // the component itself needs no window system.
     static void SetDefaultErrorBox(std::function<void(const QString& text)> box);
+    // The box that asks for a volume not found beside the archive while reading, when
+    // OnNeedDisk is unassigned: true for OK, false for Cancel; folder, when the user points to
+    // one, is where that volume and the next ones are looked for. Writing keeps the volumes
+    // side by side and asks nothing.
+    static void SetDefaultDiskBox(std::function<bool(int disk, QString& folder)> box);
+    // The box's text for a volume number.
+    static QString DiskPromptText(int disk);
 
     // --- helpers shared with the forms and the tests
     // The DOS packed date-time (date in the high word) of a file's modification time; 0 when the

@@ -295,6 +295,41 @@ TEST_F(ArchiveTest, VolumesSplitAtTheChosenSizeAndRestore) {
     EXPECT_EQ(errors.codes, QList<int>({TQvBackupFile::errOpenArchive}));
 }
 
+// A volume moved away from the archive is asked for by the disk box, which may point to the
+// folder that holds it (and the next ones); Cancel ends the restore without an error.
+TEST_F(ArchiveTest, AMissingVolumeIsAskedForAndFoundWhereTheUserPoints) {
+    const QByteArray noise = randomBytes(100000, 14);
+    writeFile(path("src/big"), noise);
+    TQvBackupFile c;
+    c.MaxSize = 40000;
+    ASSERT_TRUE(c.Backup({path("src/*.*")}, path("v.bck")));
+    ASSERT_TRUE(QDir().mkpath(path("disk2")));
+    for (const char* v : {"v.003", "v.004"})
+        ASSERT_TRUE(QFile::rename(path(v), path(QStringLiteral("disk2/") + v)));
+
+    struct Reset {
+        ~Reset() { TQvBackupFile::SetDefaultDiskBox(nullptr); }
+    } reset;
+    QList<int> asked;
+    TQvBackupFile::SetDefaultDiskBox([&](int disk, QString& folder) {
+        asked << disk;
+        EXPECT_EQ(TQvBackupFile::DiskPromptText(disk),
+                  QStringLiteral("請放置磁片 %1 ，完成後按「確定」按鈕繼續安裝").arg(disk));
+        folder = path("disk2");
+        return true;
+    });
+    ErrorLog errors;
+    errors.attach(c);
+    ASSERT_TRUE(c.Restore(path("v.bck"), path("back")));
+    EXPECT_EQ(readAll(path("back/big")), noise);
+    EXPECT_EQ(asked, QList<int>({3}));  // volume 4 is found where volume 3 was
+    EXPECT_TRUE(errors.codes.isEmpty());
+
+    TQvBackupFile::SetDefaultDiskBox([&](int, QString&) { return false; });
+    EXPECT_FALSE(c.Restore(path("v.bck"), path("cancelled")));
+    EXPECT_TRUE(errors.codes.isEmpty());
+}
+
 TEST_F(ArchiveTest, RefusedDiskEndsTheBackupWithoutAnError) {
     writeFile(path("src/big"), randomBytes(100000, 12));
     TQvBackupFile c;

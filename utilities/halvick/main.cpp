@@ -3,6 +3,7 @@
 #include <QTabWidget>
 
 #include "maintenance/frmbackuptask.h"
+#include "maintenance/maintenanceforms.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     TQvBackupFile::SetDefaultErrorBox([](const QString& text) {
         MessageBox(text, QStringLiteral("製作備份"), MB_OK | MB_ICONERROR);
     });
+    TQvBackupFile::SetDefaultDiskBox(AskForArchiveDisk);
     TfrmBackupTask* form = CreateForm<TfrmBackupTask>(TfrmBackupTask::Standalone);
     form->pcBackupTask->setCurrentWidget(form->tbsBackup);
     QObject::connect(form, &QObject::destroyed, &app, &QApplication::quit);
