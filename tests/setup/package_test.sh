@@ -43,8 +43,11 @@ done
 for f in copyright changelog.Debian.gz; do
   grep -qx "./usr/share/doc/zelvar/$f" <<<"$contents" || { echo "missing /usr/share/doc/zelvar/$f"; exit 1; }
 done
-grep -q "^Copyright: Zelvar developers" "$work/files/usr/share/doc/zelvar/copyright" \
-  || { echo "the copyright file states no copyright of Zelvar"; exit 1; }
+# One maker's name everywhere: the package's copyright and contact say the About box's.
+grep -q "^Copyright: Zelvar Corp\.$" "$work/files/usr/share/doc/zelvar/copyright" \
+  || { echo "the copyright file does not name the maker the About box names"; exit 1; }
+grep -qi "^Maintainer: Zelvar Corp\. " <<<"$(dpkg-deb -f "$deb")" \
+  || { echo "the package's maintainer is not the maker the About box names"; exit 1; }
 
 # Debian's own checks: every menu entry valid, and no error from lintian. Each entry starts its own
 # program through the package's launcher.
