@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "basicdata/chgoodsform.h"
+#include "basicdata/closeguard.h"
 #include "basicdata/cusamtform.h"
 #include "basicdata/cusfacexport.h"
 #include "basicdata/cusfacprinting.h"
@@ -146,6 +147,8 @@ TCUSFACFORM::TCUSFACFORM(const PartnerKind& kind, QWidget* parent)
     OnCreate = [this] { FormCreate(); };
     OnActivate = [this] { FormActivate(); };
     OnShow = [this] { GiveListTwoFifths(splitter_); };
+    RefuseCloseWhileEditing(
+        *this, [this] { return mode_ == Editing || mode_ == Adding || AnyEditing({&CusGoods}); });
 }
 
 TCUSFACFORM::~TCUSFACFORM() {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/chgoodsform.h"
+#include "basicdata/closeguard.h"
 #include "basicdata/listsplitter.h"
 #include "basicdata/picturefile.h"
 #include "core/bindtable.h"
@@ -188,6 +189,7 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
         if (e == deDataSetScroll || e == deDataSetChange) showPicture();
     });
     OnCreate = [this] { FormCreate(); };
+    RefuseCloseWhileEditing(*this, [this] { return AnyEditing({&Table1, &Giftbuy, &Gifts}); });
 }
 
 TGOODSGFORM::~TGOODSGFORM() {

@@ -8,14 +8,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "basicdata/basicdataforms.h"
+#include "basicdata/codetableform.h"
 #include "basicdata/cusamtform.h"
 #include "basicdata/cusfacform.h"
+#include "basicdata/goodsform.h"
 #include "basicdata/partnerforms.h"
+#include "basicdata/phraseform.h"
 #include "basicdata/tchcusfac1form.h"
 #include "basicdata/tcusfac1form.h"
 #include "basicdata/tgoodsgform.h"
@@ -24,9 +28,11 @@
 #include "core/displayformats.h"
 #include "core/menumap.h"
 #include "partnerfixture.h"
+#include "platform/db/aliasconfig.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/datasetmodel.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 
 namespace {
@@ -559,6 +565,99 @@ TEST_F(PartnerFormTest, EveryBasicDataMenuItemOpensItsForm) {
         EXPECT_EQ(form->Caption(), QString::fromUtf8(c.caption));
         form->Free();
     }
+}
+
+// A record being added or edited keeps its form open: 結束 is refused with the program's message
+// and nothing typed is lost; once saved or cancelled the form closes. Every basic-data form of the
+// menu, and the phrase form.
+TEST_F(PartnerFormTest, AFormWithARecordTypedAndNotSavedRefusesToClose) {
+    RegisterBasicDataForms();
+    RegisterPartnerForms();
+    const char* const forms[] = {"CUSFACFORM", "CUSFAC1FORM", "CFCLASSFORM",  "GOODSFORM",
+                                 "GOODSSFORM", "GOODSGFORM",  "GoodTypeForm", "StorePlaceForm",
+                                 "SALESFORM",  "BUYERFORM",   "STOREFORM"};
+    const QString refusal = QStringLiteral("抱歉，請完成資料儲存程序 !");
+    // The exit button's click, or the partner form's 結束 action.
+    auto exit = [](TForm* form) {
+        if (auto* partnerForm = qobject_cast<TCUSFACFORM*>(form))
+            click(partnerForm, "ExitBtn");
+        else
+            form->findChild<QPushButton*>(QStringLiteral("ExitBtn"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const char* name : forms) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(FormRegistry::Registered(QString::fromLatin1(name)));
+        QPointer<TForm> form = FormRegistry::Create(QString::fromLatin1(name));
+        ASSERT_TRUE(form);
+        form->show();
+        QCoreApplication::processEvents();
+        // + as the user adds a record, and a number typed.
+        auto* partnerForm = qobject_cast<TCUSFACFORM*>(form.data());
+        DBNavigator* nav = nullptr;
+        if (partnerForm) {
+            click(partnerForm, "AddBtn");
+        } else {
+            if (auto* goods = qobject_cast<TGOODSFORM*>(form.data()))
+                nav = goods->DBNavigator1;
+            else if (auto* package = qobject_cast<TGOODSGFORM*>(form.data()))
+                nav = package->Navigator;
+            else if (auto* code = qobject_cast<TCodeTableForm*>(form.data()))
+                nav = code->DBNavigator1;
+            ASSERT_NE(nav, nullptr);
+            nav->Button(nbInsert)->click();
+        }
+        boxes_->Clear();
+        exit(form);
+        ASSERT_TRUE(form) << "closed with a record being added";
+        EXPECT_EQ(boxes_->Texts(), QStringList{refusal});
+        // Cancelled, it closes.
+        if (partnerForm)
+            click(partnerForm, "nbCancel");
+        else
+            nav->Button(nbCancel)->click();
+        boxes_->Clear();
+        exit(form);
+        EXPECT_FALSE(form) << boxes_->Texts().join('|').toStdString();
+        if (form) form->Free();
+    }
+
+    // The goods typed are kept and saved after the refusal.
+    QPointer<TForm> goodsForm = FormRegistry::Create(QStringLiteral("GOODSFORM"));
+    auto* goods = qobject_cast<TGOODSFORM*>(goodsForm.data());
+    ASSERT_NE(goods, nullptr);
+    goods->show();
+    goods->DBNavigator1->Button(nbInsert)->click();
+    goods->Table1.FieldByName("GOODSNO")->SetAsString("P099");
+    goods->Table1.FieldByName("GOODSNAME")->SetAsString("烏龍");
+    exit(goods);
+    ASSERT_TRUE(goodsForm);
+    EXPECT_EQ(goods->Table1.State(), dsInsert);
+    EXPECT_EQ(goods->Table1.FieldByName("GOODSNAME")->AsString(), "烏龍");
+    goods->DBNavigator1->Button(nbPost)->click();
+    EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSNO = 'P099'").toString(), "烏龍");
+    exit(goods);
+    EXPECT_FALSE(goodsForm);
+
+    // The phrase form, on the table its opener hands over.
+    TTable phrases;
+    phrases.SetDatabaseName(AliasConfig::BaseAlias());
+    phrases.SetTableName(QStringLiteral("PHRASE02"));
+    phrases.Open();
+    QPointer<TPHRASEForm> phraseForm = CreateForm<TPHRASEForm>();
+    phraseForm->DataSource1.SetDataSet(&phrases);
+    phraseForm->show();
+    phrases.Append();
+    phrases.FieldByName("REMARK")->SetAsString("送貨到府");
+    boxes_->Clear();
+    phraseForm->ExitBtn->click();
+    ASSERT_TRUE(phraseForm);
+    EXPECT_EQ(boxes_->Texts(), QStringList{refusal});
+    phrases.Post();
+    phraseForm->ExitBtn->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (phraseForm) EXPECT_FALSE(phraseForm->isVisible());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PHRASE02 WHERE REMARK = '送貨到府'").toInt(), 1);
 }
 
 }  // namespace
