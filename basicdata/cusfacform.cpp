@@ -792,8 +792,9 @@ void TCUSFACFORM::goodsEditButton() {
         return;
     std::unique_ptr<TCHGOODSFORM> picker(CreateForm<TCHGOODSFORM>());
     picker->DataSource1.SetDataSet(&GoodsQuery);
-    picker->Edit1->clear();
     picker->StoreFilter = storeId;
+    // As on a document's line: the picker lists the goods of the number typed.
+    picker->Prefill(CusGoods.FieldByName("GoodsNo")->AsString());
     picker->ShowModal();
     if (picker->Chosen && !GoodsQuery.IsEmpty()) goodsRules_->FillGoodsLine(GoodsQuery);
 }

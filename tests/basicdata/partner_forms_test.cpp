@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "basicdata/basicdataforms.h"
+#include "basicdata/chgoodsform.h"
 #include "basicdata/codetableform.h"
 #include "basicdata/cusamtform.h"
 #include "basicdata/cusfacform.h"
@@ -486,8 +487,7 @@ TEST_F(PartnerFormTest, GiftFormSumsTheCostAndStopsTheSale) {
 }
 
 // A package's content line saves the goods whose number it shows: a full number typed over an
-// earlier prefix and Enter fill the line from that number, not from the prefix's first match, and
-// leaving the picker that follows with Escape keeps it.
+// earlier prefix and Enter fill the line from that number, not from the prefix's first match.
 TEST_F(PartnerFormTest, APackageLineSavesTheGoodsWhoseNumberItShows) {
     goods(11, "S11", "S", 0, "114/01/01", "114/12/31");
     goods(21, "P001", "N", 10);
@@ -521,7 +521,7 @@ TEST_F(PartnerFormTest, APackageLineSavesTheGoodsWhoseNumberItShows) {
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();  // the view commits the editor queued
     escaper.stop();
-    EXPECT_EQ(escaped, 1) << "the picker for the number typed";
+    EXPECT_EQ(escaped, 0) << "the number names a goods: no picker";
     EXPECT_EQ(sale->Giftbuy.FieldByName("GOODSNO")->AsString(), "P002");
     EXPECT_EQ(sale->Giftbuy.FieldByName("GOODSID")->AsInteger(), 22);
     EXPECT_DOUBLE_EQ(sale->Giftbuy.FieldByName("STOCKCOST")->AsFloat(), 20);
@@ -529,6 +529,115 @@ TEST_F(PartnerFormTest, APackageLineSavesTheGoodsWhoseNumberItShows) {
     EXPECT_EQ(scalar("SELECT GOODSID FROM GIFTBUY WHERE GIFTID=11").toInt(), 22);
     EXPECT_EQ(scalar("SELECT GOODSNO FROM GIFTBUY WHERE GIFTID=11").toString(), "P002");
     sale->Free();
+}
+
+// Types text over the current row's cell of field in grid and leaves it with key, as the user
+// does; pickers that open meanwhile are left with Escape, their number box kept in boxes.
+void typeInGrid(TDBGRIDW* grid, const char* field, const char* text, Qt::Key key,
+                QStringList& boxes) {
+    int column = -1;
+    const auto& cols = grid->Columns();
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (cols[i].FieldName.compare(QString::fromLatin1(field), Qt::CaseInsensitive) == 0)
+            column = int(i);
+    ASSERT_GE(column, 0) << field;
+    QTimer escaper;
+    QObject::connect(&escaper, &QTimer::timeout, [&] {
+        auto* picker = qobject_cast<TCHGOODSFORM*>(QApplication::activeModalWidget());
+        if (!picker) return;
+        boxes << picker->Edit1->text();
+        QApplication::setActiveWindow(picker);
+        QWidget* at = picker->focusWidget() ? picker->focusWidget() : picker;
+        QTest::keyClick(at, Qt::Key_Escape);
+    });
+    escaper.start(20);
+    QApplication::setActiveWindow(grid->window());
+    grid->setCurrentIndex(grid->model()->index(grid->Model()->CurrentRow(), column));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QString::fromUtf8(text));
+    QTest::keyClick(editor, key);
+    QCoreApplication::processEvents();
+    escaper.stop();
+}
+
+// The text a grid shows in the current row's cell of field.
+QString shown(TDBGRIDW* grid, const char* field) {
+    const auto& cols = grid->Columns();
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (cols[i].FieldName.compare(QString::fromLatin1(field), Qt::CaseInsensitive) == 0)
+            return grid->model()
+                ->index(grid->Model()->CurrentRow(), int(i))
+                .data(Qt::DisplayRole)
+                .toString();
+    return QStringLiteral("no column");
+}
+
+// In the special-sale contents, a number typed over another and left with Tab shows the name of
+// the goods it names at once; a prefix opens the picker on it, and left unchosen no other goods'
+// name stays beside it.
+TEST_F(PartnerFormTest, AContentNumberTypedOverAnotherShowsItsOwnGoodsName) {
+    goods(11, "S11", "S", 0, "114/01/01", "114/12/31");
+    goods(21, "P001", "N", 10);
+    goods(22, "P002", "N", 20);
+    exec(
+        "INSERT INTO GIFTBUY (GIFTID, GOODSID, GOODSNO, QTY, STOCKCOST) VALUES "
+        "(11, 21, 'P001', 1, 10)");
+    auto* sale = open<TGOODSSFORM>();
+    sale->resize(1000, 700);
+    sale->PageControl1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    TDBGRIDW* grid = sale->ContentGrid;
+    ASSERT_EQ(shown(grid, "GOODSNAME"), "P001名");
+
+    QStringList pickers;
+    typeInGrid(grid, "GOODSNO", "P002", Qt::Key_Tab, pickers);
+    EXPECT_TRUE(pickers.isEmpty());
+    EXPECT_EQ(shown(grid, "GOODSNO"), "P002");
+    EXPECT_EQ(shown(grid, "GOODSNAME"), "P002名");
+    EXPECT_EQ(sale->Giftbuy.FieldByName("GOODSID")->AsInteger(), 22);
+
+    typeInGrid(grid, "GOODSNO", "P00", Qt::Key_Tab, pickers);
+    EXPECT_EQ(pickers, QStringList{"P00"});
+    EXPECT_EQ(shown(grid, "GOODSNAME"), "");
+    sale->Giftbuy.Cancel();
+    EXPECT_EQ(scalar("SELECT GOODSID FROM GIFTBUY WHERE GIFTID=11").toInt(), 21);
+    sale->Free();
+}
+
+// In a customer's regular goods, a prefix typed and left with Tab opens the picker on it, listing
+// its goods, as on a document's line.
+TEST_F(PartnerFormTest, ACustomerGoodsPrefixOpensThePickerOnIt) {
+    goods(21, "P001", "N", 10, "100/01/01", "199/12/31");
+    goods(22, "P002", "N", 20, "100/01/01", "199/12/31");
+    exec("INSERT INTO STOCK (STOREID, GOODSID) VALUES (1, 21), (1, 22)");
+    auto* form = open<TCUSFACFORM>();
+    ASSERT_TRUE(form->Query1.Locate("CUSFACNO", "C002"));
+    form->PageControl1->setCurrentIndex(4);
+    form->resize(1200, 700);
+    QCoreApplication::processEvents();
+    form->CusGoods.Append();
+    form->CusGoods.FieldByName("StoreID")->SetValue(1);
+    QCoreApplication::processEvents();
+
+    int listed = -1;
+    QTimer counter;
+    QObject::connect(&counter, &QTimer::timeout, [&] {
+        if (auto* picker = qobject_cast<TCHGOODSFORM*>(QApplication::activeModalWidget()))
+            if (TDataSet* rows = picker->DataSource1.DataSet(); rows && rows->Active())
+                listed = rows->RecordCount();
+    });
+    counter.start(5);
+    QStringList pickers;
+    typeInGrid(form->GoodsGrid, "GoodsNo", "P00", Qt::Key_Tab, pickers);
+    counter.stop();
+    EXPECT_EQ(pickers, QStringList{"P00"});
+    EXPECT_EQ(listed, 2);
+    form->CusGoods.Cancel();
+    form->Free();
 }
 
 TEST_F(PartnerFormTest, EveryBasicDataMenuItemOpensItsForm) {
