@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "basicdata/closeguard.h"
 #include "core/bindtable.h"
 #include "core/corecontext.h"
 #include "core/dbgridw.h"
@@ -65,6 +66,7 @@ TCodeTableForm::TCodeTableForm(const QString& name, const QString& caption, int 
         if (e != deLayoutChange) UpdateRecordLabel();
     });
     OnCreate = [this] { FormCreate(); };
+    RefuseCloseWhileEditing(*this, [this] { return AnyEditing({&Table1}); });
 }
 
 DBEdit* TCodeTableForm::addEdit(const QString& field, const QString& caption) {

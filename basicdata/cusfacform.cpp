@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "basicdata/chgoodsform.h"
+#include "basicdata/closeguard.h"
 #include "basicdata/cusamtform.h"
 #include "basicdata/cusfacexport.h"
 #include "basicdata/cusfacprinting.h"
@@ -146,6 +147,8 @@ TCUSFACFORM::TCUSFACFORM(const PartnerKind& kind, QWidget* parent)
     OnCreate = [this] { FormCreate(); };
     OnActivate = [this] { FormActivate(); };
     OnShow = [this] { GiveListTwoFifths(splitter_); };
+    RefuseCloseWhileEditing(
+        *this, [this] { return mode_ == Editing || mode_ == Adding || AnyEditing({&CusGoods}); });
 }
 
 TCUSFACFORM::~TCUSFACFORM() {
@@ -789,8 +792,9 @@ void TCUSFACFORM::goodsEditButton() {
         return;
     std::unique_ptr<TCHGOODSFORM> picker(CreateForm<TCHGOODSFORM>());
     picker->DataSource1.SetDataSet(&GoodsQuery);
-    picker->Edit1->clear();
     picker->StoreFilter = storeId;
+    // As on a document's line: the picker lists the goods of the number typed.
+    picker->Prefill(CusGoods.FieldByName("GoodsNo")->AsString());
     picker->ShowModal();
     if (picker->Chosen && !GoodsQuery.IsEmpty()) goodsRules_->FillGoodsLine(GoodsQuery);
 }

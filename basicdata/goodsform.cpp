@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/chgoodsform.h"
+#include "basicdata/closeguard.h"
 #include "basicdata/goodsrptform.h"
 #include "basicdata/listsplitter.h"
 #include "basicdata/picturefile.h"
@@ -338,6 +339,7 @@ TGOODSFORM::TGOODSFORM(QWidget* parent) : TMDIChild(parent) {
             Table3STARTQTYChange();
     });
     OnCreate = [this] { FormCreate(); };
+    RefuseCloseWhileEditing(*this, [this] { return AnyEditing({&Table1, &Table2, &Table3}); });
 }
 
 void TGOODSFORM::FormCreate() {

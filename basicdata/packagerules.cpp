@@ -94,15 +94,20 @@ void PackageRules::ContentBeforePost(TDataSet* row) {
                     QStringLiteral("SELECT COUNT(*) FROM GOODS WHERE GOODSID=:ID AND GOODSNO=:NO"),
                     {{QStringLiteral("ID"), id->AsVariant()}, {QStringLiteral("NO"), number}}) > 0)
         return;
+    const int goodsId = ContentGoodsId(number);
+    if (goodsId == 0) {
+        ProgramContext().tell(QStringLiteral("無此產品!"));
+        Abort();
+    }
+    id->SetValue(goodsId);
+}
+
+int PackageRules::ContentGoodsId(const QString& number) {
     const auto goods = RowBound(db_,
                                 QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO=:NO AND "
                                                "(GOODSTYPE='N' OR GOODSTYPE='B')"),
                                 {{QStringLiteral("NO"), number}});
-    if (!goods) {
-        ProgramContext().tell(QStringLiteral("無此產品!"));
-        Abort();
-    }
-    id->SetValue(goods->at(0));
+    return goods ? goods->at(0).toInt() : 0;
 }
 
 bool PackageRules::AnyGoodsWithPrefix(const QString& prefix) {

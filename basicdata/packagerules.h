@@ -39,6 +39,8 @@ class PackageRules {
     // a number naming none is refused with "無此產品!", since a package line would otherwise sell
     // without moving any stock, or move another goods' stock.
     void ContentBeforePost(TDataSet* row);
+    // The ordinary or assembled goods the number names; 0 when none.
+    int ContentGoodsId(const QString& number);
     // Any goods at all whose number starts with prefix.
     bool AnyGoodsWithPrefix(const QString& prefix);
 

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "basicdata/closeguard.h"
 #include "basicdata/phrasequery.h"
 #include "core/bindtable.h"
 #include "core/dbgridw.h"
@@ -74,6 +75,8 @@ TPHRASEForm::TPHRASEForm(QWidget* parent) : TForm(parent) {
     connect(ExitBtn, &QPushButton::clicked, this, [this] { Close(); });
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this](int index) { DeleteBtn->setEnabled(index == 1); });
+    // The table is the opener's: whichever it hands over is checked at the close.
+    RefuseCloseWhileEditing(*this, [this] { return AnyEditing({DataSource1.DataSet()}); });
 }
 
 PhraseQuery TPHRASEForm::conditions() {

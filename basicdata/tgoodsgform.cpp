@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "basicdata/chgoodsform.h"
+#include "basicdata/closeguard.h"
 #include "basicdata/listsplitter.h"
 #include "basicdata/picturefile.h"
 #include "core/bindtable.h"
@@ -188,6 +189,7 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
         if (e == deDataSetScroll || e == deDataSetChange) showPicture();
     });
     OnCreate = [this] { FormCreate(); };
+    RefuseCloseWhileEditing(*this, [this] { return AnyEditing({&Table1, &Giftbuy, &Gifts}); });
 }
 
 TGOODSGFORM::~TGOODSGFORM() {
@@ -378,10 +380,17 @@ void TGOODSGFORM::contentColExit(TTable& table, TDBGRIDW* grid) {
     TField* field = grid->SelectedField();
     if (!field || field->FieldName().compare("GOODSNO", Qt::CaseInsensitive) != 0) return;
     if (!editing(table) || !table.Modified()) return;
-    const QString prefix = table.FieldByName("GOODSNO")->AsString();
-    if (!rules_->AnyGoodsWithPrefix(prefix)) return;
-    const int id = pickGoods(prefix, QString(), QString());
-    if (id != 0) rules_->FillContentFromGoods(&table, id, false, false);
+    const QString number = table.FieldByName("GOODSNO")->AsString();
+    // As on a document's line: the goods the number names fills the row at once, so the name
+    // beside the number is that goods'; a number naming none opens the picker on it.
+    int id = rules_->ContentGoodsId(number);
+    if (id == 0 && rules_->AnyGoodsWithPrefix(number)) id = pickGoods(number, QString(), QString());
+    if (id != 0) {
+        rules_->FillContentFromGoods(&table, id, false, false);
+        return;
+    }
+    // Nothing chosen: no other goods' name stays beside the number typed.
+    if (TField* goodsId = table.FieldByName("GOODSID"); !goodsId->IsNull()) goodsId->Clear();
 }
 
 void TGOODSGFORM::GoodsQueryClick() {

@@ -358,6 +358,11 @@ QWidget* TDocForm::partnerCell(const QString& termsCaption) {
     partnerRow->addWidget(PartnerName, 1);
     SpeedButton2 = NewButton(partner, "SpeedButton2", termsCaption);
     partnerRow->addWidget(SpeedButton2);
+    // Enter or Tab from the partner's number goes on to the next box to fill: the buttons beside
+    // it are for the mouse (a key typed on one would go nowhere), and a click on "..." is no
+    // leaving of the number that would open a second picker.
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton2->setFocusPolicy(Qt::NoFocus);
     return partner;
 }
 

@@ -97,10 +97,6 @@ void TINDATAFORM::buildHeader(QWidget* panel) {
     place(QStringLiteral("採購單/借貨單號"), DBEditW1);
 
     place(QStringLiteral("廠商/客戶編號"), partnerCell(QStringLiteral("紀錄交易狀況")), 3);
-    // Enter or Tab from the vendor's number goes on to the next box to fill, as on the sales slip:
-    // the buttons beside it are for the mouse (a key typed on one would go nowhere).
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    SpeedButton2->setFocusPolicy(Qt::NoFocus);
     DBLookupComboBox2 =
         headerLookup("DBLookupComboBox2", "PAYWAY", payWaysSource_, "WAYNO", "WAYNAME");
     place(QStringLiteral("付款方式"), DBLookupComboBox2);

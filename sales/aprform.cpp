@@ -2,6 +2,7 @@
 // rules.
 #include "sales/aprform.h"
 
+#include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -170,8 +172,16 @@ TAPRForm::TAPRForm(QWidget* parent)
     btnNew = Button(this, "btnNew", QStringLiteral("新增單據"));
     btnToSlip = Button(this, "btnToSlip", QStringLiteral("存成銷貨單"));
     btnToQuote = Button(this, "btnToQuote", QStringLiteral("存成報價單"));
-    rgKind = NewNamed<QComboBox>("rgKind", this);
-    rgKind->addItems(TEstimateSheet::KindNames());
+    // The four price kinds as radio buttons in two columns.
+    rgKind = NewNamed<QGroupBox>("rgKind", this);
+    kindGroup_ = new QButtonGroup(rgKind);
+    auto* kinds = new QGridLayout(rgKind);
+    const QStringList kindNames = TEstimateSheet::KindNames();
+    for (int k = 0; k < kindNames.size(); ++k) {
+        auto* radio = new QRadioButton(kindNames[k], rgKind);
+        kindGroup_->addButton(radio, k);
+        kinds->addWidget(radio, k / 2, k % 2);
+    }
     auto* handOver = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{btnNew, btnToSlip, btnToQuote, rgKind}) {
         handOver->addWidget(w);
@@ -215,7 +225,9 @@ TAPRForm::TAPRForm(QWidget* parent)
     guarded(btnPrint, &TAPRForm::btnPrintClick);
     guarded(btnToQuote, &TAPRForm::btnToQuoteClick);
     guarded(btnToSlip, &TAPRForm::btnToSlipClick);
-    connect(rgKind, &QComboBox::currentIndexChanged, this, [this](int k) { KindChanged(k); });
+    connect(kindGroup_, &QButtonGroup::idToggled, this, [this](int k, bool on) {
+        if (on) KindChanged(k);
+    });
     connect(sgType, &QTableWidget::cellClicked, this,
             [this](int row, int) { Application::Guard([this, row] { CategoryClicked(row); }); });
     connect(sgType, &QTableWidget::cellDoubleClicked, this,
@@ -252,7 +264,7 @@ TAPRForm::TAPRForm(QWidget* parent)
 TAPRForm::~TAPRForm() = default;
 
 void TAPRForm::FormCreate() {
-    rgKind->setCurrentIndex(0);
+    kindGroup_->button(0)->setChecked(true);
     sheet_->NewNumber();
     edtDate->setText(sheet_->Date);
     edtNo->setText(sheet_->Number);
@@ -263,6 +275,7 @@ void TAPRForm::FormCreate() {
         ReadCategories();
     else
         ChooseCategories();
+    CustomerClick();
 }
 
 void TAPRForm::ReadCategories() {

@@ -4,7 +4,7 @@
 // one goods' picture, remark and prices. The work is TEstimateSheet's.
 #pragma once
 
-#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +15,7 @@
 
 #include "platform/ui/tform.h"
 
+class QButtonGroup;
 class ReportDocument;
 #include "sales/estimaterules.h"
 
@@ -58,7 +59,7 @@ class TAPRForm : public TForm {
     QPushButton* btnNew = nullptr;
     QPushButton* btnToSlip = nullptr;
     QPushButton* btnToQuote = nullptr;
-    QComboBox* rgKind = nullptr;
+    QGroupBox* rgKind = nullptr;  // the price kind, one radio button each
 
     // Takes the print preview's document instead of showing it (tests).
     static inline std::function<void(ReportDocument&)> PreviewHook;
@@ -98,4 +99,5 @@ class TAPRForm : public TForm {
     std::unique_ptr<TEstimateSheet> sheet_;
     std::vector<TEstimateRow> goods_;
     bool costView_ = false;
+    QButtonGroup* kindGroup_ = nullptr;
 };

@@ -211,11 +211,11 @@ std::vector<TEstimateRow> TEstimateSheet::CategoryGoods(int typeId) const {
 QString TEstimateSheet::ShortStockMessage() const {
     QString message;
     for (const TEstimateRow& r : Rows) {
-        // Short unless some warehouse holds more than the row's quantity.
+        // Short unless some warehouse holds the row's quantity; holding just enough is enough.
         const bool enough =
             ScalarBound(*ctx_.database,
                         QStringLiteral("SELECT COUNT(*) FROM STOCK WHERE GOODSID = :G AND "
-                                       "STOREID IN (SELECT STOREID FROM STORE) AND STOCKQTY > :Q"),
+                                       "STOREID IN (SELECT STOREID FROM STORE) AND STOCKQTY >= :Q"),
                         {{"G", r.goodsId}, {"Q", r.qty}}) > 0;
         if (!enough)
             message += r.goodsName + QStringLiteral("  庫存量不足！") + QStringLiteral("\r\n");

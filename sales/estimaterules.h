@@ -55,7 +55,7 @@ class TEstimateSheet {
     // The goods of a category shown on the right: id, name and retail price.
     std::vector<TEstimateRow> CategoryGoods(int typeId) const;
 
-    // The rows whose goods no warehouse holds more of than the row's quantity, one line each;
+    // The rows whose goods no warehouse holds as much of as the row's quantity, one line each;
     // empty when none is short.
     QString ShortStockMessage() const;
 

@@ -114,7 +114,6 @@ void TORDERAFORM::buildHeader(QWidget* panel) {
     place(QStringLiteral("交貨日期"), headerEdit("DBEditW2", "GETDATE"));
 
     QWidget* partner = partnerCell(QString());
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
     SpeedButton2->setText(QStringLiteral("寫回"));
     SpeedButton2->setToolTip(QStringLiteral("將客戶/廠商資料寫回客戶/廠商主檔"));
     PartnerName->setObjectName(QStringLiteral("CUSFACNM"));

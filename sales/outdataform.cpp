@@ -144,8 +144,6 @@ void TOUTDATAFORM::buildHeader(QWidget* panel) {
         DBEditW4->setText(upper);
         DBEditW4->setCursorPosition(at);
     });
-    // Clicking "..." must not count as leaving the number edit, which would open a second picker.
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
     PartnerName->setObjectName(QStringLiteral("CUSFACNM"));
     PartnerName->setEnabled(false);
     SpeedButton2->setToolTip(QStringLiteral("記錄交易狀況"));

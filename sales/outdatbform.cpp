@@ -102,7 +102,6 @@ void TOUTDATBFORM::buildHeader(QWidget* panel) {
     place(QStringLiteral("業務員"), DBLookupComboBox1);
 
     QWidget* partner = partnerCell(QStringLiteral("記錄交易狀況"));
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
     PartnerName->setObjectName(QStringLiteral("CUSFACNM"));
     PartnerName->setEnabled(false);
     SpeedButton2->setToolTip(QStringLiteral("記錄交易狀況"));

@@ -8,14 +8,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "basicdata/basicdataforms.h"
+#include "basicdata/chgoodsform.h"
+#include "basicdata/codetableform.h"
 #include "basicdata/cusamtform.h"
 #include "basicdata/cusfacform.h"
+#include "basicdata/goodsform.h"
 #include "basicdata/partnerforms.h"
+#include "basicdata/phraseform.h"
 #include "basicdata/tchcusfac1form.h"
 #include "basicdata/tcusfac1form.h"
 #include "basicdata/tgoodsgform.h"
@@ -24,9 +29,11 @@
 #include "core/displayformats.h"
 #include "core/menumap.h"
 #include "partnerfixture.h"
+#include "platform/db/aliasconfig.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/datasetmodel.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 
 namespace {
@@ -480,8 +487,7 @@ TEST_F(PartnerFormTest, GiftFormSumsTheCostAndStopsTheSale) {
 }
 
 // A package's content line saves the goods whose number it shows: a full number typed over an
-// earlier prefix and Enter fill the line from that number, not from the prefix's first match, and
-// leaving the picker that follows with Escape keeps it.
+// earlier prefix and Enter fill the line from that number, not from the prefix's first match.
 TEST_F(PartnerFormTest, APackageLineSavesTheGoodsWhoseNumberItShows) {
     goods(11, "S11", "S", 0, "114/01/01", "114/12/31");
     goods(21, "P001", "N", 10);
@@ -515,7 +521,7 @@ TEST_F(PartnerFormTest, APackageLineSavesTheGoodsWhoseNumberItShows) {
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();  // the view commits the editor queued
     escaper.stop();
-    EXPECT_EQ(escaped, 1) << "the picker for the number typed";
+    EXPECT_EQ(escaped, 0) << "the number names a goods: no picker";
     EXPECT_EQ(sale->Giftbuy.FieldByName("GOODSNO")->AsString(), "P002");
     EXPECT_EQ(sale->Giftbuy.FieldByName("GOODSID")->AsInteger(), 22);
     EXPECT_DOUBLE_EQ(sale->Giftbuy.FieldByName("STOCKCOST")->AsFloat(), 20);
@@ -523,6 +529,115 @@ TEST_F(PartnerFormTest, APackageLineSavesTheGoodsWhoseNumberItShows) {
     EXPECT_EQ(scalar("SELECT GOODSID FROM GIFTBUY WHERE GIFTID=11").toInt(), 22);
     EXPECT_EQ(scalar("SELECT GOODSNO FROM GIFTBUY WHERE GIFTID=11").toString(), "P002");
     sale->Free();
+}
+
+// Types text over the current row's cell of field in grid and leaves it with key, as the user
+// does; pickers that open meanwhile are left with Escape, their number box kept in boxes.
+void typeInGrid(TDBGRIDW* grid, const char* field, const char* text, Qt::Key key,
+                QStringList& boxes) {
+    int column = -1;
+    const auto& cols = grid->Columns();
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (cols[i].FieldName.compare(QString::fromLatin1(field), Qt::CaseInsensitive) == 0)
+            column = int(i);
+    ASSERT_GE(column, 0) << field;
+    QTimer escaper;
+    QObject::connect(&escaper, &QTimer::timeout, [&] {
+        auto* picker = qobject_cast<TCHGOODSFORM*>(QApplication::activeModalWidget());
+        if (!picker) return;
+        boxes << picker->Edit1->text();
+        QApplication::setActiveWindow(picker);
+        QWidget* at = picker->focusWidget() ? picker->focusWidget() : picker;
+        QTest::keyClick(at, Qt::Key_Escape);
+    });
+    escaper.start(20);
+    QApplication::setActiveWindow(grid->window());
+    grid->setCurrentIndex(grid->model()->index(grid->Model()->CurrentRow(), column));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QString::fromUtf8(text));
+    QTest::keyClick(editor, key);
+    QCoreApplication::processEvents();
+    escaper.stop();
+}
+
+// The text a grid shows in the current row's cell of field.
+QString shown(TDBGRIDW* grid, const char* field) {
+    const auto& cols = grid->Columns();
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (cols[i].FieldName.compare(QString::fromLatin1(field), Qt::CaseInsensitive) == 0)
+            return grid->model()
+                ->index(grid->Model()->CurrentRow(), int(i))
+                .data(Qt::DisplayRole)
+                .toString();
+    return QStringLiteral("no column");
+}
+
+// In the special-sale contents, a number typed over another and left with Tab shows the name of
+// the goods it names at once; a prefix opens the picker on it, and left unchosen no other goods'
+// name stays beside it.
+TEST_F(PartnerFormTest, AContentNumberTypedOverAnotherShowsItsOwnGoodsName) {
+    goods(11, "S11", "S", 0, "114/01/01", "114/12/31");
+    goods(21, "P001", "N", 10);
+    goods(22, "P002", "N", 20);
+    exec(
+        "INSERT INTO GIFTBUY (GIFTID, GOODSID, GOODSNO, QTY, STOCKCOST) VALUES "
+        "(11, 21, 'P001', 1, 10)");
+    auto* sale = open<TGOODSSFORM>();
+    sale->resize(1000, 700);
+    sale->PageControl1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    TDBGRIDW* grid = sale->ContentGrid;
+    ASSERT_EQ(shown(grid, "GOODSNAME"), "P001名");
+
+    QStringList pickers;
+    typeInGrid(grid, "GOODSNO", "P002", Qt::Key_Tab, pickers);
+    EXPECT_TRUE(pickers.isEmpty());
+    EXPECT_EQ(shown(grid, "GOODSNO"), "P002");
+    EXPECT_EQ(shown(grid, "GOODSNAME"), "P002名");
+    EXPECT_EQ(sale->Giftbuy.FieldByName("GOODSID")->AsInteger(), 22);
+
+    typeInGrid(grid, "GOODSNO", "P00", Qt::Key_Tab, pickers);
+    EXPECT_EQ(pickers, QStringList{"P00"});
+    EXPECT_EQ(shown(grid, "GOODSNAME"), "");
+    sale->Giftbuy.Cancel();
+    EXPECT_EQ(scalar("SELECT GOODSID FROM GIFTBUY WHERE GIFTID=11").toInt(), 21);
+    sale->Free();
+}
+
+// In a customer's regular goods, a prefix typed and left with Tab opens the picker on it, listing
+// its goods, as on a document's line.
+TEST_F(PartnerFormTest, ACustomerGoodsPrefixOpensThePickerOnIt) {
+    goods(21, "P001", "N", 10, "100/01/01", "199/12/31");
+    goods(22, "P002", "N", 20, "100/01/01", "199/12/31");
+    exec("INSERT INTO STOCK (STOREID, GOODSID) VALUES (1, 21), (1, 22)");
+    auto* form = open<TCUSFACFORM>();
+    ASSERT_TRUE(form->Query1.Locate("CUSFACNO", "C002"));
+    form->PageControl1->setCurrentIndex(4);
+    form->resize(1200, 700);
+    QCoreApplication::processEvents();
+    form->CusGoods.Append();
+    form->CusGoods.FieldByName("StoreID")->SetValue(1);
+    QCoreApplication::processEvents();
+
+    int listed = -1;
+    QTimer counter;
+    QObject::connect(&counter, &QTimer::timeout, [&] {
+        if (auto* picker = qobject_cast<TCHGOODSFORM*>(QApplication::activeModalWidget()))
+            if (TDataSet* rows = picker->DataSource1.DataSet(); rows && rows->Active())
+                listed = rows->RecordCount();
+    });
+    counter.start(5);
+    QStringList pickers;
+    typeInGrid(form->GoodsGrid, "GoodsNo", "P00", Qt::Key_Tab, pickers);
+    counter.stop();
+    EXPECT_EQ(pickers, QStringList{"P00"});
+    EXPECT_EQ(listed, 2);
+    form->CusGoods.Cancel();
+    form->Free();
 }
 
 TEST_F(PartnerFormTest, EveryBasicDataMenuItemOpensItsForm) {
@@ -559,6 +674,99 @@ TEST_F(PartnerFormTest, EveryBasicDataMenuItemOpensItsForm) {
         EXPECT_EQ(form->Caption(), QString::fromUtf8(c.caption));
         form->Free();
     }
+}
+
+// A record being added or edited keeps its form open: 結束 is refused with the program's message
+// and nothing typed is lost; once saved or cancelled the form closes. Every basic-data form of the
+// menu, and the phrase form.
+TEST_F(PartnerFormTest, AFormWithARecordTypedAndNotSavedRefusesToClose) {
+    RegisterBasicDataForms();
+    RegisterPartnerForms();
+    const char* const forms[] = {"CUSFACFORM", "CUSFAC1FORM", "CFCLASSFORM",  "GOODSFORM",
+                                 "GOODSSFORM", "GOODSGFORM",  "GoodTypeForm", "StorePlaceForm",
+                                 "SALESFORM",  "BUYERFORM",   "STOREFORM"};
+    const QString refusal = QStringLiteral("抱歉，請完成資料儲存程序 !");
+    // The exit button's click, or the partner form's 結束 action.
+    auto exit = [](TForm* form) {
+        if (auto* partnerForm = qobject_cast<TCUSFACFORM*>(form))
+            click(partnerForm, "ExitBtn");
+        else
+            form->findChild<QPushButton*>(QStringLiteral("ExitBtn"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const char* name : forms) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(FormRegistry::Registered(QString::fromLatin1(name)));
+        QPointer<TForm> form = FormRegistry::Create(QString::fromLatin1(name));
+        ASSERT_TRUE(form);
+        form->show();
+        QCoreApplication::processEvents();
+        // + as the user adds a record, and a number typed.
+        auto* partnerForm = qobject_cast<TCUSFACFORM*>(form.data());
+        DBNavigator* nav = nullptr;
+        if (partnerForm) {
+            click(partnerForm, "AddBtn");
+        } else {
+            if (auto* goods = qobject_cast<TGOODSFORM*>(form.data()))
+                nav = goods->DBNavigator1;
+            else if (auto* package = qobject_cast<TGOODSGFORM*>(form.data()))
+                nav = package->Navigator;
+            else if (auto* code = qobject_cast<TCodeTableForm*>(form.data()))
+                nav = code->DBNavigator1;
+            ASSERT_NE(nav, nullptr);
+            nav->Button(nbInsert)->click();
+        }
+        boxes_->Clear();
+        exit(form);
+        ASSERT_TRUE(form) << "closed with a record being added";
+        EXPECT_EQ(boxes_->Texts(), QStringList{refusal});
+        // Cancelled, it closes.
+        if (partnerForm)
+            click(partnerForm, "nbCancel");
+        else
+            nav->Button(nbCancel)->click();
+        boxes_->Clear();
+        exit(form);
+        EXPECT_FALSE(form) << boxes_->Texts().join('|').toStdString();
+        if (form) form->Free();
+    }
+
+    // The goods typed are kept and saved after the refusal.
+    QPointer<TForm> goodsForm = FormRegistry::Create(QStringLiteral("GOODSFORM"));
+    auto* goods = qobject_cast<TGOODSFORM*>(goodsForm.data());
+    ASSERT_NE(goods, nullptr);
+    goods->show();
+    goods->DBNavigator1->Button(nbInsert)->click();
+    goods->Table1.FieldByName("GOODSNO")->SetAsString("P099");
+    goods->Table1.FieldByName("GOODSNAME")->SetAsString("烏龍");
+    exit(goods);
+    ASSERT_TRUE(goodsForm);
+    EXPECT_EQ(goods->Table1.State(), dsInsert);
+    EXPECT_EQ(goods->Table1.FieldByName("GOODSNAME")->AsString(), "烏龍");
+    goods->DBNavigator1->Button(nbPost)->click();
+    EXPECT_EQ(scalar("SELECT GOODSNAME FROM GOODS WHERE GOODSNO = 'P099'").toString(), "烏龍");
+    exit(goods);
+    EXPECT_FALSE(goodsForm);
+
+    // The phrase form, on the table its opener hands over.
+    TTable phrases;
+    phrases.SetDatabaseName(AliasConfig::BaseAlias());
+    phrases.SetTableName(QStringLiteral("PHRASE02"));
+    phrases.Open();
+    QPointer<TPHRASEForm> phraseForm = CreateForm<TPHRASEForm>();
+    phraseForm->DataSource1.SetDataSet(&phrases);
+    phraseForm->show();
+    phrases.Append();
+    phrases.FieldByName("REMARK")->SetAsString("送貨到府");
+    boxes_->Clear();
+    phraseForm->ExitBtn->click();
+    ASSERT_TRUE(phraseForm);
+    EXPECT_EQ(boxes_->Texts(), QStringList{refusal});
+    phrases.Post();
+    phraseForm->ExitBtn->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (phraseForm) EXPECT_FALSE(phraseForm->isVisible());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PHRASE02 WHERE REMARK = '送貨到府'").toInt(), 1);
 }
 
 }  // namespace

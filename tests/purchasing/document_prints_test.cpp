@@ -344,6 +344,52 @@ TEST_F(DocumentPrints, PrintScreenListsTheDocumentAndKeepsItsSettings) {
     EXPECT_DOUBLE_EQ(left, 4.25);
 }
 
+// A document whose payment terms row was deleted since is still found by the query dialogs and
+// the print screens, and prints with the terms' name empty.
+TEST_F(DocumentPrints, ADocumentWhoseTermsAreGoneIsStillFoundAndPrinted) {
+    receiving("R1", "114/11/01", 1);
+    receiving("P1", "114/11/01", 1, {}, "BUY");
+    exec(
+        "INSERT INTO INDATAB (INBNO, INNO, INBDATE, CUSFACID, CUSFACNO, GETWAY, GETDAY, TAX, "
+        "MONEYA, TMONEY, DISCOUNT) VALUES ('B1', 'R1', '114/11/02', 100, 'F001', 'A', 30, 5, "
+        "200, 210, 0)");
+    exec(
+        "INSERT INTO INDATABS (INBNO, STOREID, GOODSID, SUBNO, GOODSNO, GOODSNAME, UNIT, QTYU, "
+        "PRICEU, QTY, PRICE, DISCOUNT) VALUES ('B1', 1, 11, 'A', 'G11', '螺絲', '個', 2, 100, "
+        "2, 100, 100)");
+    exec("DELETE FROM PAYWAYS WHERE WAYNO = 'A'");
+
+    const std::pair<TDocQueryKind, const char*> queries[] = {{IndataQueryKind(), "R1"},
+                                                             {IndatabQueryKind(), "B1"}};
+    for (const auto& [kind, no] : queries) {
+        SCOPED_TRACE(no);
+        auto* dialog = CreateForm<TDocQueryForm>(nullptr, kind);
+        dialog->Show();
+        dialog->FormShow();
+        dialog->Search->edtText1->SetText(QString::fromUtf8(no));
+        dialog->btnQueryClick();
+        EXPECT_EQ(dialog->qryMData.RecordCount(), 1);
+        dialog->Free();
+    }
+    const std::pair<TDocPrintKind, const char*> prints[] = {
+        {IndataPrintKind(), "R1"}, {BuyPrintKind(), "P1"}, {IndatabPrintKind(), "B1"}};
+    for (const auto& [kind, no] : prints) {
+        SCOPED_TRACE(no);
+        printed_.clear();
+        auto* screen = CreateForm<TDocPrintForm>(nullptr, kind);
+        screen->DocNo = QString::fromUtf8(no);
+        screen->Show();
+        screen->FormShow();
+        EXPECT_EQ(screen->qryMData.RecordCount(), 1);
+        screen->btnPrintClick();
+        ASSERT_EQ(printed_.size(), 1u);
+        ASSERT_FALSE(printed_[0].empty());
+        EXPECT_TRUE(printed_[0][0].texts.contains(QString::fromUtf8(no)))
+            << printed_[0][0].texts.join('|').toStdString();
+        screen->Free();
+    }
+}
+
 // A screen opened before any query prints nothing and says so.
 TEST_F(DocumentPrints, PrintBeforeAnyQueryPrintsNothing) {
     auto* screen = CreateForm<TDocPrintForm>(nullptr, IndatabPrintKind());

@@ -1,8 +1,13 @@
 // The estimate sheet's form as a user drives it: the first category choice, goods clicked in and
 // out, the goods window, saving over a file and loading a missing one, and the hand-overs to the
 // quotation and sales slip forms.
+#include <QApplication>
+#include <QGridLayout>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include "basicdata/tchcusfac1form.h"
 #include "core/mainglobals.h"
 #include "core/messageboxprompts.h"
 #include "core/sharedroutines.h"
@@ -34,8 +39,22 @@ class EstimateForm : public AsProgramContext<SalesSlipFixture, true> {
         TDatabase::SetWorkFolder(savedFolder_);
         AsProgramContext::TearDown();
     }
-    // The form made as the menu makes it, the category choice answered by `choices` in turn.
-    TAPRForm* open(std::vector<QStringList> choices) {
+    // The form made as the menu makes it, the category choice answered by `choices` in turn, the
+    // customer picker its opening shows answered with `customer` (none: closed unchosen).
+    TAPRForm* open(std::vector<QStringList> choices, const QString& customer = QString()) {
+        pickerShown_ = false;
+        QTimer::singleShot(0, [this, customer] {
+            auto* picker = qobject_cast<TCHCUSFAC1FORM*>(QApplication::activeModalWidget());
+            ASSERT_NE(picker, nullptr);
+            pickerShown_ = true;
+            if (customer.isEmpty()) {
+                picker->Close();
+                return;
+            }
+            picker->EditW1->setText(customer);
+            picker->SearchClick();
+            picker->Choose();
+        });
         auto* form = new TAPRForm;
         form->AskCategories = [this, choices](const QStringList&, const QStringList& others,
                                               bool& ok) {
@@ -57,7 +76,41 @@ class EstimateForm : public AsProgramContext<SalesSlipFixture, true> {
     QString savedFolder_;
     QStringList offered_;
     int asked_ = 0;
+    bool pickerShown_ = false;
 };
+
+// Opening asks for the customer at once; the price kinds are radio buttons in two columns.
+TEST_F(EstimateForm, OpeningAsksForTheCustomerAndOffersTheKindsSideBySide) {
+    TAPRForm* f = open({{"五金"}}, "C001");
+    EXPECT_TRUE(pickerShown_);
+    EXPECT_EQ(f->edtCusNo->text(), "C001");
+    EXPECT_EQ(f->Sheet().CustomerId, "201");
+
+    const QList<QRadioButton*> kinds = f->rgKind->findChildren<QRadioButton*>();
+    ASSERT_EQ(kinds.size(), 4);
+    QStringList names;
+    for (QRadioButton* k : kinds) names << k->text();
+    EXPECT_EQ(names, QStringList({"零售價", "會員價", "批發價", "歷史價"}));
+    EXPECT_TRUE(kinds[0]->isChecked());
+    // Two columns: the first two side by side, the next two under them.
+    auto* grid = qobject_cast<QGridLayout*>(f->rgKind->layout());
+    ASSERT_NE(grid, nullptr);
+    for (int k = 0; k < 4; ++k) {
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(kinds[k]), &row, &column, &rows, &columns);
+        EXPECT_EQ(std::pair(row, column), std::pair(k / 2, k % 2)) << k;
+    }
+    kinds[2]->click();
+    EXPECT_EQ(cell(f, 0, 3), "批發價");
+    EXPECT_EQ(cell(f, 1, 3), "批發價合計：0");
+
+    // "新增單據" asks again; a picker closed unchosen leaves no customer.
+    QTimer::singleShot(0, [] {
+        if (auto* p = qobject_cast<TForm*>(QApplication::activeModalWidget())) p->Close();
+    });
+    f->btnNew->click();
+    EXPECT_EQ(f->edtCusNo->text(), "");
+}
 
 TEST_F(EstimateForm, GoodsAreClickedInByCategoryAndKeptInFiles) {
     TAPRForm* f = open({{}, {"五金"}});
@@ -80,7 +133,7 @@ TEST_F(EstimateForm, GoodsAreClickedInByCategoryAndKeptInFiles) {
     ASSERT_EQ(f->sgSheet->rowCount(), 3);
     EXPECT_EQ(cell(f, 1, 2), "3");
     EXPECT_EQ(cell(f, 2, 3), "零售價合計：30");
-    f->rgKind->setCurrentIndex(1);
+    f->rgKind->findChildren<QRadioButton*>()[1]->click();
     EXPECT_EQ(cell(f, 0, 3), "會員價");
     EXPECT_EQ(cell(f, 2, 3), "會員價合計：27");
     f->GoodsDblClick(1 - g11, 1);
@@ -126,7 +179,7 @@ TEST_F(EstimateForm, ThePrintShowsTheSheetWithItsTotal) {
     f->CategoryClicked(0);
     const int g11 = f->sgGoods->item(0, 1)->text() == "螺絲" ? 0 : 1;
     for (int i = 0; i < 2; ++i) f->GoodsDblClick(g11, 1);
-    f->rgKind->setCurrentIndex(1);
+    f->rgKind->findChildren<QRadioButton*>()[1]->click();
     f->edtValid->setText("114/12/31");
     std::vector<PrintedPage> pages;
     TAPRForm::PreviewHook = [&](ReportDocument& d) { pages = Pages(d, LineBands::AlsoDetail); };

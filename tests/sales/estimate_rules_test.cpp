@@ -176,7 +176,7 @@ TEST_F(Estimate, ASalesSlipGetsTheLinesInTheSmallUnitAfterTheStockQuestion) {
     EXPECT_FALSE(sheet_->ToSalesSlip(*rules_));
     EXPECT_TRUE(told("沒有選擇客戶!!!!"));
     chooseCustomer();
-    for (int i = 0; i < 11; ++i) sheet_->AddGoods(11);  // 12 of G11: warehouse 1 holds 12
+    for (int i = 0; i < 12; ++i) sheet_->AddGoods(11);  // 13 of G11: warehouse 1 holds 12
     sheet_->AddGoods(10);
     boxes_->Answer(IDNO);
     EXPECT_FALSE(sheet_->ToSalesSlip(*rules_));
@@ -190,12 +190,29 @@ TEST_F(Estimate, ASalesSlipGetsTheLinesInTheSmallUnitAfterTheStockQuestion) {
     lines().First();
     EXPECT_EQ(lines().FieldValue("SUBNO").toString(), "0");
     EXPECT_EQ(lines().FieldValue("UNITID").toInt(), 3);
-    EXPECT_EQ(lines().FieldValue("QTY").toDouble(), 12);
+    EXPECT_EQ(lines().FieldValue("QTY").toDouble(), 13);
     EXPECT_EQ(lines().FieldValue("PRICE").toDouble(), 10);
     lines().Next();
     EXPECT_EQ(lines().FieldValue("SUBNO").toString(), "1");
     EXPECT_EQ(lines().FieldValue("QTY").toDouble(), 1);
     EXPECT_EQ(lines().FieldValue("PRICE").toDouble(), 2.5);
+}
+
+// A warehouse holding just the quantity estimated is enough; one piece more is short. The other
+// warehouse's stock does not add to it.
+TEST_F(Estimate, StockIsShortOnlyWhenNoWarehouseHoldsTheQuantity) {
+    exec("INSERT INTO STORE (STOREID, STORENO, STORENAME) VALUES (2, '002', '第二倉')");
+    exec(
+        "INSERT INTO STOCK (STOREID, GOODSID, STOCKQTY, STOCKSAFE, STOCKMAX) VALUES "
+        "(2, 11, 5, 0, 0)");
+    const std::pair<int, bool> cases[] = {{11, false}, {12, false}, {13, true}};
+    for (const auto& [qty, isShort] : cases) {
+        sheet_->Clear();
+        for (int i = 0; i < qty; ++i) sheet_->AddGoods(11);  // warehouse 1 holds 12 of G11
+        EXPECT_EQ(sheet_->ShortStockMessage(),
+                  isShort ? QStringLiteral("螺絲  庫存量不足！\r\n") : QString())
+            << qty;
+    }
 }
 
 }  // namespace

@@ -137,8 +137,8 @@ TEST_F(SalesPrints, ANumbersStartIsFoundThroughAnIndexInEverySort) {
               QStringList());
 }
 
-// "業務人員" lists the salespeople in id order by name and finds by the chosen id; a document
-// whose salesperson has no row is never listed; each member matches its number as it should.
+// "業務人員" lists the salespeople in id order by name and finds by the chosen id; each member
+// matches its number as it should.
 TEST_F(SalesPrints, SalespersonListFindsByIdAndNumbersMatchAsEachMemberSays) {
     document("OUTDATA", "S1", "114/11/01", 1, 3);
     document("OUTDATA", "S10", "114/11/02", 1, 7);
@@ -174,8 +174,8 @@ TEST_F(SalesPrints, SalespersonListFindsByIdAndNumbersMatchAsEachMemberSays) {
         {OutdataPrintKind().search, "銷貨單號", "S1", "OUTNO", {"S1"}},
         {OutdataPrintKind().search, "銷貨單號", "S", "OUTNO", {}},
         {OutdataQueryKind().search, "銷貨單號", "S1", "OUTNO", {"S1", "S10"}},
-        {OutdataQueryKind().search, "銷貨單號", "", "OUTNO", {"S1", "S10", "S2"}},
-        {OutdataQueryKind().search, "(明細)產品名稱", "螺", "OUTNO", {"S1", "S10", "S2"}},
+        {OutdataQueryKind().search, "銷貨單號", "", "OUTNO", {"S1", "S10", "S2", "S9"}},
+        {OutdataQueryKind().search, "(明細)產品名稱", "螺", "OUTNO", {"S1", "S10", "S2", "S9"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.value);
@@ -194,11 +194,53 @@ TEST_F(SalesPrints, SalespersonListFindsByIdAndNumbersMatchAsEachMemberSays) {
     document("OUTDATB", "B1", "114/11/01", 1, 7);
     document("OUTDATB", "B11", "114/11/02", 1, 99);
     const TDocSearch returns = OutdatbPrintKind().search;
-    EXPECT_EQ(numbers(BuildSearch(returns, 0, {"B1"}, 0), "OUTBNO"), QStringList{"B1"});
+    EXPECT_EQ(numbers(BuildSearch(returns, 0, {"B1"}, 0), "OUTBNO"), (QStringList{"B1", "B11"}));
     document("ORDERA", "O1", "114/11/01", 1, 3);
     document("ORDERA", "O12", "114/11/02", 1, 3);
     EXPECT_EQ(numbers(BuildSearch(OrderaPrintKind().search, 0, {"O1"}, 0), "ORDERNO"),
               (QStringList{"O1", "O12"}));
+}
+
+// A document whose salesperson or payment terms row was deleted since is still found by every
+// query dialog and print screen, and prints with those names empty.
+TEST_F(SalesPrints, ADocumentWhoseSalespersonOrTermsAreGoneIsStillFoundAndPrinted) {
+    orderReturnAndQuote();
+    exec("UPDATE ORDERA SET SALESID = 7");
+    exec("UPDATE OUTDATB SET SALESID = 7");
+    document("OUTDATA", "S1", "114/11/01", 1, 7);
+    exec("DELETE FROM SALES WHERE SALESID = 7");
+    exec("UPDATE QUOTE SET GETWAY = 'A'");
+    exec("DELETE FROM PAYWAYS WHERE WAYNO = 'A'");
+
+    const std::pair<TDocQueryKind, const char*> queries[] = {
+        {QuoteQueryKind(), "Q1"}, {OutdataQueryKind(), "S1"}, {OutdatbQueryKind(), "B1"}};
+    for (const auto& [kind, no] : queries) {
+        SCOPED_TRACE(no);
+        auto* dialog = CreateForm<TDocQueryForm>(nullptr, kind);
+        dialog->Show();
+        dialog->FormShow();
+        dialog->Search->edtText1->SetText(QString::fromUtf8(no));
+        dialog->btnQueryClick();
+        EXPECT_EQ(dialog->qryMData.RecordCount(), 1);
+        dialog->Free();
+    }
+    const std::pair<TDocPrintKind, const char*> prints[] = {
+        {OutdataPrintKind(), "S1"}, {OrderaPrintKind(), "O1"}, {OutdatbPrintKind(), "B1"}};
+    for (const auto& [kind, no] : prints) {
+        SCOPED_TRACE(no);
+        printed_.clear();
+        auto* screen = CreateForm<TDocPrintForm>(nullptr, kind);
+        screen->DocNo = QString::fromUtf8(no);
+        screen->Show();
+        screen->FormShow();
+        EXPECT_EQ(screen->qryMData.RecordCount(), 1);
+        screen->btnPrintClick();
+        ASSERT_EQ(printed_.size(), 1u);
+        ASSERT_FALSE(printed_[0].empty());
+        EXPECT_TRUE(printed_[0][0].texts.contains(QString::fromUtf8(no)))
+            << printed_[0][0].texts.join('|').toStdString();
+        screen->Free();
+    }
 }
 
 // A quotation found by two of its lines is listed once, its lines in the quoted and supply grids;
