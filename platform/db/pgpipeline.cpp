@@ -124,6 +124,8 @@ size_t PgConnection::firstFailure(const std::vector<PGresult*>& results) {
 
 void PgConnection::commitTransaction(const QString& sql) {
     dropAlongRead();
+    // The server would answer the COMMIT of a transaction it aborted with ROLLBACK and no error.
+    if (transactionStatus() == PQTRANS_INERROR) refuseFailedCommit();
     std::int64_t xid = std::exchange(xid_, 0);
     if (!xid && transactionStatus() == PQTRANS_INTRANS) {
         // Begun otherwise than by openWrite: its id, if it wrote anything, is asked now.
@@ -152,7 +154,9 @@ void PgConnection::commitTransaction(const QString& sql) {
     const bool ended =
         PQstatus(conn_) != CONNECTION_OK || state.startsWith("08") || state.startsWith("57P");
     if (answer && PQresultStatus(answer) == PGRES_COMMAND_OK && !ended) {
+        const bool stored = qstrcmp(PQcmdStatus(answer), "COMMIT") == 0;
         PQclear(answer);
+        if (!stored) refuseFailedCommit();
         return;
     }
     if (!ended) {
