@@ -151,6 +151,9 @@ class PgConnection final : public Connection {
     std::uint64_t dataVersion() override;
     // Sessions made again after the server ended one (0 while the first one lasts).
     int sessionNumber() const override { return reconnects_; }
+    // What was made for the temporary table (lower case) besides its columns and indexes (a
+    // work copy's line numbering): made again with it on a new session.
+    void madeWith(const QString& table, const QStringList& statements);
 
     [[noreturn]] void raise(pg_result* r, const QString& sql);
 

@@ -186,8 +186,13 @@ void PgSchemaDialect::createNumbering(Handle&, const QString& table, const Table
 // The numbers of autoincrement fields, before each row is stored: the key's from a sequence that
 // an explicit number moves on (numbers are never handed out twice), the others the next after
 // the highest.
-void PgSchemaDialect::createTriggers(const QString& table, const TableDef& def,
-                                     const QString& schema) const {
+QStringList PgSchemaDialect::createTriggers(const QString& table, const TableDef& def,
+                                            const QString& schema) const {
+    QStringList ran;
+    const auto run = [&](const QString& sql) {
+        c_.execNative(sql);
+        ran << sql;
+    };
     const QString t = lower(table);
     const QString in = schema.isEmpty() ? QString() : schema + '.';
     QString body;
@@ -196,7 +201,7 @@ void PgSchemaDialect::createTriggers(const QString& table, const TableDef& def,
         const QString c = ident(lower(f.name));
         if (catalog::isRowidAlias(def, f)) {
             const QString seq = in + ident(t + "$seq");
-            c_.execNative(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(seq));
+            run(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(seq));
             const QString seqText = QStringLiteral("'%1'").arg(seq);
             body += QStringLiteral(
                         "IF NEW.%1 IS NULL THEN NEW.%1 := nextval(%2); ELSE PERFORM setval(%2, "
@@ -210,14 +215,15 @@ void PgSchemaDialect::createTriggers(const QString& table, const TableDef& def,
                         .arg(c, in + ident(t));
         }
     }
-    if (body.isEmpty()) return;
+    if (body.isEmpty()) return ran;
     const QString fn = in + ident(t + "$auto");
-    c_.execNative(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE "
-                                 "plpgsql AS $zelvar$ BEGIN %2RETURN NEW; END $zelvar$")
-                      .arg(fn, body));
-    c_.execNative(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2; CREATE TRIGGER %1 BEFORE INSERT "
-                                 "ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
-                      .arg(ident(t + "$auto"), in + ident(t), fn));
+    run(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE "
+                       "plpgsql AS $zelvar$ BEGIN %2RETURN NEW; END $zelvar$")
+            .arg(fn, body));
+    run(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2; CREATE TRIGGER %1 BEFORE INSERT "
+                       "ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
+            .arg(ident(t + "$auto"), in + ident(t), fn));
+    return ran;
 }
 
 // An index on the Big5 order of each Big5 alpha column, which the ordered lists and ranges read
@@ -306,10 +312,11 @@ QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table, co
     // and a copy that the shape check compares with it must have the same.
     QStringList declared = columnsSql(work, def);
     QStringList names = columns;
-    names << QStringLiteral("rowid");
+    names << QStringLiteral("ROWID");
     QStringList ordered;
     for (const QString& name : order.split(QChar(1), Qt::SkipEmptyParts)) {
-        const qsizetype i = names.indexOf(name);
+        // The server keeps the names in lower case, the definition in capitals.
+        const qsizetype i = names.indexOf(name.toUpper());
         if (i < 0) continue;
         ordered << declared.takeAt(i);
         names.removeAt(i);
@@ -317,7 +324,8 @@ QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table, co
     ordered << declared;
     h.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(ident(work)));
     h.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(ident(work), ordered.join(", ")));
-    createTriggers(work, def, QStringLiteral("pg_temp"));
+    // Its line numbering is made again with it on a new session.
+    c_.madeWith(lower(work), createTriggers(work, def, QStringLiteral("pg_temp")));
     return columns;
 }
 

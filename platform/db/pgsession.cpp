@@ -195,6 +195,12 @@ void PgConnection::noteTemporary(const QString& sql, const pg::Shape& shape) {
     }
 }
 
+void PgConnection::madeWith(const QString& table, const QStringList& statements) {
+    const auto it = std::find_if(temporary_.begin(), temporary_.end(),
+                                 [&](const auto& t) { return t.first == table; });
+    if (it != temporary_.end()) it->second << statements;
+}
+
 bool PgConnection::temporaryThere(const pg::Text& t) {
     if (t.statements.size() != 1) return false;
     const pg::Shape& s = t.shape();

@@ -7,6 +7,7 @@
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/handle.h"
+#include "platform/db/lightstatement.h"
 #include "platform/db/pgconnection.h"
 
 namespace {
@@ -144,6 +145,47 @@ TEST_F(ServerSessionLost, TheFirstTransactionAfterTheEndRunsOnANewSession) {
         EXPECT_EQ(stored(QStringLiteral("B%1").arg(round)), 1);
         ++round;
     }
+}
+
+// A form's work copy is made once per session and only emptied for each document after that;
+// made again on a new session (the old one's end took it), it numbers its lines as before.
+TEST_F(ServerSessionLost, AWorkCopyIsMadeOnceAndNumbersItsLinesOnANewSession) {
+    createTable("LINES", {{"SQNO", ftAutoInc}, {"NO", ftString, 10}, {"QTY", ftFloat}},
+                {IndexDef("", "SQNO", ixPrimary)});
+    int made = 0;
+    zelvar::db::SetStatementHookForTesting([&](const QString& sql, const QStringList&) {
+        if (sql.contains("CREATE TEMP TABLE", Qt::CaseInsensitive)) ++made;
+    });
+    const auto typeLine = [&](const QString& no) {
+        zelvar::db::LightStatement s(*db, "INSERT INTO WORK_LINES (NO, QTY) VALUES (:NO, 1)");
+        s.bind("NO", no);
+        s.exec();
+    };
+    const auto lines = [&] {
+        return db->Execute("UPDATE WORK_LINES SET QTY = QTY WHERE SQNO IS NOT NULL");
+    };
+    for (int document = 0; document < 2; ++document) {
+        db->PrepareWorkCopy("LINES", "WORK_LINES");
+        typeLine("A");
+        typeLine("B");
+        EXPECT_EQ(lines(), 2);
+    }
+    EXPECT_EQ(made, 1);
+    // The session ends while a document is typed: its next line goes on the work copy made again.
+    endSessions();
+    try {
+        typeLine("C");
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeConnectionLost) << e.Message().toStdString();
+        typeLine("C");
+    }
+    typeLine("D");
+    EXPECT_EQ(lines(), 2);
+    db->PrepareWorkCopy("LINES", "WORK_LINES");
+    typeLine("E");
+    EXPECT_EQ(lines(), 1);
+    zelvar::db::SetStatementHookForTesting({});
+    EXPECT_EQ(made, 1);
 }
 
 // A WITH that writes is a write like any other: it waits for another workstation's write.
