@@ -37,6 +37,10 @@ void PgSchemaDialect::ensure(Handle&) const {
             "INSERT INTO zelvar_schema VALUES (%1); END IF; "
             "IF to_regclass('zelvar_autonomous') IS NULL THEN "
             "CREATE TABLE zelvar_autonomous (tbl TEXT PRIMARY KEY); END IF; "
+            // A token of each save, written by its transaction (see PgConnection::commit).
+            "IF to_regclass('zelvar_saves') IS NULL THEN "
+            "CREATE TABLE zelvar_saves (token TEXT COLLATE \"C\" PRIMARY KEY, made TIMESTAMPTZ "
+            "NOT NULL DEFAULT now()); END IF; "
             "IF to_regprocedure('zelvar_big5len(text)') IS NULL THEN "
             "CREATE FUNCTION zelvar_big5len(x text) RETURNS integer LANGUAGE sql IMMUTABLE AS "
             "$f$ SELECT COALESCE(length(x) + length(regexp_replace(x, '[\\x01-\\x7f]', '', 'g')), "
@@ -88,6 +92,7 @@ void PgSchemaDialect::ensure(Handle&) const {
             "to_regprocedure('zelvar_big5key(text)')) <> 'u' THEN "
             "ALTER FUNCTION zelvar_big5key(text) PARALLEL UNSAFE; END IF; END $zelvar$")
             .arg(Store::schemaVersion()));
+    c_.savesTableMade();
 }
 
 QString PgSchemaDialect::tableExistsSql() const {
