@@ -90,6 +90,12 @@ class Connection {
     // tables and their rows) is gone once it changed.
     virtual int sessionNumber() const = 0;
 
+    // What a failing statement does to the caller's transaction, alike on both engines: a write
+    // that fails as it runs (a duplicate key, a text too long) undoes only itself, and the
+    // transaction goes on. Any other failure (a read, a statement that cannot be prepared, a
+    // change of structure) fails the transaction: its commit is refused (refuseFailedCommit)
+    // and it stays open until the caller rolls it back, or back to a savepoint older than the
+    // failure. A commit is never taken as done unless the engine stored the transaction.
     virtual void beginWrite() = 0;
     virtual void beginRead() = 0;
     virtual void commit() = 0;
@@ -115,5 +121,7 @@ class Connection {
 
 // The error of a disk that failed a write (file: the database file, empty on a server).
 [[noreturn]] void raiseIoError(const QString& file);
+// The refusal of the commit of a transaction a failing statement failed.
+[[noreturn]] void refuseFailedCommit();
 
 }  // namespace zelvar::db

@@ -58,6 +58,12 @@ void raiseIoError(const QString& file) {
                                          .arg(QDir::toNativeSeparators(file)));
 }
 
+void refuseFailedCommit() {
+    throw EDatabaseError(dbeSqlError,
+                         QStringLiteral("交易中有敘述失敗，這筆交易沒有存入，請取消後再做一次。"
+                                        " (the transaction failed and was not committed)"));
+}
+
 Value::Value(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return;
     switch (v.typeId()) {

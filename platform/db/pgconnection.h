@@ -15,8 +15,9 @@
 // workstation's write transaction takes (as BEGIN IMMEDIATE does on the file), so read-modify-
 // write code never loses an update; a wait for it or any row beyond the busy timeout (the
 // server's lock_timeout) is dbeLocked. Inside a transaction every write statement runs under a
-// savepoint, so a failing write (a duplicate number drawn again) leaves the transaction usable,
-// as it does in SQLite; a failing read fails the transaction, which the caller rolls back.
+// savepoint, so a failing write (a duplicate number drawn again) leaves the transaction usable;
+// any other failing statement aborts it on the server, and the embedded engine keeps the same
+// rule (connection.h): its commit is refused, never answered as stored.
 //
 // A read the caller may stop early (a grid's first screen) runs as a cursor fetched in batches
 // rather than as one result of every row: see openCursor.
@@ -30,8 +31,13 @@
 // the lost-connection message and writes nothing; a caller's transaction that broke stays open
 // on this side until the caller rolls it back, so nothing after it runs as if it still held. A
 // session found ended by a transaction's BEGIN is made again there, as nothing of it was sent. A
-// COMMIT whose answer the end took may have committed: its transaction's id, read with the write
-// lock, is asked on the new session, and the commit ends as the server ended it.
+// temporary table that cannot be made again whole (a server still recovering) ends the new
+// session too: the action is told the lost connection, and the next one makes it again.
+// A write transaction sends a token of its own with its COMMIT (one round trip, as the COMMIT
+// alone), into the database's zelvar_saves. A COMMIT whose answer the end took may have
+// committed: once a new session holds the write lock the ended transaction held, that one has
+// ended, and its token, found or not, tells how; asked before anything else runs on the new
+// session (the temporary tables come after), and the commit ends as the server ended it.
 #pragma once
 
 #include <QByteArray>
@@ -41,6 +47,7 @@
 #include <QVariant>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -151,6 +158,14 @@ class PgConnection final : public Connection {
     std::uint64_t dataVersion() override;
     // Sessions made again after the server ended one (0 while the first one lasts).
     int sessionNumber() const override { return reconnects_; }
+    // What was made for the temporary table (lower case) besides its columns and indexes (a
+    // work copy's line numbering): made again with it on a new session.
+    void madeWith(const QString& table, const QStringList& statements);
+    // The schema's set-up made the saves' table on this session (in its transaction).
+    void savesTableMade() { savesTable_ = true; }
+    // Test hook: every message to and from the server written to f (libpq's trace), on this
+    // session and the next ones; null ends it.
+    void traceForTesting(FILE* f);
 
     [[noreturn]] void raise(pg_result* r, const QString& sql);
 
@@ -238,15 +253,24 @@ class PgConnection final : public Connection {
     // than a millisecond ago; if not, now counts as looked. A typed line runs its statements
     // within that, and each look costs two system calls.
     bool lookedJustNow();
+    // A new session with its temporary tables (remakeSession, then replayTemporary).
     void reconnect();
+    // A new session, as the server makes it: the settings, nothing of the old one.
+    void remakeSession();
+    // The temporary tables of the session made again, empty; one that cannot be made whole ends
+    // the session (the lost-connection message), to be made again at the next action.
+    void replayTemporary();
     void openWrite();
     void openWriteOnce();
     // Runs a transaction's COMMIT (or END) and tells its true outcome when the session ends
-    // before its answer comes.
-    void commitTransaction(const QString& sql);
-    // Whether the transaction xid of an ended session committed, asked on a new session; raises
-    // the lost-connection message for one that did not, and says so when it cannot be known.
-    bool committedOnServer(std::int64_t xid);
+    // before its answer comes; locked: the transaction held the write lock.
+    void commitTransaction(const QString& sql, bool locked);
+    // Whether the write transaction of an ended session that wrote token with its COMMIT was
+    // stored, asked on a new session once that transaction has certainly ended; says so when it
+    // cannot be known.
+    bool savedOnServer(const QByteArray& token);
+    // The lock this connection's write transactions take.
+    const char* writeLock() const;
     // The session ended: nothing of its cursor stands.
     void markLost();
     // The session and the caller's transaction on it. The state changes only through the four
@@ -301,8 +325,11 @@ class PgConnection final : public Connection {
     QByteArray conninfo_, user_, password_;
     int lockTimeout_ = -1;
     Session session_ = Session::Open;
-    bool commitSent_ = false;  // the action's own write transaction sent its COMMIT
-    std::int64_t xid_ = 0;     // of the open write transaction, read with its lock
+    bool commitSent_ = false;   // the action's own write transaction sent its COMMIT
+    bool writeLocked_ = false;  // the open transaction holds the write lock (openWrite)
+    bool savesTable_ = false;   // the database keeps the saves' tokens (zelvar_saves)
+    unsigned saves_ = 0;        // COMMITs sent with a token
+    FILE* trace_ = nullptr;
     int reconnects_ = 0;
     int listening_ = 0;        // reconnects_ + 1 of the session that listens for writes
     std::uint64_t heard_ = 0;  // writes announced (dataVersion)

@@ -191,6 +191,26 @@ bool searchedCase(const Toks& t, int when) {
     return false;
 }
 
+// Whether the AND at p joins a BETWEEN's bounds (x BETWEEN 11 AND 14) rather than conditions.
+bool betweenAnd(const Toks& t, int p) {
+    int depth = 0;
+    for (int i = prevSig(t, p); i >= 0; i = prevSig(t, i)) {
+        if (isOp(t[i], ")")) {
+            ++depth;
+        } else if (isOp(t[i], "(")) {
+            if (depth-- == 0) return false;
+        } else if (depth == 0) {
+            if (isWord(t[i], "BETWEEN")) return true;
+            if (isOp(t[i], ",") || isWord(t[i], "AND") || isWord(t[i], "OR") ||
+                isWord(t[i], "WHERE") || isWord(t[i], "HAVING") || isWord(t[i], "ON") ||
+                isWord(t[i], "WHEN") || isWord(t[i], "THEN") || isWord(t[i], "ELSE") ||
+                isWord(t[i], "SELECT"))
+                return false;
+        }
+    }
+    return false;
+}
+
 void passOperators(Toks& t) {
     // The logical literals as the values stored (0 / 1) where a value stands.
     for (int i = 0; i < static_cast<int>(t.size()); ++i) {
@@ -207,8 +227,8 @@ void passOperators(Toks& t) {
     // A number standing as a condition (WHERE 0, NOT (1)): SQLite reads it as false or true.
     // WHEN starts one only in CASE WHEN; in CASE x WHEN 10 it is a value compared with x.
     auto conditionWord = [&](int p) {
-        return isWord(t[p], "WHERE") || isWord(t[p], "AND") || isWord(t[p], "OR") ||
-               isWord(t[p], "NOT") || isWord(t[p], "HAVING") ||
+        return isWord(t[p], "WHERE") || (isWord(t[p], "AND") && !betweenAnd(t, p)) ||
+               isWord(t[p], "OR") || isWord(t[p], "NOT") || isWord(t[p], "HAVING") ||
                (isWord(t[p], "WHEN") && searchedCase(t, p));
     };
     auto conditionStart = [&](int p) {

@@ -3,7 +3,8 @@
 #include <sys/socket.h>
 
 #include <QDeadlineTimer>
-#include <QThread>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <utility>
 
 #include "platform/db/databaseerror.h"
@@ -122,37 +123,84 @@ size_t PgConnection::firstFailure(const std::vector<PGresult*>& results) {
     return i;
 }
 
-void PgConnection::commitTransaction(const QString& sql) {
+namespace {
+
+// Told when a COMMIT's answer was lost and nothing tells whether it was stored.
+[[noreturn]] void outcomeUnknown() {
+    throw EDatabaseError(
+        dbeConnectionLost,
+        QStringLiteral("與資料庫伺服器的連線中斷，無法確認剛才的動作是否已經存入。\n"
+                       "請確認網路與資料庫伺服器，查看資料是否已經存入後再決定是否重做。"));
+}
+
+// A save's token: what its transaction writes with its COMMIT, found after a crash only if the
+// COMMIT was stored. (An id of the server's would not do: one whose records the crash took is
+// handed out again to the next transactions.)
+QByteArray newToken() {
+    QByteArray token;
+    for (int i = 0; i < 4; ++i)
+        token +=
+            QByteArray::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, '0');
+    return token;
+}
+
+// The saves' tokens of a day ago are removed with every this many saves of a connection.
+constexpr unsigned kSavesPerCleanup = 500;
+
+}  // namespace
+
+void PgConnection::commitTransaction(const QString& sql, bool locked) {
     dropAlongRead();
-    std::int64_t xid = std::exchange(xid_, 0);
-    if (!xid && transactionStatus() == PQTRANS_INTRANS) {
-        // Begun otherwise than by openWrite: its id, if it wrote anything, is asked now.
-        Result r(PQexec(conn_, "SELECT txid_current_if_assigned()"));
-        if (!r.ok()) raise(r.r, sql);
-        if (PQntuples(r.r) == 1 && !PQgetisnull(r.r, 0, 0))
-            xid = QByteArray(PQgetvalue(r.r, 0, 0)).toLongLong();
-    }
+    // The server would answer the COMMIT of a transaction it aborted with ROLLBACK and no error.
+    if (transactionStatus() == PQTRANS_INERROR) refuseFailedCommit();
+    // A transaction under the write lock writes its token with its COMMIT, in the same round
+    // trip (and now and then removes old ones).
+    const QByteArray token = locked && savesTable_ ? newToken() : QByteArray();
+    const QByteArray commit = sql.toUtf8();
     endClose();
-    PGresult* answer = nullptr;
-    if (PQsendQuery(conn_, sql.toUtf8().constData()) && PQflush(conn_) == 0) {
-        if (commitAnswerLost() && xid && commitAnswerLost()())
-            ::shutdown(PQsocket(conn_), SHUT_RDWR);
-        // The first error, else the last result.
-        while (PGresult* r = PQgetResult(conn_)) {
-            if (answer && PQresultStatus(answer) != PGRES_COMMAND_OK) {
-                PQclear(r);
-                continue;
-            }
-            PQclear(answer);
-            answer = r;
-        }
+    bool sent = false;
+    if (token.isEmpty()) {
+        sent = PQsendQuery(conn_, commit.constData()) && PQflush(conn_) == 0;
+    } else {
+        const char* values[] = {token.constData()};
+        sent = PQenterPipelineMode(conn_) &&
+               PQsendQueryParams(conn_, "INSERT INTO zelvar_saves (token) VALUES ($1)", 1, nullptr,
+                                 values, nullptr, nullptr, 0) &&
+               (saves_++ % kSavesPerCleanup != 0 ||
+                sendText("DELETE FROM zelvar_saves WHERE made < now() - interval '1 day'")) &&
+               sendText(commit.constData()) && PQpipelineSync(conn_) && PQflush(conn_) == 0;
     }
+    if (sent && locked && commitAnswerLost() && commitAnswerLost()())
+        ::shutdown(PQsocket(conn_), SHUT_RDWR);
+    // Every result (up to the pipeline's sync); a broken session gives an error and nulls.
+    std::vector<PGresult*> results;
+    for (int nulls = 0; sent && nulls < (token.isEmpty() ? 1 : 2);) {
+        PGresult* r = PQgetResult(conn_);
+        if (!r) {
+            ++nulls;
+            if (PQstatus(conn_) != CONNECTION_OK) break;
+            continue;
+        }
+        nulls = 0;
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        results.push_back(r);
+    }
+    const bool left = !token.isEmpty() && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF &&
+                      !PQexitPipelineMode(conn_);
+    // The first error, else the COMMIT's own answer.
+    const size_t failed = firstFailure(results);
+    PGresult* answer = keepOnly(results, failed < results.size() ? failed : results.size() - 1);
     const QByteArray state =
         answer ? QByteArray(PQresultErrorField(answer, PG_DIAG_SQLSTATE)) : QByteArray();
-    const bool ended =
-        PQstatus(conn_) != CONNECTION_OK || state.startsWith("08") || state.startsWith("57P");
+    const bool ended = left || PQstatus(conn_) != CONNECTION_OK || state.startsWith("08") ||
+                       state.startsWith("57P");
     if (answer && PQresultStatus(answer) == PGRES_COMMAND_OK && !ended) {
+        const bool stored = qstrcmp(PQcmdStatus(answer), "COMMIT") == 0;
         PQclear(answer);
+        if (!stored) refuseFailedCommit();
         return;
     }
     if (!ended) {
@@ -162,44 +210,62 @@ void PgConnection::commitTransaction(const QString& sql) {
     }
     PQclear(answer);
     markLost();
-    // A transaction that wrote nothing has nothing to lose: the next action makes the session
-    // again.
-    if (!xid) return;
-    if (!committedOnServer(xid)) lostConnection();
+    // A transaction without the write lock wrote only this session's own tables (see
+    // TDatabase::StartReadTransaction), which the end took anyway: the next action makes the
+    // session again.
+    if (!locked) return;
+    if (token.isEmpty()) outcomeUnknown();  // a database not upgraded yet keeps no tokens
+    if (!savedOnServer(token)) lostConnection();
 }
 
-bool PgConnection::committedOnServer(std::int64_t xid) {
-    const auto unknown = [] {
-        throw EDatabaseError(
-            dbeConnectionLost,
-            QStringLiteral("與資料庫伺服器的連線中斷，無法確認剛才的動作是否已經存入。\n"
-                           "請確認網路與資料庫伺服器，查看資料是否已經存入後再決定是否重做。"));
-    };
-    const QByteArray id = QByteArray::number(xid);
-    const char* values[] = {id.constData()};
+bool PgConnection::savedOnServer(const QByteArray& token) {
+    const char* values[] = {token.constData()};
     // The ended session's server side may still be finishing the COMMIT, and the session that
     // asks may be ended too (a server restarting ends every session): asked again on a new one.
     const QDeadlineTimer patience(20000);
     while (!patience.hasExpired()) {
         try {
-            reconnect();
+            remakeSession();
         } catch (const EDatabaseError&) {
             continue;  // a server still starting: asked again until patience runs out
         }
-        while (!patience.hasExpired()) {
-            Result r(PQexecParams(conn_, "SELECT txid_status($1::bigint)", 1, nullptr, values,
-                                  nullptr, nullptr, 0));
-            if (!r.ok() || PQntuples(r.r) != 1 || PQgetisnull(r.r, 0, 0)) break;
-            const QByteArray status = PQgetvalue(r.r, 0, 0);
-            if (status == "committed") return true;
-            if (status == "aborted") return false;
-            QThread::msleep(20);
+        // Once this session holds the write lock the ended transaction held, that transaction
+        // has ended: stored with its token, or not at all. Asked before anything else runs on
+        // the new session.
+        const QByteArray wait = "SET LOCAL lock_timeout = " +
+                                QByteArray::number(std::max<qint64>(1, patience.remainingTime()));
+        std::vector<PGresult*> results;
+        try {
+            if (!PQenterPipelineMode(conn_)) continue;
+            results = pipelined(
+                sendText("BEGIN") && sendText(wait.constData()) && sendText(writeLock()) &&
+                PQsendQueryParams(conn_, "SELECT count(*) FROM zelvar_saves WHERE token = $1", 1,
+                                  nullptr, values, nullptr, nullptr, 0) &&
+                sendText("ROLLBACK"));
+        } catch (const EDatabaseError&) {
+            continue;  // this session ended too
         }
-        if (PQstatus(conn_) == CONNECTION_OK) break;  // an answer, but no status to go by
+        const bool answered =
+            results.size() == 5 && firstFailure(results) == 5 && PQntuples(results[3]) == 1;
+        const bool saved = answered && qstrcmp(PQgetvalue(results[3], 0, 0), "0") != 0;
+        keepOnly(results, results.size());
+        if (answered) {
+            // Only now the session's temporary tables are made again; a session that ends
+            // meanwhile is made again at the next action.
+            try {
+                replayTemporary();
+            } catch (const EDatabaseError&) {
+            }
+            return saved;
+        }
+        if (PQstatus(conn_) == CONNECTION_OK) {
+            // An answer, but none to go by (the lock waited out its time).
+            if (transactionStatus() != PQTRANS_IDLE) Result r(PQexec(conn_, "ROLLBACK"));
+            break;
+        }
     }
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) markLost();
-    unknown();
-    return false;
+    markLost();
+    outcomeUnknown();
 }
 
 }  // namespace zelvar::db

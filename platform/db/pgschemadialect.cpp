@@ -37,6 +37,10 @@ void PgSchemaDialect::ensure(Handle&) const {
             "INSERT INTO zelvar_schema VALUES (%1); END IF; "
             "IF to_regclass('zelvar_autonomous') IS NULL THEN "
             "CREATE TABLE zelvar_autonomous (tbl TEXT PRIMARY KEY); END IF; "
+            // A token of each save, written by its transaction (see PgConnection::commit).
+            "IF to_regclass('zelvar_saves') IS NULL THEN "
+            "CREATE TABLE zelvar_saves (token TEXT COLLATE \"C\" PRIMARY KEY, made TIMESTAMPTZ "
+            "NOT NULL DEFAULT now()); END IF; "
             "IF to_regprocedure('zelvar_big5len(text)') IS NULL THEN "
             "CREATE FUNCTION zelvar_big5len(x text) RETURNS integer LANGUAGE sql IMMUTABLE AS "
             "$f$ SELECT COALESCE(length(x) + length(regexp_replace(x, '[\\x01-\\x7f]', '', 'g')), "
@@ -88,6 +92,7 @@ void PgSchemaDialect::ensure(Handle&) const {
             "to_regprocedure('zelvar_big5key(text)')) <> 'u' THEN "
             "ALTER FUNCTION zelvar_big5key(text) PARALLEL UNSAFE; END IF; END $zelvar$")
             .arg(Store::schemaVersion()));
+    c_.savesTableMade();
 }
 
 QString PgSchemaDialect::tableExistsSql() const {
@@ -186,8 +191,13 @@ void PgSchemaDialect::createNumbering(Handle&, const QString& table, const Table
 // The numbers of autoincrement fields, before each row is stored: the key's from a sequence that
 // an explicit number moves on (numbers are never handed out twice), the others the next after
 // the highest.
-void PgSchemaDialect::createTriggers(const QString& table, const TableDef& def,
-                                     const QString& schema) const {
+QStringList PgSchemaDialect::createTriggers(const QString& table, const TableDef& def,
+                                            const QString& schema) const {
+    QStringList ran;
+    const auto run = [&](const QString& sql) {
+        c_.execNative(sql);
+        ran << sql;
+    };
     const QString t = lower(table);
     const QString in = schema.isEmpty() ? QString() : schema + '.';
     QString body;
@@ -196,7 +206,7 @@ void PgSchemaDialect::createTriggers(const QString& table, const TableDef& def,
         const QString c = ident(lower(f.name));
         if (catalog::isRowidAlias(def, f)) {
             const QString seq = in + ident(t + "$seq");
-            c_.execNative(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(seq));
+            run(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(seq));
             const QString seqText = QStringLiteral("'%1'").arg(seq);
             body += QStringLiteral(
                         "IF NEW.%1 IS NULL THEN NEW.%1 := nextval(%2); ELSE PERFORM setval(%2, "
@@ -210,14 +220,15 @@ void PgSchemaDialect::createTriggers(const QString& table, const TableDef& def,
                         .arg(c, in + ident(t));
         }
     }
-    if (body.isEmpty()) return;
+    if (body.isEmpty()) return ran;
     const QString fn = in + ident(t + "$auto");
-    c_.execNative(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE "
-                                 "plpgsql AS $zelvar$ BEGIN %2RETURN NEW; END $zelvar$")
-                      .arg(fn, body));
-    c_.execNative(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2; CREATE TRIGGER %1 BEFORE INSERT "
-                                 "ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
-                      .arg(ident(t + "$auto"), in + ident(t), fn));
+    run(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE "
+                       "plpgsql AS $zelvar$ BEGIN %2RETURN NEW; END $zelvar$")
+            .arg(fn, body));
+    run(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2; CREATE TRIGGER %1 BEFORE INSERT "
+                       "ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
+            .arg(ident(t + "$auto"), in + ident(t), fn));
+    return ran;
 }
 
 // An index on the Big5 order of each Big5 alpha column, which the ordered lists and ranges read
@@ -306,10 +317,11 @@ QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table, co
     // and a copy that the shape check compares with it must have the same.
     QStringList declared = columnsSql(work, def);
     QStringList names = columns;
-    names << QStringLiteral("rowid");
+    names << QStringLiteral("ROWID");
     QStringList ordered;
     for (const QString& name : order.split(QChar(1), Qt::SkipEmptyParts)) {
-        const qsizetype i = names.indexOf(name);
+        // The server keeps the names in lower case, the definition in capitals.
+        const qsizetype i = names.indexOf(name.toUpper());
         if (i < 0) continue;
         ordered << declared.takeAt(i);
         names.removeAt(i);
@@ -317,7 +329,8 @@ QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table, co
     ordered << declared;
     h.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(ident(work)));
     h.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(ident(work), ordered.join(", ")));
-    createTriggers(work, def, QStringLiteral("pg_temp"));
+    // Its line numbering is made again with it on a new session.
+    c_.madeWith(lower(work), createTriggers(work, def, QStringLiteral("pg_temp")));
     return columns;
 }
 

@@ -40,7 +40,10 @@ class PgSchemaDialect final : public Dialect {
                    std::vector<QVariant>& params) const override;
 
   private:
-    void createTriggers(const QString& table, const TableDef& def, const QString& schema) const;
+    // Runs the numbering's sequence, function and trigger of table in schema (empty: the
+    // database's own); returns what it ran.
+    QStringList createTriggers(const QString& table, const TableDef& def,
+                               const QString& schema) const;
 
     PgConnection& c_;
 };

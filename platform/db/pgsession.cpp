@@ -78,11 +78,19 @@ void PgConnection::connect() {
                              QStringLiteral("無法連線到資料庫伺服器：%1\n%2")
                                  .arg(DisplayName(QString::fromUtf8(conninfo_)), why));
     }
+    if (trace_) {
+        PQtrace(conn_, trace_);
+        PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
+    }
     // Dates kept as ISO text and floats read back whole, whatever the server's defaults (the
-    // order of texts is the columns' own collation).
-    command(
-        QStringLiteral("SET standard_conforming_strings = on; SET DateStyle = 'ISO'; "
-                       "SET extra_float_digits = 1; SET client_min_messages = warning"));
+    // order of texts is the columns' own collation); and whether the database keeps the saves'
+    // tokens.
+    const char* settings =
+        "SET standard_conforming_strings = on; SET DateStyle = 'ISO'; SET extra_float_digits = "
+        "1; SET client_min_messages = warning; SELECT to_regclass('zelvar_saves') IS NOT NULL";
+    Result r(PQexec(conn_, settings));
+    if (!r.ok()) raise(r.r, QString::fromLatin1(settings));
+    savesTable_ = PQntuples(r.r) == 1 && PQgetvalue(r.r, 0, 0)[0] == 't';
     if (lockTimeout_ >= 0) command(QStringLiteral("SET lock_timeout = %1").arg(lockTimeout_));
 }
 
@@ -131,9 +139,25 @@ void PgConnection::revive() {
 }
 
 void PgConnection::reconnect() {
+    remakeSession();
+    replayTemporary();
+}
+
+void PgConnection::traceForTesting(FILE* f) {
+    trace_ = f;
+    if (!conn_) return;
+    if (f) {
+        PQtrace(conn_, f);
+        PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
+    } else {
+        PQuntrace(conn_);
+    }
+}
+
+void PgConnection::remakeSession() {
     dropAlongRead();
     deadRows_.clear();
-    xid_ = 0;
+    writeLocked_ = false;
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     closing_ = false;
@@ -172,8 +196,19 @@ void PgConnection::reconnect() {
     columnNames_.clear();
     keys_.clear();
     rowids_.clear();
+}
+
+void PgConnection::replayTemporary() {
     for (const auto& [name, statements] : temporary_)
-        for (const QString& sql : statements) Result(PQexec(conn_, sql.toUtf8().constData()));
+        for (const QString& sql : statements) {
+            Result r(PQexec(conn_, sql.toUtf8().constData()));
+            if (r.ok()) continue;
+            // A table made in part (a server still recovering ended the session, or refused a
+            // statement) is no table to go on with: the session counts as ended, and the next
+            // action makes it again whole.
+            markLost();
+            lostConnection();
+        }
 }
 
 void PgConnection::noteTemporary(const QString& sql, const pg::Shape& shape) {
@@ -193,6 +228,12 @@ void PgConnection::noteTemporary(const QString& sql, const pg::Shape& shape) {
     } else if (it != temporary_.end()) {
         it->second << sql;  // its columns and indexes
     }
+}
+
+void PgConnection::madeWith(const QString& table, const QStringList& statements) {
+    const auto it = std::find_if(temporary_.begin(), temporary_.end(),
+                                 [&](const auto& t) { return t.first == table; });
+    if (it != temporary_.end()) it->second << statements;
 }
 
 bool PgConnection::temporaryThere(const pg::Text& t) {

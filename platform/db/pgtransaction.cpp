@@ -25,10 +25,11 @@ void PgConnection::execNative(const QString& sql) {
         return;
     }
     settle();
-    if (ending) xid_ = 0;
+    // What the transaction held ends with it, whatever its end's answer.
+    const bool locked = ending && std::exchange(writeLocked_, false);
     try {
         if (ending && !rollback)
-            commitTransaction(sql);
+            commitTransaction(sql, locked);
         else
             command(sql);
     } catch (...) {
@@ -90,6 +91,7 @@ void PgConnection::asOneWrite(const pg::Text& t, const std::function<void()>& fn
     } catch (...) {
         Result undo(
             PQexec(conn_, own ? "ROLLBACK" : "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
+        if (own) writeLocked_ = false;
         throw;
     }
 }
@@ -118,23 +120,21 @@ void PgConnection::openWrite() {
 }
 
 void PgConnection::openWriteOnce() {
-    // The transaction, the workstations' write lock and the transaction's id (to ask after a
-    // COMMIT whose answer is lost): one round trip.
-    const char* lock = autonomous_ ? kAutonomousLock : kWriteLock;
-    xid_ = 0;
+    // The transaction and the workstations' write lock: one round trip.
+    const char* lock = writeLock();
+    writeLocked_ = false;
     if (!PQenterPipelineMode(conn_)) raise(nullptr, QStringLiteral("BEGIN"));
-    std::vector<PGresult*> results =
-        pipelined(sendText("BEGIN") && sendText(lock) && sendText("SELECT txid_current()"));
+    std::vector<PGresult*> results = pipelined(sendText("BEGIN") && sendText(lock));
     const size_t failed = firstFailure(results);
-    if (results.size() == 3 && failed == 3 && PQntuples(results[2]) == 1) {
-        xid_ = QByteArray(PQgetvalue(results[2], 0, 0)).toLongLong();
-        keepOnly(results, 3);
+    if (results.size() == 2 && failed == 2) {
+        writeLocked_ = true;
+        keepOnly(results, 2);
         return;
     }
     PGresult* error = keepOnly(results, failed);
     Result keep(error);
     if (failed > 0 && PQstatus(conn_) == CONNECTION_OK) Result r(PQexec(conn_, "ROLLBACK"));
-    raise(error, QString::fromLatin1(failed == 0 ? "BEGIN" : failed == 1 ? lock : "txid_current"));
+    raise(error, QString::fromLatin1(failed == 0 ? "BEGIN" : lock));
 }
 
 void PgConnection::beginWrite() {
@@ -143,6 +143,8 @@ void PgConnection::beginWrite() {
 }
 
 QByteArray PgConnection::writeLockSql() { return kWriteLock; }
+
+const char* PgConnection::writeLock() const { return autonomous_ ? kAutonomousLock : kWriteLock; }
 
 void PgConnection::beginRead() {
     settle();

@@ -213,6 +213,7 @@ class SqliteStatement final : public Statement {
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
         sqlite3_reset(stmt_);
+        if (readOnly()) c_.statementFailed();
         c_.raise(rc, sql_);
     }
     void reset() override { sqlite3_reset(stmt_); }
@@ -353,7 +354,10 @@ sqlite3_stmt* SqliteConnection::checkout(const QString& sql) {
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v3(db_, u.constData(), static_cast<int>(u.size()),
                                       SQLITE_PREPARE_PERSISTENT, &s, &tail);
-    if (rc != SQLITE_OK) raise(rc, sql);
+    if (rc != SQLITE_OK) {
+        statementFailed();
+        raise(rc, sql);
+    }
     if (!s)
         throw EDatabaseError(dbeSqlError, QStringLiteral("空的 SQL 敘述 (empty SQL statement)"));
     return s;
@@ -408,25 +412,69 @@ std::uint64_t SqliteConnection::dataVersion() {
     return v;
 }
 
-void SqliteConnection::beginWrite() { owner().exec(QStringLiteral("BEGIN IMMEDIATE")); }
+void SqliteConnection::beginWrite() {
+    owner().exec(QStringLiteral("BEGIN IMMEDIATE"));
+    failed_ = false;
+    savepoints_.clear();
+}
 
-void SqliteConnection::beginRead() { owner().exec(QStringLiteral("BEGIN DEFERRED")); }
+void SqliteConnection::beginRead() {
+    owner().exec(QStringLiteral("BEGIN DEFERRED"));
+    failed_ = false;
+    savepoints_.clear();
+}
 
-void SqliteConnection::commit() { owner().exec(QStringLiteral("COMMIT")); }
+void SqliteConnection::commit() {
+    if (failed_ && inTransaction()) refuseFailedCommit();
+    owner().exec(QStringLiteral("COMMIT"));
+    savepoints_.clear();
+}
 
-void SqliteConnection::rollback() { owner().exec(QStringLiteral("ROLLBACK")); }
+void SqliteConnection::rollback() {
+    owner().exec(QStringLiteral("ROLLBACK"));
+    failed_ = false;
+    savepoints_.clear();
+}
+
+// As on the server: a read or a statement the engine could not prepare fails the caller's
+// transaction, and a savepoint older than the failure is what makes it usable again.
+void SqliteConnection::statementFailed() {
+    if (!db_ || sqlite3_get_autocommit(db_) || failed_) return;
+    failed_ = true;
+    failedDepth_ = savepoints_.size();
+}
 
 bool SqliteConnection::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
 // A savepoint outside a transaction starts one, and releasing it commits. The two statements
 // open and end around every guarded write: prepared once and kept in the cache, not parsed again
 // each time.
-void SqliteConnection::savepoint(const QString& name) { Stmt(owner(), "SAVEPOINT " + name).step(); }
+void SqliteConnection::savepoint(const QString& name) {
+    const bool opens = !inTransaction();
+    Stmt(owner(), "SAVEPOINT " + name).step();
+    if (opens) {
+        failed_ = false;
+        savepoints_.clear();
+    }
+    savepoints_.push_back({name, opens});
+}
 
-void SqliteConnection::release(const QString& name) { Stmt(owner(), "RELEASE " + name).step(); }
+void SqliteConnection::release(const QString& name) {
+    const auto it = std::find_if(savepoints_.rbegin(), savepoints_.rend(),
+                                 [&](const auto& s) { return s.first == name; });
+    // Releasing the savepoint that began the transaction commits it.
+    if (failed_ && it != savepoints_.rend() && it->second) refuseFailedCommit();
+    Stmt(owner(), "RELEASE " + name).step();
+    if (it != savepoints_.rend()) savepoints_.erase(std::next(it).base(), savepoints_.end());
+}
 
 void SqliteConnection::rollbackTo(const QString& name) {
     owner().exec("ROLLBACK TO " + name);
+    const auto it = std::find_if(savepoints_.rbegin(), savepoints_.rend(),
+                                 [&](const auto& s) { return s.first == name; });
+    if (it != savepoints_.rend() &&
+        static_cast<size_t>(std::distance(it, savepoints_.rend())) <= failedDepth_)
+        failed_ = false;
     release(name);
 }
 

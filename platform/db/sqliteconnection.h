@@ -55,6 +55,8 @@ class SqliteConnection final : public Connection {
     friend class SqliteStatement;
     sqlite3_stmt* checkout(const QString& sql);
     void giveBack(const QString& sql, sqlite3_stmt* stmt);
+    // A read or a prepare failed inside the caller's transaction.
+    void statementFailed();
     static void onPreupdate(void* self, sqlite3* db, int op, const char* schema, const char* table,
                             long long, long long);
 
@@ -69,6 +71,11 @@ class SqliteConnection final : public Connection {
         int tooLong = -1;        // the first column that got too long a text
     };
     LengthGuard* guard_ = nullptr;
+    // The caller's transaction failed (see connection.h), with this many of its savepoints open.
+    bool failed_ = false;
+    size_t failedDepth_ = 0;
+    // Open savepoints, oldest first, and whether each began the transaction.
+    std::vector<std::pair<QString, bool>> savepoints_;
 };
 
 // Registers the layer's SQL functions (zelvar_char, zelvar_big5len, zelvar_single) and the BIG5

@@ -2,11 +2,14 @@
 // server ended it (stored once and told nothing, or told "not saved" with nothing stored), and a
 // session found ended by a transaction's first words is made again without a word.
 #include <QThread>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/handle.h"
+#include "platform/db/lightstatement.h"
 #include "platform/db/pgconnection.h"
 
 namespace {
@@ -146,6 +149,47 @@ TEST_F(ServerSessionLost, TheFirstTransactionAfterTheEndRunsOnANewSession) {
     }
 }
 
+// A form's work copy is made once per session and only emptied for each document after that;
+// made again on a new session (the old one's end took it), it numbers its lines as before.
+TEST_F(ServerSessionLost, AWorkCopyIsMadeOnceAndNumbersItsLinesOnANewSession) {
+    createTable("LINES", {{"SQNO", ftAutoInc}, {"NO", ftString, 10}, {"QTY", ftFloat}},
+                {IndexDef("", "SQNO", ixPrimary)});
+    int made = 0;
+    zelvar::db::SetStatementHookForTesting([&](const QString& sql, const QStringList&) {
+        if (sql.contains("CREATE TEMP TABLE", Qt::CaseInsensitive)) ++made;
+    });
+    const auto typeLine = [&](const QString& no) {
+        zelvar::db::LightStatement s(*db, "INSERT INTO WORK_LINES (NO, QTY) VALUES (:NO, 1)");
+        s.bind("NO", no);
+        s.exec();
+    };
+    const auto lines = [&] {
+        return db->Execute("UPDATE WORK_LINES SET QTY = QTY WHERE SQNO IS NOT NULL");
+    };
+    for (int document = 0; document < 2; ++document) {
+        db->PrepareWorkCopy("LINES", "WORK_LINES");
+        typeLine("A");
+        typeLine("B");
+        EXPECT_EQ(lines(), 2);
+    }
+    EXPECT_EQ(made, 1);
+    // The session ends while a document is typed: its next line goes on the work copy made again.
+    endSessions();
+    try {
+        typeLine("C");
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeConnectionLost) << e.Message().toStdString();
+        typeLine("C");
+    }
+    typeLine("D");
+    EXPECT_EQ(lines(), 2);
+    db->PrepareWorkCopy("LINES", "WORK_LINES");
+    typeLine("E");
+    EXPECT_EQ(lines(), 1);
+    zelvar::db::SetStatementHookForTesting({});
+    EXPECT_EQ(made, 1);
+}
+
 // A WITH that writes is a write like any other: it waits for another workstation's write.
 using ServerWrites = ServerSessionLost;
 
@@ -164,6 +208,81 @@ TEST_F(ServerWrites, AWithThatWritesTakesTheWriteLock) {
     EXPECT_EQ(stored("W9"), 0);
     db->Execute(with);
     EXPECT_EQ(stored("W9"), 1);
+}
+
+// A save costs the round trips it is designed for: the transaction and the write lock, each
+// write (with its savepoint), and the COMMIT with its token; a write of its own one fewer.
+// Counted in the messages that wait for the server's answer, as libpq sends them.
+TEST_F(ServerWrites, ASaveCostsItsDesignedRoundTrips) {
+    auto& connection = dynamic_cast<zelvar::db::PgConnection&>(db->store()->main().connection());
+    int no = 0;
+    const auto write = [&] {
+        zelvar::db::LightStatement s(*db, "INSERT INTO SLIP (NO, QTY) VALUES (:NO, 1)");
+        s.bind("NO", QStringLiteral("R%1").arg(++no));
+        s.exec();
+    };
+    const auto save = [&] {
+        db->StartTransaction();
+        write();
+        write();
+        db->Commit();
+    };
+    const auto roundTrips = [&](const std::function<void()>& work) {
+        char* text = nullptr;
+        size_t size = 0;
+        FILE* f = open_memstream(&text, &size);
+        connection.traceForTesting(f);
+        work();
+        connection.traceForTesting(nullptr);
+        fclose(f);
+        int n = 0;
+        for (const QString& line : QString::fromUtf8(text, qsizetype(size)).split('\n')) {
+            const QStringList fields = line.split('\t');
+            if (fields.size() > 2 && fields[0] == "F" &&
+                (fields[2] == "Query" || fields[2] == "Sync"))
+                ++n;
+        }
+        free(text);
+        return n;
+    };
+    save();  // its statements prepared
+    write();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(roundTrips(save), 4);
+        EXPECT_EQ(roundTrips(write), 3);
+    }
+    EXPECT_EQ(stored("R8"), 1);
+}
+
+// A temporary table that cannot be made again on a new session (here: a function it calls is
+// gone; a server still recovering does the same) is no table to go on with: the action is told
+// the lost connection and writes nothing, and the next one makes the session again, whole.
+TEST_F(ServerSessionLost, ATemporaryTableNotMadeAgainIsALostSession) {
+    server->Exec("CREATE FUNCTION seven() RETURNS integer LANGUAGE sql AS 'SELECT 7'");
+    db->Execute("CREATE TEMP TABLE WORK_SEVEN (A INTEGER DEFAULT (seven()), B INTEGER)");
+    endSessions();
+    server->Exec("DROP FUNCTION seven()");
+    for (int action = 0; action < 2; ++action) {
+        try {
+            store(action == 0, QStringLiteral("L%1").arg(action));
+            ADD_FAILURE() << "stored beside a session made in part";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeConnectionLost) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("剛才的動作沒有存入")))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(stored(QStringLiteral("L%1").arg(action)), 0);
+        EXPECT_FALSE(db->InTransaction());
+    }
+    server->Exec("CREATE FUNCTION seven() RETURNS integer LANGUAGE sql AS 'SELECT 7'");
+    EXPECT_NO_THROW(store(true, "L2"));
+    EXPECT_EQ(stored("L2"), 1);
+    EXPECT_EQ(db->Execute("INSERT INTO WORK_SEVEN (B) VALUES (1)"), 1);
+    TQuery q;
+    q.SetDatabaseName("ZELVAR1");
+    q.SQL().Add("SELECT A FROM WORK_SEVEN");
+    q.Open();
+    EXPECT_EQ(q.Fields()[0]->AsInteger(), 7);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/handle.h"
+#include "platform/db/store.h"
 
 namespace {
 
@@ -165,6 +167,51 @@ TEST_P(Transactions, AFailingStatementUndoesOnlyItself) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM GOODS WHERE PRICE = 5").toInt(), 2);
     EXPECT_EQ(scalar("SELECT GOODSNO FROM GOODS WHERE GOODSID = 1").toString(), "N1");
     EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK").toDouble(), 13.0);
+}
+
+// A read that fails inside a caller's transaction fails the transaction on both engines: its
+// commit is refused, nothing of it is stored, and it stays open until it is rolled back; a
+// savepoint older than the failure makes it usable again.
+TEST_P(Transactions, AFailingReadFailsTheTransactionAlikeOnBothEngines) {
+    exec("INSERT INTO GOODS (GOODSID, GOODSNO) VALUES (1, 'N1'), (2, 'N2')");
+    const char* failingReads[] = {
+        "SELECT NOSUCHCOLUMN FROM GOODS",            // refused as it is prepared
+        "SELECT (SELECT GOODSID FROM GOODS) AS ID",  // refused as it runs
+    };
+    const auto failingRead = [this](const char* sql) {
+        try {
+            scalar(sql);
+            ADD_FAILURE() << "read: " << sql;
+        } catch (const EDatabaseError&) {
+        }
+    };
+    TDatabase company("ZELVAR", "ZELVAR1");
+    company.Open();
+    int qty = 10;
+    for (const char* read : failingReads) {
+        SCOPED_TRACE(read);
+        company.StartTransaction();
+        exec("UPDATE STOCK SET STOCKQTY = 99");
+        failingRead(read);
+        try {
+            company.Commit();
+            ADD_FAILURE() << "committed";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeSqlError) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(company.InTransaction());
+        company.Rollback();
+        EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK").toInt(), qty);
+
+        zelvar::db::Handle& h = company.store()->main();
+        company.StartTransaction();
+        h.savepoint("before");
+        failingRead(read);
+        h.rollbackTo("before");
+        exec("UPDATE STOCK SET STOCKQTY = STOCKQTY + 1");
+        EXPECT_NO_THROW(company.Commit());
+        EXPECT_EQ(scalar("SELECT STOCKQTY FROM STOCK").toInt(), ++qty);
+    }
 }
 
 // A write whose common tables come first is the write it ends in: its table's lengths are
