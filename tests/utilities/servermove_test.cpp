@@ -6,7 +6,9 @@
 #include <libpq-fe.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QTest>
+#include <QUrl>
 
 #include "platform/db/aliasconfig.h"
 #include "platform/db/databasecopy.h"
@@ -129,4 +131,23 @@ TEST_F(ServerMove, ATextChangedOnTheWayFailsTheCheckAndTheAliasStays) {
     EXPECT_TRUE(AliasConfig::ServerConnection(AliasConfig::BaseAlias()).isEmpty());
     EXPECT_EQ(target_->Column("SELECT corp FROM cusfac WHERE cusfacid = 7"),
               QStringList{"甲公司 "});
+}
+
+// The server plans by what it knows of each table: a shop that moved has its tables analysed by
+// the move, not only once the server's own maintenance comes by.
+TEST_F(ServerMove, TheServerKnowsTheCopiedTablesFromTheFirstStatement) {
+    db_.reset();
+    ASSERT_TRUE(MoveToServer(AliasConfig::BaseAlias(), target_->conninfo()).ok);
+    const QString ours = QStringLiteral(
+        "FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = "
+        "'r' AND c.relname NOT LIKE 'zelvar!_%' ESCAPE '!'");
+    ASSERT_GT(target_->Column("SELECT count(*) " + ours).value(0).toInt(), 50);
+    EXPECT_EQ(target_->Column("SELECT relname " + ours + " AND c.reltuples < 0 ORDER BY 1"),
+              QStringList())
+        << "never analysed";
+    EXPECT_EQ(target_->Column("SELECT reltuples::int FROM pg_class WHERE relname = 'cusfac'"),
+              target_->Column("SELECT count(*) FROM cusfac"));
+    EXPECT_EQ(target_->Column("SELECT count(*) FROM pg_stats WHERE tablename = 'cusfac' AND "
+                              "attname = 'corp'"),
+              QStringList{"1"});
 }
