@@ -151,3 +151,43 @@ TEST_F(ServerMove, TheServerKnowsTheCopiedTablesFromTheFirstStatement) {
                               "attname = 'corp'"),
               QStringList{"1"});
 }
+
+// A password given with the connection is used for the move, and kept out of the aliases' file,
+// which only its owner can read: the message says once where the password belongs.
+TEST_F(ServerMove, ThePasswordStaysOutOfTheAliasesFile) {
+    char* err = nullptr;
+    PQconninfoOption* options = PQconninfoParse(target_->conninfo().toUtf8().constData(), &err);
+    ASSERT_NE(options, nullptr) << err;
+    QString host;
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (o->val && qstrcmp(o->keyword, "host") == 0) host = QString::fromUtf8(o->val);
+    PQconninfoFree(options);
+    const QString uri = QStringLiteral("postgresql://postgres:s3cr%40t@/") + target_->name() +
+                        QStringLiteral("?host=") +
+                        QString::fromLatin1(QUrl::toPercentEncoding(host));
+    db_.reset();
+    const TServerMove moved = MoveToServer(AliasConfig::BaseAlias(), uri);
+    ASSERT_TRUE(moved.ok) << moved.message.toStdString();
+    EXPECT_EQ(moved.message.count(QStringLiteral("~/.pgpass")), 1) << moved.message.toStdString();
+    EXPECT_FALSE(moved.message.contains(QStringLiteral("s3cr"))) << moved.message.toStdString();
+
+    QFile file(AliasConfig::ConfigFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_FALSE(written.contains("s3cr")) << written.toStdString();
+    EXPECT_FALSE(written.contains("%40t")) << written.toStdString();
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_FALSE(file.permissions() & others) << Qt::hex << int(file.permissions());
+    // The aliases still reach the shop on the server, its user and database as given.
+    AliasConfig::Reload();
+    for (const QString& alias : {AliasConfig::BaseAlias(), AliasConfig::SharedAlias()}) {
+        const QString kept = AliasConfig::ServerConnection(alias);
+        EXPECT_TRUE(kept.contains(target_->name())) << kept.toStdString();
+        EXPECT_TRUE(kept.contains(QStringLiteral("user='postgres'"))) << kept.toStdString();
+    }
+    db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+    db_->Open();
+    ASSERT_TRUE(db_->IsServer());
+    EXPECT_EQ(scalar("SELECT CORP FROM CUSFAC WHERE CUSFACID = 7").toString(), "甲公司");
+}
