@@ -191,3 +191,25 @@ TEST_F(ServerMove, ThePasswordStaysOutOfTheAliasesFile) {
     ASSERT_TRUE(db_->IsServer());
     EXPECT_EQ(scalar("SELECT CORP FROM CUSFAC WHERE CUSFACID = 7").toString(), "甲公司");
 }
+
+// A server database the program's user may not make tables in (made by the server's
+// administrator for himself) is refused in the program's words, naming what is missing and who
+// must own the database, not in the server's SQL; nothing is made there and the alias stays.
+TEST_F(ServerMove, ADatabaseTheUserMayNotMakeTablesInIsToldWhatIsMissing) {
+    const QString clerk = target_->Role(QStringLiteral("clerk"), QStringLiteral("LOGIN"));
+    target_->Exec("REVOKE CREATE ON SCHEMA public FROM PUBLIC");
+    const QString folder = AliasConfig::AliasPath(AliasConfig::BaseAlias());
+    db_.reset();
+    const TServerMove moved = MoveToServer(AliasConfig::BaseAlias(),
+                                           target_->conninfo() + QStringLiteral(" user=") + clerk);
+    EXPECT_FALSE(moved.ok);
+    for (const QString& said : {QStringLiteral("別名沒有改變"), QStringLiteral("建立資料表的權限"),
+                                QStringLiteral("createdb -O %1 %2").arg(clerk, target_->name())})
+        EXPECT_TRUE(moved.message.contains(said)) << moved.message.toStdString();
+    for (const char* sql : {"permission denied", "CREATE TABLE", "SQL"})
+        EXPECT_FALSE(moved.message.contains(QLatin1String(sql))) << moved.message.toStdString();
+    EXPECT_EQ(target_->Column("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"),
+              QStringList{"0"});
+    EXPECT_EQ(AliasConfig::AliasPath(AliasConfig::BaseAlias()), folder);
+    EXPECT_TRUE(AliasConfig::ServerConnection(AliasConfig::BaseAlias()).isEmpty());
+}
