@@ -16,6 +16,7 @@
 #include "maintenance/qvbackupfile.h"
 #include "platform/db/database.h"
 #include "platform/db/pgconnection.h"
+#include "platform/db/pgconninfo.h"
 
 namespace {
 
@@ -94,7 +95,11 @@ class LockWatch {
 
 bool ServerBackup::connectionArgs(QStringList& args, QProcessEnvironment& env) {
     const Options options = parse(connection_, &error_);
-    if (!options) return false;
+    if (!options) {
+        // libpq's reason quotes the text, a password included: masked as the start-up does.
+        error_ = zelvar::db::conninfo::withoutSecrets(error_, connection_, QString());
+        return false;
+    }
     QStringList parts;
     for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
         if (!o->val) continue;

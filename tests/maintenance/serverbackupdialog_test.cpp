@@ -140,4 +140,19 @@ TEST_F(ServerBackupDialogTest, AnArchiveOfTheOtherKindIsRefusedAndNothingChanges
     EXPECT_EQ(serverRows(), serverBefore);
 }
 
+// A server text the backup cannot read is told in libpq's words, without the password it holds.
+TEST_F(ServerBackupDialogTest, AnUnreadableServerTextIsToldWithoutItsPassword) {
+    for (const QString& text : {QStringLiteral("postgresql://clerk:s3cret@[::1/shop"),
+                                QStringLiteral("host=office dbname=shop password=s3cret port")}) {
+        SCOPED_TRACE(text.toStdString());
+        useServer(text);
+        auto f = form();
+        const QStringList texts = backUp(*f, "unreadable.bck");
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_TRUE(texts[0].startsWith("資料庫伺服器的備份或回存發生錯誤\r\n"));
+        EXPECT_FALSE(texts[0].contains("s3cret")) << texts[0].toStdString();
+        EXPECT_EQ(texts[1], "備份失敗，請重試！");
+    }
+}
+
 }  // namespace
