@@ -317,7 +317,10 @@ void TfrmBackupTask::FormCreate() {
         lblBackupFilename->setText(QDir::toNativeSeparators(databaseFolder_));
     } else {
         databaseFolder_.clear();
-        server_ = std::make_unique<ServerBackup>(qvbBackupTask, serverConnection_);
+        const QMap<QString, QString> params = AliasConfig::GetAliasParams(AliasConfig::BaseAlias());
+        server_ = std::make_unique<ServerBackup>(qvbBackupTask, serverConnection_,
+                                                 params.value(QStringLiteral("USER NAME")),
+                                                 params.value(QStringLiteral("PASSWORD")));
         lblBackupFilename->setText(ServerBackup::DisplayName(serverConnection_));
         imgBackupDescript->setText(
             QStringLiteral("將資料庫伺服器上的公司資料庫壓縮備份至指定的備份檔。"));

@@ -16,6 +16,7 @@
 #include "maintenance/qvbackupfile.h"
 #include "platform/db/database.h"
 #include "platform/db/pgconnection.h"
+#include "platform/db/pgconninfo.h"
 
 namespace {
 
@@ -38,32 +39,18 @@ QString findProgram(const QString& name) {
     return {};
 }
 
-// A value of a keyword/value connection string: quoted, with quotes and backslashes escaped.
-QString quoted(const QString& value) {
-    QString v = value;
-    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    v.replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
-}
-
-using Options = std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)>;
-
-Options parse(const QString& connection, QString* error) {
-    char* err = nullptr;
-    Options options(PQconninfoParse(connection.toUtf8().constData(), &err), &PQconninfoFree);
-    if (!options && error)
-        *error = err ? QString::fromUtf8(err).trimmed() : QStringLiteral("out of memory");
-    PQfreemem(err);
-    return options;
-}
-
 // The restore program turns the lock timeout off in its own session, so a restore meeting another
 // workstation's lock would wait until somebody cancels it. This watch cancels its statement once
 // it has waited as long as a save would; the load then rolls back whole.
 class LockWatch {
   public:
-    LockWatch(const QString& connection, const QByteArray& application)
-        : conn_(PQconnectdb(connection.toUtf8().constData())), application_(application) {}
+    LockWatch(const QString& keyValues, const QString& password, const QByteArray& application)
+        : application_(application) {
+        const QByteArray text = keyValues.toUtf8(), secret = password.toUtf8();
+        const char* keys[] = {"dbname", secret.isEmpty() ? nullptr : "password", nullptr};
+        const char* values[] = {text.constData(), secret.constData(), nullptr};
+        conn_ = PQconnectdbParams(keys, values, 1);
+    }
     ~LockWatch() { PQfinish(conn_); }
     LockWatch(const LockWatch&) = delete;
     LockWatch& operator=(const LockWatch&) = delete;
@@ -85,26 +72,20 @@ class LockWatch {
     }
 
   private:
-    PGconn* conn_;
+    PGconn* conn_ = nullptr;
     QByteArray application_;
     bool cancelled_ = false;
 };
 
 }  // namespace
 
-bool ServerBackup::connectionArgs(QStringList& args, QProcessEnvironment& env) {
-    const Options options = parse(connection_, &error_);
-    if (!options) return false;
-    QStringList parts;
-    for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
-        if (!o->val) continue;
-        const QString value = QString::fromUtf8(o->val);
-        if (qstrcmp(o->keyword, "password") == 0)
-            env.insert(QStringLiteral("PGPASSWORD"), value);
-        else
-            parts << QString::fromLatin1(o->keyword) + QLatin1Char('=') + quoted(value);
+bool ServerBackup::connection(QString& keyValues, QString& password) {
+    keyValues = zelvar::db::conninfo::keyValues(connection_, user_, &error_);
+    if (keyValues.isEmpty()) {
+        error_ = zelvar::db::conninfo::withoutSecrets(error_, connection_, password_);
+        return false;
     }
-    args << QStringLiteral("--dbname") << parts.join(QLatin1Char(' '));
+    password = password_.isEmpty() ? zelvar::db::conninfo::password(connection_) : password_;
     return true;
 }
 
@@ -117,7 +98,12 @@ bool ServerBackup::run(const QString& program, const QStringList& args, bool con
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QStringList all = args;
-    if (connect && !connectionArgs(all, env)) return false;
+    QString keyValues, password;
+    if (connect) {
+        if (!connection(keyValues, password)) return false;
+        all << QStringLiteral("--dbname") << keyValues;
+        if (!password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), password);
+    }
     std::unique_ptr<LockWatch> watch;
     if (connect && program == QLatin1String("pg_restore")) {
         static int runs = 0;
@@ -125,7 +111,7 @@ bool ServerBackup::run(const QString& program, const QStringList& args, bool con
                                        QByteArray::number(QCoreApplication::applicationPid()) +
                                        '-' + QByteArray::number(++runs);
         env.insert(QStringLiteral("PGAPPNAME"), QString::fromLatin1(application));
-        watch = std::make_unique<LockWatch>(connection_, application);
+        watch = std::make_unique<LockWatch>(keyValues, password, application);
     }
     QProcess p;
     p.setProcessEnvironment(env);

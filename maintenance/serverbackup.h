@@ -8,7 +8,8 @@
 // program's), and only then loads it with --single-transaction --clean --if-exists: the old tables
 // are dropped and the dump's created in one transaction, so a damaged dump, a lost connection or
 // a cancel leaves the database as it was. The dump and restore programs run without a shell; the
-// connection goes in their -d argument and its password in their environment, never in argv.
+// connection goes in their -d argument and its password in their environment (PGPASSWORD), never
+// in argv.
 #pragma once
 
 #include <QProcessEnvironment>
@@ -20,8 +21,11 @@ class TQvBackupFile;
 
 class ServerBackup {
   public:
-    ServerBackup(TQvBackupFile& component, const QString& connection)
-        : component_(component), connection_(connection) {}
+    // The connection as an alias gives it: its SERVER= text, and its USER NAME= and PASSWORD=,
+    // which go before the text's own, as the program connects.
+    ServerBackup(TQvBackupFile& component, const QString& connection, const QString& user = {},
+                 const QString& password = {})
+        : component_(component), connection_(connection), user_(user), password_(password) {}
 
     // Dumps the database into a new archive; false on any failure, with Error() telling why.
     bool Backup(const QString& archiveName);
@@ -46,12 +50,16 @@ class ServerBackup {
     bool run(const QString& program, const QStringList& args, bool connect = false,
              QByteArray* output = nullptr);
     bool checkDump(const QString& dump);
-    bool connectionArgs(QStringList& args, QProcessEnvironment& env);
+    // The connection the programs are given: keyword/value pairs without the password, which goes
+    // into the environment; false, with the error masked, when the text cannot be read.
+    bool connection(QString& keyValues, QString& password);
     // One backup or restore: busy meanwhile, with a temporary file for the dump.
     bool operation(const std::function<bool(const QString& dump)>& work);
 
     TQvBackupFile& component_;
     QString connection_;
+    QString user_;
+    QString password_;
     QString error_;
     bool busy_ = false;
     bool stopped_ = false;

@@ -91,9 +91,10 @@ TableDef BorrowTableDef() {
 }
 
 TableDef BorrowsTableDef() {
-    return Table("BORROWS",
-                 Join({Goods("BORROWNO"), {{"RETURNQTY", ftFloat}, Note()}, Typed(), Units(false)}),
-                 {Primary("SQNO"), Index("BORROWS_IDX1", "BORROWNO")});
+    return Table(
+        "BORROWS",
+        Join({Goods("BORROWNO"), {{"RETURNQTY", ftFloat}, Note()}, Typed(), Units(false)}),
+        {Primary("SQNO"), Index("BORROWS_IDX1", "BORROWNO"), Index("BORROWS_GOODSID", "GOODSID")});
 }
 
 TableDef BorrowrTableDef() {
@@ -106,7 +107,7 @@ TableDef BorrowrTableDef() {
 TableDef BorrowrsTableDef() {
     return Table("BORROWRS", Join({Goods("BORROWRNO"), {Note()}, Typed(), Units(false), Source()}),
                  {Primary("SQNO"), Index("BORROWRS_IDX1", "BORROWRNO"),
-                  Index("BORROWRS_INPUTNO", "INPUTNO")});
+                  Index("BORROWRS_INPUTNO", "INPUTNO"), Index("BORROWRS_GOODSID", "GOODSID")});
 }
 
 TableDef LendTableDef() {
@@ -122,9 +123,9 @@ TableDef LendTableDef() {
 }
 
 TableDef LendsTableDef() {
-    return Table("LENDS",
-                 Join({Goods("LENDNO"), {{"RETURNQTY", ftFloat}, Note()}, Typed(), Units(false)}),
-                 {Primary("SQNO"), Index("LENDS_IDX1", "LENDNO")});
+    return Table(
+        "LENDS", Join({Goods("LENDNO"), {{"RETURNQTY", ftFloat}, Note()}, Typed(), Units(false)}),
+        {Primary("SQNO"), Index("LENDS_IDX1", "LENDNO"), Index("LENDS_GOODSID", "GOODSID")});
 }
 
 TableDef LendrTableDef() {
@@ -139,7 +140,7 @@ TableDef LendrsTableDef() {
     return Table("LENDRS", Join({Goods("LENDRNO"), {Note()}, Typed(), Units(false)}),
                  {Primary("SQNO"), Index("LENDRS_IDX1", "LENDRNO"),
                   // A customer's returns of one goods in the lend-out stock.
-                  Index("LENDRS_GOODSNO", "GOODSNO")});
+                  Index("LENDRS_GOODSNO", "GOODSNO"), Index("LENDRS_GOODSID", "GOODSID")});
 }
 
 TableDef AsseTableDef() {

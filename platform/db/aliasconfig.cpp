@@ -2,6 +2,7 @@
 #include "platform/db/aliasconfig.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -77,6 +78,14 @@ void AliasConfig::Reload() { load(); }
 void AliasConfig::Save() {
     Config& c = loaded();
     QDir().mkpath(QFileInfo(c.file).absolutePath());
+    // Readable by its owner only, before anything is written: an alias may give a password, and
+    // the settings write a new file in the place of the old with the old one's permissions.
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    {
+        QFile file(c.file);
+        if (!file.exists() && file.open(QIODevice::WriteOnly)) file.close();
+        file.setPermissions(ownerOnly);
+    }
     QSettings s(c.file, QSettings::IniFormat);
     s.clear();
     for (const auto& entry : c.aliases) {
@@ -88,6 +97,7 @@ void AliasConfig::Save() {
     s.sync();
     if (s.status() != QSettings::NoError)
         throw EDatabaseError(dbeGeneral, QStringLiteral("無法寫入別名設定檔 %1").arg(c.file));
+    QFile::setPermissions(c.file, ownerOnly);
 }
 
 QStringList AliasConfig::AliasNames() {

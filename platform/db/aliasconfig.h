@@ -4,7 +4,8 @@
 // folder: the value is a libpq connection string or "postgresql://" URI.
 //
 // The file is the user's configuration folder + "/aliases.ini" unless SetConfigFile names another
-// (tests use temporary folders). Changes are in memory until Save(). A company alias "ZELVAR" +
+// (tests use temporary folders). Changes are in memory until Save(), which leaves the file readable
+// by its owner only (an alias may give a PASSWORD=). A company alias "ZELVAR" +
 // digits that is not configured resolves to the folder of the base alias "ZELVAR".
 #pragma once
 

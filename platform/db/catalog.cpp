@@ -534,6 +534,14 @@ QStringList prepareWorkCopy(Handle& h, const QString& rawTable, const TableDef& 
 
 QStringList tablesToRemake(Handle& h) { return h.dialect().tablesToRemake(h); }
 
+QStringList tablesToRecollate(Handle& h) { return h.dialect().tablesToRecollate(h); }
+
+void recollate(Handle& h, const QString& rawTable) {
+    const QString table = rawTable.toUpper();
+    h.dialect().recollate(h, table);
+    h.touch(table);
+}
+
 void rename(Handle& h, const QString& rawTable, const QString& rawNew) {
     const QString table = rawTable.toUpper();
     const QString target = rawNew.toUpper();

@@ -67,6 +67,10 @@ QStringList prepareWorkCopy(Handle& h, const QString& table, const TableDef& def
 // checks (before schema version 1) call a function of ours; a server's with length constraints
 // (the layer checks lengths now) or that do not announce their writes.
 QStringList tablesToRemake(Handle& h);
+// Tables whose text columns differ only by their collation from the ones made now (a server's
+// made before its texts were all in "C"), and their change in place (Dialect::recollate).
+QStringList tablesToRecollate(Handle& h);
+void recollate(Handle& h, const QString& table);
 // The column declaration of a field type, and a type from a declaration (tables without catalog
 // rows, query columns).
 QString declType(const FieldDef& f);

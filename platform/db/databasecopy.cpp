@@ -110,6 +110,14 @@ void CopyDatabase(TDatabase& from, TDatabase& to,
             out.touch(name);
             if (progress) progress(++done, static_cast<int>(tables.size()));
         }
+        // A server plans by its statistics of each table, which nothing has gathered yet: until
+        // its own maintenance comes, a header would be read again for every header. Inside the
+        // transaction, which they see the rows of, so that the copy is whole or not at all.
+        if (target->isServer() && !tables.isEmpty()) {
+            QStringList names;
+            for (const QString& name : tables) names << zelvar::db::catalog::ident(name);
+            out.exec(QStringLiteral("ANALYZE ") + names.join(QStringLiteral(", ")));
+        }
         out.commit();
     } catch (...) {
         try {

@@ -24,8 +24,9 @@ struct TTableCheck {
 };
 
 // Every table of from (structure, indexes, rows and row ids; autonomous tables stay autonomous)
-// made in to, in one transaction of to: all or nothing. Refuses (EDatabaseError) when to holds a
-// table already. progress is told the tables done of all.
+// made in to, in one transaction of to: all or nothing. On a server the tables are analysed in it
+// too, so that its planner knows them from the first statement. Refuses (EDatabaseError) when to
+// holds a table already. progress is told the tables done of all.
 void CopyDatabase(TDatabase& from, TDatabase& to,
                   const std::function<void(int done, int total)>& progress = {});
 

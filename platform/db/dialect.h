@@ -63,6 +63,11 @@ class Dialect {
     virtual QStringList prepareWorkCopy(Handle& h, const QString& table, const TableDef& def,
                                         const QString& work) const = 0;
     virtual QStringList tablesToRemake(Handle& h) const = 0;
+    // Tables an older program made whose text columns differ from the ones made now by their
+    // collation alone, and the change of those columns in place: what else the table has (grants,
+    // its owner, comments, indexes of nobody's declaration) stays. The file has none.
+    virtual QStringList tablesToRecollate(Handle&) const { return {}; }
+    virtual void recollate(Handle&, const QString&) const {}
 
     // The condition "column ref equals v, NULL included" of a keyset cursor, its parameters
     // appended to params (storage values).

@@ -334,24 +334,62 @@ QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table, co
     return columns;
 }
 
-// Tables made while every alpha column checked its own length (a constraint len$table$field,
-// which cost every write of the table), that do not announce their writes, or whose text columns
-// follow the database's locale (made before they were all in "C"): the upgrade makes them again
-// as tables are made now.
-QStringList PgSchemaDialect::tablesToRemake(Handle& h) const {
+namespace {
+
+const char* const kToRemake =
+    "(EXISTS (SELECT 1 FROM pg_catalog.pg_constraint k WHERE k.conrelid = t.oid AND k.contype = "
+    "'c' AND k.conname LIKE 'len$%') OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger g WHERE "
+    "g.tgrelid = t.oid AND g.tgfoid = to_regproc('zelvar_announce')))";
+
+// A text column that follows the database's locale (made before they were all in "C").
+const char* const kOtherCollation =
+    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid JOIN "
+    "pg_catalog.pg_collation l ON l.oid = a.attcollation "
+    "WHERE a.attnum > 0 AND NOT a.attisdropped AND l.collname NOT IN "
+    "('C', 'zelvar_big5')";
+
+QStringList ourTables(Handle& h, const QString& condition) {
     QStringList names;
-    Stmt s(h, QStringLiteral(
-                  "SELECT upper(c.relname) FROM pg_catalog.pg_class c WHERE c.relnamespace = "
-                  "current_schema()::regnamespace AND c.relkind = 'r' AND c.relname IN (SELECT "
-                  "lower(tbl) FROM zelvar_fields) AND (EXISTS (SELECT 1 FROM "
-                  "pg_catalog.pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c' AND "
-                  "k.conname LIKE 'len$%') OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger g "
-                  "WHERE g.tgrelid = c.oid AND g.tgfoid = to_regproc('zelvar_announce')) OR "
-                  "EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_collation "
-                  "l ON l.oid = a.attcollation WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT "
-                  "a.attisdropped AND l.collname NOT IN ('C', 'zelvar_big5'))) ORDER BY 1"));
+    Stmt s(h, QStringLiteral("SELECT upper(t.relname) FROM pg_catalog.pg_class t WHERE "
+                             "t.relnamespace = current_schema()::regnamespace AND t.relkind = 'r' "
+                             "AND t.relname IN (SELECT lower(tbl) FROM zelvar_fields) AND %1 "
+                             "ORDER BY 1")
+                  .arg(condition));
     while (s.step()) names << s.text(0);
     return names;
+}
+
+}  // namespace
+
+// Tables made while every alpha column checked its own length (a constraint len$table$field,
+// which cost every write of the table) or that do not announce their writes: the upgrade makes
+// them again as tables are made now.
+QStringList PgSchemaDialect::tablesToRemake(Handle& h) const {
+    return ourTables(h, QString::fromLatin1(kToRemake));
+}
+
+// Only the collation differs: the columns change in place (no copy of the rows; the indexes over
+// them are made again by the server), and whatever else the table has stays.
+QStringList PgSchemaDialect::tablesToRecollate(Handle& h) const {
+    return ourTables(
+        h, QStringLiteral("NOT %1 AND EXISTS (SELECT 1 %2 AND c.oid = t.oid)")
+               .arg(QString::fromLatin1(kToRemake), QString::fromLatin1(kOtherCollation)));
+}
+
+void PgSchemaDialect::recollate(Handle& h, const QString& table) const {
+    QStringList changes;
+    {
+        Stmt s(h, QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) %1 AND "
+                                 "c.oid = to_regclass(quote_ident(lower(?))) ORDER BY a.attnum")
+                      .arg(QString::fromLatin1(kOtherCollation)));
+        s.bind(1, table);
+        while (s.step())
+            changes << QStringLiteral("ALTER COLUMN %1 TYPE %2 COLLATE \"C\"")
+                           .arg(ident(s.text(0)), s.text(1));
+    }
+    if (changes.isEmpty()) return;
+    // One statement: the table's indexes are made again once.
+    c_.execNative(QStringLiteral("ALTER TABLE %1 %2").arg(ident(lower(table)), changes.join(", ")));
 }
 
 // The server cannot search an index for IS NOT DISTINCT FROM (its IS), so a value that is not

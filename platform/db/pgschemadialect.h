@@ -36,6 +36,8 @@ class PgSchemaDialect final : public Dialect {
     QStringList prepareWorkCopy(Handle& h, const QString& table, const TableDef& def,
                                 const QString& work) const override;
     QStringList tablesToRemake(Handle& h) const override;
+    QStringList tablesToRecollate(Handle& h) const override;
+    void recollate(Handle& h, const QString& table) const override;
     QString sameAs(const QString& ref, const QVariant& v,
                    std::vector<QVariant>& params) const override;
 

@@ -11,6 +11,7 @@
 
 #include "platform/db/databaseerror.h"
 #include "platform/db/pgconnection.h"
+#include "platform/db/pgconninfo.h"
 #include "platform/db/pglibpq.h"
 
 namespace zelvar::db {
@@ -36,18 +37,8 @@ QString PgConnection::DisplayName(const QString& conninfo) {
 // libpq's reason quotes what it could not read of a connection text, a password included: the
 // quoted parts go, and so does every password the text or the alias gives.
 QString PgConnection::withoutSecrets(const QString& reason) const {
-    QString out = reason;
-    if (PQconninfoOption* options = PQconninfoParse(conninfo_.constData(), nullptr)) {
-        for (const PQconninfoOption* o = options; o->keyword; ++o)
-            if (o->val && *o->val && qstrcmp(o->keyword, "password") == 0)
-                out.replace(QString::fromUtf8(o->val), QStringLiteral("…"));
-        PQconninfoFree(options);
-    } else {
-        static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
-        out.replace(quoted, QStringLiteral("\"…\""));
-    }
-    if (!password_.isEmpty()) out.replace(QString::fromUtf8(password_), QStringLiteral("…"));
-    return out;
+    return conninfo::withoutSecrets(reason, QString::fromUtf8(conninfo_),
+                                    QString::fromUtf8(password_));
 }
 
 PgConnection::PgConnection(const QString& conninfo, const QString& user, const QString& password)

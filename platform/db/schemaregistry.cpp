@@ -111,7 +111,8 @@ int userVersion(Handle& h) {
 bool upToDate(Store* store, const std::vector<Handle*>& files) {
     for (Handle* h : files)
         if (userVersion(*h) != Store::schemaVersion() ||
-            !zelvar::db::catalog::tablesToRemake(*h).isEmpty())
+            !zelvar::db::catalog::tablesToRemake(*h).isEmpty() ||
+            !zelvar::db::catalog::tablesToRecollate(*h).isEmpty())
             return false;
     for (const TableDef& def : registry()) {
         const auto stored = store->table(def.name);
@@ -137,11 +138,16 @@ QStringList upgrade(Store* store, const SchemaRegistry::AddedFieldsHook& filled,
     for (Handle* h : files) h->begin();
     try {
         if (prepare) prepare();
-        for (Handle* h : files)
+        for (Handle* h : files) {
             for (const QString& t : zelvar::db::catalog::tablesToRemake(*h)) {
                 zelvar::db::catalog::rebuild(*h, t);
                 changed << t;
             }
+            for (const QString& t : zelvar::db::catalog::tablesToRecollate(*h)) {
+                zelvar::db::catalog::recollate(*h, t);
+                changed << t;
+            }
+        }
         store->forget(QString());
         for (const TableDef& raw : registry()) {
             const QString name = SqlTranslator::normalizeTableName(raw.name);

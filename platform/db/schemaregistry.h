@@ -3,8 +3,8 @@
 // puts in its seed rows; the tests use it. Upgrade, run by the program on every start, brings a
 // database of any older program forward without losing a row: it does what CreateMissing does,
 // adds the registered fields and indexes an existing table lacks, rebuilds tables whose length
-// checks an older program made (catalog.h), and stamps the files with this program's schema
-// version.
+// checks an older program made (catalog.h), changes a server's older text columns to "C" in place,
+// and stamps the files with this program's schema version.
 //
 // Registration from a subsystem's tables file:
 //   static const bool registered = SchemaRegistry::Register(TableDef{...});

@@ -187,6 +187,20 @@ Store* Store::forServer(const QString& connection, const QString& user, const QS
                 QStringLiteral("此資料庫由較新版本的程式建立，請更新程式後再開啟：%1")
                     .arg(PgConnection::DisplayName(connection)));
     }
+    if (ours == 0) {
+        // A database the program's user may not make tables in (one the server's administrator
+        // made for himself): said plainly, before the server refuses the first table in its terms.
+        Stmt st(*s->main_, QStringLiteral("SELECT current_user, current_database(), CASE WHEN "
+                                          "has_schema_privilege(current_schema(), 'CREATE') "
+                                          "THEN 1 ELSE 0 END"));
+        if (st.step() && !st.int64(2))
+            throw EDatabaseError(
+                dbeReadOnly,
+                QStringLiteral("使用者 %1 沒有在伺服器資料庫 %2 中建立資料表的權限，無法在其中建立"
+                               "公司資料庫。\n請由資料庫伺服器的管理者把這個資料庫交給使用者 %1 "
+                               "（例如 createdb -O %1 %2）。")
+                    .arg(st.text(0), st.text(1)));
+    }
     s->main_->begin();
     try {
         catalog::ensure(*s->main_);

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "maintenance/frmbackuptask.h"
 #include "maintenance/maintenanceforms.h"
@@ -138,6 +141,86 @@ TEST_F(ServerBackupDialogTest, AnArchiveOfTheOtherKindIsRefusedAndNothingChanges
     EXPECT_EQ(restore(*f, "server.bck"), QStringList{"回存作業成功"});
     EXPECT_TRUE(QFileInfo(archive("out/") + TQvBackupFile::ServerDumpMember()).size() > 0);
     EXPECT_EQ(serverRows(), serverBefore);
+}
+
+// An alias may give its user and password beside the server's text, which the program connects
+// with before the text's own: the backup and the restore connect the same way, the password only
+// through the dump and load programs' environment. The text here names a user the server does
+// not know; stand-ins on the path note what the real programs are given, then run them.
+TEST_F(ServerBackupDialogTest, TheBackupAndRestoreConnectAsTheAliasesUserWithItsPassword) {
+    const QString keeper =
+        server_->Role(QStringLiteral("keeper"), QStringLiteral("LOGIN PASSWORD 'k33p-it'"));
+    server_->Exec(
+        QStringLiteral("ALTER DATABASE \"%1\" OWNER TO \"%2\"").arg(server_->name(), keeper));
+    server_->Exec(QStringLiteral("ALTER TABLE PAPERKEY OWNER TO \"%1\"").arg(keeper));
+    AliasConfig::SetAliasParams(
+        AliasConfig::BaseAlias(),
+        {{"SERVER", server_->conninfo() + QStringLiteral(" user=") + server_->name() + "_nobody"},
+         {"USER NAME", keeper},
+         {"PASSWORD", "k33p-it"}});
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString record = bin.filePath("called");
+    for (const char* program : {"pg_dump", "pg_restore"}) {
+        const QString real = QStandardPaths::findExecutable(QString::fromLatin1(program));
+        ASSERT_FALSE(real.isEmpty()) << program;
+        QFile script(bin.filePath(QString::fromLatin1(program)));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\n"
+                                    "echo \"PGPASSWORD=$PGPASSWORD\" >> '%1'\nexec '%2' \"$@\"\n")
+                         .arg(record, real)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    const QString atBackup = serverRows();
+    QStringList backedUp, restored;
+    {
+        auto f = form();
+        backedUp = backUp(*f, "keeper.bck");
+        server_->Exec("UPDATE PAPERKEY SET SERIAL = SERIAL + 100");
+        restored = restore(*f, "keeper.bck");
+    }
+    qputenv("PATH", path);
+    EXPECT_EQ(backedUp, QStringList{"備份成功，請標誌並妥為保管"});
+    EXPECT_EQ(restored, QStringList{"回存作業成功"});
+    EXPECT_EQ(serverRows(), atBackup);
+
+    QFile called(record);
+    ASSERT_TRUE(called.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(called.readAll()).split('\n', Qt::SkipEmptyParts);
+    int connected = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EXPECT_FALSE(lines[i].contains("k33p") && !lines[i].startsWith("PGPASSWORD="))
+            << lines[i].toStdString();
+        if (lines[i] != "--dbname" || i + 1 >= lines.size()) continue;
+        ++connected;
+        EXPECT_TRUE(lines[i + 1].contains(QStringLiteral("user='%1'").arg(keeper)))
+            << lines[i + 1].toStdString();
+        EXPECT_FALSE(lines[i + 1].contains("_nobody")) << lines[i + 1].toStdString();
+        // The program's environment line follows its arguments.
+        const qsizetype env = lines.indexOf(QRegularExpression("^PGPASSWORD="), i);
+        ASSERT_GE(env, 0);
+        EXPECT_EQ(lines[env], "PGPASSWORD=k33p-it");
+    }
+    EXPECT_EQ(connected, 2) << "the dump and the load";
+}
+
+// A server text the backup cannot read is told in libpq's words, without the password it holds.
+TEST_F(ServerBackupDialogTest, AnUnreadableServerTextIsToldWithoutItsPassword) {
+    for (const QString& text : {QStringLiteral("postgresql://clerk:s3cret@[::1/shop"),
+                                QStringLiteral("host=office dbname=shop password=s3cret port")}) {
+        SCOPED_TRACE(text.toStdString());
+        useServer(text);
+        auto f = form();
+        const QStringList texts = backUp(*f, "unreadable.bck");
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_TRUE(texts[0].startsWith("資料庫伺服器的備份或回存發生錯誤\r\n"));
+        EXPECT_FALSE(texts[0].contains("s3cret")) << texts[0].toStdString();
+        EXPECT_EQ(texts[1], "備份失敗，請重試！");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // quantity, its sales for the goods state, the stock query of a warehouse, the count list of a
 // count, the lend-out stock of a customer and an assembly order's usage.
 #include "planrecorder.h"
+#include "platform/db/schemaregistry.h"
 #include "recalcfixture.h"
 #include "stock/borrowlend/lendstockrules.h"
 #include "stock/count/recountlistrules.h"
@@ -41,6 +42,42 @@ TEST_F(StockPlans, NoQueryOrReportOfOneGoodsWarehouseOrPartnerScansAStoredTable)
     const QStringList scans = recorder.FullScans({"STORE", "PHRASE01", "STOREPLACE", "PRODTMP"});
     EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();
     EXPECT_GT(recorder.Count(), 20u);
+}
+
+// A goods' movement list reads the lend and borrow lines by their goods, as every other lines
+// table's: on a new database, and on an older one without their goods index once upgraded.
+TEST_F(StockPlans, AGoodsMovementListReadsTheLendAndBorrowLinesByTheirGoods) {
+    const QStringList tables = {"BORROWS", "BORROWRS", "LENDS", "LENDRS"};
+    const auto unindexed = [&] {
+        PlanRecorder recorder(PlanRecorder::Values::Bound);
+        BuildMovementList(*db_, 1, 1);
+        QStringList out;
+        for (const QString& t : tables) {
+            const QString index = QStringLiteral("USING INDEX %1$%1_GOODSID").arg(t);
+            bool read = false;
+            for (const auto& [sql, plan] : recorder.Plans()) {
+                if (!sql.contains(QStringLiteral(" JOIN %1 L ").arg(t))) continue;
+                read = true;
+                if (!plan.join(QLatin1Char('\n')).contains(index))
+                    out << sql + QStringLiteral("\n    ") + plan.join(QStringLiteral(" | "));
+            }
+            if (!read) out << t + QStringLiteral(" not read");
+        }
+        return out;
+    };
+    QStringList plans = unindexed();
+    EXPECT_TRUE(plans.isEmpty()) << plans.join("\n").toStdString();
+
+    for (const QString& t : tables) {
+        TTable lines;
+        lines.SetDatabaseName(db_->DatabaseName());
+        lines.SetTableName(t);
+        lines.DeleteIndex(t + QStringLiteral("_GOODSID"));
+    }
+    EXPECT_EQ(SchemaRegistry::Upgrade(*db_), tables);
+    EXPECT_TRUE(SchemaRegistry::Upgrade(*db_).isEmpty());
+    plans = unindexed();
+    EXPECT_TRUE(plans.isEmpty()) << plans.join("\n").toStdString();
 }
 
 // Over every goods (more than the statements name one by one) the movement tables are read in

@@ -84,12 +84,25 @@ ServerTestDatabase::ServerTestDatabase() {
 ServerTestDatabase::~ServerTestDatabase() {
     PQfinish(conn_);
     PGconn* admin = PQconnectdb(server().toUtf8().constData());
-    if (PQstatus(admin) == CONNECTION_OK)
+    if (PQstatus(admin) == CONNECTION_OK) {
         PQclear(PQexec(admin, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)")
                                   .arg(name_)
                                   .toUtf8()
                                   .constData()));
+        // What the roles had of the database went with it.
+        for (const QString& role : roles_)
+            PQclear(PQexec(
+                admin,
+                QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(role).toUtf8().constData()));
+    }
     PQfinish(admin);
+}
+
+QString ServerTestDatabase::Role(const QString& suffix, const QString& attributes) {
+    const QString role = name_ + QLatin1Char('_') + suffix;
+    Exec(QStringLiteral("CREATE ROLE \"%1\" %2").arg(role, attributes));
+    roles_ << role;
+    return role;
 }
 
 pg_conn* ServerTestDatabase::connection() {

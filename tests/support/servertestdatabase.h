@@ -24,6 +24,9 @@ class ServerTestDatabase {
     const QString& conninfo() const { return conninfo_; }
     const QString& name() const { return name_; }
 
+    // A role of the test's own on the server (roles are the cluster's), made with the given
+    // attributes ("LOGIN PASSWORD 'x'") and dropped with the database; returns its name.
+    QString Role(const QString& suffix, const QString& attributes = QString());
     // Plain statements on a connection of its own to the new database; throw on an error.
     void Exec(const QString& sql);
     // The first column of every row of a query, as text (NULL as an empty string).
@@ -33,6 +36,7 @@ class ServerTestDatabase {
     pg_conn* connection();
     QString name_;
     QString conninfo_;
+    QStringList roles_;
     pg_conn* conn_ = nullptr;
 };
 

@@ -6,7 +6,9 @@
 #include <libpq-fe.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QTest>
+#include <QUrl>
 
 #include "platform/db/aliasconfig.h"
 #include "platform/db/databasecopy.h"
@@ -129,4 +131,85 @@ TEST_F(ServerMove, ATextChangedOnTheWayFailsTheCheckAndTheAliasStays) {
     EXPECT_TRUE(AliasConfig::ServerConnection(AliasConfig::BaseAlias()).isEmpty());
     EXPECT_EQ(target_->Column("SELECT corp FROM cusfac WHERE cusfacid = 7"),
               QStringList{"甲公司 "});
+}
+
+// The server plans by what it knows of each table: a shop that moved has its tables analysed by
+// the move, not only once the server's own maintenance comes by.
+TEST_F(ServerMove, TheServerKnowsTheCopiedTablesFromTheFirstStatement) {
+    db_.reset();
+    ASSERT_TRUE(MoveToServer(AliasConfig::BaseAlias(), target_->conninfo()).ok);
+    const QString ours = QStringLiteral(
+        "FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = "
+        "'r' AND c.relname NOT LIKE 'zelvar!_%' ESCAPE '!'");
+    ASSERT_GT(target_->Column("SELECT count(*) " + ours).value(0).toInt(), 50);
+    EXPECT_EQ(target_->Column("SELECT relname " + ours + " AND c.reltuples < 0 ORDER BY 1"),
+              QStringList())
+        << "never analysed";
+    EXPECT_EQ(target_->Column("SELECT reltuples::int FROM pg_class WHERE relname = 'cusfac'"),
+              target_->Column("SELECT count(*) FROM cusfac"));
+    EXPECT_EQ(target_->Column("SELECT count(*) FROM pg_stats WHERE tablename = 'cusfac' AND "
+                              "attname = 'corp'"),
+              QStringList{"1"});
+}
+
+// A password given with the connection is used for the move, and kept out of the aliases' file,
+// which only its owner can read: the message says once where the password belongs.
+TEST_F(ServerMove, ThePasswordStaysOutOfTheAliasesFile) {
+    char* err = nullptr;
+    PQconninfoOption* options = PQconninfoParse(target_->conninfo().toUtf8().constData(), &err);
+    ASSERT_NE(options, nullptr) << err;
+    QString host;
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (o->val && qstrcmp(o->keyword, "host") == 0) host = QString::fromUtf8(o->val);
+    PQconninfoFree(options);
+    const QString uri = QStringLiteral("postgresql://postgres:s3cr%40t@/") + target_->name() +
+                        QStringLiteral("?host=") +
+                        QString::fromLatin1(QUrl::toPercentEncoding(host));
+    db_.reset();
+    const TServerMove moved = MoveToServer(AliasConfig::BaseAlias(), uri);
+    ASSERT_TRUE(moved.ok) << moved.message.toStdString();
+    EXPECT_EQ(moved.message.count(QStringLiteral("~/.pgpass")), 1) << moved.message.toStdString();
+    EXPECT_FALSE(moved.message.contains(QStringLiteral("s3cr"))) << moved.message.toStdString();
+
+    QFile file(AliasConfig::ConfigFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_FALSE(written.contains("s3cr")) << written.toStdString();
+    EXPECT_FALSE(written.contains("%40t")) << written.toStdString();
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_FALSE(file.permissions() & others) << Qt::hex << int(file.permissions());
+    // The aliases still reach the shop on the server, its user and database as given.
+    AliasConfig::Reload();
+    for (const QString& alias : {AliasConfig::BaseAlias(), AliasConfig::SharedAlias()}) {
+        const QString kept = AliasConfig::ServerConnection(alias);
+        EXPECT_TRUE(kept.contains(target_->name())) << kept.toStdString();
+        EXPECT_TRUE(kept.contains(QStringLiteral("user='postgres'"))) << kept.toStdString();
+    }
+    db_ = std::make_unique<TDatabase>(QStringLiteral("TESTDB"), AliasConfig::BaseAlias());
+    db_->Open();
+    ASSERT_TRUE(db_->IsServer());
+    EXPECT_EQ(scalar("SELECT CORP FROM CUSFAC WHERE CUSFACID = 7").toString(), "甲公司");
+}
+
+// A server database the program's user may not make tables in (made by the server's
+// administrator for himself) is refused in the program's words, naming what is missing and who
+// must own the database, not in the server's SQL; nothing is made there and the alias stays.
+TEST_F(ServerMove, ADatabaseTheUserMayNotMakeTablesInIsToldWhatIsMissing) {
+    const QString clerk = target_->Role(QStringLiteral("clerk"), QStringLiteral("LOGIN"));
+    target_->Exec("REVOKE CREATE ON SCHEMA public FROM PUBLIC");
+    const QString folder = AliasConfig::AliasPath(AliasConfig::BaseAlias());
+    db_.reset();
+    const TServerMove moved = MoveToServer(AliasConfig::BaseAlias(),
+                                           target_->conninfo() + QStringLiteral(" user=") + clerk);
+    EXPECT_FALSE(moved.ok);
+    for (const QString& said : {QStringLiteral("別名沒有改變"), QStringLiteral("建立資料表的權限"),
+                                QStringLiteral("createdb -O %1 %2").arg(clerk, target_->name())})
+        EXPECT_TRUE(moved.message.contains(said)) << moved.message.toStdString();
+    for (const char* sql : {"permission denied", "CREATE TABLE", "SQL"})
+        EXPECT_FALSE(moved.message.contains(QLatin1String(sql))) << moved.message.toStdString();
+    EXPECT_EQ(target_->Column("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"),
+              QStringList{"0"});
+    EXPECT_EQ(AliasConfig::AliasPath(AliasConfig::BaseAlias()), folder);
+    EXPECT_TRUE(AliasConfig::ServerConnection(AliasConfig::BaseAlias()).isEmpty());
 }

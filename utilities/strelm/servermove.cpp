@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/db/databasecopy.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/pgconninfo.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ TServerMove MoveToServer(const QString& alias, const QString& connection,
     const QString folder = AliasConfig::AliasPath(alias);
     if (folder.isEmpty() || !TDatabase::DatabaseExists(folder))
         return failed(QStringLiteral("找不到資料庫別名 %1 的資料庫。").arg(alias));
+    // The aliases keep the connection without its password: their file is no place for it.
+    const QString password = zelvar::db::conninfo::password(connection.trimmed());
+    const QString kept = password.isEmpty()
+                             ? connection.trimmed()
+                             : zelvar::db::conninfo::keyValues(connection.trimmed(), {}, nullptr);
     TServerMove result;
     AliasConfig::SetAliasParams(kTarget, {{QStringLiteral("SERVER"), connection.trimmed()}});
     try {
@@ -44,12 +50,16 @@ TServerMove MoveToServer(const QString& alias, const QString& connection,
                 if (path.isEmpty() || QDir(path).canonicalPath() != here) continue;
                 auto params = AliasConfig::GetAliasParams(name);
                 params.remove(QStringLiteral("PATH"));
-                params.insert(QStringLiteral("SERVER"), connection.trimmed());
+                params.insert(QStringLiteral("SERVER"), kept);
                 AliasConfig::SetAliasParams(name, params);
             }
             result = {true, QStringLiteral("資料庫已複製到資料庫伺服器並核對無誤，別名 %1 "
                                            "已改為使用資料庫伺服器。")
                                 .arg(alias)};
+            if (!password.isEmpty())
+                result.message += QStringLiteral(
+                    "\n連線的密碼沒有寫入別名設定檔，請把它寫在 ~/.pgpass（只有自己能讀取，"
+                    "權限 0600）。");
         }
     } catch (const EDatabaseError& e) {
         result = failed(QStringLiteral("無法移到資料庫伺服器，別名沒有改變。\n") + e.Message());

@@ -22,6 +22,41 @@ TEST_F(Aliases, AddReadSaveDeleteIgnoringCase) {
     EXPECT_FALSE(AliasConfig::IsAlias("Backup"));
 }
 
+// An alias may give a password: the file is its owner's alone once saved, a new one and one an
+// older program left readable by everyone alike.
+TEST_F(Aliases, TheSavedFileIsReadableByItsOwnerOnly) {
+    const QString saved = AliasConfig::ConfigFile();
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "an older file readable by all" : "a new file");
+        const QString file = tmp.path() + (older ? "/older/aliases.ini" : "/new/aliases.ini");
+        if (older) {
+            QDir().mkpath(tmp.path() + "/older");
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[ZELVAR]\nPATH=/somewhere\n");
+            f.close();
+            ASSERT_TRUE(f.setPermissions(f.permissions() | QFile::ReadGroup | QFile::ReadOther));
+        }
+        AliasConfig::SetConfigFile(file);
+        AliasConfig::SetAliasParams("SHOP", {{"SERVER", "host=office dbname=shop"},
+                                             {"USER NAME", "clerk"},
+                                             {"PASSWORD", "s3cret"}});
+        AliasConfig::Save();
+        const QFile::Permissions p = QFile::permissions(file);
+        EXPECT_TRUE(p & QFile::ReadOwner);
+        EXPECT_TRUE(p & QFile::WriteOwner);
+        EXPECT_FALSE(p & others) << Qt::hex << int(p);
+        AliasConfig::Reload();
+        EXPECT_EQ(AliasConfig::GetAliasParams("SHOP").value("PASSWORD"), "s3cret");
+        if (older) {
+            EXPECT_EQ(AliasConfig::AliasPath("ZELVAR"), "/somewhere");
+        }
+    }
+    AliasConfig::SetConfigFile(saved);
+}
+
 TEST_F(Aliases, CompanyAliasFallsBackToTheBaseAliasFolder) {
     EXPECT_EQ(AliasConfig::AliasPath("ZELVAR1"), dataFolder);
     EXPECT_EQ(AliasConfig::AliasPath("zelvar12"), dataFolder);

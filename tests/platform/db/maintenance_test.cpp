@@ -352,6 +352,67 @@ TEST_P(Maintenance, TheUpgradeTakesTheLengthChecksOffAServersTables) {
               QString::fromUtf8("一二三四五六七八"));
 }
 
+// A server table whose texts follow the database's locale (every table made before they were all
+// in "C") has its columns changed to "C" in place: the table stays the same table, with what the
+// program does not declare of it (its owner, a grant to another role, comments, a database
+// administrator's own index), its rows and its own indexes; a second run has nothing to do.
+TEST_P(Maintenance, TheUpgradeChangesAServersOlderTextsToCInPlace) {
+    if (!onServer()) GTEST_SKIP() << "a file's texts have no collation of the server's";
+    const QString owner = server->Role(QStringLiteral("owner"));
+    const QString reader = server->Role(QStringLiteral("reader"));
+    server->Exec(
+        "ALTER TABLE paperkey ALTER COLUMN keyno TYPE TEXT COLLATE \"default\", ALTER COLUMN "
+        "keynm TYPE TEXT COLLATE \"default\", ALTER COLUMN akind TYPE TEXT COLLATE \"default\"");
+    server->Exec(QStringLiteral("ALTER TABLE paperkey OWNER TO \"%1\"").arg(owner));
+    server->Exec(QStringLiteral("GRANT SELECT ON paperkey TO \"%1\"").arg(reader));
+    server->Exec("COMMENT ON TABLE paperkey IS 'the kinds of numbers'");
+    server->Exec("COMMENT ON COLUMN paperkey.keynm IS 'shown name'");
+    server->Exec("CREATE INDEX dba_by_kind ON paperkey (akind, keynm)");
+    const auto one = [&](const QString& sql) {
+        const QStringList v = server->Column(sql);
+        return (v.isEmpty() ? QStringLiteral("(none)") : v.join(QLatin1Char(','))).toStdString();
+    };
+    const std::string oid = one("SELECT 'paperkey'::regclass::oid");
+    const QString collations = QStringLiteral(
+        "SELECT string_agg(a.attname || ' ' || c.collname, ', ' ORDER BY a.attnum) FROM "
+        "pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation WHERE a.attrelid = "
+        "'paperkey'::regclass AND a.attnum > 0 AND NOT a.attisdropped");
+    ASSERT_EQ(one(collations), "keyno default, keynm default, akind default");
+
+    TDatabase* db = TDatabase::ForName("ZELVAR");
+    EXPECT_EQ(SchemaRegistry::Upgrade(*db), QStringList({"PAPERKEY"}));
+    EXPECT_TRUE(SchemaRegistry::Upgrade(*db).isEmpty());
+
+    EXPECT_EQ(one(collations), "keyno C, keynm C, akind C");
+    EXPECT_EQ(one("SELECT 'paperkey'::regclass::oid"), oid) << "made again, not changed in place";
+    EXPECT_EQ(one("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = "
+                  "'paperkey'::regclass"),
+              owner.toStdString());
+    EXPECT_EQ(
+        one(QStringLiteral("SELECT has_table_privilege('%1', 'paperkey', 'SELECT')").arg(reader)),
+        "t");
+    EXPECT_EQ(one("SELECT obj_description('paperkey'::regclass, 'pg_class')"),
+              "the kinds of numbers");
+    EXPECT_EQ(one("SELECT col_description(attrelid, attnum) FROM pg_attribute WHERE attrelid = "
+                  "'paperkey'::regclass AND attname = 'keynm'"),
+              "shown name");
+    EXPECT_EQ(one("SELECT indexrelid::regclass::text || ' ' || indisvalid FROM pg_index WHERE "
+                  "indrelid = 'paperkey'::regclass ORDER BY 1"),
+              "\"paperkey$primary\" true,dba_by_kind true");
+    // The key's index is in bytes now, as the file's: capitals before small letters.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAPERKEY").toInt(), 3);
+    TTable byKey;
+    byKey.SetDatabaseName("ZELVAR");
+    byKey.SetTableName("PAPERKEY");
+    byKey.Open();
+    QStringList keys;
+    for (byKey.First(); !byKey.Eof(); byKey.Next()) keys << byKey.FieldByName("KEYNO")->AsString();
+    byKey.Close();
+    EXPECT_EQ(keys, QStringList({"INNO", "OUTNO", "buyno"}));
+    EXPECT_EQ(scalar("SELECT KEYNM FROM PAPERKEY WHERE KEYNO = 'OUTNO'").toString(),
+              QString::fromUtf8("銷貨單號"));
+}
+
 // An index an older program kept without uniqueness is made unique by the upgrade. Rows that
 // repeat its key refuse it with a message naming the index and the table, and leave everything as
 // it was; once they are mended the index is made again, unique, and a second run has nothing to do.
