@@ -286,6 +286,7 @@ QString GoodsPurchasesForm::totals(const std::vector<ReportRows>&) {
 std::unique_ptr<ReportSheet> GoodsPurchasesForm::sheet(int) {
     StatSheetSpec spec;
     spec.title = QStringLiteral("產品進退金額統計報表");
+    spec.pageCaption = QStringLiteral("頁　數：");
     spec.headerLines = {QStringLiteral("期間：") + Conditions->text(QStringLiteral("DATE"), 0) +
                         QStringLiteral(" ~  ") + Conditions->text(QStringLiteral("DATE"), 1)};
     spec.columns = {{"產   品   名   稱", "GOODSNAME", 80, {}},

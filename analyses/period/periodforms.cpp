@@ -21,6 +21,8 @@
 namespace {
 
 const QString kWhole = QStringLiteral("#,##0");
+// Every sheet of the period lists and date statistics.
+const QString kPageCaption = QStringLiteral("頁　數：");
 QString Amount(double v) { return FormatFloat(kWhole, RoundDec(4, v)); }
 
 std::vector<LayoutRow> Dates(const QString& caption) {
@@ -98,6 +100,7 @@ QString SalesPeriodForm::totals(const std::vector<ReportRows>&) {
 std::unique_ptr<ReportSheet> SalesPeriodForm::sheet(int tab) {
     const SalesPeriodLines& r = result_;
     StatSheetSpec spec;
+    spec.pageCaption = kPageCaption;
     spec.headerLines = {QStringLiteral("資料期間：") + start_ + QStringLiteral(" ~") + end_};
     if (tab == 0) {
         spec.title = Caption() + QStringLiteral("報表～銷退單");
@@ -189,6 +192,7 @@ QString PurchasePeriodForm::totals(const std::vector<ReportRows>&) {
 
 std::unique_ptr<ReportSheet> PurchasePeriodForm::sheet(int) {
     StatSheetSpec spec;
+    spec.pageCaption = kPageCaption;
     spec.headerLines = {QStringLiteral("資料區間：") + start_ + QStringLiteral(" ~  ") + end_};
     if (orders_) {
         spec.title = Caption() + QStringLiteral("報表");
@@ -295,6 +299,7 @@ QString AmountsByDateForm::totals(const std::vector<ReportRows>&) {
 std::unique_ptr<ReportSheet> AmountsByDateForm::sheet(int) {
     if (!sales_) {
         StatSheetSpec spec;
+        spec.pageCaption = kPageCaption;
         spec.title = QStringLiteral("期間進退單日期統計表");
         spec.headerLines = {QStringLiteral("資料區間：") + start_ + QStringLiteral(" ~  ") + end_};
         spec.columns = {{"日  期", "OUTDATE", 26, {}},        {"進貨數量", "sqty", 30, QtyFmt},
@@ -306,6 +311,7 @@ std::unique_ptr<ReportSheet> AmountsByDateForm::sheet(int) {
     }
     // A block per date: sales on the left, the store on the right, the totals under them.
     StatSheetSpec spec;
+    spec.pageCaption = kPageCaption;
     spec.title = Caption() + QStringLiteral("報表");
     spec.headerLines = {QStringLiteral("資料區間：") + Conditions->text(QStringLiteral("DATE"), 0) +
                         QStringLiteral(" ~  ") + Conditions->text(QStringLiteral("DATE"), 1)};
@@ -402,6 +408,7 @@ QString SalespersonLinesForm::totals(const std::vector<ReportRows>&) {
 
 std::unique_ptr<ReportSheet> SalespersonLinesForm::sheet(int) {
     StatSheetSpec spec;
+    spec.pageCaption = kPageCaption;
     spec.title = QStringLiteral("業務期間銷售明細表");
     spec.headerLines = {QStringLiteral("業務員：") + cbSalesName->currentText(),
                         QStringLiteral("資料區間：") + Conditions->text(QStringLiteral("DATE"), 0) +

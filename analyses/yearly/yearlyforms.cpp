@@ -206,7 +206,9 @@ YearlyTableForm::YearlyTableForm(YearlyKind kind, QWidget* parent)
     if (TextOf(kind).goods)
         addGoodsNumberRow(QStringLiteral("Chosegoodno"), QStringLiteral("chosegoodname"));
     else
-        addPartyRow(TextOf(kind).customers, false);
+        addPartyRow(
+            TextOf(kind).customers, false,
+            TextOf(kind).customers ? QStringLiteral("客戶名稱") : QStringLiteral("廠商名稱"));
     Conditions->control(QStringLiteral("EditYM"))->setToolTip(QStringLiteral("請輸入年月日"));
     switch (kind) {
         case YearlyKind::CustomerSales:
@@ -307,6 +309,7 @@ std::unique_ptr<ReportSheet> YearlyTableForm::sheet(int) {
                                 {"數   量", "QTY", 36, "#,###"},
                                 {"進貨金額", "Stotal", 40, "#,###"}};
                 spec.summaryTitle = QStringLiteral("【總   計】");
+                spec.pageCaption = QStringLiteral("頁　數：");
                 spec.summary = {{"進貨淨額：", r.stotal},
                                 {"進貨數量：", r.qty},
                                 {"進貨稅額：", r.tax},

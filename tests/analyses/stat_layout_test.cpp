@@ -183,4 +183,95 @@ TEST_F(StatLayoutTest, EachTotalIsACaptionAndItsValueRightAligned) {
     }
 }
 
+// The yearly tables of a customer and of a vendor caption their party "客戶名稱" and "廠商名稱",
+// one caption before the number, the picker and the name.
+TEST_F(StatLayoutTest, TheYearlyPartyRowIsCaptionedByThePartysName) {
+    for (auto [kind, caption] : {std::pair{YearlyKind::CustomerSales, "客戶名稱"},
+                                 std::pair{YearlyKind::VendorPurchases, "廠商名稱"}}) {
+        auto* form = CreateForm<YearlyTableForm>(kind);
+        QWidget* row = form->findChild<QLineEdit*>("EditsCustNo")->parentWidget();
+        QStringList texts;
+        for (QLabel* l : row->findChildren<QLabel*>()) texts << l->text();
+        EXPECT_EQ(texts, QStringList{caption});
+        form->Free();
+    }
+}
+
+// Each sheet prints its page number after the caption its report has always printed.
+TEST_F(StatLayoutTest, EachSheetPrintsItsOwnPageCaption) {
+    QString printed;
+    SheetOutput::PreviewHook = [&](ReportDocument& d) { printed = TextExporter::toText(d); };
+    YearlyChartForm::PrintChoiceHook = [](TChprintForm& d) {
+        d.SetChoice(0);
+        d.Chosen = true;
+    };
+    auto print = [](StatReportForm* f) { f->PrintClick(); };
+    auto yearly = [&](YearlyKind kind, const char* entity) {
+        auto* f = CreateForm<YearlyTableForm>(kind);
+        f->findChild<QLineEdit*>("EditsCustNo")->setText(entity);
+        f->Conditions->setText("EditYM", "095/01/01");
+        f->PrintClick();
+        return f;
+    };
+    auto dated = [&](StatReportForm* f, std::function<void(StatReportForm*)> press) {
+        wholeYear(f);
+        press(f);
+        return f;
+    };
+    struct Case {
+        const char* sheet;
+        std::function<StatReportForm*()> print;
+        QString caption;
+    };
+    const std::vector<Case> cases = {
+        {"daily sales of one goods",
+         [&] {
+             auto* f = CreateForm<GoodsDaysForm>(GoodsSide::Sales);
+             f->findChild<QLineEdit*>("ChGoodsNo")->setText("G1");
+             return dated(f, print);
+         },
+         "頁數："},
+        {"purchases of all goods", [&] { return dated(CreateForm<GoodsPurchasesForm>(), print); },
+         "頁　數："},
+        {"goods' amounts and gross profit",
+         [&] { return dated(CreateForm<GoodsProfitForm>(), print); }, "頁　數："},
+        {"customer's year", [&] { return yearly(YearlyKind::CustomerSales, "C001"); }, "頁數："},
+        {"vendor's year", [&] { return yearly(YearlyKind::VendorPurchases, "F001"); }, "頁　數："},
+        {"sales lines",
+         [&] {
+             auto* f = CreateForm<SalesPeriodForm>();
+             return dated(f, [f](StatReportForm*) { f->SalesButton->click(); });
+         },
+         "頁　數："},
+        {"store lines",
+         [&] {
+             auto* f = CreateForm<SalesPeriodForm>();
+             return dated(f, [f](StatReportForm*) { f->RetailButton->click(); });
+         },
+         "頁　數："},
+        {"purchase lines", [&] { return dated(CreateForm<PurchasePeriodForm>(false), print); },
+         "頁　數："},
+        {"purchase-order lines", [&] { return dated(CreateForm<PurchasePeriodForm>(true), print); },
+         "頁　數："},
+        {"sales amounts by date", [&] { return dated(CreateForm<AmountsByDateForm>(true), print); },
+         "頁　數："},
+        {"purchase amounts by date",
+         [&] { return dated(CreateForm<AmountsByDateForm>(false), print); }, "頁　數："},
+        {"a salesperson's lines",
+         [&] {
+             auto* f = CreateForm<SalespersonLinesForm>();
+             f->cbSalesName->setCurrentIndex(f->cbSalesName->findText("王業務"));
+             return dated(f, print);
+         },
+         "頁　數："},
+        {"hour slots", [&] { return dated(CreateForm<TQPD3FORM>(), print); }, "頁　　次："},
+    };
+    for (const Case& c : cases) {
+        printed.clear();
+        StatReportForm* form = c.print();
+        EXPECT_TRUE(printed.contains(c.caption + "1")) << c.sheet << "\n" << printed.toStdString();
+        form->Free();
+    }
+}
+
 }  // namespace
