@@ -246,25 +246,11 @@ TMoneyQueryForm::TMoneyQueryForm(bool receivable, QWidget* parent)
     placeGrids(std::move(tabs), QStringLiteral("總計："));
     if (receivable) {
         // The grand totals as a panel of their own, one line each, the figures in a column.
-        Totals->hide();
-        auto* panel = new QWidget(this);
-        auto* grid = new QGridLayout(panel);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->addWidget(new QLabel(QStringLiteral("總計："), panel), 0, 0, Qt::AlignTop);
-        const QString captions[] = {QStringLiteral("銷貨總淨額："), QStringLiteral("銷貨總稅額："),
-                                    QStringLiteral("銷貨總金額："), QStringLiteral("折讓總金額："),
-                                    QStringLiteral("已收總金額："), QStringLiteral("未收總金額：")};
-        for (int i = 0; i < 6; ++i) {
-            auto* caption = new QLabel(captions[i], panel);
-            auto* value = new QLabel(panel);
-            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            value->setMinimumWidth(120);
-            grid->addWidget(caption, i, 1);
-            grid->addWidget(value, i, 2);
-            GrandTotals.push_back({caption, value});
-        }
-        grid->setColumnStretch(3, 1);
-        layout_->addWidget(panel);
+        GrandTotals = placeTotals(QStringLiteral("總計："),
+                                  {QStringLiteral("銷貨總淨額："), QStringLiteral("銷貨總稅額："),
+                                   QStringLiteral("銷貨總金額："), QStringLiteral("折讓總金額："),
+                                   QStringLiteral("已收總金額："), QStringLiteral("未收總金額：")})
+                          ->Lines();
     }
     LogFormUse(Caption());
 }

@@ -47,10 +47,6 @@ class TMoneyQueryForm : public PeriodReportForm {
     std::vector<std::vector<QLabel*>> TabTotals;
     std::vector<QCheckBox*> SelectAllBoxes;  // "全選" above each tab's grid
     // The six grand totals, a line each (receivables only; payables show one line in Totals).
-    struct TotalLine {
-        QLabel* caption;
-        QLabel* value;
-    };
     std::vector<TotalLine> GrandTotals;
     QVariant CusfacId;
 

@@ -312,6 +312,7 @@ struct HeadCaptions {
 const HeadCaptions kDetailHead{QStringLiteral("頁    次 :"), QStringLiteral("製表日期 :")};
 const HeadCaptions kBriefHead{QStringLiteral("頁次："), QStringLiteral("製表日期："), true};
 const HeadCaptions kLedgerHead{QStringLiteral("頁　　次："), QStringLiteral("製表日期：")};
+const HeadCaptions kPayableHead{QStringLiteral("頁次 :"), QStringLiteral("製表日期 :")};
 
 void addHead(Report& r, TDatabase& db, const QString& title, const HeadCaptions& captions) {
     const double w = r.page.contentWidth();
@@ -619,7 +620,7 @@ std::unique_ptr<AccountSheet> BuildPayableDetail(TDatabase& db, const DetailRepo
     Report& r = s->report;
     r.caption = QStringLiteral("廠商應付帳款明細表");
     r.page = PageSetup::custom(210, 279).withMargins(10, 10, 5, 3);
-    addHead(r, db, r.caption, kDetailHead);
+    addHead(r, db, r.caption, kPayableHead);
     ReportGroup& g = r.addGroup("CUSFACNO");
     g.newPage = true;
     addPartyHeader(g.header, false);

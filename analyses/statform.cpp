@@ -66,7 +66,7 @@ std::unique_ptr<ReportSheet> BuildStatSheet(const StatSheetSpec& spec, const Rep
     head.height = y + 6;
     r.detail().height = 5.5;
     r.pageHeader().addSystemValue(width - 40, 0, 40, 5, ReportItem::System::PageNumber,
-                                  QStringLiteral("頁數："), {}, Qt::AlignRight | Qt::AlignVCenter);
+                                  spec.pageCaption, {}, Qt::AlignRight | Qt::AlignVCenter);
     r.pageHeader().height = 6;
     ReportBand& sum = r.summary();
     sum.addLabel(0, 1, 40, 5, spec.summaryTitle);
@@ -106,7 +106,7 @@ void StatReportForm::enterMovesFocus() {
     };
 }
 
-PartyRow* StatReportForm::addPartyRow(bool customers, bool withContact) {
+PartyRow* StatReportForm::addPartyRow(bool customers, bool withContact, const QString& caption) {
     customers_ = customers;
     party_ = std::make_unique<PartyRow>();
     auto* box = new QWidget(this);
@@ -123,11 +123,13 @@ PartyRow* StatReportForm::addPartyRow(bool customers, bool withContact) {
     party_->pick = new QPushButton(QStringLiteral("..."), box);
     party_->pick->setMaximumWidth(30);
     party_->corp = readOnly();
-    grid->addWidget(new QLabel(customers ? QStringLiteral("客戶") : QStringLiteral("廠商"), box), 0,
-                    0);
+    const QString numberCaption =
+        !caption.isEmpty() ? caption
+                           : (customers ? QStringLiteral("客戶") : QStringLiteral("廠商"));
+    grid->addWidget(new QLabel(numberCaption, box), 0, 0);
     grid->addWidget(party_->number, 0, 1);
     grid->addWidget(party_->pick, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("公司名稱"), box), 0, 3);
+    if (caption.isEmpty()) grid->addWidget(new QLabel(QStringLiteral("公司名稱"), box), 0, 3);
     grid->addWidget(party_->corp, 0, 4);
     if (withContact) {
         party_->contact = readOnly();

@@ -2,7 +2,8 @@
 // condition panel, a party row (number, "..." picker, company, contact and telephone), a goods
 // row (name box opening the goods picker, "所有產品"), the comma-separated export of the grid,
 // and the sheet every member prints (title, conditions, "列印日期：", headings over fields,
-// "頁數：", a summary of captioned amounts). A member states its statements, columns, titles.
+// "頁數：" or as the member says, a summary of captioned amounts). A member states its statements,
+// columns, titles.
 //
 // 查詢 runs the member's statements inside one read snapshot, so a document finished meanwhile on
 // another workstation never shows in half a report.
@@ -55,7 +56,8 @@ struct StatSheetSpec {
     QString title;
     QStringList headerLines;  // condition lines under the title
     std::vector<SheetColumn> columns;
-    QString summaryTitle;  // "【合   計】" and the like
+    QString pageCaption = QStringLiteral("頁數：");  // before the page number
+    QString summaryTitle;                            // "【合   計】" and the like
     std::vector<SummaryLine> summary;
     double sideMargin = 10;  // millimetres
 };
@@ -83,8 +85,9 @@ class StatReportForm : public PeriodReportForm {
     void exportCsv(int tab, const QString& proposed, bool dropCommas = false);
 
   protected:
-    // Adds the party row under the conditions; customers or vendors.
-    PartyRow* addPartyRow(bool customers, bool withContact = true);
+    // Adds the party row under the conditions; customers or vendors. The number reads "客戶" or
+    // "廠商" and the name "公司名稱", unless one caption is given for both.
+    PartyRow* addPartyRow(bool customers, bool withContact = true, const QString& caption = {});
     // The party whose number is typed (trimmed, exact) fills the row's boxes; false, the boxes
     // untouched, when there is none.
     bool lookUpParty();

@@ -133,6 +133,14 @@ void PeriodReportForm::addTabs() {
 
 QWidget* PeriodReportForm::tabPage(int, QTableWidget* grid) { return grid; }
 
+TotalsPanel* PeriodReportForm::placeTotals(const QString& title, const QStringList& captions,
+                                           int perLine) {
+    TotalsBox = new TotalsPanel(title, captions, perLine, this);
+    layout_->insertWidget(layout_->indexOf(Totals) + 1, TotalsBox);
+    Totals->hide();
+    return TotalsBox;
+}
+
 void PeriodReportForm::placeGrids(std::vector<ReportTab> tabs, const QString& totals) {
     tabs_ = std::move(tabs);
     addTabs();
@@ -150,6 +158,7 @@ void PeriodReportForm::resetRows() {
     queried_ = false;
     showRows();
     if (Totals) Totals->clear();
+    if (TotalsBox) TotalsBox->clear();
 }
 
 const ReportRows& PeriodReportForm::Rows(int tab) const {

@@ -6,12 +6,15 @@
 //   class TQPB4FORM : public PeriodReportForm {
 //       QString check() override;                        // a refusal, or empty
 //       std::vector<ReportRows> query(ReportProgress&) override;   // one ReportRows per tab
-//       QString totals(const std::vector<ReportRows>&) override;   // the totals panel's text
+//       QString totals(const std::vector<ReportRows>&) override;   // the totals line's text
 //       std::unique_ptr<ReportSheet> sheet(int tab) override;      // what 列印 and 轉文字檔 output
 //   };
 //
 // 列印 and 轉文字檔 run the query first when none has run, so they never print an empty result
 // that only looks like one.
+//
+// A member whose screen lays its totals as caption and value labels calls placeTotals with
+// their captions, and its totals() fills TotalsBox's values instead of returning a line.
 //
 // Forms whose screens place their own buttons and conditions (the receivable and payable
 // reports) take the bar constructor: a button bar along the top that the member fills with its
@@ -43,6 +46,7 @@
 #include "platform/ui/tform.h"
 #include "reports/reportrows.h"
 #include "reports/reportsheet.h"
+#include "reports/totalspanel.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -110,6 +114,8 @@ class PeriodReportForm : public TForm {
     QTabWidget* Tabs = nullptr;
     std::vector<QTableWidget*> Grids;
     QLabel* Totals = nullptr;
+    // The totals as caption and value labels, where the member placed them (placeTotals).
+    TotalsPanel* TotalsBox = nullptr;
     QPushButton* QueryButton = nullptr;
     QPushButton* PrintButton = nullptr;
     QPushButton* TextButton = nullptr;
@@ -145,6 +151,9 @@ class PeriodReportForm : public TForm {
     // The bar frame's tabs (one tab shows no tab bar) and its totals line, starting with totals,
     // below what the member placed so far.
     void placeGrids(std::vector<ReportTab> tabs, const QString& totals = {});
+    // The totals panel in place of the totals line: totals() fills its values and returns
+    // nothing.
+    TotalsPanel* placeTotals(const QString& title, const QStringList& captions, int perLine = 1);
     // What a tab shows around its grid: by default the grid alone.
     virtual QWidget* tabPage(int tab, QTableWidget* grid);
     // Forgets the last query: empty grids and totals, as before the first.

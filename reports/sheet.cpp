@@ -2,6 +2,8 @@
 #include "reports/sheet.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <algorithm>
 
 #include "core/boundstatement.h"
@@ -57,7 +59,8 @@ double AddSheetColumns(ReportBand& titles, double titleY, ReportBand& detail, do
                        const std::vector<SheetColumn>& columns, double x) {
     for (const SheetColumn& c : columns) {
         const bool number = !c.mask.isEmpty();
-        const Qt::Alignment align = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const Qt::Alignment align =
+            (c.align ? c.align : (number ? Qt::AlignRight : Qt::AlignLeft)) | Qt::AlignVCenter;
         titles.addLabel(x, titleY, c.width - 1, 5, c.title, {}, align);
         if (!c.field.isEmpty()) {
             ReportItem& f = detail.addField(x, detailY, c.width - 1, 5, c.field, c.mask, {}, align);
@@ -69,8 +72,18 @@ double AddSheetColumns(ReportBand& titles, double titleY, ReportBand& detail, do
 }
 
 void AddEqualsRule(ReportBand& band, double y, double width) {
-    // A full-width character is about 3.6 mm wide at the sheets' 10 points.
-    const int n = std::max(1, int(width / 3.6));
+    // As many signs as the sheets' font draws across the width on paper (600 dots an inch, as
+    // the PDF and the printer lay it), whatever face stands in for the sheets' Ming.
+    static const double sign = [] {
+        QImage paper(1, 1, QImage::Format_Mono);
+        paper.setDotsPerMeterX(int(600 / 0.0254));
+        paper.setDotsPerMeterY(int(600 / 0.0254));
+        const double mm = QFontMetricsF(ReportFont().toQFont(), &paper)
+                              .horizontalAdvance(QString(QChar(0xFF1D))) *
+                          25.4 / 600;
+        return mm > 0 ? mm : 3.6;
+    }();
+    const int n = std::max(1, int(width / sign));
     band.addLabel(0, y, width, 4, QString(n, QChar(0xFF1D)));
 }
 

@@ -37,7 +37,8 @@ struct SheetColumn {
     QString title;
     QString field;
     double width;
-    QString mask;  // empty: text, left aligned; otherwise a number, right aligned
+    QString mask;           // empty: text, left aligned; otherwise a number, right aligned
+    Qt::Alignment align{};  // of title and field where the column sets its own (centred)
 };
 // The column titles on titles and one field per column on detail; returns the total width.
 double AddSheetColumns(ReportBand& titles, double titleY, ReportBand& detail, double detailY,

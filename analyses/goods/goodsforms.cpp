@@ -143,6 +143,13 @@ GoodsDaysForm::GoodsDaysForm(GoodsSide side, QWidget* parent)
           DateRow(QStringLiteral("資料區間")), DayTabs(side), parent),
       side_(side) {
     TextButton->hide();
+    if (Sales(side))
+        placeTotals({},
+                    {QStringLiteral("數量總計："), QStringLiteral("銷售淨額："),
+                     QStringLiteral("銷售稅額："), QStringLiteral("銷售總額：")},
+                    4);
+    else
+        placeTotals({}, {QStringLiteral("數量總計："), QStringLiteral("金額總計：")}, 2);
     if (Sales(side)) {
         addGoodsNumberRow(QStringLiteral("ChGoodsNo"), QStringLiteral("ChGoodsName"));
         connect(goods_->number, &QLineEdit::textEdited, this,
@@ -211,11 +218,11 @@ std::vector<ReportRows> GoodsDaysForm::query(ReportProgress&) {
 
 QString GoodsDaysForm::totals(const std::vector<ReportRows>&) {
     if (Sales(side_))
-        return QStringLiteral("數量總計：%1　　銷售淨額：%2　　銷售稅額：%3　　銷售總額：%4")
-            .arg(Amount(result_.qty), Amount(result_.amount), Amount(result_.tax),
-                 Amount(result_.amount + result_.tax));
-    return QStringLiteral("數量總計：%1　　金額總計：%2")
-        .arg(Amount(result_.qty), Amount(result_.amount));
+        TotalsBox->setValues({Amount(result_.qty), Amount(result_.amount), Amount(result_.tax),
+                              Amount(result_.amount + result_.tax)});
+    else
+        TotalsBox->setValues({Amount(result_.qty), Amount(result_.amount)});
+    return {};
 }
 
 std::unique_ptr<ReportSheet> GoodsDaysForm::sheet(int) {
@@ -279,6 +286,7 @@ QString GoodsPurchasesForm::totals(const std::vector<ReportRows>&) {
 std::unique_ptr<ReportSheet> GoodsPurchasesForm::sheet(int) {
     StatSheetSpec spec;
     spec.title = QStringLiteral("產品進退金額統計報表");
+    spec.pageCaption = QStringLiteral("頁　數：");
     spec.headerLines = {QStringLiteral("期間：") + Conditions->text(QStringLiteral("DATE"), 0) +
                         QStringLiteral(" ~  ") + Conditions->text(QStringLiteral("DATE"), 1)};
     spec.columns = {{"產   品   名   稱", "GOODSNAME", 80, {}},

@@ -99,6 +99,7 @@ QString GoodsProfitForm::totals(const std::vector<ReportRows>&) {
 std::unique_ptr<ReportSheet> GoodsProfitForm::sheet(int) {
     StatSheetSpec spec;
     spec.title = QStringLiteral("產品期間銷貨金額毛利統計表");
+    spec.pageCaption = QStringLiteral("頁　數：");
     spec.headerLines = {QStringLiteral("期間：") + Conditions->text(QStringLiteral("DATE"), 0) +
                         QStringLiteral(" ~  ") + Conditions->text(QStringLiteral("DATE"), 1)};
     spec.columns = {

@@ -21,6 +21,8 @@
 namespace {
 
 const QString kWhole = QStringLiteral("#,##0");
+// Every sheet of the period lists and date statistics.
+const QString kPageCaption = QStringLiteral("頁　數：");
 QString Amount(double v) { return FormatFloat(kWhole, RoundDec(4, v)); }
 
 std::vector<LayoutRow> Dates(const QString& caption) {
@@ -57,6 +59,14 @@ SalesPeriodForm::SalesPeriodForm(QWidget* parent)
                      parent) {
     Tabs->setTabBarAutoHide(false);
     PrintButton->hide();
+    // The sales, the store's and both together, a line each.
+    placeTotals(
+        {},
+        {QStringLiteral("銷貨淨額："), QStringLiteral("銷貨稅額："), QStringLiteral("銷貨總額："),
+         QStringLiteral("門市淨額："), QStringLiteral("門市稅額："), QStringLiteral("門市總額："),
+         QStringLiteral("總  淨  額："), QStringLiteral("總  稅  額："),
+         QStringLiteral("總  金  額：")},
+        3);
     SalesButton = addButton(QStringLiteral("銷退"));
     RetailButton = addButton(QStringLiteral("門市"));
     connect(SalesButton, &QPushButton::clicked, this, [this] {
@@ -80,17 +90,17 @@ std::vector<ReportRows> SalesPeriodForm::query(ReportProgress&) {
 
 QString SalesPeriodForm::totals(const std::vector<ReportRows>&) {
     const SalesPeriodLines& r = result_;
-    return QStringLiteral(
-               "銷貨淨額：%1　銷貨稅額：%2　銷貨總額：%3　門市淨額：%4　門市稅額：%5　"
-               "門市總額：%6　總  淨  額：%7　總  稅  額：%8　總  金  額：%9")
-        .arg(Amount(r.net), Amount(r.tax), Amount(r.net + r.tax), Amount(r.retailNet),
-             Amount(r.retailTax), Amount(r.retailNet + r.retailTax), Amount(r.net + r.retailNet),
-             Amount(r.tax + r.retailTax), Amount(r.net + r.tax + r.retailNet + r.retailTax));
+    TotalsBox->setValues({Amount(r.net), Amount(r.tax), Amount(r.net + r.tax), Amount(r.retailNet),
+                          Amount(r.retailTax), Amount(r.retailNet + r.retailTax),
+                          Amount(r.net + r.retailNet), Amount(r.tax + r.retailTax),
+                          Amount(r.net + r.tax + r.retailNet + r.retailTax)});
+    return {};
 }
 
 std::unique_ptr<ReportSheet> SalesPeriodForm::sheet(int tab) {
     const SalesPeriodLines& r = result_;
     StatSheetSpec spec;
+    spec.pageCaption = kPageCaption;
     spec.headerLines = {QStringLiteral("資料期間：") + start_ + QStringLiteral(" ~") + end_};
     if (tab == 0) {
         spec.title = Caption() + QStringLiteral("報表～銷退單");
@@ -147,7 +157,16 @@ PurchasePeriodForm::PurchasePeriodForm(bool orders, QWidget* parent)
                                                        {"CORP", "公司名稱", {}}}}},
                      parent),
       orders_(orders) {
-    if (orders) TextButton->hide();
+    if (orders) {
+        TextButton->hide();
+        placeTotals(QStringLiteral("採購總計:"),
+                    {QStringLiteral("總數量"), QStringLiteral("總金額")}, 2);
+    } else {
+        placeTotals({},
+                    {QStringLiteral("總數量："), QStringLiteral("淨額："), QStringLiteral("稅額："),
+                     QStringLiteral("總額：")},
+                    4);
+    }
 }
 
 std::vector<ReportRows> PurchasePeriodForm::query(ReportProgress&) {
@@ -164,15 +183,16 @@ std::vector<ReportRows> PurchasePeriodForm::query(ReportProgress&) {
 
 QString PurchasePeriodForm::totals(const std::vector<ReportRows>&) {
     if (orders_)
-        return QStringLiteral("採購總計:　總數量%1　總金額%2")
-            .arg(Amount(ordersResult_.qty), Amount(ordersResult_.amount));
-    return QStringLiteral("總數量：%1　淨額：%2　稅額：%3　總額：%4")
-        .arg(Amount(purchases_.qty), Amount(purchases_.net), Amount(purchases_.tax),
-             Amount(purchases_.net + purchases_.tax));
+        TotalsBox->setValues({Amount(ordersResult_.qty), Amount(ordersResult_.amount)});
+    else
+        TotalsBox->setValues({Amount(purchases_.qty), Amount(purchases_.net),
+                              Amount(purchases_.tax), Amount(purchases_.net + purchases_.tax)});
+    return {};
 }
 
 std::unique_ptr<ReportSheet> PurchasePeriodForm::sheet(int) {
     StatSheetSpec spec;
+    spec.pageCaption = kPageCaption;
     spec.headerLines = {QStringLiteral("資料區間：") + start_ + QStringLiteral(" ~  ") + end_};
     if (orders_) {
         spec.title = Caption() + QStringLiteral("報表");
@@ -279,6 +299,7 @@ QString AmountsByDateForm::totals(const std::vector<ReportRows>&) {
 std::unique_ptr<ReportSheet> AmountsByDateForm::sheet(int) {
     if (!sales_) {
         StatSheetSpec spec;
+        spec.pageCaption = kPageCaption;
         spec.title = QStringLiteral("期間進退單日期統計表");
         spec.headerLines = {QStringLiteral("資料區間：") + start_ + QStringLiteral(" ~  ") + end_};
         spec.columns = {{"日  期", "OUTDATE", 26, {}},        {"進貨數量", "sqty", 30, QtyFmt},
@@ -290,6 +311,7 @@ std::unique_ptr<ReportSheet> AmountsByDateForm::sheet(int) {
     }
     // A block per date: sales on the left, the store on the right, the totals under them.
     StatSheetSpec spec;
+    spec.pageCaption = kPageCaption;
     spec.title = Caption() + QStringLiteral("報表");
     spec.headerLines = {QStringLiteral("資料區間：") + Conditions->text(QStringLiteral("DATE"), 0) +
                         QStringLiteral(" ~  ") + Conditions->text(QStringLiteral("DATE"), 1)};
@@ -386,6 +408,7 @@ QString SalespersonLinesForm::totals(const std::vector<ReportRows>&) {
 
 std::unique_ptr<ReportSheet> SalespersonLinesForm::sheet(int) {
     StatSheetSpec spec;
+    spec.pageCaption = kPageCaption;
     spec.title = QStringLiteral("業務期間銷售明細表");
     spec.headerLines = {QStringLiteral("業務員：") + cbSalesName->currentText(),
                         QStringLiteral("資料區間：") + Conditions->text(QStringLiteral("DATE"), 0) +

@@ -100,7 +100,8 @@ std::unique_ptr<ReportSheet> HourSlotSheet(const ReportRows& rows, const HourShe
         rows, QStringLiteral("時段銷售分析表"),
         {QStringLiteral("期　　間：") + t.from + QStringLiteral("～") + t.to,
          QStringLiteral("銷售時間： %1 時起至 %2 時止").arg(t.fromHour).arg(t.toHour)},
-        {{QStringLiteral("時段"), QStringLiteral("TIMENO"), 20, QStringLiteral("0")},
+        {{QStringLiteral("時段"), QStringLiteral("TIMENO"), 20, QStringLiteral("0"),
+          Qt::AlignHCenter},
          {QStringLiteral("實收金額"), QStringLiteral("MONEYA"), 40, QStringLiteral("#,##0.##")},
          // The amount ends at its column's right edge and the slot's text starts at the next
          // one's left: a gap between them keeps "395" and "12:00:00 ~ 12:59:59" apart.

@@ -206,8 +206,36 @@ YearlyTableForm::YearlyTableForm(YearlyKind kind, QWidget* parent)
     if (TextOf(kind).goods)
         addGoodsNumberRow(QStringLiteral("Chosegoodno"), QStringLiteral("chosegoodname"));
     else
-        addPartyRow(TextOf(kind).customers, false);
+        addPartyRow(
+            TextOf(kind).customers, false,
+            TextOf(kind).customers ? QStringLiteral("客戶名稱") : QStringLiteral("廠商名稱"));
     Conditions->control(QStringLiteral("EditYM"))->setToolTip(QStringLiteral("請輸入年月日"));
+    switch (kind) {
+        case YearlyKind::CustomerSales:
+            placeTotals({},
+                        {QStringLiteral("營業淨額："), QStringLiteral("總毛利："),
+                         QStringLiteral("營業稅額："), QStringLiteral("營業總額：")},
+                        4);
+            break;
+        case YearlyKind::VendorPurchases:
+            placeTotals({},
+                        {QStringLiteral("進貨數量："), QStringLiteral("進貨淨額："),
+                         QStringLiteral("進貨稅額："), QStringLiteral("進貨總額：")},
+                        4);
+            break;
+        case YearlyKind::GoodsSales:
+            placeTotals(
+                QStringLiteral("銷貨總計:"),
+                {QStringLiteral("總數量"), QStringLiteral("銷貨總額"), QStringLiteral("毛利總額")},
+                3);
+            break;
+        case YearlyKind::GoodsPurchases:
+            placeTotals({},
+                        {QStringLiteral("總數量："), QStringLiteral("進貨淨額："),
+                         QStringLiteral("進貨稅額："), QStringLiteral("進貨總額：")},
+                        4);
+            break;
+    }
 }
 
 QString YearlyTableForm::entityText() const {
@@ -238,21 +266,19 @@ QString YearlyTableForm::totals(const std::vector<ReportRows>&) {
     const YearlyFigures& r = result_;
     switch (kind_) {
         case YearlyKind::CustomerSales:
-            return QStringLiteral("營業淨額：%1　總毛利：%2　營業稅額：%3　營業總額：%4")
-                .arg(Fmt("#,##0", r.stotal), Fmt("#,##0", r.sumvalue), Fmt("#,##0", r.tax),
-                     Fmt("#,##0", r.stotal + r.tax));
+            TotalsBox->setValues({Fmt("#,##0", r.stotal), Fmt("#,##0", r.sumvalue),
+                                  Fmt("#,##0", r.tax), Fmt("#,##0", r.stotal + r.tax)});
+            break;
         case YearlyKind::VendorPurchases:
-            return QStringLiteral("進貨數量：%1　進貨淨額：%2　進貨稅額：%3　進貨總額：%4")
-                .arg(Fmt("#,##0", r.qty), Fmt("#,##0", r.stotal), Fmt("#,##0", r.tax),
-                     Fmt("#,##0", r.stotal + r.tax));
-        case YearlyKind::GoodsSales:
-            return QStringLiteral("銷貨總計:　總數量%1　銷貨總額%2元　毛利總額%3元")
-                .arg(Fmt("#,###", RoundDec(4, r.qty)), Fmt("#,###", RoundDec(4, r.stotal)),
-                     Fmt("#,###", RoundDec(4, r.sumvalue)));
         case YearlyKind::GoodsPurchases:
-            return QStringLiteral("總數量：%1　進貨淨額：%2　進貨稅額：%3　進貨總額：%4")
-                .arg(Fmt("#,##0", r.qty), Fmt("#,##0", r.stotal), Fmt("#,##0", r.tax),
-                     Fmt("#,##0", r.stotal + r.tax));
+            TotalsBox->setValues({Fmt("#,##0", r.qty), Fmt("#,##0", r.stotal), Fmt("#,##0", r.tax),
+                                  Fmt("#,##0", r.stotal + r.tax)});
+            break;
+        case YearlyKind::GoodsSales:
+            TotalsBox->setValues({Fmt("#,###", RoundDec(4, r.qty)),
+                                  Fmt("#,###", RoundDec(4, r.stotal)) + QStringLiteral("元"),
+                                  Fmt("#,###", RoundDec(4, r.sumvalue)) + QStringLiteral("元")});
+            break;
     }
     return {};
 }
@@ -283,6 +309,7 @@ std::unique_ptr<ReportSheet> YearlyTableForm::sheet(int) {
                                 {"數   量", "QTY", 36, "#,###"},
                                 {"進貨金額", "Stotal", 40, "#,###"}};
                 spec.summaryTitle = QStringLiteral("【總   計】");
+                spec.pageCaption = QStringLiteral("頁　數：");
                 spec.summary = {{"進貨淨額：", r.stotal},
                                 {"進貨數量：", r.qty},
                                 {"進貨稅額：", r.tax},
@@ -347,6 +374,10 @@ CompanyYearForm::CompanyYearForm(QWidget* parent)
              {"Sumvalue", "毛   利", MoneyFmt}}}},
           QStringLiteral("圖表"), ChartPlace::AboveGrid, parent) {
     PrintButton->hide();
+    placeTotals(
+        QStringLiteral("總     額"),
+        {QStringLiteral("進額累計："), QStringLiteral("銷售淨計："), QStringLiteral("累計毛利：")},
+        3);
 }
 
 std::vector<ReportRows> CompanyYearForm::query(ReportProgress&) {
@@ -360,9 +391,10 @@ std::vector<ReportRows> CompanyYearForm::query(ReportProgress&) {
 }
 
 QString CompanyYearForm::totals(const std::vector<ReportRows>&) {
-    return QStringLiteral("總     額　進額累計：%1　銷售淨計：%2　累計毛利：%3")
-        .arg(Fmt("#,##0", RoundDec(4, result_.istotal)), Fmt("#,##0", RoundDec(4, result_.stotal)),
-             Fmt("#,##0", RoundDec(4, result_.sumvalue)));
+    TotalsBox->setValues({Fmt("#,##0", RoundDec(4, result_.istotal)),
+                          Fmt("#,##0", RoundDec(4, result_.stotal)),
+                          Fmt("#,##0", RoundDec(4, result_.sumvalue))});
+    return {};
 }
 
 std::vector<ChartFigure> CompanyYearForm::figures() const {

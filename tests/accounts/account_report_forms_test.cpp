@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "accounts/accountreportforms.h"
@@ -20,6 +21,8 @@
 #include "accounts/receivablereport.h"
 #include "platform/report/pdfexporter.h"
 #include "platform/report/reportdocument.h"
+#include "platform/report/textexporter.h"
+#include "platform/text/big5.h"
 #include "platform/ui/maskedit.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "reportfixture.h"
@@ -54,6 +57,42 @@ class AccountReportFormsTest : public ReportFixture {
         line("OUTDATAS", "OUTNO", "S2", "G1", 3, 100);
         line("OUTDATBS", "OUTBNO", "R1", "G1", 1, 50);
         receiving({.no = "I1", .date = "095/01/03", .cus = 301, .moneyA = 200, .tMoney = 210});
+    }
+    // Every sheet of the account reports over the book, by name.
+    std::vector<std::pair<QString, std::unique_ptr<AccountSheet>>> allSheets() {
+        std::vector<std::pair<QString, std::unique_ptr<AccountSheet>>> sheets;
+        DetailReportInput in;
+        in.dateFrom = "095/01/01";
+        DetailReportInput pay = in;
+        pay.receivable = false;
+        RunAging(*db_, AgingMonthsOf("095/01/15"));
+        ReportRows cus, month;
+        EXPECT_EQ(CustomerAccountRows(*db_, "C001", true, cus), "");
+        EXPECT_EQ(MonthlyAccountRows(*db_, "095/01/01", "095/01/31", true, true, month), "");
+        SalesReceivableInput sales;
+        sales.salesId = 11;
+        sales.dateFrom = "094/01/01";
+        ChequeQuery cheques;
+        cheques.kind = ChequeQuery::Kind::Other;
+        sheets.emplace_back("detail", BuildReceivableDetail(*db_, in, DetailLayout::Full));
+        sheets.emplace_back("brief", BuildReceivableDetail(*db_, in, DetailLayout::Brief));
+        sheets.emplace_back("ledger", BuildReceivableLedger(*db_, in));
+        sheets.emplace_back("payable", BuildPayableDetail(*db_, pay));
+        sheets.emplace_back(
+            "aging", BuildAgingSheet(*db_, ReadAging(*db_), AgingMonthsOf("095/01/15").titles(),
+                                     "095/01/15"));
+        sheets.emplace_back("unsettled", BuildUnsettledSheet(*db_, UnsettledRows(*db_), false));
+        sheets.emplace_back("unsettledsaved",
+                            BuildUnsettledSheet(*db_, UnsettledSavedRows(*db_), true));
+        sheets.emplace_back("customer", BuildCustomerAccountSheet(*db_, cus));
+        sheets.emplace_back("monthly",
+                            BuildMonthlyAccountSheet(*db_, month, "095/01/01", "095/01/31"));
+        sheets.emplace_back("sales",
+                            BuildSalesReceivableSheet(SalesReceivableRows(*db_, sales), "王業務",
+                                                      "094/01/01", "095/01/20", false));
+        sheets.emplace_back("cheques",
+                            BuildChequeSheet(*db_, cheques, QueryCheques(*db_, cheques)));
+        return sheets;
     }
     std::vector<std::pair<int, SheetTarget>> shown_;
 };
@@ -178,35 +217,7 @@ TEST_F(AccountReportFormsTest, ChequeFormOpensEmptyAndPrintsNothingBeforeAQuery)
 
 TEST_F(AccountReportFormsTest, EverySheetLaysOutAndWritesPdf) {
     book();
-    DetailReportInput in;
-    in.dateFrom = "095/01/01";
-    DetailReportInput pay = in;
-    pay.receivable = false;
-    RunAging(*db_, AgingMonthsOf("095/01/15"));
-    ReportRows cus, month;
-    ASSERT_EQ(CustomerAccountRows(*db_, "C001", true, cus), "");
-    ASSERT_EQ(MonthlyAccountRows(*db_, "095/01/01", "095/01/31", true, true, month), "");
-    SalesReceivableInput sales;
-    sales.salesId = 11;
-    sales.dateFrom = "094/01/01";
-    ChequeQuery cheques;
-    cheques.kind = ChequeQuery::Kind::Other;
-    std::vector<std::pair<QString, std::unique_ptr<AccountSheet>>> sheets;
-    sheets.emplace_back("detail", BuildReceivableDetail(*db_, in, DetailLayout::Full));
-    sheets.emplace_back("brief", BuildReceivableDetail(*db_, in, DetailLayout::Brief));
-    sheets.emplace_back("ledger", BuildReceivableLedger(*db_, in));
-    sheets.emplace_back("payable", BuildPayableDetail(*db_, pay));
-    sheets.emplace_back("aging", BuildAgingSheet(*db_, ReadAging(*db_),
-                                                 AgingMonthsOf("095/01/15").titles(), "095/01/15"));
-    sheets.emplace_back("unsettled", BuildUnsettledSheet(*db_, UnsettledRows(*db_), false));
-    sheets.emplace_back("unsettledsaved",
-                        BuildUnsettledSheet(*db_, UnsettledSavedRows(*db_), true));
-    sheets.emplace_back("customer", BuildCustomerAccountSheet(*db_, cus));
-    sheets.emplace_back("monthly", BuildMonthlyAccountSheet(*db_, month, "095/01/01", "095/01/31"));
-    sheets.emplace_back(
-        "sales", BuildSalesReceivableSheet(SalesReceivableRows(*db_, sales), "王業務", "094/01/01",
-                                           "095/01/20", false));
-    sheets.emplace_back("cheques", BuildChequeSheet(*db_, cheques, QueryCheques(*db_, cheques)));
+    auto sheets = allSheets();
     // Where the developer asks for them, the PDFs stay to be looked at.
     const QString keep = qEnvironmentVariable("ACCOUNT_REPORT_PDFS");
     for (auto& [name, sheet] : sheets) {
@@ -218,6 +229,28 @@ TEST_F(AccountReportFormsTest, EverySheetLaysOutAndWritesPdf) {
         QString error;
         EXPECT_TRUE(PdfExporter::write(d, file, &error))
             << name.toStdString() << error.toStdString();
+    }
+}
+
+// Each sheet prints the page number after the caption of its own: the detail reports of the
+// receivables and of the payables differ there.
+TEST_F(AccountReportFormsTest, EachSheetPrintsItsOwnPageCaption) {
+    book();
+    const std::map<QString, QString> captions = {
+        {"detail", "頁    次 :"},         {"brief", "頁次："},
+        {"ledger", "頁　　次："},         {"payable", "頁次 :"},
+        {"aging", "頁　　次："},          {"unsettled", "頁　　次："},
+        {"unsettledsaved", "頁　　次："}, {"customer", "頁　　次："},
+        {"monthly", "頁　　次："},        {"sales", "頁  次："},
+        {"cheques", "頁　　次："}};
+    auto sheets = allSheets();
+    ASSERT_EQ(sheets.size(), captions.size());
+    for (auto& [name, sheet] : sheets) {
+        sheet->report.printWhenEmpty = true;
+        ReportDocument d(sheet->report);
+        const QString text = TextExporter::toText(d);
+        EXPECT_TRUE(text.contains(captions.at(name) + "1")) << name.toStdString() << "\n"
+                                                            << text.toStdString();
     }
 }
 
@@ -235,6 +268,20 @@ TEST_F(AccountReportFormsTest, SavedFileIsThePlainTextOfTheSheetInBig5WhateverIt
         QFile out(qEnvironmentVariable("ACCOUNT_REPORT_PDFS") + "/unsettled.txt");
         if (out.open(QIODevice::WriteOnly)) out.write(bytes);
     }
+    // The date at the top right, the title at the left under it, a rule of "＝" under the
+    // column titles, as far as the amounts reach.
+    const QStringList lines = big5::decode(bytes).split("\r\n");
+    ASSERT_GE(lines.size(), 5);
+    const int width = big5::byteLength(lines[2]);
+    EXPECT_TRUE(lines[0].trimmed().startsWith("製表日期：95/01/20")) << lines[0].toStdString();
+    EXPECT_GE(big5::byteLength(lines[0]), width);
+    EXPECT_TRUE(lines[0].startsWith(QString(width / 2, ' ')));
+    EXPECT_TRUE(lines[1].startsWith("範例公司【 未結帳款資料報表 】")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("月份")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("＝＝＝")) << lines[3].toStdString();
+    EXPECT_EQ(lines[3].count(QChar(0xFF1D)), lines[3].size());
+    EXPECT_GE(big5::byteLength(lines[3]), width);
+    EXPECT_TRUE(lines[4].startsWith("095/01")) << lines[4].toStdString();
     QFile expected(QStringLiteral(ACCOUNT_REPORTS_EXPECTED "/unsettled.txt"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
     EXPECT_EQ(bytes, expected.readAll());

@@ -2,12 +2,16 @@
 // order, the weekday columns and their titles, and what the sheets print.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QSpinBox>
 #include <QTableWidget>
 
 #include "analyses/retail/retailanalyses.h"
 #include "analyses/retail/retailforms.h"
+#include "platform/report/report.h"
 #include "platform/report/reportband.h"
+#include "platform/report/reportdocument.h"
 #include "platform/report/reportitem.h"
 #include "platform/ui/layouttable.h"
 #include "platform/ui/scriptedmessageboxes.h"
@@ -121,6 +125,43 @@ TEST_F(RetailAnalysisTest, TheHourSheetCarriesItsHeadingAndTotal) {
     EXPECT_TRUE(t.contains("期　　間：095/01/01～   /  /  "));
     EXPECT_TRUE(t.contains("銷售時間： 8 時起至 18 時止"));
     EXPECT_TRUE(t.contains("合計：400"));
+}
+
+// The slot's number stands centred under its centred title, and the rule of "＝" under the
+// titles reaches across the band as the sheet's font draws it, short of it by less than one sign.
+TEST_F(RetailAnalysisTest, TheHourSheetCentresItsSlotsUnderARuleAcrossTheBand) {
+    slip("A1", "095/01/02", 9, 100);
+    std::unique_ptr<TQPD3FORM> form(CreateForm<TQPD3FORM>());
+    bool seen = false;
+    SheetOutput::PreviewHook = [&](ReportDocument& d) {
+        seen = true;
+        const double width = d.report().page.contentWidth();
+        const ReportItem* title = nullptr;
+        const ReportItem* rule = nullptr;
+        for (const auto& item : d.report().columnHeader().items()) {
+            if (item->text == "時段") title = item.get();
+            if (item->text.startsWith(QChar(0xFF1D))) rule = item.get();
+        }
+        const ReportItem* slot = nullptr;
+        for (const auto& item : d.report().detail().items())
+            if (item->name == "TIMENO") slot = item.get();
+        ASSERT_TRUE(title && rule && slot);
+        EXPECT_TRUE(title->alignment & Qt::AlignHCenter);
+        EXPECT_TRUE(slot->alignment & Qt::AlignHCenter);
+        EXPECT_DOUBLE_EQ(title->rect.center().x(), slot->rect.center().x());
+        // Measured as the PDF draws it, at 600 dots an inch.
+        QImage page(1, 1, QImage::Format_Mono);
+        page.setDotsPerMeterX(int(600 / 0.0254));
+        page.setDotsPerMeterY(int(600 / 0.0254));
+        const QFontMetricsF metrics(rule->font.toQFont(), &page);
+        auto mm = [&](const QString& t) { return metrics.horizontalAdvance(t) * 25.4 / 600; };
+        EXPECT_EQ(rule->rect.left(), 0);
+        EXPECT_GE(rule->rect.width(), width);
+        EXPECT_LE(mm(rule->text), width);
+        EXPECT_GT(mm(rule->text), width - mm(QString(QChar(0xFF1D))));
+    };
+    form->PrintClick();
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(RetailAnalysisTest, WeekdayColumnsFromTheStartDate) {
