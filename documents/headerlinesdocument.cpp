@@ -309,7 +309,10 @@ void HeaderLinesDocument::headerAfterPost() {
 
 void HeaderLinesDocument::failedWrite(EDatabaseError& error) {
     writing_ = Writing::None;
-    if (ctx_.database->InTransaction()) ctx_.database->Rollback();
+    rollBack();
+    // The typed lines went with the server's session: the document can only be cancelled, and
+    // it keeps no other form out meanwhile.
+    if (error.Code() == dbeConnectionLost) session_.WorkCopyLost();
     errorTold_ = false;
     WriteFailed(error);
     // Told there: the error goes on out of the click without a second box.
@@ -318,8 +321,17 @@ void HeaderLinesDocument::failedWrite(EDatabaseError& error) {
 
 void HeaderLinesDocument::abandonedWrite() {
     writing_ = Writing::None;
-    if (ctx_.database->InTransaction()) ctx_.database->Rollback();
+    rollBack();
     WriteAbandoned();
+}
+
+// A rollback that fails (the session ended meanwhile) leaves the failure that caused it to be
+// told: the server keeps nothing of a transaction whose session ended.
+void HeaderLinesDocument::rollBack() {
+    try {
+        if (ctx_.database->InTransaction()) ctx_.database->Rollback();
+    } catch (const EDatabaseError&) {
+    }
 }
 
 // --- finishing by a button

@@ -200,6 +200,7 @@ class HeaderLinesDocument {
     void startWrite(Writing writing, const std::function<void()>& work);
     void failedWrite(EDatabaseError& error);
     void abandonedWrite();
+    void rollBack();
     void rowWritten();
     // The number changed while the header is typed: the work copy's lines follow.
     void numberChanged();
