@@ -11,6 +11,7 @@
 #include "core/rocdate.h"
 #include "core/stockupdates.h"
 #include "core/userprompts.h"
+#include "documents/headerlinesdocument.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
@@ -333,7 +334,13 @@ void TPrepaidRules::Save() {
             tells.recorded.texts.clear();
             write(tells.quiet, no);
         });
-    Load(saved);
+    // Stored: a re-read that fails shows the voucher as written, never as unsaved.
+    if (!RefreshStored(ctx_, [&] { Load(saved); })) {
+        v_.no = saved;
+        storedNo_ = saved;
+        state_ = State::Browsing;
+        linesChanged_ = false;
+    }
     tells.Show();
 }
 

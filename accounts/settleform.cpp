@@ -27,6 +27,7 @@
 #include "core/mainglobals.h"
 #include "core/querypform.h"
 #include "core/sharedroutines.h"
+#include "documents/headerlinesdocument.h"
 #include "platform/db/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
@@ -457,11 +458,13 @@ void TSettleForm::InsertClick() {
 void TSettleForm::EditClick() { rules_->Edit(); }
 
 void TSettleForm::PostClick() {
+    bool shown = false;
     {
         WaitCursor wait;
-        rules_->Save();
+        shown = rules_->Save();
     }
-    showOpenLists();
+    // The voucher is stored: lists that cannot be read again say so, never that it is unsaved.
+    if (shown) RefreshStored(ProgramContext(), [this] { showOpenLists(); });
 }
 
 void TSettleForm::RefreshClick() {

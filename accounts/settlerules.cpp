@@ -224,8 +224,8 @@ void TSettleRules::Leave() {
         Cancel();
 }
 
-void TSettleRules::Save() {
-    if (!Editing()) return;
+bool TSettleRules::Save() {
+    if (!Editing()) return true;
     if (kind_.receivable) {
         // Each amount in whole units: money in plus returns settled = documents settled plus money
         // back.
@@ -239,7 +239,14 @@ void TSettleRules::Save() {
     }
     if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
     write();
-    Load(v_.no);
+    // Stored: a re-read that fails shows the voucher as written, never as unsaved.
+    if (RefreshStored(ctx_, [&] { Load(v_.no); })) return true;
+    stored_ = v_;
+    storedNo_ = v_.no;
+    state_ = State::Browsing;
+    changed_ = false;
+    docsAllocated_ = false;
+    return false;
 }
 
 // --- totals

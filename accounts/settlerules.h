@@ -93,8 +93,9 @@ class TSettleRules : public VoucherBrowsing<TSettleKind, TVoucher> {
     // Header Edit: refused with the voucher guard once the accounting side has filled VOUCHERNO.
     void Edit();
     // Header Post: the balance rule, then the one write. An abort leaves the voucher as typed;
-    // a failed write (EDatabaseError) too, after its rollback.
-    void Save();
+    // a failed write (EDatabaseError) too, after its rollback. Once stored, false when the
+    // voucher could not be read again (told as such; it shows as written).
+    bool Save();
     // Leaving a voucher (another one shown, refresh, close): an unchanged insert or edit is
     // cancelled, a changed one saved (so the balance rule holds).
     void Leave();

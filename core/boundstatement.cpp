@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
 #include "platform/db/handle.h"
 #include "platform/db/lightstatement.h"
 #include "platform/db/query.h"
@@ -110,7 +111,11 @@ void CommitOrRollBack(TDatabase& db, const std::function<void()>& work) {
         db.Commit();
     } catch (...) {
         // A commit that failed leaves the transaction open: it is rolled back like any failure.
-        if (db.InTransaction()) db.Rollback();
+        // A rollback that fails too (the session ended meanwhile) leaves the first failure told.
+        try {
+            if (db.InTransaction()) db.Rollback();
+        } catch (const EDatabaseError&) {
+        }
         throw;
     }
 }

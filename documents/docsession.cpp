@@ -49,7 +49,7 @@ QString TDocSession::LinesTable() const { return open_ ? workTable_ : linesTable
 bool TDocSession::Begin(const QString& storedNo) {
     const void* key = folderKey(db_);
     const TDocSession* holder = openSessions().value(key);
-    if (holder && holder != this) return false;
+    if (holder && holder != this && holder->holdsWorkCopy()) return false;
     if (open_) End();
     prepareWorkTable();
     sessionNumber_ = db_.SessionNumber();
@@ -68,7 +68,12 @@ bool TDocSession::Begin(const QString& storedNo) {
     }
     openSessions().insert(key, this);
     open_ = true;
+    lost_ = false;
     return true;
+}
+
+bool TDocSession::holdsWorkCopy() const {
+    return open_ && !lost_ && db_.SessionNumber() == sessionNumber_;
 }
 
 void TDocSession::End() {
@@ -94,7 +99,7 @@ void TDocSession::prepareWorkTable() {
 
 void TDocSession::WriteLines(const QString& newNo) {
     if (!open_) return;
-    if (db_.SessionNumber() != sessionNumber_) throw EDatabaseError(dbeConnectionLost, kLinesLost);
+    if (!holdsWorkCopy()) throw EDatabaseError(dbeConnectionLost, kLinesLost);
     if (!storedNo_.isEmpty())
         ExecBound(db_,
                   QStringLiteral("DELETE FROM main.%1 WHERE %2 = :NO").arg(linesTable_, noField_),

@@ -14,8 +14,10 @@
 // The copy's table stays for the connection's life, emptied as the next document begins: making
 // it costs more than a save's every other statement.
 // Inside one program only one document session per connection is open at a time; a second form
-// is refused with the system's message. Another workstation's short write is waited for (the
-// busy timeout) and otherwise reported as such.
+// is refused with the system's message. A session whose work copy went with the server's
+// session (the connection was made anew, or its save failed by the lost connection) holds
+// nothing any more and keeps no other form out. Another workstation's short write is waited for
+// (the busy timeout) and otherwise reported as such.
 #pragma once
 
 #include <QSet>
@@ -39,6 +41,9 @@ class TDocSession {
     // the last write left them.
     void End();
     bool IsOpen() const { return open_; }
+    // The server ended the session the work copy lived in: its typed lines are gone, and a save
+    // of it is refused (see WriteLines). Told by a write that failed by the lost connection.
+    void WorkCopyLost() { lost_ = true; }
     // The lines of the document being typed: the work copy while open, else the stored table.
     QString LinesTable() const;
     // The number the document is stored under (empty for a new one).
@@ -55,6 +60,8 @@ class TDocSession {
 
   private:
     void prepareWorkTable();
+    // The work copy is still the one filled at Begin.
+    bool holdsWorkCopy() const;
 
     TDatabase& db_;
     QString linesTable_;
@@ -65,6 +72,7 @@ class TDocSession {
     QStringList columns_;    // of the work table, SQNO left out
     int sessionNumber_ = 0;  // of the connection when the work copy was filled
     bool open_ = false;
+    bool lost_ = false;
 };
 
 // Runs work in one short write transaction on db: committed when it returns, rolled back when it

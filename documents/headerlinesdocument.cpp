@@ -82,6 +82,18 @@ void WriteHeldDocument(const CoreContext& ctx, const std::function<void()>& work
     WriteTransaction(*ctx.database, work);
 }
 
+const QString kStoredNotShown = QStringLiteral("單據已經存入，但畫面無法更新。");
+
+bool RefreshStored(const CoreContext& ctx, const std::function<void()>& refresh) {
+    try {
+        refresh();
+        return true;
+    } catch (const EDatabaseError&) {
+        ctx.tell(kStoredNotShown);
+        return false;
+    }
+}
+
 HeaderLinesDocument::HeaderLinesDocument(const CoreContext& ctx, DocumentTables tables)
     : ctx_(ctx),
       tables_(std::move(tables)),
@@ -241,6 +253,7 @@ void HeaderLinesDocument::headerBeforePost() {
 
 void HeaderLinesDocument::startWrite(Writing writing, const std::function<void()>& work) {
     try {
+        committed_ = false;
         WriteTransactionBegin(*ctx_.database);
         writing_ = writing;
         work();
@@ -265,6 +278,7 @@ void HeaderLinesDocument::rowWritten() {
             DeleteWritten(deleted_);
         }
         ctx_.database->Commit();
+        committed_ = true;
     } catch (const EDatabaseError&) {
         throw;  // the dataset's error event rolls back
     } catch (...) {
@@ -273,14 +287,32 @@ void HeaderLinesDocument::rowWritten() {
     }
 }
 
+// The save is stored: the lines show the stored table again. Once the commit was answered, a
+// failure of what follows (the server's session ended just after it) is told as a screen not
+// refreshed, never as the save's.
 void HeaderLinesDocument::headerAfterPost() {
-    endSession();
-    Saved();
+    const auto after = [&] {
+        endSession();
+        Saved();
+    };
+    if (!std::exchange(committed_, false)) {
+        after();
+        return;
+    }
+    if (RefreshStored(ctx_, after)) return;
+    session_.End();
+    try {
+        Saved();
+    } catch (const EDatabaseError&) {
+    }
 }
 
 void HeaderLinesDocument::failedWrite(EDatabaseError& error) {
     writing_ = Writing::None;
-    if (ctx_.database->InTransaction()) ctx_.database->Rollback();
+    rollBack();
+    // The typed lines went with the server's session: the document can only be cancelled, and
+    // it keeps no other form out meanwhile.
+    if (error.Code() == dbeConnectionLost) session_.WorkCopyLost();
     errorTold_ = false;
     WriteFailed(error);
     // Told there: the error goes on out of the click without a second box.
@@ -289,8 +321,17 @@ void HeaderLinesDocument::failedWrite(EDatabaseError& error) {
 
 void HeaderLinesDocument::abandonedWrite() {
     writing_ = Writing::None;
-    if (ctx_.database->InTransaction()) ctx_.database->Rollback();
+    rollBack();
     WriteAbandoned();
+}
+
+// A rollback that fails (the session ended meanwhile) leaves the failure that caused it to be
+// told: the server keeps nothing of a transaction whose session ended.
+void HeaderLinesDocument::rollBack() {
+    try {
+        if (ctx_.database->InTransaction()) ctx_.database->Rollback();
+    } catch (const EDatabaseError&) {
+    }
 }
 
 // --- finishing by a button

@@ -23,7 +23,8 @@
 //
 // A write that fails is rolled back whole: the header stays adding or editing as typed, open for
 // another save or a cancel (WriteFailed tells the user). A check that stops the save inside the
-// write (SettleWrite) rolls back as well (WriteAbandoned).
+// write (SettleWrite) rolls back as well (WriteAbandoned). Once its commit is answered the save
+// stands: what fails after it (the lines read again) is told as a screen not refreshed.
 //
 // Invariant: the stored tables hold only saved documents, each with all of its lines, and the
 // movements of every document stored finished (its postings), and nothing else.
@@ -91,6 +92,13 @@ QString SaveHeldDocument(const CoreContext& ctx, const DocumentTables& tables, c
                          const std::function<void(const QString& no)>& write);
 // Its delete, or another write of it (a till's shift signed in): `work` in one write.
 void WriteHeldDocument(const CoreContext& ctx, const std::function<void()>& work);
+
+// Told when a save's commit was answered and what shows the stored document again failed (the
+// server's session ended just after the commit, say): the save stands, only the screen lags.
+extern const QString kStoredNotShown;
+// After the commit that stored a document: `refresh` shows it again. A database failure in it
+// is told with kStoredNotShown, never as the save's own failure, and false is returned.
+bool RefreshStored(const CoreContext& ctx, const std::function<void()>& refresh);
 
 class HeaderLinesDocument {
   public:
@@ -192,6 +200,7 @@ class HeaderLinesDocument {
     void startWrite(Writing writing, const std::function<void()>& work);
     void failedWrite(EDatabaseError& error);
     void abandonedWrite();
+    void rollBack();
     void rowWritten();
     // The number changed while the header is typed: the work copy's lines follow.
     void numberChanged();
@@ -207,4 +216,6 @@ class HeaderLinesDocument {
 
     TDocSnapshot deleted_;  // the stored document a delete is removing
     Writing writing_ = Writing::None;
+    // The save's or delete's commit was answered: nothing after it may fail the save.
+    bool committed_ = false;
 };

@@ -25,6 +25,7 @@
 #include "core/editw.h"
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
+#include "documents/headerlinesdocument.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -544,7 +545,8 @@ void RetailSlipPanel::SaveClick() {
     if (DrawerBox->isChecked())
         if (std::unique_ptr<CashDrawer> drawer = MakeDrawer())
             rules_->OpenDrawer(*drawer, "RETAILFORM");
-    rules_->LoadLast();
+    // The slip is stored: a list that cannot be read again leaves it shown, said as such.
+    RefreshStored(ProgramContext(), [this] { rules_->LoadLast(); });
     LeftLabel->clear();
     RightLabel->clear();
 }

@@ -191,12 +191,21 @@ void TSaleRules::LoadLast() {
 // --- the header
 
 bool TSaleRules::NewSale(const QString& oldNo) {
+    return beginSale(oldNo, [&](const EDatabaseError& e) { ctx_.refuse(failureText(e)); });
+}
+
+bool TSaleRules::NextSale() {
+    return beginSale(QString(), [&](const EDatabaseError&) { ctx_.tell(kStoredNotShown); });
+}
+
+bool TSaleRules::beginSale(const QString& oldNo,
+                           const std::function<void(const EDatabaseError&)>& failed) {
     if (Editing()) return false;
     QString result;
     try {
         GetDocNo(ctx_, QStringLiteral("RETAILS"), QStringLiteral("SALENO"), result);
     } catch (const EDatabaseError& e) {
-        ctx_.refuse(failureText(e));
+        failed(e);
         return false;
     } catch (const EAbort&) {
         return false;

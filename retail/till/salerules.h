@@ -24,6 +24,7 @@
 #include "core/corecontext.h"
 
 class CashDrawer;
+class EDatabaseError;
 
 // Whole units, a half to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2); noise of sums of
 // doubles is taken out first.
@@ -122,6 +123,9 @@ class TSaleRules {
     // F8: a new slip with the defaults and a number drawn (typed by the user for kind "4");
     // oldNo names the slip a return or exchange replaces. False when the number cannot be drawn.
     bool NewSale(const QString& oldNo = QString());
+    // The next slip once the one shown was stored (a checkout): as NewSale, but a number that
+    // cannot be drawn is told as a screen not refreshed, never as a failure of the stored slip.
+    bool NextSale();
     bool NumberTyped() const { return numberKind_ == QStringLiteral("4"); }
     void SetNumber(const QString& no);
     // Editing a stored slip: only one completed today.
@@ -196,6 +200,7 @@ class TSaleRules {
     void OpenDrawer(CashDrawer& drawer, const QString& formName);
 
   private:
+    bool beginSale(const QString& oldNo, const std::function<void(const EDatabaseError&)>& failed);
     void recalc();
     void expand(int at, int depth);   // content lines of the package line at `at`
     int blockEnd(int index) const;    // one past the package's last content line

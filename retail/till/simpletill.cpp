@@ -82,6 +82,9 @@ int TSimpleTill::AddLine(int goodsId, double qty, double price, bool priceTyped,
         (priceTyped && !TillAmount(ctx_, price, QStringLiteral("單價"))) ||
         !TillAmount(ctx_, percent, QStringLiteral("折扣")))
         return -1;
+    // The next slip could not start after the last checkout (the server was away): it starts
+    // with its first goods.
+    if (!sale_->Editing() && !Start()) return -1;
     const int at = sale_->AddGoods(goodsId);
     if (at < 0) return at;
     if (qty == 0) qty = 1;
@@ -112,10 +115,7 @@ TReceipt TSimpleTill::Receipt(const QString& salesperson) const {
     TReceipt r;
     r.stamp = ctx_.today().toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(":") +
               now_().toString(QStringLiteral("HH:mm:ss"));
-    auto q =
-        OpenBound(*ctx_.database, QStringLiteral("SELECT STORENAME FROM STORE WHERE STOREID = :S"),
-                  {{"S", shift_.storeId}});
-    r.storeName = q->IsEmpty() ? QString() : q->Fields()[0]->AsString();
+    r.storeName = storeName();
     r.saleNo = sale().no;
     r.uniform = sale().uniform;
     r.cashier = salesperson;
@@ -126,14 +126,27 @@ TReceipt TSimpleTill::Receipt(const QString& salesperson) const {
     return r;
 }
 
+QString TSimpleTill::storeName() const {
+    if (storeNameRead_) return storeName_;
+    auto q =
+        OpenBound(*ctx_.database, QStringLiteral("SELECT STORENAME FROM STORE WHERE STOREID = :S"),
+                  {{"S", shift_.storeId}});
+    storeName_ = q->IsEmpty() ? QString() : q->Fields()[0]->AsString();
+    storeNameRead_ = true;
+    return storeName_;
+}
+
 bool TSimpleTill::Checkout(ReceiptPrinter* printer, CashDrawer* drawer,
                            const QString& salesperson) {
-    if (sale().lines.empty() || !StartCheckout() || !sale_->Complete()) return false;
+    if (sale().lines.empty() || !StartCheckout()) return false;
+    // Read before the write: once the slip is stored, its receipt needs nothing of the server.
+    if (printer) storeName();
+    if (!sale_->Complete()) return false;
     if (printer && !PrintReceipt(*printer, Receipt(salesperson)))
         RecordTillDeviceFailure(QStringLiteral("RTSSForm"),
                                 QStringLiteral("發票機無法列印: ") + printer->LastError());
     if (drawer) sale_->OpenDrawer(*drawer, QStringLiteral("RTSSForm"));
-    Start();
+    sale_->NextSale();
     return true;
 }
 

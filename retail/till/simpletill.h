@@ -69,7 +69,9 @@ class TSimpleTill {
     // "確定結帳[F12]" / "發票[F9]": the payment check, the question and the one write; then the
     // receipt (when a printer is given) and the drawer (when given), then a new slip. False
     // when refused or cancelled (the slip stays as typed). A write that fails throws, with
-    // nothing written.
+    // nothing written. Once the slip is stored nothing fails the checkout: the receipt is made
+    // of what was read before the write, and a next slip that cannot start is told as a screen
+    // not refreshed.
     bool Checkout(ReceiptPrinter* printer, CashDrawer* drawer, const QString& salesperson);
     // The receipt of the slip as it stands.
     TReceipt Receipt(const QString& salesperson) const;
@@ -78,10 +80,15 @@ class TSimpleTill {
     void CloseShift();
 
   private:
+    // The shift's store's name, read once.
+    QString storeName() const;
+
     const CoreContext& ctx_;
     TTillShift shift_;
     std::unique_ptr<TSaleRules> sale_;
     std::function<QTime()> now_ = [] { return QTime::currentTime(); };
     bool unlocked_ = false;
     bool returnMode_ = false;
+    mutable QString storeName_;
+    mutable bool storeNameRead_ = false;
 };

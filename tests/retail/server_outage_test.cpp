@@ -1,7 +1,8 @@
 // Four workstations, two tills and two office clerks saving sales slips, on one durable server
 // whose sessions are ended and whose backends are killed every few seconds: whatever each clerk
 // was told of a save is what the database holds. A document told saved is stored once, one told
-// not saved is not stored, and the stock moved by exactly the stored documents.
+// not saved is not stored, none is refused as if another form were open, and the stock moved by
+// exactly the stored documents.
 //
 // The server is a cluster of the test's own, with fsync and synchronous commits on as a shop's
 // server has them: a killed backend restarts every session of its cluster, which the shared test
@@ -346,6 +347,11 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
         if (outcome == "saved")
             EXPECT_EQ(stored.count(marker), 1u)
                 << marker.toStdString() << " told saved, not stored";
+    // Nothing a failed save left behind keeps the workstation's next document out.
+    for (const auto& [marker, outcome] : told)
+        EXPECT_FALSE(outcome.contains(QStringLiteral("其它相關表單")))
+            << marker.toStdString()
+            << " refused as if another form were open: " << outcome.toStdString();
     // The stock moved by exactly the stored documents' lines.
     const double sold =
         scalar(

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "core/messageboxprompts.h"
 #include "core/sharedroutines.h"
 #include "formdriving.h"
+#include "platform/db/handle.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbnavigator.h"
@@ -472,6 +474,65 @@ TEST_F(SalesSlipForm, ASaveAtAnOutageTellsTheLostConnectionOnce) {
         EXPECT_EQ(count("OUTDATA"), 0);
         form_->Table1().Cancel();
     }
+}
+
+// The server ends the session at each statement after a save's COMMIT was answered in turn (the
+// posted slip shown again, its lines read from the stored table): the form shows the stored
+// slip, and the clerk is told at most that the screen was not refreshed, never that it failed.
+TEST_F(SalesSlipForm, ASlipStoredJustBeforeTheSessionEndedShowsStored) {
+    if (!onServer()) GTEST_SKIP() << "ends the program's session on the test server";
+    exec("UPDATE STOCK SET STOCKQTY = 1000, STOCKSAFE = 0 WHERE STOREID = 1 AND GOODSID = 11");
+    exec("UPDATE CUSFAC SET MAXMONEY = 100000000 WHERE CUSFACNO = 'C001'");
+    const auto endSessions = [&] {
+        server_->Exec(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+            "current_database() AND pid <> pg_backend_pid()");
+        for (int i = 0; i < 500; ++i) {
+            if (server_->Column("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                "current_database() AND pid <> pg_backend_pid()") ==
+                QStringList{"0"})
+                return;
+            QThread::msleep(10);
+        }
+        FAIL() << "the sessions did not end";
+    };
+    zelvar::db::SetSessionEndUnseenForTesting(true);
+    const std::unique_ptr<void, void (*)(void*)> restore(this, [](void*) {
+        zelvar::db::SetStatementHookForTesting({});
+        zelvar::db::SetSessionEndUnseenForTesting(false);
+    });
+    bool reached = true;
+    int at = 1;
+    for (; reached; ++at) {
+        SCOPED_TRACE(at);
+        newSlipForC001();
+        typeCell("GOODSNO", "G11");
+        form_->Table2().SetFieldValue("QTYU", 1);
+        const int before = count("OUTDATA");
+        int afterCommit = -1;
+        reached = false;
+        zelvar::db::SetStatementHookForTesting([&](const QString& sql, const QStringList&) {
+            if (afterCommit >= 0 && ++afterCommit == at) {
+                reached = true;
+                endSessions();
+            }
+            if (sql == QStringLiteral("COMMIT")) afterCommit = 0;
+        });
+        boxes_->Clear();
+        boxes_->Answer(IDYES);
+        EXPECT_TRUE(Application::Guard([this] { form_->Rules().SaveAll(); }));
+        zelvar::db::SetStatementHookForTesting({});
+        const QStringList told = boxes_->Texts().filter(QStringLiteral("存入"));
+        EXPECT_TRUE(told.isEmpty() ||
+                    told == QStringList{QStringLiteral("單據已經存入，但畫面無法更新。")})
+            << boxes_->Texts().join(" | ").toStdString();
+        EXPECT_TRUE(boxes_->Texts().filter(QStringLiteral("連線")).isEmpty())
+            << boxes_->Texts().join(" | ").toStdString();
+        EXPECT_EQ(form_->Table1().State(), dsBrowse);
+        EXPECT_EQ(count("OUTDATA"), before + 1);
+        if (form_->Table1().State() != dsBrowse) form_->Table1().Cancel();
+    }
+    EXPECT_GT(at, 2) << "no statement after the commit";
 }
 
 TEST_F(SalesSlipForm, LineAboveStockAsksAndCancelKeepsTheLineInEdit) {

@@ -3,6 +3,8 @@
 // finishing with every posting, restore, cancel and delete, the guards of a vouchered or settled
 // slip, the order and lend backlogs (negative quantities included), a failed post that must leave
 // nothing behind, returned quantities, the tax-inclusive conversion and the settled amount.
+#include <QThread>
+
 #include "core/boundstatement.h"
 #include "core/stockupdates.h"
 #include "platform/db/handle.h"
@@ -696,6 +698,90 @@ TEST_F(SalesSlip, ASaveWhoseCommitAnswerIsLostIsToldAsTheServerEndedIt) {
     saveFinished();
     EXPECT_EQ(count("OUTDATA"), 2);
     EXPECT_EQ(stockQty(1, 11), opening - 7);
+}
+
+// The server ends the session at each statement of a save in turn: while it checks, inside its
+// write, at its COMMIT, and after the COMMIT was answered (the stored slip read again, the end
+// of its work copy). The clerk is told "saved" exactly when the slip is stored, with at most a
+// word that the screen was not refreshed; and whatever the save left behind, another form's
+// slip starts and is saved right after it, with the first one still on screen.
+TEST_F(SalesSlip, ASessionEndingAnywhereInASaveIsToldAsItEndedAndKeepsNoFormOut) {
+    if (!onServer()) GTEST_SKIP() << "ends the program's session on the test server";
+    exec("UPDATE STOCK SET STOCKQTY = 1000, STOCKSAFE = 0 WHERE STOREID = 1 AND GOODSID = 11");
+    exec("UPDATE CUSFAC SET MAXMONEY = 100000000 WHERE CUSFACNO = 'C001'");
+    const auto endSessions = [&] {
+        server_->Exec(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+            "current_database() AND pid <> pg_backend_pid()");
+        for (int i = 0; i < 500; ++i) {
+            if (server_->Column("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                "current_database() AND pid <> pg_backend_pid()") ==
+                QStringList{"0"})
+                return;
+            QThread::msleep(10);
+        }
+        FAIL() << "the sessions did not end";
+    };
+    // The end is met by the next statement sent, as on a loaded machine.
+    zelvar::db::SetSessionEndUnseenForTesting(true);
+    const std::unique_ptr<void, void (*)(void*)> restore(this, [](void*) {
+        zelvar::db::SetStatementHookForTesting({});
+        zelvar::db::SetSessionEndUnseenForTesting(false);
+    });
+    TOutdataRules other(ctx_);
+    other.Open(LoginUserID, LoginCompID);
+    int stored = count("OUTDATA");
+    bool reached = true;
+    for (int at = 1; reached; ++at) {
+        SCOPED_TRACE(at);
+        newSlip();
+        addLine(11, 1, 10);
+        int seen = 0;
+        reached = false;
+        zelvar::db::SetStatementHookForTesting([&](const QString&, const QStringList&) {
+            if (++seen != at) return;
+            reached = true;
+            endSessions();
+        });
+        boxes_->Clear();
+        bool saved = false;
+        try {
+            saveFinished();
+            saved = true;
+        } catch (const EDatabaseError&) {
+        }
+        zelvar::db::SetStatementHookForTesting({});
+        const QStringList told = boxes_->Texts();
+        const int now = count("OUTDATA");
+        EXPECT_EQ(now, stored + (saved ? 1 : 0)) << told.join(" / ").toStdString();
+        stored = now;
+        EXPECT_EQ(header().State(), saved ? dsBrowse : dsInsert);
+        EXPECT_EQ(told.filter(QStringLiteral("連線")).size(), saved ? 0 : 1)
+            << told.join(" / ").toStdString();
+        EXPECT_FALSE(db_->InTransaction());
+
+        // Another form's slip, the failed one still on screen.
+        boxes_->Clear();
+        other.Table1.Append();
+        other.Table1.SetFieldValue("CUSFACNO", "C001");
+        other.PartnerEntered(QStringLiteral("C001"));
+        other.Table2.Append();
+        other.Table2.SetFieldValue("STOREID", 1);
+        other.Table2.SetFieldValue("UNITID", 3);
+        other.FillGoodsLine(11);
+        other.Table2.SetFieldValue("QTYU", 1);
+        other.Table2.SetFieldValue("PRICEU", 10);
+        other.Table2.Post();
+        boxes_->Answer(IDYES);
+        EXPECT_NO_THROW(other.Table1.Post()) << boxes_->Texts().join(" / ").toStdString();
+        EXPECT_EQ(other.Table1.State(), dsBrowse);
+        EXPECT_EQ(count("OUTDATA"), stored + 1);
+        stored = count("OUTDATA");
+        if (other.Table1.State() == dsInsert) other.Table1.Cancel();
+        if (header().State() == dsInsert) header().Cancel();
+    }
+    EXPECT_GT(stored, 2);
+    EXPECT_DOUBLE_EQ(stockQty(1, 11), 1000 - stored);
 }
 
 TEST_F(SalesSlip, CancelledNewSlipLeavesNoTrace) {

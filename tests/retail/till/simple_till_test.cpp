@@ -4,8 +4,11 @@
 // the receipt and the drawer only after the commit, and the shift's one settlement row.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QThread>
 #include <cmath>
 
+#include "platform/db/handle.h"
 #include "platform/devices/devices.h"
 #include "platform/text/big5.h"
 #include "retail/till/simpletill.h"
@@ -282,6 +285,66 @@ TEST_F(SimpleTill, AFailureAtAnyWriteOrAtTheCommitLeavesNothing) {
     EXPECT_EQ(printer.lines.count("<page end>"), 1);
     EXPECT_EQ(stock(11), 7);
     EXPECT_EQ(scalar("SELECT INMONEY FROM CHANGEA WHERE SUBJECT = '零售金轉入'").toDouble(), 370);
+}
+
+// The server ends the session at each statement after a checkout's COMMIT was answered in turn
+// (the stored slip read again, the next slip's number): the checkout stands, with its receipt
+// and its drawer, the cashier is told at most that the screen was not refreshed, and the next
+// slip is rung up and checked out.
+TEST_F(SimpleTill, ACheckoutStoredJustBeforeTheSessionEndedStands) {
+    if (!onServer()) GTEST_SKIP() << "ends the program's session on the test server";
+    exec("UPDATE STOCK SET STOCKQTY = 1000 WHERE STOREID = 1 AND GOODSID = 11");
+    open();
+    const auto endSessions = [&] {
+        server_->Exec(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+            "current_database() AND pid <> pg_backend_pid()");
+        for (int i = 0; i < 500; ++i) {
+            if (server_->Column("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                "current_database() AND pid <> pg_backend_pid()") ==
+                QStringList{"0"})
+                return;
+            QThread::msleep(10);
+        }
+        FAIL() << "the sessions did not end";
+    };
+    zelvar::db::SetSessionEndUnseenForTesting(true);
+    const std::unique_ptr<void, void (*)(void*)> restore(this, [](void*) {
+        zelvar::db::SetStatementHookForTesting({});
+        zelvar::db::SetSessionEndUnseenForTesting(false);
+    });
+    bool reached = true;
+    int at = 1;
+    for (; reached; ++at) {
+        SCOPED_TRACE(at);
+        scan({"G1"});
+        const int before = count("RETAILS");
+        FakeReceiptPrinter printer;
+        FakeCashDrawer drawer;
+        till_->Sale().SetTender(1, 100);
+        int afterCommit = -1;
+        reached = false;
+        zelvar::db::SetStatementHookForTesting([&](const QString& sql, const QStringList&) {
+            if (afterCommit >= 0 && ++afterCommit == at) {
+                reached = true;
+                endSessions();
+            }
+            if (sql == QStringLiteral("COMMIT")) afterCommit = 0;
+        });
+        prompts_.texts.clear();
+        bool done = false;
+        EXPECT_NO_THROW(done = till_->Checkout(&printer, &drawer, QStringLiteral("王小明")));
+        zelvar::db::SetStatementHookForTesting({});
+        EXPECT_TRUE(done);
+        EXPECT_EQ(count("RETAILS"), before + 1);
+        EXPECT_EQ(printer.lines.count("<page end>"), 1);
+        EXPECT_EQ(drawer.opened, 1);
+        const QStringList told = prompts_.texts.filter(QRegularExpression("連線|存入"));
+        EXPECT_TRUE(told.isEmpty() || told == QStringList{"單據已經存入，但畫面無法更新。"})
+            << prompts_.texts.join(" / ").toStdString();
+    }
+    EXPECT_GT(at, 2) << "no statement after the commit";
+    EXPECT_EQ(stock(11), 1000 - (at - 1));
 }
 
 // The drawer kick and the receipt reach their serial ports, each at 9600 baud, after the slip
