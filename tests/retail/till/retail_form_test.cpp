@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include "basicdata/chgoodsform.h"
 #include "core/mainglobals.h"
 #include "platform/devices/devices.h"
+#include "platform/text/formatfloat.h"
 #include "platform/ui/formlayoutstore.h"
 #include "platform/ui/formregistry.h"
 #include "programcontextfixture.h"
@@ -30,6 +32,7 @@
 #include "retail/till/retailform.h"
 #include "retail/till/retailslippanel.h"
 #include "retailfixture.h"
+#include "typednumbertexts.h"
 
 namespace {
 
@@ -420,6 +423,77 @@ TEST_F(RetailForm, NumbersTooLargeForTheirFieldsAreRefusedInEveryBox) {
     t->TransferButton->click();
     EXPECT_EQ(prompts_.texts, QStringList{"「現金金額」的數字太大，請重新輸入!"});
     EXPECT_EQ(rows("SELECT * FROM CHANGEA ORDER BY CHANGEID"), cash);
+}
+
+// Every text of the one table of typed numbers, typed into the quantity, price and discount
+// cells of a line (the way an input method commits its text): a number is the line's new value,
+// anything else is refused by its column's caption and the line, the slip's total and what is
+// stored keep their values.
+TEST_F(RetailForm, EveryTypedNumberTextInALineCellIsReadOrRefused) {
+    signInAtTheCounter();
+    RetailSlipPanel* s = form_->SlipPanel;
+    key(Qt::Key_F8);
+    type("G1");
+    ASSERT_EQ(s->Rules()->sale().lines.size(), 1u);
+    const auto typeInCell = [&](int col, const QString& text) {
+        s->LinesGrid->setFocus();
+        s->LinesGrid->setCurrentCell(0, col);
+        s->LinesGrid->editItem(s->LinesGrid->item(0, col));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(editor, &commit);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    const auto valueOf = [&](int col) {
+        const TSaleLine& l = s->Rules()->sale().lines[0];
+        return col == RetailSlipPanel::cPrice ? l.price
+               : col == RetailSlipPanel::cQty ? l.qty
+                                              : l.percent;
+    };
+    for (const auto& [col, caption] :
+         {std::pair{RetailSlipPanel::cQty, "數量"}, std::pair{RetailSlipPanel::cPrice, "單價"},
+          std::pair{RetailSlipPanel::cPercent, "折扣數"}}) {
+        for (const TypedNumberText& t : TypedNumberTexts()) {
+            SCOPED_TRACE(t.typed.toStdString() + " in " + caption);
+            const double before = valueOf(col);
+            const QString total = s->TotalEdit->text();
+            const QString amount = s->LinesGrid->item(0, RetailSlipPanel::cAmount)->text();
+            prompts_.texts.clear();
+            typeInCell(col, t.typed);
+            if (t.number) {
+                EXPECT_TRUE(prompts_.texts.isEmpty());
+                EXPECT_DOUBLE_EQ(valueOf(col), *t.number);
+                EXPECT_EQ(s->LinesGrid->item(0, col)->text(), FloatToStr(*t.number));
+            } else {
+                EXPECT_EQ(
+                    prompts_.texts,
+                    QStringList{QStringLiteral("「%1」必須是數字，請重新輸入!").arg(caption)});
+                EXPECT_DOUBLE_EQ(valueOf(col), before);
+                EXPECT_EQ(s->LinesGrid->item(0, col)->text(), FloatToStr(before));
+                EXPECT_EQ(s->LinesGrid->item(0, RetailSlipPanel::cAmount)->text(), amount);
+                EXPECT_EQ(s->TotalEdit->text(), total);
+                EXPECT_EQ(s->LinesGrid->currentColumn(), col);
+            }
+        }
+    }
+    // Two at 100 less 10%, after every refusal: what is stored is what was last read.
+    typeInCell(RetailSlipPanel::cQty, "2");
+    typeInCell(RetailSlipPanel::cPrice, "100");
+    typeInCell(RetailSlipPanel::cPercent, "90");
+    typeInCell(RetailSlipPanel::cQty, QStringLiteral("１２３"));
+    s->SalesCombo->setCurrentIndex(s->SalesCombo->findText("王小明"));
+    emit s->SalesCombo->activated(s->SalesCombo->currentIndex());
+    s->TenderEdits[1]->setFocus();
+    QTest::keyClicks(s->TenderEdits[1], "180");
+    key(Qt::Key_F12);
+    EXPECT_EQ(rows("SELECT QTY, PRICE, PERCENT, MONEYA FROM RETAILSS"), "2|100|90|180|\n");
+    EXPECT_EQ(rows("SELECT MONEYA FROM RETAILS"), "180|\n");
+    EXPECT_EQ(stock(11), 8);
 }
 
 // A return slip replaces a completed one and the jump buttons follow the link; a slip of
