@@ -739,6 +739,51 @@ TEST_F(RetailForm, TheSimpleSignInWritesTheShiftAndCloses) {
 
 // The simple point of sale's counter cash closes into the hand-over screen, which will not close
 // before its count is confirmed; closing then writes the hand-over row and opens the sign-in.
+// Counter-cash amounts as large as their fields keep show whole in the entry boxes of the
+// counter-cash form, never as "1e+12"; a row edited and saved without touching them keeps them.
+TEST_F(RetailForm, TheCounterCashBoxesShowEveryAmountWhole) {
+    signInAtTheCounter();
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"999999999999", "999999999999"},
+                 {"1000000000000.5", "1000000000000.5"},
+                 {"-5", "-5"},
+                 {"0", "0"}};
+    int id = 10;
+    for (const auto& c : cases)
+        exec(QStringLiteral("INSERT INTO CHANGEA (CounterId, RETAILID, CHANGEID, SUBJECT, INMONEY, "
+                            "OUTMONEY, MoneyTypeID, AGREEID) VALUES (0, 1, %1, '收入現金', %2, "
+                            "%2, 'C', 'ZELVAR')")
+                 .arg(++id)
+                 .arg(QString::fromLatin1(c.stored)));
+    auto* changes = qobject_cast<TCHANGEAForm*>(FormRegistry::Create("CHANGEAForm"));
+    ASSERT_NE(changes, nullptr);
+    changes->setProperty("CounterId", 0);
+    changes->setProperty("RetailId", 1);
+    changes->Show();
+    CashMovesPanel* p = changes->CashPanel;
+    const int first = p->Grid->rowCount() - 4;
+    id = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ++id;
+        p->Grid->setCurrentCell(first + id - 11, 0);
+        EXPECT_EQ(p->InEdit->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(p->OutEdit->text(), QString::fromLatin1(c.shown));
+        p->EditButton->click();
+        p->PasswordEdit->setText("864");
+        prompts_.texts.clear();
+        p->SaveButton->click();
+        EXPECT_EQ(prompts_.texts, QStringList{});
+        EXPECT_EQ(rows(QStringLiteral("SELECT INMONEY, OUTMONEY FROM CHANGEA WHERE CHANGEID = %1")
+                           .arg(id)),
+                  QStringLiteral("%1|%1|\n").arg(QString::fromLatin1(c.stored)));
+    }
+    changes->Free();
+    QApplication::processEvents();
+}
+
 TEST_F(RetailForm, TheSimpleCounterCashLeadsToTheHandOver) {
     signInAtTheCounter();
     TShiftCash(ctx_, 0, 1).Settle();
