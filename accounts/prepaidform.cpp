@@ -33,6 +33,7 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"
+#include "platform/ui/typednumber.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -390,7 +391,12 @@ TPrepaidLine TPrepaidForm::readLine(int row) const {
     TPrepaidLine l;
     if (auto* kinds = qobject_cast<QComboBox*>(LinesGrid->cellWidget(row, 0)))
         l.moneyType = kindCodes_.value(kinds->currentIndex());
-    l.moneyA = cell(LinesGrid, row, 1).remove(QLatin1Char(',')).toDouble();
+    const TypedNumber kind = ReadTypedNumber(cell(LinesGrid, row, 1), &l.moneyA);
+    if (kind != TypedNumber::Number) {
+        const QTableWidgetItem* header = LinesGrid->horizontalHeaderItem(1);
+        ShowMsg(TypedNumberRefusal(kind, header ? header->text() : QString()), kProductName, 1);
+        Abort();
+    }
     l.bank = cell(LinesGrid, row, 2).left(20);
     l.account = cell(LinesGrid, row, 3).left(10);
     l.checkNo = cell(LinesGrid, row, 4).left(10);

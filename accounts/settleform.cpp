@@ -34,6 +34,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/ui/newnamed.h"
+#include "platform/ui/typednumber.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -65,13 +66,11 @@ QString cell(const QTableWidget* grid, int row, int col) {
 // The amount typed in a cell; a text that is no number is told by its column's caption and
 // leaves the line as typed.
 double amountCell(const QTableWidget* grid, int row, int col) {
-    const QString typed = cell(grid, row, col).remove(QLatin1Char(','));
-    if (typed.isEmpty()) return 0;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(typed, &ok);
-    if (!ok) {
+    double v = 0;
+    const TypedNumber kind = ReadTypedNumber(cell(grid, row, col), &v);
+    if (kind != TypedNumber::Number) {
         const QTableWidgetItem* header = grid->horizontalHeaderItem(col);
-        ShowMsg(NotANumberText(header ? header->text() : QString()), kProductName, 1);
+        ShowMsg(TypedNumberRefusal(kind, header ? header->text() : QString()), kProductName, 1);
         Abort();
     }
     return v;

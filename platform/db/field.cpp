@@ -7,6 +7,7 @@
 
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset.h"
+#include "platform/db/numbertext.h"
 #include "platform/db/rowsource.h"
 #include "platform/text/big5.h"
 #include "platform/text/formatfloat.h"
@@ -43,13 +44,7 @@ const QString kTooLarge = QStringLiteral("「%1」的數字太大，請重新輸
     throw EFieldValueError(kTooLarge, f->DisplayLabel());
 }
 
-bool parseNumber(QString s, double& out) {
-    s = s.trimmed();
-    s.remove(',');
-    bool ok = false;
-    out = QLocale::c().toDouble(s, &ok);
-    return ok;
-}
+bool parseNumber(const QString& s, double& out) { return ParseNumberText(s, out); }
 
 QDate parseDate(const QString& s) {
     for (const char* fmt : {"yyyy-MM-dd", "yyyy/MM/dd", "yyyy/M/d", "yyyy-M-d", "yyyyMMdd"}) {
@@ -83,6 +78,15 @@ QDateTime parseDateTime(const QString& raw) {
 bool isNullVariant(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 }  // namespace
+
+bool ParseNumberText(const QString& text, double& value) {
+    QString s = text.trimmed();
+    s.remove(',');
+    bool ok = false;
+    value = QLocale::c().toDouble(s, &ok);
+    // "nan" and "inf" are read as numbers by the C library's rules; nobody types them for one.
+    return ok && std::isfinite(value);
+}
 
 QString NotANumberText(const QString& caption) { return kNotANumber.arg(caption); }
 

@@ -154,8 +154,9 @@ void CashMovesPanel::show(int index) {
     SubjectCombo->setCurrentText(r.subject);
     AgreeEdit->setText(r.agreeId);
     RemarkCombo->setCurrentText(r.remark);
-    InEdit->setText(QString::number(r.inMoney));
-    OutEdit->setText(QString::number(r.outMoney));
+    // As the amount fields (no display format) show them: every digit, never an exponent.
+    InEdit->setText(FloatToStr(r.inMoney));
+    OutEdit->setText(FloatToStr(r.outMoney));
     TypeCombo->setCurrentIndex(std::max(0, TypeCombo->findData(r.moneyType)));
     Grid->setCurrentCell(current_, 0);
 }

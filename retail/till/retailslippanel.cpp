@@ -37,6 +37,7 @@
 #include "platform/ui/dbedit.h"
 #include "platform/ui/refocus.h"
 #include "platform/ui/tform.h"
+#include "platform/ui/typednumber.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {
@@ -45,32 +46,15 @@ const QString kDeleteQuestion = QStringLiteral("確定刪除資料？");
 
 QString number(double x) { return FloatToStr(x); }
 
-// What a box holds: a number (blank is 0), none, or one beyond what its field keeps.
-enum class Typed { Number, NoNumber, TooLarge };
-
-Typed typedKind(const QString& text, double* value = nullptr) {
-    bool ok = false;
-    const QString t = QString(text).remove(QLatin1Char(',')).trimmed();
-    const double x = t.isEmpty() ? 0 : t.toDouble(&ok);
-    if (value) *value = x;
-    if (!t.isEmpty() && !(ok && std::isfinite(x))) return Typed::NoNumber;
-    return BeyondFloatField(x) ? Typed::TooLarge : Typed::Number;
-}
-
 // A box's number as it is typed: anything but a number the field keeps counts 0 until the box
 // is left, where it is refused.
 double typedNumber(const QString& text) {
     double x = 0;
-    return typedKind(text, &x) == Typed::Number ? x : 0;
+    ReadTypedNumber(text, &x);
+    return x;
 }
 
-// A grid cell's number once its editor closed: one too large reaches the rules, which refuse it.
-double cellNumber(const QString& text) {
-    double x = 0;
-    return typedKind(text, &x) == Typed::NoNumber ? 0 : x;
-}
-
-bool isNumber(const QString& text) { return typedKind(text) == Typed::Number; }
+bool isNumber(const QString& text) { return ReadTypedNumber(text) == TypedNumber::Number; }
 
 // A number box refuses to be left while it holds something else, as a numeric field does.
 class NumberExit : public QObject {
@@ -524,8 +508,7 @@ QLineEdit* RetailSlipPanel::notANumber() const {
 
 void RetailSlipPanel::refuseNumber(QLineEdit* b) {
     const QString caption = BuddyCaption(b);
-    ProgramContext().refuse(typedKind(b->text()) == Typed::TooLarge ? TooLargeText(caption)
-                                                                    : NotANumberText(caption));
+    ProgramContext().refuse(TypedNumberRefusal(ReadTypedNumber(b->text()), caption));
 }
 
 bool RetailSlipPanel::numbersTyped() {
@@ -676,14 +659,27 @@ void RetailSlipPanel::cellChanged(int row, int column, const QString& text) {
             break;
         }
         case cPrice:
-            rules_->SetLinePrice(row, cellNumber(text));
-            break;
         case cQty:
-            rules_->SetLineQty(row, cellNumber(text));
+        case cPercent: {
+            // A cell that holds no number the line keeps is refused by its column's caption;
+            // the line keeps its value, shown again when the grid is redrawn.
+            double x = 0;
+            const TypedNumber kind = ReadTypedNumber(text, &x);
+            if (kind != TypedNumber::Number) {
+                const QTableWidgetItem* title = LinesGrid->horizontalHeaderItem(column);
+                ProgramContext().refuse(
+                    TypedNumberRefusal(kind, title ? title->text() : QString()));
+                focusCell(row, column, false);
+                break;
+            }
+            if (column == cPrice)
+                rules_->SetLinePrice(row, x);
+            else if (column == cQty)
+                rules_->SetLineQty(row, x);
+            else
+                rules_->SetLinePercent(row, x);
             break;
-        case cPercent:
-            rules_->SetLinePercent(row, cellNumber(text));
-            break;
+        }
         case cNote:
             rules_->SetLineNote(row, big5::cut(text, 12));
             break;

@@ -24,6 +24,7 @@
 #include "prepaidfixture.h"
 #include "programcontextfixture.h"
 #include "sales/salesforms.h"
+#include "typednumbertexts.h"
 
 namespace {
 
@@ -88,8 +89,20 @@ TEST_F(PrepaidForm, ADepositIsTypedWithItsLinesAndBadInputIsRefused) {
     EXPECT_EQ(kinds->currentText(), "支票");
     f->LineCancel->click();
 
+    // An amount that is no number is refused by its column's caption, not taken for 0; the row
+    // stays as typed.
+    for (const TypedNumberText& t : TypedNumberTexts()) {
+        if (t.number) continue;
+        SCOPED_TRACE(t.typed.toStdString());
+        boxes_->Clear();
+        typeLine(f, "現金", {t.typed});
+        EXPECT_EQ(boxes_->Texts(), QStringList{"「金額」必須是數字，請重新輸入!"});
+        ASSERT_EQ(f->LinesGrid->rowCount(), 1);
+        EXPECT_EQ(f->LinesGrid->item(0, 1)->text(), t.typed);
+        f->LineDelete->click();
+    }
     boxes_->Clear();
-    typeLine(f, "現金", {"abc"});
+    typeLine(f, "現金", {"0"});
     EXPECT_EQ(boxes_->Texts(), QStringList{"應收訂金單金額不允許為零!!"});
     EXPECT_EQ(boxes_->Shown().back().icon, MessageBoxRequest::Error);
     // The refused row stays as typed; a cheque without a cashing date is refused next.

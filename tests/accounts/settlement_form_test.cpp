@@ -23,6 +23,7 @@
 #include "programcontextfixture.h"
 #include "sales/qrygetmform.h"
 #include "settlefixture.h"
+#include "typednumbertexts.h"
 
 namespace {
 
@@ -91,14 +92,16 @@ TEST_F(SettleForm, AReceiptIsSettledOldestFirst) {
 
     // Bad input: letters are refused by the amount's caption and the line is not kept; a cheque
     // without its bank.
-    boxes_->Clear();
-    typeLine(form_->InGrid, "abc");
-    ASSERT_EQ(boxes_->Texts().size(), 1);
-    EXPECT_TRUE(boxes_->Texts()[0].endsWith("必須是數字，請重新輸入!"))
-        << boxes_->Texts()[0].toStdString();
-    EXPECT_TRUE(form_->rules().voucher().in.empty());
-    form_->LineCancelClick();
-    form_->ShowVoucher();
+    for (const TypedNumberText& t : TypedNumberTexts()) {
+        if (t.number) continue;
+        SCOPED_TRACE(t.typed.toStdString());
+        boxes_->Clear();
+        typeLine(form_->InGrid, t.typed);
+        EXPECT_EQ(boxes_->Texts(), QStringList{"「金額」必須是數字，請重新輸入!"});
+        EXPECT_TRUE(form_->rules().voucher().in.empty());
+        form_->LineCancelClick();
+        form_->ShowVoucher();
+    }
     boxes_->Clear();
     form_->LineInsert->click();
     auto* kinds = qobject_cast<QComboBox*>(form_->InGrid->cellWidget(0, 0));

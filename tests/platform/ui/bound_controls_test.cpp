@@ -71,6 +71,35 @@ TEST_F(BoundEditTest, TypingEditsTheRecordAndPostStoresIt) {
     EXPECT_DOUBLE_EQ(scalar("SELECT PRICE FROM GOODS WHERE GOODSID=1").toDouble(), 12.5);
 }
 
+// A bound number box shows the stored value in the field's format, whole, whether it has the
+// focus (the edit text) or not: never an exponent.
+TEST_F(BoundEditTest, ANumberShowsWholeInItsFieldsFormat) {
+    const struct {
+        const char* stored;
+        const char* format;
+        const char* shown;
+    } cases[] = {
+        {"999999999999", "", "999999999999"},
+        {"999999999999", "#,##0", "999,999,999,999"},
+        {"1000000000000.5", "", "1000000000000.5"},
+        {"1000000000000.5", "#,##0.00", "1,000,000,000,000.50"},
+        {"-5", "#,##0.00", "-5.00"},
+        {"-5", "", "-5"},
+        {"0", "#,##0.00", "0.00"},
+        {"0", "", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " as " + c.format);
+        exec(QStringLiteral("UPDATE GOODS SET PRICE = %1 WHERE GOODSID = 1").arg(c.stored));
+        table->Refresh();
+        table->FieldByName("PRICE")->SetDisplayFormat(QString::fromLatin1(c.format));
+        name->setFocus();
+        EXPECT_EQ(price->text(), QString::fromLatin1(c.shown));
+        price->setFocus();
+        EXPECT_EQ(price->text(), QString::fromLatin1(c.shown));
+    }
+}
+
 TEST_F(BoundEditTest, TypingStopsAtTheFieldsSizeInBig5Bytes) {
     name->selectAll();
     typeText(name, "一二三四五六七八九十一二三四五六七八");     // 18 characters, 36 bytes

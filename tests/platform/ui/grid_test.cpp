@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 
 #include "platform/db/abort.h"
 #include "platform/db/field.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/scriptedmessageboxes.h"
+#include "typednumbertexts.h"
 #include "typing.h"
 #include "uidbfixture.h"
 
@@ -169,6 +171,38 @@ TEST_F(GridTest, ANonNumberIsRefusedByItsColumnTitleAndTheKeysAfterItAreKept) {
     pressKey(Qt::Key_Return);
     EXPECT_EQ(boxes.Texts().size(), 1);
     EXPECT_DOUBLE_EQ(table->FieldByName("PRICE")->AsFloat(), 12);
+}
+
+// Every text of the one table of typed numbers, in a float column and an integer one: a number
+// is written (the integer rounded), anything else is refused by the column's title and the
+// record keeps its value.
+TEST_F(GridTest, EveryTypedNumberTextIsReadOrRefusedByItsColumnTitle) {
+    grid->Column(0)->ReadOnly = false;
+    PersonAtBoxes boxes;
+    for (const auto& [column, title] : {std::pair{2, "單價"}, std::pair{0, "編號"}}) {
+        for (const TypedNumberText& t : TypedNumberTexts()) {
+            SCOPED_TRACE(t.typed.toStdString() + " in " + title);
+            const QString field = column == 0 ? "GOODSID" : "PRICE";
+            grid->setCurrentIndex(grid->model()->index(0, column));
+            const double before = table->FieldByName(field)->AsFloat();
+            const int shown = boxes.Texts().size();
+            editCell(0, column, t.typed);
+            if (t.number) {
+                const double expected = column == 0 ? std::nearbyint(*t.number) : *t.number;
+                EXPECT_DOUBLE_EQ(table->FieldByName(field)->AsFloat(), expected);
+                EXPECT_EQ(boxes.Texts().size(), shown);
+                table->Post();
+            } else {
+                boxes.WaitForOne();
+                ASSERT_EQ(boxes.Texts().size(), shown + 1);
+                EXPECT_EQ(boxes.Texts().last(), NotANumberText(QString::fromUtf8(title)));
+                pressKey(Qt::Key_Escape);  // the editor with what was typed
+                pressKey(Qt::Key_Escape);  // the edit of the record
+                EXPECT_DOUBLE_EQ(table->FieldByName(field)->AsFloat(), before);
+            }
+            EXPECT_EQ(table->State(), dsBrowse);
+        }
+    }
 }
 
 // A line appended by Down starts where typing starts: the first column that can be typed in, or

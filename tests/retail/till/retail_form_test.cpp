@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include "basicdata/chgoodsform.h"
 #include "core/mainglobals.h"
 #include "platform/devices/devices.h"
+#include "platform/text/formatfloat.h"
 #include "platform/ui/formlayoutstore.h"
 #include "platform/ui/formregistry.h"
 #include "programcontextfixture.h"
@@ -30,6 +32,7 @@
 #include "retail/till/retailform.h"
 #include "retail/till/retailslippanel.h"
 #include "retailfixture.h"
+#include "typednumbertexts.h"
 
 namespace {
 
@@ -422,6 +425,77 @@ TEST_F(RetailForm, NumbersTooLargeForTheirFieldsAreRefusedInEveryBox) {
     EXPECT_EQ(rows("SELECT * FROM CHANGEA ORDER BY CHANGEID"), cash);
 }
 
+// Every text of the one table of typed numbers, typed into the quantity, price and discount
+// cells of a line (the way an input method commits its text): a number is the line's new value,
+// anything else is refused by its column's caption and the line, the slip's total and what is
+// stored keep their values.
+TEST_F(RetailForm, EveryTypedNumberTextInALineCellIsReadOrRefused) {
+    signInAtTheCounter();
+    RetailSlipPanel* s = form_->SlipPanel;
+    key(Qt::Key_F8);
+    type("G1");
+    ASSERT_EQ(s->Rules()->sale().lines.size(), 1u);
+    const auto typeInCell = [&](int col, const QString& text) {
+        s->LinesGrid->setFocus();
+        s->LinesGrid->setCurrentCell(0, col);
+        s->LinesGrid->editItem(s->LinesGrid->item(0, col));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(editor, &commit);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    const auto valueOf = [&](int col) {
+        const TSaleLine& l = s->Rules()->sale().lines[0];
+        return col == RetailSlipPanel::cPrice ? l.price
+               : col == RetailSlipPanel::cQty ? l.qty
+                                              : l.percent;
+    };
+    for (const auto& [col, caption] :
+         {std::pair{RetailSlipPanel::cQty, "數量"}, std::pair{RetailSlipPanel::cPrice, "單價"},
+          std::pair{RetailSlipPanel::cPercent, "折扣數"}}) {
+        for (const TypedNumberText& t : TypedNumberTexts()) {
+            SCOPED_TRACE(t.typed.toStdString() + " in " + caption);
+            const double before = valueOf(col);
+            const QString total = s->TotalEdit->text();
+            const QString amount = s->LinesGrid->item(0, RetailSlipPanel::cAmount)->text();
+            prompts_.texts.clear();
+            typeInCell(col, t.typed);
+            if (t.number) {
+                EXPECT_TRUE(prompts_.texts.isEmpty());
+                EXPECT_DOUBLE_EQ(valueOf(col), *t.number);
+                EXPECT_EQ(s->LinesGrid->item(0, col)->text(), FloatToStr(*t.number));
+            } else {
+                EXPECT_EQ(
+                    prompts_.texts,
+                    QStringList{QStringLiteral("「%1」必須是數字，請重新輸入!").arg(caption)});
+                EXPECT_DOUBLE_EQ(valueOf(col), before);
+                EXPECT_EQ(s->LinesGrid->item(0, col)->text(), FloatToStr(before));
+                EXPECT_EQ(s->LinesGrid->item(0, RetailSlipPanel::cAmount)->text(), amount);
+                EXPECT_EQ(s->TotalEdit->text(), total);
+                EXPECT_EQ(s->LinesGrid->currentColumn(), col);
+            }
+        }
+    }
+    // Two at 100 less 10%, after every refusal: what is stored is what was last read.
+    typeInCell(RetailSlipPanel::cQty, "2");
+    typeInCell(RetailSlipPanel::cPrice, "100");
+    typeInCell(RetailSlipPanel::cPercent, "90");
+    typeInCell(RetailSlipPanel::cQty, QStringLiteral("１２３"));
+    s->SalesCombo->setCurrentIndex(s->SalesCombo->findText("王小明"));
+    emit s->SalesCombo->activated(s->SalesCombo->currentIndex());
+    s->TenderEdits[1]->setFocus();
+    QTest::keyClicks(s->TenderEdits[1], "180");
+    key(Qt::Key_F12);
+    EXPECT_EQ(rows("SELECT QTY, PRICE, PERCENT, MONEYA FROM RETAILSS"), "2|100|90|180|\n");
+    EXPECT_EQ(rows("SELECT MONEYA FROM RETAILS"), "180|\n");
+    EXPECT_EQ(stock(11), 8);
+}
+
 // A return slip replaces a completed one and the jump buttons follow the link; a slip of
 // yesterday refuses the edit but is deleted, giving its stock back and the link with it.
 TEST_F(RetailForm, AReturnSlipJumpsAndADeleteGivesTheStockBack) {
@@ -665,6 +739,51 @@ TEST_F(RetailForm, TheSimpleSignInWritesTheShiftAndCloses) {
 
 // The simple point of sale's counter cash closes into the hand-over screen, which will not close
 // before its count is confirmed; closing then writes the hand-over row and opens the sign-in.
+// Counter-cash amounts as large as their fields keep show whole in the entry boxes of the
+// counter-cash form, never as "1e+12"; a row edited and saved without touching them keeps them.
+TEST_F(RetailForm, TheCounterCashBoxesShowEveryAmountWhole) {
+    signInAtTheCounter();
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"999999999999", "999999999999"},
+                 {"1000000000000.5", "1000000000000.5"},
+                 {"-5", "-5"},
+                 {"0", "0"}};
+    int id = 10;
+    for (const auto& c : cases)
+        exec(QStringLiteral("INSERT INTO CHANGEA (CounterId, RETAILID, CHANGEID, SUBJECT, INMONEY, "
+                            "OUTMONEY, MoneyTypeID, AGREEID) VALUES (0, 1, %1, '收入現金', %2, "
+                            "%2, 'C', 'ZELVAR')")
+                 .arg(++id)
+                 .arg(QString::fromLatin1(c.stored)));
+    auto* changes = qobject_cast<TCHANGEAForm*>(FormRegistry::Create("CHANGEAForm"));
+    ASSERT_NE(changes, nullptr);
+    changes->setProperty("CounterId", 0);
+    changes->setProperty("RetailId", 1);
+    changes->Show();
+    CashMovesPanel* p = changes->CashPanel;
+    const int first = p->Grid->rowCount() - 4;
+    id = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ++id;
+        p->Grid->setCurrentCell(first + id - 11, 0);
+        EXPECT_EQ(p->InEdit->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(p->OutEdit->text(), QString::fromLatin1(c.shown));
+        p->EditButton->click();
+        p->PasswordEdit->setText("864");
+        prompts_.texts.clear();
+        p->SaveButton->click();
+        EXPECT_EQ(prompts_.texts, QStringList{});
+        EXPECT_EQ(rows(QStringLiteral("SELECT INMONEY, OUTMONEY FROM CHANGEA WHERE CHANGEID = %1")
+                           .arg(id)),
+                  QStringLiteral("%1|%1|\n").arg(QString::fromLatin1(c.stored)));
+    }
+    changes->Free();
+    QApplication::processEvents();
+}
+
 TEST_F(RetailForm, TheSimpleCounterCashLeadsToTheHandOver) {
     signInAtTheCounter();
     TShiftCash(ctx_, 0, 1).Settle();
