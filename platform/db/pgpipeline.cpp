@@ -9,6 +9,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/pgconnection.h"
 #include "platform/db/pglibpq.h"
+#include "platform/db/pgwait.h"
 
 namespace zelvar::db {
 
@@ -92,7 +93,7 @@ std::vector<PGresult*> PgConnection::pipelined(bool sent) {
     // Each result is followed by a null, then comes the sync's mark; a broken session gives an
     // error and nulls.
     for (int nullsInRow = 0; sent && nullsInRow < 2;) {
-        PGresult* r = PQgetResult(conn_);
+        PGresult* r = waitGetResult(conn_);
         if (!r) {
             ++nullsInRow;
             if (PQstatus(conn_) != CONNECTION_OK) break;
@@ -127,18 +128,18 @@ void PgConnection::commitTransaction(const QString& sql) {
     std::int64_t xid = std::exchange(xid_, 0);
     if (!xid && transactionStatus() == PQTRANS_INTRANS) {
         // Begun otherwise than by openWrite: its id, if it wrote anything, is asked now.
-        Result r(PQexec(conn_, "SELECT txid_current_if_assigned()"));
+        Result r(waitExec(conn_, "SELECT txid_current_if_assigned()"));
         if (!r.ok()) raise(r.r, sql);
         if (PQntuples(r.r) == 1 && !PQgetisnull(r.r, 0, 0))
             xid = QByteArray(PQgetvalue(r.r, 0, 0)).toLongLong();
     }
     endClose();
     PGresult* answer = nullptr;
-    if (PQsendQuery(conn_, sql.toUtf8().constData()) && PQflush(conn_) == 0) {
+    if (PQsendQuery(conn_, sql.toUtf8().constData()) && awaitSent(conn_)) {
         if (commitAnswerLost() && xid && commitAnswerLost()())
             ::shutdown(PQsocket(conn_), SHUT_RDWR);
         // The first error, else the last result.
-        while (PGresult* r = PQgetResult(conn_)) {
+        while (PGresult* r = waitGetResult(conn_)) {
             if (answer && PQresultStatus(answer) != PGRES_COMMAND_OK) {
                 PQclear(r);
                 continue;
@@ -179,7 +180,8 @@ bool PgConnection::committedOnServer(std::int64_t xid) {
     const char* values[] = {id.constData()};
     // The ended session's server side may still be finishing the COMMIT, and the session that
     // asks may be ended too (a server restarting ends every session): asked again on a new one.
-    const QDeadlineTimer patience(20000);
+    const QDeadlineTimer patience(serverTimeouts().outcome.count());
+    WaitNotice notice(ServerWait::For::Outcome, patience);
     while (!patience.hasExpired()) {
         try {
             reconnect();
@@ -187,13 +189,13 @@ bool PgConnection::committedOnServer(std::int64_t xid) {
             continue;  // a server still starting: asked again until patience runs out
         }
         while (!patience.hasExpired()) {
-            Result r(PQexecParams(conn_, "SELECT txid_status($1::bigint)", 1, nullptr, values,
-                                  nullptr, nullptr, 0));
+            Result r(waitExecParams(conn_, "SELECT txid_status($1::bigint)", 1, nullptr, values,
+                                    nullptr, nullptr, 0));
             if (!r.ok() || PQntuples(r.r) != 1 || PQgetisnull(r.r, 0, 0)) break;
             const QByteArray status = PQgetvalue(r.r, 0, 0);
             if (status == "committed") return true;
             if (status == "aborted") return false;
-            QThread::msleep(20);
+            pause(20);
         }
         if (PQstatus(conn_) == CONNECTION_OK) break;  // an answer, but no status to go by
     }

@@ -12,6 +12,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/pgconnection.h"
 #include "platform/db/pglibpq.h"
+#include "platform/db/pgwait.h"
 
 namespace zelvar::db {
 
@@ -66,12 +67,16 @@ void PgConnection::connect() {
         keys.push_back("password");
         values.push_back(password_.constData());
     }
+    // Bounds of a silent network, ahead of the connection text so that its own ones hold.
+    const NetworkBounds bounds(keys, values);
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
+    conn_ = connectWithin(keys.data(), values.data(), connectDeadline(conninfo_));
     if (PQstatus(conn_) != CONNECTION_OK) {
         // libpq's reason, one line under the program's own.
-        const QString why = withoutSecrets(QString::fromUtf8(PQerrorMessage(conn_))).simplified();
+        const QString why =
+            conn_ ? withoutSecrets(QString::fromUtf8(PQerrorMessage(conn_))).simplified()
+                  : QStringLiteral("timeout expired");
         PQfinish(conn_);
         conn_ = nullptr;
         throw EDatabaseError(dbeDatabaseNotFound,
@@ -141,7 +146,8 @@ void PgConnection::reconnect() {
     // A server that restarts (an administrator's restart, or its recovery after one of its
     // sessions crashed) refuses connections for a moment: the session is made again within a few
     // seconds rather than failing an action that committed just before, or could simply run.
-    const QDeadlineTimer patience(5000);
+    const QDeadlineTimer patience(serverTimeouts().reconnect.count());
+    WaitNotice notice(ServerWait::For::Reconnect, patience);
     for (;;) {
         try {
             connect();
@@ -150,7 +156,7 @@ void PgConnection::reconnect() {
             if (conn_) PQfinish(conn_);
             conn_ = nullptr;
             if (!patience.hasExpired()) {
-                QThread::msleep(200);
+                pause(200);
                 continue;
             }
             // libpq's reason as the one line of detail.
@@ -173,7 +179,7 @@ void PgConnection::reconnect() {
     keys_.clear();
     rowids_.clear();
     for (const auto& [name, statements] : temporary_)
-        for (const QString& sql : statements) Result(PQexec(conn_, sql.toUtf8().constData()));
+        for (const QString& sql : statements) Result(waitExec(conn_, sql.toUtf8().constData()));
 }
 
 void PgConnection::noteTemporary(const QString& sql, const pg::Shape& shape) {
@@ -203,8 +209,8 @@ bool PgConnection::temporaryThere(const pg::Text& t) {
         return false;
     const QByteArray name = s.table.toUtf8();
     const char* values[] = {name.constData()};
-    Result r(PQexecParams(conn_, "SELECT to_regclass('pg_temp.' || quote_ident($1)) IS NOT NULL", 1,
-                          nullptr, values, nullptr, nullptr, 0));
+    Result r(waitExecParams(conn_, "SELECT to_regclass('pg_temp.' || quote_ident($1)) IS NOT NULL",
+                            1, nullptr, values, nullptr, nullptr, 0));
     return r.ok() && PQntuples(r.r) == 1 && PQgetvalue(r.r, 0, 0)[0] == 't';
 }
 
