@@ -84,10 +84,11 @@ void PgConnection::connect() {
                                  .arg(DisplayName(QString::fromUtf8(conninfo_)), why));
     }
     // Dates kept as ISO text and floats read back whole, whatever the server's defaults (the
-    // order of texts is the columns' own collation).
-    command(
-        QStringLiteral("SET standard_conforming_strings = on; SET DateStyle = 'ISO'; "
-                       "SET extra_float_digits = 1; SET client_min_messages = warning"));
+    // order of texts is the columns' own collation). A transaction left idle (a workstation gone
+    // with the workstations' lock) is ended by the server.
+    command(QStringLiteral("SET standard_conforming_strings = on; SET DateStyle = 'ISO'; "
+                           "SET extra_float_digits = 1; SET client_min_messages = warning; ") +
+            QString::fromLatin1(idleTransactionBound()));
     if (lockTimeout_ >= 0) command(QStringLiteral("SET lock_timeout = %1").arg(lockTimeout_));
 }
 
