@@ -9,6 +9,7 @@
 
 #include "platform/db/databaseerror.h"
 #include "platform/db/pglibpq.h"
+#include "platform/db/pgwait.h"
 
 namespace zelvar::db {
 
@@ -47,7 +48,7 @@ void PgConnection::execOnce(const QString& sqlite) {
     const QString truncate = emptyingInstead(t);
     const QString sql = truncate.isEmpty() ? statements.join(QStringLiteral(";\n")) : truncate;
     asOneWrite(t, [&] {
-        Result r(PQexec(conn_, sql.toUtf8().constData()));
+        Result r(waitExec(conn_, sql.toUtf8().constData()));
         if (!r.ok()) raise(r.r, sql);
         changes_ = QByteArray(PQcmdTuples(r.r)).toInt();
         noteDeadRows(t);
@@ -109,7 +110,7 @@ QStringList PgConnection::keyOf(const QString& table) {
     // The primary key, else the first unique index, without expressions.
     const QByteArray name = table.toUtf8();
     const char* values[] = {name.constData()};
-    Result r(PQexecParams(
+    Result r(waitExecParams(
         conn_,
         "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
         "a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(quote_ident($1)) AND "
@@ -130,7 +131,7 @@ QStringList PgConnection::big5Of(const QString& table) {
     if (it != big5_.constEnd()) return *it;
     const QByteArray name = table.toUtf8();
     const char* values[] = {name.constData()};
-    Result r(PQexecParams(
+    Result r(waitExecParams(
         conn_,
         "SELECT to_regclass(quote_ident($1)) IS NOT NULL, (SELECT string_agg(a.attname, ',') FROM "
         "pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation WHERE a.attrelid = "
@@ -157,10 +158,10 @@ bool PgConnection::hasRowid(const QString& table) {
     const QByteArray name = table.toUtf8();
     const char* values[] = {name.constData()};
     Result r(
-        PQexecParams(conn_,
-                     "SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass(quote_ident($1)) "
-                     "AND attname = 'rowid' AND NOT attisdropped",
-                     1, nullptr, values, nullptr, nullptr, 0));
+        waitExecParams(conn_,
+                       "SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass(quote_ident($1)) "
+                       "AND attname = 'rowid' AND NOT attisdropped",
+                       1, nullptr, values, nullptr, nullptr, 0));
     const bool has = r.ok() && PQntuples(r.r) > 0;
     // A table not made yet may be made with one: only a settled answer is kept.
     if (r.ok()) rowids_.insert(table, has);
@@ -226,10 +227,10 @@ void PgConnection::describe(Prepared& p) {
     // Schema statements are not prepared: their text runs as it is when the statement steps.
     if (p.text.schemaChange) return;
     const QString sql = p.text.statements.first();
-    Result r(PQprepare(conn_, p.name.constData(), sql.toUtf8().constData(), 0, nullptr));
+    Result r(waitPrepare(conn_, p.name.constData(), sql.toUtf8().constData(), 0, nullptr));
     if (!r.ok()) raise(r.r, sql);
     onServer_.insert(p.name);
-    Result d(PQdescribePrepared(conn_, p.name.constData()));
+    Result d(waitDescribePrepared(conn_, p.name.constData()));
     if (!d.ok()) raise(d.r, sql);
     p.cursorPrepared = false;
     p.columns.clear();
@@ -366,7 +367,7 @@ pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
     if (p->text.schemaChange) {
         // DDL takes no parameters; its extra statements (the row id of CREATE TABLE AS) follow.
         const QString sql = p->text.statements.join(QStringLiteral(";\n"));
-        PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+        PGresult* r = waitExec(conn_, sql.toUtf8().constData());
         if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
             Result keep(r);
             raise(r, sql);
@@ -378,14 +379,14 @@ pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
         return r;
     }
     if (const QString truncate = emptyingInstead(p->text); !truncate.isEmpty())
-        return finishRun(*p, PQexec(conn_, truncate.toUtf8().constData()));
+        return finishRun(*p, waitExec(conn_, truncate.toUtf8().constData()));
     if (along_ && p->text.write && !inTransaction() && onlyTemporary(p->text))
         if (pg_result* r = runWithAlong(p, values, nulls, formats)) return r;
     if (p->generation != generation_) describe(*p);
     const int n = static_cast<int>(p->text.parameters.size());
     Values v(n, values, nulls, formats);
-    return finishRun(*p, PQexecPrepared(conn_, p->name.constData(), n, v.v.data(), v.lengths.data(),
-                                        v.formats.data(), 0));
+    return finishRun(*p, waitExecPrepared(conn_, p->name.constData(), n, v.v.data(),
+                                          v.lengths.data(), v.formats.data(), 0));
 }
 
 namespace {
@@ -424,15 +425,15 @@ QStringList PgConnection::explain(const Prepared& p, const std::vector<QByteArra
     // In a savepoint of the open transaction (an open cursor's too), or a transaction of its
     // own: the setting and a failed EXPLAIN end with it.
     const bool own = transactionStatus() == PQTRANS_IDLE;
-    auto command = [&](const char* sql) { PQclear(PQexec(conn_, sql)); };
+    auto command = [&](const char* sql) { PQclear(waitExec(conn_, sql)); };
     command(own ? "BEGIN" : "SAVEPOINT zelvar_plan");
     // A test's tables hold a few rows, which any plan would read whole.
     command("SET LOCAL enable_seqscan = off");
     const int n = static_cast<int>(p.text.parameters.size());
     Values v(n, values, nulls, formats);
     const QByteArray sql = "EXPLAIN (FORMAT JSON) " + p.text.statements.first().toUtf8();
-    Result r(PQexecParams(conn_, sql.constData(), n, nullptr, v.v.data(), v.lengths.data(),
-                          v.formats.data(), 0));
+    Result r(waitExecParams(conn_, sql.constData(), n, nullptr, v.v.data(), v.lengths.data(),
+                            v.formats.data(), 0));
     command(own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT zelvar_plan");
     if (!own) command("RELEASE SAVEPOINT zelvar_plan");
     QStringList out;
@@ -449,8 +450,8 @@ QString PgConnection::tableName(unsigned oid) {
     if (it != tableNames_.constEnd()) return *it;
     const QByteArray id = QByteArray::number(oid);
     const char* values[] = {id.constData()};
-    Result r(PQexecParams(conn_, "SELECT relname FROM pg_class WHERE oid = $1::oid", 1, nullptr,
-                          values, nullptr, nullptr, 0));
+    Result r(waitExecParams(conn_, "SELECT relname FROM pg_class WHERE oid = $1::oid", 1, nullptr,
+                            values, nullptr, nullptr, 0));
     QString name;
     if (r.ok() && PQntuples(r.r) > 0) name = QString::fromUtf8(PQgetvalue(r.r, 0, 0)).toUpper();
     tableNames_.insert(oid, name);
@@ -465,10 +466,11 @@ QString PgConnection::columnName(unsigned table, int column) {
     const QByteArray id = QByteArray::number(table);
     const QByteArray col = QByteArray::number(column);
     const char* values[] = {id.constData(), col.constData()};
-    Result r(PQexecParams(conn_,
-                          "SELECT attname FROM pg_attribute WHERE attrelid = $1::oid AND attnum = "
-                          "$2::int2",
-                          2, nullptr, values, nullptr, nullptr, 0));
+    Result r(
+        waitExecParams(conn_,
+                       "SELECT attname FROM pg_attribute WHERE attrelid = $1::oid AND attnum = "
+                       "$2::int2",
+                       2, nullptr, values, nullptr, nullptr, 0));
     const QString name = r.ok() && PQntuples(r.r) > 0
                              ? QString::fromUtf8(PQgetvalue(r.r, 0, 0)).toUpper()
                              : QString();

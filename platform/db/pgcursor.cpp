@@ -7,6 +7,7 @@
 #include "platform/db/handle.h"
 #include "platform/db/pgconnection.h"
 #include "platform/db/pglibpq.h"
+#include "platform/db/pgwait.h"
 
 namespace zelvar::db {
 
@@ -36,7 +37,7 @@ pg_result* PgConnection::openCursorOnce(const std::shared_ptr<Prepared>& p,
     const QString sql = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2")
                             .arg(QLatin1String(kCursor), p->text.statements.first());
     if (!p->cursorPrepared) {
-        Result r(PQprepare(conn_, name.constData(), sql.toUtf8().constData(), 0, nullptr));
+        Result r(waitPrepare(conn_, name.constData(), sql.toUtf8().constData(), 0, nullptr));
         if (!r.ok()) raise(r.r, sql);
         onServer_.insert(name);
         p->cursorPrepared = true;
@@ -59,7 +60,7 @@ pg_result* PgConnection::openCursorOnce(const std::shared_ptr<Prepared>& p,
         PGresult* error = keepOnly(results, failed);
         Result keep(error);
         // A failed read ends its own transaction; a caller's stays failed, as after any error.
-        if (own && PQstatus(conn_) == CONNECTION_OK) Result undo(PQexec(conn_, "ROLLBACK"));
+        if (own && PQstatus(conn_) == CONNECTION_OK) Result undo(waitExec(conn_, "ROLLBACK"));
         raise(error, failed + 1 == expected ? QString::fromUtf8(first) : sql);
     }
     for (size_t i = 0; i + 1 < results.size(); ++i) PQclear(results[i]);
@@ -77,12 +78,12 @@ QByteArray PgConnection::fetchSql(int rows) {
 
 pg_result* PgConnection::fetch(int rows) {
     const QByteArray sql = fetchSql(rows);
-    PGresult* r = PQexec(conn_, sql.constData());
+    PGresult* r = waitExec(conn_, sql.constData());
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         Result keep(r);
         const bool own = forgetCursor();
         // The failed read ends its own transaction; a caller's stays failed, as after any error.
-        if (own) Result undo(PQexec(conn_, "ROLLBACK"));
+        if (own) Result undo(waitExec(conn_, "ROLLBACK"));
         raise(r, QString::fromUtf8(sql));
     }
     return fetched(r, rows);
@@ -129,7 +130,7 @@ void PgConnection::endClose() const {
     if (!closing_) return;
     closing_ = false;
     // Only a lost session fails a read's end; the next command meets that and says so.
-    while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+    while (PGresult* r = waitGetResult(conn_)) PQclear(r);
 }
 
 int PgConnection::transactionStatus() const {

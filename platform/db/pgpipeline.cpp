@@ -10,6 +10,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/pgconnection.h"
 #include "platform/db/pglibpq.h"
+#include "platform/db/pgwait.h"
 
 namespace zelvar::db {
 
@@ -93,7 +94,7 @@ std::vector<PGresult*> PgConnection::pipelined(bool sent) {
     // Each result is followed by a null, then comes the sync's mark; a broken session gives an
     // error and nulls.
     for (int nullsInRow = 0; sent && nullsInRow < 2;) {
-        PGresult* r = PQgetResult(conn_);
+        PGresult* r = waitGetResult(conn_);
         if (!r) {
             ++nullsInRow;
             if (PQstatus(conn_) != CONNECTION_OK) break;
@@ -160,7 +161,7 @@ void PgConnection::commitTransaction(const QString& sql, bool locked) {
     endClose();
     bool sent = false;
     if (token.isEmpty()) {
-        sent = PQsendQuery(conn_, commit.constData()) && PQflush(conn_) == 0;
+        sent = PQsendQuery(conn_, commit.constData()) && awaitSent(conn_);
     } else {
         const char* values[] = {token.constData()};
         sent = PQenterPipelineMode(conn_) &&
@@ -168,14 +169,14 @@ void PgConnection::commitTransaction(const QString& sql, bool locked) {
                                  values, nullptr, nullptr, 0) &&
                (saves_++ % kSavesPerCleanup != 0 ||
                 sendText("DELETE FROM zelvar_saves WHERE made < now() - interval '1 day'")) &&
-               sendText(commit.constData()) && PQpipelineSync(conn_) && PQflush(conn_) == 0;
+               sendText(commit.constData()) && PQpipelineSync(conn_) && awaitSent(conn_);
     }
     if (sent && locked && commitAnswerLost() && commitAnswerLost()())
         ::shutdown(PQsocket(conn_), SHUT_RDWR);
     // Every result (up to the pipeline's sync); a broken session gives an error and nulls.
     std::vector<PGresult*> results;
     for (int nulls = 0; sent && nulls < (token.isEmpty() ? 1 : 2);) {
-        PGresult* r = PQgetResult(conn_);
+        PGresult* r = waitGetResult(conn_);
         if (!r) {
             ++nulls;
             if (PQstatus(conn_) != CONNECTION_OK) break;
@@ -222,7 +223,8 @@ bool PgConnection::savedOnServer(const QByteArray& token) {
     const char* values[] = {token.constData()};
     // The ended session's server side may still be finishing the COMMIT, and the session that
     // asks may be ended too (a server restarting ends every session): asked again on a new one.
-    const QDeadlineTimer patience(20000);
+    const QDeadlineTimer patience(serverTimeouts().outcome.count());
+    WaitNotice notice(ServerWait::For::Outcome, patience);
     while (!patience.hasExpired()) {
         try {
             remakeSession();
@@ -260,7 +262,7 @@ bool PgConnection::savedOnServer(const QByteArray& token) {
         }
         if (PQstatus(conn_) == CONNECTION_OK) {
             // An answer, but none to go by (the lock waited out its time).
-            if (transactionStatus() != PQTRANS_IDLE) Result r(PQexec(conn_, "ROLLBACK"));
+            if (transactionStatus() != PQTRANS_IDLE) Result r(waitExec(conn_, "ROLLBACK"));
             break;
         }
     }

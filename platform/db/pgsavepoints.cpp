@@ -5,6 +5,7 @@
 #include "platform/db/handle.h"
 #include "platform/db/pgconnection.h"
 #include "platform/db/pglibpq.h"
+#include "platform/db/pgwait.h"
 
 namespace zelvar::db {
 
@@ -78,7 +79,7 @@ pg_result* PgConnection::runInSavepoint(const std::shared_ptr<Prepared>& p,
     PGresult* error = keepOnly(results, failed);
     Result keep(error);
     if (failed > 0 && PQstatus(conn_) == CONNECTION_OK)
-        Result undo(PQexec(conn_, "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
+        Result undo(waitExec(conn_, "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
     raise(error, failed == 1 ? p->text.statements.first() : QString());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/db/pgconnection.h"
 #include "platform/db/pgconninfo.h"
 #include "platform/db/pglibpq.h"
+#include "platform/db/pgwait.h"
 
 namespace zelvar::db {
 
@@ -57,12 +58,16 @@ void PgConnection::connect() {
         keys.push_back("password");
         values.push_back(password_.constData());
     }
+    // Bounds of a silent network, ahead of the connection text so that its own ones hold.
+    const NetworkBounds bounds(keys, values);
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
+    conn_ = connectWithin(keys.data(), values.data(), connectDeadline(conninfo_));
     if (PQstatus(conn_) != CONNECTION_OK) {
         // libpq's reason, one line under the program's own.
-        const QString why = withoutSecrets(QString::fromUtf8(PQerrorMessage(conn_))).simplified();
+        const QString why =
+            conn_ ? withoutSecrets(QString::fromUtf8(PQerrorMessage(conn_))).simplified()
+                  : QStringLiteral("timeout expired");
         PQfinish(conn_);
         conn_ = nullptr;
         throw EDatabaseError(dbeDatabaseNotFound,
@@ -74,12 +79,14 @@ void PgConnection::connect() {
         PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
     }
     // Dates kept as ISO text and floats read back whole, whatever the server's defaults (the
-    // order of texts is the columns' own collation); and whether the database keeps the saves'
-    // tokens.
-    const char* settings =
+    // order of texts is the columns' own collation); a transaction left idle (a workstation gone
+    // with the workstations' lock) ended by the server; and whether the database keeps the
+    // saves' tokens.
+    const QByteArray settings =
         "SET standard_conforming_strings = on; SET DateStyle = 'ISO'; SET extra_float_digits = "
-        "1; SET client_min_messages = warning; SELECT to_regclass('zelvar_saves') IS NOT NULL";
-    Result r(PQexec(conn_, settings));
+        "1; SET client_min_messages = warning; " +
+        idleTransactionBound() + "; SELECT to_regclass('zelvar_saves') IS NOT NULL";
+    Result r(waitExec(conn_, settings.constData()));
     if (!r.ok()) raise(r.r, QString::fromLatin1(settings));
     savesTable_ = PQntuples(r.r) == 1 && PQgetvalue(r.r, 0, 0)[0] == 't';
     if (lockTimeout_ >= 0) command(QStringLiteral("SET lock_timeout = %1").arg(lockTimeout_));
@@ -156,7 +163,8 @@ void PgConnection::remakeSession() {
     // A server that restarts (an administrator's restart, or its recovery after one of its
     // sessions crashed) refuses connections for a moment: the session is made again within a few
     // seconds rather than failing an action that committed just before, or could simply run.
-    const QDeadlineTimer patience(5000);
+    const QDeadlineTimer patience(serverTimeouts().reconnect.count());
+    WaitNotice notice(ServerWait::For::Reconnect, patience);
     for (;;) {
         try {
             connect();
@@ -165,7 +173,7 @@ void PgConnection::remakeSession() {
             if (conn_) PQfinish(conn_);
             conn_ = nullptr;
             if (!patience.hasExpired()) {
-                QThread::msleep(200);
+                pause(200);
                 continue;
             }
             // libpq's reason as the one line of detail.
@@ -192,7 +200,7 @@ void PgConnection::remakeSession() {
 void PgConnection::replayTemporary() {
     for (const auto& [name, statements] : temporary_)
         for (const QString& sql : statements) {
-            Result r(PQexec(conn_, sql.toUtf8().constData()));
+            Result r(waitExec(conn_, sql.toUtf8().constData()));
             if (r.ok()) continue;
             // A table made in part (a server still recovering ended the session, or refused a
             // statement) is no table to go on with: the session counts as ended, and the next
@@ -235,8 +243,8 @@ bool PgConnection::temporaryThere(const pg::Text& t) {
         return false;
     const QByteArray name = s.table.toUtf8();
     const char* values[] = {name.constData()};
-    Result r(PQexecParams(conn_, "SELECT to_regclass('pg_temp.' || quote_ident($1)) IS NOT NULL", 1,
-                          nullptr, values, nullptr, nullptr, 0));
+    Result r(waitExecParams(conn_, "SELECT to_regclass('pg_temp.' || quote_ident($1)) IS NOT NULL",
+                            1, nullptr, values, nullptr, nullptr, 0));
     return r.ok() && PQntuples(r.r) == 1 && PQgetvalue(r.r, 0, 0)[0] == 't';
 }
 

@@ -6,6 +6,7 @@
 #include "platform/db/handle.h"
 #include "platform/db/pgconnection.h"
 #include "platform/db/pglibpq.h"
+#include "platform/db/pgwait.h"
 
 namespace zelvar::db {
 
@@ -46,7 +47,7 @@ void PgConnection::execNative(const QString& sql) {
 
 void PgConnection::command(const QString& sql) {
     dropAlongRead();
-    Result r(PQexec(conn_, sql.toUtf8().constData()));
+    Result r(waitExec(conn_, sql.toUtf8().constData()));
     if (!r.ok()) raise(r.r, sql);
 }
 
@@ -90,7 +91,7 @@ void PgConnection::asOneWrite(const pg::Text& t, const std::function<void()>& fn
         changes_ = changed;
     } catch (...) {
         Result undo(
-            PQexec(conn_, own ? "ROLLBACK" : "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
+            waitExec(conn_, own ? "ROLLBACK" : "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
         if (own) writeLocked_ = false;
         throw;
     }
@@ -133,7 +134,7 @@ void PgConnection::openWriteOnce() {
     }
     PGresult* error = keepOnly(results, failed);
     Result keep(error);
-    if (failed > 0 && PQstatus(conn_) == CONNECTION_OK) Result r(PQexec(conn_, "ROLLBACK"));
+    if (failed > 0 && PQstatus(conn_) == CONNECTION_OK) Result r(waitExec(conn_, "ROLLBACK"));
     raise(error, QString::fromLatin1(failed == 0 ? "BEGIN" : lock));
 }
 

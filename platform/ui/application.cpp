@@ -13,6 +13,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/processmemory.h"
+#include "platform/ui/serverwaitnotice.h"
 #include "platform/ui/tform.h"
 
 namespace {
@@ -47,6 +48,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     }
     LoadToolkitTranslations();
     installEventFilter(new ReadOnlyLook(this));
+    InstallServerWaitNotice();
 }
 
 bool Application::LoadToolkitTranslations() {
