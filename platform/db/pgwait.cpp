@@ -76,7 +76,9 @@ void WaitNotice::tick() {
     told->told_ = true;
     ServerWait w;
     w.what = told->what_;
-    w.left = std::chrono::milliseconds(std::max<qint64>(0, told->deadline_.remainingTime()));
+    w.left = told->deadline_.isForever()
+                 ? std::chrono::milliseconds(-1)
+                 : std::chrono::milliseconds(std::max<qint64>(0, told->deadline_.remainingTime()));
     telling = true;
     try {
         observer()(w);
@@ -110,7 +112,9 @@ void cut(PGconn* conn) {
 // False when the wait itself failed.
 bool waitSocket(int socket, short wanted, const QDeadlineTimer& deadline, short* events) {
     pollfd p{socket, wanted, 0};
-    const qint64 ms = std::clamp<qint64>(deadline.remainingTime(), 0, kServerWaitTick.count());
+    const qint64 ms = deadline.isForever() ? kServerWaitTick.count()
+                                           : std::clamp<qint64>(deadline.remainingTime(), 0,
+                                                                kServerWaitTick.count());
     const int n = ::poll(&p, 1, static_cast<int>(ms));
     *events = n > 0 ? p.revents : 0;
     return n >= 0 || errno == EINTR;

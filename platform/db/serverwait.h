@@ -45,7 +45,7 @@ struct ServerWait {
         Outcome,    // how a commit whose answer was lost ended
     };
     For what = For::Answer;
-    // Until the wait gives up (and says so).
+    // Until the wait gives up (and says so); negative when a connection text sets no bound.
     std::chrono::milliseconds left{0};
     // The wait ended, however: whatever showed it goes.
     bool over = false;

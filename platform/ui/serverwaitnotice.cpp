@@ -66,6 +66,10 @@ void show(const zelvar::db::ServerWait& wait) {
 QString ServerWaitText(const zelvar::db::ServerWait& wait) {
     using For = zelvar::db::ServerWait::For;
     const qint64 seconds = (wait.left.count() + 999) / 1000;
+    if (wait.left.count() < 0) {
+        QString text = ServerWaitText({wait.what, std::chrono::milliseconds(0), false});
+        return text.left(text.indexOf(QLatin1Char('\n')));
+    }
     switch (wait.what) {
         case For::Connect:
             return QStringLiteral("正在連線到資料庫伺服器…\n最多再等 %1 秒。").arg(seconds);

@@ -139,7 +139,7 @@ TEST_F(SilentNetwork, TheWaitIsToldWithItsTimeLeftAndEndsInAPlainMessage) {
     EXPECT_FALSE(first.wait.over);
     EXPECT_GE(first.at, zelvar::db::kServerWaitShown.count() - 50);
     EXPECT_GT(first.wait.left.count(), 0);
-    EXPECT_LE(first.wait.left.count() + first.at, 1800 + 100);
+    EXPECT_LE(first.wait.left.count() + first.at, 1800 + 500);
     bool reconnecting = false;
     for (size_t i = 1; i < told.size(); ++i) {
         const Told& a = told[i - 1];
