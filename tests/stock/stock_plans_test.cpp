@@ -80,7 +80,9 @@ TEST_F(StockPlans, AGoodsMovementListReadsTheLendAndBorrowLinesByTheirGoods) {
         lines.SetTableName(t);
         lines.DeleteIndex(t + QStringLiteral("_GOODSID"));
     }
-    EXPECT_EQ(SchemaRegistry::Upgrade(*db_), tables);
+    QStringList changed = SchemaRegistry::Upgrade(*db_);
+    changed.sort();
+    EXPECT_EQ(changed, QStringList({"BORROWRS", "BORROWS", "LENDRS", "LENDS"}));
     EXPECT_TRUE(SchemaRegistry::Upgrade(*db_).isEmpty());
     plans = unindexed();
     EXPECT_TRUE(plans.isEmpty()) << plans.join("\n").toStdString();
