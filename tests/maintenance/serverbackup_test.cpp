@@ -243,6 +243,18 @@ TEST_F(ServerBackupTest, BackupOfAMissingDatabaseFailsWithTheServersMessage) {
     EXPECT_FALSE(QFileInfo::exists(archive()));
 }
 
+// An alias's own user goes before the one its server text names, as the program connects: here
+// the text names a user the server does not know.
+TEST_F(ServerBackupTest, TheBackupConnectsAsTheAliasesUser) {
+    const QString keeper = db_->Role(QStringLiteral("keeper"), QStringLiteral("LOGIN"));
+    db_->Exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"%1\"").arg(keeper));
+    TQvBackupFile c;
+    ServerBackup server(c, db_->conninfo() + QStringLiteral(" user=") + db_->name() + "_nobody",
+                        keeper);
+    EXPECT_TRUE(server.Backup(archive())) << server.Error().toStdString();
+    EXPECT_TRUE(ServerBackup::HoldsServerDump(c, archive()));
+}
+
 // No server needed: stand-ins for the server's programs, first on the path while the test runs.
 class ServerBackupPrograms : public ::testing::Test {
   protected:
@@ -288,6 +300,42 @@ TEST_F(ServerBackupPrograms, ThePasswordGoesThroughTheEnvironmentNeverTheArgumen
     EXPECT_TRUE(args[db + 1].contains("user='clerk'"));
     EXPECT_TRUE(args.contains("--format=custom"));
     EXPECT_FALSE(QFileInfo::exists(bin_.filePath("x.bck")));
+}
+
+// The alias's user and password go before the text's: the user in the connection argument, the
+// password in the environment only.
+TEST_F(ServerBackupPrograms, TheAliasesUserAndPasswordGoBeforeTheTexts) {
+    const QString record = bin_.filePath("called");
+    standIn("pg_dump", QStringLiteral("printf '%s\\n' \"$@\" > '%1'\n"
+                                      "echo \"PGPASSWORD=$PGPASSWORD\" >> '%1'\nexit 3\n")
+                           .arg(record));
+    TQvBackupFile c;
+    ServerBackup server(c, "postgresql://clerk:s3cr%20et@/company?host=/nowhere", "keeper",
+                        "k33p it");
+    EXPECT_FALSE(server.Backup(bin_.filePath("x.bck")));
+    QFile called(record);
+    ASSERT_TRUE(called.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(called.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), "PGPASSWORD=k33p it");
+    const int db = int(lines.indexOf("--dbname"));
+    ASSERT_GE(db, 0);
+    EXPECT_TRUE(lines[db + 1].contains("user='keeper'")) << lines[db + 1].toStdString();
+    EXPECT_FALSE(lines[db + 1].contains("clerk")) << lines[db + 1].toStdString();
+    for (const QString& a : lines.mid(0, lines.size() - 1))
+        EXPECT_FALSE(a.contains("k33p") || a.contains("s3cr")) << a.toStdString();
+}
+
+// A server text the backup cannot read is told in libpq's words, without a password in it.
+TEST_F(ServerBackupPrograms, AnUnreadableServerTextIsToldWithoutItsPassword) {
+    for (const char* text :
+         {"postgresql://clerk:s3cret@[::1/shop", "host=office dbname=shop password=s3cret port"}) {
+        TQvBackupFile c;
+        ServerBackup server(c, QString::fromLatin1(text), QString(), "s3cret");
+        EXPECT_FALSE(server.Backup(bin_.filePath("x.bck")));
+        EXPECT_FALSE(server.Error().isEmpty()) << text;
+        EXPECT_FALSE(server.Error().contains("s3cret")) << server.Error().toStdString();
+    }
 }
 
 TEST_F(ServerBackupPrograms, CancellingEndsTheRunningProgramAndWritesNoArchive) {

@@ -3,6 +3,7 @@
 // dump program's words reach the user, and an archive of the other kind of alias is refused with
 // nothing changed.
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,6 +2,8 @@
 // or document reads the rows it names by an index: a goods' movement list and its recalculated
 // quantity, its sales for the goods state, the stock query of a warehouse, the count list of a
 // count, the lend-out stock of a customer and an assembly order's usage.
+#include <algorithm>
+
 #include "planrecorder.h"
 #include "platform/db/schemaregistry.h"
 #include "recalcfixture.h"
@@ -48,17 +50,21 @@ TEST_F(StockPlans, NoQueryOrReportOfOneGoodsWarehouseOrPartnerScansAStoredTable)
 // table's: on a new database, and on an older one without their goods index once upgraded.
 TEST_F(StockPlans, AGoodsMovementListReadsTheLendAndBorrowLinesByTheirGoods) {
     const QStringList tables = {"BORROWS", "BORROWRS", "LENDS", "LENDRS"};
+    // Without the index every plan reads the header or the lines whole (SCAN); with it the lines
+    // are searched by the goods and their headers by their numbers.
     const auto unindexed = [&] {
         PlanRecorder recorder(PlanRecorder::Values::Bound);
         BuildMovementList(*db_, 1, 1);
         QStringList out;
         for (const QString& t : tables) {
-            const QString index = QStringLiteral("USING INDEX %1$%1_GOODSID").arg(t);
             bool read = false;
             for (const auto& [sql, plan] : recorder.Plans()) {
                 if (!sql.contains(QStringLiteral(" JOIN %1 L ").arg(t))) continue;
                 read = true;
-                if (!plan.join(QLatin1Char('\n')).contains(index))
+                const bool scans = std::any_of(plan.begin(), plan.end(), [](const QString& line) {
+                    return line.startsWith(QStringLiteral("SCAN "));
+                });
+                if (plan.isEmpty() || scans)
                     out << sql + QStringLiteral("\n    ") + plan.join(QStringLiteral(" | "));
             }
             if (!read) out << t + QStringLiteral(" not read");
@@ -74,7 +80,9 @@ TEST_F(StockPlans, AGoodsMovementListReadsTheLendAndBorrowLinesByTheirGoods) {
         lines.SetTableName(t);
         lines.DeleteIndex(t + QStringLiteral("_GOODSID"));
     }
-    EXPECT_EQ(SchemaRegistry::Upgrade(*db_), tables);
+    QStringList changed = SchemaRegistry::Upgrade(*db_);
+    changed.sort();
+    EXPECT_EQ(changed, QStringList({"BORROWRS", "BORROWS", "LENDRS", "LENDS"}));
     EXPECT_TRUE(SchemaRegistry::Upgrade(*db_).isEmpty());
     plans = unindexed();
     EXPECT_TRUE(plans.isEmpty()) << plans.join("\n").toStdString();

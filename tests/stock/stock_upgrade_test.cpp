@@ -54,7 +54,9 @@ TEST_F(StockUpgrade, AnOlderDatabaseGainsTheReportIndexesAndKeepsItsRows) {
         {"LEND", "LEND_CUSFACNO"},          {"OUTDATA", "OUTDATA_CUSFACNO"},
         {"OUTDATB", "OUTDATB_CUSFACNO"},    {"INDATA", "INDATA_CUSFACNO"},
         {"INDATAB", "INDATAB_CUSFACNO"},    {"LENDRS", "LENDRS_GOODSNO"},
-        {"LENDSTOCK", "LENDSTOCK_PERIOD"}};
+        {"LENDSTOCK", "LENDSTOCK_PERIOD"},  {"BORROWS", "BORROWS_GOODSID"},
+        {"BORROWRS", "BORROWRS_GOODSID"},   {"LENDS", "LENDS_GOODSID"},
+        {"LENDRS", "LENDRS_GOODSID"}};
     auto present = [&](const char* table, const char* index) {
         return scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :N",
                       {{"N", QStringLiteral("%1$%2").arg(table, index)}})
