@@ -14,6 +14,19 @@
 #include "platform/ui/component.h"
 
 namespace {
+
+// A form's child window that goes (the form freed, or shown modally) leaves its area at once:
+// left to the area until it is deleted, it upsets the order the area activates its windows in,
+// and the window in front is put back to its normal size and another one brought forward.
+void leaveArea(QMdiSubWindow* sub) {
+    if (QMdiArea* area = sub->mdiArea()) {
+        QMdiSubWindow* active = area->activeSubWindow();
+        area->removeSubWindow(sub);
+        if (active && active != sub && area->activeSubWindow() != active)
+            area->setActiveSubWindow(active);
+    }
+    sub->deleteLater();
+}
 QList<TForm*>& allForms() {
     static QList<TForm*> forms;
     return forms;
@@ -125,7 +138,7 @@ void TForm::Free() {
     QMdiSubWindow* sub = SubWindow();
     delete this;
     // The child window that held the form goes with it.
-    if (sub) sub->deleteLater();
+    if (sub) leaveArea(sub);
 }
 
 QList<TForm*> TForm::Forms() { return allForms(); }
@@ -224,7 +237,7 @@ int TForm::ShowModal() {
         // A child window cannot be modal: take the form out of the main window first.
         sub->setWidget(nullptr);
         setParent(nullptr);
-        sub->deleteLater();
+        leaveArea(sub);
     }
     setWindowFlag(Qt::Dialog, true);
     setWindowModality(Qt::ApplicationModal);
@@ -335,7 +348,7 @@ bool TForm::event(QEvent* event) {
         doDestroy();
         QPointer<QMdiSubWindow> sub = SubWindow();
         const bool result = QWidget::event(event);  // deletes the form
-        if (sub) sub->deleteLater();
+        if (sub) leaveArea(sub);
         return result;
     }
     if (isWindow()) {

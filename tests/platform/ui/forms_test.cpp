@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -417,3 +418,49 @@ TEST_F(FormsTest, ErrorInCreationFreesTheFormAndReachesTheHandler) {
 }
 
 }  // namespace
+
+// A picker or a question over a maximised document leaves the documents where they were: the
+// one in front stays in front, maximised, whether the picker was made as a child window and
+// taken out of the main window to be shown modally, or made and freed without being shown.
+TEST_F(FormsTest, APickerOrAQuestionLeavesTheMaximisedDocumentInFront) {
+    FormRegistry::Register("SecondChild", [] {
+        auto* f = new ChildForm;
+        f->setObjectName("SECONDCHILD");
+        return f;
+    });
+    FormRegistry::Register("PickerForm", [] {
+        auto* f = new TForm;
+        f->setObjectName("PICKERFORM");
+        f->resize(300, 200);
+        return f;
+    });
+    QApplication::setActiveWindow(main);
+    main->OpenChildForm("ChildForm");
+    TForm* document = main->OpenChildForm("SecondChild");
+    const QRect place = document->SubWindow()->geometry();
+    const auto inFront = [&](const char* after) {
+        SCOPED_TRACE(after);
+        QApplication::setActiveWindow(main);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main->ActiveChildForm(), document);
+        EXPECT_EQ(document->WindowState(), wsMaximized);
+        EXPECT_EQ(document->SubWindow()->geometry(), place);
+    };
+    inFront("opened");
+    for (const bool adopted : {true, false}) {
+        TForm* picker = FormRegistry::Create("PickerForm", adopted);
+        QTimer::singleShot(0, picker, [picker] { picker->Close(); });
+        picker->ShowModal();
+        picker->Free();
+        flushDeletes();
+        inFront(adopted ? "a picker made as a child window" : "a picker of its own window");
+    }
+    FormRegistry::Create("PickerForm")->Free();
+    flushDeletes();
+    inFront("a form made and freed unseen");
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(0);
+    });
+    MessageBox("確定刪除資料？", "Zelvar", MB_YESNO | MB_ICONQUESTION);
+    inFront("a question");
+}
