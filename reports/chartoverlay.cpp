@@ -4,6 +4,7 @@
 #include <QAbstractBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGraphicsObject>
 #include <QLineSeries>
 #include <QPainter>
@@ -15,10 +16,42 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/text/formatfloat.h"
+
 namespace {
 
 // The floor and the walls of a 3D chart, in the colour the statistics charts always had.
 const QColor kFloor(128, 255, 255);
+
+// A value mark stands this far from what it marks.
+constexpr double kMarkGap = 3;
+
+// A value mark: its text in a box, the box's middle over (or under) the anchor.
+struct Mark {
+    QString text;
+    QFont font;
+    QPointF anchor;
+    bool below = false;
+};
+
+QString markText(double v) { return FormatFloat(QStringLiteral("#,##0.##"), v); }
+
+QRectF markBox(const Mark& m) {
+    const QFontMetricsF fm(m.font);
+    const QSizeF size(fm.horizontalAdvance(m.text) + 6, fm.height() + 2);
+    const double top = m.below ? m.anchor.y() + kMarkGap : m.anchor.y() - kMarkGap - size.height();
+    return QRectF(QPointF(m.anchor.x() - size.width() / 2, top), size);
+}
+
+// The radius of the marker a line or point series draws at point i; a line without markers
+// only its pen.
+double markerRadius(QXYSeries* s, int i) {
+    const bool markers = qobject_cast<QScatterSeries*>(s) || s->pointsVisible();
+    if (!markers) return s->pen().widthF() / 2;
+    const QVariant size =
+        s->pointsConfiguration().value(i).value(QXYSeries::PointConfiguration::Size);
+    return (size.isValid() ? size.toDouble() : s->markerSize()) / 2;
+}
 
 // One layer of the overlay. The back layer lies under the series (Qt Charts gives its grid and
 // axes lower z values and its series 4), so every front face the chart draws covers the sides
@@ -32,6 +65,7 @@ class OverlayLayer : public QGraphicsObject {
             prepareGeometryChange();
             update();
         });
+        if (front) hideOwnLabels();
         if (!front && percent > 0) {
             base_ = chart->margins();
             connect(chart, &QGraphicsWidget::geometryChanged, this, [this] { makeRoom(); });
@@ -45,6 +79,7 @@ class OverlayLayer : public QGraphicsObject {
         p->setRenderHint(QPainter::Antialiasing);
         if (front_) {
             paintPieNames(p);
+            paintMarks(p);
             return;
         }
         if (percent_ <= 0) return;
@@ -208,6 +243,68 @@ class OverlayLayer : public QGraphicsObject {
         }
     }
 
+    // Qt's own labels of bars and lines give way to the marks drawn here.
+    void hideOwnLabels() {
+        for (QAbstractSeries* s : chart_->series()) {
+            if (auto* bars = qobject_cast<QAbstractBarSeries*>(s))
+                for (QBarSet* set : bars->barSets()) set->setLabelColor(Qt::transparent);
+            if (auto* xy = qobject_cast<QXYSeries*>(s)) xy->setPointLabelsColor(Qt::transparent);
+        }
+    }
+
+    // The marks of the visible series whose labels are on, in the chart's coordinates. In 3D a
+    // bar's mark stands over its top going back.
+    std::vector<Mark> marks() const {
+        std::vector<Mark> out;
+        const QPointF off = percent_ > 0 ? offset() : QPointF();
+        for (QAbstractSeries* s : chart_->series()) {
+            if (!s->isVisible()) continue;
+            if (auto* bars = qobject_cast<QAbstractBarSeries*>(s)) {
+                if (!bars->isLabelsVisible()) continue;
+                const auto sets = bars->barSets();
+                const bool stacked = qobject_cast<QStackedBarSeries*>(bars);
+                const double width = stacked
+                                         ? bars->barWidth()
+                                         : bars->barWidth() / std::max<qsizetype>(1, sets.size());
+                for (int k = 0; k < sets.size(); ++k)
+                    for (int i = 0; i < sets[k]->count(); ++i) {
+                        const double v = sets[k]->at(i);
+                        if (stacked && v == 0) continue;  // a bar of another category
+                        const double left = i - bars->barWidth() / 2 + (stacked ? 0 : k * width);
+                        const QPointF end = at(bars, left + width / 2, v);
+                        const bool below = v < 0;
+                        out.push_back({markText(v), sets[k]->labelFont(),
+                                       below ? end : end + QPointF(off.x() / 2, off.y()), below});
+                    }
+            } else if (auto* xy = qobject_cast<QXYSeries*>(s)) {
+                if (!xy->pointLabelsVisible()) continue;
+                for (int i = 0; i < xy->count(); ++i) {
+                    const QPointF p = at(xy, xy->at(i).x(), xy->at(i).y());
+                    out.push_back({markText(xy->at(i).y()), xy->pointLabelsFont(),
+                                   p - QPointF(0, markerRadius(xy, i)), false});
+                }
+            }
+        }
+        return out;
+    }
+
+    // Each mark in a pale box with a thin frame, over whatever lies behind it, kept inside the
+    // chart.
+    void paintMarks(QPainter* p) const {
+        const QRectF bounds(QPointF(0, 0), chart_->size());
+        for (const Mark& m : marks()) {
+            QRectF box = markBox(m);
+            box.moveLeft(std::clamp(box.left(), bounds.left(), bounds.right() - box.width()));
+            box.moveTop(std::clamp(box.top(), bounds.top(), bounds.bottom() - box.height()));
+            p->setPen(QPen(QColor(128, 128, 128), 0.8));
+            p->setBrush(QColor(255, 255, 225));
+            p->drawRect(box);
+            p->setPen(Qt::black);
+            p->setFont(m.font);
+            p->drawText(box, Qt::AlignCenter, m.text);
+        }
+    }
+
     void paintPieNames(QPainter* p) const {
         std::vector<QPieSeries*> pies;
         for (QAbstractSeries* s : chart_->series())
@@ -235,5 +332,7 @@ class OverlayLayer : public QGraphicsObject {
 void AddChartOverlay(QChart* chart, int depthPercent) {
     if (!chart) return;
     new OverlayLayer(chart, std::clamp(depthPercent, 0, 100), false);
-    new OverlayLayer(chart, 0, true);
+    new OverlayLayer(chart, std::clamp(depthPercent, 0, 100), true);
 }
+
+double ValueMarkHeight(const QFont& font) { return QFontMetricsF(font).height() + 2 + kMarkGap; }

@@ -4,6 +4,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSet>
 #include <QStackedBarSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -37,16 +39,6 @@ namespace {
 
 bool shown(const std::vector<bool>& visible, size_t i) { return i >= visible.size() || visible[i]; }
 
-// A value axis from the smallest to the largest value, with 0 always in sight.
-QValueAxis* valueAxis(const QString& title, double low, double high) {
-    auto* axis = new QValueAxis;
-    axis->setTitleText(title);
-    axis->setRange(std::min(0.0, low), std::max(high, low + 1));
-    axis->applyNiceNumbers();
-    axis->setLabelFormat(QStringLiteral("%.0f"));
-    return axis;
-}
-
 // A step of 1, 2 or 5 times a power of ten near a quarter of the span.
 double niceStep(double span) {
     if (span <= 0) return 1;
@@ -55,6 +47,23 @@ double niceStep(double span) {
     for (double m : {1.0, 2.0, 5.0})
         if (raw <= m * power) return m * power;
     return 10 * power;
+}
+
+// An axis over the data from low to high, its ticks on round values from 0. Once the chart is
+// laid out, inflateMargins widens it by the room its points and marks need.
+template <typename Axis>
+Axis* dataAxis(const QString& title, double low, double high, double leastStep = 0) {
+    auto* axis = new Axis;
+    axis->setTitleText(title);
+    if (high <= low) high = low + 1;
+    axis->setRange(low, high);
+    axis->setProperty("dataLow", low);
+    axis->setProperty("dataHigh", high);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(std::max(leastStep, niceStep(high - low)));
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    return axis;
 }
 
 // The widest marker of a point series, in pixels across.
@@ -67,17 +76,26 @@ double widestMarker(QXYSeries* s) {
     return widest;
 }
 
-// The axes of a point chart leave room around its data for its bubbles, as wide as the widest
-// of them, and above them for its value marks: a bubble at the last X or the top value is drawn
-// whole. The room is in pixels, so it follows the plot's size; the ticks stay on round values.
+// The data axes leave room around the data for the markers and bubbles, as wide as the widest
+// of them, and above the top value (below a negative one) for its value mark: a bubble at the
+// last X, the top point and its mark are drawn whole. Bars still stand on the axis. The room is
+// in pixels, so it follows the plot's size; the ticks stay on round values.
 void inflateMargins(QChart* chart) {
     const QRectF plot = chart->plotArea();
     if (plot.width() < 20 || plot.height() < 20) return;
-    double radius = 0;
-    for (QAbstractSeries* s : chart->series())
-        if (auto* scatter = qobject_cast<QScatterSeries*>(s); scatter && scatter->isVisible())
-            radius = std::max(radius, widestMarker(scatter) / 2);
-    if (radius <= 0) return;
+    double radius = 0, mark = ValueMarkHeight(chart->font());
+    for (QAbstractSeries* s : chart->series()) {
+        if (!s->isVisible()) continue;
+        if (auto* xy = qobject_cast<QXYSeries*>(s)) {
+            const bool markers = qobject_cast<QScatterSeries*>(xy) || xy->pointsVisible();
+            radius = std::max(radius, markers ? widestMarker(xy) / 2 : xy->pen().widthF() / 2);
+            mark = std::max(mark, ValueMarkHeight(xy->pointLabelsFont()));
+        } else if (auto* bars = qobject_cast<QAbstractBarSeries*>(s)) {
+            for (QBarSet* set : bars->barSets())
+                mark = std::max(mark, ValueMarkHeight(set->labelFont()));
+        }
+    }
+    const double edge = radius > 0 ? radius + 2 : 0;
     for (QAbstractAxis* a : chart->axes()) {
         auto* axis = qobject_cast<QValueAxis*>(a);
         if (!axis || !axis->property("dataLow").isValid()) continue;
@@ -85,9 +103,8 @@ void inflateMargins(QChart* chart) {
         const double high = axis->property("dataHigh").toDouble();
         const bool across = axis->orientation() == Qt::Horizontal;
         const double pixels = across ? plot.width() : plot.height();
-        const double before = radius + 2;
-        // Above the top bubble its value mark, a line of text.
-        const double after = radius + 2 + (across ? 0 : 18);
+        const double before = edge + (!across && low < 0 ? mark : 0);
+        const double after = edge + (across ? 0 : mark);
         if (pixels <= before + after + 10) continue;
         const double span = high > low ? high - low : 1;
         const double unit = span / (pixels - before - after);
@@ -108,6 +125,16 @@ void settlePoints(QChart* chart) {
         xy->clearPointsConfiguration();
         xy->setPointsConfiguration(config);
     }
+}
+
+// Lays the chart out at its size as far as it goes: the layout the size asks for, then the one
+// the room for the points and marks asks for after it; then its points get their settings anew.
+void layOut(QChart* chart) {
+    for (int i = 0; i < 3; ++i) {
+        if (chart->layout()) chart->layout()->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    settlePoints(chart);
 }
 
 // The window's view: each time it has laid its chart out at a new size, the points get their
@@ -220,9 +247,11 @@ QChart* BuildChart(const ChartSpec& spec, const ReportRows& rows,
         x->setTitleText(spec.xTitle);
         chart->addAxis(x, Qt::AlignBottom);
         bars->attachAxis(x);
-        QValueAxis* y = valueAxis(spec.yTitle, low, high);
+        QValueAxis* y = dataAxis<QValueAxis>(spec.yTitle, low, high);
         chart->addAxis(y, Qt::AlignLeft);
         bars->attachAxis(y);
+        QObject::connect(chart, &QChart::plotAreaChanged, chart,
+                         [chart] { inflateMargins(chart); });
         return chart;
     }
 
@@ -250,43 +279,47 @@ QChart* BuildChart(const ChartSpec& spec, const ReportRows& rows,
         chart->addSeries(series);
         made.push_back(series);
     }
-    if (spec.colourEach && made.size() == 1) {
+    const bool ownColours = spec.colourEach && made.size() == 1;
+    for (QXYSeries* s : made) {
+        // A line's points are marked when each has its own colour, and a line of one point,
+        // which has no stroke to draw, by its point.
+        if (spec.kind == ChartKind::Line && (ownColours || s->count() == 1)) {
+            s->setPointsVisible(true);
+            s->setMarkerSize(11);
+        }
+    }
+    if (ownColours) {
         // The line keeps its one colour; each of its points is marked in its own.
         QXYSeries* only = made.front();
-        if (spec.kind == ChartKind::Line) {
-            only->setPointsVisible(true);
-            only->setMarkerSize(11);
-        }
         for (int r = 0; r < only->count(); ++r)
             only->setPointConfiguration(r, QXYSeries::PointConfiguration::Color, PointColour(r));
     }
     QAbstractAxis* x;
-    QValueAxis* y;
+    QValueAxis* y = dataAxis<QValueAxis>(spec.yTitle, low, high);
     if (spec.kind == ChartKind::Line) {
         auto* c = new QBarCategoryAxis;
         c->append(categories);
         x = c;
-        y = valueAxis(spec.yTitle, low, high);
+    } else if (spec.labelField.isEmpty()) {
+        x = dataAxis<QValueAxis>(QString(), xLow, xHigh, 1);
     } else {
-        // A point chart's axes get room around the data for its bubbles once laid out; their
-        // ticks stay on round values from 0.
-        auto* across = new QValueAxis;
-        y = new QValueAxis;
-        y->setTitleText(spec.yTitle);
-        const double yLow = std::min(0.0, low);
-        for (auto [axis, from, to] : {std::tuple{across, xLow, xHigh}, std::tuple{y, yLow, high}}) {
-            axis->setRange(from, to > from ? to : from + 1);
-            axis->setProperty("dataLow", from);
-            axis->setProperty("dataHigh", to > from ? to : from + 1);
-            axis->setTickType(QValueAxis::TicksDynamic);
-            axis->setTickAnchor(0);
-            axis->setTickInterval(std::max(axis == across ? 1.0 : 0.0, niceStep(to - from)));
-            axis->setLabelFormat(QStringLiteral("%.0f"));
+        // Each X named as the line chart names it, under its own value.
+        auto* named = dataAxis<QCategoryAxis>(QString(), xLow, xHigh, 1);
+        named->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        std::map<double, QString> names;
+        for (int r = 0; r < rows.size(); ++r)
+            names.emplace(rows.number(r, spec.categoryField), rows.text(r, spec.labelField));
+        QSet<QString> used;
+        for (const auto& [value, name] : names) {
+            // The axis tells its labels apart by their text: a name met again gets a space.
+            QString label = name;
+            while (used.contains(label)) label += QLatin1Char(' ');
+            used.insert(label);
+            named->append(label, value);
         }
-        x = across;
-        QObject::connect(chart, &QChart::plotAreaChanged, chart,
-                         [chart] { inflateMargins(chart); });
+        x = named;
     }
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] { inflateMargins(chart); });
     x->setTitleText(spec.xTitle);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -339,11 +372,9 @@ void ChartWindow::rebuild() {
     QChart* old = View->chart();
     QChart* chart = makeChart();
     View->setChart(chart);
-    // A view on screen has laid the chart out at its size: its points get their settings anew.
-    if (View->isVisible()) {
-        if (chart->layout()) chart->layout()->activate();
-        settlePoints(chart);
-    }
+    // A view on screen lays the new chart out at its size at once, the room for its points
+    // included, so that nothing is drawn at the axes of a layout half done.
+    if (View->isVisible()) layOut(chart);
     delete old;
 }
 
@@ -371,12 +402,7 @@ QChart* ChartWindow::PictureChart(const QSize& size) const {
     // A chart of its own, so that the size on screen does not matter.
     QChart* chart = makeChart();
     chart->resize(size);
-    // The layout the size asks for, and the one the room for the bubbles asks for after it.
-    for (int i = 0; i < 3; ++i) {
-        chart->layout()->activate();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
-    settlePoints(chart);
+    layOut(chart);
     return chart;
 }
 

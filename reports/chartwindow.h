@@ -42,6 +42,8 @@ struct ChartSpec {
     // A chart of a single line: each of its bars, points or bubbles in a colour of its own (a
     // pie always colours its slices so).
     bool colourEach = false;
+    // A scatter's names of its x values, under each value on its axis (empty: the numbers).
+    QString labelField;
 };
 
 // The colour of the n-th point of a chart that colours each point.

@@ -7,14 +7,17 @@
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
@@ -22,8 +25,10 @@
 #include <QSpinBox>
 #include <QStackedBarSeries>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QValueAxis>
 #include <QtMath>
+#include <functional>
 #include <set>
 
 #include "analyses/charts/chartforms.h"
@@ -658,6 +663,194 @@ TEST_F(ChartTest, ABubbleChartLeavesRoomForItsBubblesAtTheEdges) {
                                   .value(QXYSeries::PointConfiguration::Color)
                                   .value<QColor>();
         EXPECT_TRUE(Shows(screen, {at, colour})) << i;
+    }
+}
+
+// Finding a text in a rendered picture: the pixels of the text drawn alone in its font, looked
+// for near where it belongs. Text is drawn neutral and dark; markers, lines and bars are coloured.
+class TextFinder {
+  public:
+    explicit TextFinder(const QImage& picture) : size_(picture.size()) {
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        ink_.assign(size_t(size_.width() * size_.height()), false);
+        for (int y = 0; y < size_.height(); ++y)
+            for (int x = 0; x < size_.width(); ++x) {
+                const QColor c = rgb.pixelColor(x, y);
+                const int hi = std::max({c.red(), c.green(), c.blue()});
+                const int lo = std::min({c.red(), c.green(), c.blue()});
+                if (qGray(c.rgb()) < 190 && hi - lo < 60)
+                    ink_[size_t(y * size_.width() + x)] = true;
+            }
+    }
+
+    // Where the text shows whole (nine tenths of its ink, a pixel either way) within the area,
+    // as the rectangle its ink covers; empty when it shows nowhere there.
+    QRect find(const QString& text, const QFont& font, qreal scale, QRect area) const {
+        const QFontMetricsF fm(font);
+        QImage alone(QSize(int(fm.horizontalAdvance(text)) + 6, int(fm.height()) + 6) * scale,
+                     QImage::Format_RGB32);
+        alone.setDevicePixelRatio(scale);
+        alone.fill(Qt::white);
+        {
+            QPainter p(&alone);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(QPointF(3, 3 + fm.ascent()), text);
+        }
+        std::vector<QPoint> glyph;
+        QRect box;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                if (qGray(alone.pixel(x, y)) < 100) {
+                    glyph.push_back({x, y});
+                    box |= QRect(x, y, 1, 1);
+                }
+        if (glyph.empty()) return {};
+        area &= QRect(QPoint(1, 1), size_ - QSize(2, 2));
+        const int allowed = int(glyph.size()) / 10;
+        for (int y = area.top() - box.top(); y + box.bottom() <= area.bottom(); ++y)
+            for (int x = area.left() - box.left(); x + box.right() <= area.right(); ++x) {
+                int misses = 0;
+                for (const QPoint& g : glyph) {
+                    const int px = g.x() + x, py = g.y() + y;
+                    if (!(at(px, py) || at(px - 1, py) || at(px + 1, py) || at(px, py - 1) ||
+                          at(px, py + 1)) &&
+                        ++misses > allowed)
+                        break;
+                }
+                if (misses <= allowed) return box.translated(x, y);
+            }
+        return {};
+    }
+
+  private:
+    bool at(int x, int y) const { return ink_[size_t(y * size_.width() + x)]; }
+    QSize size_;
+    std::vector<bool> ink_;
+};
+
+// The value marks a chart should show: each value's text where it belongs (the top of its bar,
+// its point) and the markers and bubbles the marks must stay clear of, in the chart's
+// coordinates.
+struct ExpectedMark {
+    QString text;
+    QFont font;
+    QPointF at;
+};
+
+void ExpectedMarks(QChart* chart, std::vector<ExpectedMark>* marks, std::vector<QRectF>* markers) {
+    for (QAbstractSeries* s : chart->series()) {
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(s)) {
+            const auto sets = bars->barSets();
+            const bool stacked = qobject_cast<QStackedBarSeries*>(bars);
+            const double width = stacked ? bars->barWidth() : bars->barWidth() / sets.size();
+            for (int k = 0; k < sets.size(); ++k)
+                for (int i = 0; i < sets[k]->count(); ++i) {
+                    if (sets[k]->at(i) == 0) continue;
+                    const double x =
+                        i - bars->barWidth() / 2 + (stacked ? 0 : k) * width + width / 2;
+                    marks->push_back({QString::number(sets[k]->at(i)), sets[k]->labelFont(),
+                                      chart->mapToPosition(QPointF(x, sets[k]->at(i)), bars)});
+                }
+        } else if (auto* xy = qobject_cast<QXYSeries*>(s)) {
+            const bool markersShown = qobject_cast<QScatterSeries*>(xy) || xy->pointsVisible();
+            const auto config = xy->pointsConfiguration();
+            for (int i = 0; i < xy->count(); ++i) {
+                const QPointF p = chart->mapToPosition(xy->at(i), xy);
+                marks->push_back({QString::number(xy->at(i).y()), xy->pointLabelsFont(), p});
+                if (!markersShown) continue;
+                const QVariant size = config.value(i).value(QXYSeries::PointConfiguration::Size);
+                const double r = (size.isValid() ? size.toDouble() : xy->markerSize()) / 2 - 1;
+                markers->push_back(QRectF(p - QPointF(r, r), p + QPointF(r, r)));
+            }
+        } else if (auto* pie = qobject_cast<QPieSeries*>(s)) {
+            for (QPieSlice* slice : pie->slices())
+                marks->push_back({slice->label(), slice->labelFont(), QPointF(-1, -1)});
+        }
+    }
+}
+
+// The marks of each kind, flat and in 3D, with one line and with several, in the saved picture,
+// in the picture the printed sheet carries (drawn three times as sharp) and in the window: every
+// value shows whole beside or above its point, clear of every marker, the top one too.
+TEST_F(ChartTest, EveryValueMarkShowsWholeBesideItsPointClearOfTheMarkers) {
+    const std::vector<ChartPoint> oneLine = {{1, 1, "一月", "甲", 10},
+                                             {1, 2, "二月", "甲", 60},
+                                             {1, 3, "三月", "甲", 30},
+                                             {1, 4, "四月", "甲", 100}};
+    const std::vector<ChartPoint> twoLines = {{1, 1, "一月", "甲", 50}, {1, 2, "二月", "甲", 80},
+                                              {1, 3, "三月", "甲", 60}, {2, 1, "一月", "乙", 30},
+                                              {2, 2, "二月", "乙", 20}, {2, 3, "三月", "乙", 100}};
+    QTemporaryDir dir;
+    for (const auto& [lines, points] : {std::pair{1, oneLine}, std::pair{2, twoLines}}) {
+        WriteChartTable(*db_, 1, points);
+        for (const char* kind : {"bar", "line", "pie", "point"})
+            for (bool threeD : {false, true}) {
+                const QString name =
+                    QString("%1-%2%3").arg(kind).arg(lines).arg(threeD ? "-3d" : "");
+                SCOPED_TRACE(name.toStdString());
+                std::unique_ptr<ChartWindow> w(
+                    NewChartTableWindow(1, "客戶銷貨統計表", kind, ReadChartTable(*db_, 1)));
+                w->findChild<QCheckBox*>("CheckBox1")->setChecked(threeD);
+                const QString file = dir.path() + "/" + name + ".png";
+                ASSERT_TRUE(w->SavePng(file));
+                w->resize(1000, 700);
+                w->show();
+                QApplication::processEvents();
+                struct Source {
+                    const char* what;
+                    QImage picture;
+                    qreal scale;
+                    QChart* chart;
+                    std::function<QPointF(QPointF)> toPixel;
+                };
+                std::unique_ptr<QChart> saved(w->PictureChart(QSize(1000, 640)));
+                std::unique_ptr<QChart> printed(w->PictureChart(QSize(1400, 860)));
+                QChart* shown = w->View->chart();
+                const Source sources[] = {
+                    {"saved", QImage(file), 1, saved.get(), [](QPointF p) { return p; }},
+                    {"printed", w->Render(QSize(1400, 860), 3), 3, printed.get(),
+                     [](QPointF p) { return p * 3; }},
+                    {"window", w->View->grab().toImage(), 1, shown,
+                     [&](QPointF p) {
+                         return QPointF(w->View->mapFromScene(shown->mapToScene(p)));
+                     }},
+                };
+                for (const Source& source : sources) {
+                    SCOPED_TRACE(source.what);
+                    std::vector<ExpectedMark> marks;
+                    std::vector<QRectF> markers;
+                    ExpectedMarks(source.chart, &marks, &markers);
+                    EXPECT_EQ(marks.size(), points.size());
+                    const TextFinder finder(source.picture);
+                    const QRectF plot = source.chart->plotArea();
+                    for (const ExpectedMark& m : marks) {
+                        // Above its point or beside it, within the plot's width (and the depth
+                        // of a 3D chart); a pie's anywhere on the picture.
+                        QRectF near =
+                            m.at.x() < 0
+                                ? QRectF(QPointF(0, 0), source.chart->size())
+                                : QRectF(
+                                      QPointF(std::max(plot.left(), m.at.x() - 80), m.at.y() - 90),
+                                      QPointF(std::min(plot.right() + 60, m.at.x() + 80),
+                                              m.at.y() + 25));
+                        const QRect area(source.toPixel(near.topLeft()).toPoint(),
+                                         source.toPixel(near.bottomRight()).toPoint());
+                        const QRect found = finder.find(m.text, m.font, source.scale, area);
+                        EXPECT_FALSE(found.isEmpty())
+                            << m.text.toStdString() << " near " << m.at.x() << "," << m.at.y();
+                        if (found.isEmpty()) continue;
+                        for (const QRectF& marker : markers) {
+                            const QRectF px(source.toPixel(marker.topLeft()),
+                                            source.toPixel(marker.bottomRight()));
+                            EXPECT_FALSE(px.intersects(found))
+                                << m.text.toStdString() << " on the marker at "
+                                << marker.center().x() << "," << marker.center().y();
+                        }
+                    }
+                }
+            }
     }
 }
 
