@@ -31,6 +31,20 @@ void addBracketHead(Report& r, const QString& name, bool pageOfCount) {
                      kReportPageCaption, {}, Qt::AlignRight | Qt::AlignVCenter);
 }
 
+// The head of the saved unsettled accounts: the date at the top right, the company and report
+// name at the left under it, the page at the right.
+void addSavedHead(Report& r, const QString& name) {
+    const double w = r.page.contentWidth();
+    ReportBand& h = r.pageHeader();
+    h.height = 14;
+    h.addLabel(w - 80, 0, 80, 5, QStringLiteral("製表日期：") + ReportToday(), {},
+               Qt::AlignRight | Qt::AlignVCenter);
+    h.addLabel(0, 7, w - 50, 7, LoginCompName + name,
+               ReportFont(QStringLiteral("新細明體"), 13, true));
+    h.addSystemValue(w - 50, 8, 50, 5, ReportItem::System::PageNumber, kReportPageCaption, {},
+                     Qt::AlignRight | Qt::AlignVCenter);
+}
+
 void addRule(ReportBand& band, double y, double width) {
     band.addLine(0, y, width, y, Qt::SolidLine, 0.5);
 }
@@ -218,7 +232,10 @@ std::unique_ptr<AccountSheet> BuildUnsettledSheet(TDatabase&, const ReportRows& 
                              PageSetup::a4().withMargins(10, 10, 10, 10));
     Report& r = s->report;
     const double w = r.page.contentWidth();
-    addBracketHead(r, QStringLiteral("【 未結帳款資料報表 】"), !saved);
+    if (saved)
+        addSavedHead(r, QStringLiteral("【 未結帳款資料報表 】"));
+    else
+        addBracketHead(r, QStringLiteral("【 未結帳款資料報表 】"), true);
     std::vector<SheetColumn> cols = {{QStringLiteral("月份"), "YM", 16, {}}};
     if (!saved) cols.push_back({QStringLiteral("客戶編號"), "CUSFACNO", 22, {}});
     cols.push_back({saved ? QStringLiteral("客戶名稱") : QStringLiteral("客   戶  名   稱"),
@@ -233,7 +250,13 @@ std::unique_ptr<AccountSheet> BuildUnsettledSheet(TDatabase&, const ReportRows& 
     t.height = 7;
     r.detail().height = 5;
     AddSheetColumns(t, 0.5, r.detail(), 0, cols);
-    addRule(t, 6, w);
+    // The saved file is the sheet's text, which keeps no drawing: its rule is of characters.
+    if (saved) {
+        AddEqualsRule(t, 6, w);
+        t.height = 10.5;
+    } else {
+        addRule(t, 6, w);
+    }
     ReportBand& sm = r.summary();
     sm.height = 7;
     addRule(sm, 0.5, w);

@@ -268,6 +268,20 @@ TEST_F(AccountReportFormsTest, SavedFileIsThePlainTextOfTheSheetInBig5WhateverIt
         QFile out(qEnvironmentVariable("ACCOUNT_REPORT_PDFS") + "/unsettled.txt");
         if (out.open(QIODevice::WriteOnly)) out.write(bytes);
     }
+    // The date at the top right, the title at the left under it, a rule of "＝" under the
+    // column titles, as far as the amounts reach.
+    const QStringList lines = big5::decode(bytes).split("\r\n");
+    ASSERT_GE(lines.size(), 5);
+    const int width = big5::byteLength(lines[2]);
+    EXPECT_TRUE(lines[0].trimmed().startsWith("製表日期：95/01/20")) << lines[0].toStdString();
+    EXPECT_GE(big5::byteLength(lines[0]), width);
+    EXPECT_TRUE(lines[0].startsWith(QString(width / 2, ' ')));
+    EXPECT_TRUE(lines[1].startsWith("範例公司【 未結帳款資料報表 】")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("月份")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("＝＝＝")) << lines[3].toStdString();
+    EXPECT_EQ(lines[3].count(QChar(0xFF1D)), lines[3].size());
+    EXPECT_GE(big5::byteLength(lines[3]), width);
+    EXPECT_TRUE(lines[4].startsWith("095/01")) << lines[4].toStdString();
     QFile expected(QStringLiteral(ACCOUNT_REPORTS_EXPECTED "/unsettled.txt"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
     EXPECT_EQ(bytes, expected.readAll());
