@@ -27,6 +27,7 @@
 #include "basicdata/tgoodssform.h"
 #include "core/dbgridw.h"
 #include "core/displayformats.h"
+#include "core/editw.h"
 #include "core/menumap.h"
 #include "partnerfixture.h"
 #include "platform/db/aliasconfig.h"
@@ -765,7 +766,9 @@ TEST_F(PartnerFormTest, AFormWithARecordTypedAndNotSavedRefusesToClose) {
     phrases.Post();
     phraseForm->ExitBtn->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (phraseForm) EXPECT_FALSE(phraseForm->isVisible());
+    if (phraseForm) {
+        EXPECT_FALSE(phraseForm->isVisible());
+    }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM PHRASE02 WHERE REMARK = '送貨到府'").toInt(), 1);
 }
 
