@@ -133,6 +133,7 @@ ChartWindow* NewChartTableWindow(int number, const QString& caption, const QStri
     for (const auto& [line, title] : titles)
         spec.series.push_back({QStringLiteral("L%1").arg(line), title});
     spec.colourEach = titles.size() == 1;
+    if (kind == ChartKind::Scatter) spec.labelField = QStringLiteral("XTXT");
     auto* w = new ChartWindow(spec, rows, parent);
     w->SetName(QStringLiteral("DBGRAPH%1FORM").arg(number));
     // "標記": the value marks, ticked when the window opens.
@@ -358,8 +359,15 @@ void ChartConditionForm::ShowClick() {
         ShowMsg(QStringLiteral("查詢資料條件不足!! 請選擇客戶資料"), kProductName, 1);
         return;
     }
-    std::unique_ptr<ChartWindow> window(NewChartTableWindow(
-        member_.number, ChartCaption(), ChartKindText(), ReadChartTable(Db(), member_.number)));
+    // A table with no rows (none generated yet, or a generation that found nothing) would
+    // draw empty axes without a word.
+    const ReportRows table = ReadChartTable(Db(), member_.number);
+    if (table.size() == 0) {
+        ShowMsg(QStringLiteral("無圖形資料，請先按「產生圖形資料」"), kProductName, 1);
+        return;
+    }
+    std::unique_ptr<ChartWindow> window(
+        NewChartTableWindow(member_.number, ChartCaption(), ChartKindText(), table));
     window->SetOwnWindow(true);
     if (ChartHook)
         ChartHook(*window);

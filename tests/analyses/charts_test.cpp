@@ -854,4 +854,110 @@ TEST_F(ChartTest, EveryValueMarkShowsWholeBesideItsPointClearOfTheMarkers) {
     }
 }
 
+// A line of one point has no stroke to draw: its point is drawn, in the window and its pictures,
+// flat and in 3D, alone or beside another line of one point.
+TEST_F(ChartTest, ALineOfOnePointDrawsItsPoint) {
+    for (int lines : {1, 2}) {
+        std::vector<ChartPoint> points = {{1, 1, "一月", "甲", 40}};
+        if (lines == 2) points.push_back({2, 1, "一月", "乙", 90});
+        WriteChartTable(*db_, 1, points);
+        for (bool threeD : {false, true}) {
+            SCOPED_TRACE(
+                QString("%1 line(s)%2").arg(lines).arg(threeD ? ", 3D" : "").toStdString());
+            std::unique_ptr<ChartWindow> w(
+                NewChartTableWindow(1, "客戶銷貨統計表", "line", ReadChartTable(*db_, 1)));
+            w->findChild<QCheckBox*>("CheckBox1")->setChecked(threeD);
+            const QSize size(800, 500);
+            const QImage picture = w->Render(size);
+            std::unique_ptr<QChart> chart(w->PictureChart(size));
+            const std::vector<Spot> spots = Spots(chart.get());
+            ASSERT_EQ(spots.size(), points.size());
+            for (const Spot& spot : spots)
+                EXPECT_TRUE(Shows(picture, spot)) << spot.colour.name().toStdString();
+        }
+    }
+}
+
+// "顯示圖形" with nothing generated says so instead of drawing empty axes.
+TEST_F(ChartTest, ShowingBeforeGeneratingSaysSo) {
+    std::unique_ptr<ChartConditionForm> form(CreateForm<ChartConditionForm>(1));
+    form->ListBox1->addItems({"(201)客戶甲"});
+    int shown = 0;
+    ChartConditionForm::ChartHook = [&](ChartWindow&) { ++shown; };
+    {
+        ScriptedMessageBoxes boxes;
+        form->ShowClick();
+        EXPECT_EQ(boxes.Texts(), QStringList{"無圖形資料，請先按「產生圖形資料」"});
+    }
+    EXPECT_EQ(shown, 0);
+    customerBook();
+    form->GenerateClick();
+    {
+        ScriptedMessageBoxes boxes;
+        form->ShowClick();
+        EXPECT_EQ(boxes.Texts(), QStringList{});
+    }
+    EXPECT_EQ(shown, 1);
+}
+
+// A bubble chart names its X values as the line chart does, under each bubble; and a bubble
+// chart made flat on screen, without a resize, draws each bubble whole at its value.
+TEST_F(ChartTest, ABubbleChartNamesItsXValuesAndTurnsFlatOnScreenWithItsBubblesInPlace) {
+    WriteChartTable(*db_, 1,
+                    {{1, 1, "銷貨數量", "甲", 1000},
+                     {1, 2, "銷退數量", "甲", 10},
+                     {1, 3, "銷貨金額", "甲", 600},
+                     {2, 1, "銷貨數量", "乙", 300},
+                     {2, 2, "銷退數量", "乙", 500},
+                     {2, 3, "銷貨金額", "乙", 50}});
+    std::unique_ptr<ChartWindow> w(
+        NewChartTableWindow(1, "客戶銷貨統計表", "point", ReadChartTable(*db_, 1)));
+    w->resize(900, 650);
+    w->show();
+    QApplication::processEvents();
+    const QStringList names = {"銷貨數量", "銷退數量", "銷貨金額"};
+    for (bool threeD : {true, false}) {
+        SCOPED_TRACE(threeD ? "3D" : "flat");
+        w->findChild<QCheckBox*>("CheckBox1")->setChecked(threeD);
+        QApplication::processEvents();
+        QChart* chart = w->View->chart();
+        auto* x = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(x);
+        EXPECT_EQ(x->categoriesLabels(), names);
+        const QImage screen = w->View->grab().toImage();
+        auto pixel = [&](QPointF p) {
+            return QPointF(w->View->mapFromScene(chart->mapToScene(p)));
+        };
+        const QRectF plot = chart->plotArea();
+        const TextFinder finder(screen);
+        for (int i = 0; i < names.size(); ++i) {
+            // The name under its value, below the plot.
+            const QPointF foot = chart->mapToPosition(QPointF(i + 1, 0), chart->series()[0]);
+            const QRect area(pixel(QPointF(foot.x() - 60, plot.bottom())).toPoint(),
+                             pixel(QPointF(foot.x() + 60, plot.bottom() + 40)).toPoint());
+            EXPECT_FALSE(finder.find(names[i], x->labelsFont(), 1, area).isEmpty())
+                << names[i].toStdString();
+        }
+        for (QAbstractSeries* s : chart->series()) {
+            auto* bubbles = qobject_cast<QScatterSeries*>(s);
+            ASSERT_TRUE(bubbles);
+            const auto config = bubbles->pointsConfiguration();
+            for (int i = 0; i < bubbles->count(); ++i) {
+                const QPointF c = chart->mapToPosition(bubbles->at(i), bubbles);
+                const double r =
+                    config.value(i).value(QXYSeries::PointConfiguration::Size).toDouble() / 2;
+                const QVariant colour = config.value(i).value(QXYSeries::PointConfiguration::Color);
+                const QColor col = colour.isValid() ? colour.value<QColor>() : bubbles->color();
+                EXPECT_TRUE(plot.adjusted(-1, -1, 1, 1)
+                                .contains(QRectF(c - QPointF(r, r), c + QPointF(r, r))))
+                    << bubbles->name().toStdString() << " " << i;
+                // Its colour at its centre and just inside its left and right edges.
+                for (double dx : {0.0, -(r - 4), r - 4})
+                    EXPECT_TRUE(Shows(screen, {pixel(c + QPointF(dx, 0)), col}))
+                        << bubbles->name().toStdString() << " " << i << " at " << dx;
+            }
+        }
+    }
+}
+
 }  // namespace

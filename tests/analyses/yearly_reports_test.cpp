@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
+#include <QXYSeries>
 
 #include "analyses/yearly/yearlyforms.h"
 #include "platform/db/sqlitehandle.h"
@@ -290,6 +291,45 @@ TEST_F(YearlyTest, PrintingTheFiguresOrTheChart) {
     form->PrintClick();
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(boxes.Texts(), QStringList{"列印完成"});
+    form->Free();
+}
+
+// A year of one month charted as a line: no stroke to draw, so its point is drawn, on screen
+// and in the printed picture, in the line's colour.
+TEST_F(YearlyTest, ALineChartOfOneMonthDrawsItsPoint) {
+    customerMonth();
+    auto* form = customerForm();
+    form->resize(1000, 640);
+    form->show();
+    form->QueryClick();
+    YearlyChartForm::PictureHook = [](TChpictureForm& d) {
+        d.SetChartType(1);  // 曲線圖
+        d.SetFigure(0);
+        d.OkClick();
+    };
+    form->ChartClick();
+    QApplication::processEvents();
+    QChart* chart = form->Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->series().size(), 1);
+    auto* line = qobject_cast<QXYSeries*>(chart->series()[0]);
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->count(), 1);
+    auto* view = form->findChild<QChartView*>();
+    const QImage screen = view->grab().toImage();
+    const QPoint at =
+        view->mapFromScene(chart->mapToScene(chart->mapToPosition(line->at(0), line)));
+    const QColor colour = line->color();
+    int seen = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QColor c = screen.pixelColor(at + QPoint(dx, dy));
+            if (std::abs(c.red() - colour.red()) < 16 &&
+                std::abs(c.green() - colour.green()) < 16 &&
+                std::abs(c.blue() - colour.blue()) < 16)
+                ++seen;
+        }
+    EXPECT_GT(seen, 10) << colour.name().toStdString() << " at " << at.x() << "," << at.y();
     form->Free();
 }
 
