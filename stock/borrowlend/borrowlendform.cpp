@@ -107,6 +107,9 @@ QWidget* TBorrowLendForm::partnerButtons(bool customers) {
     PickPartnerButton->setMaximumWidth(30);
     RecordTermsButton = newButton("RecordTermsButton", QStringLiteral("記錄"));
     RecordTermsButton->setToolTip(QStringLiteral("記錄交易狀況"));
+    // Enter and Tab after the partner's number go on to the next box to fill, not to these.
+    PickPartnerButton->setFocusPolicy(Qt::NoFocus);
+    RecordTermsButton->setFocusPolicy(Qt::NoFocus);
     row->addWidget(PickPartnerButton);
     row->addWidget(RecordTermsButton);
     row->addStretch(1);

@@ -41,7 +41,10 @@ class StatLayoutTest : public ReportFixture {
             "VALUES ('P1', 'G1', 1, 30, 100, 30, 0)");
         // Vendor F001: 4 received at 500, tax 5; 3 ordered at 400.
         receiving({.no = "I1", .date = "095/03/03", .cus = 301, .tax = 5});
-        line("INDATAS", "INNO", "I1", "G1", 4, 500);
+        // The receiving's lines keep no cost of their own.
+        exec(
+            "INSERT INTO INDATAS (INNO, GOODSNO, GOODSNAME, QTY, PRICE, DISCOUNT, QTYU, PRICEU, "
+            "UNIT) VALUES ('I1', 'G1', 'G1', 4, 500, 100, 4, 500, '個')");
         exec(
             "INSERT INTO BUY (BUYNO, BUYDATE, CUSFACID, CUSFACNO) VALUES ('B1', '095/03/05', 301, "
             "'F001')");

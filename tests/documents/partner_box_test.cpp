@@ -32,25 +32,19 @@ struct PartnerForm {
     const char* partner;  // a partner of the form's side
 };
 const PartnerForm kPartnerForms[] = {
-    {"INDATA", "INDATAFORM", "DBEditW4", "F001"},
-    {"INDATAB", "INDATABFORM", "DBEditW4", "F001"},
-    {"BUY", "BUYFORM", "DBEditW4", "F001"},
-    {"QUERYA", "QUERYAFORM", "DBEditW4", "F001"},
-    {"OUTDATA", "OUTDATAFORM", "DBEditW4", "C001"},
-    {"OUTDATB", "OUTDATBFORM", "DBEditW4", "C001"},
-    {"ORDERA", "ORDERAFORM", "DBEditW4", "C001"},
-    {"QUOTE", "QUOTEFORM", "DBEditW4", "C001"},
-    {"BORROW", "BORROWFORM", "PartnerEdit", "F001"},
-    {"BORROWR", "BORROWRFORM", "PartnerEdit", "F001"},
-    {"LEND", "LENDFORM", "PartnerEdit", "C001"},
-    {"LENDR", "LENDRFORM", "PartnerEdit", "C001"},
+    {"INDATA", "INDATAFORM", "DBEditW4", "F001"},    {"INDATAB", "INDATABFORM", "DBEditW4", "F001"},
+    {"BUY", "BUYFORM", "DBEditW4", "F001"},          {"QUERYA", "QUERYAFORM", "DBEditW4", "F001"},
+    {"OUTDATA", "OUTDATAFORM", "DBEditW4", "C001"},  {"OUTDATB", "OUTDATBFORM", "DBEditW4", "C001"},
+    {"ORDERA", "ORDERAFORM", "DBEditW4", "C001"},    {"QUOTE", "QUOTEFORM", "DBEditW4", "C001"},
+    {"BORROW", "BORROWFORM", "PartnerEdit", "F001"}, {"LEND", "LENDFORM", "PartnerEdit", "C001"},
 };
-// The other kinds: no partner at all, or one chosen by a button (the settlement, prepaid and
-// deposit vouchers), never typed.
-const char* const kNoTypedPartner[] = {"ASSEGET", "ASSEBAK", "ASSEIN",  "DECGET",  "DECBACK",
-                                       "DECIN",   "RETAILS", "MOVEA",   "ADJUST",  "GOODSIO",
-                                       "DECOMP",  "ASSE",    "PREPAYS", "PREGETS", "RECOUNT",
-                                       "PMONEY",  "PREPAYT", "GMONEY",  "PREGETT", "RECALC"};
+// The other kinds: no partner at all, one chosen by a button (the settlement, prepaid and
+// deposit vouchers), or one taken from the slip returned (the borrowing's and lending's
+// returns), never typed.
+const char* const kNoTypedPartner[] = {
+    "BORROWR", "LENDR",  "ASSEGET", "ASSEBAK", "ASSEIN",  "DECGET", "DECBACK", "DECIN",
+    "RETAILS", "MOVEA",  "ADJUST",  "GOODSIO", "DECOMP",  "ASSE",   "PREPAYS", "PREGETS",
+    "RECOUNT", "PMONEY", "PREPAYT", "GMONEY",  "PREGETT", "RECALC"};
 
 // A box a key typed goes into: not a button, and not read-only.
 bool TakesTyping(QWidget* w) {

@@ -144,9 +144,9 @@ TEST_F(DocumentPrints, ALineFieldListsADocumentOnceAndSortsChooseTheOrder) {
     EXPECT_EQ(numbers(BuildSearch(kind.search, 9, {"螺絲"}, 0), "INNO"), (QStringList{"A2", "A1"}));
     EXPECT_EQ(numbers(BuildSearch(kind.search, 9, {"螺絲"}, QStringLiteral("進貨單號")), "INNO"),
               (QStringList{"A1", "A2"}));
-    // A receiving whose vendor row is gone is not listed.
+    // A receiving whose vendor row is gone is still listed, so it can be found and printed.
     exec("UPDATE INDATA SET CUSFACID = 999 WHERE INNO = 'A1'");
-    EXPECT_EQ(numbers(BuildSearch(kind.search, 0, {""}, 0), "INNO"), QStringList{"A2"});
+    EXPECT_EQ(numbers(BuildSearch(kind.search, 0, {""}, 0), "INNO"), (QStringList{"A2", "A1"}));
 }
 
 // The dialog as a user drives it: the date range defaults to today and follows the from-box;
@@ -384,7 +384,7 @@ TEST_F(DocumentPrints, ADocumentWhoseTermsAreGoneIsStillFoundAndPrinted) {
         screen->btnPrintClick();
         ASSERT_EQ(printed_.size(), 1u);
         ASSERT_FALSE(printed_[0].empty());
-        EXPECT_TRUE(printed_[0][0].texts.contains(QString::fromUtf8(no)))
+        EXPECT_TRUE(printed_[0][0].texts.join(QLatin1Char('|')).contains(QString::fromUtf8(no)))
             << printed_[0][0].texts.join('|').toStdString();
         screen->Free();
     }

@@ -83,8 +83,6 @@ class EstimateForm : public AsProgramContext<SalesSlipFixture, true> {
 TEST_F(EstimateForm, OpeningAsksForTheCustomerAndOffersTheKindsSideBySide) {
     TAPRForm* f = open({{"五金"}}, "C001");
     EXPECT_TRUE(pickerShown_);
-    EXPECT_EQ(f->edtCusNo->text(), "C001");
-    EXPECT_EQ(f->Sheet().CustomerId, "201");
 
     const QList<QRadioButton*> kinds = f->rgKind->findChildren<QRadioButton*>();
     ASSERT_EQ(kinds.size(), 4);

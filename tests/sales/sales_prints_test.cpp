@@ -237,7 +237,7 @@ TEST_F(SalesPrints, ADocumentWhoseSalespersonOrTermsAreGoneIsStillFoundAndPrinte
         screen->btnPrintClick();
         ASSERT_EQ(printed_.size(), 1u);
         ASSERT_FALSE(printed_[0].empty());
-        EXPECT_TRUE(printed_[0][0].texts.contains(QString::fromUtf8(no)))
+        EXPECT_TRUE(printed_[0][0].texts.join(QLatin1Char('|')).contains(QString::fromUtf8(no)))
             << printed_[0][0].texts.join('|').toStdString();
         screen->Free();
     }

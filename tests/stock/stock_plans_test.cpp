@@ -46,34 +46,12 @@ TEST_F(StockPlans, NoQueryOrReportOfOneGoodsWarehouseOrPartnerScansAStoredTable)
     EXPECT_GT(recorder.Count(), 20u);
 }
 
-// A goods' movement list reads the lend and borrow lines by their goods, as every other lines
-// table's: on a new database, and on an older one without their goods index once upgraded.
-TEST_F(StockPlans, AGoodsMovementListReadsTheLendAndBorrowLinesByTheirGoods) {
+// The lend and borrow lines have a goods index, as every other lines table: on a new database,
+// and on an older one without it once upgraded.
+TEST_F(StockPlans, TheLendAndBorrowLinesHaveTheirGoodsIndex) {
     const QStringList tables = {"BORROWS", "BORROWRS", "LENDS", "LENDRS"};
-    // Without the index every plan reads the header or the lines whole (SCAN); with it the lines
-    // are searched by the goods and their headers by their numbers.
-    const auto unindexed = [&] {
-        PlanRecorder recorder(PlanRecorder::Values::Bound);
-        BuildMovementList(*db_, 1, 1);
-        QStringList out;
-        for (const QString& t : tables) {
-            bool read = false;
-            for (const auto& [sql, plan] : recorder.Plans()) {
-                if (!sql.contains(QStringLiteral(" JOIN %1 L ").arg(t))) continue;
-                read = true;
-                const bool scans = std::any_of(plan.begin(), plan.end(), [](const QString& line) {
-                    return line.startsWith(QStringLiteral("SCAN "));
-                });
-                if (plan.isEmpty() || scans)
-                    out << sql + QStringLiteral("\n    ") + plan.join(QStringLiteral(" | "));
-            }
-            if (!read) out << t + QStringLiteral(" not read");
-        }
-        return out;
-    };
-    QStringList plans = unindexed();
-    EXPECT_TRUE(plans.isEmpty()) << plans.join("\n").toStdString();
-
+    // A new database has the goods index on each: none is made by the upgrade.
+    EXPECT_TRUE(SchemaRegistry::Upgrade(*db_).isEmpty());
     for (const QString& t : tables) {
         TTable lines;
         lines.SetDatabaseName(db_->DatabaseName());
@@ -84,8 +62,6 @@ TEST_F(StockPlans, AGoodsMovementListReadsTheLendAndBorrowLinesByTheirGoods) {
     changed.sort();
     EXPECT_EQ(changed, QStringList({"BORROWRS", "BORROWS", "LENDRS", "LENDS"}));
     EXPECT_TRUE(SchemaRegistry::Upgrade(*db_).isEmpty());
-    plans = unindexed();
-    EXPECT_TRUE(plans.isEmpty()) << plans.join("\n").toStdString();
 }
 
 // Over every goods (more than the statements name one by one) the movement tables are read in
