@@ -6,7 +6,7 @@
 #include <array>
 
 #include "core/tablebuild.h"
-#include "platform/db/schemaregistry.h"
+#include "platform/db/schema/schemaregistry.h"
 
 using namespace tablebuild;
 

@@ -12,10 +12,10 @@
 #include "core/stockupdates.h"
 #include "core/userprompts.h"
 #include "documents/headerlinesdocument.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/query.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "core/rocdate.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/newnamed.h"
 
 namespace {

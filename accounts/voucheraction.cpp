@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/databaseerror.h"
 #include "platform/ui/messagebox.h"
 

@@ -7,7 +7,7 @@
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/schemaregistry.h"
+#include "platform/db/schema/schemaregistry.h"
 
 QString DefaultDatabase::Folder() {
     return QDir::current().absoluteFilePath(QStringLiteral("data"));

@@ -9,7 +9,7 @@
 #include "app/alltables.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/schemaregistry.h"
+#include "platform/db/schema/schemaregistry.h"
 #include "platform/db/store.h"
 
 int main(int argc, char** argv) {

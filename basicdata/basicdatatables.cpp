@@ -4,7 +4,7 @@
 
 #include "basicdata/postaltables.h"
 #include "core/tablebuild.h"
-#include "platform/db/schemaregistry.h"
+#include "platform/db/schema/schemaregistry.h"
 
 using namespace tablebuild;
 

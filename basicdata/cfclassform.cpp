@@ -3,7 +3,7 @@
 
 #include "basicdata/codetablerules.h"
 #include "core/dbgridw.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 
 TCFCLASSFORM::TCFCLASSFORM(QWidget* parent)
     : TCodeTableForm(QStringLiteral("CFCLASSFORM"), QStringLiteral("客戶廠商等級表"), 5,

@@ -16,7 +16,7 @@
 #include "core/maskeditw.h"
 #include "core/nonsharedata.h"
 #include "core/rocdate.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gridrows.h"
 #include "platform/ui/newnamed.h"

@@ -6,7 +6,7 @@
 
 #include "basicdata/phraseform.h"
 #include "core/dbgridw.h"
-#include "platform/db/dataset.h"
+#include "platform/db/dataset/dataset.h"
 #include "platform/ui/application.h"
 #include "platform/ui/newnamed.h"
 

@@ -2,7 +2,7 @@
 // shared table of the same phrases in DataSource2; "片語管理＝＞" opens the maintenance on it.
 #pragma once
 
-#include "platform/db/datasource.h"
+#include "platform/db/dataset/datasource.h"
 #include "platform/ui/tform.h"
 
 class QPushButton;

@@ -1,8 +1,8 @@
 // TCHSalesFORM: the salesperson picker; every activation runs the search by name prefix.
 #pragma once
 
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/tform.h"
 
 class QPushButton;

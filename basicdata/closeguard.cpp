@@ -3,8 +3,8 @@
 
 #include "core/corecontext.h"
 #include "core/sharedroutines.h"
-#include "platform/db/abort.h"
-#include "platform/db/dataset.h"
+#include "platform/db/dataset/abort.h"
+#include "platform/db/dataset/dataset.h"
 #include "platform/ui/tform.h"
 
 void RefuseCloseWhileEditing(TForm& form, std::function<bool()> editing) {

@@ -2,8 +2,8 @@
 // clearing "清除"; the members say what a choice and a clear leave in their public fields.
 #pragma once
 
-#include "platform/db/datasource.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/table.h"
 #include "platform/ui/tform.h"
 
 class QPushButton;

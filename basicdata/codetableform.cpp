@@ -14,7 +14,7 @@
 #include "core/corecontext.h"
 #include "core/dbgridw.h"
 #include "core/sharedroutines.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbnavigator.h"

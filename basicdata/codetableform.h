@@ -6,8 +6,8 @@
 #include <QList>
 
 #include "core/mdichild.h"
-#include "platform/db/datasource.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/table.h"
 
 class DBEdit;
 class DBNavigator;

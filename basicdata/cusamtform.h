@@ -2,8 +2,8 @@
 // line under them. Set AmtKind (1 customer, 2 vendor) and AmtCusfacID, then ShowModal.
 #pragma once
 
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/tform.h"
 
 class QLabel;

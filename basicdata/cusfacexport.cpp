@@ -5,7 +5,7 @@
 
 #include "core/corecontext.h"
 #include "core/mainglobals.h"
-#include "platform/db/dataset.h"
+#include "platform/db/dataset/dataset.h"
 #include "platform/text/big5.h"
 
 QString CusfacExport::Text(const PartnerKind& kind, TDataSet* list) {

@@ -11,9 +11,9 @@
 #include "basicdata/cusgoodsrules.h"
 #include "basicdata/partnerkind.h"
 #include "core/mdichild.h"
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
+#include "platform/db/dataset/table.h"
 
 class DBEdit;
 class DBImage;

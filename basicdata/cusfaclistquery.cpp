@@ -1,7 +1,7 @@
 // The list and count statements of the partner form and the query-mode conditions.
 #include "basicdata/cusfaclistquery.h"
 
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/db/sqlquote.h"
 
 const std::vector<CusfacListQuery::Condition>& CusfacListQuery::Conditions() {

@@ -8,7 +8,7 @@
 #include "core/floatedit.h"
 #include "core/mainglobals.h"
 #include "core/nonsharedata.h"
-#include "platform/db/dataset.h"
+#include "platform/db/dataset/dataset.h"
 #include "platform/ui/messagebox.h"
 
 namespace {

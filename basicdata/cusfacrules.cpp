@@ -5,9 +5,9 @@
 #include "core/corecontext.h"
 #include "core/mainglobals.h"
 #include "core/rounding.h"
-#include "platform/db/abort.h"
-#include "platform/db/dataset.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/abort.h"
+#include "platform/db/dataset/dataset.h"
+#include "platform/db/dataset/query.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QLocale>
 
 #include "core/mainglobals.h"
-#include "platform/db/dataset.h"
+#include "platform/db/dataset/dataset.h"
 #include "platform/report/datasetreportsource.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportpreview.h"

@@ -28,7 +28,7 @@
 #include "core/nonsharedata.h"
 #include "core/rocdatefield.h"
 #include "core/sharedroutines.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbedit.h"

@@ -7,9 +7,9 @@
 
 #include "basicdata/goodsrules.h"
 #include "core/mdichild.h"
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
+#include "platform/db/dataset/table.h"
 
 class DBChoice;
 class DBEdit;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/tform.h"
 
 class DataSetReportSource;

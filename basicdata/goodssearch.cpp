@@ -1,7 +1,7 @@
 // The goods picker's statement: one line per condition that is set, in the picker's order.
 #include "basicdata/goodssearch.h"
 
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 QString LikeLiteral(const QString& text) {
     QString out;

@@ -6,9 +6,9 @@
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
 #include "core/systemsettings.h"
-#include "platform/db/abort.h"
-#include "platform/db/dataset.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/abort.h"
+#include "platform/db/dataset/dataset.h"
+#include "platform/db/dataset/query.h"
 
 void PackageRules::refuse(const QString& text) const {
     // The special-sale form shows a plain box, the gift form its message helper; both look the

@@ -2,9 +2,9 @@
 // a list and batch delete by text prefix and last-use date.
 #pragma once
 
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
+#include "platform/db/dataset/table.h"
 #include "platform/ui/tform.h"
 
 class DBNavigator;

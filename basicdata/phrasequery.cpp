@@ -2,8 +2,8 @@
 #include "basicdata/phrasequery.h"
 
 #include "basicdata/goodssearch.h"
-#include "platform/db/dataset.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/dataset.h"
+#include "platform/db/dataset/query.h"
 
 PhraseQuery PhraseQuery::For(TDataSet& phrases, const QString& tableName) {
     PhraseQuery p;

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 
-#include "platform/db/table.h"
+#include "platform/db/dataset/table.h"
 
 void LoadPictureFile(QWidget* parent, TTable& pictures, int id, const QString& fileName) {
     QString name = fileName;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/db/tabledef.h"
+#include "platform/db/schema/tabledef.h"
 
 // ADDRESS1 .. ADDRESS6, filled from the postal data file built into the program.
 std::vector<TableDef> PostalTableDefs();

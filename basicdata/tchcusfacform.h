@@ -4,8 +4,8 @@
 #pragma once
 
 #include "basicdata/partnerkind.h"
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/tform.h"
 
 class QCheckBox;

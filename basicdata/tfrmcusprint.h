@@ -3,7 +3,7 @@
 #pragma once
 
 #include "basicdata/cuslistsheet.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 class TfrmCusPrint : public CusListSheet {
   public:

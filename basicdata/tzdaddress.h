@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/db/database.h"
-#include "platform/db/datasource.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/table.h"
 
 class TzdAddress {
   public:

@@ -9,7 +9,7 @@
 
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
-#include "platform/db/sqliteconnection.h"
+#include "platform/db/sqlite/sqliteconnection.h"
 
 struct BenchFolder {
     QTemporaryDir dir;

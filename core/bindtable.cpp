@@ -1,7 +1,7 @@
 // A table bound to its database, table, index order and master.
 #include "core/bindtable.h"
 
-#include "platform/db/table.h"
+#include "platform/db/dataset/table.h"
 
 void BindTable(TTable& table, const QString& database, const QString& tableName,
                const QString& indexFields, TDataSource* master, const QString& masterFields) {

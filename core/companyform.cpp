@@ -23,7 +23,7 @@
 #include "core/nonsharedata.h"
 #include "core/sharedroutines.h"
 #include "core/twopages.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"

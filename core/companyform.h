@@ -4,8 +4,8 @@
 
 #include <QList>
 
-#include "platform/db/datasource.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/table.h"
 #include "platform/ui/tform.h"
 
 class DBChoice;

@@ -1,7 +1,7 @@
 // The shared confirmations and voucher refusals, through the context's prompts.
 #include "core/confirmations.h"
 
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 
 namespace {
 

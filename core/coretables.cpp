@@ -4,7 +4,7 @@
 #include "core/menumap.h"
 #include "core/permissions.h"
 #include "core/tablebuild.h"
-#include "platform/db/schemaregistry.h"
+#include "platform/db/schema/schemaregistry.h"
 #include "platform/db/sqlquote.h"
 
 using namespace tablebuild;

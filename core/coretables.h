@@ -3,7 +3,7 @@
 // sign-ins, and the small code tables, with the rows the empty database ships with.
 #pragma once
 
-#include "platform/db/tabledef.h"
+#include "platform/db/schema/tabledef.h"
 
 TableDef SystemsTableDef();
 TableDef PaperKeyTableDef();

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "platform/db/field.h"
+#include "platform/db/dataset/field.h"
 #include "platform/ui/application.h"
 
 DBChoice::DBChoice(Style style, const QString& caption, const QList<Item>& items, QWidget* parent)

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 
 #include "core/controlcolors.h"
-#include "platform/db/field.h"
+#include "platform/db/dataset/field.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datasetmodel.h"
 

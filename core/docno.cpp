@@ -5,11 +5,11 @@
 
 #include "core/boundstatement.h"
 #include "core/docnoscheme.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/dataset.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/dataset.h"
+#include "platform/db/dataset/query.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // clearing of both logs.
 #pragma once
 
-#include "platform/db/datasource.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/table.h"
 #include "platform/ui/tform.h"
 
 class DBGrid;

@@ -26,7 +26,7 @@
 #include "core/stockupdates.h"
 #include "core/tivhook.h"
 #include "core/userlogin.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"

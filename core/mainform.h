@@ -12,8 +12,8 @@
 #include "core/menumap.h"
 #include "core/permissions.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/query.h"
+#include "platform/db/dataset/table.h"
 #include "platform/ui/mdimainwindow.h"
 
 class QAction;

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
+#include "platform/db/dataset/table.h"
 
 class TDatabase;
 

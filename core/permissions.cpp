@@ -2,7 +2,7 @@
 #include "core/permissions.h"
 
 #include "core/boundstatement.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/text/big5.h"
 
 const QStringList& RightNames(int tag) {

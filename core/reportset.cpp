@@ -9,7 +9,7 @@
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "core/rocdate.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/field.h"
+#include "platform/db/dataset/field.h"
 
 void UseRocDateEntry(TField* field) {
     field->SetEditMask(kRocDateMask);

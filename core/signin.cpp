@@ -6,7 +6,7 @@
 #include "core/sharedroutines.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 namespace {
 

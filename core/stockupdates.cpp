@@ -18,8 +18,8 @@
 #include "core/rounding.h"
 #include "core/systemsettings.h"
 #include "platform/db/database.h"
-#include "platform/db/lightstatement.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/lightstatement.h"
+#include "platform/db/dataset/query.h"
 #include "platform/text/big5.h"
 #include "platform/text/formatfloat.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/corecontext.h"
 #include "platform/db/database.h"
-#include "platform/db/lightstatement.h"
+#include "platform/db/dataset/lightstatement.h"
 #include "platform/db/store.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // shared data module; closing it rebuilds the money and quantity display formats.
 #pragma once
 
-#include "platform/db/datasource.h"
+#include "platform/db/dataset/datasource.h"
 #include "platform/ui/tform.h"
 
 class DBChoice;

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/db/schemaregistry.h"
-#include "platform/db/tabledef.h"
+#include "platform/db/schema/schemaregistry.h"
+#include "platform/db/schema/tabledef.h"
 
 namespace tablebuild {
 

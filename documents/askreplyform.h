@@ -17,7 +17,7 @@
 #include "core/sharedroutines.h"
 #include "documents/docform.h"
 #include "documents/docprint.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/application.h"
 
 // What an inquiry-shaped form states besides its TDocFormNames; its number, date, captions and

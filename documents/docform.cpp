@@ -29,7 +29,7 @@
 #include "documents/docquery.h"
 #include "documents/qrypaymform.h"
 #include "documents/typeddocno.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/boundstatement.h"
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/dbgridcolumn.h"
 #include "platform/ui/tform.h"
 

@@ -35,8 +35,8 @@
 #include "documents/pricememory.h"
 #include "documents/returnedqty.h"
 #include "documents/settlementguards.h"
-#include "platform/db/datasource.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/table.h"
 
 // The stored total of a document: tax on the lines' sum, less the document discount, whole units.
 double DocTotal(double taxPercent, double moneyA, double discount);

@@ -8,8 +8,8 @@
 #include "core/boundstatement.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/lightstatement.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/lightstatement.h"
+#include "platform/db/dataset/query.h"
 
 using zelvar::db::LightStatement;
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "platform/db/table.h"
+#include "platform/db/dataset/table.h"
 
 inline QString HeaderText(const TTable& header, const QString& field) {
     return header.Active() && header.FindField(field) ? header.FieldValue(field).toString()

@@ -36,8 +36,8 @@
 #include "core/corecontext.h"
 #include "documents/docsession.h"
 #include "documents/postings.h"
-#include "platform/db/datasource.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/table.h"
 
 class EDatabaseError;
 

@@ -8,7 +8,7 @@
 #include "core/rounding.h"
 #include "core/systemsettings.h"
 #include "documents/returnedqty.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 
 QString NextSubNo(const QString& highest) {
     if (highest.isEmpty()) return QStringLiteral("0");

@@ -15,7 +15,7 @@
 #include "core/corecontext.h"
 #include "documents/docnames.h"
 #include "platform/db/database.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/table.h"
 
 // The line number after `highest` ("" gives "0"): "0" .. "9", then ":" and on in character order.
 QString NextSubNo(const QString& highest);

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/db/tabledef.h"
+#include "platform/db/schema/tabledef.h"
 
 namespace linefields {
 

@@ -9,9 +9,9 @@
 #include "core/boundstatement.h"
 #include "documents/docsession.h"
 #include "documents/headerfields.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 PartnerTerms::PartnerTerms(const CoreContext& ctx, TTable& header, const TDocNames& names)
     : ctx_(ctx), header_(header), names_(names) {}

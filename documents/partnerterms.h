@@ -13,7 +13,7 @@
 
 #include "core/corecontext.h"
 #include "documents/docnames.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/table.h"
 
 class PartnerTerms {
   public:

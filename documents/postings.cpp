@@ -13,7 +13,7 @@
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "platform/db/database.h"
-#include "platform/db/lightstatement.h"
+#include "platform/db/dataset/lightstatement.h"
 
 using zelvar::db::LightStatement;
 

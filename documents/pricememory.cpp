@@ -12,8 +12,8 @@
 
 #include "core/rocdate.h"
 #include "platform/db/database.h"
-#include "platform/db/lightstatement.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/lightstatement.h"
+#include "platform/db/dataset/query.h"
 
 PriceMemory::PriceMemory(const CoreContext& ctx, QString priceField)
     : ctx_(ctx), field_(std::move(priceField)) {}

@@ -6,8 +6,8 @@
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "platform/db/database.h"
-#include "platform/db/lightstatement.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/lightstatement.h"
+#include "platform/db/dataset/query.h"
 
 void PurchaseGoodsLine::Fill(int goodsId, std::array<float, 3>& suggestions) {
     TDatabase& db = *ctx_.database;

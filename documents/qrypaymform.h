@@ -3,8 +3,8 @@
 // same dialog on the receivable voucher lines, so the tables and texts are its parameters.
 #pragma once
 
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/tform.h"
 
 class TDBGRIDW;

@@ -9,7 +9,7 @@
 
 #include "core/boundstatement.h"
 #include "documents/docsession.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 void AllocateReturnedQty(TDatabase& db, const TReturnLink& link, const QString& no) {
     if (no.isEmpty()) return;

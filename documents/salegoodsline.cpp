@@ -4,8 +4,8 @@
 
 #include "core/boundstatement.h"
 #include "platform/db/database.h"
-#include "platform/db/lightstatement.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/lightstatement.h"
+#include "platform/db/dataset/query.h"
 
 bool SaleGoodsLine::Fill(int goodsId, std::array<float, 4>& suggestions, QString& type) {
     TDatabase& db = *ctx_.database;

@@ -10,7 +10,7 @@
 
 #include "core/corecontext.h"
 #include "documents/pricememory.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/table.h"
 
 class SaleGoodsLine {
   public:

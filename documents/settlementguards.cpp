@@ -7,7 +7,7 @@
 
 #include "core/boundstatement.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 QString SettlementRefusal(const DocSettledFacts& restored, const DocSettledFacts& typed,
                           const QString& voucher, double okMoney, const QString& docWord) {

@@ -2,8 +2,8 @@
 #include "documents/typeddocno.h"
 
 #include "core/corecontext.h"
-#include "platform/db/abort.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/abort.h"
+#include "platform/db/dataset/table.h"
 
 void RefuseMissingDocNo(const CoreContext& ctx, const QString& no) {
     if (!no.trimmed().isEmpty()) return;

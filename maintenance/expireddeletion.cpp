@@ -11,7 +11,7 @@
 #include "core/rounding.h"
 #include "documents/stockmovements.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 namespace {
 

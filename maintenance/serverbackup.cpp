@@ -15,8 +15,8 @@
 
 #include "maintenance/qvbackupfile.h"
 #include "platform/db/database.h"
-#include "platform/db/pgconnection.h"
-#include "platform/db/pgconninfo.h"
+#include "platform/db/server/pgconnection.h"
+#include "platform/db/server/pgconninfo.h"
 
 namespace {
 

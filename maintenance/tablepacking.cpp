@@ -10,7 +10,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/sqliteconnection.h"
+#include "platform/db/sqlite/sqliteconnection.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "printing/printingtables.h"
 
 #include "core/tablebuild.h"
-#include "platform/db/schemaregistry.h"
+#include "platform/db/schema/schemaregistry.h"
 
 using namespace tablebuild;
 

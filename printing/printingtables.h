@@ -2,7 +2,7 @@
 // stock report (B13TEMP), emptied and refilled by each build.
 #pragma once
 
-#include "platform/db/tabledef.h"
+#include "platform/db/schema/tabledef.h"
 
 TableDef B10tempTableDef();
 TableDef B13tempTableDef();

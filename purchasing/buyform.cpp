@@ -12,7 +12,7 @@
 #include "core/displayformats.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"

@@ -10,9 +10,9 @@
 #include "core/rocdate.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "purchasing/buybacklog.h"
 #include "purchasing/purchasegoods.h"
 

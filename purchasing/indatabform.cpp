@@ -13,7 +13,7 @@
 #include "core/nonsharedata.h"
 #include "core/sharedroutines.h"
 #include "documents/qrypaymform.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/boundstatement.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "purchasing/indatarules.h"
 
 void TIndataRules::CopyInBorrow(const QString& borrowNo) {

@@ -6,8 +6,8 @@
 #include "core/mainglobals.h"
 #include "core/stockupdates.h"
 #include "documents/docrules.h"
-#include "platform/db/query.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/query.h"
+#include "platform/db/dataset/table.h"
 
 int FindPurchaseGoodsNo(const CoreContext& ctx, const QString& goodsNo) {
     QString sql = QStringLiteral("SELECT GOODSID FROM GOODS WHERE GOODSNO = :NO");

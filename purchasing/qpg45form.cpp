@@ -19,7 +19,7 @@
 #include "core/reportset.h"
 #include "core/rocdate.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportprinter.h"
 #include "platform/ui/application.h"

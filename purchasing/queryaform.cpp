@@ -15,7 +15,7 @@
 #include "core/sharedroutines.h"
 #include "documents/docprint.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbcombobox.h"
 #include "platform/ui/dblookupcombobox.h"

@@ -6,8 +6,8 @@
 
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
-#include "platform/db/dataset.h"
-#include "platform/db/field.h"
+#include "platform/db/dataset/dataset.h"
+#include "platform/db/dataset/field.h"
 #include "platform/report/report.h"
 #include "platform/report/reportitem.h"
 #include "platform/text/formatfloat.h"

@@ -3,7 +3,7 @@
 // database with their rows.
 #pragma once
 
-#include "platform/db/tabledef.h"
+#include "platform/db/schema/tabledef.h"
 
 TableDef ReceivecounterTableDef();
 TableDef RetailuTableDef();

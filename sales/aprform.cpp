@@ -24,7 +24,7 @@
 #include "core/sharedroutines.h"
 #include "core/systemsettings.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/report/memorydatasource.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdocument.h"

@@ -10,7 +10,7 @@
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"

@@ -6,10 +6,10 @@
 
 #include "core/boundstatement.h"
 #include "core/mainglobals.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "sales/outdatarules.h"
 
 std::vector<TCopyTarget> FindCopyTargets(TDatabase& db, int condition, const QString& first,

@@ -6,8 +6,8 @@
 
 #include <QPushButton>
 
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
 #include "sales/orderarules.h"
 #include "sales/salesdocform.h"
 #include "sales/saleslists.h"

@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
 #include "sales/outdatarules.h"
 #include "sales/salesdocform.h"
 #include "sales/saleslists.h"

@@ -5,7 +5,7 @@
 
 #include "core/boundstatement.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "sales/outdatarules.h"
 
 bool TOutdataRules::CopyInLend(const std::function<QString()>& source) {

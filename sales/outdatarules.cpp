@@ -17,10 +17,10 @@
 #include "core/rounding.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
-#include "platform/db/lightstatement.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/lightstatement.h"
+#include "platform/db/dataset/query.h"
 #include "sales/packagecontents.h"
 
 namespace {

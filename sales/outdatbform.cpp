@@ -12,7 +12,7 @@
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dblookupcombobox.h"

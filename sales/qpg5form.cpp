@@ -22,7 +22,7 @@
 #include "core/rocdate.h"
 #include "core/sharedroutines.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportprinter.h"
 #include "platform/text/formatfloat.h"

@@ -6,7 +6,7 @@
 
 #include "core/boundstatement.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "sales/orderarules.h"
 
 void CopyQuoteIntoOrder(TDatabase& db, TOrderaRules& order, const QVariantMap& quote,

@@ -11,9 +11,9 @@
 #include "core/rounding.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "sales/packagecontents.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "basicdata/tchcusfac1form.h"
 #include "core/mainglobals.h"
 #include "documents/partnerdocform.h"
-#include "platform/db/field.h"
+#include "platform/db/dataset/field.h"
 
 // How the customer's side finds goods and picks its partner.
 struct CustomerSide {

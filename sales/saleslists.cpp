@@ -1,8 +1,8 @@
 // Code lists of the sales document forms.
 #include "sales/saleslists.h"
 
-#include "platform/db/query.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/query.h"
+#include "platform/db/dataset/table.h"
 
 void SalesLists::Prepare(const QString& dbName, TTable& lines) {
     sales.SetDatabaseName(dbName);

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
 
 class TTable;
 

@@ -4,7 +4,7 @@
 
 #include "core/tablebuild.h"
 #include "documents/linefields.h"
-#include "platform/db/schemaregistry.h"
+#include "platform/db/schema/schemaregistry.h"
 #include "stock/recalc/recalctables.h"
 
 using namespace linefields;

@@ -2,7 +2,7 @@
 // ships with. Registered at start so that the first run creates them.
 #pragma once
 
-#include "platform/db/tabledef.h"
+#include "platform/db/schema/tabledef.h"
 
 TableDef MoveaTableDef();
 TableDef MovesTableDef();

@@ -9,7 +9,7 @@
 #include "core/mainglobals.h"
 #include "core/paperselform.h"
 #include "core/rounding.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/report/pagesetup.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/formregistry.h"

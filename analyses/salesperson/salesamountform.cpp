@@ -10,7 +10,7 @@
 #include "basicdata/chsalesform.h"
 #include "core/displayformats.h"
 #include "core/rounding.h"
-#include "platform/db/field.h"
+#include "platform/db/dataset/field.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/formregistry.h"
 

@@ -3,8 +3,8 @@
 #include "analyses/salesperson/salesamounts.h"
 
 #include "core/boundstatement.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/query.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "bench/benchfolder.h"
 #include "bench/benchmain.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/table.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "core/corecontext.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
-#include "platform/db/databasecopy.h"
+#include "platform/db/schema/databasecopy.h"
 
 // An installation's copy on a database server: the embedded one seeds it (seeding row by row over
 // the connection would take far longer) and still types the documents; the rules run on the copy.

@@ -13,7 +13,7 @@
 #include "bench/benchfolder.h"
 #include "bench/benchmain.h"
 #include "bench/rawstatement.h"
-#include "platform/db/schemaregistry.h"
+#include "platform/db/schema/schemaregistry.h"
 #include "printing/lists/movementkinds.h"
 #include "printing/lists/stockledger.h"
 

@@ -16,8 +16,8 @@
 #include "bench/benchmain.h"
 #include "bench/rawstatement.h"
 #include "core/boundstatement.h"
-#include "platform/db/query.h"
-#include "platform/db/schemaregistry.h"
+#include "platform/db/dataset/query.h"
+#include "platform/db/schema/schemaregistry.h"
 #include "stock/borrowlend/lendrules.h"
 #include "stock/recalc/recalcrules.h"
 

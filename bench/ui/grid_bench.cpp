@@ -13,8 +13,8 @@
 
 #include "bench/benchfolder.h"
 #include "bench/benchmain.h"
-#include "platform/db/datasource.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/table.h"
 #include "platform/ui/dbgrid.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/db/tabledef.h"
+#include "platform/db/schema/tabledef.h"
 
 class TTable;
 

@@ -1,8 +1,8 @@
 // Report rows over a TDataSet.
 #include "platform/report/datasetreportsource.h"
 
-#include "platform/db/dataset.h"
-#include "platform/db/field.h"
+#include "platform/db/dataset/dataset.h"
+#include "platform/db/dataset/field.h"
 
 DataSetReportSource::DataSetReportSource(TDataSet& dataSet) : dataSet_(dataSet) {}
 

@@ -9,7 +9,7 @@
 #include <QTranslator>
 #include <QWidget>
 
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/databaseerror.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/processmemory.h"

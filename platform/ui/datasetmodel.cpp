@@ -4,9 +4,9 @@
 #include <QBrush>
 
 #include "platform/db/databaseerror.h"
-#include "platform/db/dataset.h"
-#include "platform/db/datasource.h"
-#include "platform/db/field.h"
+#include "platform/db/dataset/dataset.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/field.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/db/datalink.h"
+#include "platform/db/dataset/datalink.h"
 #include "platform/ui/dbgridcolumn.h"
 
 class TDataSource;

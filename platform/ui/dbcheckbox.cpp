@@ -1,7 +1,7 @@
 // A check box bound to a field.
 #include "platform/ui/dbcheckbox.h"
 
-#include "platform/db/field.h"
+#include "platform/db/dataset/field.h"
 #include "platform/ui/application.h"
 
 DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent) {

@@ -8,8 +8,8 @@
 #include <QRegularExpression>
 
 #include "platform/db/databaseerror.h"
-#include "platform/db/datasource.h"
-#include "platform/db/field.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/field.h"
 #include "platform/ui/application.h"
 #include "platform/ui/big5limit.h"
 #include "platform/ui/refocus.h"

@@ -7,9 +7,9 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#include "platform/db/dataset.h"
-#include "platform/db/datasource.h"
-#include "platform/db/field.h"
+#include "platform/db/dataset/dataset.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/field.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datasetmodel.h"
 #include "platform/ui/dbgriddelegate.h"

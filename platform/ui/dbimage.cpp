@@ -4,7 +4,7 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "platform/db/field.h"
+#include "platform/db/dataset/field.h"
 
 DBImage::DBImage(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignCenter);

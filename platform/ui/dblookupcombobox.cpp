@@ -3,9 +3,9 @@
 
 #include <QKeyEvent>
 
-#include "platform/db/dataset.h"
-#include "platform/db/datasource.h"
-#include "platform/db/field.h"
+#include "platform/db/dataset/dataset.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/field.h"
 #include "platform/ui/application.h"
 
 // Follows the list dataset: its rows are the items.

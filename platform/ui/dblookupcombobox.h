@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QVariant>
 
-#include "platform/db/datalink.h"
+#include "platform/db/dataset/datalink.h"
 #include "platform/ui/fieldboundcontrol.h"
 
 class DBLookupComboBox : public QComboBox, public FieldBoundControl {

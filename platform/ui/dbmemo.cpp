@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QTextCursor>
 
-#include "platform/db/datasource.h"
-#include "platform/db/field.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/field.h"
 #include "platform/text/big5.h"
 #include "platform/ui/application.h"
 #include "platform/ui/refocus.h"

@@ -5,8 +5,8 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "platform/db/dataset.h"
-#include "platform/db/datasource.h"
+#include "platform/db/dataset/dataset.h"
+#include "platform/db/dataset/datasource.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 

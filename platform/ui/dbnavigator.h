@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-#include "platform/db/datalink.h"
+#include "platform/db/dataset/datalink.h"
 #include "platform/ui/dataawarecontrol.h"
 
 class QToolButton;

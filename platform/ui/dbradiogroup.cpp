@@ -4,7 +4,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "platform/db/field.h"
+#include "platform/db/dataset/field.h"
 #include "platform/ui/application.h"
 
 DBRadioGroup::DBRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {

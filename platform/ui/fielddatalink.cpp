@@ -1,9 +1,9 @@
 // One control bound to one field: reload on change, write back on update, edit on typing.
 #include "platform/ui/fielddatalink.h"
 
-#include "platform/db/dataset.h"
-#include "platform/db/datasource.h"
-#include "platform/db/field.h"
+#include "platform/db/dataset/dataset.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/field.h"
 
 void FieldDataLink::SetFieldName(const QString& name) {
     fieldName_ = name;

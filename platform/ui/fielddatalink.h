@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "platform/db/datalink.h"
+#include "platform/db/dataset/datalink.h"
 
 class TField;
 

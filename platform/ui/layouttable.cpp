@@ -14,8 +14,8 @@
 #include <functional>
 
 #include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/maskedit.h"
 
 namespace {

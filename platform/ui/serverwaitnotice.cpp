@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QThread>
 
-#include "platform/db/serverwait.h"
+#include "platform/db/server/serverwait.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-#include "platform/db/dataset.h"
-#include "platform/db/datasource.h"
+#include "platform/db/dataset/dataset.h"
+#include "platform/db/dataset/datasource.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/dataawarecontrol.h"
 #include "platform/ui/dbedit.h"

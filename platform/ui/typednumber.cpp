@@ -1,8 +1,8 @@
 // Typed numbers of boxes and plain grid cells, read through the field layer's own reading.
 #include "platform/ui/typednumber.h"
 
-#include "platform/db/field.h"
-#include "platform/db/numbertext.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/numbertext.h"
 
 TypedNumber ReadTypedNumber(const QString& text, double* value, const QString& displayFormat) {
     double x = 0;

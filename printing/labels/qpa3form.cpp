@@ -17,8 +17,8 @@
 #include "core/corecontext.h"
 #include "core/mainglobals.h"
 #include "core/sharedroutines.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/query.h"
 #include "reports/sheetoutput.h"
 
 namespace {

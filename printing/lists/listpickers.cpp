@@ -8,8 +8,8 @@
 #include "core/editw.h"
 #include "core/mainglobals.h"
 #include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/query.h"
 
 namespace {
 

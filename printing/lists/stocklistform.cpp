@@ -14,8 +14,8 @@
 #include "core/corecontext.h"
 #include "core/mainglobals.h"
 #include "core/reportset.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/query.h"
 
 StockListForm::StockListForm(const QString& name, const QString& caption,
                              const std::vector<LayoutRow>& conditions, std::vector<ReportTab> tabs,

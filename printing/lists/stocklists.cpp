@@ -2,8 +2,8 @@
 #include "printing/lists/stocklists.h"
 
 #include "core/boundstatement.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/query.h"
 #include "reports/conditions.h"
 
 namespace {

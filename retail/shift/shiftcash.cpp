@@ -8,8 +8,8 @@
 #include "core/rocdate.h"
 #include "documents/headerlinesdocument.h"
 #include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/query.h"
 #include "platform/text/formatfloat.h"
 #include "retail/shift/shiftrules.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/boundstatement.h"
 #include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/query.h"
 #include "platform/devices/devices.h"
 #include "platform/text/formatfloat.h"
 #include "retail/shift/shiftcash.h"

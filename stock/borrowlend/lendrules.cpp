@@ -6,9 +6,9 @@
 
 #include "core/boundstatement.h"
 #include "core/rocdate.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 namespace {
 

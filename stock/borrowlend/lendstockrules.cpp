@@ -5,8 +5,8 @@
 
 #include "core/boundstatement.h"
 #include "core/rocdate.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/query.h"
 
 QString LendStockDate(const QString& typed) {
     QString text = typed;

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/tform.h"
 
 class QCheckBox;

@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/tform.h"
 
 class TDBGRIDW;

@@ -15,7 +15,7 @@
 #include "core/mainglobals.h"
 #include "core/paperselform.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/report/datasetreportsource.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdocument.h"

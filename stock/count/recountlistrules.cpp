@@ -1,7 +1,7 @@
 // The count list's rows.
 #include "stock/count/recountlistrules.h"
 
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 std::vector<TCountListRow> ReadCountList(TDatabase& db, const TCountListConditions& c,
                                          bool forSheet) {

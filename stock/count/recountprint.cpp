@@ -1,7 +1,7 @@
 // The count list layouts.
 #include "stock/count/recountprint.h"
 
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/report/report.h"
 #include "platform/report/reportitem.h"
 #include "stock/prints/stockprint.h"

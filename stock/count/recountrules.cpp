@@ -4,9 +4,9 @@
 #include "core/boundstatement.h"
 #include "core/rocdate.h"
 #include "core/rocdatefield.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "stock/slips/adjustrules.h"
 
 TRecountRules::TRecountRules(const CoreContext& ctx)

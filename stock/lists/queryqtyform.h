@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVariant>
 
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/tform.h"
 
 class TDBGRIDW;

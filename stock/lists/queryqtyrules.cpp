@@ -2,7 +2,7 @@
 #include "stock/lists/queryqtyrules.h"
 
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "stock/slips/stockslip.h"
 
 QString QueryQtySql(TDatabase& db, const TQtyConditions& c, BoundParams& params) {

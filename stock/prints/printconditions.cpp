@@ -1,8 +1,8 @@
 // The range statements of the print conditions: every typed value is bound.
 #include "stock/prints/printconditions.h"
 
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/query.h"
 
 RangeChoice Between(const char* caption, const char* field, bool date) {
     const QString f = QString::fromLatin1(field);

@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 
 #include "core/sharedroutines.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/query.h"
 #include "platform/report/datasetreportsource.h"
 #include "platform/report/reportpreview.h"
 #include "platform/text/formatfloat.h"

@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/tform.h"
 #include "stock/recalc/recalcrules.h"
 

@@ -12,7 +12,7 @@
 #include "core/stockupdates.h"
 #include "documents/stockmovements.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/text/big5.h"
 #include "platform/text/formatfloat.h"
 #include "reports/csvtext.h"

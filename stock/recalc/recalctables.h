@@ -2,7 +2,7 @@
 // of one warehouse and goods. Both are shared by every user of the company folder.
 #pragma once
 
-#include "platform/db/tabledef.h"
+#include "platform/db/schema/tabledef.h"
 
 TableDef CalccostTableDef();
 TableDef CalcstockTableDef();

@@ -11,7 +11,7 @@
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dblookupcombobox.h"
 #include "platform/ui/dbmemo.h"

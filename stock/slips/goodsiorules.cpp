@@ -4,7 +4,7 @@
 #include "core/boundstatement.h"
 #include "core/rocdate.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 TGoodsioRules::TGoodsioRules(const CoreContext& ctx)
     : TStockSlipRules(ctx,

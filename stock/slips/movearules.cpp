@@ -3,7 +3,7 @@
 
 #include "core/boundstatement.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 TMoveaRules::TMoveaRules(const CoreContext& ctx)
     : TStockSlipRules(ctx, TStockSlipNames{QStringLiteral("MOVEA"), QStringLiteral("MOVES"),

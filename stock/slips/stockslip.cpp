@@ -10,10 +10,10 @@
 #include "core/rocdate.h"
 #include "core/rocdatefield.h"
 #include "documents/typeddocno.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 namespace {
 

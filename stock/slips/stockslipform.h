@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/table.h"
+#include "platform/db/dataset/table.h"
 #include "platform/ui/tform.h"
 #include "stock/slips/stockslip.h"
 

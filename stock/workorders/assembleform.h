@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <memory>
 
-#include "platform/db/datasource.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/table.h"
 #include "platform/ui/tform.h"
 #include "stock/workorders/assemblyrules.h"
 

@@ -7,7 +7,7 @@
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "platform/db/datasource.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/table.h"
 #include "platform/ui/tform.h"
 #include "stock/workorders/decomprules.h"
 

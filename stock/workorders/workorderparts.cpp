@@ -13,7 +13,7 @@
 #include "core/systemsettings.h"
 #include "documents/docform.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/formregistry.h"

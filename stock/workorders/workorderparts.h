@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "platform/db/datasource.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/table.h"
 #include "platform/ui/dbnavigator.h"
 
 class DBMemo;

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <functional>
 
-#include "platform/db/datasource.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/table.h"
 #include "platform/ui/tform.h"
 
 class DBNavigator;

@@ -13,7 +13,7 @@
 #include "accounts/receivablereport.h"
 #include "core/displayformats.h"
 #include "core/systemsettings.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/sqlite/sqlitehandle.h"
 #include "platform/report/reportcontext.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportsink.h"

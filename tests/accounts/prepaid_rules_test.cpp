@@ -4,12 +4,12 @@
 
 #include "core/boundstatement.h"
 #include "killloop.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/dataset/field.h"
+#include "platform/db/dataset/query.h"
+#include "platform/db/sqlite/sqlitehandle.h"
 #include "prepaidfixture.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "accounts/settlerules.h"
 #include "core/messageboxprompts.h"
 #include "core/stockupdates.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/sqlite/sqlitehandle.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"
 

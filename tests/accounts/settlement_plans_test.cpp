@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/sqlite/sqlitehandle.h"
 #include "settlefixture.h"
 
 namespace {

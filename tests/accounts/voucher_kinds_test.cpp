@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/databaseerror.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/sqlite/sqlitehandle.h"
 #include "settlefixture.h"
 
 namespace {

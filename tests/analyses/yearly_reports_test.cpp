@@ -21,7 +21,7 @@
 #include <QXYSeries>
 
 #include "analyses/yearly/yearlyforms.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/sqlite/sqlitehandle.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "printedpages.h"
 #include "reportfixture.h"

@@ -6,7 +6,7 @@
 #include "basicdata/phrasequery.h"
 #include "basicdatafixture.h"
 #include "planrecorder.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "basicdata/cusfaclistquery.h"
 #include "basicdata/cusfacrules.h"
 #include "partnerfixture.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/text/big5.h"
 
 namespace {

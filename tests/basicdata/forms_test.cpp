@@ -24,7 +24,7 @@
 #include "core/dbgridw.h"
 #include "core/editw.h"
 #include "core/maskeditw.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/report/pdfexporter.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/textexporter.h"

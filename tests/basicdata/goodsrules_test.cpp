@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "basicdatafixture.h"
-#include "platform/db/abort.h"
-#include "platform/db/datasource.h"
+#include "platform/db/dataset/abort.h"
+#include "platform/db/dataset/datasource.h"
 
 namespace {
 

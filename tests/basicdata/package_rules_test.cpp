@@ -8,7 +8,7 @@
 #include "basicdata/packagerules.h"
 #include "core/rocdate.h"
 #include "partnerfixture.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "core/boundstatement.h"
 #include "core/coretables.h"
 #include "platform/db/aliasconfig.h"
-#include "platform/db/query.h"
-#include "platform/db/schemaregistry.h"
+#include "platform/db/dataset/query.h"
+#include "platform/db/schema/schemaregistry.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "core/docnoscheme.h"
 #include "coredbfixture.h"
-#include "platform/db/abort.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/abort.h"
+#include "platform/db/dataset/table.h"
 
 namespace {
 

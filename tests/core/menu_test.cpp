@@ -22,7 +22,7 @@
 #include "core/tchoice.h"
 #include "core/yesbtn.h"
 #include "mainformfixture.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/scriptedmessageboxes.h"

@@ -14,7 +14,7 @@
 #include "core/maskeditw.h"
 #include "core/rocdate.h"
 #include "coreuifixture.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/scriptedmessageboxes.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "core/sharedroutines.h"
 #include "core/systemsettings.h"
-#include "platform/db/abort.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/abort.h"
+#include "platform/db/dataset/table.h"
 #include "platform/text/big5.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "sharedaliasfixture.h"

@@ -21,7 +21,7 @@
 #include "core/systemsform.h"
 #include "core/userlogin.h"
 #include "mainformfixture.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/scriptedmessageboxes.h"
 

@@ -19,7 +19,7 @@
 #include "documents/stockmovements.h"
 #include "killloop.h"
 #include "maintenance/expireddeletion.h"
-#include "platform/db/handle.h"
+#include "platform/db/engine/handle.h"
 #include "platform/ui/messagebox.h"
 #include "printing/lists/movementkinds.h"
 #include "receivingfixture.h"

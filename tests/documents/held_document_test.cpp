@@ -5,7 +5,7 @@
 
 #include "core/messageboxprompts.h"
 #include "documents/headerlinesdocument.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"
 

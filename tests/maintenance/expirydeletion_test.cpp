@@ -4,7 +4,7 @@
 
 #include "documents/stockmovements.h"
 #include "maintenance/expireddeletion.h"
-#include "platform/db/handle.h"
+#include "platform/db/engine/handle.h"
 #include "startfixture.h"
 #include "stock/recalc/recalcrules.h"
 

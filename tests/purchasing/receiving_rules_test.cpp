@@ -7,7 +7,7 @@
 
 #include "core/rounding.h"
 #include "core/stockupdates.h"
-#include "platform/db/handle.h"
+#include "platform/db/engine/handle.h"
 #include "receivingfixture.h"
 #include "sales/outdatarules.h"
 

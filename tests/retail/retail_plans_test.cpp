@@ -7,7 +7,7 @@
 #include <map>
 
 #include "planrecorder.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/sqlite/sqlitehandle.h"
 #include "retail/till/simpletill.h"
 #include "retailfixture.h"
 

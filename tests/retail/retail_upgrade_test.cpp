@@ -2,7 +2,7 @@
 // rows and keeps a shop's own counters; the hand-over table is keyed by counter too.
 #include <gtest/gtest.h>
 
-#include "platform/db/schemaregistry.h"
+#include "platform/db/schema/schemaregistry.h"
 #include "startfixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "killloop.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/handle.h"
+#include "platform/db/engine/handle.h"
 #include "receivingfixture.h"
 #include "retailfixture.h"
 

@@ -10,7 +10,7 @@
 #include "core/boundstatement.h"
 #include "killloop.h"
 #include "platform/db/aliasconfig.h"
-#include "platform/db/handle.h"
+#include "platform/db/engine/handle.h"
 #include "salesorderfixture.h"
 
 namespace {

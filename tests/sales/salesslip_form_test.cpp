@@ -22,7 +22,7 @@
 #include "core/messageboxprompts.h"
 #include "core/sharedroutines.h"
 #include "formdriving.h"
-#include "platform/db/handle.h"
+#include "platform/db/engine/handle.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbnavigator.h"

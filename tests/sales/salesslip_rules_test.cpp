@@ -7,7 +7,7 @@
 
 #include "core/boundstatement.h"
 #include "core/stockupdates.h"
-#include "platform/db/handle.h"
+#include "platform/db/engine/handle.h"
 #include "salesslipfixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "borrowfixture.h"
 #include "core/stockupdates.h"
-#include "platform/db/abort.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/dataset/abort.h"
+#include "platform/db/sqlite/sqlitehandle.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "core/dbgridw.h"
-#include "platform/db/sqlitehandle.h"
+#include "platform/db/sqlite/sqlitehandle.h"
 #include "platform/report/datasetreportsource.h"
 #include "platform/report/pdfexporter.h"
 #include "platform/report/report.h"

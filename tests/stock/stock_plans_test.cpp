@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "planrecorder.h"
-#include "platform/db/schemaregistry.h"
+#include "platform/db/schema/schemaregistry.h"
 #include "recalcfixture.h"
 #include "stock/borrowlend/lendstockrules.h"
 #include "stock/count/recountlistrules.h"

@@ -3,7 +3,7 @@
 // One before the report indexes (lines by goods, money by date, ...) gains them the same way.
 #include <gtest/gtest.h>
 
-#include "platform/db/schemaregistry.h"
+#include "platform/db/schema/schemaregistry.h"
 #include "startfixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/boundstatement.h"
 #include "core/systemsettings.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "stock/recalc/recalcrules.h"
 #include "stockstartfixture.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/messageboxprompts.h"
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"
 #include "testprompts.h"

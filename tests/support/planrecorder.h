@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <map>
 
-#include "platform/db/handle.h"
+#include "platform/db/engine/handle.h"
 
 // A full read of a table that grows with the shop's data, by a plan line of the statement sql;
 // empty when the line is none. alsoSmall: code tables of a few rows the caller may read whole.

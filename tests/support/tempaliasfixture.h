@@ -11,9 +11,9 @@
 
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/query.h"
+#include "platform/db/dataset/table.h"
 
 class TempAliasFixture : public ::testing::Test {
   protected:

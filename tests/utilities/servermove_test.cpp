@@ -11,7 +11,7 @@
 #include <QUrl>
 
 #include "platform/db/aliasconfig.h"
-#include "platform/db/databasecopy.h"
+#include "platform/db/schema/databasecopy.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"
 #include "utilities/strelm/tfrmupdate.h"

@@ -22,7 +22,7 @@
 #include "core/exitbtn.h"
 #include "core/userprompts.h"
 #include "core/yesbtn.h"
-#include "platform/db/handle.h"
+#include "platform/db/engine/handle.h"
 #include "platform/ui/formlayoutstore.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "startfixture.h"

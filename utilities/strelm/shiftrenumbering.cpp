@@ -9,8 +9,8 @@
 
 #include "core/boundstatement.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/query.h"
+#include "platform/db/dataset/table.h"
 
 namespace {
 

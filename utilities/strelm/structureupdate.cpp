@@ -19,10 +19,10 @@
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/query.h"
-#include "platform/db/schemaregistry.h"
-#include "platform/db/sqliteconnection.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/query.h"
+#include "platform/db/schema/schemaregistry.h"
+#include "platform/db/sqlite/sqliteconnection.h"
+#include "platform/db/dataset/table.h"
 #include "utilities/strelm/shiftrenumbering.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "dbfixture.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/lightstatement.h"
+#include "platform/db/dataset/lightstatement.h"
 #include "platform/db/sqlquote.h"
 
 namespace {

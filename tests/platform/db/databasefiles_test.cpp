@@ -11,8 +11,8 @@
 #include "dbfixture.h"
 #include "foldersnapshot.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/handle.h"
-#include "platform/db/sqliteconnection.h"
+#include "platform/db/engine/handle.h"
+#include "platform/db/sqlite/sqliteconnection.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/query.h"
+#include "platform/db/dataset/query.h"
 
 int main(int argc, char** argv) {
     if (argc < 4) return 2;

@@ -11,8 +11,8 @@
 
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
-#include "platform/db/table.h"
+#include "platform/db/dataset/query.h"
+#include "platform/db/dataset/table.h"
 #include "servertestdatabase.h"
 
 enum class Engine { Embedded, Server };

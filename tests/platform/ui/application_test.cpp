@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "platform/db/abort.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/databaseerror.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/messagebox.h"

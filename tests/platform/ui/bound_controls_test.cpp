@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "platform/db/abort.h"
-#include "platform/db/field.h"
+#include "platform/db/dataset/abort.h"
+#include "platform/db/dataset/field.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbcombobox.h"
 #include "platform/ui/dbedit.h"

@@ -15,8 +15,8 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "platform/db/abort.h"
-#include "platform/db/field.h"
+#include "platform/db/dataset/abort.h"
+#include "platform/db/dataset/field.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datasetmodel.h"
 #include "platform/ui/dbgrid.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "platform/db/field.h"
+#include "platform/db/dataset/field.h"
 #include "platform/ui/dbcheckbox.h"
 #include "platform/ui/dbcombobox.h"
 #include "platform/ui/dbimage.h"

@@ -13,7 +13,7 @@
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/serverwait.h"
+#include "platform/db/server/serverwait.h"
 #include "platform/ui/serverwaitnotice.h"
 #include "servertestdatabase.h"
 #include "silentproxy.h"

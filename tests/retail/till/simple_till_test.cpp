@@ -8,7 +8,7 @@
 #include <QThread>
 #include <cmath>
 
-#include "platform/db/handle.h"
+#include "platform/db/engine/handle.h"
 #include "platform/devices/devices.h"
 #include "platform/text/big5.h"
 #include "retail/till/simpletill.h"

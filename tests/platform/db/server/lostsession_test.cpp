@@ -1,0 +1,288 @@
+// The server ends a session while the program works: a COMMIT whose answer is lost ends as the
+// server ended it (stored once and told nothing, or told "not saved" with nothing stored), and a
+// session found ended by a transaction's first words is made again without a word.
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "dbfixture.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/engine/handle.h"
+#include "platform/db/dataset/lightstatement.h"
+#include "platform/db/server/pgconnection.h"
+
+namespace {
+
+class ServerSessionLost : public DbFixture {
+  protected:
+    Engine engine() const override { return Engine::Server; }
+
+    void SetUp() override {
+        DbFixture::SetUp();
+        if (IsSkipped()) return;
+        createTable("SLIP", {{"NO", ftString, 10}, {"QTY", ftFloat}},
+                    {IndexDef("", "NO", ixPrimary)});
+        TDatabase::SetBusyTimeout(300);
+        db = std::make_unique<TDatabase>("ZELVAR1", "ZELVAR");
+        db->Open();
+        db->Execute("SELECT 1");  // the session stands before the server ends it
+    }
+    void TearDown() override {
+        zelvar::db::SetCommitAnswerLostForTesting({});
+        zelvar::db::SetSessionEndUnseenForTesting(false);
+        db.reset();
+        DbFixture::TearDown();
+    }
+
+    // One slip stored by a caller's transaction or by one statement of its own.
+    void store(bool callersTransaction, const QString& no) {
+        const QString insert =
+            QStringLiteral("INSERT INTO SLIP (NO, QTY) VALUES ('%1', 1)").arg(no);
+        if (!callersTransaction) {
+            db->Execute(insert);
+            return;
+        }
+        db->StartTransaction();
+        try {
+            db->Execute(insert);
+            db->Execute(QStringLiteral("UPDATE SLIP SET QTY = QTY + 1 WHERE NO = '%1'").arg(no));
+            db->Commit();
+        } catch (...) {
+            if (db->InTransaction()) db->Rollback();
+            throw;
+        }
+    }
+    int stored(const QString& no) {
+        return server->Column(QStringLiteral("SELECT count(*) FROM slip WHERE no = '%1'").arg(no))
+            .first()
+            .toInt();
+    }
+    void endSessions() {
+        server->Exec(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+            "current_database() AND pid <> pg_backend_pid()");
+        for (int i = 0; i < 500; ++i) {
+            if (server->Column("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                               "current_database() AND pid <> pg_backend_pid()") ==
+                QStringList{"0"})
+                return;
+            QThread::msleep(10);
+        }
+        FAIL() << "the sessions did not end";
+    }
+
+    std::unique_ptr<TDatabase> db;
+};
+
+struct Way {
+    const char* what;
+    bool callersTransaction;
+};
+const Way kWays[] = {{"a caller's transaction", true}, {"one write of its own", false}};
+
+TEST_F(ServerSessionLost, ACommitWhoseAnswerIsLostButThatCommittedIsTheSave) {
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.what);
+        const QString no = way.callersTransaction ? "T1" : "W1";
+        int commits = 0;
+        zelvar::db::SetCommitAnswerLostForTesting([&] { return ++commits == 1; });
+        EXPECT_NO_THROW(store(way.callersTransaction, no));
+        zelvar::db::SetCommitAnswerLostForTesting({});
+        EXPECT_EQ(commits, 1);
+        EXPECT_EQ(stored(no), 1);
+        EXPECT_FALSE(db->InTransaction());
+        // The connection goes on, on a new session.
+        EXPECT_NO_THROW(store(way.callersTransaction, no + "b"));
+        EXPECT_EQ(stored(no + "b"), 1);
+    }
+    EXPECT_EQ(db->SessionNumber(), 2);
+}
+
+TEST_F(ServerSessionLost, ACommitTheSessionsEndStoppedIsToldNotSavedAndStoresNothing) {
+    // The session ends while the COMMIT runs its deferred checks, before anything is committed.
+    server->Exec(
+        "CREATE FUNCTION ends() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM "
+        "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NULL; END$$");
+    server->Exec(
+        "CREATE CONSTRAINT TRIGGER ends AFTER INSERT ON slip DEFERRABLE INITIALLY DEFERRED FOR "
+        "EACH ROW EXECUTE FUNCTION ends()");
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.what);
+        const QString no = way.callersTransaction ? "T2" : "W2";
+        try {
+            store(way.callersTransaction, no);
+            ADD_FAILURE() << "saved";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeConnectionLost);
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("剛才的動作沒有存入")))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(stored(no), 0);
+        EXPECT_FALSE(db->InTransaction());
+    }
+    server->Exec("DROP TRIGGER ends ON slip");
+    EXPECT_NO_THROW(store(true, "T3"));
+    EXPECT_EQ(stored("T3"), 1);
+}
+
+// However late the program looks at its socket, a transaction that meets the end of its session
+// at its BEGIN runs on a new one.
+TEST_F(ServerSessionLost, TheFirstTransactionAfterTheEndRunsOnANewSession) {
+    zelvar::db::SetSessionEndUnseenForTesting(true);
+    int round = 0;
+    const std::function<void()> transactions[] = {
+        [&] { store(true, QStringLiteral("B%1").arg(round)); },
+        [&] { store(false, QStringLiteral("B%1").arg(round)); },
+        [&] {
+            db->StartReadTransaction();
+            db->Execute("SELECT 1");
+            db->Commit();
+            store(true, QStringLiteral("B%1").arg(round));
+        }};
+    for (const auto& transaction : transactions) {
+        SCOPED_TRACE(round);
+        endSessions();
+        EXPECT_NO_THROW(transaction());
+        EXPECT_EQ(stored(QStringLiteral("B%1").arg(round)), 1);
+        ++round;
+    }
+}
+
+// A form's work copy is made once per session and only emptied for each document after that;
+// made again on a new session (the old one's end took it), it numbers its lines as before.
+TEST_F(ServerSessionLost, AWorkCopyIsMadeOnceAndNumbersItsLinesOnANewSession) {
+    createTable("LINES", {{"SQNO", ftAutoInc}, {"NO", ftString, 10}, {"QTY", ftFloat}},
+                {IndexDef("", "SQNO", ixPrimary)});
+    int made = 0;
+    zelvar::db::SetStatementHookForTesting([&](const QString& sql, const QStringList&) {
+        if (sql.contains("CREATE TEMP TABLE", Qt::CaseInsensitive)) ++made;
+    });
+    const auto typeLine = [&](const QString& no) {
+        zelvar::db::LightStatement s(*db, "INSERT INTO WORK_LINES (NO, QTY) VALUES (:NO, 1)");
+        s.bind("NO", no);
+        s.exec();
+    };
+    const auto lines = [&] {
+        return db->Execute("UPDATE WORK_LINES SET QTY = QTY WHERE SQNO IS NOT NULL");
+    };
+    for (int document = 0; document < 2; ++document) {
+        db->PrepareWorkCopy("LINES", "WORK_LINES");
+        typeLine("A");
+        typeLine("B");
+        EXPECT_EQ(lines(), 2);
+    }
+    EXPECT_EQ(made, 1);
+    // The session ends while a document is typed: its next line goes on the work copy made again.
+    endSessions();
+    try {
+        typeLine("C");
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeConnectionLost) << e.Message().toStdString();
+        typeLine("C");
+    }
+    typeLine("D");
+    EXPECT_EQ(lines(), 2);
+    db->PrepareWorkCopy("LINES", "WORK_LINES");
+    typeLine("E");
+    EXPECT_EQ(lines(), 1);
+    zelvar::db::SetStatementHookForTesting({});
+    EXPECT_EQ(made, 1);
+}
+
+// A WITH that writes is a write like any other: it waits for another workstation's write.
+using ServerWrites = ServerSessionLost;
+
+TEST_F(ServerWrites, AWithThatWritesTakesTheWriteLock) {
+    // The test's own session stands for the other workstation.
+    server->Exec("BEGIN; " + QString::fromLatin1(zelvar::db::PgConnection::writeLockSql()));
+    const QString with =
+        "WITH X AS (SELECT 'W9' AS NO) INSERT INTO SLIP (NO, QTY) SELECT NO, 1 FROM X";
+    try {
+        db->Execute(with);
+        ADD_FAILURE() << "written beside another workstation's write";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeLocked) << e.Message().toStdString();
+    }
+    server->Exec("ROLLBACK");
+    EXPECT_EQ(stored("W9"), 0);
+    db->Execute(with);
+    EXPECT_EQ(stored("W9"), 1);
+}
+
+// A save costs the round trips it is designed for: the transaction and the write lock, each
+// write (with its savepoint), and the COMMIT with its token; a write of its own one fewer.
+// Counted in the messages that wait for the server's answer, as libpq sends them.
+TEST_F(ServerWrites, ASaveCostsItsDesignedRoundTrips) {
+    auto& connection = dynamic_cast<zelvar::db::PgConnection&>(db->store()->main().connection());
+    int no = 0;
+    const auto write = [&] {
+        zelvar::db::LightStatement s(*db, "INSERT INTO SLIP (NO, QTY) VALUES (:NO, 1)");
+        s.bind("NO", QStringLiteral("R%1").arg(++no));
+        s.exec();
+    };
+    const auto save = [&] {
+        db->StartTransaction();
+        write();
+        write();
+        db->Commit();
+    };
+    const auto roundTrips = [&](const std::function<void()>& work) {
+        char* text = nullptr;
+        size_t size = 0;
+        FILE* f = open_memstream(&text, &size);
+        connection.traceForTesting(f);
+        work();
+        connection.traceForTesting(nullptr);
+        fclose(f);
+        int n = 0;
+        for (const QString& line : QString::fromUtf8(text, qsizetype(size)).split('\n')) {
+            const QStringList fields = line.split('\t');
+            if (fields.size() > 2 && fields[0] == "F" &&
+                (fields[2] == "Query" || fields[2] == "Sync"))
+                ++n;
+        }
+        free(text);
+        return n;
+    };
+    save();  // its statements prepared
+    write();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(roundTrips(save), 4);
+        EXPECT_EQ(roundTrips(write), 3);
+    }
+    EXPECT_EQ(stored("R8"), 1);
+}
+
+// A temporary table that cannot be made again on a new session (here: a function it calls is
+// gone; a server still recovering does the same) is no table to go on with: the action is told
+// the lost connection and writes nothing, and the next one makes the session again, whole.
+TEST_F(ServerSessionLost, ATemporaryTableNotMadeAgainIsALostSession) {
+    server->Exec("CREATE FUNCTION seven() RETURNS integer LANGUAGE sql AS 'SELECT 7'");
+    db->Execute("CREATE TEMP TABLE WORK_SEVEN (A INTEGER DEFAULT (seven()), B INTEGER)");
+    endSessions();
+    server->Exec("DROP FUNCTION seven()");
+    for (int action = 0; action < 2; ++action) {
+        try {
+            store(action == 0, QStringLiteral("L%1").arg(action));
+            ADD_FAILURE() << "stored beside a session made in part";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeConnectionLost) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("剛才的動作沒有存入")))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(stored(QStringLiteral("L%1").arg(action)), 0);
+        EXPECT_FALSE(db->InTransaction());
+    }
+    server->Exec("CREATE FUNCTION seven() RETURNS integer LANGUAGE sql AS 'SELECT 7'");
+    EXPECT_NO_THROW(store(true, "L2"));
+    EXPECT_EQ(stored("L2"), 1);
+    EXPECT_EQ(db->Execute("INSERT INTO WORK_SEVEN (B) VALUES (1)"), 1);
+    TQuery q;
+    q.SetDatabaseName("ZELVAR1");
+    q.SQL().Add("SELECT A FROM WORK_SEVEN");
+    q.Open();
+    EXPECT_EQ(q.Fields()[0]->AsInteger(), 7);
+}
+
+}  // namespace
