@@ -201,6 +201,10 @@ TEST_F(ServerBackupDialogTest, TheBackupAndRestoreConnectAsTheAliasesUserWithIts
         EXPECT_TRUE(lines[i + 1].contains(QStringLiteral("user='%1'").arg(keeper)))
             << lines[i + 1].toStdString();
         EXPECT_FALSE(lines[i + 1].contains("_nobody")) << lines[i + 1].toStdString();
+        // The program's environment line follows its arguments.
+        const qsizetype env = lines.indexOf(QRegularExpression("^PGPASSWORD="), i);
+        ASSERT_GE(env, 0);
+        EXPECT_EQ(lines[env], "PGPASSWORD=k33p-it");
     }
     EXPECT_EQ(connected, 2) << "the dump and the load";
 }

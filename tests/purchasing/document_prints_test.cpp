@@ -359,35 +359,9 @@ TEST_F(DocumentPrints, ADocumentWhoseTermsAreGoneIsStillFoundAndPrinted) {
         "2, 100, 100)");
     exec("DELETE FROM PAYWAYS WHERE WAYNO = 'A'");
 
-    const std::pair<TDocQueryKind, const char*> queries[] = {{IndataQueryKind(), "R1"},
-                                                             {IndatabQueryKind(), "B1"}};
-    for (const auto& [kind, no] : queries) {
-        SCOPED_TRACE(no);
-        auto* dialog = CreateForm<TDocQueryForm>(nullptr, kind);
-        dialog->Show();
-        dialog->FormShow();
-        dialog->Search->edtText1->SetText(QString::fromUtf8(no));
-        dialog->btnQueryClick();
-        EXPECT_EQ(dialog->qryMData.RecordCount(), 1);
-        dialog->Free();
-    }
-    const std::pair<TDocPrintKind, const char*> prints[] = {
-        {IndataPrintKind(), "R1"}, {BuyPrintKind(), "P1"}, {IndatabPrintKind(), "B1"}};
-    for (const auto& [kind, no] : prints) {
-        SCOPED_TRACE(no);
-        printed_.clear();
-        auto* screen = CreateForm<TDocPrintForm>(nullptr, kind);
-        screen->DocNo = QString::fromUtf8(no);
-        screen->Show();
-        screen->FormShow();
-        EXPECT_EQ(screen->qryMData.RecordCount(), 1);
-        screen->btnPrintClick();
-        ASSERT_EQ(printed_.size(), 1u);
-        ASSERT_FALSE(printed_[0].empty());
-        EXPECT_TRUE(printed_[0][0].texts.join(QLatin1Char('|')).contains(QString::fromUtf8(no)))
-            << printed_[0][0].texts.join('|').toStdString();
-        screen->Free();
-    }
+    expectFoundAndPrinted(
+        {{IndataQueryKind(), "R1"}, {IndatabQueryKind(), "B1"}},
+        {{IndataPrintKind(), "R1"}, {BuyPrintKind(), "P1"}, {IndatabPrintKind(), "B1"}});
 }
 
 // A screen opened before any query prints nothing and says so.

@@ -162,19 +162,8 @@ TEST_F(ServerSessionsEnded, TheNextSaleAndReceivingSaveAndABrokenSaveLeavesNothi
         sale.SetTender(1, sale.sale().moneyA);
         return sale.Complete();
     };
-    auto endSessions = [&] {
-        server_->Exec(
-            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
-            "current_database() AND pid <> pg_backend_pid()");
-        // A loaded machine may take seconds to end them.
-        for (int i = 0; i < 3000; ++i) {
-            const QStringList left = server_->Column(
-                "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
-                "pid <> pg_backend_pid()");
-            if (left == QStringList{"0"}) return;
-            QThread::msleep(10);
-        }
-        FAIL() << "the sessions did not end";
+    const auto endSessions = [&] {
+        if (!server_->EndOtherSessions()) ADD_FAILURE() << "the sessions did not end";
     };
     ASSERT_TRUE(sell()) << prompts.texts.join(" / ").toStdString();
     // A work table of the connection, as a report makes one and fills it again later.

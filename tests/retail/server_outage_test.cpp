@@ -7,7 +7,9 @@
 // The server is a cluster of the test's own, with fsync and synchronous commits on as a shop's
 // server has them: a killed backend restarts every session of its cluster, which the shared test
 // server's other suites must not meet, and without synchronous commits a crash loses commits the
-// server had already acknowledged. ZELVAR_SOAK_SECONDS sets the length (20 s unless given).
+// server had already acknowledged. ZELVAR_SOAK_SECONDS sets the length (20 s unless given);
+// ZELVAR_SOAK_RESTART=1 stops the whole server at once and starts it again (a power cut's
+// recovery) where a backend would be killed.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <signal.h>
@@ -271,12 +273,16 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
     }
 
     // Every second the sessions are ended; every fourth a backend is killed, which restarts the
-    // whole cluster through its recovery.
+    // whole cluster through its recovery (or the server is stopped at once and started again).
+    const bool restarts = qEnvironmentVariableIntValue("ZELVAR_SOAK_RESTART") > 0;
     ClusterAdmin admin("host=" + cluster_ + " user=postgres dbname=postgres");
     std::mt19937 random(20261215);
     for (int tick = 1; !deadline.hasExpired(); ++tick) {
         QThread::msleep(std::uniform_int_distribution<int>(600, 1400)(random));
-        if (tick % 4 == 0) {
+        if (tick % 4 == 0 && restarts) {
+            QProcess::execute(QStringLiteral(ZELVAR_PG_TEST_SERVER),
+                              {QStringLiteral("crash"), cluster_});
+        } else if (tick % 4 == 0) {
             const QStringList pids = admin.Column(
                 "SELECT pid FROM pg_stat_activity WHERE backend_type = 'client backend' AND "
                 "datname <> 'postgres'");

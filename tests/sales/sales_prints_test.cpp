@@ -212,35 +212,9 @@ TEST_F(SalesPrints, ADocumentWhoseSalespersonOrTermsAreGoneIsStillFoundAndPrinte
     exec("UPDATE QUOTE SET GETWAY = 'A'");
     exec("DELETE FROM PAYWAYS WHERE WAYNO = 'A'");
 
-    const std::pair<TDocQueryKind, const char*> queries[] = {
-        {QuoteQueryKind(), "Q1"}, {OutdataQueryKind(), "S1"}, {OutdatbQueryKind(), "B1"}};
-    for (const auto& [kind, no] : queries) {
-        SCOPED_TRACE(no);
-        auto* dialog = CreateForm<TDocQueryForm>(nullptr, kind);
-        dialog->Show();
-        dialog->FormShow();
-        dialog->Search->edtText1->SetText(QString::fromUtf8(no));
-        dialog->btnQueryClick();
-        EXPECT_EQ(dialog->qryMData.RecordCount(), 1);
-        dialog->Free();
-    }
-    const std::pair<TDocPrintKind, const char*> prints[] = {
-        {OutdataPrintKind(), "S1"}, {OrderaPrintKind(), "O1"}, {OutdatbPrintKind(), "B1"}};
-    for (const auto& [kind, no] : prints) {
-        SCOPED_TRACE(no);
-        printed_.clear();
-        auto* screen = CreateForm<TDocPrintForm>(nullptr, kind);
-        screen->DocNo = QString::fromUtf8(no);
-        screen->Show();
-        screen->FormShow();
-        EXPECT_EQ(screen->qryMData.RecordCount(), 1);
-        screen->btnPrintClick();
-        ASSERT_EQ(printed_.size(), 1u);
-        ASSERT_FALSE(printed_[0].empty());
-        EXPECT_TRUE(printed_[0][0].texts.join(QLatin1Char('|')).contains(QString::fromUtf8(no)))
-            << printed_[0][0].texts.join('|').toStdString();
-        screen->Free();
-    }
+    expectFoundAndPrinted(
+        {{QuoteQueryKind(), "Q1"}, {OutdataQueryKind(), "S1"}, {OutdatbQueryKind(), "B1"}},
+        {{OutdataPrintKind(), "S1"}, {OrderaPrintKind(), "O1"}, {OutdatbPrintKind(), "B1"}});
 }
 
 // A quotation found by two of its lines is listed once, its lines in the quoted and supply grids;

@@ -9,6 +9,7 @@
 #include "core/stockupdates.h"
 #include "platform/db/engine/handle.h"
 #include "salesslipfixture.h"
+#include "unseensessionends.h"
 
 namespace {
 
@@ -710,24 +711,10 @@ TEST_F(SalesSlip, ASessionEndingAnywhereInASaveIsToldAsItEndedAndKeepsNoFormOut)
     exec("UPDATE STOCK SET STOCKQTY = 1000, STOCKSAFE = 0 WHERE STOREID = 1 AND GOODSID = 11");
     exec("UPDATE CUSFAC SET MAXMONEY = 100000000 WHERE CUSFACNO = 'C001'");
     const auto endSessions = [&] {
-        server_->Exec(
-            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
-            "current_database() AND pid <> pg_backend_pid()");
-        for (int i = 0; i < 500; ++i) {
-            if (server_->Column("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                                "current_database() AND pid <> pg_backend_pid()") ==
-                QStringList{"0"})
-                return;
-            QThread::msleep(10);
-        }
-        FAIL() << "the sessions did not end";
+        if (!server_->EndOtherSessions()) ADD_FAILURE() << "the sessions did not end";
     };
     // The end is met by the next statement sent, as on a loaded machine.
-    zelvar::db::SetSessionEndUnseenForTesting(true);
-    const std::unique_ptr<void, void (*)(void*)> restore(this, [](void*) {
-        zelvar::db::SetStatementHookForTesting({});
-        zelvar::db::SetSessionEndUnseenForTesting(false);
-    });
+    const UnseenSessionEnds unseen;
     TOutdataRules other(ctx_);
     other.Open(LoginUserID, LoginCompID);
     int stored = count("OUTDATA");

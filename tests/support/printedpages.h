@@ -3,14 +3,19 @@
 // previews instead of showing them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/boundstatement.h"
 #include "core/mainglobals.h"
+#include "core/maskeditw.h"
 #include "documents/docprint.h"
+#include "documents/docquery.h"
 #include "planrecorder.h"
 #include "platform/report/reportcontext.h"
 #include "platform/report/reportsink.h"
@@ -116,6 +121,36 @@ class PrintScreenHooks {
         TDocPrintForm::PreviewHook = [this, lineBands](ReportDocument& d) {
             printed_.push_back(Pages(d, lineBands));
         };
+    }
+    // Each document is found by its number in its query dialog, and its print screen prints it
+    // with the number on the first page.
+    void expectFoundAndPrinted(const std::vector<std::pair<TDocQueryKind, const char*>>& queries,
+                               const std::vector<std::pair<TDocPrintKind, const char*>>& prints) {
+        for (const auto& [kind, no] : queries) {
+            SCOPED_TRACE(no);
+            auto* dialog = CreateForm<TDocQueryForm>(nullptr, kind);
+            dialog->Show();
+            dialog->FormShow();
+            dialog->Search->edtText1->SetText(QString::fromUtf8(no));
+            dialog->btnQueryClick();
+            EXPECT_EQ(dialog->qryMData.RecordCount(), 1);
+            dialog->Free();
+        }
+        for (const auto& [kind, no] : prints) {
+            SCOPED_TRACE(no);
+            printed_.clear();
+            auto* screen = CreateForm<TDocPrintForm>(nullptr, kind);
+            screen->DocNo = QString::fromUtf8(no);
+            screen->Show();
+            screen->FormShow();
+            EXPECT_EQ(screen->qryMData.RecordCount(), 1);
+            screen->btnPrintClick();
+            screen->Free();
+            ASSERT_EQ(printed_.size(), 1u);
+            ASSERT_FALSE(printed_[0].empty());
+            EXPECT_TRUE(printed_[0][0].texts.join(QLatin1Char('|')).contains(QString::fromUtf8(no)))
+                << printed_[0][0].texts.join('|').toStdString();
+        }
     }
     void remove() {
         TDocPrintForm::PreviewHook = nullptr;

@@ -112,6 +112,17 @@ pg_conn* ServerTestDatabase::connection() {
 
 void ServerTestDatabase::Exec(const QString& sql) { exec(connection(), sql); }
 
+bool ServerTestDatabase::EndOtherSessions(int waitMs) {
+    const QString others = QStringLiteral(
+        "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    Exec(QStringLiteral("SELECT pg_terminate_backend(pid) ") + others);
+    for (int waited = 0;; waited += 10) {
+        if (Column(QStringLiteral("SELECT count(*) ") + others) == QStringList{"0"}) return true;
+        if (waited >= waitMs) return false;
+        usleep(10000);
+    }
+}
+
 QStringList ServerTestDatabase::Column(const QString& sql) {
     PGresult* r = PQexec(connection(), sql.toUtf8().constData());
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {

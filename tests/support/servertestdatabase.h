@@ -31,6 +31,10 @@ class ServerTestDatabase {
     void Exec(const QString& sql);
     // The first column of every row of a query, as text (NULL as an empty string).
     QStringList Column(const QString& sql);
+    // Ends every other session on the database (the program's, as a restart or a dropped network
+    // would) and waits until the server has let them go; false when they were still there after
+    // waitMs (a loaded machine may take seconds).
+    bool EndOtherSessions(int waitMs = 30000);
 
   private:
     pg_conn* connection();

@@ -8,8 +8,8 @@
 
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/engine/handle.h"
 #include "platform/db/dataset/lightstatement.h"
+#include "platform/db/engine/handle.h"
 #include "platform/db/server/pgconnection.h"
 
 namespace {
@@ -59,17 +59,7 @@ class ServerSessionLost : public DbFixture {
             .toInt();
     }
     void endSessions() {
-        server->Exec(
-            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
-            "current_database() AND pid <> pg_backend_pid()");
-        for (int i = 0; i < 500; ++i) {
-            if (server->Column("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                               "current_database() AND pid <> pg_backend_pid()") ==
-                QStringList{"0"})
-                return;
-            QThread::msleep(10);
-        }
-        FAIL() << "the sessions did not end";
+        if (!server->EndOtherSessions()) ADD_FAILURE() << "the sessions did not end";
     }
 
     std::unique_ptr<TDatabase> db;
