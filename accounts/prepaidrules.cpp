@@ -12,8 +12,8 @@
 #include "core/stockupdates.h"
 #include "core/userprompts.h"
 #include "documents/headerlinesdocument.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/field.h"
 #include "platform/db/dataset/query.h"
 

@@ -13,8 +13,8 @@
 #include "core/rounding.h"
 #include "core/stockupdates.h"
 #include "documents/headerlinesdocument.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/field.h"
 #include "platform/db/dataset/query.h"
 

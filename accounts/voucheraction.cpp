@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/db/dataset/abort.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/ui/messagebox.h"
 
 void RunVoucherAction(const std::function<void()>& work) {

@@ -7,8 +7,8 @@
 #include "core/boundstatement.h"
 #include "core/corecontext.h"
 #include "core/mainglobals.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/dataset.h"
 #include "platform/db/dataset/query.h"
 

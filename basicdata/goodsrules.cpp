@@ -9,8 +9,8 @@
 #include "core/sharedroutines.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/dataset.h"
 #include "platform/db/dataset/query.h"
 

@@ -5,9 +5,9 @@
 
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/engine/handle.h"
 #include "platform/db/dataset/lightstatement.h"
 #include "platform/db/dataset/query.h"
+#include "platform/db/engine/handle.h"
 #include "platform/db/store.h"
 
 using zelvar::db::LightStatement;

@@ -5,9 +5,9 @@
 
 #include "core/boundstatement.h"
 #include "core/docnoscheme.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/dataset.h"
 #include "platform/db/dataset/query.h"
 

@@ -4,9 +4,9 @@
 #include "core/mainglobals.h"
 #include "core/messageboxprompts.h"
 #include "core/sharedroutines.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 
 TNonShareData* NonShareData = nullptr;
 

@@ -19,8 +19,8 @@
 #include "core/stockupdates.h"
 #include "documents/headerfields.h"
 #include "documents/typeddocno.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "core/rocdate.h"
 #include "core/rocdatefield.h"
 #include "documents/typeddocno.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
 
 namespace {

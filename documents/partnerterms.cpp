@@ -9,8 +9,8 @@
 #include "core/boundstatement.h"
 #include "documents/docsession.h"
 #include "documents/headerfields.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
 
 PartnerTerms::PartnerTerms(const CoreContext& ctx, TTable& header, const TDocNames& names)

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/boundstatement.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
 #include "purchasing/indatarules.h"
 

@@ -14,8 +14,8 @@
 #include "core/mainglobals.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
 
 namespace {

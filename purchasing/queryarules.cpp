@@ -5,8 +5,8 @@
 #include "core/boundstatement.h"
 #include "core/sharedroutines.h"
 #include "core/stockupdates.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
 #include "purchasing/purchasegoods.h"
 

@@ -6,9 +6,9 @@
 
 #include "core/boundstatement.h"
 #include "core/mainglobals.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
 #include "sales/outdatarules.h"
 

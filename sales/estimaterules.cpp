@@ -10,8 +10,8 @@
 #include "core/stockupdates.h"
 #include "documents/docrules.h"
 #include "documents/headerlinesdocument.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
 #include "sales/outdatarules.h"
 

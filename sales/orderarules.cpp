@@ -16,8 +16,8 @@
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "documents/typeddocno.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
 #include "sales/outdatarules.h"
 

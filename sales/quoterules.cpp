@@ -11,8 +11,8 @@
 #include "core/rounding.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
 #include "sales/packagecontents.h"
 

@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "platform/db/aliasconfig.h"
-#include "platform/db/schema/catalog.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset/dataset.h"
 #include "platform/db/engine/handle.h"
 #include "platform/db/engine/sqltranslator.h"
+#include "platform/db/schema/catalog.h"
 #include "platform/db/store.h"
 
 using zelvar::db::Store;

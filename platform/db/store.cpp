@@ -9,13 +9,13 @@
 #include <QMap>
 #include <QUrl>
 
-#include "platform/db/schema/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
-#include "platform/db/engine/handle.h"
-#include "platform/db/server/pgconnection.h"
-#include "platform/db/engine/sqltranslator.h"
 #include "platform/db/dataset/table.h"
+#include "platform/db/engine/handle.h"
+#include "platform/db/engine/sqltranslator.h"
+#include "platform/db/schema/catalog.h"
+#include "platform/db/server/pgconnection.h"
 
 namespace zelvar::db {
 namespace {

@@ -9,8 +9,8 @@
 #include <QTranslator>
 #include <QWidget>
 
-#include "platform/db/dataset/abort.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/processmemory.h"
 #include "platform/ui/serverwaitnotice.h"

@@ -1,6 +1,6 @@
-// The notice of a wait on the database server (platform/db/server/serverwait.h): a small window over the
-// active one that says what the program waits for and how long it may still wait, with the wait
-// cursor, the windows repainted meanwhile. Nothing the user types or clicks runs then, nor a
+// The notice of a wait on the database server (platform/db/server/serverwait.h): a small window
+// over the active one that says what the program waits for and how long it may still wait, with the
+// wait cursor, the windows repainted meanwhile. Nothing the user types or clicks runs then, nor a
 // timer or a socket's handler (the connection is in the middle of a statement). When the wait
 // gives up, the action's error says what happened.
 #pragma once

@@ -8,8 +8,8 @@
 #include "core/confirmations.h"
 #include "core/mainglobals.h"
 #include "core/stockupdates.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
 #include "platform/text/formatfloat.h"
 

@@ -6,8 +6,8 @@
 
 #include "core/boundstatement.h"
 #include "core/rocdate.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "core/boundstatement.h"
 #include "core/rocdate.h"
 #include "core/rocdatefield.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
 #include "stock/slips/adjustrules.h"
 

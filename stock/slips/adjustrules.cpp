@@ -5,8 +5,8 @@
 
 #include "core/boundstatement.h"
 #include "core/stockupdates.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
 
 const QString kAdjustDeleteQuestion = QStringLiteral("確定要刪除,包含所有的明細均會不見,請三思？");

@@ -4,9 +4,9 @@
 
 #include "core/boundstatement.h"
 #include "killloop.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/aliasconfig.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/field.h"
 #include "platform/db/dataset/query.h"
 #include "platform/db/sqlite/sqlitehandle.h"

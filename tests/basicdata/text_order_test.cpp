@@ -3,9 +3,9 @@
 // export; and a database of the program that sorted by code point is brought to that order.
 #include <gtest/gtest.h>
 
+#include "platform/db/dataset/table.h"
 #include "platform/db/engine/handle.h"
 #include "platform/db/schema/schemaregistry.h"
-#include "platform/db/dataset/table.h"
 #include "platform/report/datasetreportsource.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdocument.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "documents/docsession.h"
-#include "platform/db/schema/schemaregistry.h"
 #include "platform/db/dataset/table.h"
+#include "platform/db/schema/schemaregistry.h"
 #include "startfixture.h"
 
 namespace {

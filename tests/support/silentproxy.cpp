@@ -83,6 +83,11 @@ int SilentProxy::connectServer() const {
     return s;
 }
 
+void SilentProxy::silence() {
+    silent_ = true;
+    while (!quiet_) ::usleep(1000);
+}
+
 void SilentProxy::run() {
     // Each pair: the program's side and the server's.
     std::vector<std::pair<int, int>> pairs;
@@ -97,6 +102,7 @@ void SilentProxy::run() {
     while (!stop_) {
         if (silent_) {
             // Nothing read, nothing taken, nothing closed: until the silence's bound.
+            quiet_ = true;
             const auto now = std::chrono::steady_clock::now();
             if (silentSince == std::chrono::steady_clock::time_point{}) silentSince = now;
             if (!cut_ && now - silentSince > cutAfter_) {

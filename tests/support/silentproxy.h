@@ -24,7 +24,9 @@ class SilentProxy {
     int port() const { return port_; }
     // The connection string through the proxy: server's, with the proxy's host and port.
     QString conninfo(const QString& server) const;
-    void silence() { silent_ = true; }
+    // Returns once the proxy's thread has stopped forwarding: a byte sent after it never reaches
+    // the server (the thread may be in the middle of a forward when it is called).
+    void silence();
     // Whether a silence went on so long that the proxy closed every socket.
     bool cut() const { return cut_; }
 
@@ -39,6 +41,7 @@ class SilentProxy {
     int port_ = 0;
     std::chrono::milliseconds cutAfter_;
     std::atomic<bool> silent_{false};
+    std::atomic<bool> quiet_{false};  // the thread saw the silence
     std::atomic<bool> cut_{false};
     std::atomic<bool> stop_{false};
     std::thread thread_;

@@ -5,8 +5,8 @@
 
 #include "platform/db/aliasconfig.h"
 #include "platform/db/database.h"
-#include "platform/db/schema/databasecopy.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/schema/databasecopy.h"
 #include "platform/db/server/pgconninfo.h"
 
 namespace {

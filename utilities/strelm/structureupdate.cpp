@@ -20,9 +20,9 @@
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset/query.h"
+#include "platform/db/dataset/table.h"
 #include "platform/db/schema/schemaregistry.h"
 #include "platform/db/sqlite/sqliteconnection.h"
-#include "platform/db/dataset/table.h"
 #include "utilities/strelm/shiftrenumbering.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <deque>
 #include <map>
 
-#include "platform/db/dataset/abort.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/datasource.h"
 #include "platform/db/engine/rowsource.h"
 

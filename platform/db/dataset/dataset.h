@@ -50,9 +50,9 @@
 #include <vector>
 
 #include "platform/db/databaseerror.h"
-#include "platform/db/dbtypes.h"
 #include "platform/db/dataset/field.h"
 #include "platform/db/dataset/fields.h"
+#include "platform/db/dbtypes.h"
 #include "platform/db/schema/tabledef.h"
 
 class TDataSource;

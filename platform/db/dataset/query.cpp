@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/db/schema/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset/datalink.h"
 #include "platform/db/dataset/datasource.h"
 #include "platform/db/engine/handle.h"
 #include "platform/db/engine/rowsource.h"
 #include "platform/db/engine/sqltranslator.h"
+#include "platform/db/schema/catalog.h"
 #include "platform/db/store.h"
 #include "platform/text/big5.h"
 

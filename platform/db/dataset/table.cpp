@@ -4,14 +4,14 @@
 
 #include <QRegularExpression>
 
-#include "platform/db/schema/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset/datalink.h"
 #include "platform/db/dataset/datasource.h"
+#include "platform/db/dataset/tablesource.h"
 #include "platform/db/engine/handle.h"
 #include "platform/db/engine/sqltranslator.h"
+#include "platform/db/schema/catalog.h"
 #include "platform/db/store.h"
-#include "platform/db/dataset/tablesource.h"
 
 namespace catalog = zelvar::db::catalog;
 using zelvar::db::Condition;

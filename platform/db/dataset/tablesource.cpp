@@ -1,9 +1,9 @@
 // Internal: keyset paging over an index of one table (see tablesource.h).
 #include "platform/db/dataset/tablesource.h"
 
-#include "platform/db/schema/catalog.h"
 #include "platform/db/engine/dialect.h"
 #include "platform/db/engine/handle.h"
+#include "platform/db/schema/catalog.h"
 
 namespace zelvar::db {
 namespace {

@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/engine/connection.h"
 #include "platform/db/dbtypes.h"
+#include "platform/db/engine/connection.h"
 #include "platform/db/engine/rowsource.h"
 #include "platform/db/schema/tabledef.h"
 

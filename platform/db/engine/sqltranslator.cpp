@@ -7,9 +7,9 @@
 #include <QSet>
 #include <functional>
 
-#include "platform/db/schema/catalog.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/engine/sqllexer.h"
+#include "platform/db/schema/catalog.h"
 
 namespace zelvar::db::sqllex {
 

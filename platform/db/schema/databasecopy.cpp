@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/db/schema/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/engine/handle.h"
+#include "platform/db/schema/catalog.h"
 #include "platform/db/store.h"
 
 using zelvar::db::Handle;

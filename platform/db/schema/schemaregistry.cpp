@@ -3,11 +3,11 @@
 
 #include <QMap>
 
-#include "platform/db/schema/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/engine/handle.h"
 #include "platform/db/engine/sqltranslator.h"
+#include "platform/db/schema/catalog.h"
 #include "platform/db/store.h"
 
 using zelvar::db::Handle;

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/db/server/pgdialect.h"
 #include "platform/db/engine/sqllexer.h"
+#include "platform/db/server/pgdialect.h"
 
 namespace zelvar::db::pg {
 

@@ -6,8 +6,8 @@
 #include <QSet>
 
 #include "platform/db/databaseerror.h"
-#include "platform/db/server/pgbig5order.h"
 #include "platform/db/engine/sqllexer.h"
+#include "platform/db/server/pgbig5order.h"
 
 namespace zelvar::db::pg {
 namespace {

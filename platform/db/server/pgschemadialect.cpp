@@ -1,8 +1,8 @@
 // Internal: a server database's tables, indexes and catalog reads.
 #include "platform/db/server/pgschemadialect.h"
 
-#include "platform/db/schema/catalog.h"
 #include "platform/db/engine/handle.h"
+#include "platform/db/schema/catalog.h"
 #include "platform/db/server/pgconnection.h"
 #include "platform/db/store.h"
 

@@ -3,8 +3,8 @@
 #include <QHash>
 
 #include "platform/db/databaseerror.h"
-#include "platform/db/server/pgdialect.h"
 #include "platform/db/engine/sqllexer.h"
+#include "platform/db/server/pgdialect.h"
 
 namespace zelvar::db::pg {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <QRegularExpression>
 
-#include "platform/db/schema/catalog.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/engine/handle.h"
+#include "platform/db/schema/catalog.h"
 #include "platform/db/sqlite/sqliteconnection.h"
 
 namespace zelvar::db {

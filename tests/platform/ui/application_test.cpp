@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "platform/db/dataset/abort.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/scriptedmessageboxes.h"

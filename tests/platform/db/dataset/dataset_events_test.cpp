@@ -1,8 +1,8 @@
 // Dataset events in the engine's order, refusals from Before-events, the error events with fail,
 // abort and retry, and posting when moving off a modified record.
 #include "dbfixture.h"
-#include "platform/db/dataset/abort.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/datalink.h"
 #include "platform/db/dataset/datasource.h"
 

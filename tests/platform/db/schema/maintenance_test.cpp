@@ -1,11 +1,11 @@
 // Table maintenance: create, empty, delete, copy, add fields, change a field's size, name or type
 // keeping its rows, indexes, listing, pack, and refusal while another dataset has the table open.
 #include "dbfixture.h"
-#include "platform/db/dataset/batchmove.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/dataset/batchmove.h"
 #include "platform/db/engine/handle.h"
-#include "platform/db/server/pgconnection.h"
 #include "platform/db/schema/schemaregistry.h"
+#include "platform/db/server/pgconnection.h"
 #include "platform/text/big5.h"
 
 namespace {
