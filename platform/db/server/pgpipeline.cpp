@@ -1,7 +1,5 @@
 // Internal: statements sent together in one round trip, and the outcome of a COMMIT whose
 // answer the end of the session took.
-#include <sys/socket.h>
-
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -9,16 +7,13 @@
 
 #include "platform/db/databaseerror.h"
 #include "platform/db/server/pgconnection.h"
+#include "platform/db/server/pgfaults.h"
 #include "platform/db/server/pglibpq.h"
 #include "platform/db/server/pgwait.h"
 
 namespace zelvar::db {
 
 using namespace pglibpq;
-
-void SetCommitAnswerLostForTesting(std::function<bool()> hook) {
-    commitAnswerLost() = std::move(hook);
-}
 
 void PgConnection::readAlongNextWrite(const std::shared_ptr<Prepared>& p,
                                       const std::vector<QByteArray>& values,
@@ -171,8 +166,7 @@ void PgConnection::commitTransaction(const QString& sql, bool locked) {
                 sendText("DELETE FROM zelvar_saves WHERE made < now() - interval '1 day'")) &&
                sendText(commit.constData()) && PQpipelineSync(conn_) && awaitSent(conn_);
     }
-    if (sent && locked && commitAnswerLost() && commitAnswerLost()())
-        ::shutdown(PQsocket(conn_), SHUT_RDWR);
+    if (sent && locked) pgfaults::commitSent(conn_);
     // Every result (up to the pipeline's sync); a broken session gives an error and nulls.
     std::vector<PGresult*> results;
     for (int nulls = 0; sent && nulls < (token.isEmpty() ? 1 : 2);) {

@@ -12,14 +12,13 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/server/pgconnection.h"
 #include "platform/db/server/pgconninfo.h"
+#include "platform/db/server/pgfaults.h"
 #include "platform/db/server/pglibpq.h"
 #include "platform/db/server/pgwait.h"
 
 namespace zelvar::db {
 
 using namespace pglibpq;
-
-void SetSessionEndUnseenForTesting(bool unseen) { sessionEndUnseen() = unseen; }
 
 QString PgConnection::DisplayName(const QString& conninfo) {
     PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), nullptr);
@@ -104,7 +103,7 @@ PgConnection::~PgConnection() {
 }
 
 bool PgConnection::lookedJustNow() {
-    if (sessionEndUnseen()) return true;
+    if (pgfaults::sessionEndHidden()) return true;
     const auto now = std::chrono::steady_clock::now();
     if (now - looked_ < std::chrono::milliseconds(1)) return true;
     looked_ = now;
