@@ -99,8 +99,8 @@ class TDatabase {
     // changed.
     int Execute(const QString& sql);
     // A temporary table of this connection with the columns, types and row ids of a company
-    // table, empty (a document's lines while they are typed); made anew only when the table's
-    // structure changed. Returns its columns.
+    // table, empty (a document's lines while they are typed): emptied when this session has it
+    // with the table's columns already, else made anew. Returns its columns.
     QStringList PrepareWorkCopy(const QString& table, const QString& work);
     // Changes when the connection is made anew after the server ended it: the temporary tables
     // come back empty.

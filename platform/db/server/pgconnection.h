@@ -1,26 +1,35 @@
 // Internal: one libpq connection to a server database, the engine (connection.h) behind a Handle
 // of a server alias; its statements are PgStatements (pgstatement.cpp). It takes SQLite's SQL (as
-// the rest of the layer writes it) through pg::translate, prepares each text once (described, so a
-// statement knows its columns before it runs) and maps the server's errors to the layer's
-// EDatabaseError kinds (pgerrors.cpp). What a statement does (a read, a write and of which table,
-// a temporary one) is the translator's description of it (pg::Shape), never read off its text
-// here.
+// the rest of the layer writes it) through pg::translate and maps the server's errors to the
+// layer's EDatabaseError kinds (pgerrors.cpp). What a statement does (a read, a write and of which
+// table, a temporary one) is the translator's description of it (pg::Shape), never read off its
+// text here.
 //
-// Its files, by concern: pgconnection.cpp (statements: prepared, run, guarded, explained),
-// pgsession.cpp (the session, its end and its remaking with the temporary tables),
-// pgtransaction.cpp (transactions and the write lock), pgsavepoints.cpp, pgpipeline.cpp (round
-// trips of several statements, and a COMMIT's outcome), pgcursor.cpp, pgerrors.cpp.
+// It is thin: it runs each action over objects that each keep one concern and its invariants,
+// in its own files:
+// - PgSession (pgsession.h): the libpq connection, found ended and made again, the state of the
+//   session with the caller's transaction on it, round trips of several statements, the writes
+//   other sessions announce. The others listen to it: when it is gone and when a new one is made,
+//   each resets itself (PgSessionListener).
+// - PgStatementCache (pgstatementcache.h): each text prepared once, described (a statement knows
+//   its columns before it runs), released on the server when no one holds it; the catalog's
+//   answers for the translation.
+// - PgTemporaryTables (pgtemporary.h): the session's temporary tables, made again (empty) on a
+//   new session, and the dead rows a TRUNCATE clears.
+// - PgCursor (pgcursor.h): the one cursor of reads a caller may stop early, and the read sent
+//   along a write.
+// - PgWriteTransaction (pgwritetransaction.h): the workstations' write lock, the COMMIT and its
+//   outcome, the caller's savepoints.
+// The tests' faults are asked at named points (pgfaults.h), nowhere else.
 //
 // Transactions keep the embedded engine's meaning: a write transaction takes one lock that every
 // workstation's write transaction takes (as BEGIN IMMEDIATE does on the file), so read-modify-
 // write code never loses an update; a wait for it or any row beyond the busy timeout (the
-// server's lock_timeout) is dbeLocked. Inside a transaction every write statement runs under a
-// savepoint, so a failing write (a duplicate number drawn again) leaves the transaction usable;
-// any other failing statement aborts it on the server, and the embedded engine keeps the same
-// rule (connection.h): its commit is refused, never answered as stored.
-//
-// A read the caller may stop early (a grid's first screen) runs as a cursor fetched in batches
-// rather than as one result of every row: see openCursor.
+// server's lock_timeout) is dbeLocked. What a failing statement does to the caller's transaction
+// is the rule both engines keep (connection.h); here every write statement inside a transaction
+// runs under a savepoint of its own, so that a failing write (a duplicate number drawn again)
+// undoes only itself, and any other failure aborts the transaction on the server, whose commit
+// is then refused, never answered as stored.
 //
 // Every table the layer makes on the server carries a hidden "rowid" column (bookmarks, live
 // queries, keyset cursors); a result column of that name brought by * is not shown.
@@ -32,20 +41,13 @@
 // on this side until the caller rolls it back, so nothing after it runs as if it still held. A
 // session found ended by a transaction's BEGIN is made again there, as nothing of it was sent. A
 // temporary table that cannot be made again whole (a server still recovering) ends the new
-// session too: the action is told the lost connection, and the next one makes it again.
-// A write transaction sends a token of its own with its COMMIT (one round trip, as the COMMIT
-// alone), into the database's zelvar_saves. A COMMIT whose answer the end took may have
-// committed: once a new session holds the write lock the ended transaction held, that one has
-// ended, and its token, found or not, tells how; asked before anything else runs on the new
-// session (the temporary tables come after), and the commit ends as the server ended it.
+// session too: the action is told the lost connection, and the next one makes it again. A COMMIT
+// whose answer the end took ends as the server ended it (PgWriteTransaction).
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
-#include <QSet>
 #include <QString>
 #include <QVariant>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -53,8 +55,13 @@
 #include <vector>
 
 #include "platform/db/engine/connection.h"
+#include "platform/db/server/pgcursor.h"
 #include "platform/db/server/pgdialect.h"
 #include "platform/db/server/pgschemadialect.h"
+#include "platform/db/server/pgsession.h"
+#include "platform/db/server/pgstatementcache.h"
+#include "platform/db/server/pgtemporary.h"
+#include "platform/db/server/pgwritetransaction.h"
 
 struct pg_conn;
 struct pg_result;
@@ -68,36 +75,12 @@ class PgConnection final : public Connection {
     PgConnection(const QString& conninfo, const QString& user, const QString& password);
     ~PgConnection() override;
     // "database@host" of a connection string, for messages: never its password.
-    static QString DisplayName(const QString& conninfo);
+    static QString DisplayName(const QString& conninfo) { return PgSession::DisplayName(conninfo); }
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
-    struct Column {
-        QString name;  // capitals, as the layer names columns
-        unsigned type = 0;
-        unsigned table = 0;
-        int tableColumn = 0;
-    };
-    struct Prepared {
-        Prepared() = default;
-        Prepared(const Prepared&) = delete;
-        Prepared& operator=(const Prepared&) = delete;
-        // Hands its names to the connection, which releases them on the server.
-        ~Prepared();
-        std::weak_ptr<std::vector<QByteArray>> retired;
-        QByteArray name;
-        int generation = 0;
-        pg::Text text;
-        std::vector<Column> columns;  // the shown ones
-        std::vector<int> positions;   // of the shown columns in the result
-        bool returnsRowid = false;    // an INSERT that reads back its row ids
-        bool cursorPrepared = false;  // its DECLARE (name + "c") is prepared too
-        // Its RETURNING is only the length check of guardLengths: its rows are not the caller's.
-        bool checkOnly = false;
-        // The same statement with the length check of the guard named guardKey, made on first use.
-        std::shared_ptr<Prepared> guarded;
-        QString guardKey;
-    };
+    using Column = PgColumn;
+    using Prepared = PgPrepared;
     std::shared_ptr<Prepared> prepare(const QString& sqlite);
     // Runs a prepared statement with text (or, format 1, binary) values; the caller owns the
     // result. Sets changes() and, for an INSERT, lastRowId().
@@ -108,7 +91,7 @@ class PgConnection final : public Connection {
     QStringList explain(const Prepared& p, const std::vector<QByteArray>& values,
                         const std::vector<bool>& nulls, const std::vector<int>& formats);
     // Whether p can be read through a cursor (a plain read of one statement).
-    static bool readsLazily(const Prepared& p);
+    static bool readsLazily(const Prepared& p) { return PgCursor::readsLazily(p); }
     // Opens the connection's one cursor over p and fetches its first rows; the caller owns the
     // result. The cursor stays open until the rows run out, closeCursor(), or any other command
     // on the connection: that first calls displaced (which reads the rest, fetch(-1), or leaves
@@ -125,13 +108,16 @@ class PgConnection final : public Connection {
     // write. A read that fails costs the write nothing: it is made again alone.
     void readAlongNextWrite(const std::shared_ptr<Prepared>& p,
                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
-                            const std::vector<int>& formats);
+                            const std::vector<int>& formats) {
+        cursor_.readAlongNextWrite(p, values, nulls, formats);
+    }
     // The cursor's next rows (rows < 0: the rest); it closes when they are its last.
-    pg_result* fetch(int rows);
-    void closeCursor();
-    bool cursorOwnedBy(const void* owner) const { return cursor_ && cursorOwner_ == owner; }
-    bool cursorOpen() const { return cursor_; }
-    // What any other command does first: the open cursor is read (displaced) or closed.
+    pg_result* fetch(int rows) { return cursor_.fetch(rows); }
+    void closeCursor() { cursor_.close(); }
+    bool cursorOwnedBy(const void* owner) const { return cursor_.ownedBy(owner); }
+    bool cursorOpen() const { return cursor_.isOpen(); }
+    // What any other command does first: the open cursor is read (displaced) or closed, and a
+    // session the server ended outside a transaction is made again.
     void settle();
     // Runs statements without parameters.
     void exec(const QString& sqlite) override;
@@ -144,30 +130,31 @@ class PgConnection final : public Connection {
     void beginWrite() override;
     void beginRead() override;
     // A write outside a transaction takes the write lock too (a short transaction of its own), as
-    // every write does on the file. The autonomous tables' connection takes a lock of their own,
-    // as their file has its own: the sign-in and usage logs never wait for a workstation saving a
-    // document, and two sign-ins still draw their numbers one after the other.
-    void setAutonomous(bool v) { autonomous_ = v; }
+    // every write does on the file. The autonomous tables' connection takes a lock of their own
+    // (PgWriteTransaction::setAutonomous).
+    void setAutonomous(bool v) { write_.setAutonomous(v); }
     // The statement every write transaction begins with (another program writing as we do).
-    static QByteArray writeLockSql();
+    static QByteArray writeLockSql() { return PgWriteTransaction::writeLockSql(); }
 
-    QString tableName(unsigned oid);
-    QString columnName(unsigned table, int column);
+    QString tableName(unsigned oid) { return statements_.tableName(oid); }
+    QString columnName(unsigned table, int column) { return statements_.columnName(table, column); }
     // Changes whenever a table of the database is written, by this session or another (heard a
     // moment after the other commits).
     std::uint64_t dataVersion() override;
     // Sessions made again after the server ended one (0 while the first one lasts).
-    int sessionNumber() const override { return reconnects_; }
+    int sessionNumber() const override { return session_.remakes(); }
     // What was made for the temporary table (lower case) besides its columns and indexes (a
     // work copy's line numbering): made again with it on a new session.
-    void madeWith(const QString& table, const QStringList& statements);
+    void madeWith(const QString& table, const QStringList& statements) {
+        temporary_.madeWith(table, statements);
+    }
     // The schema's set-up made the saves' table on this session (in its transaction).
-    void savesTableMade() { savesTable_ = true; }
+    void savesTableMade() { session_.savesTableMade(); }
     // Test hook: every message to and from the server written to f (libpq's trace), on this
     // session and the next ones; null ends it.
-    void traceForTesting(FILE* f);
+    void traceForTesting(FILE* f) { session_.traceForTesting(f); }
 
-    [[noreturn]] void raise(pg_result* r, const QString& sql);
+    [[noreturn]] void raise(pg_result* r, const QString& sql) { session_.raise(r, sql); }
 
     // The engine of a Handle.
     void configure() override {}
@@ -199,20 +186,10 @@ class PgConnection final : public Connection {
     // Runs fn as one write: under a statement savepoint inside a transaction, in a short write
     // transaction of its own outside one.
     void asOneWrite(const pg::Text& t, const std::function<void()>& fn);
-    // Whether t is one statement writing only a temporary table of this session.
-    bool onlyTemporary(const pg::Text& t) const;
-    // The temporary table of this session t alone writes (lower case), or empty.
-    QString temporaryTarget(const pg::Text& t) const;
-    // Nothing vacuums a temporary table: the rows a form's work copy or a report's scratch table
-    // deleted stay in its file, and every read of it reads them again. When t deletes every row
-    // of one that keeps many, the TRUNCATE to run instead (which empties the file; not every
-    // time, as it writes the catalog); else empty.
-    QString emptyingInstead(const pg::Text& t);
-    // Counts the dead rows t left in a temporary table (its changes()).
-    void noteDeadRows(const pg::Text& t);
     // Runs fn as an action: one begun outside a transaction that meets a session the server
     // ended runs again on a new one, unless the commit of its own write had gone out.
     void resumable(const std::function<void()>& fn);
+    void execOnce(const QString& sqlite);
     pg_result* runStatement(const std::shared_ptr<Prepared>& p,
                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                             const std::vector<int>& formats);
@@ -228,137 +205,25 @@ class PgConnection final : public Connection {
     QString withLengthCheck(const QString& statement, bool* ownRows = nullptr) const;
     // A statement's result checked (an error raised) and its changes and row id noted.
     pg_result* finishRun(const Prepared& p, pg_result* r);
-    // Queues a statement without values (in pipeline mode).
-    bool sendText(const char* sql);
-    // Ends the pipeline and reads the results of what it sent; sent false when a send failed.
-    std::vector<pg_result*> pipelined(bool sent);
-    // A write of p sent with the read waiting in along_, whose rows are kept in alongRead_; null
-    // when the write is to be made again alone (the read failed, and the write with it).
-    pg_result* runWithAlong(const std::shared_ptr<Prepared>& p,
-                            const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
-                            const std::vector<int>& formats);
-    // The rows read along the last write, if p with these values is that read; dropped else.
-    pg_result* takeAlongRead(const Prepared& p, const std::vector<QByteArray>& values,
-                             const std::vector<bool>& nulls, const std::vector<int>& formats);
-    void dropAlongRead();
-    // The index of the first result that is an error (or missing): results.size() when none.
-    static size_t firstFailure(const std::vector<pg_result*>& results);
-    void connect();
-    // A reason of libpq's that names no password.
-    QString withoutSecrets(const QString& reason) const;
     // At an action outside a transaction: a session the server ended is made again.
     void revive();
-    bool ended();
-    // Whether the socket was looked at (for the end of the session, for announced writes) less
-    // than a millisecond ago; if not, now counts as looked. A typed line runs its statements
-    // within that, and each look costs two system calls.
-    bool lookedJustNow();
-    // A new session with its temporary tables (remakeSession, then replayTemporary).
+    // A new session with its temporary tables.
     void reconnect();
-    // A new session, as the server makes it: the settings, nothing of the old one.
-    void remakeSession();
-    // The temporary tables of the session made again, empty; one that cannot be made whole ends
-    // the session (the lost-connection message), to be made again at the next action.
-    void replayTemporary();
+    // A write transaction with the write lock; a session found ended by its BEGIN is made again
+    // there, as nothing of it was sent.
     void openWrite();
-    void openWriteOnce();
-    // Runs a transaction's COMMIT (or END) and tells its true outcome when the session ends
-    // before its answer comes; locked: the transaction held the write lock.
-    void commitTransaction(const QString& sql, bool locked);
-    // Whether the write transaction of an ended session that wrote token with its COMMIT was
-    // stored, asked on a new session once that transaction has certainly ended; says so when it
-    // cannot be known.
-    bool savedOnServer(const QByteArray& token);
-    // The lock this connection's write transactions take.
-    const char* writeLock() const;
-    // The session ended: nothing of its cursor stands.
-    void markLost();
-    // The session and the caller's transaction on it. The state changes only through the four
-    // transitions below (pgsession.cpp).
-    enum class Session {
-        Open,             // no transaction of the caller's is open
-        InCallerTx,       // the caller's transaction is open
-        Ended,            // the server ended it: made again at the next action
-        EndedInCallerTx,  // ended inside the caller's transaction: told until it is rolled back
-    };
-    bool lost() const { return session_ == Session::Ended || session_ == Session::EndedInCallerTx; }
-    bool callerTx() const {
-        return session_ == Session::InCallerTx || session_ == Session::EndedInCallerTx;
-    }
-    void callerBegan();
-    void callerEnded();
-    void sessionEnded();
-    void sessionMade();
-    [[noreturn]] void lostConnection();
-    // Temporary tables as made on this session, to make them again on the next one.
-    void noteTemporary(const QString& sql, const pg::Shape& shape);
-    // Whether a CREATE TEMP TABLE IF NOT EXISTS is of a table this session has already: it then
-    // changes nothing, and the prepared statements stay (a report that makes its scratch table on
-    // every run would otherwise have every statement prepared again).
-    bool temporaryThere(const pg::Text& t);
-    void releaseRetired();
-    void execOnce(const QString& sqlite);
-    std::shared_ptr<Prepared> prepareOnce(const QString& sqlite);
-    pg_result* openCursorOnce(const std::shared_ptr<Prepared>& p,
-                              const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
-                              const std::vector<int>& formats, int rows, const void* owner,
-                              const std::function<void()>& displaced);
-    static QByteArray fetchSql(int rows);
-    // The cursor is gone (closed, failed, or its session ended); whether it had a transaction of
-    // its own.
-    bool forgetCursor();
-    // Reads the answer to a cursor's end sent without waiting, if one is owed.
-    void endClose() const;
-    // The connection's transaction status (PGTransactionStatusType), with nothing owed.
-    int transactionStatus() const;
-    pg_result* fetched(pg_result* r, int rows);
-    void describe(Prepared& p);
+    // Runs server SQL, dropping the rows read along the last write.
     void command(const QString& sql);
-    QStringList keyOf(const QString& table);
-    // The columns of a table declared in Big5 order (their collation marks them).
-    QStringList big5Of(const QString& table);
-    bool hasRowid(const QString& table);
-    pg::Text translated(const QString& sqlite);
+    // Every prepared statement is prepared again, and what was read of the catalog read again.
     void schemaChanged();
 
-    pg_conn* conn_ = nullptr;
-    QByteArray conninfo_, user_, password_;
-    int lockTimeout_ = -1;
-    Session session_ = Session::Open;
-    bool commitSent_ = false;   // the action's own write transaction sent its COMMIT
-    bool writeLocked_ = false;  // the open transaction holds the write lock (openWrite)
-    bool savesTable_ = false;   // the database keeps the saves' tokens (zelvar_saves)
-    unsigned saves_ = 0;        // COMMITs sent with a token
-    FILE* trace_ = nullptr;
-    int reconnects_ = 0;
-    int listening_ = 0;        // reconnects_ + 1 of the session that listens for writes
-    std::uint64_t heard_ = 0;  // writes announced (dataVersion)
-    std::chrono::steady_clock::time_point looked_{};
-    QSet<QByteArray> onServer_;  // statements prepared on the session
-    std::shared_ptr<std::vector<QByteArray>> retired_ = std::make_shared<std::vector<QByteArray>>();
-    std::vector<std::pair<QString, QStringList>> temporary_;
-    bool autonomous_ = false;
-    int generation_ = 1;
-    int named_ = 0;
+    PgSession session_;
+    PgStatementCache statements_{session_};
+    PgTemporaryTables temporary_{session_};
+    PgCursor cursor_{session_, statements_};
+    PgWriteTransaction write_{session_, temporary_};
     int changes_ = 0;
     std::int64_t lastRowId_ = 0;
-    bool cursor_ = false;             // the cursor is open
-    mutable bool closing_ = false;    // its end (COMMIT or CLOSE) is sent, its answer not read
-    bool cursorTransaction_ = false;  // in the transaction opened for it
-    const void* cursorOwner_ = nullptr;
-    std::function<void()> displaced_;
-    QHash<QString, std::shared_ptr<Prepared>> prepared_;
-    // A read with its values, to send with the next write (along_) or sent and read (alongRead_,
-    // its result in rows).
-    struct Along {
-        std::shared_ptr<Prepared> p;
-        std::vector<QByteArray> values;
-        std::vector<bool> nulls;
-        std::vector<int> formats;
-        pg_result* rows = nullptr;
-    };
-    std::unique_ptr<Along> along_, alongRead_;
-    QHash<QString, qint64> deadRows_;  // by temporary table, since its file was last emptied
     // The table guardLengths watches (lower case), its checked alpha columns and their sizes.
     struct Guard {
         QString table;
@@ -366,15 +231,8 @@ class PgConnection final : public Connection {
         QString key;
     };
     const Guard* guard_ = nullptr;
-    QHash<unsigned, QString> tableNames_;
-    QHash<QString, QString> columnNames_;
-    QHash<QString, QStringList> keys_;
-    QHash<QString, QStringList> big5_;
-    QHash<QString, bool> rowids_;
     // The Handle's side.
     PgSchemaDialect dialect_{*this};
-    std::vector<QString> savepoints_;  // open, oldest first
-    bool savepointsOpened_ = false;    // the first of them began the transaction
     std::unique_ptr<QTimer> idle_;
 };
 

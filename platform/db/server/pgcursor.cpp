@@ -1,11 +1,10 @@
-// Internal: the connection's one cursor, for reads a caller may stop early.
-#include <QAbstractEventDispatcher>
-#include <QThread>
-#include <QTimer>
+// Internal: the server session's one cursor, for reads a caller may stop early, and the read
+// sent along a write.
+#include "platform/db/server/pgcursor.h"
+
+#include <utility>
 
 #include "platform/db/databaseerror.h"
-#include "platform/db/engine/handle.h"
-#include "platform/db/server/pgconnection.h"
 #include "platform/db/server/pglibpq.h"
 #include "platform/db/server/pgwait.h"
 
@@ -13,87 +12,77 @@ namespace zelvar::db {
 
 using namespace pglibpq;
 
-bool PgConnection::readsLazily(const Prepared& p) {
+bool PgCursor::readsLazily(const PgPrepared& p) {
     return !p.text.write && !p.returnsRowid && p.text.statements.size() == 1 &&
            p.text.shape().plainRead();
 }
 
-pg_result* PgConnection::openCursor(const std::shared_ptr<Prepared>& p,
-                                    const std::vector<QByteArray>& values,
-                                    const std::vector<bool>& nulls, const std::vector<int>& formats,
-                                    int rows, const void* owner, std::function<void()> displaced) {
-    pg_result* first = nullptr;
-    resumable([&] { first = openCursorOnce(p, values, nulls, formats, rows, owner, displaced); });
-    return first;
-}
-
-pg_result* PgConnection::openCursorOnce(const std::shared_ptr<Prepared>& p,
-                                        const std::vector<QByteArray>& values,
-                                        const std::vector<bool>& nulls,
-                                        const std::vector<int>& formats, int rows,
-                                        const void* owner, const std::function<void()>& displaced) {
-    if (p->generation != generation_) describe(*p);
+pg_result* PgCursor::open(const std::shared_ptr<PgPrepared>& p,
+                          const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
+                          const std::vector<int>& formats, int rows, const void* owner,
+                          const std::function<void()>& displaced, bool own) {
+    statements_.current(*p);
+    pg_conn* conn = session_.conn();
     const QByteArray name = p->name + "c";
     const QString sql = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2")
                             .arg(QLatin1String(kCursor), p->text.statements.first());
     if (!p->cursorPrepared) {
-        Result r(waitPrepare(conn_, name.constData(), sql.toUtf8().constData(), 0, nullptr));
-        if (!r.ok()) raise(r.r, sql);
-        onServer_.insert(name);
+        Result r(waitPrepare(conn, name.constData(), sql.toUtf8().constData(), 0, nullptr));
+        if (!r.ok()) session_.raise(r.r, sql);
+        statements_.preparedOnServer(name);
         p->cursorPrepared = true;
     }
-    const bool own = !inTransaction();
     const int n = static_cast<int>(p->text.parameters.size());
     Values v(n, values, nulls, formats);
     // The transaction of its own, the cursor and its first rows: one round trip, not three.
-    endClose();
-    if (!PQenterPipelineMode(conn_)) raise(nullptr, sql);
+    session_.readOwed();
+    if (!PQenterPipelineMode(conn)) session_.raise(nullptr, sql);
     const QByteArray first = fetchSql(rows);
-    const bool sent = (!own || sendText("BEGIN")) &&
-                      PQsendQueryPrepared(conn_, name.constData(), n, v.v.data(), v.lengths.data(),
+    const bool sent = (!own || session_.sendText("BEGIN")) &&
+                      PQsendQueryPrepared(conn, name.constData(), n, v.v.data(), v.lengths.data(),
                                           v.formats.data(), 0) &&
-                      sendText(first.constData());
-    std::vector<PGresult*> results = pipelined(sent);
+                      session_.sendText(first.constData());
+    std::vector<PGresult*> results = session_.pipelined(sent);
     const size_t expected = own ? 3 : 2;
-    const size_t failed = firstFailure(results);
+    const size_t failed = PgSession::firstFailure(results);
     if (results.size() != expected || failed < expected) {
         PGresult* error = keepOnly(results, failed);
         Result keep(error);
         // A failed read ends its own transaction; a caller's stays failed, as after any error.
-        if (own && PQstatus(conn_) == CONNECTION_OK) Result undo(waitExec(conn_, "ROLLBACK"));
-        raise(error, failed + 1 == expected ? QString::fromUtf8(first) : sql);
+        if (own && PQstatus(conn) == CONNECTION_OK) Result undo(waitExec(conn, "ROLLBACK"));
+        session_.raise(error, failed + 1 == expected ? QString::fromUtf8(first) : sql);
     }
     for (size_t i = 0; i + 1 < results.size(); ++i) PQclear(results[i]);
-    cursor_ = true;
-    cursorTransaction_ = own;
-    cursorOwner_ = owner;
+    open_ = true;
+    transaction_ = own;
+    owner_ = owner;
     displaced_ = displaced;
     return fetched(results.back(), rows);
 }
 
-QByteArray PgConnection::fetchSql(int rows) {
+QByteArray PgCursor::fetchSql(int rows) {
     return rows < 0 ? QByteArray("FETCH ALL FROM ") + kCursor
                     : "FETCH " + QByteArray::number(rows) + " FROM " + kCursor;
 }
 
-pg_result* PgConnection::fetch(int rows) {
+pg_result* PgCursor::fetch(int rows) {
     const QByteArray sql = fetchSql(rows);
-    PGresult* r = waitExec(conn_, sql.constData());
+    PGresult* r = waitExec(session_.conn(), sql.constData());
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         Result keep(r);
-        const bool own = forgetCursor();
+        const bool own = forget();
         // The failed read ends its own transaction; a caller's stays failed, as after any error.
-        if (own) Result undo(waitExec(conn_, "ROLLBACK"));
-        raise(r, QString::fromUtf8(sql));
+        if (own) Result undo(waitExec(session_.conn(), "ROLLBACK"));
+        session_.raise(r, QString::fromUtf8(sql));
     }
     return fetched(r, rows);
 }
 
 // A batch short of what was asked for is the last: the cursor (and its own transaction) ends.
-pg_result* PgConnection::fetched(pg_result* r, int rows) {
+pg_result* PgCursor::fetched(pg_result* r, int rows) {
     if (rows < 0 || PQntuples(r) < rows) {
         try {
-            closeCursor();
+            close();
         } catch (...) {
             PQclear(r);
             throw;
@@ -102,77 +91,106 @@ pg_result* PgConnection::fetched(pg_result* r, int rows) {
     return r;
 }
 
-bool PgConnection::forgetCursor() {
-    const bool own = cursorTransaction_;
-    cursor_ = cursorTransaction_ = false;
-    cursorOwner_ = nullptr;
+bool PgCursor::forget() {
+    const bool own = transaction_;
+    open_ = transaction_ = false;
+    owner_ = nullptr;
     displaced_ = nullptr;
     return own;
 }
 
-void PgConnection::closeCursor() {
-    if (!cursor_) return;
-    const bool own = forgetCursor();
+void PgCursor::close() {
+    if (!open_) return;
+    const bool own = forget();
     // A failed transaction lost the cursor already and takes no command but its end.
-    const bool failed = transactionStatus() == PQTRANS_INERROR;
+    const bool failed = session_.transactionStatus() == PQTRANS_INERROR;
     if (failed) {
-        if (own) command(QStringLiteral("ROLLBACK"));
+        if (own) {
+            dropAlongRead();
+            session_.command(QStringLiteral("ROLLBACK"));
+        }
         return;
     }
     // The end of a read is sent without waiting for its answer: whatever the connection does
-    // next reads that answer first (endClose), by when it has long arrived.
-    const QByteArray sql = own ? QByteArray("COMMIT") : QByteArray("CLOSE ") + kCursor;
-    if (!PQsendQuery(conn_, sql.constData())) raise(nullptr, QString::fromLatin1(sql));
-    closing_ = true;
+    // next reads that answer first, by when it has long arrived.
+    session_.sendUnawaited(own ? QByteArray("COMMIT") : QByteArray("CLOSE ") + kCursor);
 }
 
-void PgConnection::endClose() const {
-    if (!closing_) return;
-    closing_ = false;
-    // Only a lost session fails a read's end; the next command meets that and says so.
-    while (PGresult* r = waitGetResult(conn_)) PQclear(r);
-}
-
-int PgConnection::transactionStatus() const {
-    endClose();
-    return PQtransactionStatus(conn_);
-}
-
-void PgConnection::settle() {
-    dropAlongRead();
-    endClose();
-    if (cursor_) {
-        // A read the end of the session broke fails its reader, not the action displacing it.
-        if (displaced_) {
-            const std::function<void()> f = std::move(displaced_);
-            displaced_ = nullptr;
-            f();
-        }
-        try {
-            closeCursor();
-        } catch (const EDatabaseError&) {
-            if (!lost()) throw;
-        }
+void PgCursor::displace() {
+    if (!open_) return;
+    // A read the end of the session broke fails its reader, not the action displacing it.
+    if (displaced_) {
+        const std::function<void()> f = std::move(displaced_);
+        displaced_ = nullptr;
+        f();
     }
-    revive();
+    try {
+        close();
+    } catch (const EDatabaseError&) {
+        if (!session_.lost()) throw;
+    }
 }
 
-void PgConnection::releaseWhenIdle() {
-    if (!QAbstractEventDispatcher::instance()) return;
-    if (!idle_) {
-        idle_ = std::make_unique<QTimer>();
-        idle_->setSingleShot(true);
-        idle_->setInterval(Handle::kIdleReleaseMs);
-        QObject::connect(idle_.get(), &QTimer::timeout, [this] {
-            // A read that fails here keeps its error for its reader's next step.
-            try {
-                owner().quiesce();
-                settle();
-            } catch (...) {
-            }
-        });
+void PgCursor::readAlongNextWrite(const std::shared_ptr<PgPrepared>& p,
+                                  const std::vector<QByteArray>& values,
+                                  const std::vector<bool>& nulls, const std::vector<int>& formats) {
+    if (p->text.write || p->text.schemaChange || p->returnsRowid || p->text.statements.size() != 1)
+        return;
+    along_ = std::make_unique<Along>(Along{p, values, nulls, formats});
+}
+
+pg_result* PgCursor::writeWithAlong(const std::shared_ptr<PgPrepared>& p,
+                                    const std::vector<QByteArray>& values,
+                                    const std::vector<bool>& nulls,
+                                    const std::vector<int>& formats) {
+    std::unique_ptr<Along> a = std::move(along_);
+    statements_.current(*p);
+    statements_.current(*a->p);
+    pg_conn* conn = session_.conn();
+    const int n = static_cast<int>(p->text.parameters.size());
+    const int readN = static_cast<int>(a->p->text.parameters.size());
+    Values v(n, values, nulls, formats);
+    Values read(readN, a->values, a->nulls, a->formats);
+    session_.readOwed();
+    if (!PQenterPipelineMode(conn)) session_.raise(nullptr, p->text.statements.first());
+    const bool sent = PQsendQueryPrepared(conn, p->name.constData(), n, v.v.data(),
+                                          v.lengths.data(), v.formats.data(), 0) &&
+                      PQsendQueryPrepared(conn, a->p->name.constData(), readN, read.v.data(),
+                                          read.lengths.data(), read.formats.data(), 0);
+    std::vector<PGresult*> results = session_.pipelined(sent);
+    if (results.empty()) session_.raise(nullptr, p->text.statements.first());
+    PGresult* written = results[0];
+    for (size_t i = 2; i < results.size(); ++i) PQclear(results[i]);
+    if (results.size() == 2 && PQresultStatus(results[1]) == PGRES_TUPLES_OK) {
+        a->rows = results[1];
+        alongRead_ = std::move(a);
+        return written;
     }
-    if (idle_->thread() == QThread::currentThread()) idle_->start();
+    const bool readFailed = results.size() > 1 && PQresultStatus(results[1]) == PGRES_FATAL_ERROR;
+    if (results.size() > 1) PQclear(results[1]);
+    const auto status = PQresultStatus(written);
+    if (!readFailed || (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)) return written;
+    // The read failed, and with it the one transaction both ran in: the write is made again on
+    // its own by the caller (the read runs again, and fails, when it is asked for).
+    PQclear(written);
+    return nullptr;
+}
+
+pg_result* PgCursor::takeAlongRead(const PgPrepared& p, const std::vector<QByteArray>& values,
+                                   const std::vector<bool>& nulls,
+                                   const std::vector<int>& formats) {
+    const std::unique_ptr<Along> a = std::move(alongRead_);
+    if (!a) return nullptr;
+    if (a->p.get() == &p && a->values == values && a->nulls == nulls && a->formats == formats)
+        return std::exchange(a->rows, nullptr);
+    PQclear(a->rows);
+    return nullptr;
+}
+
+void PgCursor::dropAlongRead() {
+    if (!alongRead_) return;
+    PQclear(alongRead_->rows);
+    alongRead_.reset();
 }
 
 }  // namespace zelvar::db

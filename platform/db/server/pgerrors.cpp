@@ -1,7 +1,7 @@
-// Internal: the server's errors in the user's terms.
+// Internal: the server's errors in the user's terms (PgSession::raise).
 #include "platform/db/databaseerror.h"
-#include "platform/db/server/pgconnection.h"
 #include "platform/db/server/pglibpq.h"
+#include "platform/db/server/pgsession.h"
 
 namespace zelvar::db {
 
@@ -17,7 +17,7 @@ QString lockedMessage() {
 
 }  // namespace
 
-void PgConnection::raise(pg_result* r, const QString& sql) {
+void PgSession::raise(pg_result* r, const QString& sql) {
     const QString state = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : "";
     const QString msg =
         QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_)).trimmed();
@@ -59,7 +59,7 @@ void PgConnection::raise(pg_result* r, const QString& sql) {
         throw EDatabaseError(dbeReadOnly, QStringLiteral("資料庫伺服器拒絕寫入：%1").arg(msg));
     if (state.startsWith("08") || state.startsWith("57P") || !conn_ ||
         PQstatus(conn_) != CONNECTION_OK) {
-        markLost();
+        lose();
         lostConnection();
     }
     throw EDatabaseError(dbeSqlError, QStringLiteral("SQL 錯誤 (SQL error): %1%2").arg(msg, where));

@@ -4,7 +4,6 @@
 #include <libpq-fe.h>
 
 #include <QByteArray>
-#include <functional>
 #include <vector>
 
 namespace zelvar::db::pglibpq {
@@ -55,18 +54,6 @@ inline PGresult* keepOnly(std::vector<PGresult*>& results, size_t index) {
     for (size_t i = 0; i < results.size(); ++i)
         if (i != index) PQclear(results[i]);
     return index < results.size() ? results[index] : nullptr;
-}
-
-// The tests' faults (handle.h's SetCommitAnswerLostForTesting and
-// SetSessionEndUnseenForTesting).
-inline std::function<bool()>& commitAnswerLost() {
-    static std::function<bool()> hook;
-    return hook;
-}
-
-inline bool& sessionEndUnseen() {
-    static bool unseen = false;
-    return unseen;
 }
 
 }  // namespace zelvar::db::pglibpq

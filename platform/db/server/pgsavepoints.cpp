@@ -1,6 +1,5 @@
-// Internal: savepoints, the caller's and each write's own inside a transaction.
-#include <algorithm>
-
+// Internal: savepoints, the caller's (kept by PgWriteTransaction) and each write's own inside a
+// transaction.
 #include "platform/db/databaseerror.h"
 #include "platform/db/engine/handle.h"
 #include "platform/db/server/pgconnection.h"
@@ -12,25 +11,15 @@ namespace zelvar::db {
 using namespace pglibpq;
 
 void PgConnection::savepoint(const QString& name) {
-    if (!inTransaction()) {
-        owner().begin();
-        savepoints_.clear();
-        savepointsOpened_ = true;
-    } else if (savepoints_.empty()) {
-        savepointsOpened_ = false;
-    }
-    savepoints_.push_back(name);
+    const bool begins = !inTransaction();
+    if (begins) owner().begin();
+    write_.savepointMade(name, begins);
     owner().exec("SAVEPOINT " + name);
 }
 
 void PgConnection::release(const QString& name) {
     owner().exec("RELEASE " + name);
-    auto it = std::find(savepoints_.rbegin(), savepoints_.rend(), name);
-    if (it != savepoints_.rend()) savepoints_.erase(std::next(it).base(), savepoints_.end());
-    if (savepoints_.empty() && savepointsOpened_) {
-        savepointsOpened_ = false;
-        owner().exec(QStringLiteral("COMMIT"));
-    }
+    if (write_.savepointReleased(name)) owner().exec(QStringLiteral("COMMIT"));
 }
 
 void PgConnection::rollbackTo(const QString& name) {
@@ -38,7 +27,7 @@ void PgConnection::rollbackTo(const QString& name) {
         owner().exec("ROLLBACK TO " + name);
     } catch (...) {
         // The transaction the savepoint opened ends with it, even when the server is gone.
-        if (savepointsOpened_ && !savepoints_.empty() && savepoints_.front() == name) {
+        if (write_.beganWith(name)) {
             try {
                 owner().rollback();
             } catch (...) {
@@ -56,20 +45,21 @@ pg_result* PgConnection::runInSavepoint(const std::shared_ptr<Prepared>& p,
                                         const std::vector<QByteArray>& values,
                                         const std::vector<bool>& nulls,
                                         const std::vector<int>& formats) {
-    if (p->generation != generation_) describe(*p);
+    statements_.current(*p);
     const int n = static_cast<int>(p->text.parameters.size());
     Values v(n, values, nulls, formats);
-    const QByteArray truncate = emptyingInstead(p->text).toUtf8();
-    endClose();
-    if (!PQenterPipelineMode(conn_)) raise(nullptr, p->text.statements.first());
+    const QByteArray truncate = temporary_.emptyingInstead(p->text).toUtf8();
+    session_.readOwed();
+    pg_conn* conn = session_.conn();
+    if (!PQenterPipelineMode(conn)) session_.raise(nullptr, p->text.statements.first());
     const bool sent =
-        sendText("SAVEPOINT zelvar_stmt") &&
-        (truncate.isEmpty() ? PQsendQueryPrepared(conn_, p->name.constData(), n, v.v.data(),
+        session_.sendText("SAVEPOINT zelvar_stmt") &&
+        (truncate.isEmpty() ? PQsendQueryPrepared(conn, p->name.constData(), n, v.v.data(),
                                                   v.lengths.data(), v.formats.data(), 0)
-                            : sendText(truncate.constData())) &&
-        sendText("RELEASE zelvar_stmt");
-    std::vector<PGresult*> results = pipelined(sent);
-    const size_t failed = firstFailure(results);
+                            : session_.sendText(truncate.constData())) &&
+        session_.sendText("RELEASE zelvar_stmt");
+    std::vector<PGresult*> results = session_.pipelined(sent);
+    const size_t failed = PgSession::firstFailure(results);
     if (results.size() == 3 && failed == results.size()) {
         PQclear(results[0]);
         PQclear(results[2]);
@@ -78,8 +68,8 @@ pg_result* PgConnection::runInSavepoint(const std::shared_ptr<Prepared>& p,
     // The first failure is the one to tell; what the server skipped after it says nothing.
     PGresult* error = keepOnly(results, failed);
     Result keep(error);
-    if (failed > 0 && PQstatus(conn_) == CONNECTION_OK)
-        Result undo(waitExec(conn_, "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
+    if (failed > 0 && PQstatus(conn) == CONNECTION_OK)
+        Result undo(waitExec(conn, "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
     raise(error, failed == 1 ? p->text.statements.first() : QString());
 }
 

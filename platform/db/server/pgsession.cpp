@@ -1,17 +1,14 @@
-// Internal: the server session: made, found ended, made again with this session's temporary
-// tables, and the writes other sessions announce.
+// Internal: the server session: made, found ended, made again for its listeners, its round trips
+// of several statements, and the writes other sessions announce.
+#include "platform/db/server/pgsession.h"
+
 #include <poll.h>
 
 #include <QDeadlineTimer>
-#include <QRegularExpression>
-#include <QThread>
-#include <QTimer>
-#include <algorithm>
-#include <chrono>
 
 #include "platform/db/databaseerror.h"
-#include "platform/db/server/pgconnection.h"
 #include "platform/db/server/pgconninfo.h"
+#include "platform/db/server/pgfaults.h"
 #include "platform/db/server/pglibpq.h"
 #include "platform/db/server/pgwait.h"
 
@@ -19,9 +16,7 @@ namespace zelvar::db {
 
 using namespace pglibpq;
 
-void SetSessionEndUnseenForTesting(bool unseen) { sessionEndUnseen() = unseen; }
-
-QString PgConnection::DisplayName(const QString& conninfo) {
+QString PgSession::DisplayName(const QString& conninfo) {
     PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), nullptr);
     if (!options) return {};
     QString db, host;
@@ -37,17 +32,21 @@ QString PgConnection::DisplayName(const QString& conninfo) {
 
 // libpq's reason quotes what it could not read of a connection text, a password included: the
 // quoted parts go, and so does every password the text or the alias gives.
-QString PgConnection::withoutSecrets(const QString& reason) const {
+QString PgSession::withoutSecrets(const QString& reason) const {
     return conninfo::withoutSecrets(reason, QString::fromUtf8(conninfo_),
                                     QString::fromUtf8(password_));
 }
 
-PgConnection::PgConnection(const QString& conninfo, const QString& user, const QString& password)
+PgSession::PgSession(const QString& conninfo, const QString& user, const QString& password)
     : conninfo_(conninfo.toUtf8()), user_(user.toUtf8()), password_(password.toUtf8()) {
     connect();
 }
 
-void PgConnection::connect() {
+PgSession::~PgSession() {
+    if (conn_) PQfinish(conn_);
+}
+
+void PgSession::connect() {
     std::vector<const char*> keys{"dbname", "client_encoding", "application_name"};
     std::vector<const char*> values{conninfo_.constData(), "UTF8", "zelvar"};
     if (!user_.isEmpty()) {
@@ -92,19 +91,14 @@ void PgConnection::connect() {
     if (lockTimeout_ >= 0) command(QStringLiteral("SET lock_timeout = %1").arg(lockTimeout_));
 }
 
-PgConnection::~PgConnection() {
-    dropAlongRead();
-    if (conn_) PQfinish(conn_);
-}
-
-[[noreturn]] void PgConnection::lostConnection() {
+[[noreturn]] void PgSession::lostConnection() {
     throw EDatabaseError(dbeConnectionLost,
                          QStringLiteral("與資料庫伺服器的連線中斷，剛才的動作沒有存入。\n"
                                         "連線會在下一個動作時重新建立，請再做一次。"));
 }
 
-bool PgConnection::lookedJustNow() {
-    if (sessionEndUnseen()) return true;
+bool PgSession::lookedJustNow() {
+    if (pgfaults::sessionEndHidden()) return true;
     const auto now = std::chrono::steady_clock::now();
     if (now - looked_ < std::chrono::milliseconds(1)) return true;
     looked_ = now;
@@ -112,7 +106,7 @@ bool PgConnection::lookedJustNow() {
 }
 
 // The server says so on the socket when it ends a session; reading it marks the connection bad.
-bool PgConnection::ended() {
+bool PgSession::ended() {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return true;
     if (lookedJustNow()) return false;
     for (int i = 0; i < 8 && PQsocket(conn_) >= 0; ++i) {
@@ -123,25 +117,7 @@ bool PgConnection::ended() {
     return PQstatus(conn_) != CONNECTION_OK;
 }
 
-void PgConnection::revive() {
-    if (lost()) {
-        if (callerTx()) lostConnection();  // told until the caller rolls back
-        reconnect();
-        return;
-    }
-    if (cursor_ || transactionStatus() != PQTRANS_IDLE) return;
-    if (ended()) {
-        sessionEnded();
-        reconnect();
-    }
-}
-
-void PgConnection::reconnect() {
-    remakeSession();
-    replayTemporary();
-}
-
-void PgConnection::traceForTesting(FILE* f) {
+void PgSession::traceForTesting(FILE* f) {
     trace_ = f;
     if (!conn_) return;
     if (f) {
@@ -152,14 +128,11 @@ void PgConnection::traceForTesting(FILE* f) {
     }
 }
 
-void PgConnection::remakeSession() {
-    dropAlongRead();
-    deadRows_.clear();
-    writeLocked_ = false;
+void PgSession::remake() {
+    for (PgSessionListener* l : listeners_) l->sessionGone();
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
-    closing_ = false;
-    forgetCursor();
+    owed_ = false;
     // A server that restarts (an administrator's restart, or its recovery after one of its
     // sessions crashed) refuses connections for a moment: the session is made again within a few
     // seconds rather than failing an action that committed just before, or could simply run.
@@ -185,93 +158,98 @@ void PgConnection::remakeSession() {
         }
     }
     sessionMade();
-    ++reconnects_;
-    // Prepared statements are prepared again as they are next used.
-    ++generation_;
-    prepared_.clear();
-    onServer_.clear();
-    retired_->clear();
-    tableNames_.clear();
-    columnNames_.clear();
-    keys_.clear();
-    rowids_.clear();
-}
-
-void PgConnection::replayTemporary() {
-    for (const auto& [name, statements] : temporary_)
-        for (const QString& sql : statements) {
-            Result r(waitExec(conn_, sql.toUtf8().constData()));
-            if (r.ok()) continue;
-            // A table made in part (a server still recovering ended the session, or refused a
-            // statement) is no table to go on with: the session counts as ended, and the next
-            // action makes it again whole.
-            markLost();
-            lostConnection();
-        }
-}
-
-void PgConnection::noteTemporary(const QString& sql, const pg::Shape& shape) {
-    using Verb = pg::Shape::Verb;
-    if (!shape.changesSchema() || shape.table.isEmpty()) return;
-    // An unqualified name is the session's own table where it has one, as the server reads it.
-    const auto it = std::find_if(temporary_.begin(), temporary_.end(),
-                                 [&](const auto& t) { return t.first == shape.table; });
-    if (shape.verb == Verb::Create && !shape.index) {
-        if (!shape.temporary) return;
-        if (it == temporary_.end())
-            temporary_.push_back({shape.table, {sql}});
-        else if (!shape.ifExists)
-            it->second = QStringList{sql};
-    } else if (shape.verb == Verb::Drop && !shape.index) {
-        if (it != temporary_.end()) temporary_.erase(it);
-    } else if (it != temporary_.end()) {
-        it->second << sql;  // its columns and indexes
-    }
-}
-
-void PgConnection::madeWith(const QString& table, const QStringList& statements) {
-    const auto it = std::find_if(temporary_.begin(), temporary_.end(),
-                                 [&](const auto& t) { return t.first == table; });
-    if (it != temporary_.end()) it->second << statements;
-}
-
-bool PgConnection::temporaryThere(const pg::Text& t) {
-    if (t.statements.size() != 1) return false;
-    const pg::Shape& s = t.shape();
-    if (s.verb != pg::Shape::Verb::Create || s.index || !s.temporary || !s.ifExists ||
-        s.table.isEmpty())
-        return false;
-    const QByteArray name = s.table.toUtf8();
-    const char* values[] = {name.constData()};
-    Result r(waitExecParams(conn_, "SELECT to_regclass('pg_temp.' || quote_ident($1)) IS NOT NULL",
-                            1, nullptr, values, nullptr, nullptr, 0));
-    return r.ok() && PQntuples(r.r) == 1 && PQgetvalue(r.r, 0, 0)[0] == 't';
+    ++remakes_;
+    for (PgSessionListener* l : listeners_) l->sessionMade();
 }
 
 // The session's state changes here only. An end met inside the caller's transaction is told at
 // every action until the caller rolls it back; one met outside it is made again at the next.
-void PgConnection::callerBegan() {
-    if (session_ == Session::Open) session_ = Session::InCallerTx;
+void PgSession::callerBegan() {
+    if (state_ == State::Open) state_ = State::InCallerTx;
 }
 
-void PgConnection::callerEnded() {
-    if (session_ == Session::InCallerTx) session_ = Session::Open;
-    if (session_ == Session::EndedInCallerTx) session_ = Session::Ended;
+void PgSession::callerEnded() {
+    if (state_ == State::InCallerTx) state_ = State::Open;
+    if (state_ == State::EndedInCallerTx) state_ = State::Ended;
 }
 
-void PgConnection::sessionEnded() {
-    if (session_ == Session::Open) session_ = Session::Ended;
-    if (session_ == Session::InCallerTx) session_ = Session::EndedInCallerTx;
+void PgSession::sessionEnded() {
+    if (state_ == State::Open) state_ = State::Ended;
+    if (state_ == State::InCallerTx) state_ = State::EndedInCallerTx;
 }
 
-void PgConnection::sessionMade() {
-    if (session_ == Session::Ended) session_ = Session::Open;
-    if (session_ == Session::EndedInCallerTx) session_ = Session::InCallerTx;
+void PgSession::sessionMade() {
+    if (state_ == State::Ended) state_ = State::Open;
+    if (state_ == State::EndedInCallerTx) state_ = State::InCallerTx;
 }
 
-void PgConnection::markLost() {
+void PgSession::lose() {
     sessionEnded();
-    forgetCursor();
+    for (PgSessionListener* l : listeners_) l->sessionGone();
+}
+
+void PgSession::command(const QString& sql) {
+    Result r(waitExec(conn_, sql.toUtf8().constData()));
+    if (!r.ok()) raise(r.r, sql);
+}
+
+int PgSession::transactionStatus() const {
+    readOwed();
+    return PQtransactionStatus(conn_);
+}
+
+void PgSession::sendUnawaited(const QByteArray& sql) {
+    if (!PQsendQuery(conn_, sql.constData())) raise(nullptr, QString::fromLatin1(sql));
+    owed_ = true;
+}
+
+void PgSession::readOwed() const {
+    if (!owed_) return;
+    owed_ = false;
+    // Only a lost session fails a read's end; the next command meets that and says so.
+    while (PGresult* r = waitGetResult(conn_)) PQclear(r);
+}
+
+bool PgSession::sendText(const char* sql) {
+    return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+}
+
+// Ends a pipeline with its sync and reads one result per statement sent (or up to the error that
+// broke the session); the connection leaves pipeline mode.
+std::vector<PGresult*> PgSession::pipelined(bool sent) {
+    std::vector<PGresult*> results;
+    sent = sent && PQpipelineSync(conn_);
+    // Each result is followed by a null, then comes the sync's mark; a broken session gives an
+    // error and nulls.
+    for (int nullsInRow = 0; sent && nullsInRow < 2;) {
+        PGresult* r = waitGetResult(conn_);
+        if (!r) {
+            ++nullsInRow;
+            if (PQstatus(conn_) != CONNECTION_OK) break;
+            continue;
+        }
+        nullsInRow = 0;
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        results.push_back(r);
+    }
+    if (!PQexitPipelineMode(conn_)) {
+        // Left with results owed, the session cannot go on in order: it is made again.
+        for (PGresult* r : results) PQclear(r);
+        lose();
+        lostConnection();
+    }
+    return results;
+}
+
+size_t PgSession::firstFailure(const std::vector<PGresult*>& results) {
+    size_t i = 0;
+    while (i < results.size() && (PQresultStatus(results[i]) == PGRES_COMMAND_OK ||
+                                  PQresultStatus(results[i]) == PGRES_TUPLES_OK))
+        ++i;
+    return i;
 }
 
 // Every table of the company announces each statement that writes it (pgschemadialect.cpp):
@@ -279,13 +257,17 @@ void PgConnection::markLost() {
 // server, so that a setting read per typed line costs no round trip. A session that does not
 // listen yet (LISTEN holds from its transaction's commit) or that was made again may have missed
 // some: until it listens, every call is a new version.
-std::uint64_t PgConnection::dataVersion() {
-    if (listening_ != reconnects_ + 1) {
-        if (lost() || cursor_ || transactionStatus() != PQTRANS_IDLE) return ++heard_;
+bool PgSession::startsListening(bool busy) const {
+    return listening_ != remakes_ + 1 && !lost() && !busy && transactionStatus() == PQTRANS_IDLE;
+}
+
+std::uint64_t PgSession::dataVersion(bool busy) {
+    if (listening_ != remakes_ + 1) {
+        if (lost() || busy || transactionStatus() != PQTRANS_IDLE) return ++heard_;
         // A session the server ended is found by the next statement, which says so.
         try {
             command(QStringLiteral("LISTEN zelvar_data"));
-            listening_ = reconnects_ + 1;
+            listening_ = remakes_ + 1;
         } catch (const EDatabaseError&) {
         }
         return ++heard_;

@@ -1,5 +1,5 @@
-// Internal: transactions on the server: the caller's, and each write's own under the
-// workstations' write lock.
+// Internal: the server connection's transactions: the caller's, and each write's own under the
+// workstations' write lock (PgWriteTransaction); an action made again on a new session.
 #include <QThread>
 
 #include "platform/db/databaseerror.h"
@@ -18,49 +18,48 @@ void PgConnection::execNative(const QString& sql) {
     const Verb verb = statements.empty() ? Verb::Unknown : statements.front().second.verb;
     const bool rollback = verb == Verb::Rollback;
     const bool ending = rollback || verb == Verb::Commit;
-    if (ending && lost()) {
+    if (ending && session_.lost()) {
         // The server ended the transaction with the session: nothing of it was kept. A commit
         // is refused, and the transaction stays open here until its caller rolls it back.
-        if (!rollback) lostConnection();
-        callerEnded();
+        if (!rollback) PgSession::lostConnection();
+        session_.callerEnded();
         return;
     }
     settle();
     // What the transaction held ends with it, whatever its end's answer.
-    const bool locked = ending && std::exchange(writeLocked_, false);
+    const bool locked = ending && write_.end();
     try {
         if (ending && !rollback)
-            commitTransaction(sql, locked);
+            write_.commit(sql, locked);
         else
             command(sql);
     } catch (...) {
-        if (rollback || (ending && !lost())) callerEnded();
+        if (rollback || (ending && !session_.lost())) session_.callerEnded();
         throw;
     }
     if (ending)
-        callerEnded();
+        session_.callerEnded();
     else if (verb == Verb::Begin)
-        callerBegan();
+        session_.callerBegan();
     else
-        for (const auto& [statement, shape] : statements) noteTemporary(statement, shape);
+        for (const auto& [statement, shape] : statements) temporary_.note(statement, shape);
 }
 
 void PgConnection::command(const QString& sql) {
-    dropAlongRead();
-    Result r(waitExec(conn_, sql.toUtf8().constData()));
-    if (!r.ok()) raise(r.r, sql);
+    cursor_.dropAlongRead();
+    session_.command(sql);
 }
 
 void PgConnection::resumable(const std::function<void()>& fn) {
     settle();
-    const bool outside = !inTransaction() && !cursor_;
-    commitSent_ = false;
+    const bool outside = !inTransaction() && !cursor_.isOpen();
+    write_.actionBegins();
     try {
         fn();
         return;
     } catch (const EDatabaseError&) {
         // Nothing of fn is kept unless its own commit went out: then it may have been.
-        if (!outside || !lost() || commitSent_) throw;
+        if (!outside || !session_.lost() || write_.commitSent()) throw;
     }
     settle();
     fn();
@@ -74,8 +73,8 @@ void PgConnection::asOneWrite(const pg::Text& t, const std::function<void()>& fn
     const bool own = !inTransaction();
     // A statement that writes only this session's own table (a form's work copy) needs no lock
     // other workstations take, nor a transaction beside its own: one round trip instead of four.
-    if (own && onlyTemporary(t)) {
-        commitSent_ = true;
+    if (own && temporary_.only(t)) {
+        write_.commitGoes(true);
         fn();
         return;
     }
@@ -86,92 +85,68 @@ void PgConnection::asOneWrite(const pg::Text& t, const std::function<void()>& fn
     try {
         fn();
         const int changed = changes_;
-        commitSent_ = own;
+        write_.commitGoes(own);
         execNative(own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE zelvar_stmt"));
         changes_ = changed;
     } catch (...) {
-        Result undo(
-            waitExec(conn_, own ? "ROLLBACK" : "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
-        if (own) writeLocked_ = false;
+        Result undo(waitExec(session_.conn(),
+                             own ? "ROLLBACK" : "ROLLBACK TO zelvar_stmt; RELEASE zelvar_stmt"));
+        if (own) write_.end();
         throw;
     }
 }
 
 bool PgConnection::inTransaction() const {
-    if (lost() || !conn_) return callerTx();
-    return transactionStatus() != PQTRANS_IDLE && !cursorTransaction_;
+    if (session_.lost() || !session_.conn()) return session_.callerTx();
+    return session_.transactionStatus() != PQTRANS_IDLE && !cursor_.ownTransaction();
 }
 
 void PgConnection::setLockTimeout(int milliseconds) {
-    lockTimeout_ = std::max(1, milliseconds);
-    execNative(QStringLiteral("SET lock_timeout = %1").arg(lockTimeout_));
+    session_.keepLockTimeout(std::max(1, milliseconds));
+    execNative(QStringLiteral("SET lock_timeout = %1").arg(session_.lockTimeout()));
 }
 
 void PgConnection::openWrite() {
     settle();
-    if (lost()) lostConnection();
+    if (session_.lost()) PgSession::lostConnection();
     try {
-        openWriteOnce();
+        write_.open();
     } catch (const EDatabaseError&) {
         // The end of the session was met before anything of the transaction was written.
-        if (!lost() || callerTx()) throw;
+        if (!session_.lost() || session_.callerTx()) throw;
         reconnect();
-        openWriteOnce();
+        write_.open();
     }
-}
-
-void PgConnection::openWriteOnce() {
-    // The transaction and the workstations' write lock: one round trip.
-    const char* lock = writeLock();
-    writeLocked_ = false;
-    if (!PQenterPipelineMode(conn_)) raise(nullptr, QStringLiteral("BEGIN"));
-    std::vector<PGresult*> results = pipelined(sendText("BEGIN") && sendText(lock));
-    const size_t failed = firstFailure(results);
-    if (results.size() == 2 && failed == 2) {
-        writeLocked_ = true;
-        keepOnly(results, 2);
-        return;
-    }
-    PGresult* error = keepOnly(results, failed);
-    Result keep(error);
-    if (failed > 0 && PQstatus(conn_) == CONNECTION_OK) Result r(waitExec(conn_, "ROLLBACK"));
-    raise(error, QString::fromLatin1(failed == 0 ? "BEGIN" : lock));
 }
 
 void PgConnection::beginWrite() {
     openWrite();
-    callerBegan();
+    session_.callerBegan();
 }
-
-QByteArray PgConnection::writeLockSql() { return kWriteLock; }
-
-const char* PgConnection::writeLock() const { return autonomous_ ? kAutonomousLock : kWriteLock; }
 
 void PgConnection::beginRead() {
     settle();
-    if (lost()) lostConnection();
+    if (session_.lost()) PgSession::lostConnection();
     const QString begin = QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ");
     try {
         command(begin);
     } catch (const EDatabaseError&) {
         // The end of the session was met by the BEGIN: nothing of the transaction was read.
-        if (!lost()) throw;
+        if (!session_.lost()) throw;
         reconnect();
         command(begin);
     }
-    callerBegan();
+    session_.callerBegan();
 }
 
 void PgConnection::commit() {
     owner().exec(QStringLiteral("COMMIT"));
-    savepoints_.clear();
-    savepointsOpened_ = false;
+    write_.callerEnded();
 }
 
 void PgConnection::rollback() {
     owner().exec(QStringLiteral("ROLLBACK"));
-    savepoints_.clear();
-    savepointsOpened_ = false;
+    write_.callerEnded();
 }
 
 }  // namespace zelvar::db
