@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/db/schema/catalog.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset/datalink.h"
 #include "platform/db/dataset/datasource.h"
 #include "platform/db/engine/handle.h"
 #include "platform/db/engine/rowsource.h"
 #include "platform/db/engine/sqltranslator.h"
+#include "platform/db/schema/catalog.h"
 #include "platform/db/store.h"
 #include "platform/text/big5.h"
 
@@ -545,8 +545,9 @@ void TQuery::ExecSQL() {
     d.store = storeOf(databaseName_, &db);
     const QString text = sql_.Text();
     if (text.trimmed().isEmpty()) fail(dbeSqlError, kNoStatement);
-    const SqlTranslator::Kind kind = SqlTranslator::kindOf(text);
-    const QString target = SqlTranslator::targetTable(text);
+    const zelvar::db::StatementShape shape = SqlTranslator::describe(text);
+    const SqlTranslator::Kind kind = SqlTranslator::kindOf(shape);
+    const QString target = SqlTranslator::targetTable(shape);
     // A write goes through the handle of the table it changes: autonomous tables through their own.
     Handle& h = target.isEmpty() ? d.store->main() : d.store->handleFor(target);
     const bool ddl = kind == SqlTranslator::Kind::Alter || kind == SqlTranslator::Kind::Drop ||
