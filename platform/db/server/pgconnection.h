@@ -137,6 +137,7 @@ class PgConnection final : public Connection {
     void exec(const QString& sqlite) override;
     // Runs server SQL as it is (transaction verbs, the layer's own set-up).
     void execNative(const QString& sql);
+    void execOwn(const QString& sql) override { execNative(sql); }
     bool inTransaction() const override;
     int changes() const override { return changes_; }
     std::int64_t lastRowId() const { return lastRowId_; }
@@ -372,7 +373,7 @@ class PgConnection final : public Connection {
     QHash<QString, QStringList> big5_;
     QHash<QString, bool> rowids_;
     // The Handle's side.
-    PgSchemaDialect dialect_{*this};
+    PgSchemaDialect dialect_;
     std::vector<QString> savepoints_;  // open, oldest first
     bool savepointsOpened_ = false;    // the first of them began the transaction
     std::unique_ptr<QTimer> idle_;
