@@ -208,7 +208,8 @@ void TDatabase::ExecuteNative(const QString& sql) {
 
 int TDatabase::Execute(const QString& sql) {
     ensureStore();
-    const QString target = SqlTranslator::targetTable(sql);
+    const zelvar::db::StatementShape shape = SqlTranslator::describe(sql);
+    const QString target = SqlTranslator::targetTable(shape);
     zelvar::db::Handle& h = target.isEmpty() ? store_->main() : store_->handleFor(target);
     int affected = 0;
     const QStringList statements = SqlTranslator::translateStatements(
@@ -219,7 +220,7 @@ int TDatabase::Execute(const QString& sql) {
             affected += h.changes();
         }
     };
-    const SqlTranslator::Kind kind = SqlTranslator::kindOf(sql);
+    const SqlTranslator::Kind kind = SqlTranslator::kindOf(shape);
     const auto def = (kind == SqlTranslator::Kind::Insert || kind == SqlTranslator::Kind::Update) &&
                              !target.isEmpty()
                          ? store_->table(target)

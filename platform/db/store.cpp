@@ -346,8 +346,9 @@ std::shared_ptr<Store::Compiled> Store::compiled(const QString& text) {
     t.tables = SqlTranslator::tablesOf(text);
     t.statements = SqlTranslator::translateStatements(text, logicalColumns(t.tables));
     c->joined = t.statements.join(QStringLiteral(";\n"));
-    c->kind = static_cast<int>(SqlTranslator::kindOf(text));
-    c->target = SqlTranslator::targetTable(text);
+    const StatementShape shape = SqlTranslator::describe(text);
+    c->kind = static_cast<int>(SqlTranslator::kindOf(shape));
+    c->target = SqlTranslator::targetTable(shape);
     c->parameters.resize(static_cast<size_t>(t.statements.size()));
     // Only over tables that exist (one made later may have logical columns), and bounded: a
     // program that builds statements with values in them must not grow without end.

@@ -545,8 +545,9 @@ void TQuery::ExecSQL() {
     d.store = storeOf(databaseName_, &db);
     const QString text = sql_.Text();
     if (text.trimmed().isEmpty()) fail(dbeSqlError, kNoStatement);
-    const SqlTranslator::Kind kind = SqlTranslator::kindOf(text);
-    const QString target = SqlTranslator::targetTable(text);
+    const zelvar::db::StatementShape shape = SqlTranslator::describe(text);
+    const SqlTranslator::Kind kind = SqlTranslator::kindOf(shape);
+    const QString target = SqlTranslator::targetTable(shape);
     // A write goes through the handle of the table it changes: autonomous tables through their own.
     Handle& h = target.isEmpty() ? d.store->main() : d.store->handleFor(target);
     const bool ddl = kind == SqlTranslator::Kind::Alter || kind == SqlTranslator::Kind::Drop ||

@@ -79,6 +79,10 @@ class Connection {
     virtual std::unique_ptr<Statement> statement(const QString& sql) = 0;
     // Runs statements without results and without parameters.
     virtual void exec(const QString& sql) = 0;
+    // The same in the engine's own SQL, as written: its Dialect's DDL (the server's functions,
+    // triggers and sequences, which no translation of the layer's SQL makes). The file's own SQL
+    // is the layer's.
+    virtual void execOwn(const QString& sql) { exec(sql); }
     // The detail lines of the plan of sql as it would run now, for the statement hook.
     virtual QStringList plan(const QString& sql) = 0;
     virtual int changes() const = 0;

@@ -368,6 +368,12 @@ void Handle::exec(const QString& sql) {
     conn_->exec(sql);
 }
 
+void Handle::execOwn(const QString& sql) {
+    quiesce();
+    report(sql);
+    conn_->execOwn(sql);
+}
+
 void Handle::attachReadOnly(const QString& file, const QString& schema) {
     QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(file, "/"));
     exec(QStringLiteral("ATTACH DATABASE '%1?mode=ro' AS %2").arg(uri, schema));

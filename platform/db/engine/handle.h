@@ -125,6 +125,8 @@ class Handle {
     const QString& file() const { return file_; }  // empty on a server
     // Runs statements without results (no parameters).
     void exec(const QString& sql);
+    // The same in the engine's own SQL (Connection::execOwn): what a Dialect makes.
+    void execOwn(const QString& sql);
     int changes() const { return conn_->changes(); }
     void setBusyTimeout(int milliseconds) { conn_->setBusyTimeout(milliseconds); }
     std::int64_t lastInsertRowId() const { return conn_->lastInsertRowId(); }

@@ -9,6 +9,7 @@
 
 #include "platform/db/databaseerror.h"
 #include "platform/db/engine/sqllexer.h"
+#include "platform/db/engine/statementshape.h"
 #include "platform/db/schema/catalog.h"
 
 namespace zelvar::db::sqllex {
@@ -697,71 +698,39 @@ QString SqlTranslator::translateFilter(const QString& filter, const QSet<QString
     return join(t).trimmed();
 }
 
-namespace {
-
-// Where the statement proper begins: after a WITH's common tables (SQLite writes in its main
-// statement only).
-int mainStatement(const Toks& t, int first) {
-    if (first < 0 || !isWord(t[first], "WITH")) return first;
-    int depth = 0;
-    for (int i = first; i < static_cast<int>(t.size()); ++i) {
-        if (isOp(t[i], "(")) ++depth;
-        if (isOp(t[i], ")")) --depth;
-        if (depth == 0 &&
-            (isWord(t[i], "SELECT") || isWord(t[i], "VALUES") || isWord(t[i], "INSERT") ||
-             isWord(t[i], "REPLACE") || isWord(t[i], "UPDATE") || isWord(t[i], "DELETE")))
-            return i;
-    }
-    return first;
-}
-
-}  // namespace
-
-SqlTranslator::Kind SqlTranslator::kindOf(const QString& sql) {
-    const Toks t = lex(sql);
-    const int first = mainStatement(t, nextSig(t, -1));
-    if (first < 0) return Kind::Other;
-    const QString w = t[first].s.toUpper();
-    if (w == "SELECT" || w == "WITH" || isOp(t[first], "(")) return Kind::Select;
-    if (w == "INSERT" || w == "REPLACE") return Kind::Insert;
-    if (w == "UPDATE") return Kind::Update;
-    if (w == "DELETE") return Kind::Delete;
-    if (w == "ALTER") return Kind::Alter;
-    if (w == "CREATE") return Kind::Create;
-    if (w == "DROP") return Kind::Drop;
-    return Kind::Other;
-}
-
-QString SqlTranslator::targetTable(const QString& sql) {
+zelvar::db::StatementShape SqlTranslator::describe(const QString& sql) {
     Toks t = lex(sql);
     passTableNames(t);
-    const int first = mainStatement(t, nextSig(t, -1));
-    if (first < 0) return {};
-    int at = -1;
-    if (isWord(t[first], "UPDATE")) {
-        at = nextSig(t, first);
-    } else if (isWord(t[first], "INSERT") || isWord(t[first], "REPLACE") ||
-               isWord(t[first], "DELETE")) {
-        for (int j = first; j >= 0 && j < static_cast<int>(t.size()); j = nextSig(t, j))
-            if (isWord(t[j], "INTO") || isWord(t[j], "FROM")) {
-                at = nextSig(t, j);
-                break;
-            }
-    } else if (isWord(t[first], "ALTER") || isWord(t[first], "DROP") ||
-               isWord(t[first], "CREATE")) {
-        for (int j = first; j >= 0 && j < static_cast<int>(t.size()); j = nextSig(t, j))
-            if (isWord(t[j], "TABLE") || isWord(t[j], "ON")) {
-                at = nextSig(t, j);
-                if (at >= 0 && isWord(t[at], "IF")) {  // IF [NOT] EXISTS
-                    at = nextSig(t, at);
-                    if (at >= 0 && isWord(t[at], "NOT")) at = nextSig(t, at);
-                    at = nextSig(t, at);
-                }
-                break;
-            }
+    return zelvar::db::sqllex::describe(t, 0, firstEnd(t));
+}
+
+SqlTranslator::Kind SqlTranslator::kindOf(const zelvar::db::StatementShape& shape) {
+    using Verb = zelvar::db::StatementShape::Verb;
+    switch (shape.verb) {
+        case Verb::Read:
+            return Kind::Select;
+        case Verb::Insert:
+            return Kind::Insert;
+        case Verb::Update:
+            return Kind::Update;
+        case Verb::Delete:
+            return Kind::Delete;
+        case Verb::Alter:
+            return Kind::Alter;
+        case Verb::Create:
+            return Kind::Create;
+        case Verb::Drop:
+            return Kind::Drop;
+        default:
+            return Kind::Other;
     }
-    if (at < 0 || (t[at].t != T::Word && t[at].t != T::Quoted)) return {};
-    return normalizeTableName(t[at].s);
+}
+
+QString SqlTranslator::targetTable(const zelvar::db::StatementShape& shape) {
+    if (kindOf(shape) == Kind::Select || kindOf(shape) == Kind::Other) return {};
+    // The store keeps the session's own tables apart by this name (it has no catalog of them).
+    if (shape.schema == QLatin1String("temp")) return QStringLiteral("TEMP");
+    return normalizeTableName(shape.table);
 }
 
 QStringList SqlTranslator::tablesOf(const QString& sql) {

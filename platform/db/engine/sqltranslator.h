@@ -30,6 +30,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/db/engine/statementshape.h"
+
 class SqlTranslator {
   public:
     // The SQLite text of one statement of the engine's dialect. ALTER TABLE with several ADD
@@ -43,12 +45,17 @@ class SqlTranslator {
     static QStringList translateStatements(const QString& sql,
                                            const QSet<QString>& logicalColumns = {});
 
-    // Bare facts about a statement, used to route it (which handle writes it).
+    // What the first statement of a text does (statementshape.h), read once: the facts it is
+    // routed by (which handle writes it) come from here, as the server engine's do.
+    static zelvar::db::StatementShape describe(const QString& sql);
     enum class Kind { Select, Insert, Update, Delete, Alter, Create, Drop, Other };
-    static Kind kindOf(const QString& sql);
-    // The table a write statement changes (UPDATE x, INSERT INTO x, DELETE FROM x), normalised
-    // (capitals, no ".db"); empty for a SELECT.
-    static QString targetTable(const QString& sql);
+    static Kind kindOf(const zelvar::db::StatementShape& shape);
+    static Kind kindOf(const QString& sql) { return kindOf(describe(sql)); }
+    // The table a write statement changes (UPDATE x, INSERT INTO x, DELETE FROM x, a WITH's part
+    // that writes), makes, drops, alters or indexes, normalised (capitals, no ".db", no schema;
+    // "TEMP" for one named in the TEMP schema); empty for a SELECT.
+    static QString targetTable(const zelvar::db::StatementShape& shape);
+    static QString targetTable(const QString& sql) { return targetTable(describe(sql)); }
     // Every table name in FROM / JOIN / UPDATE / INTO clauses, normalised.
     static QStringList tablesOf(const QString& sql);
     // ":NAME" parameters in order of first appearance (one name used twice appears once).

@@ -123,6 +123,7 @@ class PgConnection final : public Connection {
     void exec(const QString& sqlite) override;
     // Runs server SQL as it is (transaction verbs, the layer's own set-up).
     void execNative(const QString& sql);
+    void execOwn(const QString& sql) override { execNative(sql); }
     bool inTransaction() const override;
     int changes() const override { return changes_; }
     std::int64_t lastRowId() const { return lastRowId_; }
@@ -232,7 +233,7 @@ class PgConnection final : public Connection {
     };
     const Guard* guard_ = nullptr;
     // The Handle's side.
-    PgSchemaDialect dialect_{*this};
+    PgSchemaDialect dialect_;
     std::unique_ptr<QTimer> idle_;
 };
 

@@ -680,6 +680,19 @@ EDatabaseError incomplete(const QString& sql) {
 
 Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) {
     Text out;
+    // Every decision of the server engine reads the shapes: what they cannot tell is not run.
+    const auto add = [&](const Shape& shape) {
+        if (shape.verb == Shape::Verb::Unknown)
+            throw EDatabaseError(
+                dbeSqlError,
+                QStringLiteral(
+                    "SQL 錯誤 (SQL error): 無法判斷的 SQL 敘述 (statement not understood)"
+                    "\nSQL: %1")
+                    .arg(sqlite));
+        out.shapes.push_back(shape);
+        out.write = out.write || shape.writes();
+        out.schemaChange = out.schemaChange || shape.changesSchema();
+    };
     Toks all = lex(sqlite);
     // One statement at a time (the catalog runs several in one text).
     std::vector<Toks> parts(1);
@@ -701,17 +714,20 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
                 out.statements << (eq >= 0 ? QStringLiteral("UPDATE zelvar_schema SET version = %1")
                                                  .arg(text.mid(eq + 1).trimmed().toInt())
                                            : QStringLiteral("SELECT version FROM zelvar_schema"));
+                add(describe(out.statements.back()));
             }
             continue;  // the other pragmas tune SQLite's files
         }
         if (verb == "VACUUM") {
             out.statements << QStringLiteral("VACUUM");
+            add(describe(out.statements.back()));
             continue;
         }
         if (verb == "REINDEX") {
             const int n = nextSig(t, first);
             out.statements << QStringLiteral("REINDEX TABLE %1")
                                   .arg(n >= 0 ? asciiLower(tokText(t[n])) : QString());
+            add(describe(out.statements.back()));
             continue;
         }
         passSchemas(t);
@@ -721,6 +737,10 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
         if (out.statements.isEmpty()) out.parameters = parameters;
         passUnaryPlus(t);  // while every operator is a token of its own
         passQuotedNames(t);
+        // Described here, in the server's names, before the passes below fold expressions (and a
+        // whole read, in the Big5 order's) into tokens of their own: none of them changes what
+        // the statement does or writes.
+        const Shape shape = sqllex::describe(t, 0, static_cast<int>(t.size()));
         passNoCase(t);
         passCollate(t);
         passIs(t);
@@ -854,21 +874,11 @@ Text translate(const QString& sqlite, const KeyOf& keyOf, const Big5Of& big5Of) 
             }
         }
         out.statements << join(t).trimmed();
-        if (!extra.isEmpty()) out.statements << extra;
-    }
-    // Every decision of the server engine reads these: what they cannot tell is not run.
-    for (const QString& statement : out.statements) {
-        out.shapes.push_back(describe(statement));
-        const Shape& s = out.shapes.back();
-        if (s.verb == Shape::Verb::Unknown)
-            throw EDatabaseError(
-                dbeSqlError,
-                QStringLiteral(
-                    "SQL 錯誤 (SQL error): 無法判斷的 SQL 敘述 (statement not understood)"
-                    "\nSQL: %1")
-                    .arg(sqlite));
-        out.write = out.write || s.writes();
-        out.schemaChange = out.schemaChange || s.changesSchema();
+        add(shape);
+        if (!extra.isEmpty()) {
+            out.statements << extra;
+            add(describe(extra));
+        }
     }
     return out;
 }

@@ -48,51 +48,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/engine/statementshape.h"
+
 namespace zelvar::db::pg {
 
 // What one statement of the server's dialect does, read from its words (a WITH's parts
-// included): the server engine takes its locks, transactions, replays and checks from this.
-struct Shape {
-    enum class Verb {
-        Unknown,  // nothing the layer sends: refused
-        Read,     // SELECT, VALUES, a read in parentheses
-        Insert,
-        Update,
-        Delete,
-        Truncate,
-        Create,
-        Drop,
-        Alter,
-        Reindex,
-        Maintenance,  // VACUUM, ANALYZE: run outside a transaction, write nothing
-        Begin,
-        Commit,  // COMMIT, END
-        Rollback,
-        RollbackTo,
-        Savepoint,
-        Release,
-        Setting  // SET, LISTEN, DEALLOCATE, DO and the like: the connection's own
-    };
-    Verb verb = Verb::Unknown;
-    // The table it writes, makes, drops, alters, truncates or indexes: lower case, unquoted,
-    // without its schema. temporary: named in pg_temp, or made TEMP.
-    QString table;
-    bool temporary = false;
-    // How its columns are qualified in the statement (its alias, else its name as written).
-    QString qualifier;
-    bool index = false;       // CREATE / DROP / ALTER INDEX (table: the indexed one, if known)
-    bool ifExists = false;    // IF EXISTS, IF NOT EXISTS
-    bool withWrites = false;  // a WITH of which a part or the main statement writes
-    bool inPart = false;      // the write is a WITH's part, the main statement a read
-    bool returning = false;   // the writing statement returns rows of its own
-    bool values = false;      // an INSERT of VALUES
-    bool everyRow = false;    // a DELETE of its table with no condition
-
-    bool writes() const;
-    bool changesSchema() const;
-    // A read that writes nothing, fit for a cursor.
-    bool plainRead() const;
-};
+// included): the server engine takes its locks, transactions, replays and checks from this. The
+// file's routing reads the same description of the layer's SQL (SqlTranslator::describe).
+using Shape = StatementShape;
 
 // The shape of the first statement of a text in the server's dialect; Verb::Unknown for what it
 // cannot read.

@@ -18,6 +18,10 @@ QString lower(const QString& s) {
     return out;
 }
 
+// The handle's own connection, for what the session keeps of the schema's set-up (a dialect
+// serves the handles of its engine only).
+PgConnection& server(Handle& h) { return static_cast<PgConnection&>(h.connection()); }
+
 bool hasRowidAlias(const TableDef& def) {
     for (const FieldDef& f : def.fields)
         if (catalog::isRowidAlias(def, f)) return true;
@@ -28,8 +32,8 @@ bool hasRowidAlias(const TableDef& def) {
 
 // The functions the server's schema and statements call (the embedded engine has them from the
 // program), and the one-row table of the schema version.
-void PgSchemaDialect::ensure(Handle&) const {
-    c_.execNative(
+void PgSchemaDialect::ensure(Handle& h) const {
+    h.execOwn(
         QStringLiteral(
             "DO $zelvar$ BEGIN "
             "IF to_regclass('zelvar_schema') IS NULL THEN "
@@ -37,7 +41,7 @@ void PgSchemaDialect::ensure(Handle&) const {
             "INSERT INTO zelvar_schema VALUES (%1); END IF; "
             "IF to_regclass('zelvar_autonomous') IS NULL THEN "
             "CREATE TABLE zelvar_autonomous (tbl TEXT PRIMARY KEY); END IF; "
-            // A token of each save, written by its transaction (see PgConnection::commit).
+            // A token of each save, written by its transaction (see PgWriteTransaction::commit).
             "IF to_regclass('zelvar_saves') IS NULL THEN "
             "CREATE TABLE zelvar_saves (token TEXT COLLATE \"C\" PRIMARY KEY, made TIMESTAMPTZ "
             "NOT NULL DEFAULT now()); END IF; "
@@ -92,7 +96,7 @@ void PgSchemaDialect::ensure(Handle&) const {
             "to_regprocedure('zelvar_big5key(text)')) <> 'u' THEN "
             "ALTER FUNCTION zelvar_big5key(text) PARALLEL UNSAFE; END IF; END $zelvar$")
             .arg(Store::schemaVersion()));
-    c_.savesTableMade();
+    server(h).savesTableMade();
 }
 
 QString PgSchemaDialect::tableExistsSql() const {
@@ -176,26 +180,25 @@ QString PgSchemaDialect::indexColumns(const TableDef& def, const IndexDef& index
     return cols.join(", ");
 }
 
-void PgSchemaDialect::createNumbering(Handle&, const QString& table, const TableDef& def) const {
-    createTriggers(table, def, {});
+void PgSchemaDialect::createNumbering(Handle& h, const QString& table, const TableDef& def) const {
+    createTriggers(h, table, def, {});
     // Each statement that writes the table tells every listening session (PgConnection::
     // dataVersion), so a workstation knows what it keeps of the table (the settings) is stale. A
     // work copy, temporary and of one session, tells nobody.
-    c_.execNative(
-        QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2; CREATE TRIGGER %1 AFTER INSERT OR "
-                       "UPDATE OR DELETE OR TRUNCATE ON %2 FOR EACH STATEMENT EXECUTE "
-                       "FUNCTION zelvar_announce()")
-            .arg(ident(lower(table) + "$announce"), ident(lower(table))));
+    h.execOwn(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2; CREATE TRIGGER %1 AFTER INSERT OR "
+                             "UPDATE OR DELETE OR TRUNCATE ON %2 FOR EACH STATEMENT EXECUTE "
+                             "FUNCTION zelvar_announce()")
+                  .arg(ident(lower(table) + "$announce"), ident(lower(table))));
 }
 
 // The numbers of autoincrement fields, before each row is stored: the key's from a sequence that
 // an explicit number moves on (numbers are never handed out twice), the others the next after
 // the highest.
-QStringList PgSchemaDialect::createTriggers(const QString& table, const TableDef& def,
+QStringList PgSchemaDialect::createTriggers(Handle& h, const QString& table, const TableDef& def,
                                             const QString& schema) const {
     QStringList ran;
     const auto run = [&](const QString& sql) {
-        c_.execNative(sql);
+        h.execOwn(sql);
         ran << sql;
     };
     const QString t = lower(table);
@@ -233,30 +236,30 @@ QStringList PgSchemaDialect::createTriggers(const QString& table, const TableDef
 
 // An index on the Big5 order of each Big5 alpha column, which the ordered lists and ranges read
 // (a memo may be longer than an index entry can be).
-void PgSchemaDialect::createOrderIndexes(Handle&, const QString& table, const TableDef& def) const {
+void PgSchemaDialect::createOrderIndexes(Handle& h, const QString& table,
+                                         const TableDef& def) const {
     for (const FieldDef& f : def.fields)
         if (f.big5Order && f.type == ftString)
-            c_.execNative(
-                QStringLiteral("CREATE INDEX %1 ON %2 (zelvar_big5key(%3))")
-                    .arg(ident(QStringLiteral("big5$%1$%2").arg(lower(table), lower(f.name))),
-                         ident(lower(table)), ident(lower(f.name))));
+            h.execOwn(QStringLiteral("CREATE INDEX %1 ON %2 (zelvar_big5key(%3))")
+                          .arg(ident(QStringLiteral("big5$%1$%2").arg(lower(table), lower(f.name))),
+                               ident(lower(table)), ident(lower(f.name))));
 }
 
-void PgSchemaDialect::dropped(Handle&, const QString& table) const {
-    c_.execNative(QStringLiteral("DROP FUNCTION IF EXISTS %1(); DROP SEQUENCE "
-                                 "IF EXISTS %2")
-                      .arg(ident(lower(table) + "$auto"), ident(lower(table) + "$seq")));
+void PgSchemaDialect::dropped(Handle& h, const QString& table) const {
+    h.execOwn(QStringLiteral("DROP FUNCTION IF EXISTS %1(); DROP SEQUENCE "
+                             "IF EXISTS %2")
+                  .arg(ident(lower(table) + "$auto"), ident(lower(table) + "$seq")));
 }
 
 // The numbering trigger names its table and sequence.
 void PgSchemaDialect::renamed(Handle& h, const QString& table, const QString& target,
                               const TableDef& def) const {
-    c_.execNative(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2; DROP FUNCTION IF EXISTS %1(); "
-                                 "ALTER SEQUENCE IF EXISTS %3 RENAME TO %4")
-                      .arg(ident(lower(table) + "$auto"), ident(lower(target)),
-                           ident(lower(table) + "$seq"), ident(lower(target) + "$seq")));
-    c_.execNative(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2")
-                      .arg(ident(lower(table) + "$announce"), ident(lower(target))));
+    h.execOwn(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2; DROP FUNCTION IF EXISTS %1(); "
+                             "ALTER SEQUENCE IF EXISTS %3 RENAME TO %4")
+                  .arg(ident(lower(table) + "$auto"), ident(lower(target)),
+                       ident(lower(table) + "$seq"), ident(lower(target) + "$seq")));
+    h.execOwn(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2")
+                  .arg(ident(lower(table) + "$announce"), ident(lower(target))));
     createNumbering(h, target, def);
 }
 
@@ -271,19 +274,19 @@ qint64 PgSchemaDialect::lastNumber(Handle& h, const QString& table) const {
     return s.step() ? s.int64(0) : 0;
 }
 
-void PgSchemaDialect::setLastNumber(Handle&, const QString& table, qint64 number) const {
+void PgSchemaDialect::setLastNumber(Handle& h, const QString& table, qint64 number) const {
     const QString seq = ident(lower(table) + "$seq");
-    c_.execNative(QStringLiteral("DO $zelvar$ BEGIN IF to_regclass('%1') IS NOT NULL THEN PERFORM "
-                                 "setval('%1', GREATEST(%2, (SELECT CASE WHEN is_called THEN "
-                                 "last_value ELSE 0 END FROM %1))); END IF; END $zelvar$")
-                      .arg(seq)
-                      .arg(number));
+    h.execOwn(QStringLiteral("DO $zelvar$ BEGIN IF to_regclass('%1') IS NOT NULL THEN PERFORM "
+                             "setval('%1', GREATEST(%2, (SELECT CASE WHEN is_called THEN "
+                             "last_value ELSE 0 END FROM %1))); END IF; END $zelvar$")
+                  .arg(seq)
+                  .arg(number));
 }
 
-void PgSchemaDialect::rowidsGiven(Handle&, const QString& table) const {
-    c_.execNative(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'rowid'), "
-                                 "COALESCE(MAX(rowid), 0) + 1, false) FROM %1")
-                      .arg(ident(lower(table))));
+void PgSchemaDialect::rowidsGiven(Handle& h, const QString& table) const {
+    h.execOwn(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'rowid'), "
+                             "COALESCE(MAX(rowid), 0) + 1, false) FROM %1")
+                  .arg(ident(lower(table))));
 }
 
 QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table, const TableDef& def,
@@ -330,7 +333,7 @@ QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table, co
     h.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(ident(work)));
     h.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(ident(work), ordered.join(", ")));
     // Its line numbering is made again with it on a new session.
-    c_.madeWith(lower(work), createTriggers(work, def, QStringLiteral("pg_temp")));
+    server(h).madeWith(lower(work), createTriggers(h, work, def, QStringLiteral("pg_temp")));
     return columns;
 }
 
@@ -389,7 +392,7 @@ void PgSchemaDialect::recollate(Handle& h, const QString& table) const {
     }
     if (changes.isEmpty()) return;
     // One statement: the table's indexes are made again once.
-    c_.execNative(QStringLiteral("ALTER TABLE %1 %2").arg(ident(lower(table)), changes.join(", ")));
+    h.execOwn(QStringLiteral("ALTER TABLE %1 %2").arg(ident(lower(table)), changes.join(", ")));
 }
 
 // The server cannot search an index for IS NOT DISTINCT FROM (its IS), so a value that is not

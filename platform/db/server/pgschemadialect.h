@@ -9,12 +9,8 @@
 
 namespace zelvar::db {
 
-class PgConnection;
-
 class PgSchemaDialect final : public Dialect {
   public:
-    explicit PgSchemaDialect(PgConnection& c) : c_(c) {}
-
     void ensure(Handle& h) const override;
     QString tableExistsSql() const override;
     QString tableNamesSql() const override;
@@ -43,11 +39,9 @@ class PgSchemaDialect final : public Dialect {
 
   private:
     // Runs the numbering's sequence, function and trigger of table in schema (empty: the
-    // database's own); returns what it ran.
-    QStringList createTriggers(const QString& table, const TableDef& def,
+    // database's own) on h; returns what it ran.
+    QStringList createTriggers(Handle& h, const QString& table, const TableDef& def,
                                const QString& schema) const;
-
-    PgConnection& c_;
 };
 
 }  // namespace zelvar::db

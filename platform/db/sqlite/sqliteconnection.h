@@ -62,7 +62,7 @@ class SqliteConnection final : public Connection {
 
     sqlite3* db_ = nullptr;
     QString file_;
-    SqliteDialect dialect_{*this};
+    SqliteDialect dialect_;
     QHash<QString, std::vector<sqlite3_stmt*>> cache_;
     int cached_ = 0;
     struct LengthGuard {

@@ -53,7 +53,9 @@ std::vector<Dialect::Column> SqliteDialect::columns(Handle& h, const QString& ta
     }
     for (Column& c : out) {
         const char* collation = nullptr;
-        if (sqlite3_table_column_metadata(c_.db(), "main", table.toUtf8().constData(),
+        // The handle's own connection: a dialect serves the handles of its engine only.
+        if (sqlite3_table_column_metadata(static_cast<const SqliteConnection&>(h.connection()).db(),
+                                          "main", table.toUtf8().constData(),
                                           c.name.toUtf8().constData(), nullptr, &collation, nullptr,
                                           nullptr, nullptr) == SQLITE_OK &&
             collation && qstricmp(collation, "BIG5") == 0)

@@ -7,16 +7,12 @@
 
 namespace zelvar::db {
 
-class SqliteConnection;
-
 // The declaration of a field's column in a file (and in the program's SQL, which the server's
 // translation takes from there).
 QString sqliteColumnSql(const TableDef& def, const FieldDef& f);
 
 class SqliteDialect final : public Dialect {
   public:
-    explicit SqliteDialect(const SqliteConnection& c) : c_(c) {}
-
     void ensure(Handle& h) const override;
     QString tableExistsSql() const override;
     QString tableNamesSql() const override;
@@ -40,9 +36,6 @@ class SqliteDialect final : public Dialect {
     QStringList tablesToRemake(Handle& h) const override;
     QString sameAs(const QString& ref, const QVariant& v,
                    std::vector<QVariant>& params) const override;
-
-  private:
-    const SqliteConnection& c_;
 };
 
 }  // namespace zelvar::db

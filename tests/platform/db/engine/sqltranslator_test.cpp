@@ -150,6 +150,42 @@ TEST(SqlTranslator, TableNamesWithDb) {
     EXPECT_EQ(SqlTranslator::targetTable("Update \"InDatas.db\" SET Qtyt3=0"), "INDATAS");
 }
 
+// What a statement is routed by (which handle writes it, whose lengths are checked, which
+// cursors go stale) is read once, as the server engine reads it: a WITH's part that writes, a
+// name in its schema, REPLACE and a bare VALUES included.
+TEST(SqlTranslator, EachStatementIsRoutedByWhatItDoes) {
+    using Kind = SqlTranslator::Kind;
+    struct Case {
+        const char* sql;
+        Kind kind;
+        const char* target;
+    };
+    for (const Case& c : {
+             Case{"SELECT * FROM T", Kind::Select, ""},
+             Case{"(SELECT K FROM T)", Kind::Select, ""},
+             Case{"VALUES (1, 2)", Kind::Select, ""},
+             Case{"WITH X AS (SELECT K FROM U) SELECT * FROM X", Kind::Select, ""},
+             Case{"WITH X AS (SELECT K FROM U) INSERT INTO T (K) SELECT K FROM X", Kind::Insert,
+                  "T"},
+             Case{"WITH X AS (DELETE FROM U RETURNING K) SELECT * FROM X", Kind::Delete, "U"},
+             Case{"INSERT INTO main.GOODS (K) VALUES (1)", Kind::Insert, "GOODS"},
+             Case{"UPDATE main.\"Goods.db\" SET N = 1", Kind::Update, "GOODS"},
+             Case{"INSERT OR REPLACE INTO Sales.db (K) VALUES (1)", Kind::Insert, "SALES"},
+             Case{"REPLACE INTO T (K) VALUES (1)", Kind::Insert, "T"},
+             Case{"DELETE FROM \"History.db\" WHERE K = 1", Kind::Delete, "HISTORY"},
+             Case{"UPDATE temp.W SET N = 1", Kind::Update, "TEMP"},
+             Case{"CREATE TEMP TABLE IF NOT EXISTS W (K INTEGER)", Kind::Create, "W"},
+             Case{"CREATE UNIQUE INDEX I ON T (K)", Kind::Create, "T"},
+             Case{"DROP TABLE IF EXISTS temp.W", Kind::Drop, "TEMP"},
+             Case{"ALTER TABLE Sales.db ADD X CHAR(4)", Kind::Alter, "SALES"},
+             Case{"PRAGMA user_version", Kind::Other, ""},
+         }) {
+        EXPECT_EQ(SqlTranslator::kindOf(QString::fromUtf8(c.sql)), c.kind) << c.sql;
+        EXPECT_EQ(SqlTranslator::targetTable(QString::fromUtf8(c.sql)), QString::fromUtf8(c.target))
+            << c.sql;
+    }
+}
+
 TEST(SqlTranslator, DoubleQuotedLiterals) {
     EXPECT_EQ(SqlTranslator::translate("Update Systems Set InPiKind = \"0\", OutPiKind = \"0\""),
               "Update Systems Set InPiKind = '0', OutPiKind = '0'");

@@ -214,15 +214,18 @@ TEST_P(Transactions, AFailingReadFailsTheTransactionAlikeOnBothEngines) {
     }
 }
 
-// A write whose common tables come first is the write it ends in: its table's lengths are
-// checked, and it is refused whole, as its plain form is.
+// A write whose common tables come first is the write it ends in, and one naming its table in
+// its schema writes that table: its table's lengths are checked, and it is refused whole, as its
+// plain form is.
 TEST_P(Transactions, AWriteAfterItsCommonTablesIsCheckedAsAnyWrite) {
     exec("INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE) VALUES (1, 'N1', 'A')");
     for (const char* sql :
          {"WITH X AS (SELECT 'XY' AS T) UPDATE GOODS SET GOODSTYPE = (SELECT T FROM X) "
           "WHERE GOODSID = 1",
           "WITH X AS (SELECT 2 AS K, 'XY' AS T) INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE) "
-          "SELECT K, 'N2', T FROM X"}) {
+          "SELECT K, 'N2', T FROM X",
+          "UPDATE main.GOODS SET GOODSTYPE = 'XY' WHERE GOODSID = 1",
+          "INSERT INTO main.GOODS (GOODSID, GOODSNO, GOODSTYPE) VALUES (2, 'N2', 'XY')"}) {
         try {
             exec(sql);
             ADD_FAILURE() << "stored: " << sql;
