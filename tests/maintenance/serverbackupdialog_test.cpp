@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -202,8 +201,9 @@ TEST_F(ServerBackupDialogTest, TheBackupAndRestoreConnectAsTheAliasesUserWithIts
             << lines[i + 1].toStdString();
         EXPECT_FALSE(lines[i + 1].contains("_nobody")) << lines[i + 1].toStdString();
         // The program's environment line follows its arguments.
-        const qsizetype env = lines.indexOf(QRegularExpression("^PGPASSWORD="), i);
-        ASSERT_GE(env, 0);
+        qsizetype env = i;
+        while (env < lines.size() && !lines[env].startsWith("PGPASSWORD=")) ++env;
+        ASSERT_LT(env, lines.size());
         EXPECT_EQ(lines[env], "PGPASSWORD=k33p-it");
     }
     EXPECT_EQ(connected, 2) << "the dump and the load";
