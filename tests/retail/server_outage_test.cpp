@@ -137,6 +137,8 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
                             : 20;
     exec("UPDATE STOCK SET STOCKQTY = 100000, STOCKSAFE = 0 WHERE STOREID = 1 AND GOODSID = 11");
     exec("UPDATE CUSFAC SET MAXMONEY = 100000000 WHERE CUSFACNO = 'C001'");
+    // A day's 999 numbers of a kind last a minute of this pace: a month's 99,999 last the run.
+    exec("UPDATE PAPERKEY SET AKIND = '年月+流水號'");
     const CoreContext base = ctx_;
     const QString logDir = folder();
     rules_.reset();
