@@ -24,12 +24,14 @@
 // With DOCBENCH_PROFILE set, each layer case prints to stderr the statements that took most of
 // its time (total, count, times prepared again, pages read from the file, text), to see which of
 // them grow with the database; DOCBENCH_ALL prints every statement, not the first twelve. What a
-// case does not time is not counted.
+// case does not time is not counted. The server cases print their round trips per typed line and
+// per save instead, with the time each took here and on a LAN of 0.5 ms a round trip.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +52,7 @@
 #include "platform/db/engine/handle.h"
 #include "platform/db/schema/catalog.h"
 #include "platform/db/schema/databasecopy.h"
+#include "platform/db/server/pgconnection.h"
 #include "platform/db/sqlite/sqliteconnection.h"
 #include "platform/db/store.h"
 #include "platform/ui/application.h"
@@ -162,6 +165,75 @@ class StatementProfile {
     std::map<void*, Start> started_;
 };
 
+// The round trips of the server cases by phase (typing, saving), from libpq's trace of the
+// connection (each Query or Sync message waits for the server's answer), with the time the phase
+// took here; printed with the wait they make on a LAN of kLanRoundTripMs a round trip.
+class RoundTripProfile {
+  public:
+    static constexpr double kLanRoundTripMs = 0.5;
+    RoundTripProfile(TDatabase& db, std::string caseName) : name_(std::move(caseName)) {
+        if (!std::getenv("DOCBENCH_PROFILE")) return;
+        connection_ = dynamic_cast<zelvar::db::PgConnection*>(&db.store()->main().connection());
+        if (!connection_) return;
+        trace_ = open_memstream(&text_, &size_);
+        connection_->traceForTesting(trace_);
+        active = this;
+    }
+    ~RoundTripProfile() {
+        if (!trace_) return;
+        phase(nullptr);
+        connection_->traceForTesting(nullptr);
+        active = nullptr;
+        std::fclose(trace_);
+        std::map<std::string, long> trips;
+        std::string current;
+        for (const QString& line : QString::fromUtf8(text_, qsizetype(size_)).split('\n')) {
+            if (line.startsWith("#")) current = line.mid(1).toStdString();
+            const QStringList fields = line.split('\t');
+            if (fields.size() > 2 && fields[0] == "F" &&
+                (fields[2] == "Query" || fields[2] == "Sync"))
+                ++trips[current];
+        }
+        std::free(text_);
+        for (const auto& [what, ms] : ms_) {
+            const double per = what == "type" ? documents_ * kLines : documents_;
+            const double rt = static_cast<double>(trips[what]) / per;
+            std::fprintf(stderr,
+                         "-- %s: %s per %s: %.1f round trips, %.2f ms here, %.2f ms on a LAN\n",
+                         name_.c_str(), what.c_str(), what == "type" ? "line" : "document", rt,
+                         ms / per, ms / per + rt * kLanRoundTripMs);
+        }
+    }
+    RoundTripProfile(const RoundTripProfile&) = delete;
+    RoundTripProfile& operator=(const RoundTripProfile&) = delete;
+
+    // The phase that starts now ("type", "save"; null: none), its documents counted at "save".
+    static void mark(const char* what) {
+        if (active) active->phase(what);
+    }
+
+  private:
+    void phase(const char* what) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!current_.empty())
+            ms_[current_] += std::chrono::duration<double, std::milli>(now - since_).count();
+        current_ = what ? what : "";
+        since_ = now;
+        if (what) std::fprintf(trace_, "#%s\n", what);
+        if (current_ == "save") ++documents_;
+    }
+    static inline RoundTripProfile* active = nullptr;
+    std::string name_;
+    zelvar::db::PgConnection* connection_ = nullptr;
+    FILE* trace_ = nullptr;
+    char* text_ = nullptr;
+    size_t size_ = 0;
+    std::string current_;
+    std::chrono::steady_clock::time_point since_;
+    std::map<std::string, double> ms_;
+    int documents_ = 0;
+};
+
 // The running number of the documents typed on an installation: partners and goods vary.
 int typed = 0;
 
@@ -223,10 +295,13 @@ void finishOn(benchmark::State& state, ShopInstallation& s, const CoreContext& c
         for (auto _ : state) {
             if (saveOnly) state.PauseTiming();
             StatementProfile::counting = !saveOnly;
+            RoundTripProfile::mark("type");
             type(s, rules, typed++);
             StatementProfile::counting = true;
             if (saveOnly) state.ResumeTiming();
+            RoundTripProfile::mark("save");
             postFinished(s, rules);
+            RoundTripProfile::mark(nullptr);
         }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
@@ -589,7 +664,11 @@ void layerFinishSlipServer(benchmark::State& state, bool saveOnly) {
     try {
         ServerShop& s = serverShop(kBase);
         const long before = s.count("OUTDATA");
-        finishOn<TOutdataRules, typeSlip>(state, s.embedded(), s.context(), saveOnly);
+        {
+            const RoundTripProfile profile(
+                s.database(), saveOnly ? "layer/finish_slip20_server" : "typing/slip20_server");
+            finishOn<TOutdataRules, typeSlip>(state, s.embedded(), s.context(), saveOnly);
+        }
         // The slips reached the server, not the installation they were copied from.
         if (!state.error_occurred() && s.count("OUTDATA") - before != state.iterations())
             state.SkipWithError("the finished slips are not on the server");

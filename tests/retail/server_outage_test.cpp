@@ -100,10 +100,11 @@ class DurableServerOutage : public SalesSlipFixture {
 struct Told {
     bool saved = false;
     QString texts;
+    const char* stage = "-";  // where a save not done stopped, for a reader of the run
 };
 
 // One workstation's work until the deadline, each save marked in its document's note and its
-// outcome written to `log` as "<marker> <saved|not> <texts>".
+// outcome written to `log` as "<marker> <saved|not> <stage> <texts>".
 void Work(const QString& log, QDeadlineTimer deadline,
           const std::function<Told(const QString& marker)>& save) {
     QFile out(log);
@@ -111,7 +112,8 @@ void Work(const QString& log, QDeadlineTimer deadline,
     for (int i = 0; !deadline.hasExpired(); ++i) {
         const QString marker = QStringLiteral("%1-%2").arg(getpid()).arg(i);
         const Told told = save(marker);
-        out.write((marker + (told.saved ? " saved " : " not ") + told.texts.simplified() + "\n")
+        out.write((marker + (told.saved ? " saved " : " not ") + told.stage + " " +
+                   told.texts.simplified() + "\n")
                       .toUtf8());
         out.flush();
     }
@@ -170,17 +172,22 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
             prompts.texts.clear();
             Told told;
             try {
-                if (sale.NewSale() && sale.AddGoods(11) >= 0) {
+                told.stage = "new";
+                if (sale.NewSale() && (told.stage = "goods", sale.AddGoods(11) >= 0)) {
                     sale.SetSalesperson(1, QStringLiteral("111"));
                     sale.SetNote(marker);
                     sale.SetTender(1, sale.sale().moneyA);
+                    told.stage = "complete";
                     told.saved = sale.Complete();
                 }
             } catch (const EDatabaseError& e) {
+                told.stage = e.Told() ? "told" : "error";
                 if (!e.Told()) prompts.texts << e.Message();  // what the program's handler shows
             } catch (const std::exception& e) {
+                told.stage = "exception";
                 prompts.texts << QString::fromUtf8(e.what());
             } catch (...) {
+                told.stage = "abort";
             }
             try {
                 if (sale.Editing()) sale.Cancel();
@@ -232,20 +239,27 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
                 lines.SetFieldValue("PRICEU", 10);
                 lines.Post();
                 boxes.Answer(IDYES);  // 是否確定完成？
+                told.stage = "post";
                 header.Post();
                 told.saved = true;
             } catch (const EDatabaseError& e) {
+                told.stage = e.Told() ? "told" : "error";
                 if (!e.Told()) notes << e.Message();  // what the program's handler shows
             } catch (const std::exception& e) {
+                told.stage = "exception";
                 notes << QString::fromUtf8(e.what());
             } catch (...) {
+                told.stage = "abort";
             }
             try {
                 if (lines.State() != dsBrowse) lines.Cancel();
                 if (header.State() != dsBrowse) header.Cancel();
             } catch (...) {
             }
-            told.texts = notes.join(" / ");  // every box, once
+            // What the rules told and what the boxes showed, the question answered aside.
+            QStringList shown = notes + boxes.Texts();
+            shown.removeAll(QStringLiteral("是否確定完成？"));
+            told.texts = shown.join(" / ");
             return told;
         });
     };
@@ -312,7 +326,8 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
     }
 
     // What each clerk was told, against what the database holds.
-    std::map<QString, QString> told;  // marker -> "saved" or the texts of a save not done
+    std::map<QString, QString> told;    // marker -> "saved" or the texts of a save not done
+    std::map<QString, QString> stages;  // marker -> the log and the stage of a save not done
     int saves = 0;
     for (const QString& log : logs) {
         QFile in(log);
@@ -322,7 +337,10 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
             const QString text = QString::fromUtf8(line);
             const QString marker = text.section(' ', 0, 0);
             const bool saved = text.section(' ', 1, 1) == "saved";
-            told[marker] = saved ? QStringLiteral("saved") : text.section(' ', 2);
+            told[marker] = saved ? QStringLiteral("saved") : text.section(' ', 3);
+            if (!saved)
+                stages[marker] =
+                    QStringLiteral("%1 at %2").arg(log.section('/', -1), text.section(' ', 2, 2));
             saves += saved;
         }
     }
@@ -355,11 +373,16 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
         if (outcome == "saved")
             EXPECT_EQ(stored.count(marker), 1u)
                 << marker.toStdString() << " told saved, not stored";
-    // Nothing a failed save left behind keeps the workstation's next document out.
-    for (const auto& [marker, outcome] : told)
+    // Nothing a failed save left behind keeps the workstation's next document out, and none
+    // failed without a word.
+    for (const auto& [marker, outcome] : told) {
+        EXPECT_FALSE(outcome.trimmed().isEmpty())
+            << marker.toStdString() << " not saved, told nothing (" << stages[marker].toStdString()
+            << ")";
         EXPECT_FALSE(outcome.contains(QStringLiteral("其它相關表單")))
             << marker.toStdString()
             << " refused as if another form were open: " << outcome.toStdString();
+    }
     // The stock moved by exactly the stored documents' lines.
     const double sold =
         scalar(

@@ -303,16 +303,16 @@ void PgConnection::settle() {
 }
 
 void PgConnection::revive() {
-    if (session_.lost()) {
-        if (session_.callerTx()) PgSession::lostConnection();  // told until the caller rolls back
-        reconnect();
-        return;
+    if (!session_.lost() && !cursor_.isOpen()) {
+        // An end met by the answer a read's end owed leaves libpq's state unknown: no
+        // transaction of anyone's stands on it.
+        const int status = session_.transactionStatus();
+        if (status == PQTRANS_UNKNOWN || (status == PQTRANS_IDLE && session_.ended()))
+            session_.lose();
     }
-    if (cursor_.isOpen() || session_.transactionStatus() != PQTRANS_IDLE) return;
-    if (session_.ended()) {
-        session_.lose();
-        reconnect();
-    }
+    if (!session_.lost()) return;
+    if (session_.callerTx()) PgSession::lostConnection();  // told until the caller rolls back
+    reconnect();
 }
 
 void PgConnection::reconnect() {

@@ -18,6 +18,14 @@ void PgConnection::execNative(const QString& sql) {
     const Verb verb = statements.empty() ? Verb::Unknown : statements.front().second.verb;
     const bool rollback = verb == Verb::Rollback;
     const bool ending = rollback || verb == Verb::Commit;
+    if (ending && !session_.lost()) {
+        // An end the session meets only now (under a read's end) counts as one met before.
+        try {
+            settle();
+        } catch (const EDatabaseError&) {
+            if (!session_.lost()) throw;
+        }
+    }
     if (ending && session_.lost()) {
         // The server ended the transaction with the session: nothing of it was kept. A commit
         // is refused, and the transaction stays open here until its caller rolls it back.
@@ -25,7 +33,7 @@ void PgConnection::execNative(const QString& sql) {
         session_.callerEnded();
         return;
     }
-    settle();
+    if (!ending) settle();
     // What the transaction held ends with it, whatever its end's answer.
     const bool locked = ending && write_.end();
     try {
@@ -35,6 +43,8 @@ void PgConnection::execNative(const QString& sql) {
             command(sql);
     } catch (...) {
         if (rollback || (ending && !session_.lost())) session_.callerEnded();
+        // A rollback the end of the session met kept nothing, as it asked.
+        if (rollback && session_.lost()) return;
         throw;
     }
     if (ending)
@@ -98,7 +108,10 @@ void PgConnection::asOneWrite(const pg::Text& t, const std::function<void()>& fn
 
 bool PgConnection::inTransaction() const {
     if (session_.lost() || !session_.conn()) return session_.callerTx();
-    return session_.transactionStatus() != PQTRANS_IDLE && !cursor_.ownTransaction();
+    // Unknown: the session ended under a read's end, found before the next action finds it.
+    const int status = session_.transactionStatus();
+    if (status == PQTRANS_UNKNOWN) return session_.callerTx();
+    return status != PQTRANS_IDLE && !cursor_.ownTransaction();
 }
 
 void PgConnection::setLockTimeout(int milliseconds) {

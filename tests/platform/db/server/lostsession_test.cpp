@@ -58,6 +58,15 @@ class ServerSessionLost : public DbFixture {
             .first()
             .toInt();
     }
+    // A read to its end: the end of its cursor (and of its own transaction outside the caller's)
+    // is sent without waiting for the answer.
+    void readToItsEnd() {
+        TQuery q;
+        q.SetDatabaseName("ZELVAR1");
+        q.SQL().Add("SELECT NO FROM SLIP");
+        q.Open();
+        q.Close();
+    }
     void endSessions() {
         if (!server->EndOtherSessions()) ADD_FAILURE() << "the sessions did not end";
     }
@@ -117,10 +126,12 @@ TEST_F(ServerSessionLost, ACommitTheSessionsEndStoppedIsToldNotSavedAndStoresNot
 }
 
 // However late the program looks at its socket, a transaction that meets the end of its session
-// at its BEGIN runs on a new one.
+// at its BEGIN runs on a new one; so too when the end of the last read was still on its way (the
+// ended session's unknown state is no transaction of the caller's).
 TEST_F(ServerSessionLost, TheFirstTransactionAfterTheEndRunsOnANewSession) {
     zelvar::db::SetSessionEndUnseenForTesting(true);
     int round = 0;
+
     const std::function<void()> transactions[] = {
         [&] { store(true, QStringLiteral("B%1").arg(round)); },
         [&] { store(false, QStringLiteral("B%1").arg(round)); },
@@ -130,12 +141,39 @@ TEST_F(ServerSessionLost, TheFirstTransactionAfterTheEndRunsOnANewSession) {
             db->Commit();
             store(true, QStringLiteral("B%1").arg(round));
         }};
-    for (const auto& transaction : transactions) {
-        SCOPED_TRACE(round);
+    for (const bool readBefore : {false, true})
+        for (const auto& transaction : transactions) {
+            SCOPED_TRACE(round);
+            if (readBefore) readToItsEnd();
+            endSessions();
+            EXPECT_NO_THROW(transaction());
+            EXPECT_EQ(stored(QStringLiteral("B%1").arg(round)), 1);
+            EXPECT_FALSE(db->InTransaction());
+            ++round;
+        }
+}
+
+// A caller's transaction whose session ended while a read's end was on its way is rolled back
+// without a word, whether a statement met the end first or the rollback itself does; the next
+// transaction runs on a new session.
+TEST_F(ServerSessionLost, ATransactionEndedUnderAReadsEndRollsBackQuietly) {
+    zelvar::db::SetSessionEndUnseenForTesting(true);
+    for (const bool writeFirst : {true, false}) {
+        SCOPED_TRACE(writeFirst ? "a write met the end" : "the rollback meets the end");
+        db->StartTransaction();
+        db->Execute("INSERT INTO SLIP (NO, QTY) VALUES ('U1', 1)");
+        readToItsEnd();
         endSessions();
-        EXPECT_NO_THROW(transaction());
-        EXPECT_EQ(stored(QStringLiteral("B%1").arg(round)), 1);
-        ++round;
+        if (writeFirst)
+            EXPECT_THROW(db->Execute("INSERT INTO SLIP (NO, QTY) VALUES ('U2', 1)"),
+                         EDatabaseError);
+        EXPECT_TRUE(db->InTransaction());
+        EXPECT_NO_THROW(db->Rollback());
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_EQ(stored("U1"), 0);
+        const QString next = writeFirst ? "U3" : "U4";
+        EXPECT_NO_THROW(store(true, next));
+        EXPECT_EQ(stored(next), 1);
     }
 }
 
