@@ -356,7 +356,7 @@ void TAPRForm::ShowSheet() {
         const TEstimateRow& r = sheet_->Rows[static_cast<size_t>(i)];
         Cell(sgSheet, i + 1, 0, r.goodsNo);
         Cell(sgSheet, i + 1, 1, r.goodsName);
-        Cell(sgSheet, i + 1, 2, QString::number(r.qty));
+        Cell(sgSheet, i + 1, 2, QString::number(r.qty, 'g', 15));
         Cell(sgSheet, i + 1, 3, sheet_->PriceText(i));
         if (!costView_) continue;
         const double price = sheet_->PriceText(i).toDouble();
@@ -369,9 +369,11 @@ void TAPRForm::ShowSheet() {
     Cell(sgSheet, n + 1, 3, sheet_->TotalText());
     if (costView_) {
         Cell(sgSheet, n + 1, 4,
-             QStringLiteral("合計：") + QString::number(RoundQty(ProgramContext(), costSum)));
+             QStringLiteral("合計：") +
+                 QString::number(RoundQty(ProgramContext(), costSum), 'g', 15));
         Cell(sgSheet, n + 1, 5,
-             QStringLiteral("合計：") + QString::number(RoundQty(ProgramContext(), profitSum)));
+             QStringLiteral("合計：") +
+                 QString::number(RoundQty(ProgramContext(), profitSum), 'g', 15));
     }
     sgGoods->setVisible(!costView_);
 }
@@ -394,7 +396,8 @@ void TAPRForm::btnPrintClick() {
                            QStringLiteral("PRICE")});
     for (int i = 0; i < n; ++i) {
         const TEstimateRow& r = sheet_->Rows[static_cast<size_t>(i)];
-        rows.addRow({r.goodsNo, r.goodsName, QString::number(r.qty), sheet_->PriceText(i)});
+        rows.addRow(
+            {r.goodsNo, r.goodsName, QString::number(r.qty, 'g', 15), sheet_->PriceText(i)});
     }
     rows.addRow({QString(), QString(), QString(), sheet_->TotalText()});
 

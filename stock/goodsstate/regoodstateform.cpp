@@ -520,8 +520,8 @@ void TReGoodStateForm::showRows() {
                                  r.stopMark,
                                  r.goodsNo,
                                  r.goodsName,
-                                 QString::number(r.stockQty),
-                                 QString::number(r.eval.sumQty),
+                                 QString::number(r.stockQty, 'g', 15),
+                                 QString::number(r.eval.sumQty, 'g', 15),
                                  QString::number(r.eval.idleDays),
                                  r.eval.finnum,
                                  r.eval.state};

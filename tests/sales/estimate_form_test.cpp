@@ -169,6 +169,19 @@ TEST_F(EstimateForm, GoodsAreClickedInByCategoryAndKeptInFiles) {
     EXPECT_EQ(again->sgType->rowCount(), 1);
 }
 
+// The cost view's sums of seven digits (rounded as quantities are) show whole, not as 1.2e+06.
+TEST_F(EstimateForm, TheCostViewsSumsShowEveryDigit) {
+    exec("UPDATE GOODS SET GOODSCOST = 400000.25 WHERE GOODSID = 11");
+    TAPRForm* f = open({{"五金"}});
+    f->CategoryClicked(0);
+    const int g11 = f->sgGoods->item(0, 1)->text() == "螺絲" ? 0 : 1;
+    for (int i = 0; i < 3; ++i) f->GoodsDblClick(g11, 1);
+    f->ToggleCost();
+    ASSERT_EQ(f->sgSheet->rowCount(), 3);
+    EXPECT_EQ(cell(f, 2, 4), "合計：1200001");
+    EXPECT_EQ(cell(f, 2, 5), "合計：-1199971");
+}
+
 // "報表列印" prints the sheet as shown: the heads, one row a goods and the total in the price
 // column under the current kind's name.
 TEST_F(EstimateForm, ThePrintShowsTheSheetWithItsTotal) {

@@ -110,8 +110,11 @@ TEST_F(StateForms, SettingsAreCheckedAndKeptAndRowsAreEvaluatedWrittenBackAndPri
     EXPECT_EQ(boxes_->Texts(), QStringList{"連續編號順序顛倒!"});
     form->ComboBox3->setCurrentText("G10");
     form->ComboBox4->setCurrentText("G12");
+    // A stock of seven digits shows whole, not as 1.23457e+06.
+    exec("UPDATE STOCK SET STOCKQTY = 1234567.5 WHERE GOODSID = 10 AND STOREID = 1");
     form->btnReCost->click();
     ASSERT_EQ(form->DBGrid1->rowCount(), 4);
+    EXPECT_EQ(cell(form->DBGrid1, 0, 4), "1234567.5");
     EXPECT_EQ(form->lblChoiceCnt->text(), "共有4筆");
     QStringList grid;
     for (int r = 0; r < 4; ++r)
