@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "basicdata/basicdataforms.h"
 #include "basicdata/chgoodsform.h"
