@@ -131,6 +131,13 @@ TDocForm::TDocForm(QWidget* parent, std::unique_ptr<TDocRules> rules, TDocFormNa
 
 TDocForm::~TDocForm() {
     if (MainForm && MainForm->UnitLines == &Table2()) MainForm->UnitLines = nullptr;
+    // The rules close their tables after the form's own parts are gone: no handler of the form
+    // may answer those last events.
+    for (TDataSource* s : {&rules_->DataSource1, &rules_->DataSource2}) {
+        s->OnDataChange = nullptr;
+        s->OnStateChange = nullptr;
+        s->OnUpdateData = nullptr;
+    }
 }
 
 QPushButton* TDocForm::NewButton(QWidget* parent, const char* name, const QString& caption) {

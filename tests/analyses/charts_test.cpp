@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QtMath>
+#include <cstdint>
 #include <functional>
 #include <set>
 
@@ -672,15 +673,26 @@ class TextFinder {
   public:
     explicit TextFinder(const QImage& picture) : size_(picture.size()) {
         const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-        ink_.assign(size_t(size_.width() * size_.height()), false);
-        for (int y = 0; y < size_.height(); ++y)
-            for (int x = 0; x < size_.width(); ++x) {
-                const QColor c = rgb.pixelColor(x, y);
-                const int hi = std::max({c.red(), c.green(), c.blue()});
-                const int lo = std::min({c.red(), c.green(), c.blue()});
-                if (qGray(c.rgb()) < 190 && hi - lo < 60)
-                    ink_[size_t(y * size_.width() + x)] = true;
+        const int w = size_.width(), h = size_.height();
+        std::vector<std::uint8_t> ink(size_t(w * h), 0);
+        for (int y = 0; y < h; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const QRgb c = line[x];
+                const int hi = std::max({qRed(c), qGreen(c), qBlue(c)});
+                const int lo = std::min({qRed(c), qGreen(c), qBlue(c)});
+                ink[size_t(y * w + x)] = qGray(c) < 190 && hi - lo < 60;
             }
+        }
+        // Ink at a pixel or a pixel either way: the tolerance of the match, looked up once.
+        near_.assign(size_t(w * h), 0);
+        const auto at = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < w && y < h && ink[size_t(y * w + x)];
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                near_[size_t(y * w + x)] =
+                    at(x, y) || at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1);
     }
 
     // Where the text shows whole (nine tenths of its ink, a pixel either way) within the area,
@@ -709,25 +721,20 @@ class TextFinder {
         if (glyph.empty()) return {};
         area &= QRect(QPoint(1, 1), size_ - QSize(2, 2));
         const int allowed = int(glyph.size()) / 10;
+        const int w = size_.width();
         for (int y = area.top() - box.top(); y + box.bottom() <= area.bottom(); ++y)
             for (int x = area.left() - box.left(); x + box.right() <= area.right(); ++x) {
                 int misses = 0;
-                for (const QPoint& g : glyph) {
-                    const int px = g.x() + x, py = g.y() + y;
-                    if (!(at(px, py) || at(px - 1, py) || at(px + 1, py) || at(px, py - 1) ||
-                          at(px, py + 1)) &&
-                        ++misses > allowed)
-                        break;
-                }
+                for (const QPoint& g : glyph)
+                    if (!near_[size_t((g.y() + y) * w + g.x() + x)] && ++misses > allowed) break;
                 if (misses <= allowed) return box.translated(x, y);
             }
         return {};
     }
 
   private:
-    bool at(int x, int y) const { return ink_[size_t(y * size_.width() + x)]; }
     QSize size_;
-    std::vector<bool> ink_;
+    std::vector<std::uint8_t> near_;
 };
 
 // The value marks a chart should show: each value's text where it belongs (the top of its bar,
