@@ -103,6 +103,22 @@ struct Told {
     const char* stage = "-";  // where a save not done stopped, for a reader of the run
 };
 
+// Called in a catch: where a save stopped, by what it threw, and the text the program's handler
+// shows for it (none for an error already told, or a silent abort).
+void Stopped(Told& told, QStringList& shown) {
+    try {
+        throw;
+    } catch (const EDatabaseError& e) {
+        told.stage = e.Told() ? "told" : "error";
+        if (!e.Told()) shown << e.Message();
+    } catch (const std::exception& e) {
+        told.stage = "exception";
+        shown << QString::fromUtf8(e.what());
+    } catch (...) {
+        told.stage = "abort";
+    }
+}
+
 // One workstation's work until the deadline, each save marked in its document's note and its
 // outcome written to `log` as "<marker> <saved|not> <stage> <texts>".
 void Work(const QString& log, QDeadlineTimer deadline,
@@ -180,14 +196,8 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
                     told.stage = "complete";
                     told.saved = sale.Complete();
                 }
-            } catch (const EDatabaseError& e) {
-                told.stage = e.Told() ? "told" : "error";
-                if (!e.Told()) prompts.texts << e.Message();  // what the program's handler shows
-            } catch (const std::exception& e) {
-                told.stage = "exception";
-                prompts.texts << QString::fromUtf8(e.what());
             } catch (...) {
-                told.stage = "abort";
+                Stopped(told, prompts.texts);
             }
             try {
                 if (sale.Editing()) sale.Cancel();
@@ -242,14 +252,8 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
                 told.stage = "post";
                 header.Post();
                 told.saved = true;
-            } catch (const EDatabaseError& e) {
-                told.stage = e.Told() ? "told" : "error";
-                if (!e.Told()) notes << e.Message();  // what the program's handler shows
-            } catch (const std::exception& e) {
-                told.stage = "exception";
-                notes << QString::fromUtf8(e.what());
             } catch (...) {
-                told.stage = "abort";
+                Stopped(told, notes);
             }
             try {
                 if (lines.State() != dsBrowse) lines.Cancel();
@@ -370,9 +374,10 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
                 << marker.toStdString() << " stored, its clerk told: " << it->second.toStdString();
     }
     for (const auto& [marker, outcome] : told)
-        if (outcome == "saved")
+        if (outcome == "saved") {
             EXPECT_EQ(stored.count(marker), 1u)
                 << marker.toStdString() << " told saved, not stored";
+        }
     // Nothing a failed save left behind keeps the workstation's next document out, and none
     // failed without a word.
     for (const auto& [marker, outcome] : told) {

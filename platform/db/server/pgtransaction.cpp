@@ -18,7 +18,9 @@ void PgConnection::execNative(const QString& sql) {
     const Verb verb = statements.empty() ? Verb::Unknown : statements.front().second.verb;
     const bool rollback = verb == Verb::Rollback;
     const bool ending = rollback || verb == Verb::Commit;
-    if (ending && !session_.lost()) {
+    if (!ending) {
+        settle();
+    } else if (!session_.lost()) {
         // An end the session meets only now (under a read's end) counts as one met before.
         try {
             settle();
@@ -33,7 +35,6 @@ void PgConnection::execNative(const QString& sql) {
         session_.callerEnded();
         return;
     }
-    if (!ending) settle();
     // What the transaction held ends with it, whatever its end's answer.
     const bool locked = ending && write_.end();
     try {

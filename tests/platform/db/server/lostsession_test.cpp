@@ -131,7 +131,6 @@ TEST_F(ServerSessionLost, ACommitTheSessionsEndStoppedIsToldNotSavedAndStoresNot
 TEST_F(ServerSessionLost, TheFirstTransactionAfterTheEndRunsOnANewSession) {
     zelvar::db::SetSessionEndUnseenForTesting(true);
     int round = 0;
-
     const std::function<void()> transactions[] = {
         [&] { store(true, QStringLiteral("B%1").arg(round)); },
         [&] { store(false, QStringLiteral("B%1").arg(round)); },
@@ -164,9 +163,10 @@ TEST_F(ServerSessionLost, ATransactionEndedUnderAReadsEndRollsBackQuietly) {
         db->Execute("INSERT INTO SLIP (NO, QTY) VALUES ('U1', 1)");
         readToItsEnd();
         endSessions();
-        if (writeFirst)
+        if (writeFirst) {
             EXPECT_THROW(db->Execute("INSERT INTO SLIP (NO, QTY) VALUES ('U2', 1)"),
                          EDatabaseError);
+        }
         EXPECT_TRUE(db->InTransaction());
         EXPECT_NO_THROW(db->Rollback());
         EXPECT_FALSE(db->InTransaction());
