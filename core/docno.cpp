@@ -9,7 +9,6 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/dataset.h"
-#include "platform/db/dataset/query.h"
 
 namespace {
 
@@ -29,13 +28,14 @@ struct PaperKeyRow {
 
 PaperKeyRow readPaperKey(TDatabase& db, const QString& keyField) {
     PaperKeyRow row;
-    auto q =
-        OpenBound(db, QStringLiteral("SELECT AKIND, Custom FROM PAPERKEY WHERE KEYNO = :KEYNO"),
-                  {{QStringLiteral("KEYNO"), keyField.toUpper()}});
-    if (q->IsEmpty()) return row;
+    // A row read without a dataset: on a server a plain read, not a cursor of its own.
+    const auto q =
+        RowBound(db, QStringLiteral("SELECT AKIND, Custom FROM PAPERKEY WHERE KEYNO = :KEYNO"),
+                 {{QStringLiteral("KEYNO"), keyField.toUpper()}});
+    if (!q) return row;
     row.found = true;
-    row.akind = q->FieldByName("AKIND")->AsString();
-    row.custom = q->FieldByName("Custom")->AsString();
+    row.akind = q->at(0).toString();
+    row.custom = q->at(1).toString();
     return row;
 }
 
@@ -66,12 +66,12 @@ void GetDocNo(const CoreContext& ctx, const QString& table, const QString& keyFi
                             .arg(keyField, table);
     QStringList stored;
     for (;;) {
-        auto q = OpenBound(db, sql,
-                           {{QStringLiteral("LO"), lo},
-                            {QStringLiteral("HI"), hi},
-                            {QStringLiteral("PATTERN"), scheme.likePattern()}});
-        if (q->IsEmpty()) break;
-        const QString no = q->Fields()[0]->AsString();
+        const auto q = RowBound(db, sql,
+                                {{QStringLiteral("LO"), lo},
+                                 {QStringLiteral("HI"), hi},
+                                 {QStringLiteral("PATTERN"), scheme.likePattern()}});
+        if (!q) break;
+        const QString no = q->at(0).toString();
         stored << no;
         if (DocNoSerial(scheme, no)) break;
         hi = no;

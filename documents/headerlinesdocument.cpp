@@ -2,6 +2,7 @@
 // delete writes with their failure handling.
 #include "documents/headerlinesdocument.h"
 
+#include <QScopedValueRollback>
 #include <utility>
 
 #include "core/boundstatement.h"
@@ -206,10 +207,20 @@ void HeaderLinesDocument::endSession() {
     ShowLinesFrom(Table2, QString());
 }
 
+void HeaderLinesDocument::defaultOnlySalesperson() {
+    // Two rows tell whether there is only one; read as one row, which on a server is a plain
+    // read rather than a cursor in a transaction of its own.
+    const auto sales = RowBound(
+        *ctx_.database,
+        QStringLiteral("SELECT MIN(SALESID), COUNT(*) FROM (SELECT SALESID FROM SALES LIMIT 2) S"));
+    if (sales && sales->at(1).toLongLong() == 1)
+        Table1.SetFieldValue(QStringLiteral("SALESID"), sales->at(0));
+}
+
 // Lines are typed under the header's number; a number changed after them (a typed one) takes
 // them along, so the totals, the grid and the save see them under the number they are saved with.
 void HeaderLinesDocument::numberChanged() {
-    if (!session_.IsOpen() || !HeaderEditing()) return;
+    if (!session_.IsOpen() || !HeaderEditing() || numberingNewHeader_) return;
     ExecBound(*ctx_.database,
               QStringLiteral("UPDATE %1 SET %2 = :NO").arg(session_.LinesTable(), tables_.noField),
               {{"NO", headerNo()}});
@@ -223,7 +234,11 @@ void HeaderLinesDocument::headerNewRecord() {
         Table1.SetFieldValue(tables_.dateField, NormRocDate(DateStrToRoc(ctx_.today())));
         const QString result = DrawDocNo();
         DocNoKind = result.left(1);
-        Table1.SetFieldValue(tables_.noField, result.mid(1, 9));
+        {
+            // The session just began with no lines: none to take along to the first number.
+            const QScopedValueRollback<bool> first(numberingNewHeader_, true);
+            Table1.SetFieldValue(tables_.noField, result.mid(1, 9));
+        }
         NewHeader();
     } catch (...) {
         endSession();

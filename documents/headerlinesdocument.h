@@ -137,6 +137,8 @@ class HeaderLinesDocument {
     QString headerNo() const;
     // Closes the session; the lines show the stored table again.
     void endSession();
+    // A new header's salesperson when the shop has exactly one.
+    void defaultOnlySalesperson();
     // The stored document on screen finished, or restored, by a button of its own: its finish
     // field and its postings (or their exact inverse) in one write. One another workstation
     // finished or restored meanwhile moves nothing twice. The header shows the stored row after.
@@ -218,4 +220,6 @@ class HeaderLinesDocument {
     Writing writing_ = Writing::None;
     // The save's or delete's commit was answered: nothing after it may fail the save.
     bool committed_ = false;
+    // A new header takes its first number: its session has no lines yet.
+    bool numberingNewHeader_ = false;
 };

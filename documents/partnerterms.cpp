@@ -11,7 +11,6 @@
 #include "documents/headerfields.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset/abort.h"
-#include "platform/db/dataset/query.h"
 
 PartnerTerms::PartnerTerms(const CoreContext& ctx, TTable& header, const TDocNames& names)
     : ctx_(ctx), header_(header), names_(names) {}
@@ -27,22 +26,23 @@ double PartnerTerms::headerFloat(const QString& field) const {
 QString PartnerTerms::partnerNo() const { return headerString(QStringLiteral("CUSFACNO")); }
 
 QVariant PartnerTerms::IdOf(const QString& cusfacNo) const {
-    const auto p = OpenBound(*ctx_.database,
-                             QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
-                             {{"NO", cusfacNo}});
-    return p->IsEmpty() ? QVariant() : p->Fields()[0]->AsVariant();
+    // Rows read without a dataset: on a server a plain read, not a cursor of its own.
+    const auto p =
+        RowBound(*ctx_.database, QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
+                 {{"NO", cusfacNo}});
+    return p ? p->at(0) : QVariant();
 }
 
 void PartnerTerms::Apply(const QVariant& cusfacId, bool overwrite) {
     const QStringList read = QStringList{QStringLiteral("CUSFACID"), QStringLiteral("CUSFACNO")} +
                              names_.partnerTerms + names_.partnerKeys +
                              QStringList{QStringLiteral("GETWAY"), QStringLiteral("GETDAY")};
-    const auto p = OpenBound(
-        *ctx_.database,
-        QStringLiteral("SELECT %1 FROM CUSFAC WHERE CUSFACID = :ID").arg(read.join(u", ")),
-        {{"ID", cusfacId}});
-    if (p->IsEmpty()) return;
-    auto value = [&](const QString& f) { return p->FieldByName(f)->AsVariant(); };
+    const auto p =
+        RowBound(*ctx_.database,
+                 QStringLiteral("SELECT %1 FROM CUSFAC WHERE CUSFACID = :ID").arg(read.join(u", ")),
+                 {{"ID", cusfacId}});
+    if (!p) return;
+    auto value = [&](const QString& f) { return p->at(read.indexOf(f)); };
     header_.SetFieldValue(QStringLiteral("CUSFACID"), value(QStringLiteral("CUSFACID")));
     if (overwrite)
         header_.SetFieldValue(QStringLiteral("CUSFACNO"), value(QStringLiteral("CUSFACNO")));

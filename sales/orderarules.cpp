@@ -114,11 +114,7 @@ void TOrderaRules::CheckTypedNumber() {
 void TOrderaRules::NewHeaderDefaults() {
     Table1.SetFieldValue(QStringLiteral("DISCOUNT"), 0);
     Table1.SetFieldValue(QStringLiteral("TAX"), 0);
-    // Two rows tell whether there is only one.
-    const auto sales =
-        OpenBound(*ctx_.database, QStringLiteral("SELECT SALESID FROM SALES LIMIT 2"));
-    if (sales->RecordCount() == 1)
-        Table1.SetFieldValue(QStringLiteral("SALESID"), sales->Fields()[0]->AsVariant());
+    defaultOnlySalesperson();
 }
 
 void TOrderaRules::HeaderSaveChecks() {

@@ -78,10 +78,7 @@ void TOutdataRules::NewHeaderDefaults() {
     Table1.SetFieldValue(QStringLiteral("SALETYPE"), QStringLiteral("N"));
     Table1.SetFieldValue(QStringLiteral("TAX"),
                          ReadSystemsValue(db, QStringLiteral("OUTTAX")).toDouble());
-    // Two rows tell whether there is only one.
-    const auto sales = OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES LIMIT 2"));
-    if (sales->RecordCount() == 1)
-        Table1.SetFieldValue(QStringLiteral("SALESID"), sales->Fields()[0]->AsVariant());
+    defaultOnlySalesperson();
     // The box is unticked for the new slip; its prices are not to be converted by that.
     noTaxPrice_ = false;
     taxConversionPending_ = false;

@@ -78,10 +78,7 @@ void TOutdatbRules::NewHeaderDefaults() {
         Table1.SetFieldValue(QStringLiteral("BILLCORP"), company->Fields()[0]->AsVariant());
     Table1.SetFieldValue(QStringLiteral("TAX"),
                          ReadSystemsValue(db, QStringLiteral("OUTTAX")).toDouble());
-    // Two rows tell whether there is only one.
-    const auto sales = OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES LIMIT 2"));
-    if (sales->RecordCount() == 1)
-        Table1.SetFieldValue(QStringLiteral("SALESID"), sales->Fields()[0]->AsVariant());
+    defaultOnlySalesperson();
     if (DocNoKind == QStringLiteral("4")) {
         if (view.focusNumber) view.focusNumber();
     } else if (view.focusSourceNo) {

@@ -171,9 +171,7 @@ void TBorrowRules::NewHeaderDefaults() {
         db, QStringLiteral("SELECT ADDRESS2 FROM COMPANY WHERE COMPID = :C"), {{"C", LoginCompID}});
     if (!company->IsEmpty())
         Table1.SetFieldValue(QStringLiteral("ADDRESS2"), company->Fields()[0]->AsVariant());
-    const auto sales = OpenBound(db, QStringLiteral("SELECT SALESID FROM SALES LIMIT 2"));
-    if (sales->RecordCount() == 1)
-        Table1.SetFieldValue(QStringLiteral("SALESID"), sales->Fields()[0]->AsVariant());
+    defaultOnlySalesperson();
 }
 
 void TBorrowRules::HeaderSaveChecks() {

@@ -73,12 +73,7 @@ bool TLendRules::DeleteAllowed() const {
     return false;
 }
 
-void TLendRules::NewHeaderDefaults() {
-    const auto sales =
-        OpenBound(*ctx_.database, QStringLiteral("SELECT SALESID FROM SALES LIMIT 2"));
-    if (sales->RecordCount() == 1)
-        Table1.SetFieldValue(QStringLiteral("SALESID"), sales->Fields()[0]->AsVariant());
-}
+void TLendRules::NewHeaderDefaults() { defaultOnlySalesperson(); }
 
 void TLendRules::HeaderSaveChecks() {
     if (!ask(names_.finishQuestion)) Abort();

@@ -90,8 +90,11 @@ class PgConnection final : public Connection {
     // INDEX), chosen with sequential reads shunned; nothing for what EXPLAIN does not take.
     QStringList explain(const Prepared& p, const std::vector<QByteArray>& values,
                         const std::vector<bool>& nulls, const std::vector<int>& formats);
-    // Whether p can be read through a cursor (a plain read of one statement).
-    static bool readsLazily(const Prepared& p) { return PgCursor::readsLazily(p); }
+    // Whether p is read through a cursor (a plain read of one statement, not only of the
+    // session's own temporary table).
+    bool readsLazily(const Prepared& p) const {
+        return PgCursor::readsLazily(p) && !temporary_.readsOnlyOwn(p.text);
+    }
     // Opens the connection's one cursor over p and fetches its first rows; the caller owns the
     // result. The cursor stays open until the rows run out, closeCursor(), or any other command
     // on the connection: that first calls displaced (which reads the rest, fetch(-1), or leaves

@@ -181,7 +181,7 @@ class PgStatement final : public Statement {
         if (conn_.cursorOwnedBy(this)) conn_.closeCursor();
     }
     void start() {
-        if (lazy_ > 0 && PgConnection::readsLazily(*prepared_)) {
+        if (lazy_ > 0 && conn_.readsLazily(*prepared_)) {
             result_ = conn_.openCursor(prepared_, values_, nulls_, formats_, lazy_, this,
                                        [this] { displaced(); });
             batch_ = lazy_;

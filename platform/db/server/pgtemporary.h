@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -33,6 +34,10 @@ class PgTemporaryTables final : public PgSessionListener {
     QString target(const pg::Text& t) const;
     // Whether t is one statement writing only a temporary table of this session.
     bool only(const pg::Text& t) const { return !target(t).isEmpty(); }
+    // Whether t is one read of a form's work copy (a temporary table made with madeWith) and of
+    // nothing else: it holds one document's lines, read whole rather than through a cursor and
+    // the transaction that needs. A report's scratch table, which may be long, is not.
+    bool readsOnlyOwn(const pg::Text& t) const;
     // Nothing vacuums a temporary table: the rows a form's work copy or a report's scratch table
     // deleted stay in its file, and every read of it reads them again. When t deletes every row
     // of one that keeps many, the TRUNCATE to run instead (which empties the file; not every
@@ -49,6 +54,7 @@ class PgTemporaryTables final : public PgSessionListener {
   private:
     PgSession& session_;
     std::vector<std::pair<QString, QStringList>> temporary_;
+    QSet<QString> workCopies_;         // of temporary_, those made with madeWith
     QHash<QString, qint64> deadRows_;  // by table, since its file was last emptied
 };
 

@@ -70,6 +70,27 @@ class ServerSessionLost : public DbFixture {
     void endSessions() {
         if (!server->EndOtherSessions()) ADD_FAILURE() << "the sessions did not end";
     }
+    // The messages of work that wait for the server's answer, as libpq sends them.
+    int roundTrips(const std::function<void()>& work) {
+        auto& connection =
+            dynamic_cast<zelvar::db::PgConnection&>(db->store()->main().connection());
+        char* text = nullptr;
+        size_t size = 0;
+        FILE* f = open_memstream(&text, &size);
+        connection.traceForTesting(f);
+        work();
+        connection.traceForTesting(nullptr);
+        fclose(f);
+        int n = 0;
+        for (const QString& line : QString::fromUtf8(text, qsizetype(size)).split('\n')) {
+            const QStringList fields = line.split('\t');
+            if (fields.size() > 2 && fields[0] == "F" &&
+                (fields[2] == "Query" || fields[2] == "Sync"))
+                ++n;
+        }
+        free(text);
+        return n;
+    }
 
     std::unique_ptr<TDatabase> db;
 };
@@ -242,7 +263,6 @@ TEST_F(ServerWrites, AWithThatWritesTakesTheWriteLock) {
 // write (with its savepoint), and the COMMIT with its token; a write of its own one fewer.
 // Counted in the messages that wait for the server's answer, as libpq sends them.
 TEST_F(ServerWrites, ASaveCostsItsDesignedRoundTrips) {
-    auto& connection = dynamic_cast<zelvar::db::PgConnection&>(db->store()->main().connection());
     int no = 0;
     const auto write = [&] {
         zelvar::db::LightStatement s(*db, "INSERT INTO SLIP (NO, QTY) VALUES (:NO, 1)");
@@ -255,24 +275,6 @@ TEST_F(ServerWrites, ASaveCostsItsDesignedRoundTrips) {
         write();
         db->Commit();
     };
-    const auto roundTrips = [&](const std::function<void()>& work) {
-        char* text = nullptr;
-        size_t size = 0;
-        FILE* f = open_memstream(&text, &size);
-        connection.traceForTesting(f);
-        work();
-        connection.traceForTesting(nullptr);
-        fclose(f);
-        int n = 0;
-        for (const QString& line : QString::fromUtf8(text, qsizetype(size)).split('\n')) {
-            const QStringList fields = line.split('\t');
-            if (fields.size() > 2 && fields[0] == "F" &&
-                (fields[2] == "Query" || fields[2] == "Sync"))
-                ++n;
-        }
-        free(text);
-        return n;
-    };
     save();  // its statements prepared
     write();
     for (int round = 0; round < 2; ++round) {
@@ -280,6 +282,63 @@ TEST_F(ServerWrites, ASaveCostsItsDesignedRoundTrips) {
         EXPECT_EQ(roundTrips(write), 3);
     }
     EXPECT_EQ(stored("R8"), 1);
+}
+
+// A form's work copy is a temporary table of the session, holding one document's lines: read
+// whole in one round trip, where a read that may reach stored tables (or a long scratch table)
+// goes through a cursor in a transaction of its own (and pays its end).
+TEST_F(ServerWrites, AWorkCopyIsReadWholeInOneRoundTrip) {
+    db->PrepareWorkCopy("SLIP", "WORK_SLIP");
+    db->Execute("CREATE TEMP TABLE SCRATCH (NO VARCHAR(10))");
+    for (int i = 0; i < 100; ++i)
+        db->Execute(QStringLiteral("INSERT INTO WORK_SLIP (NO, QTY) VALUES ('N%1', %2)")
+                        .arg(i, 3, 10, QLatin1Char('0'))
+                        .arg(i));
+    db->Execute("INSERT INTO SCRATCH SELECT NO FROM WORK_SLIP");
+    db->Execute("INSERT INTO SLIP (NO, QTY) VALUES ('N007', 1)");
+    struct Case {
+        const char* sql;
+        int rows;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"SELECT NO, QTY FROM WORK_SLIP ORDER BY NO", 100, true},
+        {"SELECT W.NO FROM temp.WORK_SLIP W WHERE W.QTY >= 50 ORDER BY W.NO, W.QTY", 50, true},
+        {"SELECT NO FROM WORK_SLIP WHERE NO IN (SELECT NO FROM SLIP)", 1, false},
+        {"SELECT W.NO FROM WORK_SLIP W JOIN SLIP S ON S.NO = W.NO", 1, false},
+        {"SELECT W.NO FROM WORK_SLIP W, SLIP S WHERE S.NO = W.NO", 1, false},
+        {"SELECT NO FROM SLIP", 1, false},
+        // A report's scratch table may be long: read as it is shown.
+        {"SELECT NO FROM SCRATCH", 100, false},
+    };
+    int rows = 0;
+    const auto read = [&](const char* sql) {
+        return [&rows, sql] {
+            TQuery q;
+            q.SetDatabaseName("ZELVAR1");
+            q.SQL().Add(QString::fromLatin1(sql));
+            q.Open();
+            rows = 0;
+            for (; !q.Eof(); q.Next()) ++rows;
+        };
+    };
+    for (const Case& c : cases) {
+        read(c.sql)();  // prepared
+        const int trips = roundTrips(read(c.sql));
+        EXPECT_EQ(rows, c.rows) << c.sql;
+        if (c.whole)
+            EXPECT_EQ(trips, 1) << c.sql;
+        else
+            EXPECT_GT(trips, 1) << c.sql;
+    }
+    // Read whole inside a caller's transaction too, which goes on.
+    db->StartTransaction();
+    db->Execute("INSERT INTO SLIP (NO, QTY) VALUES ('N200', 1)");
+    EXPECT_EQ(roundTrips(read(cases[0].sql)), 1);
+    db->Execute("UPDATE SLIP SET QTY = 2 WHERE NO = 'N200'");
+    db->Commit();
+    EXPECT_EQ(rows, 100);
+    EXPECT_EQ(stored("N200"), 1);
 }
 
 // A temporary table that cannot be made again on a new session (here: a function it calls is
