@@ -93,6 +93,8 @@ StatementShape withStatement(const Toks& t, int first, int to) {
         writes = writes || p.writes();
     }
     main.withWrites = writes;
+    // Its parts read tables of their own.
+    if (!spans.parts.empty()) main.readTable.clear();
     return main;
 }
 
@@ -202,6 +204,29 @@ StatementShape part(const Toks& t, int from, int to) {
             s.table = n.name;
             s.schema = n.schema;
             s.temporary = n.temporary;
+            return s;
+        }
+        case Verb::Read: {
+            int from = -1;
+            for (int i = first; i < to; ++i) {
+                if (isWord(t[i], "JOIN")) return s;
+                if (isWord(t[i], "FROM")) {
+                    if (from >= 0) return s;  // a sub-select's
+                    from = i;
+                }
+            }
+            const Name n = nameAt(t, from < 0 ? -1 : nextSig(t, from));
+            if (n.last < 0) return s;
+            // Nor a list of tables after it (its alias may stand between).
+            for (int j = nextSig(t, n.last); j >= 0 && j < to; j = nextSig(t, j)) {
+                if (isOp(t[j], ",")) return s;
+                if (isWord(t[j], "WHERE") || isWord(t[j], "ORDER") || isWord(t[j], "GROUP") ||
+                    isWord(t[j], "LIMIT"))
+                    break;
+            }
+            s.readTable = n.name;
+            s.readSchema = n.schema;
+            s.readTemporary = n.temporary;
             return s;
         }
         case Verb::Rollback:

@@ -50,6 +50,11 @@ struct StatementShape {
     bool returning = false;   // the writing statement returns rows of its own
     bool values = false;      // an INSERT of VALUES
     bool everyRow = false;    // a DELETE of its table with no condition
+    // A read of one table alone (one FROM naming it; no join, list, sub-select or WITH): that
+    // table, lower case, the schema it is named in (if any) and whether that is the session's own.
+    QString readTable;
+    QString readSchema;
+    bool readTemporary = false;
 
     bool writes() const;
     bool changesSchema() const;

@@ -93,7 +93,7 @@ class PgConnection final : public Connection {
     // Whether p is read through a cursor (a plain read of one statement, not only of the
     // session's own temporary table).
     bool readsLazily(const Prepared& p) const {
-        return PgCursor::readsLazily(p) && !temporary_.readsOnlyOwn(p.text);
+        return PgCursor::readsLazily(p) && !temporary_.readsWorkCopy(p.text.shape());
     }
     // Opens the connection's one cursor over p and fetches its first rows; the caller owns the
     // result. The cursor stays open until the rows run out, closeCursor(), or any other command

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/db/engine/sqllexer.h"
 #include "platform/db/server/pglibpq.h"
 #include "platform/db/server/pgwait.h"
 
@@ -66,41 +65,9 @@ QString PgTemporaryTables::target(const pg::Text& t) const {
     return made ? s.table : QString();
 }
 
-bool PgTemporaryTables::readsOnlyOwn(const pg::Text& t) const {
-    namespace lx = sqllex;
-    if (workCopies_.isEmpty() || t.write || t.schemaChange || t.statements.size() != 1)
-        return false;
-    const lx::Toks toks = lx::lex(t.statements.first());
-    const int count = static_cast<int>(toks.size());
-    int from = -1;
-    for (int i = 0; i < count; ++i) {
-        // One table read, named once: a join or a sub-select may read others.
-        if (lx::isWord(toks[i], "JOIN")) return false;
-        if (lx::isWord(toks[i], "FROM")) {
-            if (from >= 0) return false;
-            from = i;
-        }
-    }
-    int i = from < 0 ? -1 : lx::nextSig(toks, from);
-    if (i < 0 || !lx::isName(toks[i])) return false;
-    const auto name = [&](int at) {
-        return toks[at].t == lx::T::Word ? lx::asciiLower(toks[at].s) : toks[at].s;
-    };
-    QString table = name(i);
-    if (const int dot = lx::nextSig(toks, i); dot >= 0 && lx::isOp(toks[dot], ".")) {
-        if (table != QLatin1String("pg_temp") && table != QLatin1String("temp")) return false;
-        i = lx::nextSig(toks, dot);
-        if (i < 0 || !lx::isName(toks[i])) return false;
-        table = name(i);
-    }
-    // Nor a list of tables after it (its alias may stand between).
-    for (int j = lx::nextSig(toks, i); j >= 0; j = lx::nextSig(toks, j)) {
-        if (lx::isOp(toks[j], ",")) return false;
-        if (lx::isWord(toks[j], "WHERE") || lx::isWord(toks[j], "ORDER") ||
-            lx::isWord(toks[j], "GROUP") || lx::isWord(toks[j], "LIMIT"))
-            break;
-    }
-    return workCopies_.contains(table);
+bool PgTemporaryTables::readsWorkCopy(const pg::Shape& s) const {
+    return !s.readTable.isEmpty() && (s.readSchema.isEmpty() || s.readTemporary) &&
+           workCopies_.contains(s.readTable);
 }
 
 QString PgTemporaryTables::emptyingInstead(const pg::Text& t) {

@@ -34,10 +34,11 @@ class PgTemporaryTables final : public PgSessionListener {
     QString target(const pg::Text& t) const;
     // Whether t is one statement writing only a temporary table of this session.
     bool only(const pg::Text& t) const { return !target(t).isEmpty(); }
-    // Whether t is one read of a form's work copy (a temporary table made with madeWith) and of
-    // nothing else: it holds one document's lines, read whole rather than through a cursor and
-    // the transaction that needs. A report's scratch table, which may be long, is not.
-    bool readsOnlyOwn(const pg::Text& t) const;
+    // Whether a read of this shape reads a form's work copy (a temporary table made with
+    // madeWith) and nothing else: it holds one document's lines, read whole rather than through
+    // a cursor and the transaction that needs. A report's scratch table, which may be long, is
+    // not.
+    bool readsWorkCopy(const pg::Shape& s) const;
     // Nothing vacuums a temporary table: the rows a form's work copy or a report's scratch table
     // deleted stay in its file, and every read of it reads them again. When t deletes every row
     // of one that keeps many, the TRUNCATE to run instead (which empties the file; not every
