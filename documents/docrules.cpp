@@ -170,6 +170,7 @@ void TDocRules::EditStarted() {
 
 void TDocRules::SaveChecks() {
     finishBefore_.clear();  // known once the save reaches its finish
+    partner_.ForgetBalance();
     try {
         // A line still being entered belongs to the document: saved first (an untouched new line
         // is dropped), never lost when the lines are read again after the save.

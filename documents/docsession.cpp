@@ -104,22 +104,26 @@ void TDocSession::WriteLines(const QString& newNo) {
         ExecBound(db_,
                   QStringLiteral("DELETE FROM main.%1 WHERE %2 = :NO").arg(linesTable_, noField_),
                   {{"NO", storedNo_}});
-    // Lines follow the header's number as it changes (see numberChanged): mostly none is left.
-    ExecBound(db_,
-              QStringLiteral("UPDATE temp.%1 SET %2 = :NO WHERE %2 IS NULL OR %2 <> :NO")
-                  .arg(workTable_, noField_),
-              {{"NO", newNo}});
+    // The lines are stored under the header's number as it is now. They follow it in the work
+    // copy as it changes (see numberChanged), so mostly they carry it already; written as they
+    // are stored, not by a write of the work copy first.
+    QStringList selected;
+    for (const QString& c : columns_)
+        selected << (c.compare(noField_, Qt::CaseInsensitive) == 0 ? QStringLiteral(":NO") : c);
+    const bool numbered = selected.contains(QStringLiteral(":NO"));
     // Lines read from the store go back under their own SQNO; typed ones take fresh ones, in the
     // order they were typed.
     const QString list = columns_.join(',');
+    const QString values = selected.join(',');
     if (storedSqnos_.isEmpty()) {
         // A new document's text is the same every time: prepared once, not parsed per save.
-        LightStatement(
+        LightStatement s(
             db_,
-            QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM temp.%3 ORDER BY SQNO")
-                .arg(linesTable_, list, workTable_),
-            LightStatement::Native{linesTable_})
-            .exec();
+            QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM temp.%4 ORDER BY SQNO")
+                .arg(linesTable_, list, values, workTable_),
+            LightStatement::Native{linesTable_});
+        if (numbered) s.bind(QStringLiteral("NO"), newNo);
+        s.exec();
         return;
     }
     // A stored one's lines named by a bound list, so that the texts stay the same; written
@@ -127,19 +131,20 @@ void TDocSession::WriteLines(const QString& newNo) {
     // document's are.
     QStringList kept;
     for (qint64 id : storedSqnos_) kept << QString::number(id);
-    const auto insert = [&](const QString& columns, const QString& which) {
+    const auto insert = [&](const QString& columns, const QString& from, const QString& which) {
         LightStatement s(
             db_,
-            QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM temp.%3 WHERE "
-                           "%4 SQNO IN (SELECT CAST(value AS REAL) FROM json_each(:KEPT)) "
+            QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM temp.%4 WHERE "
+                           "%5 SQNO IN (SELECT CAST(value AS REAL) FROM json_each(:KEPT)) "
                            "ORDER BY SQNO")
-                .arg(linesTable_, columns, workTable_, which),
+                .arg(linesTable_, columns, from, workTable_, which),
             LightStatement::Native{linesTable_});
         s.bind(QStringLiteral("KEPT"), QLatin1Char('[') + kept.join(',') + QLatin1Char(']'));
+        if (numbered) s.bind(QStringLiteral("NO"), newNo);
         s.exec();
     };
-    insert(QStringLiteral("SQNO,") + list, QString());
-    insert(list, QStringLiteral("NOT"));
+    insert(QStringLiteral("SQNO,") + list, QStringLiteral("SQNO,") + values, QString());
+    insert(list, values, QStringLiteral("NOT"));
 }
 
 void WriteTransactionBegin(TDatabase& db) {

@@ -22,6 +22,10 @@ const QString kTransactionRefusal =
 
 bool IsEditState(const TDataSet& ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
 
+QString docNoInTableSql(const QString& table, const QString& noField) {
+    return QStringLiteral("SELECT 1 FROM %2 WHERE %1 = :NO LIMIT 1").arg(noField, table);
+}
+
 }  // namespace
 
 TDocRights ReadDocRights(TDatabase& db, const QString& userId, const QString& compId,
@@ -46,10 +50,7 @@ TDocRights ReadDocRights(TDatabase& db, const QString& userId, const QString& co
 bool DocNoInTable(TDatabase& db, const QString& table, const QString& noField, const QString& no) {
     // A light statement's one row, not a query's cursor: on a server a cursor costs the save
     // more round trips inside its write transaction.
-    return RowBound(db,
-                    QStringLiteral("SELECT 1 FROM %2 WHERE %1 = :NO LIMIT 1").arg(noField, table),
-                    {{"NO", no}})
-        .has_value();
+    return RowBound(db, docNoInTableSql(table, noField), {{"NO", no}}).has_value();
 }
 
 void ShowLinesFrom(TTable& lines, const QString& storage) {
@@ -257,6 +258,11 @@ void HeaderLinesDocument::headerBeforeEdit() {
 
 void HeaderLinesDocument::headerBeforePost() {
     SaveChecks();
+    // A new document's number is checked again first thing in the write (SettleWrite): on a
+    // server that read goes with the write's start.
+    if (Table1.State() == dsInsert)
+        ReadAlongNextWrite(*ctx_.database, docNoInTableSql(tables_.headerTable, tables_.noField),
+                           {{"NO", headerNo()}});
     // Every question is answered: the write starts here and ends with the commit once the header
     // row is written (rowWritten), all in one short transaction.
     startWrite(Writing::Save, [&] {

@@ -110,13 +110,20 @@ void PartnerTerms::CheckPayDays() const {
 }
 
 QVariant PartnerTerms::CheckExists() const {
-    const auto found =
-        RowBound(*ctx_.database, QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
-                 {{"NO", partnerNo()}});
+    // One read for both: on a server each read is a round trip of the save.
+    const bool credit = !names_.texts.creditQuestion.isEmpty();
+    const QString no = partnerNo();
+    const auto found = RowBound(
+        *ctx_.database,
+        credit
+            ? QStringLiteral("SELECT CUSFACID, NOWMONEY, MAXMONEY FROM CUSFAC WHERE CUSFACNO = :NO")
+            : QStringLiteral("SELECT CUSFACID FROM CUSFAC WHERE CUSFACNO = :NO"),
+        {{"NO", no}});
     if (!found) {
         ctx_.tell(QStringLiteral("沒有此客戶或廠商編號!!!!!!"));
         Abort();
     }
+    if (credit) balance_ = Balance{no, found->at(1).toDouble(), found->at(2).toDouble()};
     return found->at(0);
 }
 
@@ -128,13 +135,20 @@ void PartnerTerms::CheckLetter() const {
 
 void PartnerTerms::CreditCheck(double savedTotal) const {
     if (names_.texts.creditQuestion.isEmpty()) return;
-    const auto partner =
-        RowBound(*ctx_.database,
-                 QStringLiteral("SELECT NOWMONEY, MAXMONEY FROM CUSFAC WHERE CUSFACNO = :NO"),
-                 {{"NO", partnerNo()}});
-    if (!partner) return;
-    const double now = partner->at(0).toDouble();
-    const double max = partner->at(1).toDouble();
+    const std::optional<Balance> checked = std::exchange(balance_, std::nullopt);
+    double now = 0, max = 0;
+    if (checked && checked->partnerNo == partnerNo()) {
+        now = checked->now;
+        max = checked->max;
+    } else {
+        const auto partner =
+            RowBound(*ctx_.database,
+                     QStringLiteral("SELECT NOWMONEY, MAXMONEY FROM CUSFAC WHERE CUSFACNO = :NO"),
+                     {{"NO", partnerNo()}});
+        if (!partner) return;
+        now = partner->at(0).toDouble();
+        max = partner->at(1).toDouble();
+    }
     const double total = headerFloat(QStringLiteral("TMONEY"));
     // An edited document's total is still in the balance from before its restore.
     const double after = header_.State() == dsInsert ? now + total : now - savedTotal + total;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 #include "core/corecontext.h"
 #include "documents/docnames.h"
@@ -33,13 +34,17 @@ class PartnerTerms {
     void CheckPayWay(const std::function<void()>& focusPayWay) const;
     // Way "A" or "M" wants at least one day.
     void CheckPayDays() const;
-    // The id of the header's partner number; refuses an unknown number.
+    // The id of the header's partner number; refuses an unknown number. Where the kind asks the
+    // credit question, the partner's balance comes in the same read, for the credit question of
+    // the same save checks.
     QVariant CheckExists() const;
     // Refuses a partner number without the document's letter.
     void CheckLetter() const;
     // The credit question (names.texts.creditQuestion) on the partner's balance after this
     // document; `savedTotal` is the edited document's total still in the balance.
     void CreditCheck(double savedTotal) const;
+    // A round of save checks begins: a balance read before it is not used.
+    void ForgetBalance() const { balance_.reset(); }
 
   private:
     QString partnerNo() const;
@@ -50,4 +55,11 @@ class PartnerTerms {
     const CoreContext& ctx_;
     TTable& header_;
     const TDocNames& names_;
+    // The balance CheckExists read with the id, kept until the credit question uses it.
+    struct Balance {
+        QString partnerNo;
+        double now = 0;
+        double max = 0;
+    };
+    mutable std::optional<Balance> balance_;
 };

@@ -173,15 +173,17 @@ TDocSnapshot ReadSnapshot(TDatabase& db, const QString& headerTable, const QStri
         for (const auto& n : names) (it++).value() = q.typedValue(n.second);
         return row;
     };
+    // The lines go with the header's read: one round trip on a server.
+    LightStatement l(
+        db,
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = :NO ORDER BY SQNO").arg(linesTable, noField));
+    l.bind(QStringLiteral("NO"), no);
+    l.readAlongNextRead();
     LightStatement h(db,
                      QStringLiteral("SELECT * FROM %1 WHERE %2 = :NO").arg(headerTable, noField));
     h.bind(QStringLiteral("NO"), no);
     if (!h.next()) return s;
     s.header = rowOf(h);
-    LightStatement l(
-        db,
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = :NO ORDER BY SQNO").arg(linesTable, noField));
-    l.bind(QStringLiteral("NO"), no);
     names.clear();
     while (l.next()) s.lines.push_back(rowOf(l));
     return s;

@@ -119,8 +119,8 @@ void TOrderaRules::NewHeaderDefaults() {
 
 void TOrderaRules::HeaderSaveChecks() {
     CheckPayWay();
-    const QVariant customer = partner_.CheckExists();
-    CheckSalesPerson(ctx_, *ctx_.database, Table1.FieldValue(QStringLiteral("SALESID")));
+    const QVariant customer = CheckCustomerAndSalesPerson(
+        ctx_, *ctx_.database, partner_, Table1.FieldValue(QStringLiteral("SALESID")));
     // The number typed is the customer the order is for, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
     if (Table1.State() == dsInsert && DocNoKind == QStringLiteral("4")) CheckTypedNumber();

@@ -94,8 +94,8 @@ void TOutdataRules::HeaderSaveChecks() {
         ctx_.tell(QStringLiteral("請輸入銷貨種類!"));
         Abort();
     }
-    const QVariant customer = partner_.CheckExists();
-    CheckSalesPerson(ctx_, db, Table1.FieldValue(QStringLiteral("SALESID")));
+    const QVariant customer = CheckCustomerAndSalesPerson(
+        ctx_, db, partner_, Table1.FieldValue(QStringLiteral("SALESID")));
     partner_.CheckLetter();
     // The number typed is what the slip posts to, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);
@@ -247,16 +247,34 @@ int FindOfferedGoodsByCfNo(const CoreContext& ctx, int cusfacId, const QString& 
                             storeId);
 }
 
+namespace {
+
+const QString kSalesPersonSql = QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :ID");
+
+}  // namespace
+
 void CheckSalesPerson(const CoreContext& ctx, TDatabase& db, const QVariant& salesId) {
     if (salesId.isNull()) {
         ctx.tell(QStringLiteral("沒有輸入業務員!!!!!!"));
         Abort();
     }
-    if (!RowBound(db, QStringLiteral("SELECT SALESID FROM SALES WHERE SALESID = :ID"),
-                  {{"ID", salesId}})) {
+    if (!RowBound(db, kSalesPersonSql, {{"ID", salesId}})) {
         ctx.tell(QStringLiteral("業務員代號有誤!!!!!!"));
         Abort();
     }
+}
+
+QVariant CheckCustomerAndSalesPerson(const CoreContext& ctx, TDatabase& db, PartnerTerms& partner,
+                                     const QVariant& salesId) {
+    // On a server the salesperson's read goes with the customer's, in one round trip.
+    if (!salesId.isNull()) {
+        zelvar::db::LightStatement s(db, kSalesPersonSql);
+        s.bind(QStringLiteral("ID"), salesId);
+        s.readAlongNextRead();
+    }
+    const QVariant customer = partner.CheckExists();
+    CheckSalesPerson(ctx, db, salesId);
+    return customer;
 }
 
 int TOutdataRules::FindGoodsNo(const QString& goodsNo, int storeId) {

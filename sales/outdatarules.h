@@ -25,6 +25,9 @@ int FindOfferedGoodsByCfNo(const CoreContext& ctx, int cusfacId, const QString& 
                            int storeId);
 // Refuses a sales header without a salesperson, or with one SALES does not know.
 void CheckSalesPerson(const CoreContext& ctx, TDatabase& db, const QVariant& salesId);
+// The header's customer (its id, see PartnerTerms::CheckExists), then its salesperson, checked.
+QVariant CheckCustomerAndSalesPerson(const CoreContext& ctx, TDatabase& db, PartnerTerms& partner,
+                                     const QVariant& salesId);
 
 class TOutdataRules : public TDocRules {
   public:

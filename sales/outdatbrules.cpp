@@ -92,8 +92,8 @@ void TOutdatbRules::HeaderSaveChecks() {
     const auto stored = OpenBound(db, QStringLiteral("SELECT OUTNO FROM OUTDATB WHERE OUTBNO = :B"),
                                   {{"B", session_.StoredNo()}});
     storedSlip_ = stored->IsEmpty() ? QString() : stored->Fields()[0]->AsString().trimmed();
-    const QVariant customer = partner_.CheckExists();
-    CheckSalesPerson(ctx_, db, Table1.FieldValue(QStringLiteral("SALESID")));
+    const QVariant customer = CheckCustomerAndSalesPerson(
+        ctx_, db, partner_, Table1.FieldValue(QStringLiteral("SALESID")));
     partner_.CheckLetter();
     // The number typed is what the return posts to, whatever id an earlier entry left.
     Table1.SetFieldValue(QStringLiteral("CUSFACID"), customer);

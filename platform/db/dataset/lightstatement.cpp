@@ -154,13 +154,17 @@ bool LightStatement::next() {
     return false;
 }
 
-void LightStatement::readAlongNextWrite() {
+void LightStatement::readAlong(void (Stmt::*along)()) {
     if (static_cast<Kind>(compiled_->kind) != Kind::Select) return;
     Stmt s(store_->main(), compiled_->joined);
     bindAll(s, 0);
     checkAllUsed();
-    s.readAlongNextWrite();
+    (s.*along)();
 }
+
+void LightStatement::readAlongNextWrite() { readAlong(&Stmt::readAlongNextWrite); }
+
+void LightStatement::readAlongNextRead() { readAlong(&Stmt::readAlongNextRead); }
 
 int LightStatement::columnCount() const { return select_ ? select_->columnCount() : 0; }
 QString LightStatement::columnName(int i) const { return select_->columnName(i); }

@@ -68,6 +68,9 @@ class LightStatement {
     // server, in one round trip, for the same SELECT run right after that write (a line stored
     // and the total it changes). Nothing on the file.
     void readAlongNextWrite();
+    // Sends this SELECT, bound, with the connection's next read on a server, in one round trip,
+    // for the same SELECT run right after it (a header and its lines). Nothing on the file.
+    void readAlongNextRead();
     int columnCount() const;
     QString columnName(int i) const;
     bool isNull(int i) const;
@@ -81,6 +84,8 @@ class LightStatement {
 
   private:
     void bindAll(Stmt& s, size_t statement);
+    // This SELECT, bound, handed to the engine to send along (a Stmt's readAlong...).
+    void readAlong(void (Stmt::*along)());
     void checkAllUsed() const;
 
     Store* store_;

@@ -47,10 +47,15 @@ class Statement {
     virtual void displaced() = 0;
     // The plan of the statement with the values bound now (see SetBoundPlanHookForTesting).
     virtual QStringList plan() = 0;
-    // A read, bound: sent with the connection's next write of its own work tables, in the same
-    // round trip, for the same read run right after it (see PgConnection::readAlongNextWrite).
+    // A read, bound: sent with the connection's next write of its own work tables, or with the
+    // start of the caller's next write transaction (read under its lock), in the same round
+    // trip, for the same read run right after it (see PgConnection::readAlongNextWrite).
     // The file, with no round trips to save, runs it when it is stepped.
     virtual void readAlongNextWrite() = 0;
+    // A read, bound: sent with the connection's next read, in the same round trip, for the same
+    // read run right after it (two reads the caller makes one after the other). The file runs
+    // it when it is stepped.
+    virtual void readAlongNextRead() = 0;
 
     virtual int columnCount() const = 0;
     virtual QString columnName(int i) const = 0;

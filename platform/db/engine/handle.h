@@ -75,6 +75,8 @@ class Stmt {
     void reset() { s_->reset(); }
     // See Statement::readAlongNextWrite.
     void readAlongNextWrite() { s_->readAlongNextWrite(); }
+    // See Statement::readAlongNextRead.
+    void readAlongNextRead() { s_->readAlongNextRead(); }
     int columnCount() const { return s_->columnCount(); }
     QString columnName(int i) const { return s_->columnName(i); }
     QString columnDeclType(int i) const { return s_->columnDeclType(i); }

@@ -221,6 +221,9 @@ pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
     if (cursor_.alongWaiting() && p->text.write && !inTransaction() && temporary_.only(p->text))
         if (pg_result* r = cursor_.writeWithAlong(p, values, nulls, formats))
             return finishRun(*p, r);
+    if (cursor_.alongWaiting(true) && !p->text.write && !p->returnsRowid &&
+        p->text.statements.size() == 1)
+        return finishRun(*p, cursor_.readWithAlong(p, values, nulls, formats, inTransaction()));
     statements_.current(*p);
     const int n = static_cast<int>(p->text.parameters.size());
     Values v(n, values, nulls, formats);

@@ -106,13 +106,21 @@ class PgConnection final : public Connection {
                           const void* owner, std::function<void()> displaced);
     // A read (p with these values) to send with the next write of this session's own tables
     // outside a transaction, in the same round trip: the total a typed line refreshes once the
-    // line is stored. Its rows are kept for the very next statement if that is the same read
-    // with the same values; any other command drops them, so they are never older than the last
-    // write. A read that fails costs the write nothing: it is made again alone.
+    // line is stored; or with the start of the caller's next write transaction, under its lock. Its
+    // rows are kept for the very next statement if that is the same read with the same values; any
+    // other command drops them, so they are never older than the last write. A read that fails
+    // costs the write nothing: it is made again alone.
     void readAlongNextWrite(const std::shared_ptr<Prepared>& p,
                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                             const std::vector<int>& formats) {
         cursor_.readAlongNextWrite(p, values, nulls, formats);
+    }
+    // The same, sent with the next read instead (inside a transaction in a savepoint of its
+    // own, so that its failure fails nothing but itself).
+    void readAlongNextRead(const std::shared_ptr<Prepared>& p,
+                           const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
+                           const std::vector<int>& formats) {
+        cursor_.readAlongNextWrite(p, values, nulls, formats, true);
     }
     // The cursor's next rows (rows < 0: the rest); it closes when they are its last.
     pg_result* fetch(int rows) { return cursor_.fetch(rows); }
@@ -215,7 +223,7 @@ class PgConnection final : public Connection {
     void reconnect();
     // A write transaction with the write lock; a session found ended by its BEGIN is made again
     // there, as nothing of it was sent.
-    void openWrite();
+    void openWrite(bool withAlong = false);
     // Runs server SQL, dropping the rows read along the last write.
     void command(const QString& sql);
     // Every prepared statement is prepared again, and what was read of the catalog read again.

@@ -1,5 +1,5 @@
 // Internal: the server session's one cursor, for reads a caller may stop early, and the read
-// sent along a write.
+// sent along another command.
 #include "platform/db/server/pgcursor.h"
 
 #include <utility>
@@ -133,10 +133,63 @@ void PgCursor::displace() {
 
 void PgCursor::readAlongNextWrite(const std::shared_ptr<PgPrepared>& p,
                                   const std::vector<QByteArray>& values,
-                                  const std::vector<bool>& nulls, const std::vector<int>& formats) {
+                                  const std::vector<bool>& nulls, const std::vector<int>& formats,
+                                  bool withRead) {
     if (p->text.write || p->text.schemaChange || p->returnsRowid || p->text.statements.size() != 1)
         return;
-    along_ = std::make_unique<Along>(Along{p, values, nulls, formats});
+    along_ = std::make_unique<Along>(Along{p, values, nulls, formats, withRead});
+}
+
+pg_result* PgCursor::readWithAlong(const std::shared_ptr<PgPrepared>& p,
+                                   const std::vector<QByteArray>& values,
+                                   const std::vector<bool>& nulls, const std::vector<int>& formats,
+                                   bool inTransaction) {
+    const std::function<bool()> sendAlong = alongSender();
+    statements_.current(*p);
+    pg_conn* conn = session_.conn();
+    const int n = static_cast<int>(p->text.parameters.size());
+    Values v(n, values, nulls, formats);
+    session_.readOwed();
+    if (!PQenterPipelineMode(conn)) {
+        alongAnswered(nullptr);
+        session_.raise(nullptr, p->text.statements.first());
+    }
+    const bool sent = PQsendQueryPrepared(conn, p->name.constData(), n, v.v.data(),
+                                          v.lengths.data(), v.formats.data(), 0) &&
+                      (!inTransaction || session_.sendText("SAVEPOINT zelvar_along")) &&
+                      sendAlong() && (!inTransaction || session_.sendText("RELEASE zelvar_along"));
+    std::vector<PGresult*> results;
+    try {
+        results = session_.pipelined(sent);
+    } catch (...) {
+        alongAnswered(nullptr);
+        throw;
+    }
+    const size_t expected = inTransaction ? 4 : 2;
+    const size_t along = inTransaction ? 2 : 1;
+    const size_t failed = PgSession::firstFailure(results);
+    if (results.empty()) {
+        alongAnswered(nullptr);
+        session_.raise(nullptr, p->text.statements.first());
+    }
+    // The read's own failure fails what it would alone; what came after it was not run.
+    if (failed == 0 || results.size() != expected) {
+        alongAnswered(nullptr);
+        return keepOnly(results, 0);
+    }
+    PGresult* read = results[0];
+    if (failed == expected) {
+        alongAnswered(std::exchange(results[along], nullptr));
+        for (size_t i = 1; i < results.size(); ++i) PQclear(results[i]);
+        return read;
+    }
+    // The read along failed (it fails again when it is run): its savepoint keeps the caller's
+    // transaction going.
+    for (size_t i = 1; i < results.size(); ++i) PQclear(results[i]);
+    alongAnswered(nullptr);
+    if (inTransaction && PQstatus(conn) == CONNECTION_OK)
+        Result undo(waitExec(conn, "ROLLBACK TO zelvar_along; RELEASE zelvar_along"));
+    return read;
 }
 
 pg_result* PgCursor::writeWithAlong(const std::shared_ptr<PgPrepared>& p,
@@ -174,6 +227,31 @@ pg_result* PgCursor::writeWithAlong(const std::shared_ptr<PgPrepared>& p,
     // its own by the caller (the read runs again, and fails, when it is asked for).
     PQclear(written);
     return nullptr;
+}
+
+std::function<bool()> PgCursor::alongSender() {
+    alongSent_ = std::move(along_);
+    if (!alongSent_) return {};
+    statements_.current(*alongSent_->p);
+    return [this] {
+        const Along& a = *alongSent_;
+        const int n = static_cast<int>(a.p->text.parameters.size());
+        Values v(n, a.values, a.nulls, a.formats);
+        return PQsendQueryPrepared(session_.conn(), a.p->name.constData(), n, v.v.data(),
+                                   v.lengths.data(), v.formats.data(), 0) != 0;
+    };
+}
+
+void PgCursor::alongAnswered(pg_result* r) {
+    std::unique_ptr<Along> a = std::move(alongSent_);
+    if (!r) return;
+    if (!a || PQresultStatus(r) != PGRES_TUPLES_OK) {
+        PQclear(r);
+        return;
+    }
+    dropAlongRead();
+    a->rows = r;
+    alongRead_ = std::move(a);
 }
 
 pg_result* PgCursor::takeAlongRead(const PgPrepared& p, const std::vector<QByteArray>& values,

@@ -1,7 +1,8 @@
 // Internal: the one cursor of a PgConnection's session, for reads a caller may stop early, and
-// the read sent along a write. Invariant: while the cursor is open no other command runs beside
-// it (the connection displaces it first), and it owns a transaction only when it opened one;
-// rows read along a write are never older than the last command. Both are gone with the session.
+// the read sent along another command (a write, a write transaction's start, a read).
+// Invariant: while the cursor is open no other command runs beside it (the connection displaces
+// it first), and it owns a transaction only when it opened one; rows read along a command are
+// never older than the last command. Both are gone with the session.
 #pragma once
 
 #include <QByteArray>
@@ -41,17 +42,29 @@ class PgCursor final : public PgSessionListener {
     void displace();
 
     // A read (p with these values) to send with the next write of the session's own tables
-    // outside a transaction.
+    // outside a transaction, or the start of a write transaction; withRead: with the next read.
     void readAlongNextWrite(const std::shared_ptr<PgPrepared>& p,
                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
-                            const std::vector<int>& formats);
-    bool alongWaiting() const { return bool(along_); }
+                            const std::vector<int>& formats, bool withRead = false);
+    // Whether a read waits to go with the next write (or withRead: read).
+    bool alongWaiting(bool withRead = false) const {
+        return along_ && along_->withRead == withRead;
+    }
+    // The waiting read, its statement prepared, as a sender into a pipeline the caller syncs
+    // (empty when none waits); its answer goes to alongAnswered (null: none came).
+    std::function<bool()> alongSender();
+    void alongAnswered(pg_result* r);
     bool alongRead() const { return bool(alongRead_); }
     // The write of p sent with the waiting read, whose rows are kept; its result unchecked, or
     // null when the write is to be made again alone (the read failed, and the write with it).
     pg_result* writeWithAlong(const std::shared_ptr<PgPrepared>& p,
                               const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                               const std::vector<int>& formats);
+    // The read p sent with the waiting read (and that one in a savepoint of its own when
+    // inTransaction), whose rows are kept; p's result unchecked.
+    pg_result* readWithAlong(const std::shared_ptr<PgPrepared>& p,
+                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
+                             const std::vector<int>& formats, bool inTransaction);
     // The rows read along the last write, if p with these values is that read; dropped else.
     pg_result* takeAlongRead(const PgPrepared& p, const std::vector<QByteArray>& values,
                              const std::vector<bool>& nulls, const std::vector<int>& formats);
@@ -60,6 +73,7 @@ class PgCursor final : public PgSessionListener {
     void sessionGone() override {
         forget();
         dropAlongRead();
+        alongSent_.reset();
     }
 
   private:
@@ -82,9 +96,10 @@ class PgCursor final : public PgSessionListener {
         std::vector<QByteArray> values;
         std::vector<bool> nulls;
         std::vector<int> formats;
+        bool withRead = false;  // goes with the next read, not the next write
         pg_result* rows = nullptr;
     };
-    std::unique_ptr<Along> along_, alongRead_;
+    std::unique_ptr<Along> along_, alongRead_, alongSent_;
 };
 
 }  // namespace zelvar::db

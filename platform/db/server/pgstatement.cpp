@@ -116,6 +116,9 @@ class PgStatement final : public Statement {
     void readAlongNextWrite() override {
         conn_.readAlongNextWrite(prepared_, values_, nulls_, formats_);
     }
+    void readAlongNextRead() override {
+        conn_.readAlongNextRead(prepared_, values_, nulls_, formats_);
+    }
     // Another command is about to run on the connection: the rest of the rows come now.
     void displaced() override {
         if (!conn_.cursorOwnedBy(this)) return;

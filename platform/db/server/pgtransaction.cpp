@@ -120,21 +120,35 @@ void PgConnection::setLockTimeout(int milliseconds) {
     execNative(QStringLiteral("SET lock_timeout = %1").arg(session_.lockTimeout()));
 }
 
-void PgConnection::openWrite() {
+void PgConnection::openWrite(bool withAlong) {
     settle();
     if (session_.lost()) PgSession::lostConnection();
+    const auto open = [&] {
+        if (!withAlong) {
+            write_.open();
+            return;
+        }
+        try {
+            cursor_.alongAnswered(
+                write_.open(cursor_.alongWaiting() ? cursor_.alongSender() : nullptr));
+        } catch (...) {
+            cursor_.alongAnswered(nullptr);
+            throw;
+        }
+    };
     try {
-        write_.open();
+        open();
     } catch (const EDatabaseError&) {
         // The end of the session was met before anything of the transaction was written.
         if (!session_.lost() || session_.callerTx()) throw;
         reconnect();
-        write_.open();
+        open();
     }
 }
 
 void PgConnection::beginWrite() {
-    openWrite();
+    // A read waiting to go along a write goes with the caller's write transaction's start.
+    openWrite(true);
     session_.callerBegan();
 }
 

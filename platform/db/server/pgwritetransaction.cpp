@@ -50,18 +50,24 @@ const char* PgWriteTransaction::writeLock() const {
     return autonomous_ ? kAutonomousLock : kWriteLock;
 }
 
-void PgWriteTransaction::open() {
+pg_result* PgWriteTransaction::open(const std::function<bool()>& alsoSend) {
     pg_conn* conn = session_.conn();
     const char* lock = writeLock();
     locked_ = false;
     if (!PQenterPipelineMode(conn)) session_.raise(nullptr, QStringLiteral("BEGIN"));
-    std::vector<PGresult*> results =
-        session_.pipelined(session_.sendText("BEGIN") && session_.sendText(lock));
+    std::vector<PGresult*> results = session_.pipelined(
+        session_.sendText("BEGIN") && session_.sendText(lock) && (!alsoSend || alsoSend()));
+    const size_t expected = alsoSend ? 3 : 2;
     const size_t failed = PgSession::firstFailure(results);
-    if (results.size() == 2 && failed == 2) {
+    if (results.size() == expected && failed == expected) {
         locked_ = true;
-        keepOnly(results, 2);
-        return;
+        return keepOnly(results, 2);
+    }
+    if (alsoSend && failed == 2 && PQstatus(conn) == CONNECTION_OK) {
+        // Only the read failed, and the transaction with it: begun again as asked.
+        keepOnly(results, results.size());
+        Result r(waitExec(conn, "ROLLBACK"));
+        return open();
     }
     PGresult* error = keepOnly(results, failed);
     Result keep(error);

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "platform/db/server/pgsession.h"
@@ -29,8 +30,10 @@ class PgWriteTransaction final : public PgSessionListener {
     void setAutonomous(bool v) { autonomous_ = v; }
     // The statement every write transaction begins with (another program writing as we do).
     static QByteArray writeLockSql();
-    // BEGIN and the write lock, in one round trip.
-    void open();
+    // BEGIN and the write lock, in one round trip; alsoSend (when set) sends one read more in it,
+    // run under the lock. The read's rows are the caller's; null when it failed (the transaction
+    // is then begun again without it, and the read fails again when it is run).
+    pg_result* open(const std::function<bool()>& alsoSend = {});
     bool locked() const { return locked_; }
     // The open transaction ends, and the lock with it whatever its end's answer: whether it held
     // it.

@@ -220,6 +220,7 @@ class SqliteStatement final : public Statement {
     void readLazily(int) override {}  // the file steps row by row anyway
     void displaced() override {}
     void readAlongNextWrite() override {}
+    void readAlongNextRead() override {}
     // The bound values written into the text: a LIKE's prefix is planned as the statement runs.
     QStringList plan() override {
         char* expanded = sqlite3_expanded_sql(stmt_);

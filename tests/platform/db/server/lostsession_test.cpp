@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
@@ -282,6 +283,100 @@ TEST_F(ServerWrites, ASaveCostsItsDesignedRoundTrips) {
         EXPECT_EQ(roundTrips(write), 3);
     }
     EXPECT_EQ(stored("R8"), 1);
+}
+
+// A read sent along the start of a write transaction runs under its lock, in the same round
+// trip: it sees what the workstation that held the lock stored meanwhile. A read that fails
+// there leaves the transaction begun as asked, and fails when it is run.
+TEST_F(ServerWrites, AReadAlongTheWriteStartIsReadUnderItsLock) {
+    const QString lock = QString::fromLatin1(zelvar::db::PgConnection::writeLockSql());
+    const auto along = [&](const char* sql, const char* no) {
+        zelvar::db::LightStatement s(*db, sql);
+        s.bind("NO", QString::fromLatin1(no));
+        s.readAlongNextWrite();
+    };
+    const char* qty = "SELECT QTY FROM SLIP WHERE NO = :NO";
+    const char* failing = "SELECT QTY FROM SLIP WHERE NO = :NO AND 1 / (QTY - QTY) = 1";
+    double read = 0;
+    const auto readQty = [&] {
+        zelvar::db::LightStatement s(*db, qty);
+        s.bind("NO", QStringLiteral("A1"));
+        read = s.next() ? s.real(0) : -1;
+    };
+    readQty();  // prepared
+    // The other workstation stores A1 while this one waits for the lock.
+    server->Exec("BEGIN; " + lock + "; INSERT INTO slip (no, qty) VALUES ('A1', 7)");
+    std::thread other([&] {
+        QThread::msleep(100);
+        server->Exec("COMMIT");
+    });
+    along(qty, "A1");
+    const int begin = roundTrips([&] { db->StartTransaction(); });
+    other.join();
+    EXPECT_EQ(begin, 1);
+    EXPECT_EQ(roundTrips(readQty), 0);
+    EXPECT_EQ(read, 7);
+    db->Execute("INSERT INTO SLIP (NO, QTY) VALUES ('A2', 1)");
+    db->Commit();
+
+    db->Execute("INSERT INTO SLIP (NO, QTY) VALUES ('A3', 1)");
+    along(failing, "A3");
+    db->StartTransaction();
+    db->Execute("UPDATE SLIP SET QTY = 2 WHERE NO = 'A3'");
+    db->Commit();
+    EXPECT_EQ(server->Column("SELECT qty FROM slip WHERE no = 'A3'").first().toDouble(), 2);
+    db->StartTransaction();
+    zelvar::db::LightStatement s(*db, failing);
+    s.bind("NO", QStringLiteral("A3"));
+    EXPECT_THROW(s.next(), EDatabaseError);
+    db->Rollback();
+    EXPECT_EQ(stored("A2"), 1);
+}
+
+// A read sent along the next read goes in its round trip, and is taken only by the very next
+// statement: a write between them has it read again. Inside a transaction its failure fails
+// only itself.
+TEST_F(ServerWrites, AReadAlongTheNextReadCostsNoRoundTripOfItsOwn) {
+    db->Execute("INSERT INTO SLIP (NO, QTY) VALUES ('B1', 1)");
+    db->Execute("INSERT INTO SLIP (NO, QTY) VALUES ('B2', 2)");
+    const char* first = "SELECT QTY FROM SLIP WHERE NO = 'B1'";
+    const char* second = "SELECT QTY FROM SLIP WHERE NO = :NO";
+    const char* failing = "SELECT QTY FROM SLIP WHERE NO = :NO AND 1 / (QTY - QTY) = 1";
+    const auto qty = [&](const char* sql, const char* no) {
+        zelvar::db::LightStatement s(*db, sql);
+        if (no) s.bind("NO", QString::fromLatin1(no));
+        return s.next() ? s.real(0) : -1;
+    };
+    const auto along = [&](const char* sql, const char* no) {
+        zelvar::db::LightStatement s(*db, sql);
+        s.bind("NO", QString::fromLatin1(no));
+        s.readAlongNextRead();
+    };
+    qty(first, nullptr);  // prepared
+    qty(second, "B2");
+    for (bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+        if (inTransaction) db->StartTransaction();
+        along(second, "B2");
+        double a = 0, b = 0;
+        EXPECT_EQ(roundTrips([&] { a = qty(first, nullptr); }), 1);
+        EXPECT_EQ(roundTrips([&] { b = qty(second, "B2"); }), 0);
+        EXPECT_EQ(a, 1);
+        EXPECT_EQ(b, 2);
+        // A write after the read along: the rows it brought are older than the write.
+        along(second, "B2");
+        qty(first, nullptr);
+        db->Execute("UPDATE SLIP SET QTY = QTY + 10 WHERE NO = 'B2'");
+        EXPECT_EQ(qty(second, "B2"), 12);
+        db->Execute("UPDATE SLIP SET QTY = 2 WHERE NO = 'B2'");
+        // A read along that fails costs the read it went with nothing.
+        along(failing, "B2");
+        EXPECT_EQ(qty(first, nullptr), 1);
+        db->Execute("UPDATE SLIP SET QTY = 3 WHERE NO = 'B1'");
+        if (inTransaction) db->Commit();
+        EXPECT_EQ(server->Column("SELECT qty FROM slip WHERE no = 'B1'").first().toDouble(), 3);
+        db->Execute("UPDATE SLIP SET QTY = 1 WHERE NO = 'B1'");
+    }
 }
 
 // A form's work copy is a temporary table of the session, holding one document's lines: read
