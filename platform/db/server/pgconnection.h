@@ -113,14 +113,14 @@ class PgConnection final : public Connection {
     void readAlongNextWrite(const std::shared_ptr<Prepared>& p,
                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                             const std::vector<int>& formats) {
-        cursor_.readAlongNextWrite(p, values, nulls, formats);
+        cursor_.readAlong(p, values, nulls, formats, false);
     }
     // The same, sent with the next read instead (inside a transaction in a savepoint of its
     // own, so that its failure fails nothing but itself).
     void readAlongNextRead(const std::shared_ptr<Prepared>& p,
                            const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                            const std::vector<int>& formats) {
-        cursor_.readAlongNextWrite(p, values, nulls, formats, true);
+        cursor_.readAlong(p, values, nulls, formats, true);
     }
     // The cursor's next rows (rows < 0: the rest); it closes when they are its last.
     pg_result* fetch(int rows) { return cursor_.fetch(rows); }

@@ -131,19 +131,19 @@ void PgCursor::displace() {
     }
 }
 
-void PgCursor::readAlongNextWrite(const std::shared_ptr<PgPrepared>& p,
-                                  const std::vector<QByteArray>& values,
-                                  const std::vector<bool>& nulls, const std::vector<int>& formats,
-                                  bool withRead) {
+void PgCursor::readAlong(const std::shared_ptr<PgPrepared>& p,
+                         const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
+                         const std::vector<int>& formats, bool withRead) {
     if (p->text.write || p->text.schemaChange || p->returnsRowid || p->text.statements.size() != 1)
         return;
     along_ = std::make_unique<Along>(Along{p, values, nulls, formats, withRead});
 }
 
-pg_result* PgCursor::readWithAlong(const std::shared_ptr<PgPrepared>& p,
-                                   const std::vector<QByteArray>& values,
-                                   const std::vector<bool>& nulls, const std::vector<int>& formats,
-                                   bool inTransaction) {
+std::vector<PGresult*> PgCursor::sendWithAlong(const std::shared_ptr<PgPrepared>& p,
+                                               const std::vector<QByteArray>& values,
+                                               const std::vector<bool>& nulls,
+                                               const std::vector<int>& formats, const char* before,
+                                               const char* after) {
     const std::function<bool()> sendAlong = alongSender();
     statements_.current(*p);
     pg_conn* conn = session_.conn();
@@ -156,8 +156,8 @@ pg_result* PgCursor::readWithAlong(const std::shared_ptr<PgPrepared>& p,
     }
     const bool sent = PQsendQueryPrepared(conn, p->name.constData(), n, v.v.data(),
                                           v.lengths.data(), v.formats.data(), 0) &&
-                      (!inTransaction || session_.sendText("SAVEPOINT zelvar_along")) &&
-                      sendAlong() && (!inTransaction || session_.sendText("RELEASE zelvar_along"));
+                      (!before || session_.sendText(before)) && sendAlong() &&
+                      (!after || session_.sendText(after));
     std::vector<PGresult*> results;
     try {
         results = session_.pipelined(sent);
@@ -165,13 +165,24 @@ pg_result* PgCursor::readWithAlong(const std::shared_ptr<PgPrepared>& p,
         alongAnswered(nullptr);
         throw;
     }
-    const size_t expected = inTransaction ? 4 : 2;
-    const size_t along = inTransaction ? 2 : 1;
-    const size_t failed = PgSession::firstFailure(results);
     if (results.empty()) {
         alongAnswered(nullptr);
         session_.raise(nullptr, p->text.statements.first());
     }
+    return results;
+}
+
+pg_result* PgCursor::readWithAlong(const std::shared_ptr<PgPrepared>& p,
+                                   const std::vector<QByteArray>& values,
+                                   const std::vector<bool>& nulls, const std::vector<int>& formats,
+                                   bool inTransaction) {
+    std::vector<PGresult*> results =
+        inTransaction ? sendWithAlong(p, values, nulls, formats, "SAVEPOINT zelvar_along",
+                                      "RELEASE zelvar_along")
+                      : sendWithAlong(p, values, nulls, formats, nullptr, nullptr);
+    const size_t expected = inTransaction ? 4 : 2;
+    const size_t along = inTransaction ? 2 : 1;
+    const size_t failed = PgSession::firstFailure(results);
     // The read's own failure fails what it would alone; what came after it was not run.
     if (failed == 0 || results.size() != expected) {
         alongAnswered(nullptr);
@@ -187,8 +198,8 @@ pg_result* PgCursor::readWithAlong(const std::shared_ptr<PgPrepared>& p,
     // transaction going.
     for (size_t i = 1; i < results.size(); ++i) PQclear(results[i]);
     alongAnswered(nullptr);
-    if (inTransaction && PQstatus(conn) == CONNECTION_OK)
-        Result undo(waitExec(conn, "ROLLBACK TO zelvar_along; RELEASE zelvar_along"));
+    if (inTransaction && PQstatus(session_.conn()) == CONNECTION_OK)
+        Result undo(waitExec(session_.conn(), "ROLLBACK TO zelvar_along; RELEASE zelvar_along"));
     return read;
 }
 
@@ -196,29 +207,14 @@ pg_result* PgCursor::writeWithAlong(const std::shared_ptr<PgPrepared>& p,
                                     const std::vector<QByteArray>& values,
                                     const std::vector<bool>& nulls,
                                     const std::vector<int>& formats) {
-    std::unique_ptr<Along> a = std::move(along_);
-    statements_.current(*p);
-    statements_.current(*a->p);
-    pg_conn* conn = session_.conn();
-    const int n = static_cast<int>(p->text.parameters.size());
-    const int readN = static_cast<int>(a->p->text.parameters.size());
-    Values v(n, values, nulls, formats);
-    Values read(readN, a->values, a->nulls, a->formats);
-    session_.readOwed();
-    if (!PQenterPipelineMode(conn)) session_.raise(nullptr, p->text.statements.first());
-    const bool sent = PQsendQueryPrepared(conn, p->name.constData(), n, v.v.data(),
-                                          v.lengths.data(), v.formats.data(), 0) &&
-                      PQsendQueryPrepared(conn, a->p->name.constData(), readN, read.v.data(),
-                                          read.lengths.data(), read.formats.data(), 0);
-    std::vector<PGresult*> results = session_.pipelined(sent);
-    if (results.empty()) session_.raise(nullptr, p->text.statements.first());
+    std::vector<PGresult*> results = sendWithAlong(p, values, nulls, formats, nullptr, nullptr);
     PGresult* written = results[0];
     for (size_t i = 2; i < results.size(); ++i) PQclear(results[i]);
     if (results.size() == 2 && PQresultStatus(results[1]) == PGRES_TUPLES_OK) {
-        a->rows = results[1];
-        alongRead_ = std::move(a);
+        alongAnswered(results[1]);
         return written;
     }
+    alongAnswered(nullptr);
     const bool readFailed = results.size() > 1 && PQresultStatus(results[1]) == PGRES_FATAL_ERROR;
     if (results.size() > 1) PQclear(results[1]);
     const auto status = PQresultStatus(written);

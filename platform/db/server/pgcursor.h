@@ -43,9 +43,8 @@ class PgCursor final : public PgSessionListener {
 
     // A read (p with these values) to send with the next write of the session's own tables
     // outside a transaction, or the start of a write transaction; withRead: with the next read.
-    void readAlongNextWrite(const std::shared_ptr<PgPrepared>& p,
-                            const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
-                            const std::vector<int>& formats, bool withRead = false);
+    void readAlong(const std::shared_ptr<PgPrepared>& p, const std::vector<QByteArray>& values,
+                   const std::vector<bool>& nulls, const std::vector<int>& formats, bool withRead);
     // Whether a read waits to go with the next write (or withRead: read).
     bool alongWaiting(bool withRead = false) const {
         return along_ && along_->withRead == withRead;
@@ -77,6 +76,13 @@ class PgCursor final : public PgSessionListener {
     }
 
   private:
+    // p sent with the waiting read in one pipeline (the read between the commands before and
+    // after, when given): every result; the read is dropped and the error raised when none came.
+    std::vector<pg_result*> sendWithAlong(const std::shared_ptr<PgPrepared>& p,
+                                          const std::vector<QByteArray>& values,
+                                          const std::vector<bool>& nulls,
+                                          const std::vector<int>& formats, const char* before,
+                                          const char* after);
     static QByteArray fetchSql(int rows);
     pg_result* fetched(pg_result* r, int rows);
     // The cursor is gone (closed, failed, or its session ended); whether it had a transaction of
