@@ -101,7 +101,9 @@ bool ServerBackup::run(const QString& program, const QStringList& args, bool con
     QString keyValues, password;
     if (connect) {
         if (!connection(keyValues, password)) return false;
-        all << QStringLiteral("--dbname") << keyValues;
+        // A password the alias does not give is no question for the user: the program fails at
+        // once with the server's words rather than waiting for someone to type one.
+        all << QStringLiteral("--no-password") << QStringLiteral("--dbname") << keyValues;
         if (!password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), password);
     }
     std::unique_ptr<LockWatch> watch;
@@ -115,6 +117,7 @@ bool ServerBackup::run(const QString& program, const QStringList& args, bool con
     }
     QProcess p;
     p.setProcessEnvironment(env);
+    p.setStandardInputFile(QProcess::nullDevice());
     if (!output) p.setStandardOutputFile(QProcess::nullDevice());
     p.start(path, all);
     if (!p.waitForStarted()) {

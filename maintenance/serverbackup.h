@@ -9,7 +9,8 @@
 // are dropped and the dump's created in one transaction, so a damaged dump, a lost connection or
 // a cancel leaves the database as it was. The dump and restore programs run without a shell; the
 // connection goes in their -d argument and its password in their environment (PGPASSWORD), never
-// in argv.
+// in argv. They never ask for a password: one that neither the alias nor libpq's password file
+// gives fails the operation at once, in the server's words.
 #pragma once
 
 #include <QProcessEnvironment>

@@ -1,10 +1,14 @@
 // Backup and restore of a server database on the throwaway test server: a restore brings back the
 // rows of the backup; a restore meeting another workstation's lock gives up; a damaged archive, a
-// damaged dump or an archive of the other kind leaves the database as it was; the dump program
-// never sees the password among its arguments.
+// damaged dump or an archive of the other kind leaves the database as it was; a password nobody
+// gives fails at once; the dump program never sees the password among its arguments.
 #include "maintenance/serverbackup.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,14 +17,103 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <random>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "maintenance/qvbackupfile.h"
 #include "platform/db/database.h"
 #include "servertestdatabase.h"
 
 namespace {
+
+// A server that asks every connection for a password, as one whose access rules want one does,
+// and takes none: a Unix socket in a folder of its own, answered one connection at a time on a
+// thread of its own.
+class PasswordAskingServer {
+  public:
+    PasswordAskingServer() {
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(dir_.filePath(".s.PGSQL.5432"));
+        qstrncpy(a.sun_path, path.constData(), sizeof a.sun_path);
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(listener_, 8) != 0)
+            throw std::runtime_error("the password-asking server cannot listen");
+        thread_ = std::thread([this] { run(); });
+    }
+    ~PasswordAskingServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    PasswordAskingServer(const PasswordAskingServer&) = delete;
+    PasswordAskingServer& operator=(const PasswordAskingServer&) = delete;
+
+    QString conninfo() const {
+        return QStringLiteral("host=%1 port=5432 dbname=company user=clerk").arg(dir_.path());
+    }
+
+  private:
+    // Waits at most a few seconds for n bytes.
+    static bool read(int c, char* data, size_t n) {
+        while (n > 0) {
+            pollfd p{c, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0) return false;
+            const ssize_t got = ::recv(c, data, n, 0);
+            if (got <= 0) return false;
+            data += got;
+            n -= size_t(got);
+        }
+        return true;
+    }
+    static quint32 be32(const char* b) {
+        return quint32(quint8(b[0])) << 24 | quint32(quint8(b[1])) << 16 |
+               quint32(quint8(b[2])) << 8 | quint32(quint8(b[3]));
+    }
+    void answer(int c) {
+        // The startup message, after any request for encryption, which is refused.
+        for (;;) {
+            char head[8];
+            if (!read(c, head, sizeof head)) return;
+            const quint32 length = be32(head), code = be32(head + 4);
+            if (code == 80877103 || code == 80877104) {
+                if (::send(c, "N", 1, MSG_NOSIGNAL) != 1) return;
+                continue;
+            }
+            std::vector<char> rest(length > 8 ? length - 8 : 0);
+            if (!read(c, rest.data(), rest.size())) return;
+            break;
+        }
+        // AuthenticationCleartextPassword; then the client goes (or sends a password, and goes
+        // without an answer).
+        const char ask[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
+        if (::send(c, ask, sizeof ask, MSG_NOSIGNAL) != ssize_t(sizeof ask)) return;
+        char drain[256];
+        while (read(c, drain, 1)) {
+        }
+    }
+    void run() {
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int c = ::accept(listener_, nullptr, nullptr);
+            if (c < 0) continue;
+            answer(c);
+            ::close(c);
+        }
+    }
+
+    QTemporaryDir dir_;
+    int listener_ = -1;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 class ServerBackupTest : public ::testing::Test {
   protected:
@@ -241,6 +334,39 @@ TEST_F(ServerBackupTest, BackupOfAMissingDatabaseFailsWithTheServersMessage) {
     EXPECT_FALSE(server.Backup(archive()));
     EXPECT_TRUE(server.Error().contains("zelvar_no_such_db")) << server.Error().toStdString();
     EXPECT_FALSE(QFileInfo::exists(archive()));
+}
+
+// A server that wants a password the alias does not give (and no password file gives): the
+// backup and the restore fail at once with the server's words, for the program's message, where
+// the programs would wait for somebody to type one.
+TEST_F(ServerBackupTest, APasswordNobodyGivesFailsAtOnceInTheServersWords) {
+    ASSERT_TRUE(backup(archive()));
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    PasswordAskingServer asking;
+    const std::pair<const char*, std::function<bool(ServerBackup&)>> operations[] = {
+        {"backup", [&](ServerBackup& s) { return s.Backup(archive("asked.bck")); }},
+        {"restore", [&](ServerBackup& s) { return s.Restore(archive()); }},
+    };
+    for (const auto& [what, operation] : operations) {
+        SCOPED_TRACE(what);
+        TQvBackupFile c;
+        ServerBackup server(c, asking.conninfo());
+        bool guardFired = false;  // a program waiting for good is stopped, and the case fails
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            guardFired = true;
+            server.Stop();
+        });
+        guard.start(15000);
+        EXPECT_FALSE(operation(server));
+        guard.stop();
+        EXPECT_FALSE(guardFired) << "the program waited for a password";
+        EXPECT_TRUE(server.Error().contains("no password supplied"))
+            << server.Error().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(archive("asked.bck")));
 }
 
 // An alias's own user goes before the one its server text names, as the program connects: here
