@@ -12,11 +12,13 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "maintenance/qvbackupfile.h"
 #include "platform/db/database.h"
 #include "platform/db/server/pgconnection.h"
 #include "platform/db/server/pgconninfo.h"
+#include "platform/db/server/pgwait.h"
 
 namespace {
 
@@ -41,15 +43,24 @@ QString findProgram(const QString& name) {
 
 // The restore program turns the lock timeout off in its own session, so a restore meeting another
 // workstation's lock would wait until somebody cancels it. This watch cancels its statement once
-// it has waited as long as a save would; the load then rolls back whole.
+// it has waited as long as a save would; the load then rolls back whole. It runs on the window's
+// thread, so its connection and its question wait as the engine's own do: within the network's
+// bounds, told to the wait observer, a silent path cut at the deadline (the watch then ends).
 class LockWatch {
   public:
     LockWatch(const QString& keyValues, const QString& password, const QByteArray& application)
         : application_(application) {
+        namespace pg = zelvar::db::pglibpq;
         const QByteArray text = keyValues.toUtf8(), secret = password.toUtf8();
-        const char* keys[] = {"dbname", secret.isEmpty() ? nullptr : "password", nullptr};
-        const char* values[] = {text.constData(), secret.constData(), nullptr};
-        conn_ = PQconnectdbParams(keys, values, 1);
+        std::vector<const char*> keys{"dbname"}, values{text.constData()};
+        if (!secret.isEmpty()) {
+            keys.push_back("password");
+            values.push_back(secret.constData());
+        }
+        const pg::NetworkBounds bounds(keys, values);
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        conn_ = pg::connectWithin(keys.data(), values.data(), pg::connectDeadline(text));
     }
     ~LockWatch() { PQfinish(conn_); }
     LockWatch(const LockWatch&) = delete;
@@ -61,12 +72,12 @@ class LockWatch {
         if (cancelled_ || PQstatus(conn_) != CONNECTION_OK) return;
         const QByteArray wait = QByteArray::number(TDatabase::BusyTimeout() / 1000.0);
         const char* values[] = {application_.constData(), wait.constData()};
-        PGresult* r =
-            PQexecParams(conn_,
-                         "SELECT pg_cancel_backend(a.pid) FROM pg_stat_activity a JOIN pg_locks l "
-                         "ON l.pid = a.pid WHERE a.application_name = $1 AND NOT l.granted "
-                         "AND l.waitstart < now() - make_interval(secs => $2::float8)",
-                         2, nullptr, values, nullptr, nullptr, 0);
+        PGresult* r = zelvar::db::pglibpq::waitExecParams(
+            conn_,
+            "SELECT pg_cancel_backend(a.pid) FROM pg_stat_activity a JOIN pg_locks l "
+            "ON l.pid = a.pid WHERE a.application_name = $1 AND NOT l.granted "
+            "AND l.waitstart < now() - make_interval(secs => $2::float8)",
+            2, nullptr, values, nullptr, nullptr, 0);
         cancelled_ = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
         PQclear(r);
     }

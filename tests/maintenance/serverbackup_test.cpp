@@ -1,7 +1,8 @@
 // Backup and restore of a server database on the throwaway test server: a restore brings back the
-// rows of the backup; a restore meeting another workstation's lock gives up; a damaged archive, a
-// damaged dump or an archive of the other kind leaves the database as it was; a password nobody
-// gives fails at once; the dump program never sees the password among its arguments.
+// rows of the backup; a restore meeting another workstation's lock gives up, and its watch of the
+// lock waits no longer than the engine's bounds on a silent network; a damaged archive, a damaged
+// dump or an archive of the other kind leaves the database as it was; a password nobody gives
+// fails at once; the dump program never sees the password among its arguments.
 #include "maintenance/serverbackup.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,9 @@
 
 #include "maintenance/qvbackupfile.h"
 #include "platform/db/database.h"
+#include "platform/db/server/serverwait.h"
 #include "servertestdatabase.h"
+#include "silentproxy.h"
 
 namespace {
 
@@ -326,6 +329,60 @@ TEST_F(ServerBackupTest, ARestoreMeetingAnotherWorkstationsLockSaysSoAndChangesN
     EXPECT_FALSE(guardFired);
     EXPECT_EQ(error, "其他工作站正在寫入資料，請稍後再試!");
     EXPECT_EQ(content(), changed);
+}
+
+// The network goes silent while the restore waits for another workstation's lock: the watch's
+// question is bounded as the engine's waits are, told to the wait observer meanwhile, so the window
+// gets its events back (here the cancel) long before the network would have been given up.
+TEST_F(ServerBackupTest, ARestoreOnASilentNetworkWaitsNoLongerThanItsBound) {
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(backup(archive()));
+    change();
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    zelvar::db::ServerTimeouts timeouts;
+    timeouts.connect = 1000ms;
+    timeouts.answer = 1500ms;
+    zelvar::db::SetServerTimeouts(timeouts);
+    std::vector<zelvar::db::ServerWait> told;
+    zelvar::db::SetServerWaitObserver([&](const zelvar::db::ServerWait& w) { told.push_back(w); });
+    const int saved = TDatabase::BusyTimeout();
+    TDatabase::SetBusyTimeout(3000);  // the watch would cancel the load after 3 s of waiting
+    db_->Exec("BEGIN");
+    db_->Exec("LOCK TABLE STOCK IN ACCESS SHARE MODE");
+    {
+        // Left alone, the proxy closes the silent path after 20 s.
+        SilentProxy proxy(db_->conninfo(), 20s);
+        TQvBackupFile c;
+        ServerBackup server(c, proxy.conninfo(db_->conninfo()));
+        QElapsedTimer sinceSilence;
+        // Once the load waits for the lock, the network goes silent and the user cancels.
+        QTimer waiting;
+        QObject::connect(&waiting, &QTimer::timeout, [&] {
+            if (db_->Column("SELECT count(*) FROM pg_locks WHERE NOT granted").value(0) == "0")
+                return;
+            waiting.stop();
+            proxy.silence();
+            sinceSilence.start();
+            QTimer::singleShot(300, [&] { server.Stop(); });
+        });
+        waiting.start(50);
+        EXPECT_FALSE(server.Restore(archive()));
+        ASSERT_TRUE(sinceSilence.isValid()) << "the load never waited for the lock";
+        // The answer's bound beyond the busy timeout (4.5 s), with room for a loaded machine.
+        EXPECT_LT(sinceSilence.elapsed(), 12000);
+        EXPECT_FALSE(proxy.cut());
+        EXPECT_TRUE(server.Error().isEmpty()) << "a cancel is no error to show";
+    }
+    db_->Exec("COMMIT");
+    TDatabase::SetBusyTimeout(saved);
+    zelvar::db::SetServerWaitObserver({});
+    zelvar::db::SetServerTimeouts({});
+    const bool toldWithTimeLeft =
+        std::any_of(told.begin(), told.end(), [](const zelvar::db::ServerWait& w) {
+            return !w.over && w.what == zelvar::db::ServerWait::For::Answer && w.left > 0ms;
+        });
+    EXPECT_TRUE(toldWithTimeLeft) << "the wait was never told";
 }
 
 TEST_F(ServerBackupTest, BackupOfAMissingDatabaseFailsWithTheServersMessage) {
