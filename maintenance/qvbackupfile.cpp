@@ -253,7 +253,9 @@ class ArchiveDevice {
 class TQvBackupFile::Writer : ArchiveDevice<QSaveFile> {
   public:
     Writer(TQvBackupFile& owner, const QString& name) : ArchiveDevice(owner, name) {}
-    bool open() { return openArchive(owner_.BackupStream, QIODevice::WriteOnly, kWriteMode); }
+    bool open() {
+        return openArchive(owner_.BackupStream, QIODevice::WriteOnly, kWriteMode) && ownerOnly();
+    }
     bool put(const QByteArray& b) { return dev_ && dev_->write(b) == b.size(); }
     bool put32(std::int32_t v) { return put(le32(v)); }
     qint64 pos() const { return dev_ ? dev_->pos() : 0; }
@@ -278,7 +280,7 @@ class TQvBackupFile::Writer : ArchiveDevice<QSaveFile> {
             owner_.continue_ = false;
             return false;
         }
-        if (!openVolume(VolumeName(name_, volume_), kWriteMode)) {
+        if (!openVolume(VolumeName(name_, volume_), kWriteMode) || !ownerOnly()) {
             owner_.fail(errWriteArchive);
             return false;
         }
@@ -300,6 +302,12 @@ class TQvBackupFile::Writer : ArchiveDevice<QSaveFile> {
     ~Writer() { finish(false); }
 
   private:
+    // An archive holds the whole company: each volume is readable by its owner only, whatever
+    // the umask or the file it replaces allowed, from before its first byte.
+    bool ownerOnly() {
+        return !file_ || file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
     static constexpr QIODevice::OpenMode kWriteMode = QIODevice::WriteOnly | QIODevice::Truncate;
     int volume_ = 1;
 };

@@ -15,7 +15,7 @@
 // Every chunk is an independent zlib stream, so chunks are compressed and inflated on all cores
 // while the archive bytes stay those one core writes. An archive is written under a temporary
 // name and takes its own name only when complete: a failed or stopped backup leaves no partial
-// archive and keeps an older one of the same name.
+// archive and keeps an older one of the same name. Every volume is readable by its owner only.
 #pragma once
 
 #include <QByteArray>

@@ -1,8 +1,9 @@
 // The backup archive: its layout byte by byte against a reader written here, round trips of
 // random folders on one core and on all, volumes, the restore modes, the legacy block, the file
-// list, members named after no file, and archives that are damaged or name places outside the
-// target.
+// list, members named after no file, archives that are damaged or name places outside the
+// target, and the volumes' permissions.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <QDir>
@@ -293,6 +294,27 @@ TEST_F(ArchiveTest, VolumesSplitAtTheChosenSizeAndRestore) {
     errors.attach(c);
     EXPECT_FALSE(c.Restore(path("v.bck"), path("back2")));
     EXPECT_EQ(errors.codes, QList<int>({TQvBackupFile::errOpenArchive}));
+}
+
+// An archive holds the whole company: every volume, new or replacing one that others could read,
+// is readable by its owner only, whatever the umask.
+TEST_F(ArchiveTest, EveryVolumeIsReadableByItsOwnerOnly) {
+    writeFile(path("src/big"), randomBytes(100000, 12));
+    writeFile(path("v.bck"), "an older archive");
+    QFile::setPermissions(
+        path("v.bck"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const mode_t saved = ::umask(022);
+    TQvBackupFile c;
+    c.MaxSize = 40000;
+    const bool ok = c.Backup({path("src/*.*")}, path("v.bck"));
+    ::umask(saved);
+    ASSERT_TRUE(ok);
+    for (const char* v : {"v.bck", "v.002", "v.003"}) {
+        SCOPED_TRACE(v);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path(v)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
 }
 
 // A volume moved away from the archive is asked for by the disk box, which may point to the

@@ -201,6 +201,9 @@ TEST_F(ServerBackupTest, RestoreBringsBackTheRowsOfTheBackup) {
     EXPECT_EQ(title, "月底");
     EXPECT_EQ(c.FileCount(), 1);
     EXPECT_TRUE(ServerBackup::HoldsServerDump(c, archive()));
+    // It holds the whole company: its owner's alone.
+    EXPECT_EQ(QFileInfo(archive()).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
 
     change();
     ASSERT_NE(content(), atBackup);
