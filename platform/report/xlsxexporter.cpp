@@ -3,6 +3,7 @@
 // whose span holds its middle, or else to the nearest column on its left.
 #include "platform/report/xlsxexporter.h"
 
+#include <sys/stat.h>
 #include <xlsxwriter.h>
 
 #include <QDir>
@@ -26,6 +27,24 @@
 #include "platform/report/textexporter.h"
 
 namespace {
+
+// The process's umask, read without changing it (umask() sets it, for a moment that another
+// thread creating a file would see); on a kernel that does not tell it, the usual 022.
+mode_t currentUmask() {
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned int value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = mode_t(value);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return mask;
+}
 
 struct Column {
     double left;
@@ -280,10 +299,11 @@ bool XlsxExporter::write(ReportDocument& document, const QString& fileName, QStr
         return false;
     }
     // The temporary file is private to its owner; the export gets the permissions of the file
-    // it replaces, or those of a new file, as the other exports do.
-    QFile::setPermissions(temporaryName, target.exists() ? QFile::permissions(fileName)
-                                                         : QFile::ReadOwner | QFile::WriteOwner |
-                                                               QFile::ReadGroup | QFile::ReadOther);
+    // it replaces, or those the user's umask gives a new file, as the other exports do.
+    if (target.exists())
+        QFile::setPermissions(temporaryName, QFile::permissions(fileName));
+    else
+        ::chmod(QFile::encodeName(temporaryName).constData(), 0666 & ~currentUmask());
     // rename() replaces an existing file in one step, so the old file stays until the new one
     // is whole.
     if (std::rename(QFile::encodeName(temporaryName).constData(),

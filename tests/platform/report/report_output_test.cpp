@@ -1,6 +1,7 @@
 // Output: PDF read back with pdftotext, the text export against an expected file, an .xlsx read
 // back from its XML, printing with copies and a page range, and the preview.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -124,8 +125,6 @@ TEST(ReportXlsx, CellsReadBack) {
     const QString name = dir.filePath("sheet.xlsx");
     QString error;
     ASSERT_TRUE(XlsxExporter::write(document, name, &error)) << error.toStdString();
-    // Readable by others as any exported file, not private as a temporary file is.
-    EXPECT_TRUE(QFile::permissions(name) & QFile::ReadOther);
     const QString strings = run("unzip", {"-p", name, "xl/sharedStrings.xml"});
     const QString cells = run("unzip", {"-p", name, "xl/worksheets/sheet1.xml"});
     for (const char* text :
@@ -338,6 +337,41 @@ TEST(ReportPreviewWindow, LargeReportPagesToTheEnd) {
     EXPECT_GT(preview.pageCount(), 2000);
     preview.lastPage();
     EXPECT_EQ(preview.pageIndex(), preview.pageCount() - 1);
+}
+
+// A new file gets what the user's umask leaves of read and write for all, as any file a program
+// makes; a replaced one keeps its own permissions.
+TEST(ReportExport, FilesFollowTheUmaskAndAReplacedFileKeepsItsPermissions) {
+    using Writer = bool (*)(ReportDocument&, const QString&, QString*);
+    const std::pair<const char*, Writer> writers[] = {
+        {"sheet.pdf", &PdfExporter::write},
+        {"sheet.txt", &TextExporter::write},
+        {"sheet.xlsx", &XlsxExporter::write},
+    };
+    const auto modeOf = [](const QString& file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    const mode_t saved = ::umask(022);
+    for (const mode_t mask : {mode_t(077), mode_t(002), mode_t(022)}) {
+        ::umask(mask);
+        QTemporaryDir dir;
+        for (const auto& [name, write] : writers) {
+            SCOPED_TRACE(QStringLiteral("%1 under umask %2")
+                             .arg(name)
+                             .arg(mask, 3, 8, QChar('0'))
+                             .toStdString());
+            MaterialSheet sheet(3);
+            ReportDocument document(sheet.report);
+            const QString file = dir.filePath(name);
+            ASSERT_TRUE(write(document, file, nullptr));
+            EXPECT_EQ(modeOf(file), 0666u & ~mask);
+            ::chmod(QFile::encodeName(file).constData(), 0640);
+            ASSERT_TRUE(write(document, file, nullptr));
+            EXPECT_EQ(modeOf(file), 0640u);
+        }
+    }
+    ::umask(saved);
 }
 
 TEST(ReportExport, UnwritablePlaceFailsWithItsOwnMessageAndLeavesNothingBehind) {
