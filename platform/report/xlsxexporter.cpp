@@ -25,6 +25,7 @@
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportsink.h"
 #include "platform/report/textexporter.h"
+#include "platform/text/formatfloat.h"
 
 namespace {
 
@@ -77,14 +78,31 @@ QString FormatLiteral(const QString& text) {
 // spreadsheet; everything else (a "%" included, which the masks print as it stands and a
 // spreadsheet would multiply by) becomes quoted text.
 QString XlsxExporter::numberFormat(const QString& mask, const QString& prefix,
-                                   const QString& suffix) {
+                                   const QString& suffix, std::optional<double> value) {
     if (mask.isEmpty() && prefix.isEmpty() && suffix.isEmpty()) return {};
     QStringList sections;
     QString section;
     QString literal;
+    bool point = false;  // the section's decimal point is behind
     const auto endLiteral = [&] {
         section += FormatLiteral(literal);
         literal.clear();
+    };
+    // Optional decimals the value does not show under the mask (the page prints no point then):
+    // their point and digits, from i, are left out; 0 when they stay.
+    const auto hiddenDecimals = [&](int i) {
+        if (!value || point) return 0;
+        int end = i + 1;
+        while (end < mask.size() && mask.at(end) == QLatin1Char('#')) ++end;
+        const bool required =
+            end < mask.size() &&
+            (mask.at(end) == QLatin1Char('0') ||
+             ((mask.at(end) == QLatin1Char('E') || mask.at(end) == QLatin1Char('e')) &&
+              end + 1 < mask.size() &&
+              (mask.at(end + 1) == QLatin1Char('+') || mask.at(end + 1) == QLatin1Char('-'))));
+        if (required) return 0;
+        const QString decimals = QStringLiteral("0.") + QString(end - i - 1, QLatin1Char('#'));
+        return FormatFloat(decimals, *value).contains(QLatin1Char('.')) ? 0 : end - i;
     };
     for (int i = 0; i < mask.size(); ++i) {
         const QChar c = mask.at(i);
@@ -97,9 +115,14 @@ QString XlsxExporter::numberFormat(const QString& mask, const QString& prefix,
             endLiteral();
             sections << section;
             section.clear();
+            point = false;
+        } else if (const int hidden = c == QLatin1Char('.') ? hiddenDecimals(i) : 0; hidden > 0) {
+            i += hidden - 1;
+            point = true;
         } else if (QStringLiteral("#0,.").contains(c)) {
             endLiteral();
             section += c;
+            point = point || c == QLatin1Char('.');
         } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < mask.size() &&
                    (mask.at(i + 1) == QLatin1Char('+') || mask.at(i + 1) == QLatin1Char('-'))) {
             endLiteral();
@@ -173,7 +196,8 @@ class XlsxSink : public ReportSink {
                 // is still a number to the spreadsheet.
                 if (numeric) {
                     cell.number = raw;
-                    cell.format = XlsxExporter::numberFormat(item->mask, item->text, item->suffix);
+                    cell.format = XlsxExporter::numberFormat(item->mask, item->text, item->suffix,
+                                                             raw.toDouble());
                 }
             }
             cells.push_back(cell);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class ReportDocument;
 
@@ -14,7 +15,9 @@ class XlsxExporter {
     static bool write(ReportDocument& document, const QString& fileName, QString* error = nullptr);
 
     // The spreadsheet number format that shows a number as a display mask does, with the
-    // item's caption before it and its suffix after; empty for the general form.
+    // item's caption before it and its suffix after; empty for the general form. Given the
+    // value, optional decimals it does not show lose their point too, as on the page ("#0.##%"
+    // prints 40 as "40%", where a spreadsheet would show "40.%").
     static QString numberFormat(const QString& mask, const QString& prefix = {},
-                                const QString& suffix = {});
+                                const QString& suffix = {}, std::optional<double> value = {});
 };

@@ -37,6 +37,25 @@ int pdfPages(const QString& pdf) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The number format a cell of a written workbook shows its value in: its style's format code, a
+// built-in one by its number.
+QString cellFormat(const QString& sheetXml, const QString& stylesXml, const QString& cell) {
+    const QRegularExpressionMatch style =
+        QRegularExpression(QStringLiteral("<c r=\"%1\" s=\"(\\d+)\"").arg(cell)).match(sheetXml);
+    if (!style.hasMatch()) return QStringLiteral("(no style)");
+    QRegularExpressionMatchIterator xf =
+        QRegularExpression(QStringLiteral("<xf numFmtId=\"(\\d+)\""))
+            .globalMatch(stylesXml, stylesXml.indexOf(QStringLiteral("<cellXfs")));
+    QString id;
+    for (int i = 0; i <= style.captured(1).toInt() && xf.hasNext(); ++i) id = xf.next().captured(1);
+    if (id == QStringLiteral("3")) return QStringLiteral("#,##0");
+    const QRegularExpressionMatch code =
+        QRegularExpression(
+            QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"([^\"]*)\"").arg(id))
+            .match(stylesXml);
+    return code.hasMatch() ? code.captured(1) : QStringLiteral("(format %1)").arg(id);
+}
+
 }  // namespace
 
 TEST(ReportPdf, ChineseTextsReadBack) {
@@ -147,6 +166,9 @@ TEST(ReportXlsx, CellsReadBack) {
     EXPECT_TRUE(
         styles.contains(QString::fromUtf8("formatCode=\"&quot;總成本    ：&quot;#,##0.##\"")))
         << styles.toStdString();
+    // A whole quantity shows no decimal point, as on the page; a cost with decimals keeps them.
+    EXPECT_EQ(cellFormat(cells, styles, "D6"), "#,##0") << styles.toStdString();
+    EXPECT_EQ(cellFormat(cells, styles, "E7"), "#,##0.##") << styles.toStdString();
     // The sheet and the document are named by the report's title.
     const QString workbook = run("unzip", {"-p", name, "xl/workbook.xml"});
     EXPECT_TRUE(workbook.contains(QString::fromUtf8("<sheet name=\"產品生產單\"")))
@@ -181,6 +203,32 @@ TEST(ReportXlsx, NumberFormatsShowWhatThePagePrints) {
         SCOPED_TRACE(c.mask);
         EXPECT_EQ(XlsxExporter::numberFormat(QString::fromUtf8(c.mask), QString::fromUtf8(c.prefix),
                                              QString::fromUtf8(c.suffix)),
+                  QString::fromUtf8(c.format));
+    }
+}
+
+// Optional decimals a value does not show on the page ("#0.##%" prints 40 as "40%") go with their
+// point, else a spreadsheet shows "40.%"; required ones, an exponent's and a quoted point stay.
+TEST(ReportXlsx, AWholeValueShowsNoDecimalPoint) {
+    const struct {
+        const char* mask;
+        double value;
+        const char* format;
+    } cases[] = {
+        {"#0.##%", 40, "#0\"%\""},
+        {"#0.##%", 0, "#0\"%\""},
+        {"#0.##%", 12.5, "#0.##\"%\""},
+        {"#0.##%", 39.999, "#0\"%\""},  // the page rounds it to "40%"
+        {"#,##0.", 7, "#,##0"},
+        {"#,##0.0#", 40, "#,##0.0#"},
+        {"#,##0.##;(#,##0.##)", -3, "#,##0;\"(\"#,##0\")\""},
+        {"#,##0.##;(#,##0.##)", -3.25, "#,##0.##;\"(\"#,##0.##\")\""},
+        {"0.##E+00", 400, "0.##E+00"},
+        {"\"NT$.\"#,##0.##", 5, "\"NT$.\"#,##0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " " + std::to_string(c.value));
+        EXPECT_EQ(XlsxExporter::numberFormat(QString::fromUtf8(c.mask), {}, {}, c.value),
                   QString::fromUtf8(c.format));
     }
 }
