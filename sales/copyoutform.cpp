@@ -182,9 +182,9 @@ void TCopyOutFORM::btnQueryClick() {
         db,
         QStringLiteral("SELECT O.OUTNO, O.OUTDATE, O.CUSFACNO, C.CORP, O.UNIFORM, O.NAME1, "
                        "S.NAMEA, O.SALETYPE, P.WAYNAME, O.GETDAY, O.TAX, O.MONEYA, O.OKMONEY, "
-                       "O.DISCOUNT, O.NOTE, O.TMONEY FROM OUTDATA AS O INNER JOIN CUSFAC AS C ON "
-                       "O.CUSFACID = C.CUSFACID INNER JOIN SALES AS S ON O.SALESID = S.SALESID "
-                       "INNER JOIN PAYWAYS AS P ON O.GETWAY = P.WAYNO WHERE O.OUTNO = :NO"),
+                       "O.DISCOUNT, O.NOTE, O.TMONEY FROM OUTDATA AS O LEFT JOIN CUSFAC AS C ON "
+                       "O.CUSFACID = C.CUSFACID LEFT JOIN SALES AS S ON O.SALESID = S.SALESID "
+                       "LEFT JOIN PAYWAYS AS P ON O.GETWAY = P.WAYNO WHERE O.OUTNO = :NO"),
         {{"NO", edtOutNo->text()}});
     DBGridM->setRowCount(0);
     DBGridD->setRowCount(0);

@@ -17,7 +17,7 @@ std::vector<TCopyTarget> FindCopyTargets(TDatabase& db, int condition, const QSt
     QString sql = QStringLiteral(
         "SELECT CUS.CUSFACID, CUS.CUSFACNO, CUS.CORP, CUS.NAME1, CUS.TELNUM1, CUS.ADDRESS, "
         "CUS.TRADDRESS, CUS.BILLCORP, CUS.UNIFORM, CUS.SALESID, CUS.GETWAY, CUS.GETDAY FROM "
-        "CUSFAC AS CUS INNER JOIN SALES ON SALES.SALESID = CUS.SALESID WHERE CUS.CUSFACID IS NOT "
+        "CUSFAC AS CUS LEFT JOIN SALES ON SALES.SALESID = CUS.SALESID WHERE CUS.CUSFACID IS NOT "
         "NULL");
     BoundParams params;
     if (condition == 0) {
@@ -111,9 +111,9 @@ int CopySlipToCustomers(TDatabase& db, TOutdataRules& slip, const QString& sourc
                         const std::vector<TCopyTarget>& targets) {
     const auto src = OpenBound(
         db,
-        QStringLiteral("SELECT O.OUTNO, O.TAX, O.NOTE FROM OUTDATA AS O INNER JOIN CUSFAC AS C ON "
-                       "O.CUSFACID = C.CUSFACID INNER JOIN SALES AS S ON O.SALESID = S.SALESID "
-                       "INNER JOIN PAYWAYS AS P ON O.GETWAY = P.WAYNO WHERE O.OUTNO = :NO"),
+        QStringLiteral("SELECT O.OUTNO, O.TAX, O.NOTE FROM OUTDATA AS O LEFT JOIN CUSFAC AS C ON "
+                       "O.CUSFACID = C.CUSFACID LEFT JOIN SALES AS S ON O.SALESID = S.SALESID "
+                       "LEFT JOIN PAYWAYS AS P ON O.GETWAY = P.WAYNO WHERE O.OUTNO = :NO"),
         {{"NO", sourceNo}});
     if (src->IsEmpty()) {
         ProgramContext().tell(QStringLiteral("取讀銷單資料發生錯誤"));

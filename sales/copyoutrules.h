@@ -21,14 +21,16 @@ struct TCopyTarget {
 };
 
 // The customers a search finds, with their salesperson: by number range, by a part of the name
-// or by salesperson (condition 0, 1, 2); without stopped customers when asked.
+// or by salesperson (condition 0, 1, 2); without stopped customers when asked. A customer without
+// a salesperson (none given, or one deleted) is found too; its copy takes salesperson 1.
 std::vector<TCopyTarget> FindCopyTargets(TDatabase& db, int condition, const QString& first,
                                          const QString& second, int salesId, bool withoutStopped);
 
 // Whether the slip numbering lets copies be made: not while numbers are typed by the user.
 bool SlipCopyAllowed(TDatabase& db);
 
-// Copies the finished slip sourceNo to every target in order, through `slip` (browsing). A
+// Copies the finished slip sourceNo (found whether or not its customer, salesperson and payment
+// term rows remain) to every target in order, through `slip` (browsing). A
 // refused or failed copy is cancelled, "資料複製失敗!!" and the error are shown and the copying
 // stops; the copies made before stay. After the last: "已複製完成<n> 筆 至銷貨單". Returns the
 // number of slips written.

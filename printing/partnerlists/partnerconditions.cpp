@@ -8,8 +8,10 @@
 
 namespace {
 
+// Every partner, its salesperson's name beside it when it has one: a vendor needs none, and a
+// salesperson deleted takes nobody off the list.
 const QString kSelect = QStringLiteral(
-    "SELECT C.*, S.NAMEA AS SALENAME FROM CUSFAC C INNER JOIN SALES S ON S.SALESID = C.SALESID");
+    "SELECT C.*, S.NAMEA AS SALENAME FROM CUSFAC C LEFT JOIN SALES S ON S.SALESID = C.SALESID");
 const QString kOrder = QStringLiteral(" ORDER BY C.CUSFACNO");
 
 // The non-empty first column of a statement's rows.

@@ -133,7 +133,7 @@ TEST_F(ListForm, ARangeChosenBackwardsIsPutInOrderAndPickedNumbersList) {
     EXPECT_EQ(form.RangeFromBox->text(), "C002");
     EXPECT_EQ(form.RangeToBox->text(), "C003");
     form.QueryButton->click();
-    EXPECT_EQ(listed(form), (QStringList{"C002"}));  // C003's salesperson is gone
+    EXPECT_EQ(listed(form), (QStringList{"C002", "C003"}));  // C003 though its salesperson is gone
 
     // Opened again, the earlier range is dropped; picked numbers go when no range is chosen.
     form.NumberCheck->click();

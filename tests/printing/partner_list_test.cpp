@@ -41,6 +41,8 @@ PartnerConditions Composite(QStringList areas, QStringList sales, bool useAnd = 
 }
 
 TEST_F(PartnerList, ModesOperatorAndFlagsChooseThePartners) {
+    // A vendor saved without a salesperson, nothing else filled either.
+    exec("INSERT INTO CUSFAC (CUSFACID, CUSFACNO, CORP) VALUES (6, 'F003', '無業務廠商')");
     auto with = [](PartnerConditions c, auto change) {
         change(c);
         return c;
@@ -50,15 +52,17 @@ TEST_F(PartnerList, ModesOperatorAndFlagsChooseThePartners) {
         PartnerConditions c;
         QStringList expected;
     } cases[] = {
-        // C003's salesperson is not in SALES: it is never listed.
-        {"no condition", {}, {"C001", "C002", "F001", "F002"}},
-        {"number range", Numbers("C002", "F001"), {"C002", "F001"}},
+        // C003's salesperson is not in SALES and F003 has none: both are listed all the same.
+        {"no condition", {}, {"C001", "C002", "C003", "F001", "F002", "F003"}},
+        {"number range", Numbers("C002", "F001"), {"C002", "C003", "F001"}},
         {"picked numbers", Numbers({}, {}, {"C001", "F002"}), {"C001", "F002"}},
-        {"number mode with nothing chosen", Numbers({}, {}), {"C001", "C002", "F001", "F002"}},
+        {"number mode with nothing chosen",
+         Numbers({}, {}),
+         {"C001", "C002", "C003", "F001", "F002", "F003"}},
         {"areas A and B or a salesperson",
          Composite({"A", "B"}, {QStringLiteral("李業務")}),
-         {"C001", "C002", "F001", "F002"}},
-        {"areas A and B", Composite({"A", "B"}, {}), {"C001", "C002", "F002"}},
+         {"C001", "C002", "C003", "F001", "F002"}},
+        {"areas A and B", Composite({"A", "B"}, {}), {"C001", "C002", "C003", "F002"}},
         {"two areas at once", Composite({"A", "B"}, {QStringLiteral("李業務")}, true), {}},
         {"an area and a salesperson at once",
          Composite({"A"}, {QStringLiteral("王業務")}, true),
@@ -69,7 +73,7 @@ TEST_F(PartnerList, ModesOperatorAndFlagsChooseThePartners) {
               [](auto& c) {
                   c.grades = {"A", "B"};
               }),
-         {"C001", "C002", "F001", "F002"}},
+         {"C001", "C002", "C003", "F001", "F002"}},
         {"a grade", with(Composite({}, {}), [](auto& c) { c.grades = {"B"}; }), {"C002", "F002"}},
         {"a way and a trade under AND",
          with(Composite({}, {}, true),
@@ -77,7 +81,7 @@ TEST_F(PartnerList, ModesOperatorAndFlagsChooseThePartners) {
                   c.ways = {"C"};
                   c.trades = {QStringLiteral("零售")};
               }),
-         {"C001", "F002"}},
+         {"C001", "C003", "F002"}},
         {"stopped alone", with({}, [](auto& c) { c.stopped = true; }), {"C002", "F002"}},
         {"bad alone", with({}, [](auto& c) { c.bad = true; }), {"F001"}},
         {"over the limit alone", with({}, [](auto& c) { c.overLimit = true; }), {"F001"}},
@@ -95,6 +99,13 @@ TEST_F(PartnerList, ModesOperatorAndFlagsChooseThePartners) {
     }
     // Without any condition the statement has no WHERE.
     EXPECT_FALSE(PartnerListStatement({}).sql.contains("WHERE"));
+    // Their salesperson's name is empty.
+    const ReportStatement all = PartnerListStatement({});
+    const ReportRows rows = ReadRows(*db_, all.sql, all.params);
+    QStringList names;
+    for (int r = 0; r < rows.size(); ++r) names << rows.text(r, "SALENAME");
+    EXPECT_EQ(names, (QStringList{QStringLiteral("王業務"), QStringLiteral("李業務"), QString(),
+                                  QStringLiteral("李業務"), QStringLiteral("王業務"), QString()}));
 }
 
 TEST_F(PartnerList, ValueListsAndTheirEntries) {

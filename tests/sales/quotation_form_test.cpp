@@ -95,6 +95,10 @@ TEST_F(QuotationForm, TheSlipCopyingFormCopiesToTheChosenCustomers) {
     slip->Table1().Post();
     ASSERT_TRUE(slip->bnCopyOut->isEnabled());
 
+    // The source's salesperson and payment term rows are gone, and C002 has no salesperson: the
+    // slip shows and the customer is found all the same.
+    exec("UPDATE OUTDATA SET SALESID = 77, GETWAY = 'X'");
+    exec("UPDATE CUSFAC SET SALESID = NULL WHERE CUSFACNO = 'C002'");
     auto* copy = CreateForm<TCopyOutFORM>(slip->Rules());
     copy->SourceOutNo = slip->Table1().FieldValue("OUTNO").toString();
     copy->FormShow();

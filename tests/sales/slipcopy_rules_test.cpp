@@ -33,11 +33,14 @@ class SlipCopy : public SalesSlipFixture {
 
 TEST_F(SlipCopy, EachCustomerGetsAFinishedSlipWithItsOwnTerms) {
     const QString source = finishedSource();
+    // The source's salesperson and payment term rows are gone: the slip is still copied.
+    exec("UPDATE OUTDATA SET SALESID = 77, GETWAY = 'X' WHERE OUTNO = :N", {{"N", source}});
     exec("UPDATE CUSFAC SET GETWAY = 'M', GETDAY = 25 WHERE CUSFACNO = 'C001'");
     exec("UPDATE CUSFAC SET GETWAY = NULL, SALESID = 0 WHERE CUSFACNO = 'C002'");
-    const auto found = FindCopyTargets(*db_, 0, "C001", "C002", 0, false);
-    ASSERT_EQ(found.size(), 1u);  // C002 has no salesperson 0: a search does not find it
-    std::vector<TCopyTarget> targets = {found[0], target(202, "C002", 0, QString())};
+    // C002 has no salesperson (there is no salesperson 0): the search finds it all the same.
+    const auto targets = FindCopyTargets(*db_, 0, "C001", "C002", 0, false);
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[1].cusfacNo, "C002");
     EXPECT_EQ(CopySlipToCustomers(*db_, *rules_, source, targets), 2);
     EXPECT_TRUE(boxes_->Texts().contains("已複製完成2 筆 至銷貨單"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATA WHERE OUTNO <> :N AND FINISH = 'Y' AND TAX = 5 "
