@@ -11,12 +11,14 @@
 namespace {
 
 // A length byte and `room` bytes: the text cut to the room (never inside a character), the rest
-// zero.
-void putText(QByteArray& out, const QString& text, int room) {
-    const QByteArray bytes = big5::encode(big5::cut(text, room));
+// zero. Returns how many of the characters written became "?".
+int putText(QByteArray& out, const QString& text, int room) {
+    const QString kept = big5::cut(text, room);
+    const QByteArray bytes = big5::encode(kept);
     out.append(static_cast<char>(bytes.size()));
     out.append(bytes);
     out.append(QByteArray(room - bytes.size(), '\0'));
+    return big5::replacedCount(kept, bytes);
 }
 
 // The text of a field at `at`; a length beyond the room is cut to it.
@@ -26,17 +28,21 @@ QString getText(const QByteArray& in, int at, int room) {
 }
 
 constexpr int kRooms[] = {10, 13, 30, 5, 10, 10, 10, 10, 10};
+constexpr int kQtyField = 3;
 
 }  // namespace
 
-QByteArray EncodeEstimate(const std::vector<TEstimateRow>& rows) {
+QByteArray EncodeEstimate(const std::vector<TEstimateRow>& rows, TEstimateLosses* losses) {
     QByteArray out;
+    TEstimateLosses lost;
     for (const TEstimateRow& r : rows) {
         const QString values[] = {r.goodsId, r.goodsNo, r.goodsName, QString::number(r.qty),
                                   r.retail,  r.member,  r.wholesale, r.history,
                                   r.cost};
-        for (int i = 0; i < 9; ++i) putText(out, values[i], kRooms[i]);
+        if (values[kQtyField].size() > kRooms[kQtyField]) lost.qtyTooLong << r.goodsNo;
+        for (int i = 0; i < 9; ++i) lost.replaced += putText(out, values[i], kRooms[i]);
     }
+    if (losses) *losses = lost;
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // One goods row of an estimate, its prices as the texts the database gave.
@@ -22,7 +23,16 @@ struct TGoodsType {
 inline constexpr int kEstimateRecordSize = 117;
 inline constexpr int kGoodsTypeRecordSize = 24;
 
-QByteArray EncodeEstimate(const std::vector<TEstimateRow>& rows);
+// What an estimate's records could not hold as the sheet has it: characters Big5 lacks (written
+// as "?") and the goods numbers of rows whose quantity is longer than its five characters.
+struct TEstimateLosses {
+    int replaced = 0;
+    QStringList qtyTooLong;
+};
+
+// The rows as records; losses, when given, tells what they lost. Texts are cut to their fields as
+// the layout wants; a quantity too long is cut too, so a caller that keeps quantities refuses it.
+QByteArray EncodeEstimate(const std::vector<TEstimateRow>& rows, TEstimateLosses* losses = nullptr);
 // False when the bytes are not whole records (a short or damaged file).
 bool DecodeEstimate(const QByteArray& bytes, std::vector<TEstimateRow>& rows);
 QByteArray EncodeGoodsTypes(const std::vector<TGoodsType>& types);

@@ -13,6 +13,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/query.h"
+#include "platform/text/big5.h"
 #include "sales/outdatarules.h"
 
 namespace {
@@ -114,12 +115,21 @@ QString TEstimateSheet::TotalText() const {
 }
 
 bool TEstimateSheet::SaveFile(const QString& path) {
+    TEstimateLosses losses;
+    const QByteArray bytes = EncodeEstimate(Rows, &losses);
+    // A quantity cut to its field would load back as another quantity: nothing is written.
+    if (!losses.qtyTooLong.isEmpty()) {
+        ctx_.tell(QStringLiteral("數量超過5位數，估價檔存不下，未存檔!\r\n產品編號：") +
+                  losses.qtyTooLong.join(QStringLiteral(", ")));
+        return false;
+    }
     QString error;
-    if (!WriteFileBytes(path, EncodeEstimate(Rows), error)) {
+    if (!WriteFileBytes(path, bytes, error)) {
         ctx_.tell(error);
         return false;
     }
     if (Rows.empty()) ctx_.tell(kNoGoods);
+    if (losses.replaced > 0) ctx_.tell(big5::replacedNotice(losses.replaced));
     return true;
 }
 

@@ -139,6 +139,37 @@ TEST_F(Estimate, ASavedEstimateLoadsBackAndBadFilesAreTold) {
     EXPECT_TRUE(told("沒有產品資料!!!!"));
 }
 
+// What the records cannot hold is told: characters Big5 lacks, written as "?" as every export
+// writes them, and a quantity longer than its five characters, which would load back as another
+// quantity and so is not written at all.
+TEST_F(Estimate, WhatTheFileCannotHoldIsTold) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("default.god");
+    sheet_->AddGoods(11);
+    sheet_->AddGoods(10);
+    sheet_->Rows[0].goodsName = QStringLiteral("螺絲们釘");  // 们 is no Big5 character
+    ASSERT_TRUE(sheet_->SaveFile(path));
+    EXPECT_TRUE(told(QStringLiteral("有1個字無法以Big5碼存檔，檔案中以「?」代替!")));
+    ASSERT_TRUE(sheet_->LoadFile(path));
+    EXPECT_EQ(sheet_->Rows[0].goodsName, QStringLiteral("螺絲?釘"));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    sheet_->Rows[1].qty = 123456;
+    boxes_->Clear();
+    EXPECT_FALSE(sheet_->SaveFile(path));
+    EXPECT_TRUE(told(QStringLiteral("數量超過5位數，估價檔存不下，未存檔!\r\n產品編號：G10")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    // The longest quantity that fits is kept whole.
+    sheet_->Rows[1].qty = 99999;
+    ASSERT_TRUE(sheet_->SaveFile(path));
+    ASSERT_TRUE(sheet_->LoadFile(path));
+    EXPECT_EQ(sheet_->Rows[1].qty, 99999);
+}
+
 TEST_F(Estimate, AQuotationIsWrittenWithItsRemarkAndAFreshNumber) {
     sheet_->AddGoods(11);
     sheet_->AddGoods(11);
