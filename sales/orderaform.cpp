@@ -177,6 +177,9 @@ void TORDERAFORM::FormCreate() {
         f->SetDisplayFormat(QStringLiteral("#,##0"));
     if (TField* f = Table1().FindField(QStringLiteral("TOTALM")))
         f->SetDisplayFormat(QStringLiteral("#,##0"));
+    for (const char* name : {"TAX", "DISCOUNT"})
+        if (TField* f = Table1().FindField(QString::fromLatin1(name)))
+            f->SetDisplayFormat(QStringLiteral("#0"));
     LogFormUse(Caption());
     showPartnerName();
     updateLineButtons();

@@ -421,7 +421,7 @@ void TQPG5FORM::btnPrintClick() {
             continue;
         }
         QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(sheet->report.caption);
+        printer.setDocName(document.report().documentTitle());
         QString error;
         if (!ReportPrinter::print(document, printer, &error)) {
             if (!error.isEmpty()) ShowMessage(error);

@@ -94,6 +94,11 @@ TEST_F(SalesOrderForm, OrderEnteredWithBadInputRefusedAndSaved) {
     EXPECT_EQ(count("ORDERA"), 1);
     EXPECT_EQ(count("ORDERS"), 1);
     EXPECT_EQ(scalar("SELECT MONEYA FROM ORDERA WHERE ORDERNO = :N", {{"N", no}}).toDouble(), 80);
+    // The tax rate and the discount show whole, as the order's boxes want.
+    exec("UPDATE ORDERA SET TAX = 5.4, DISCOUNT = 12.6 WHERE ORDERNO = :N", {{"N", no}});
+    form_->Table1().Refresh();
+    EXPECT_EQ(form_->findChild<TDBEditW*>("DBEditW13")->text(), "5");
+    EXPECT_EQ(form_->findChild<TDBEditW*>("DBEditW14")->text(), "13");
 
     // The cancel mark toggled by a double click while the order is edited.
     form_->DBGRIDW1->SetSelectedIndex(GridColumn(form_, "MARKCANCEL"));
