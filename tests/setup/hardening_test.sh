@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The programs the Debian package carries are built with Debian's hardening: relocations read-only
+# and bound at start (RELRO, BIND_NOW) and, in an optimised build without the sanitizers, fortified
+# calls of the C library (its __*_chk functions). The package strips them, which keeps all of it.
+#   hardening_test.sh ON|OFF (fortified calls expected) PROGRAM...
+set -euo pipefail
+fortified="$1"
+shift
+command -v readelf >/dev/null || { echo "readelf is missing (binutils)"; exit 1; }
+for program in "$@"; do
+  name=$(basename "$program")
+  readelf -dW "$program" | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).* NOW( |$)' \
+    || { echo "$name: relocations are not bound at start (no BIND_NOW)"; exit 1; }
+  readelf -lW "$program" | grep -q GNU_RELRO \
+    || { echo "$name: no read-only relocations (no GNU_RELRO)"; exit 1; }
+  if [ "$fortified" = ON ]; then
+    readelf --dyn-syms -W "$program" | grep -Eq ' __[a-z0-9_]+_chk(@| |$)' \
+      || { echo "$name: no fortified call of the C library"; exit 1; }
+  fi
+done
+echo "hardened: $*"
