@@ -6,11 +6,11 @@
 #include "accounts/settlerules.h"
 #include "core/boundstatement.h"
 #include "core/confirmations.h"
+#include "core/deferredtells.h"
 #include "core/docno.h"
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
 #include "core/stockupdates.h"
-#include "core/userprompts.h"
 #include "documents/headerlinesdocument.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset/abort.h"
@@ -302,24 +302,6 @@ void TPrepaidRules::write(const CoreContext& ctx, const QString& no) {
     if (kind_.advance) RecalcBalance(v_.cusfacId);
 }
 
-namespace {
-
-// The prompts of a write: a warning of the open amount is shown once the write is committed, so
-// no message waits while the write lock is held.
-struct DeferredTells {
-    explicit DeferredTells(const CoreContext& ctx) : shown(ctx), quiet(ctx) {
-        quiet.prompts = &recorded;
-    }
-    void Show() const {
-        for (const QString& text : recorded.texts) shown.tell(text);
-    }
-    const CoreContext& shown;
-    CoreContext quiet;
-    RecordingPrompts recorded;
-};
-
-}  // namespace
-
 void TPrepaidRules::Save() {
     if (!Editing()) return;
     if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
@@ -331,8 +313,8 @@ void TPrepaidRules::Save() {
     DeferredTells tells(ctx_);
     const QString saved =
         SaveHeldDocument(ctx_, tables(), v_.no, inserting, NumberTyped(), [&](const QString& no) {
-            tells.recorded.texts.clear();
-            write(tells.quiet, no);
+            tells.Clear();
+            write(tells.Quiet(), no);
         });
     // Stored: a re-read that fails shows the voucher as written, never as unsaved.
     if (!RefreshStored(ctx_, [&] { Load(saved); })) {
@@ -364,11 +346,11 @@ void TPrepaidRules::Delete() {
     const TPrepaid gone = v_;
     DeferredTells tells(ctx_);
     WriteHeldDocument(ctx_, [&] {
-        tells.recorded.texts.clear();
+        tells.Clear();
         for (const TPrepaidLine& l : gone.lines) {
             ExecBound(db, QStringLiteral("DELETE FROM %1 WHERE SQNO = :S").arg(kind_.lines),
                       {{"S", l.sqno}});
-            addNowMoney(tells.quiet, gone.cusfacId, -l.moneyA);
+            addNowMoney(tells.Quiet(), gone.cusfacId, -l.moneyA);
         }
         ExecBound(db,
                   QStringLiteral("DELETE FROM %1 WHERE %2 = :N").arg(kind_.header, kind_.noField),

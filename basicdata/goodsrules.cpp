@@ -95,6 +95,12 @@ void GoodsRules::BeforePost(TDataSet& goods, const QString& changeUnit) {
     const bool inserting = goods.State() == dsInsert;
     if (str(goods, "GOODSNO").isEmpty()) refuse(QStringLiteral("缺少產品編號!"));
     const Settings settings = ReadSettings(db);
+    // A refusal found while the id is drawn is told once the draw's write lock is released.
+    QString refusal;
+    const auto refuseDrawn = [&refusal](const QString& text) {
+        refusal = text;
+        Abort();
+    };
     try {
         if (inserting) {
             const int newId = idDraw_.Draw(db, QStringLiteral("GOODS"), QStringLiteral("GOODSID"));
@@ -106,18 +112,19 @@ void GoodsRules::BeforePost(TDataSet& goods, const QString& changeUnit) {
             if (settings.numbersAreBarCodes) {
                 QString error;
                 const QString code = Ean13(str(goods, "GOODSNO"), &error);
-                if (code.isEmpty()) refuse(error);
+                if (code.isEmpty()) refuseDrawn(error);
                 set(goods, "GOODSNO", code);
                 set(goods, "BARCODE", code);
             }
             auto q = OpenBound(db, QStringLiteral("SELECT GoodsID FROM GOODS WHERE GOODSID = :ID"),
                                {{"ID", newId}});
             if (!q->IsEmpty())
-                refuse(QString::number(newId) + QStringLiteral("產品內部ID編號重複！"));
+                refuseDrawn(QString::number(newId) + QStringLiteral("產品內部ID編號重複！"));
             q = OpenBound(db, QStringLiteral("SELECT GoodsNo FROM GOODS WHERE GOODSNO = :NO"),
                           {{"NO", str(goods, "GOODSNO")}});
             if (!q->IsEmpty())
-                refuse(q->FieldByName("GOODSNO")->AsString() + QStringLiteral("產品編號重複！"));
+                refuseDrawn(q->FieldByName("GOODSNO")->AsString() +
+                            QStringLiteral("產品編號重複！"));
         } else if (goods.State() == dsEdit) {
             const int goodsId = id(goods, "GOODSID");
             auto q = OpenBound(db, QStringLiteral("SELECT GoodsNo FROM GOODS WHERE GOODSID = :ID"),
@@ -133,6 +140,7 @@ void GoodsRules::BeforePost(TDataSet& goods, const QString& changeUnit) {
         }
     } catch (...) {
         idDraw_.Rollback();
+        if (!refusal.isEmpty()) ProgramContext().tell(refusal);
         throw;
     }
 }

@@ -250,6 +250,9 @@ void TCOMPANYFORM::Navigate(const QString& button) {
 
 void TCOMPANYFORM::deleteRow(TDataSet* ds) {
     if (ds != &Table1) return ds->Delete();
+    // Asked wherever the delete would ask, but before its write begins: no question stands while
+    // the shared tables are locked.
+    if (ds->State() != dsInsert && ds->State() != dsSetKey && !ds->IsEmpty()) ConfirmDelete();
     // The user and the rights stored under their id go together or not at all.
     try {
         WithTransaction(*TDatabase::ForName(AliasConfig::SharedAlias()), [ds] { ds->Delete(); });
@@ -297,7 +300,6 @@ void TCOMPANYFORM::Table1BeforePost(TDataSet* ds) {
 }
 
 void TCOMPANYFORM::Table1BeforeDelete(TDataSet* ds) {
-    ConfirmDelete();
     deletingCompany_ = ds->FieldByName(QStringLiteral("COMPID"))->AsString();
     deletingUser_ = ds->FieldByName(QStringLiteral("USERID"))->AsString();
 }

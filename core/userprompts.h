@@ -2,10 +2,18 @@
 // interface, carried by their CoreContext. The program answers with message boxes
 // (MessageBoxPrompts, in the form layer), so tests keep scripting the boxes as before; a program
 // without windows gives a silent or recording implementation.
+//
+// No prompt while a write transaction is open: a box then keeps every other workstation's save
+// waiting until the person answers it. Decide, end the transaction, then tell (DeferredTells
+// holds what a write tells until it has ended). Every implementation that stands for the person
+// passes the text to TDatabase::PromptShown, which the test programs turn into a failure while a
+// write transaction is open.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+
+#include "platform/db/database.h"
 
 class UserPrompts {
   public:
@@ -26,18 +34,25 @@ class UserPrompts {
 };
 
 // Answers every question with its default and records the texts: for programs without windows
-// and for rules tests that do not care about the boxes.
+// and for rules tests that do not care about the boxes. Each text stands for a prompt shown, so
+// it is one while a write transaction is open as a box would be (TDatabase::PromptShown).
 class RecordingPrompts : public UserPrompts {
   public:
-    void Tell(const QString& text, const QString&) override { texts << text; }
-    void Refuse(const QString& text, const QString&) override { texts << text; }
+    void Tell(const QString& text, const QString&) override { note(text); }
+    void Refuse(const QString& text, const QString&) override { note(text); }
     bool AskYesNo(const QString& text, const QString&, bool defaultYes) override {
-        texts << text;
+        note(text);
         return defaultYes;
     }
     bool AskOkCancel(const QString& text, const QString&) override {
-        texts << text;
+        note(text);
         return true;
     }
     QStringList texts;
+
+  private:
+    void note(const QString& text) {
+        TDatabase::PromptShown(text);
+        texts << text;
+    }
 };

@@ -305,6 +305,24 @@ bool TDatabase::DatabaseExists(const QString& folder) {
 
 QString TDatabase::DatabaseFileName() { return Store::mainFileName(); }
 
+namespace {
+std::function<void(const QString&)>& promptHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+}  // namespace
+
+void TDatabase::PromptShown(const QString& text) {
+    if (promptHook() && WriteTransactionOpen()) promptHook()(text);
+}
+
+bool TDatabase::WriteTransactionOpen() { return zelvar::db::WriteTransactionOpenOnThisThread(); }
+
+std::function<void(const QString& text)> TDatabase::SetPromptInWriteTransactionHook(
+    std::function<void(const QString& text)> hook) {
+    return std::exchange(promptHook(), std::move(hook));
+}
+
 void TDatabase::ReleaseAll() {
     for (TDatabase* db : std::vector<TDatabase*>(reg().all)) {
         try {

@@ -139,6 +139,19 @@ class TDatabase {
     // Closes every handle and forgets implicit databases (tests, backup and restore).
     static void ReleaseAll();
 
+    // Decide, end the transaction, then tell: a box standing while a write transaction is open
+    // keeps every other workstation's save waiting until the person answers, and past the
+    // server's idle limit the session is ended and the action lost. Every prompt of the program
+    // (a message box, a rule's tell or question) passes its text here before it is shown.
+    static void PromptShown(const QString& text);
+    // True while a database of this thread has a write transaction open.
+    static bool WriteTransactionOpen();
+    // Test switch: the hook is called with the text of every prompt shown while a write
+    // transaction is open (the test programs fail the test); empty (the default) calls nothing.
+    // Returns the hook it replaces.
+    static std::function<void(const QString& text)> SetPromptInWriteTransactionHook(
+        std::function<void(const QString& text)> hook);
+
     // --- used by the layer
     zelvar::db::Store* store() const { return store_; }
     zelvar::db::Store* ensureStore();

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/db/database.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -123,6 +124,7 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
 }
 
 int ShowMessageBox(const MessageBoxRequest& request) {
+    TDatabase::PromptShown(request.text);
     if (g_hook) return g_hook(request);
 
     QMessageBox box(QApplication::activeWindow());

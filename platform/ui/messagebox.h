@@ -7,7 +7,8 @@
 //   void ShowMessage(text)                 the program's title as caption, OK only
 //
 // Texts keep the "\r\n" line breaks of the callers; they show as line breaks. A hook answers the
-// boxes instead of a person (ScriptedMessageBoxes for tests).
+// boxes instead of a person (ScriptedMessageBoxes for tests). Every box, hooked or not, first
+// passes its text to TDatabase::PromptShown: no box stands while a write transaction is open.
 #pragma once
 
 #include <QList>

@@ -2,6 +2,7 @@
 #include "stock/workorders/assemblyrules.h"
 
 #include "core/boundstatement.h"
+#include "core/deferredtells.h"
 #include "core/docno.h"
 #include "core/rocdate.h"
 #include "core/stockupdates.h"
@@ -125,20 +126,23 @@ bool TAssemblyRules::AddReceipt(const QString& asseNo, const QString& receiptNo,
     if (qty == 0 || !storeId.isValid() || storeId.isNull() || storeId.toInt() == 0) return false;
     TDatabase& db = *ctx_.database;
     bool stored = false;
+    // The refusals are found under the write lock and told once it is released.
+    DeferredTells tells(ctx_);
     WithTransaction(db, [&] {
+        tells.Clear();
         auto h = OpenBound(
             db, QStringLiteral("SELECT GOODSID, QTY, FINISHDATE2 FROM ASSE WHERE ASSENO = :NO"),
             {{QStringLiteral("NO"), asseNo}});
         if (h->IsEmpty()) return;
         if (WorkOrderClosed(text(*h, "FINISHDATE2"))) {
-            ctx_.tell(QStringLiteral("已結案!無法入庫!"));
+            tells.Quiet().tell(QStringLiteral("已結案!無法入庫!"));
             return;
         }
         const double received =
             ScalarBound(db, QStringLiteral("SELECT SUM(QTY) FROM ASSEIN WHERE ASSENO = :NO"),
                         {{QStringLiteral("NO"), asseNo}});
         if (received + qty > number(*h, "QTY")) {
-            ctx_.tell(QStringLiteral("完成數量已經超過生產數量!!!"));
+            tells.Quiet().tell(QStringLiteral("完成數量已經超過生產數量!!!"));
             return;
         }
         ExecBound(
@@ -159,13 +163,16 @@ bool TAssemblyRules::AddReceipt(const QString& asseNo, const QString& receiptNo,
             {{QStringLiteral("QTY"), qty}, {QStringLiteral("NO"), asseNo}});
         stored = true;
     });
+    tells.Show();
     return stored;
 }
 
 bool TAssemblyRules::DeleteReceipt(int sqno) {
     TDatabase& db = *ctx_.database;
     bool deleted = false;
+    DeferredTells tells(ctx_);
     WithTransaction(db, [&] {
+        tells.Clear();
         auto r = OpenBound(
             db,
             QStringLiteral("SELECT ASSEIN.STOREID, ASSEIN.QTY, ASSEIN.ASSENO, ASSE.GOODSID, "
@@ -177,7 +184,7 @@ bool TAssemblyRules::DeleteReceipt(int sqno) {
         const int store = r->FieldByName("STOREID")->AsInteger();
         if (qty == 0 || store == 0) return;
         if (WorkOrderClosed(text(*r, "FINISHDATE2"))) {
-            ctx_.tell(QStringLiteral("已結案!無法刪除!"));
+            tells.Quiet().tell(QStringLiteral("已結案!無法刪除!"));
             return;
         }
         AddStockQty(ctx_, store, r->FieldByName("GOODSID")->AsInteger(), -qty);
@@ -190,6 +197,7 @@ bool TAssemblyRules::DeleteReceipt(int sqno) {
                   {{QStringLiteral("SQ"), sqno}});
         deleted = true;
     });
+    tells.Show();
     return deleted;
 }
 

@@ -2,6 +2,7 @@
 #include "stock/workorders/decomprules.h"
 
 #include "core/boundstatement.h"
+#include "core/deferredtells.h"
 #include "core/stockupdates.h"
 #include "core/systemsettings.h"
 #include "platform/db/database.h"
@@ -92,7 +93,11 @@ bool TDecompRules::Apply(int sqno, bool issue) {
     const QString table = issue ? QStringLiteral("DECGET") : QStringLiteral("DECBACK");
     const QString dateField = issue ? QStringLiteral("DECGETDATE") : QStringLiteral("DECBACKDATE");
     bool applied = false;
+    // What is refused is found under the write lock and told once it is released; a removed
+    // row is removed for good first.
+    DeferredTells tells(ctx_);
     WithTransaction(db, [&] {
+        tells.Clear();
         auto r = OpenBound(
             db,
             QStringLiteral("SELECT %1.DECOMPNO, %1.STOREID, %1.QTY, %1.FINISH, DECOMP.GOODSID, "
@@ -106,13 +111,13 @@ bool TDecompRules::Apply(int sqno, bool issue) {
         const int store = r->Fields()[1]->AsInteger();
         const double qty = r->Fields()[2]->AsFloat();
         if (qty == 0) {
-            ctx_.tell(issue ? QStringLiteral("數量等於0!無法領料!")
-                            : QStringLiteral("數量等於0!無法退料!"));
+            tells.Quiet().tell(issue ? QStringLiteral("數量等於0!無法領料!")
+                                     : QStringLiteral("數量等於0!無法退料!"));
             return;
         }
         if (WorkOrderClosed(r->Fields()[6]->AsString())) {
-            ctx_.tell(issue ? QStringLiteral("已結案!無法領料!")
-                            : QStringLiteral("已結案!無法退料!"));
+            tells.Quiet().tell(issue ? QStringLiteral("已結案!無法領料!")
+                                     : QStringLiteral("已結案!無法退料!"));
             return;
         }
         if (store == 0) return;
@@ -121,8 +126,8 @@ bool TDecompRules::Apply(int sqno, bool issue) {
         if (issue ? net > r->Fields()[5]->AsFloat() : net < 0) {
             ExecBound(db, QStringLiteral("DELETE FROM %1 WHERE SQNO = :SQ").arg(table),
                       {{QStringLiteral("SQ"), sqno}});
-            ctx_.tell(issue ? QStringLiteral("領用數量大於柝解數量!領料異常請檢查資料")
-                            : QStringLiteral("退料數量大於柝解數量!領料異常請檢查資料"));
+            tells.Quiet().tell(issue ? QStringLiteral("領用數量大於柝解數量!領料異常請檢查資料")
+                                     : QStringLiteral("退料數量大於柝解數量!領料異常請檢查資料"));
             return;
         }
         ExecBound(db,
@@ -141,6 +146,7 @@ bool TDecompRules::Apply(int sqno, bool issue) {
         AddStockQty(ctx_, store, r->Fields()[4]->AsInteger(), issue ? -qty : qty);
         applied = true;
     });
+    tells.Show();
     return applied;
 }
 

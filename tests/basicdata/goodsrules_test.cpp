@@ -101,6 +101,33 @@ TEST_F(GoodsRulesTest, BarCodeNumbersAreSavedAsEan13) {
     EXPECT_EQ(count("GOODS"), 2);
 }
 
+// The id is drawn under the write lock; a number refused after the draw is told once the lock is
+// released, so another workstation's save does not wait on the box.
+TEST_F(GoodsRulesTest, ANumberRefusedAfterTheIdDrawKeepsNoOtherWorkstationWaiting) {
+    const struct {
+        const char* barCodes;
+        const char* number;
+        const char* message;
+    } cases[] = {
+        {"N", "A001", "A001產品編號重複！"},
+        {"Y", "40063813339", "產品編號須為12碼數字 !"},
+        {"Y", "40063813339X", "產品編號設定為條碼編號時\r\n產品編號設定須為12碼數字 !"},
+    };
+    writeAsAnotherWorkstationAtEveryBox();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        exec("UPDATE SYSTEMS SET GoodsNo_Is_BarCode = :B", {{"B", c.barCodes}});
+        boxTexts_.clear();
+        goods_.Insert();
+        goods_.FieldByName("GOODSNO")->SetAsString(c.number);
+        EXPECT_THROW(goods_.Post(), EAbort);
+        goods_.Cancel();
+        EXPECT_EQ(boxTexts_, QStringList{c.message});
+        EXPECT_FALSE(db_->InTransaction());
+    }
+    EXPECT_EQ(count("GOODS"), 1);
+}
+
 TEST_F(GoodsRulesTest, FirstGoodsGetsIdOneAndAStockRowInTheDefaultWarehouse) {
     exec("DELETE FROM STOCK");
     exec("DELETE FROM GOODS");

@@ -16,14 +16,14 @@
 // Answers questions from a script (default: the question's default) and records every text.
 class ScriptedPrompts : public UserPrompts {
   public:
-    void Tell(const QString& text, const QString&) override { texts << text; }
-    void Refuse(const QString& text, const QString&) override { texts << text; }
+    void Tell(const QString& text, const QString&) override { note(text); }
+    void Refuse(const QString& text, const QString&) override { note(text); }
     bool AskYesNo(const QString& text, const QString&, bool defaultYes) override {
-        texts << text;
+        note(text);
         return next(defaultYes);
     }
     bool AskOkCancel(const QString& text, const QString&) override {
-        texts << text;
+        note(text);
         return next(true);
     }
     void Answer(bool yes) { answers.push_back(yes); }
@@ -31,6 +31,10 @@ class ScriptedPrompts : public UserPrompts {
     std::deque<bool> answers;
 
   private:
+    void note(const QString& text) {
+        TDatabase::PromptShown(text);
+        texts << text;
+    }
     bool next(bool fallback) {
         if (answers.empty()) return fallback;
         const bool a = answers.front();

@@ -11,6 +11,9 @@ class DecompRules : public WorkOrderFixture {
     void SetUp() override {
         WorkOrderFixture::SetUp();
         rules_ = std::make_unique<TDecompRules>(ctx_);
+        // What the rules tell stands as a box while another workstation writes.
+        prompts_.boxesToo = true;
+        writeAsAnotherWorkstationAtEveryBox();
         prompts_.answer = [this](const QString& q) {
             questions_ << q;
             return true;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "app/alltables.h"
 #include "basicdata/basicdatatables.h"
@@ -34,6 +35,7 @@
 #include "platform/db/schema/schemaregistry.h"
 #include "platform/db/server/pgconnection.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/messagebox.h"
 #include "purchasing/purchasingtables.h"
 #include "retail/retailtables.h"
 #include "sales/salestables.h"
@@ -85,6 +87,7 @@ class StartFixture : public ::testing::Test {
     }
 
     void TearDown() override {
+        if (std::exchange(boxHookReplaced_, false)) SetMessageBoxHook(std::move(previousBoxHook_));
         db_.reset();
         TDatabase::ReleaseAll();
         server_.reset();
@@ -214,6 +217,23 @@ class StartFixture : public ::testing::Test {
         });
     }
 
+    // From now until the test ends, every message box stands until another workstation has tried
+    // a write of its own, and the test fails unless that write went through; then the box gives
+    // its default answer; boxTexts_ gathers the texts. A box shown inside a write transaction
+    // would keep the other workstations waiting until the person answered it.
+    void writeAsAnotherWorkstationAtEveryBox() {
+        MessageBoxHook previous = SetMessageBoxHook([this](const MessageBoxRequest& r) {
+            boxTexts_ << r.text;
+            EXPECT_EQ(writeAsAnotherWorkstation(
+                          "BEGIN IMMEDIATE; UPDATE STORE SET STORENAME = STORENAME; COMMIT"),
+                      SQLITE_OK)
+                << "another workstation waited while this box stood: " << r.text.toStdString();
+            return r.defaultButton;
+        });
+        if (!boxHookReplaced_) previousBoxHook_ = std::move(previous);
+        boxHookReplaced_ = true;
+    }
+
     // Runs statements on the database file as another program (an older one) would, with the
     // layer's connections closed; db_ is opened again afterwards.
     void runAsAnotherProgram(std::initializer_list<const char*> statements) {
@@ -261,5 +281,8 @@ class StartFixture : public ::testing::Test {
     QString previousDir_;
     std::unique_ptr<ServerTestDatabase> server_;
     std::unique_ptr<TDatabase> db_;
-    QString refusing_;  // the table refuseWrites() made refuse on the server
+    QString refusing_;                // the table refuseWrites() made refuse on the server
+    MessageBoxHook previousBoxHook_;  // replaced by writeAsAnotherWorkstationAtEveryBox()
+    QStringList boxTexts_;
+    bool boxHookReplaced_ = false;
 };

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/messageboxprompts.h"
+#include "platform/db/database.h"
 
 class TestPrompts : public UserPrompts {
   public:
@@ -18,19 +19,30 @@ class TestPrompts : public UserPrompts {
 
     void Tell(const QString& text, const QString& caption) override {
         if (notes) *notes << text;
-        if (!notes || boxesToo) boxes()->Tell(text, caption);
+        if (!notes || boxesToo)
+            boxes()->Tell(text, caption);
+        else
+            TDatabase::PromptShown(text);
     }
     void Refuse(const QString& text, const QString& caption) override {
         if (notes) *notes << text;
-        if (!notes || boxesToo) boxes()->Refuse(text, caption);
+        if (!notes || boxesToo)
+            boxes()->Refuse(text, caption);
+        else
+            TDatabase::PromptShown(text);
     }
     bool AskYesNo(const QString& text, const QString& caption, bool defaultYes) override {
-        return answer ? answer(text) : boxes()->AskYesNo(text, caption, defaultYes);
+        return answer ? answered(text) : boxes()->AskYesNo(text, caption, defaultYes);
     }
     bool AskOkCancel(const QString& text, const QString& caption) override {
-        return answer ? answer(text) : boxes()->AskOkCancel(text, caption);
+        return answer ? answered(text) : boxes()->AskOkCancel(text, caption);
     }
 
   private:
     static UserPrompts* boxes() { return MessageBoxPrompts::Instance(); }
+    // A question answered here stands for a box as much as one the boxes answer.
+    bool answered(const QString& text) {
+        TDatabase::PromptShown(text);
+        return answer(text);
+    }
 };

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
@@ -36,7 +39,26 @@ std::function<void(const QString&, const QStringList&)>& boundPlanHook() {
     return hook;
 }
 
+// Every live handle with the thread that made it, for WriteTransactionOpenOnThisThread.
+struct LiveHandles {
+    std::mutex mutex;
+    std::vector<std::pair<const Handle*, std::thread::id>> handles;
+};
+LiveHandles& liveHandles() {
+    static LiveHandles live;
+    return live;
+}
+
 }  // namespace
+
+bool WriteTransactionOpenOnThisThread() {
+    LiveHandles& live = liveHandles();
+    const std::lock_guard<std::mutex> lock(live.mutex);
+    const std::thread::id self = std::this_thread::get_id();
+    return std::any_of(live.handles.begin(), live.handles.end(), [&](const auto& h) {
+        return h.second == self && h.first->inWriteTransaction();
+    });
+}
 
 void SetBoundPlanHookForTesting(
     std::function<void(const QString& sql, const QStringList& plan)> hook) {
@@ -328,6 +350,9 @@ Handle::Handle(std::unique_ptr<Connection> connection) : conn_(std::move(connect
     conn_->owner_ = this;
     conn_->setBusyTimeout(TDatabase::BusyTimeout());
     conn_->configure();
+    LiveHandles& live = liveHandles();
+    const std::lock_guard<std::mutex> lock(live.mutex);
+    live.handles.emplace_back(this, std::this_thread::get_id());
 }
 
 Handle::~Handle() {
@@ -335,6 +360,9 @@ Handle::~Handle() {
         quiesce();
     } catch (...) {
     }
+    LiveHandles& live = liveHandles();
+    const std::lock_guard<std::mutex> lock(live.mutex);
+    std::erase_if(live.handles, [this](const auto& h) { return h.first == this; });
 }
 
 void Handle::report(const QString& sql) {
@@ -395,12 +423,21 @@ void Handle::begin() {
     if (inTransaction()) refuseSecondTransaction();
     quiesce();
     conn_->beginWrite();
+    writeTransaction_ = true;
 }
 
 void Handle::beginRead() {
     if (inTransaction()) refuseSecondTransaction();
     quiesce();
     conn_->beginRead();
+    writeTransaction_ = false;
+}
+
+// A savepoint outside a transaction opens one to write in.
+void Handle::savepoint(const QString& name) {
+    const bool opens = !inTransaction();
+    conn_->savepoint(name);
+    if (opens) writeTransaction_ = true;
 }
 
 void Handle::commit() {

@@ -53,6 +53,11 @@ void SetStatementHookForTesting(
 void SetBoundPlanHookForTesting(
     std::function<void(const QString& sql, const QStringList& plan)> hook);
 
+// True while a handle made on the calling thread has a write transaction open: the company's
+// write lock is held (or taken at the next write) and every other workstation's write waits.
+// Handles of other threads stand for other workstations in tests, so they are not asked.
+bool WriteTransactionOpenOnThisThread();
+
 class Stmt {
   public:
     Stmt(Handle& h, const QString& sql);
@@ -142,8 +147,10 @@ class Handle {
     void commit();
     void rollback();
     bool inTransaction() const { return conn_->inTransaction(); }
+    // A transaction begun by begin() (or by a savepoint outside one) is open: not a read snapshot.
+    bool inWriteTransaction() const { return writeTransaction_ && inTransaction(); }
     // A savepoint around one layer operation made of several statements.
-    void savepoint(const QString& name) { conn_->savepoint(name); }
+    void savepoint(const QString& name);
     void release(const QString& name) { conn_->release(name); }
     void rollbackTo(const QString& name);
 
@@ -198,6 +205,8 @@ class Handle {
     Stmt* live_ = nullptr;
     std::function<void()> drain_;
     const TableDef* writing_ = nullptr;  // the table a guarded write changes, while it runs
+    // The open transaction, if any, was begun to write (begin() or a savepoint) and not to read.
+    bool writeTransaction_ = false;
 };
 
 // The text a file keeps for a value of a field type (dates ISO, logical 0/1); the server is

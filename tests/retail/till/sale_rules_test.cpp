@@ -446,7 +446,9 @@ TEST_F(SaleRules, AFailedDrawOrDeleteTellsTheRealCause) {
     EXPECT_TRUE(told(del).startsWith("讀寫資料庫檔案時磁碟發生錯誤"))
         << prompts_.texts.join("").toStdString();
     zelvar::db::SetWriteFaultForTesting({});
-    db_->StartTransaction();
+    // Another form's transaction: a read snapshot, as no form keeps a write transaction open
+    // while a box stands.
+    db_->StartReadTransaction();
     EXPECT_EQ(told(del), "其它相關表單的交易尚在進行中...\r\n請先完成其它表單交易動作");
     db_->Rollback();
     EXPECT_EQ(tables(watched), before);

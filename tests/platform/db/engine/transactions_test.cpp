@@ -1,6 +1,7 @@
 // Transactions: one per connection; the shared-alias connection works inside the company
 // connection's transaction; the usage log and work tables stay out of it.
 #include <QElapsedTimer>
+#include <thread>
 #include <utility>
 
 #include "dbfixture.h"
@@ -239,6 +240,33 @@ TEST_P(Transactions, AWriteAfterItsCommonTablesIsCheckedAsAnyWrite) {
                    "WHERE GOODSID = 1"),
               1);
     EXPECT_EQ(scalar("SELECT GOODSTYPE FROM GOODS WHERE GOODSID = 1").toString(), "B");
+}
+
+// A prompt is caught while this thread holds a write transaction, from its start, and at no
+// other time: not in a read snapshot, not after the commit or the
+// rollback, not on another thread (another workstation in a test).
+TEST_P(Transactions, APromptIsCaughtOnlyWhileAWriteTransactionIsOpen) {
+    QStringList caught;
+    auto guard = TDatabase::SetPromptInWriteTransactionHook([&](const QString& t) { caught << t; });
+    TDatabase company("ZELVAR", "ZELVAR1");
+    company.Open();
+    TDatabase::PromptShown("closed");
+    company.StartReadTransaction();
+    scalar("SELECT COUNT(*) FROM STOCK");
+    TDatabase::PromptShown("reading");
+    company.Commit();
+    company.StartTransaction();
+    exec("UPDATE STOCK SET STOCKQTY = 4", "ZELVARSHARE");
+    TDatabase::PromptShown("writing");
+    std::thread([] { TDatabase::PromptShown("another workstation"); }).join();
+    company.Commit();
+    TDatabase::PromptShown("committed");
+    company.StartTransaction();
+    TDatabase::PromptShown("begun, nothing written yet");  // the lock is taken at the start
+    company.Rollback();
+    TDatabase::PromptShown("rolled back");
+    TDatabase::SetPromptInWriteTransactionHook(std::move(guard));
+    EXPECT_EQ(caught, (QStringList{"writing", "begun, nothing written yet"}));
 }
 
 ZELVAR_ON_BOTH_ENGINES(Transactions);
