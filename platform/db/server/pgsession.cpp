@@ -57,6 +57,10 @@ void PgSession::connect() {
         keys.push_back("password");
         values.push_back(password_.constData());
     }
+    // A session that may write: of a text naming several hosts, not a standby's (read-only, and
+    // behind what the primary stored). Ahead of the text, so that its own setting holds.
+    keys.insert(keys.begin(), "target_session_attrs");
+    values.insert(values.begin(), "read-write");
     // Bounds of a silent network, ahead of the connection text so that its own ones hold.
     const NetworkBounds bounds(keys, values);
     keys.push_back(nullptr);
@@ -78,12 +82,15 @@ void PgSession::connect() {
         PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
     }
     // Dates kept as ISO text and floats read back whole, whatever the server's defaults (the
-    // order of texts is the columns' own collation); a transaction left idle (a workstation gone
-    // with the workstations' lock) ended by the server; and whether the database keeps the
-    // saves' tokens.
+    // order of texts is the columns' own collation); the program's transactions READ COMMITTED
+    // whatever the database or role sets (a read under the write lock sees what the last holder
+    // stored, and the outcome of a lost COMMIT is read after the lock it waited for); a
+    // transaction left idle (a workstation gone with the workstations' lock) ended by the
+    // server; and whether the database keeps the saves' tokens.
     const QByteArray settings =
         "SET standard_conforming_strings = on; SET DateStyle = 'ISO'; SET extra_float_digits = "
-        "1; SET client_min_messages = warning; " +
+        "1; SET client_min_messages = warning; SET default_transaction_isolation = 'read "
+        "committed'; " +
         idleTransactionBound() + "; SELECT to_regclass('zelvar_saves') IS NOT NULL";
     Result r(waitExec(conn_, settings.constData()));
     if (!r.ok()) raise(r.r, QString::fromLatin1(settings));
