@@ -690,14 +690,12 @@ TEST_F(SalesSlip, ASaveWhoseCommitAnswerIsLostIsToldAsTheServerEndedIt) {
     EXPECT_EQ(count("OUTDATA"), 1);
     EXPECT_EQ(stockQty(1, 11), opening - 5);
     server_->Exec("DROP TRIGGER ends ON outdata");
-    // The lines typed lived in the ended session: refused as lost, then typed again and saved.
-    boxes_->Answer(IDYES);
-    EXPECT_THROW(header().Post(), EDatabaseError);
-    header().Cancel();
-    newSlip();
-    addLine(11, 2, 10);
+    // The lines typed came back with the session: saved again as typed, it is stored once.
     saveFinished();
+    EXPECT_EQ(header().State(), dsBrowse);
     EXPECT_EQ(count("OUTDATA"), 2);
+    const QString again = header().FieldValue("OUTNO").toString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATAS WHERE OUTNO = :N", {{"N", again}}).toInt(), 1);
     EXPECT_EQ(stockQty(1, 11), opening - 7);
 }
 

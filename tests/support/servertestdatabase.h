@@ -6,7 +6,7 @@
 //
 // ZELVAR_TEST_ISOLATION ("repeatable read", "serializable") sets the new database's default
 // transaction isolation, as an administrator may set a shop's database-wide: the suites run again
-// so show that nothing the program stores or tells depends on it.
+// to show that nothing the program stores or tells depends on it.
 #pragma once
 
 #include <QString>

@@ -135,8 +135,12 @@ void PgSession::traceForTesting(FILE* f) {
     }
 }
 
+void PgSession::addListener(PgSessionListener* l, PgSessionListener::Turn turn) {
+    listeners_.emplace_back(l, turn);
+}
+
 void PgSession::remake() {
-    for (PgSessionListener* l : listeners_) l->sessionGone();
+    for (const auto& listener : listeners_) listener.first->sessionGone();
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     owed_ = false;
@@ -166,7 +170,14 @@ void PgSession::remake() {
     }
     sessionMade();
     ++remakes_;
-    for (PgSessionListener* l : listeners_) l->sessionMade();
+    // Made again in one order: the outcome of a COMMIT the old session's end took is asked
+    // first, under the write lock the old transaction held, before anything else runs here; then
+    // the temporary tables come back with what they held; then the rest.
+    for (const PgSessionListener::Turn turn :
+         {PgSessionListener::Turn::Outcome, PgSessionListener::Turn::Restore,
+          PgSessionListener::Turn::Rest})
+        for (const auto& [l, its] : listeners_)
+            if (its == turn) l->sessionMade();
 }
 
 // The session's state changes here only. An end met inside the caller's transaction is told at
@@ -192,7 +203,7 @@ void PgSession::sessionMade() {
 
 void PgSession::lose() {
     sessionEnded();
-    for (PgSessionListener* l : listeners_) l->sessionGone();
+    for (const auto& listener : listeners_) listener.first->sessionGone();
 }
 
 void PgSession::command(const QString& sql) {
@@ -224,8 +235,19 @@ bool PgSession::sendText(const char* sql) {
 // Ends a pipeline with its sync and reads one result per statement sent (or up to the error that
 // broke the session); the connection leaves pipeline mode.
 std::vector<PGresult*> PgSession::pipelined(bool sent) {
+    bool left = false;
+    std::vector<PGresult*> results = pipelineResults(sent && PQpipelineSync(conn_), left);
+    if (left) {
+        // Left with results owed, the session cannot go on in order: it is made again.
+        for (PGresult* r : results) PQclear(r);
+        lose();
+        lostConnection();
+    }
+    return results;
+}
+
+std::vector<PGresult*> PgSession::pipelineResults(bool sent, bool& left) {
     std::vector<PGresult*> results;
-    sent = sent && PQpipelineSync(conn_);
     // Each result is followed by a null, then comes the sync's mark; a broken session gives an
     // error and nulls.
     for (int nullsInRow = 0; sent && nullsInRow < 2;) {
@@ -242,12 +264,7 @@ std::vector<PGresult*> PgSession::pipelined(bool sent) {
         }
         results.push_back(r);
     }
-    if (!PQexitPipelineMode(conn_)) {
-        // Left with results owed, the session cannot go on in order: it is made again.
-        for (PGresult* r : results) PQclear(r);
-        lose();
-        lostConnection();
-    }
+    left = PQpipelineStatus(conn_) != PQ_PIPELINE_OFF && !PQexitPipelineMode(conn_);
     return results;
 }
 

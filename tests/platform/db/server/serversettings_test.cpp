@@ -1,6 +1,7 @@
 // A shop's server set otherwise than its defaults: a database (or role) whose transactions default
 // to repeatable read or serializable, as an administrator may set database-wide, changes nothing
-// of what a save stores or is told.
+// of what a save stores or is told; and a session that can only read (a standby's, where the
+// connection text allows one) never tells a lost COMMIT "not saved".
 #include <libpq-fe.h>
 
 #include <QThread>
@@ -204,6 +205,58 @@ TEST_F(ServerSettings, ALostCommitsOutcomeIsReadAfterTheLockWhateverTheDefaultIs
         EXPECT_EQ(stored(no), 1);
         EXPECT_FALSE(db->InTransaction());
     }
+}
+
+// The COMMIT ends with its session uncommitted, and the session made to ask how it ended can only
+// read (a standby's, behind the primary, where the connection text allows one; here the database
+// is set read-only meanwhile): its "no such save" tells nothing, and the save is told that its
+// outcome is unknown, never that it was not saved. Without the text's leave, the program asks for
+// a session that may write, and tells the same once it finds none.
+TEST_F(ServerSettings, ASessionThatOnlyReadsCannotTellALostCommitsOutcome) {
+    server->Exec(
+        "CREATE FUNCTION ends() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM "
+        "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NULL; END$$");
+    server->Exec(
+        "CREATE CONSTRAINT TRIGGER ends AFTER INSERT ON slip DEFERRABLE INITIALLY DEFERRED FOR "
+        "EACH ROW EXECUTE FUNCTION ends()");
+    zelvar::db::ServerTimeouts quick = timeouts_;
+    quick.reconnect = std::chrono::milliseconds(300);
+    quick.outcome = std::chrono::milliseconds(1500);
+    zelvar::db::SetServerTimeouts(quick);
+    const struct {
+        const char* what;
+        const char* text;
+        bool readsThere;  // a read runs on the read-only session the text allows
+    } texts[] = {{"the text allows any session", " target_session_attrs=any", true},
+                 {"the program's own choice", "", false}};
+    int round = 0;
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.what);
+        openProgram(server->conninfo() + QString::fromLatin1(t.text));
+        setDatabase("default_transaction_read_only = on");
+        const QString no = QStringLiteral("R%1").arg(++round);
+        try {
+            db->Execute(QStringLiteral("INSERT INTO SLIP (NO, QTY) VALUES ('%1', 1)").arg(no));
+            ADD_FAILURE() << "told saved";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Code(), dbeConnectionLost);
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("無法確認剛才的動作是否已經存入")))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(stored(no), 0);
+        EXPECT_FALSE(db->InTransaction());
+        if (t.readsThere) {
+            EXPECT_NO_THROW(db->Execute("SELECT 1"));
+        } else {
+            EXPECT_THROW(db->Execute("SELECT 1"), EDatabaseError);
+        }
+        server->Exec(QStringLiteral("ALTER DATABASE \"%1\" RESET default_transaction_read_only")
+                         .arg(server->name()));
+    }
+    server->Exec("DROP TRIGGER ends ON slip");
+    openProgram(server->conninfo());
+    EXPECT_NO_THROW(db->Execute("INSERT INTO SLIP (NO, QTY) VALUES ('R9', 1)"));
+    EXPECT_EQ(stored("R9"), 1);
 }
 
 }  // namespace
