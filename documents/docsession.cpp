@@ -52,7 +52,8 @@ bool TDocSession::Begin(const QString& storedNo) {
     if (holder && holder != this && holder->holdsWorkCopy()) return false;
     if (open_) End();
     prepareWorkTable();
-    sessionNumber_ = db_.SessionNumber();
+    // Emptied now: what it held before is no one's to lose.
+    rowsLost_ = db_.RowsLost(workTable_);
     storedNo_ = storedNo;
     storedSqnos_.clear();
     if (!storedNo.isEmpty()) {
@@ -68,13 +69,10 @@ bool TDocSession::Begin(const QString& storedNo) {
     }
     openSessions().insert(key, this);
     open_ = true;
-    lost_ = false;
     return true;
 }
 
-bool TDocSession::holdsWorkCopy() const {
-    return open_ && !lost_ && db_.SessionNumber() == sessionNumber_;
-}
+bool TDocSession::holdsWorkCopy() const { return open_ && db_.RowsLost(workTable_) == rowsLost_; }
 
 void TDocSession::End() {
     if (!open_) return;

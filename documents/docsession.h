@@ -14,10 +14,12 @@
 // The copy's table stays for the connection's life, emptied as the next document begins: making
 // it costs more than a save's every other statement.
 // Inside one program only one document session per connection is open at a time; a second form
-// is refused with the system's message. A session whose work copy went with the server's
-// session (the connection was made anew, or its save failed by the lost connection) holds
-// nothing any more and keeps no other form out. Another workstation's short write is waited for
-// (the busy timeout) and otherwise reported as such.
+// is refused with the system's message. On a server the copy outlives the server's session: the
+// connection made anew writes its rows back (their row ids and line numbers too, which the lines
+// grid holds), so the lines typed before a restart are saved after it, as typed and once. Only a
+// copy whose rows could not come back (the connection says so, RowsLost) holds nothing any more:
+// its save is refused, and it keeps no other form out. Another workstation's short write is
+// waited for (the busy timeout) and otherwise reported as such.
 #pragma once
 
 #include <QSet>
@@ -41,9 +43,6 @@ class TDocSession {
     // the last write left them.
     void End();
     bool IsOpen() const { return open_; }
-    // The server ended the session the work copy lived in: its typed lines are gone, and a save
-    // of it is refused (see WriteLines). Told by a write that failed by the lost connection.
-    void WorkCopyLost() { lost_ = true; }
     // The lines of the document being typed: the work copy while open, else the stored table.
     QString LinesTable() const;
     // The number the document is stored under (empty for a new one).
@@ -53,14 +52,14 @@ class TDocSession {
 
     // Inside the write transaction: the stored lines of StoredNo() become the work copy's lines,
     // all under newNo. Lines that came from the store keep their SQNO; new ones get fresh ones.
-    // Refused (dbeConnectionLost, nothing written) when the server ended the connection since
-    // Begin: the work copy came back empty, and writing it would store the document without the
-    // lines typed, or delete a stored document's lines.
+    // Refused (dbeConnectionLost, nothing written) when the work copy's rows were lost with a
+    // session the server ended since Begin: it came back without the lines typed, and writing it
+    // would store the document without them, or delete a stored document's lines.
     void WriteLines(const QString& newNo);
 
   private:
     void prepareWorkTable();
-    // The work copy is still the one filled at Begin.
+    // The work copy still holds what was written into it since Begin.
     bool holdsWorkCopy() const;
 
     TDatabase& db_;
@@ -69,10 +68,9 @@ class TDocSession {
     QString workTable_;
     QString storedNo_;
     QSet<qint64> storedSqnos_;
-    QStringList columns_;    // of the work table, SQNO left out
-    int sessionNumber_ = 0;  // of the connection when the work copy was filled
+    QStringList columns_;  // of the work table, SQNO left out
+    int rowsLost_ = 0;     // of the work table when it was emptied at Begin
     bool open_ = false;
-    bool lost_ = false;
 };
 
 // Runs work in one short write transaction on db: committed when it returns, rolled back when it

@@ -331,9 +331,6 @@ void HeaderLinesDocument::headerAfterPost() {
 void HeaderLinesDocument::failedWrite(EDatabaseError& error) {
     writing_ = Writing::None;
     rollBack();
-    // The typed lines went with the server's session: the document can only be cancelled, and
-    // it keeps no other form out meanwhile.
-    if (error.Code() == dbeConnectionLost) session_.WorkCopyLost();
     errorTold_ = false;
     WriteFailed(error);
     // Told there: the error goes on out of the click without a second box.

@@ -200,6 +200,11 @@ int TDatabase::SessionNumber() {
     return store_->main().connection().sessionNumber();
 }
 
+int TDatabase::RowsLost(const QString& table) {
+    ensureStore();
+    return store_->main().connection().rowsLost(table);
+}
+
 void TDatabase::ExecuteNative(const QString& sql) {
     ensureStore();
     store_->main().exec(sql);

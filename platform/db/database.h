@@ -103,8 +103,11 @@ class TDatabase {
     // with the table's columns already, else made anew. Returns its columns.
     QStringList PrepareWorkCopy(const QString& table, const QString& work);
     // Changes when the connection is made anew after the server ended it: the temporary tables
-    // come back empty.
+    // come back, a work copy with its rows (see RowsLost) and any other empty.
     int SessionNumber();
+    // Changes when the rows of a temporary table (a work copy made with PrepareWorkCopy) were
+    // lost with a session the server ended.
+    int RowsLost(const QString& table);
     // Runs one statement in SQLite's own dialect on the company file's handle, untranslated
     // (double quotes name identifiers); for the layers' own work tables.
     void ExecuteNative(const QString& sql);

@@ -117,8 +117,7 @@ TEST_F(KilledTill, LeavesEitherTheSlipCompletedWithItsStockOrNeither) {
 // The server ends the program's sessions under a running till and office, as a restart, a network
 // drop or an idle timeout does: the next sale and the next receiving save without a restart, a
 // save whose transaction the end broke is told plainly and leaves nothing, and a document typed
-// across the end is refused rather than stored without its lines. Only the server has sessions
-// to end.
+// across the end is saved as typed once it is saved again. Only the server has sessions to end.
 class ServerSessionsEnded : public ReceivingFixture {
   protected:
     // The till signed in on counter 0 beside the office, its texts in tillPrompts_.
@@ -194,44 +193,34 @@ TEST_F(ServerSessionsEnded, TheNextSaleAndReceivingSaveAndABrokenSaveLeavesNothi
     EXPECT_FALSE(db_->InTransaction());
     server_->Exec("DROP TRIGGER ends ON stock");
     EXPECT_EQ(snapshot(), before);
-    // Saved again as typed, after the connection was made anew: the lines typed lived in the
-    // ended session, so the save is refused rather than storing the receiving without them.
-    const auto refusedAsLinesLost = [&](const QString& unchanged) {
-        boxes_->Clear();
-        boxes_->Answer(IDYES);
-        EXPECT_ANY_THROW(header().Post());
-        EXPECT_TRUE(boxes_->Texts().join(" ").contains(QStringLiteral("明細已經遺失")))
-            << boxes_->Texts().join(" / ").toStdString();
-        EXPECT_EQ(snapshot(), unchanged);
-        header().Cancel();
-    };
-    refusedAsLinesLost(before);
+    // Saved again as typed, after the connection was made anew: the lines typed came back with
+    // it, and the receiving is stored once with them.
+    boxes_->Clear();
+    saveFinished();
+    EXPECT_TRUE(boxes_->Texts().filter(QStringLiteral("連線")).isEmpty())
+        << boxes_->Texts().join(" / ").toStdString();
+    EXPECT_EQ(header().State(), dsBrowse);
+    EXPECT_EQ(stockQty(11), opening + 10 - 6 + 20);
     EXPECT_TRUE(sell()) << prompts.texts.join(" / ").toStdString();
-    EXPECT_EQ(stockQty(11), opening + 10 - 7);
+    EXPECT_EQ(stockQty(11), opening + 10 - 7 + 20);
 
-    // A stored receiving restored for a change when the session ends: its save would have
-    // replaced the stored lines by none. Refused, the stored document whole; typed again after the
-    // cancel, it saves.
+    // A stored receiving restored for a change when the session ends: its save replaces the
+    // stored lines by the ones shown, not by none.
     const QString no = finishedReceiving(11, 3, 8);
     const auto storedQty = [&] {
         return scalar("SELECT SUM(QTY) FROM INDATAS WHERE INNO = :NO", {{"NO", no}}).toDouble();
     };
-    const auto restoreWithFirstLine = [&](double qty) {
-        restore();
-        lines().First();
-        lines().Edit();
-        lines().SetFieldValue("QTYU", qty);
-        lines().Post();
-    };
-    const QString stored = snapshot();
-    restoreWithFirstLine(4);
+    restore();
+    lines().First();
+    lines().Edit();
+    lines().SetFieldValue("QTYU", 4);
+    lines().Post();
     endSessions();
-    refusedAsLinesLost(stored);
-    EXPECT_EQ(storedQty(), 3);
-    restoreWithFirstLine(4);
     saveFinished();
+    EXPECT_EQ(header().State(), dsBrowse);
     EXPECT_EQ(storedQty(), 4);
-    EXPECT_EQ(stockQty(11), opening + 10 - 7 + 4);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM INDATAS WHERE INNO = :NO", {{"NO", no}}).toInt(), 1);
+    EXPECT_EQ(stockQty(11), opening + 10 - 7 + 20 + 4);
 }
 
 // The session ends with a slip's COMMIT sent and its answer lost. One the server committed is the

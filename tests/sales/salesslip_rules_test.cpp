@@ -690,23 +690,21 @@ TEST_F(SalesSlip, ASaveWhoseCommitAnswerIsLostIsToldAsTheServerEndedIt) {
     EXPECT_EQ(count("OUTDATA"), 1);
     EXPECT_EQ(stockQty(1, 11), opening - 5);
     server_->Exec("DROP TRIGGER ends ON outdata");
-    // The lines typed lived in the ended session: refused as lost, then typed again and saved.
-    boxes_->Answer(IDYES);
-    EXPECT_THROW(header().Post(), EDatabaseError);
-    header().Cancel();
-    newSlip();
-    addLine(11, 2, 10);
+    // The lines typed came back with the session: saved again as typed, it is stored once.
     saveFinished();
+    EXPECT_EQ(header().State(), dsBrowse);
     EXPECT_EQ(count("OUTDATA"), 2);
+    const QString again = header().FieldValue("OUTNO").toString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM OUTDATAS WHERE OUTNO = :N", {{"N", again}}).toInt(), 1);
     EXPECT_EQ(stockQty(1, 11), opening - 7);
 }
 
 // The server ends the session at each statement of a save in turn: while it checks, inside its
 // write, at its COMMIT, and after the COMMIT was answered (the stored slip read again, the end
 // of its work copy). The clerk is told "saved" exactly when the slip is stored, with at most a
-// word that the screen was not refreshed; and whatever the save left behind, another form's
-// slip starts and is saved right after it, with the first one still on screen.
-TEST_F(SalesSlip, ASessionEndingAnywhereInASaveIsToldAsItEndedAndKeepsNoFormOut) {
+// word that the screen was not refreshed; a slip not saved keeps its line and is saved again,
+// once; and another form's slip starts and is saved right after it, the first one on screen.
+TEST_F(SalesSlip, ASessionEndingAnywhereInASaveIsToldAsItEndedAndSavesAgainOnce) {
     if (!onServer()) GTEST_SKIP() << "ends the program's session on the test server";
     exec("UPDATE STOCK SET STOCKQTY = 1000, STOCKSAFE = 0 WHERE STOREID = 1 AND GOODSID = 11");
     exec("UPDATE CUSFAC SET MAXMONEY = 100000000 WHERE CUSFACNO = 'C001'");
@@ -746,8 +744,15 @@ TEST_F(SalesSlip, ASessionEndingAnywhereInASaveIsToldAsItEndedAndKeepsNoFormOut)
         EXPECT_EQ(told.filter(QStringLiteral("連線")).size(), saved ? 0 : 1)
             << told.join(" / ").toStdString();
         EXPECT_FALSE(db_->InTransaction());
+        if (!saved) {
+            boxes_->Clear();
+            EXPECT_NO_THROW(saveFinished()) << boxes_->Texts().join(" / ").toStdString();
+            EXPECT_EQ(header().State(), dsBrowse);
+            EXPECT_EQ(count("OUTDATA"), stored + 1);
+            stored = count("OUTDATA");
+        }
 
-        // Another form's slip, the failed one still on screen.
+        // Another form's slip, the first one still on screen.
         boxes_->Clear();
         other.Table1.Append();
         other.Table1.SetFieldValue("CUSFACNO", "C001");

@@ -79,6 +79,17 @@ ServerTestDatabase::ServerTestDatabase() {
     }
     PQfinish(admin);
     conninfo_ = withDatabase(server(), name_);
+    if (const QString setting = IsolationSetting(); !setting.isEmpty())
+        Exec(QStringLiteral("ALTER DATABASE \"%1\" SET %2").arg(name_, setting));
+}
+
+QString ServerTestDatabase::IsolationSetting() {
+    const QString level = QString::fromLocal8Bit(qgetenv("ZELVAR_TEST_ISOLATION")).trimmed();
+    if (level.isEmpty()) return {};
+    if (level != QLatin1String("read committed") && level != QLatin1String("repeatable read") &&
+        level != QLatin1String("serializable"))
+        throw std::runtime_error("ZELVAR_TEST_ISOLATION: no such level: " + level.toStdString());
+    return QStringLiteral("default_transaction_isolation = '%1'").arg(level);
 }
 
 ServerTestDatabase::~ServerTestDatabase() {

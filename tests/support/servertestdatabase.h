@@ -3,6 +3,10 @@
 // other's rows. The server comes from ZELVAR_TEST_PG (a libpq connection string naming an existing
 // database on it; scripts/test starts one); without it, tests skip. The server benchmarks use it
 // too (bench/benchserver.h), without GoogleTest: only the skip macro needs it.
+//
+// ZELVAR_TEST_ISOLATION ("repeatable read", "serializable") sets the new database's default
+// transaction isolation, as an administrator may set a shop's database-wide: the suites run again
+// to show that nothing the program stores or tells depends on it.
 #pragma once
 
 #include <QString>
@@ -31,6 +35,9 @@ class ServerTestDatabase {
     void Exec(const QString& sql);
     // The first column of every row of a query, as text (NULL as an empty string).
     QStringList Column(const QString& sql);
+    // The default transaction isolation ZELVAR_TEST_ISOLATION asks of a test's database, as a
+    // setting to give it ("default_transaction_isolation = 'serializable'"); empty when none.
+    static QString IsolationSetting();
     // Ends every other session on the database (the program's, as a restart or a dropped network
     // would) and waits until the server has let them go; false when they were still there after
     // waitMs (a loaded machine may take seconds).

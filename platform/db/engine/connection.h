@@ -73,6 +73,7 @@ class Statement {
 
 // One connection of an engine, owned by its Handle. Methods that run SQL of their own run it
 // through owner() so that the hooks, the live statement and the transaction rules hold for it.
+// Each engine's connection declares its side with ZELVAR_CONNECTION_OVERRIDES (below).
 class Connection {
   public:
     virtual ~Connection() = default;
@@ -95,9 +96,13 @@ class Connection {
     virtual void setBusyTimeout(int milliseconds) = 0;
     // Changes whenever the database is written, by any connection.
     virtual std::uint64_t dataVersion() = 0;
-    // How many times the connection was made anew: what lived in its session before (temporary
-    // tables and their rows) is gone once it changed.
+    // How many times the connection was made anew: what lived in its session before is gone
+    // once it changed, but for its temporary tables, which come back (see rowsLost).
     virtual int sessionNumber() const = 0;
+    // How many times the rows of the temporary table (any case) were lost with a session the
+    // server ended. A form's work copy comes back with its rows, unless a write of it could not
+    // be followed or they could not be written back; any other comes back empty.
+    virtual int rowsLost(const QString& table) const = 0;
 
     // What a failing statement does to the caller's transaction, alike on both engines: a write
     // that fails as it runs (a duplicate key, a text too long) undoes only itself, and the
@@ -127,6 +132,32 @@ class Connection {
     friend class Handle;
     Handle* owner_ = nullptr;
 };
+
+// What an engine's connection declares of the interface above, written once for both: each
+// defines every one of them, so that a method added here is a build error on an engine that
+// does not answer it.
+#define ZELVAR_CONNECTION_OVERRIDES                                                 \
+    void configure() override;                                                      \
+    std::unique_ptr<Statement> statement(const QString& sql) override;              \
+    void exec(const QString& sql) override;                                         \
+    QStringList plan(const QString& sql) override;                                  \
+    int changes() const override;                                                   \
+    std::int64_t lastInsertRowId() const override;                                  \
+    void setBusyTimeout(int milliseconds) override;                                 \
+    std::uint64_t dataVersion() override;                                           \
+    int sessionNumber() const override;                                             \
+    int rowsLost(const QString& table) const override;                              \
+    void beginWrite() override;                                                     \
+    void beginRead() override;                                                      \
+    void commit() override;                                                         \
+    void rollback() override;                                                       \
+    bool inTransaction() const override;                                            \
+    void savepoint(const QString& name) override;                                   \
+    void release(const QString& name) override;                                     \
+    void rollbackTo(const QString& name) override;                                  \
+    void guardLengths(const TableDef& def, const std::function<void()>& statements, \
+                      const QStringList* columns) override;                         \
+    const Dialect& dialect() const override
 
 // The error of a disk that failed a write (file: the database file, empty on a server).
 [[noreturn]] void raiseIoError(const QString& file);

@@ -16,6 +16,7 @@ namespace zelvar::db {
 
 class Handle;
 
+// Each engine's dialect declares its side with ZELVAR_DIALECT_OVERRIDES (below).
 class Dialect {
   public:
     virtual ~Dialect() = default;
@@ -74,5 +75,34 @@ class Dialect {
     virtual QString sameAs(const QString& ref, const QVariant& v,
                            std::vector<QVariant>& params) const = 0;
 };
+
+// What an engine's dialect declares of the interface above, written once for both: each defines
+// every one of them, so that a method added here is a build error on an engine that does not
+// answer it. (What only one engine has, as the server's recollation, it declares beside.)
+#define ZELVAR_DIALECT_OVERRIDES                                                                  \
+    void ensure(Handle& h) const override;                                                        \
+    QString tableExistsSql() const override;                                                      \
+    QString tableNamesSql() const override;                                                       \
+    std::vector<Column> columns(Handle& h, const QString& table) const override;                  \
+    bool markedAutonomous(Handle& h, const QString& table) const override;                        \
+    void markAutonomous(Handle& h, const QString& table) const override;                          \
+    QString columnSql(const QString& table, const TableDef& def, const FieldDef& f)               \
+        const override;                                                                           \
+    QStringList columnsSql(const QString& table, const TableDef& def) const override;             \
+    QString indexColumns(const TableDef& def, const IndexDef& index) const override;              \
+    void createNumbering(Handle& h, const QString& table, const TableDef& def) const override;    \
+    void createOrderIndexes(Handle& h, const QString& table, const TableDef& def) const override; \
+    bool rowidApart() const override;                                                             \
+    void dropped(Handle& h, const QString& table) const override;                                 \
+    void renamed(Handle& h, const QString& table, const QString& target, const TableDef& def)     \
+        const override;                                                                           \
+    qint64 lastNumber(Handle& h, const QString& table) const override;                            \
+    void setLastNumber(Handle& h, const QString& table, qint64 number) const override;            \
+    void rowidsGiven(Handle& h, const QString& table) const override;                             \
+    QStringList prepareWorkCopy(Handle& h, const QString& table, const TableDef& def,             \
+                                const QString& work) const override;                              \
+    QStringList tablesToRemake(Handle& h) const override;                                         \
+    QString sameAs(const QString& ref, const QVariant& v, std::vector<QVariant>& params)          \
+        const override
 
 }  // namespace zelvar::db

@@ -21,13 +21,24 @@ using namespace pglibpq;
 
 PgConnection::PgConnection(const QString& conninfo, const QString& user, const QString& password)
     : session_(conninfo, user, password) {
+    using Turn = PgSessionListener::Turn;
     session_.addListener(&statements_);
-    session_.addListener(&temporary_);
+    session_.addListener(&temporary_, Turn::Restore);
     session_.addListener(&cursor_);
-    session_.addListener(&write_);
+    session_.addListener(&along_);
+    session_.addListener(&write_, Turn::Outcome);
 }
 
 PgConnection::~PgConnection() = default;
+
+void PgConnection::configure() {}
+QStringList PgConnection::plan(const QString&) { return {}; }
+int PgConnection::changes() const { return changes_; }
+std::int64_t PgConnection::lastInsertRowId() const { return lastRowId_; }
+void PgConnection::setBusyTimeout(int milliseconds) { setLockTimeout(milliseconds); }
+int PgConnection::sessionNumber() const { return session_.remakes(); }
+int PgConnection::rowsLost(const QString& table) const { return temporary_.losses(table); }
+const Dialect& PgConnection::dialect() const { return dialect_; }
 
 void PgConnection::exec(const QString& sqlite) {
     // Transaction verbs mean the same on both engines.
@@ -59,6 +70,9 @@ void PgConnection::execOnce(const QString& sqlite) {
             const QString checked = withLengthCheck(one);
             if (!checked.isEmpty()) one = checked;
         }
+    // A write of a work copy returns what it left there, for the rows kept of it.
+    if (const QString kept = temporary_.returning(t); !kept.isEmpty())
+        statements.first() += QStringLiteral(" RETURNING ") + kept;
     const QString truncate = temporary_.emptyingInstead(t);
     const QString sql = truncate.isEmpty() ? statements.join(QStringLiteral(";\n")) : truncate;
     asOneWrite(t, [&] {
@@ -66,6 +80,7 @@ void PgConnection::execOnce(const QString& sqlite) {
         if (!r.ok()) session_.raise(r.r, sql);
         changes_ = QByteArray(PQcmdTuples(r.r)).toInt();
         temporary_.noteDeadRows(t, changes_);
+        temporary_.written(t, r.r, 0, inTransaction());
     });
     if (t.schemaChange) {
         for (qsizetype i = 0; i < t.statements.size(); ++i)
@@ -86,7 +101,9 @@ std::shared_ptr<PgConnection::Prepared> PgConnection::prepare(const QString& sql
     if (std::shared_ptr<Prepared> p = statements_.find(sqlite)) return p;
     // A statement the server cannot prepare would fail the cursor's transaction with it.
     std::shared_ptr<Prepared> p;
-    resumable([&] { p = statements_.make(sqlite); });
+    resumable([&] {
+        p = statements_.make(sqlite, [&](const pg::Text& t) { return temporary_.returning(t); });
+    });
     return p;
 }
 
@@ -94,9 +111,8 @@ pg_result* PgConnection::run(const std::shared_ptr<Prepared>& statement,
                              const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                              const std::vector<int>& formats) {
     const std::shared_ptr<Prepared> p = guarded(statement);
-    if (cursor_.alongRead())
-        if (pg_result* r = cursor_.takeAlongRead(*p, values, nulls, formats))
-            return finishRun(*p, r);
+    if (along_.hasRows())
+        if (pg_result* r = along_.take(*p, values, nulls, formats)) return finishRun(*p, r);
     pg_result* result = nullptr;
     try {
         resumable([&] {
@@ -121,9 +137,10 @@ pg_result* PgConnection::finishRun(const Prepared& p, pg_result* r) {
     }
     changes_ = QByteArray(PQcmdTuples(r)).toInt();
     temporary_.noteDeadRows(p.text, changes_);
+    temporary_.written(p.text, r, p.returnsRowid ? 1 : 0, inTransaction());
     if (p.returnsRowid && PQntuples(r) > 0)
         lastRowId_ = QByteArray(PQgetvalue(r, PQntuples(r) - 1, 0)).toLongLong();
-    if (p.checkOnly) {
+    if (p.checkOnly || (p.rowsKept && !p.returnsRowid)) {
         PQclear(r);
         return PQmakeEmptyPGresult(session_.conn(), PGRES_COMMAND_OK);
     }
@@ -218,12 +235,11 @@ pg_result* PgConnection::runStatement(const std::shared_ptr<Prepared>& p,
     }
     if (const QString truncate = temporary_.emptyingInstead(p->text); !truncate.isEmpty())
         return finishRun(*p, waitExec(conn, truncate.toUtf8().constData()));
-    if (cursor_.alongWaiting() && p->text.write && !inTransaction() && temporary_.only(p->text))
-        if (pg_result* r = cursor_.writeWithAlong(p, values, nulls, formats))
-            return finishRun(*p, r);
-    if (cursor_.alongWaiting(true) && !p->text.write && !p->returnsRowid &&
+    if (along_.waiting() && p->text.write && !inTransaction() && temporary_.only(p->text))
+        if (pg_result* r = along_.writeWith(p, values, nulls, formats)) return finishRun(*p, r);
+    if (along_.waiting(true) && !p->text.write && !p->returnsRowid &&
         p->text.statements.size() == 1)
-        return finishRun(*p, cursor_.readWithAlong(p, values, nulls, formats, inTransaction()));
+        return finishRun(*p, along_.readWith(p, values, nulls, formats, inTransaction()));
     statements_.current(*p);
     const int n = static_cast<int>(p->text.parameters.size());
     Values v(n, values, nulls, formats);
@@ -299,7 +315,7 @@ pg_result* PgConnection::openCursor(const std::shared_ptr<Prepared>& p,
 }
 
 void PgConnection::settle() {
-    cursor_.dropAlongRead();
+    along_.drop();
     session_.readOwed();
     cursor_.displace();
     revive();
@@ -315,18 +331,13 @@ void PgConnection::revive() {
     }
     if (!session_.lost()) return;
     if (session_.callerTx()) PgSession::lostConnection();  // told until the caller rolls back
-    reconnect();
-}
-
-void PgConnection::reconnect() {
     session_.remake();
-    temporary_.replay();
 }
 
 std::uint64_t PgConnection::dataVersion() {
     const bool busy = cursor_.isOpen();
     // Listening is a command: the rows read along the last write go, as with any other.
-    if (session_.startsListening(busy)) cursor_.dropAlongRead();
+    if (session_.startsListening(busy)) along_.drop();
     return session_.dataVersion(busy);
 }
 

@@ -14,10 +14,10 @@
 // - PgStatementCache (pgstatementcache.h): each text prepared once, described (a statement knows
 //   its columns before it runs), released on the server when no one holds it; the catalog's
 //   answers for the translation.
-// - PgTemporaryTables (pgtemporary.h): the session's temporary tables, made again (empty) on a
-//   new session, and the dead rows a TRUNCATE clears.
-// - PgCursor (pgcursor.h): the one cursor of reads a caller may stop early, and the read sent
-//   along a write.
+// - PgTemporaryTables (pgtemporary.h): the session's temporary tables, made again on a new
+//   session (a form's work copy with its rows), and the dead rows a TRUNCATE clears.
+// - PgCursor (pgcursor.h): the one cursor of reads a caller may stop early.
+// - PgReadAlong (pgreadalong.h): the read sent along another command, in its round trip.
 // - PgWriteTransaction (pgwritetransaction.h): the workstations' write lock, the COMMIT and its
 //   outcome, the caller's savepoints.
 // The tests' faults are asked at named points (pgfaults.h), nowhere else.
@@ -35,14 +35,17 @@
 // queries, keyset cursors); a result column of that name brought by * is not shown.
 //
 // A session the server ends (a restart, a network drop, an idle timeout) is made again by itself
-// at the next action outside a transaction: the session settings, the temporary tables (empty)
-// and, as they are next used, the prepared statements. An action that meets the end fails with
-// the lost-connection message and writes nothing; a caller's transaction that broke stays open
-// on this side until the caller rolls it back, so nothing after it runs as if it still held. A
-// session found ended by a transaction's BEGIN is made again there, as nothing of it was sent. A
-// temporary table that cannot be made again whole (a server still recovering) ends the new
-// session too: the action is told the lost connection, and the next one makes it again. A COMMIT
-// whose answer the end took ends as the server ended it (PgWriteTransaction).
+// at the next action outside a transaction (PgSession::remake): the session settings, the outcome
+// of a COMMIT the end took, the temporary tables (a work copy with its rows) and, as they are
+// next used, the prepared statements. An action that meets the end fails with the
+// lost-connection message and writes nothing, unless it can run again on the new session as if
+// nothing had happened (a read, a write of a work copy whose rows come back without it); a
+// caller's transaction that broke stays open on this side until the caller rolls it back, so
+// nothing after it runs as if it still held. A session found ended by a transaction's BEGIN is
+// made again there, as nothing of it was sent. A temporary table that cannot be made again whole
+// (a server still recovering) ends the new session too: the action is told the lost connection,
+// and the next one makes it again. A COMMIT whose answer the end took ends as the server ended it
+// (PgWriteTransaction).
 #pragma once
 
 #include <QByteArray>
@@ -57,6 +60,7 @@
 #include "platform/db/engine/connection.h"
 #include "platform/db/server/pgcursor.h"
 #include "platform/db/server/pgdialect.h"
+#include "platform/db/server/pgreadalong.h"
 #include "platform/db/server/pgschemadialect.h"
 #include "platform/db/server/pgsession.h"
 #include "platform/db/server/pgstatementcache.h"
@@ -113,14 +117,14 @@ class PgConnection final : public Connection {
     void readAlongNextWrite(const std::shared_ptr<Prepared>& p,
                             const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                             const std::vector<int>& formats) {
-        cursor_.readAlong(p, values, nulls, formats, false);
+        along_.want(p, values, nulls, formats, false);
     }
     // The same, sent with the next read instead (inside a transaction in a savepoint of its
     // own, so that its failure fails nothing but itself).
     void readAlongNextRead(const std::shared_ptr<Prepared>& p,
                            const std::vector<QByteArray>& values, const std::vector<bool>& nulls,
                            const std::vector<int>& formats) {
-        cursor_.readAlong(p, values, nulls, formats, true);
+        along_.want(p, values, nulls, formats, true);
     }
     // The cursor's next rows (rows < 0: the rest); it closes when they are its last.
     pg_result* fetch(int rows) { return cursor_.fetch(rows); }
@@ -130,17 +134,11 @@ class PgConnection final : public Connection {
     // What any other command does first: the open cursor is read (displaced) or closed, and a
     // session the server ended outside a transaction is made again.
     void settle();
-    // Runs statements without parameters.
-    void exec(const QString& sqlite) override;
     // Runs server SQL as it is (transaction verbs, the layer's own set-up).
     void execNative(const QString& sql);
     void execOwn(const QString& sql) override { execNative(sql); }
-    bool inTransaction() const override;
-    int changes() const override { return changes_; }
     std::int64_t lastRowId() const { return lastRowId_; }
     void setLockTimeout(int milliseconds);
-    void beginWrite() override;
-    void beginRead() override;
     // A write outside a transaction takes the write lock too (a short transaction of its own), as
     // every write does on the file. The autonomous tables' connection takes a lock of their own
     // (PgWriteTransaction::setAutonomous).
@@ -150,15 +148,12 @@ class PgConnection final : public Connection {
 
     QString tableName(unsigned oid) { return statements_.tableName(oid); }
     QString columnName(unsigned table, int column) { return statements_.columnName(table, column); }
-    // Changes whenever a table of the database is written, by this session or another (heard a
-    // moment after the other commits).
-    std::uint64_t dataVersion() override;
-    // Sessions made again after the server ended one (0 while the first one lasts).
-    int sessionNumber() const override { return session_.remakes(); }
-    // What was made for the temporary table (lower case) besides its columns and indexes (a
-    // work copy's line numbering): made again with it on a new session.
-    void madeWith(const QString& table, const QStringList& statements) {
-        temporary_.madeWith(table, statements);
+    // The temporary table (lower case) is a form's work copy: what was made for it besides its
+    // columns and indexes (its line numbering) is made again with it on a new session, and its
+    // rows with it, the sequence of its row ids (numbering, an expression of its name) where
+    // they left it.
+    void madeWith(const QString& table, const QStringList& statements, const QString& numbering) {
+        temporary_.madeWith(table, statements, numbering);
     }
     // The schema's set-up made the saves' table on this session (in its transaction).
     void savesTableMade() { session_.savesTableMade(); }
@@ -168,25 +163,15 @@ class PgConnection final : public Connection {
 
     [[noreturn]] void raise(pg_result* r, const QString& sql) { session_.raise(r, sql); }
 
-    // The engine of a Handle.
-    void configure() override {}
-    std::unique_ptr<Statement> statement(const QString& sql) override;
-    QStringList plan(const QString&) override { return {}; }
-    std::int64_t lastInsertRowId() const override { return lastRowId_; }
-    void setBusyTimeout(int milliseconds) override { setLockTimeout(milliseconds); }
-    void commit() override;
-    void rollback() override;
-    // A savepoint outside a transaction starts one in SQLite, and releasing it commits; the
-    // server wants a transaction first, so the connection opens it (as a write transaction) and
-    // ends it.
-    void savepoint(const QString& name) override;
-    void release(const QString& name) override;
-    void rollbackTo(const QString& name) override;
-    // Each statement that writes def's table meanwhile returns the check of its written rows'
-    // alpha columns, which refuses a text too long in Big5 with the error of the file's guard.
-    void guardLengths(const TableDef& def, const std::function<void()>& statements,
-                      const QStringList* columns) override;
-    const Dialect& dialect() const override { return dialect_; }
+    // The engine of a Handle (connection.h), as the server answers it: exec runs statements
+    // without parameters; dataVersion changes whenever a table of the database is written, by
+    // this session or another (heard a moment after the other commits); sessionNumber counts the
+    // sessions made again after the server ended one; a savepoint outside a transaction starts
+    // one in SQLite, and releasing it commits, so here the connection opens it (as a write
+    // transaction) and ends it; while guardLengths watches def's table, each statement that
+    // writes it returns the check of its written rows' alpha columns, which refuses a text too
+    // long in Big5 with the error of the file's guard.
+    ZELVAR_CONNECTION_OVERRIDES;
     // A result left half-read holds a transaction (and its tables' share locks, which another
     // workstation's change of structure or restore waits for). Left so while the program waits
     // for its user, it is displaced after Handle::kIdleReleaseMs as any other statement would
@@ -219,8 +204,6 @@ class PgConnection final : public Connection {
     pg_result* finishRun(const Prepared& p, pg_result* r);
     // At an action outside a transaction: a session the server ended is made again.
     void revive();
-    // A new session with its temporary tables.
-    void reconnect();
     // A write transaction with the write lock; a session found ended by its BEGIN is made again
     // there, as nothing of it was sent.
     void openWrite(bool withAlong = false);
@@ -233,6 +216,7 @@ class PgConnection final : public Connection {
     PgStatementCache statements_{session_};
     PgTemporaryTables temporary_{session_};
     PgCursor cursor_{session_, statements_};
+    PgReadAlong along_{session_, statements_};
     PgWriteTransaction write_{session_, temporary_};
     int changes_ = 0;
     std::int64_t lastRowId_ = 0;

@@ -30,6 +30,9 @@ bool hasRowidAlias(const TableDef& def) {
 
 }  // namespace
 
+// Every table carries a row id column of its own beside an autoincrement key.
+bool PgSchemaDialect::rowidApart() const { return true; }
+
 // The functions the server's schema and statements call (the embedded engine has them from the
 // program), and the one-row table of the schema version.
 void PgSchemaDialect::ensure(Handle& h) const {
@@ -332,8 +335,14 @@ QStringList PgSchemaDialect::prepareWorkCopy(Handle& h, const QString& table, co
     ordered << declared;
     h.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(ident(work)));
     h.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(ident(work), ordered.join(", ")));
-    // Its line numbering is made again with it on a new session.
-    server(h).madeWith(lower(work), createTriggers(h, work, def, QStringLiteral("pg_temp")));
+    // Its line numbering is made again with it on a new session, and its rows with their row
+    // ids: the key's own sequence numbers them, or the row id column's.
+    const QString name = QStringLiteral("pg_temp.") + ident(lower(work));
+    const QString numbering =
+        hasRowidAlias(def) ? QStringLiteral("'pg_temp.%1'").arg(ident(lower(work) + "$seq"))
+                           : QStringLiteral("pg_get_serial_sequence('%1', 'rowid')").arg(name);
+    server(h).madeWith(lower(work), createTriggers(h, work, def, QStringLiteral("pg_temp")),
+                       numbering);
     return columns;
 }
 

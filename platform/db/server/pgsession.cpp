@@ -57,6 +57,10 @@ void PgSession::connect() {
         keys.push_back("password");
         values.push_back(password_.constData());
     }
+    // A session that may write: of a text naming several hosts, not a standby's (read-only, and
+    // behind what the primary stored). Ahead of the text, so that its own setting holds.
+    keys.insert(keys.begin(), "target_session_attrs");
+    values.insert(values.begin(), "read-write");
     // Bounds of a silent network, ahead of the connection text so that its own ones hold.
     const NetworkBounds bounds(keys, values);
     keys.push_back(nullptr);
@@ -78,12 +82,15 @@ void PgSession::connect() {
         PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
     }
     // Dates kept as ISO text and floats read back whole, whatever the server's defaults (the
-    // order of texts is the columns' own collation); a transaction left idle (a workstation gone
-    // with the workstations' lock) ended by the server; and whether the database keeps the
-    // saves' tokens.
+    // order of texts is the columns' own collation); the program's transactions READ COMMITTED
+    // whatever the database or role sets (a read under the write lock sees what the last holder
+    // stored, and the outcome of a lost COMMIT is read after the lock it waited for); a
+    // transaction left idle (a workstation gone with the workstations' lock) ended by the
+    // server; and whether the database keeps the saves' tokens.
     const QByteArray settings =
         "SET standard_conforming_strings = on; SET DateStyle = 'ISO'; SET extra_float_digits = "
-        "1; SET client_min_messages = warning; " +
+        "1; SET client_min_messages = warning; SET default_transaction_isolation = 'read "
+        "committed'; " +
         idleTransactionBound() + "; SELECT to_regclass('zelvar_saves') IS NOT NULL";
     Result r(waitExec(conn_, settings.constData()));
     if (!r.ok()) raise(r.r, QString::fromLatin1(settings));
@@ -128,8 +135,12 @@ void PgSession::traceForTesting(FILE* f) {
     }
 }
 
+void PgSession::addListener(PgSessionListener* l, PgSessionListener::Turn turn) {
+    listeners_.emplace_back(l, turn);
+}
+
 void PgSession::remake() {
-    for (PgSessionListener* l : listeners_) l->sessionGone();
+    for (const auto& listener : listeners_) listener.first->sessionGone();
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     owed_ = false;
@@ -159,7 +170,14 @@ void PgSession::remake() {
     }
     sessionMade();
     ++remakes_;
-    for (PgSessionListener* l : listeners_) l->sessionMade();
+    // Made again in one order: the outcome of a COMMIT the old session's end took is asked
+    // first, under the write lock the old transaction held, before anything else runs here; then
+    // the temporary tables come back with what they held; then the rest.
+    for (const PgSessionListener::Turn turn :
+         {PgSessionListener::Turn::Outcome, PgSessionListener::Turn::Restore,
+          PgSessionListener::Turn::Rest})
+        for (const auto& [l, its] : listeners_)
+            if (its == turn) l->sessionMade();
 }
 
 // The session's state changes here only. An end met inside the caller's transaction is told at
@@ -185,7 +203,7 @@ void PgSession::sessionMade() {
 
 void PgSession::lose() {
     sessionEnded();
-    for (PgSessionListener* l : listeners_) l->sessionGone();
+    for (const auto& listener : listeners_) listener.first->sessionGone();
 }
 
 void PgSession::command(const QString& sql) {
@@ -217,8 +235,19 @@ bool PgSession::sendText(const char* sql) {
 // Ends a pipeline with its sync and reads one result per statement sent (or up to the error that
 // broke the session); the connection leaves pipeline mode.
 std::vector<PGresult*> PgSession::pipelined(bool sent) {
+    bool left = false;
+    std::vector<PGresult*> results = pipelineResults(sent && PQpipelineSync(conn_), left);
+    if (left) {
+        // Left with results owed, the session cannot go on in order: it is made again.
+        for (PGresult* r : results) PQclear(r);
+        lose();
+        lostConnection();
+    }
+    return results;
+}
+
+std::vector<PGresult*> PgSession::pipelineResults(bool sent, bool& left) {
     std::vector<PGresult*> results;
-    sent = sent && PQpipelineSync(conn_);
     // Each result is followed by a null, then comes the sync's mark; a broken session gives an
     // error and nulls.
     for (int nullsInRow = 0; sent && nullsInRow < 2;) {
@@ -235,12 +264,7 @@ std::vector<PGresult*> PgSession::pipelined(bool sent) {
         }
         results.push_back(r);
     }
-    if (!PQexitPipelineMode(conn_)) {
-        // Left with results owed, the session cannot go on in order: it is made again.
-        for (PGresult* r : results) PQclear(r);
-        lose();
-        lostConnection();
-    }
+    left = PQpipelineStatus(conn_) != PQ_PIPELINE_OFF && !PQexitPipelineMode(conn_);
     return results;
 }
 

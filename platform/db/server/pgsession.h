@@ -2,8 +2,11 @@
 // found ended and made again; its state with the caller's transaction on it, changed only by the
 // four transitions below; the answer a read's end still owes; round trips of several statements;
 // the writes other sessions announce. What stands on a session (the statement cache, the
-// temporary tables, the cursor, the write transaction) listens to it: told when it is gone and
-// when a new one is made, each resets its own state, and no one clears another's.
+// temporary tables, the cursor, the read along, the write transaction) listens to it: told when
+// it is gone, each resets its own state, and no one clears another's. A new session is made
+// again in one sequence the session owns (remake): what a listener restores on it goes in the
+// listener's turn, so that the outcome of a COMMIT the old one's end took is asked before
+// anything else runs on the new one, and the temporary tables come back before any action.
 #pragma once
 
 #include <QByteArray>
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 struct pg_conn;
@@ -20,11 +24,18 @@ namespace zelvar::db {
 
 class PgSessionListener {
   public:
+    // When a listener is told of a new session (PgSession::remake): the outcome of a COMMIT the
+    // end took, asked before anything else runs on it; what the old session held, made again;
+    // then the rest.
+    enum class Turn { Outcome, Restore, Rest };
+
     virtual ~PgSessionListener() = default;
     // The session is gone (the server ended it, or it is about to be made again): nothing that
     // stood on it stands.
     virtual void sessionGone() {}
-    // A new session was made in its place: nothing of the old one is on it.
+    // A new session was made in its place, nothing of the old one on it: what the listener
+    // restores there, in its turn. A failure ends the new session too (the lost connection is
+    // told, and the next action makes it again).
     virtual void sessionMade() {}
 
   protected:
@@ -42,8 +53,10 @@ class PgSession {
     PgSession& operator=(const PgSession&) = delete;
     // "database@host" of a connection string, for messages: never its password.
     static QString DisplayName(const QString& conninfo);
-    // Told of every end and remaking from now on (in the order they were added).
-    void addListener(PgSessionListener* l) { listeners_.push_back(l); }
+    // Told of every end from now on (in the order they were added), and of every new session in
+    // its turn.
+    void addListener(PgSessionListener* l,
+                     PgSessionListener::Turn turn = PgSessionListener::Turn::Rest);
 
     pg_conn* conn() const { return conn_; }
 
@@ -60,8 +73,9 @@ class PgSession {
     // Whether the server ended the session, as its socket says; looked at no more than once a
     // millisecond.
     bool ended();
-    // A new session in place of this one, as the server makes it: the settings, nothing of the
-    // old one. A server restarting is waited for a few seconds; then the lost connection is told.
+    // A new session in place of this one: the settings, then, in their turns, what the
+    // listeners restore on it. A server restarting is waited for a few seconds; then the lost
+    // connection is told.
     void remake();
     // Sessions made again after the server ended one (0 while the first one lasts).
     int remakes() const { return remakes_; }
@@ -83,6 +97,10 @@ class PgSession {
     bool sendText(const char* sql);
     // Ends the pipeline and reads the results of what it sent; sent false when a send failed.
     std::vector<pg_result*> pipelined(bool sent);
+    // The results of a pipeline whose sync went out (sent false: something of it could not be
+    // sent), up to the sync or the end of the session; the connection leaves pipeline mode.
+    // left: the results could not all be read, and the session cannot go on in order.
+    std::vector<pg_result*> pipelineResults(bool sent, bool& left);
     // The index of the first result that is an error (or missing): results.size() when none.
     static size_t firstFailure(const std::vector<pg_result*>& results);
 
@@ -130,7 +148,7 @@ class PgSession {
     int listening_ = 0;        // remakes_ + 1 of the session that listens for writes
     std::uint64_t heard_ = 0;  // writes announced (dataVersion)
     std::chrono::steady_clock::time_point looked_{};
-    std::vector<PgSessionListener*> listeners_;
+    std::vector<std::pair<PgSessionListener*, PgSessionListener::Turn>> listeners_;
 };
 
 }  // namespace zelvar::db

@@ -16,7 +16,8 @@ std::shared_ptr<PgPrepared> PgStatementCache::find(const QString& sqlite) const 
     return nullptr;
 }
 
-std::shared_ptr<PgPrepared> PgStatementCache::make(const QString& sqlite) {
+std::shared_ptr<PgPrepared> PgStatementCache::make(
+    const QString& sqlite, const std::function<QString(const pg::Text&)>& keptRows) {
     auto p = std::make_shared<PgPrepared>();
     p->text = translated(sqlite);
     if (p->text.statements.isEmpty())
@@ -28,6 +29,11 @@ std::shared_ptr<PgPrepared> PgStatementCache::make(const QString& sqlite) {
         !shape.returning && hasRowid(shape.table)) {
         p->text.statements.first() += QStringLiteral(" RETURNING rowid");
         p->returnsRowid = true;
+    }
+    if (const QString kept = keptRows ? keptRows(p->text) : QString(); !kept.isEmpty()) {
+        p->text.statements.first() +=
+            (p->returnsRowid ? QStringLiteral(", ") : QStringLiteral(" RETURNING ")) + kept;
+        p->rowsKept = true;
     }
     p->retired = retired_;
     describe(*p);
@@ -43,6 +49,7 @@ std::shared_ptr<PgPrepared> PgStatementCache::variant(const PgPrepared& p,
     v->text = p.text;
     v->text.statements.first() = statement;
     v->returnsRowid = p.returnsRowid;
+    v->rowsKept = p.rowsKept;
     v->retired = retired_;
     return v;
 }
@@ -85,7 +92,7 @@ void PgStatementCache::describe(PgPrepared& p) {
     p.cursorPrepared = false;
     p.columns.clear();
     p.positions.clear();
-    if (p.returnsRowid) return;
+    if (p.returnsRowid || p.rowsKept) return;
     for (int i = 0; i < PQnfields(d.r); ++i) {
         const QString name = QString::fromUtf8(PQfname(d.r, i));
         // Brought by *, or the length check of guardLengths.
@@ -110,9 +117,8 @@ void PgStatementCache::schemaChanged() {
     rowids_.clear();
 }
 
-// Nothing is prepared on a new session, and what was read of its catalog is read again; the
-// Big5 columns are the database's, not the session's.
-void PgStatementCache::sessionMade() {
+// The Big5 columns are the database's, not the session's.
+void PgStatementCache::sessionGone() {
     ++generation_;
     prepared_.clear();
     onServer_.clear();

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct PgPrepared {
     bool cursorPrepared = false;    // its DECLARE (name + "c") is prepared too
     // Its RETURNING is only the length check of guardLengths: its rows are not the caller's.
     bool checkOnly = false;
+    // A write of a work copy whose RETURNING brings the rows it left for the rows kept of it
+    // (PgTemporaryTables), not for the caller.
+    bool rowsKept = false;
     // The same statement with the length check of the guard named guardKey, made on first use.
     std::shared_ptr<PgPrepared> guarded;
     QString guardKey;
@@ -53,8 +57,11 @@ class PgStatementCache final : public PgSessionListener {
     explicit PgStatementCache(PgSession& session) : session_(session) {}
     // The statement of sqlite prepared in this generation, or null.
     std::shared_ptr<PgPrepared> find(const QString& sqlite) const;
-    // sqlite translated and prepared on the session, kept for the next find.
-    std::shared_ptr<PgPrepared> make(const QString& sqlite);
+    // sqlite translated and prepared on the session, kept for the next find; keptRows, when it
+    // names something for its translation, is added to what the statement returns (the rows a
+    // write of a work copy leaves, see PgTemporaryTables::returning).
+    std::shared_ptr<PgPrepared> make(const QString& sqlite,
+                                     const std::function<QString(const pg::Text&)>& keptRows = {});
     // A statement made of p's description with another first statement (not kept): released on
     // the server with the others; described by the caller.
     std::shared_ptr<PgPrepared> variant(const PgPrepared& p, const QString& statement);
@@ -74,7 +81,8 @@ class PgStatementCache final : public PgSessionListener {
     QString tableName(unsigned oid);
     QString columnName(unsigned table, int column);
 
-    void sessionMade() override;
+    // Nothing is prepared on a new session, and what was read of its catalog is read again.
+    void sessionGone() override;
 
   private:
     QStringList keyOf(const QString& table);

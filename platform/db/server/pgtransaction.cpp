@@ -32,11 +32,15 @@ void PgConnection::execNative(const QString& sql) {
         // The server ended the transaction with the session: nothing of it was kept. A commit
         // is refused, and the transaction stays open here until its caller rolls it back.
         if (!rollback) PgSession::lostConnection();
+        temporary_.transactionEnded(PgTemporaryTables::Ended::RolledBack);
         session_.callerEnded();
         return;
     }
     // What the transaction held ends with it, whatever its end's answer.
     const bool locked = ending && write_.end();
+    // What the transaction wrote in the work copies is kept as it ends (a COMMIT tells itself).
+    if (rollback) temporary_.transactionEnded(PgTemporaryTables::Ended::RolledBack);
+    if (verb == Verb::RollbackTo) temporary_.rolledBackToSavepoint();
     try {
         if (ending && !rollback)
             write_.commit(sql, locked);
@@ -57,7 +61,7 @@ void PgConnection::execNative(const QString& sql) {
 }
 
 void PgConnection::command(const QString& sql) {
-    cursor_.dropAlongRead();
+    along_.drop();
     session_.command(sql);
 }
 
@@ -84,8 +88,10 @@ void PgConnection::asOneWrite(const pg::Text& t, const std::function<void()>& fn
     const bool own = !inTransaction();
     // A statement that writes only this session's own table (a form's work copy) needs no lock
     // other workstations take, nor a transaction beside its own: one round trip instead of four.
+    // One whose rows come back on a new session without it may run again there; the rows of
+    // any other went with the session, and it is not run again on what is left.
     if (own && temporary_.only(t)) {
-        write_.commitGoes(true);
+        write_.commitGoes(!temporary_.follows(t));
         fn();
         return;
     }
@@ -129,10 +135,9 @@ void PgConnection::openWrite(bool withAlong) {
             return;
         }
         try {
-            cursor_.alongAnswered(
-                write_.open(cursor_.alongWaiting() ? cursor_.alongSender() : nullptr));
+            along_.answered(write_.open(along_.waiting() ? along_.sender() : nullptr));
         } catch (...) {
-            cursor_.alongAnswered(nullptr);
+            along_.answered(nullptr);
             throw;
         }
     };
@@ -141,7 +146,7 @@ void PgConnection::openWrite(bool withAlong) {
     } catch (const EDatabaseError&) {
         // The end of the session was met before anything of the transaction was written.
         if (!session_.lost() || session_.callerTx()) throw;
-        reconnect();
+        session_.remake();
         open();
     }
 }
@@ -161,7 +166,7 @@ void PgConnection::beginRead() {
     } catch (const EDatabaseError&) {
         // The end of the session was met by the BEGIN: nothing of the transaction was read.
         if (!session_.lost()) throw;
-        reconnect();
+        session_.remake();
         command(begin);
     }
     session_.callerBegan();

@@ -86,38 +86,18 @@ void PgWriteTransaction::commit(const QString& sql, bool locked) {
     const QByteArray commit = sql.toUtf8();
     pg_conn* conn = session_.conn();
     session_.readOwed();
-    bool sent = false;
-    if (token.isEmpty()) {
-        sent = PQsendQuery(conn, commit.constData()) && awaitSent(conn);
-    } else {
-        const char* values[] = {token.constData()};
-        sent = PQenterPipelineMode(conn) &&
-               PQsendQueryParams(conn, "INSERT INTO zelvar_saves (token) VALUES ($1)", 1, nullptr,
-                                 values, nullptr, nullptr, 0) &&
-               (saves_++ % kSavesPerCleanup != 0 ||
-                session_.sendText("DELETE FROM zelvar_saves WHERE made < now() - interval '1 "
-                                  "day'")) &&
-               session_.sendText(commit.constData()) && PQpipelineSync(conn) && awaitSent(conn);
-    }
+    const char* values[] = {token.constData()};
+    const bool sent =
+        PQenterPipelineMode(conn) &&
+        (token.isEmpty() ||
+         (PQsendQueryParams(conn, "INSERT INTO zelvar_saves (token) VALUES ($1)", 1, nullptr,
+                            values, nullptr, nullptr, 0) &&
+          (saves_++ % kSavesPerCleanup != 0 ||
+           session_.sendText("DELETE FROM zelvar_saves WHERE made < now() - interval '1 day'")))) &&
+        session_.sendText(commit.constData()) && PQpipelineSync(conn) && awaitSent(conn);
     if (sent && locked) pgfaults::commitSent(conn);
-    // Every result (up to the pipeline's sync); a broken session gives an error and nulls.
-    std::vector<PGresult*> results;
-    for (int nulls = 0; sent && nulls < (token.isEmpty() ? 1 : 2);) {
-        PGresult* r = waitGetResult(conn);
-        if (!r) {
-            ++nulls;
-            if (PQstatus(conn) != CONNECTION_OK) break;
-            continue;
-        }
-        nulls = 0;
-        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
-            PQclear(r);
-            break;
-        }
-        results.push_back(r);
-    }
-    const bool left =
-        !token.isEmpty() && PQpipelineStatus(conn) != PQ_PIPELINE_OFF && !PQexitPipelineMode(conn);
+    bool left = false;
+    std::vector<PGresult*> results = session_.pipelineResults(sent, left);
     // The first error, else the COMMIT's own answer.
     const size_t failed = PgSession::firstFailure(results);
     PGresult* answer = keepOnly(results, failed < results.size() ? failed : results.size() - 1);
@@ -128,75 +108,104 @@ void PgWriteTransaction::commit(const QString& sql, bool locked) {
     if (answer && PQresultStatus(answer) == PGRES_COMMAND_OK && !ended) {
         const bool stored = qstrcmp(PQcmdStatus(answer), "COMMIT") == 0;
         PQclear(answer);
+        temporary_.transactionEnded(stored ? PgTemporaryTables::Ended::Committed
+                                           : PgTemporaryTables::Ended::RolledBack);
         if (!stored) refuseFailedCommit();
         return;
     }
     if (!ended) {
         // The server's own refusal (a deferred check): the transaction is rolled back.
+        temporary_.transactionEnded(PgTemporaryTables::Ended::RolledBack);
         Result keep(answer);
         session_.raise(answer, sql);
     }
     PQclear(answer);
     session_.lose();
     // A transaction without the write lock wrote only this session's own tables (see
-    // TDatabase::StartReadTransaction), which the end took anyway: the next action makes the
-    // session again.
-    if (!locked) return;
-    if (token.isEmpty()) outcomeUnknown();  // a database not upgraded yet keeps no tokens
-    if (!savedOnServer(token)) PgSession::lostConnection();
-}
-
-bool PgWriteTransaction::savedOnServer(const QByteArray& token) {
-    const char* values[] = {token.constData()};
-    // The ended session's server side may still be finishing the COMMIT, and the session that
-    // asks may be ended too (a server restarting ends every session): asked again on a new one.
-    const QDeadlineTimer patience(serverTimeouts().outcome.count());
-    WaitNotice notice(ServerWait::For::Outcome, patience);
-    while (!patience.hasExpired()) {
+    // TDatabase::StartReadTransaction), which the end took anyway: told committed, what it wrote
+    // comes back with them, and the next action makes the session again.
+    if (!locked) {
+        temporary_.transactionEnded(PgTemporaryTables::Ended::Committed);
+        return;
+    }
+    if (token.isEmpty()) {
+        // A database not upgraded yet keeps no tokens.
+        temporary_.transactionEnded(PgTemporaryTables::Ended::Unknown);
+        outcomeUnknown();
+    }
+    // Asked on a new session (sessionMade) once that transaction has certainly ended. The ended
+    // session's server side may still be finishing the COMMIT, and the session that asks may be
+    // ended too (a server restarting ends every session): asked again on a new one.
+    asked_ = token;
+    asking_ = QDeadlineTimer(serverTimeouts().outcome.count());
+    WaitNotice notice(ServerWait::For::Outcome, asking_);
+    while (!asked_.isEmpty() && !asking_.hasExpired()) {
         try {
             session_.remake();
         } catch (const EDatabaseError&) {
-            continue;  // a server still starting: asked again until patience runs out
-        }
-        // Once this session holds the write lock the ended transaction held, that transaction
-        // has ended: stored with its token, or not at all. Asked before anything else runs on
-        // the new session, its temporary tables included.
-        pg_conn* conn = session_.conn();
-        const QByteArray wait = "SET LOCAL lock_timeout = " +
-                                QByteArray::number(std::max<qint64>(1, patience.remainingTime()));
-        std::vector<PGresult*> results;
-        try {
-            if (!PQenterPipelineMode(conn)) continue;
-            results = session_.pipelined(
-                session_.sendText("BEGIN") && session_.sendText(wait.constData()) &&
-                session_.sendText(writeLock()) &&
-                PQsendQueryParams(conn, "SELECT count(*) FROM zelvar_saves WHERE token = $1", 1,
-                                  nullptr, values, nullptr, nullptr, 0) &&
-                session_.sendText("ROLLBACK"));
-        } catch (const EDatabaseError&) {
-            continue;  // this session ended too
-        }
-        const bool answered = results.size() == 5 && PgSession::firstFailure(results) == 5 &&
-                              PQntuples(results[3]) == 1;
-        const bool saved = answered && qstrcmp(PQgetvalue(results[3], 0, 0), "0") != 0;
-        keepOnly(results, results.size());
-        if (answered) {
-            // Only now the session's temporary tables are made again; a session that ends
-            // meanwhile is made again at the next action.
-            try {
-                temporary_.replay();
-            } catch (const EDatabaseError&) {
-            }
-            return saved;
-        }
-        if (PQstatus(conn) == CONNECTION_OK) {
-            // An answer, but none to go by (the lock waited out its time).
-            if (session_.transactionStatus() != PQTRANS_IDLE) Result r(waitExec(conn, "ROLLBACK"));
-            break;
+            // A server still starting, or the new session ended too (asked again until patience
+            // runs out), or the outcome came and what followed it ended the session (made again
+            // at the next action).
         }
     }
-    session_.lose();
+    if (!asked_.isEmpty()) {
+        asked_.clear();
+        outcome_ = Outcome::Unknown;
+        temporary_.transactionEnded(PgTemporaryTables::Ended::Unknown);
+        session_.lose();
+    }
+    if (outcome_ == Outcome::Saved) return;
+    if (outcome_ == Outcome::NotSaved) PgSession::lostConnection();
     outcomeUnknown();
+}
+
+// Once this session holds the write lock the ended transaction held, that transaction has ended:
+// stored with its token, or not at all. Asked before anything else runs on the new session, its
+// temporary tables included (their rows hang on the answer). A read-only session (a standby's,
+// where a connection text allows one) may be behind the primary: a token found there was stored,
+// one not found tells nothing.
+void PgWriteTransaction::sessionMade() {
+    if (asked_.isEmpty()) return;
+    pg_conn* conn = session_.conn();
+    const char* values[] = {asked_.constData()};
+    const QByteArray wait = "SET LOCAL lock_timeout = " +
+                            QByteArray::number(std::max<qint64>(1, asking_.remainingTime()));
+    if (!PQenterPipelineMode(conn)) {
+        session_.lose();
+        PgSession::lostConnection();
+    }
+    // A session that ends here ends the remaking: asked again on the next.
+    std::vector<PGresult*> results = session_.pipelined(
+        session_.sendText("BEGIN") && session_.sendText(wait.constData()) &&
+        session_.sendText(writeLock()) &&
+        PQsendQueryParams(conn,
+                          "SELECT count(*), current_setting('transaction_read_only') FROM "
+                          "zelvar_saves WHERE token = $1",
+                          1, nullptr, values, nullptr, nullptr, 0) &&
+        session_.sendText("ROLLBACK"));
+    const bool answered =
+        results.size() == 5 && PgSession::firstFailure(results) == 5 && PQntuples(results[3]) == 1;
+    const bool found = answered && qstrcmp(PQgetvalue(results[3], 0, 0), "0") != 0;
+    const bool readOnly = answered && qstrcmp(PQgetvalue(results[3], 0, 1), "on") == 0;
+    keepOnly(results, results.size());
+    if (!answered && PQstatus(conn) != CONNECTION_OK) {
+        session_.lose();
+        PgSession::lostConnection();
+    }
+    asked_.clear();
+    if (!answered || (readOnly && !found)) {
+        // An answer, but none to go by (the lock waited out its time, or a standby's "not
+        // there"): nothing more is made on this session.
+        if (!answered && session_.transactionStatus() != PQTRANS_IDLE)
+            Result r(waitExec(conn, "ROLLBACK"));
+        outcome_ = Outcome::Unknown;
+        temporary_.transactionEnded(PgTemporaryTables::Ended::Unknown);
+        session_.lose();
+        PgSession::lostConnection();
+    }
+    outcome_ = found ? Outcome::Saved : Outcome::NotSaved;
+    temporary_.transactionEnded(found ? PgTemporaryTables::Ended::Committed
+                                      : PgTemporaryTables::Ended::RolledBack);
 }
 
 void PgWriteTransaction::savepointMade(const QString& name, bool began) {

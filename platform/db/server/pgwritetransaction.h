@@ -4,12 +4,14 @@
 // It sends a token of its own with its COMMIT (one round trip, as the COMMIT alone), into the
 // database's zelvar_saves: a COMMIT whose answer the end of the session took may have committed,
 // and once a new session holds the write lock the ended transaction held, that one has ended and
-// its token, found or not, tells how. Invariant: locked() only while the session's open
-// transaction holds the lock (it ends with the session); the caller's savepoints are those open
-// in its transaction, oldest first.
+// its token, found or not, tells how; asked first thing on the new session, in the session's own
+// sequence of making one again. Invariant: locked() only while the session's open transaction
+// holds the lock (it ends with the session); the caller's savepoints are those open in its
+// transaction, oldest first; a token is asked of only while its COMMIT's outcome is told.
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -60,14 +62,13 @@ class PgWriteTransaction final : public PgSessionListener {
     void callerEnded();
 
     void sessionGone() override { locked_ = false; }
+    // A new session: the outcome of the COMMIT the old one's end took, while one is asked.
+    void sessionMade() override;
 
   private:
+    enum class Outcome { Saved, NotSaved, Unknown };
     // The lock this connection's write transactions take.
     const char* writeLock() const;
-    // Whether the write transaction of an ended session that wrote token with its COMMIT was
-    // stored, asked on a new session once that transaction has certainly ended; says so when it
-    // cannot be known.
-    bool savedOnServer(const QByteArray& token);
 
     PgSession& session_;
     PgTemporaryTables& temporary_;
@@ -77,6 +78,11 @@ class PgWriteTransaction final : public PgSessionListener {
     unsigned saves_ = 0;               // COMMITs sent with a token
     std::vector<QString> savepoints_;  // the caller's, open, oldest first
     bool savepointsOpened_ = false;    // the first of them began the transaction
+    // The token of a COMMIT whose answer the end of the session took, while its outcome is asked
+    // (until asking_ expires), and what the asking found.
+    QByteArray asked_;
+    QDeadlineTimer asking_;
+    Outcome outcome_ = Outcome::Unknown;
 };
 
 }  // namespace zelvar::db

@@ -320,6 +320,12 @@ SqliteConnection::SqliteConnection(const QString& file, bool create) : file_(fil
     registerFunctions(db_);
 }
 
+// A file's connection is never made anew.
+int SqliteConnection::sessionNumber() const { return 0; }
+int SqliteConnection::rowsLost(const QString&) const { return 0; }
+
+const Dialect& SqliteConnection::dialect() const { return dialect_; }
+
 void SqliteConnection::configure() {
     owner().exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     // NORMAL would lose the last commits to a power cut: a finished document must stay.

@@ -30,26 +30,7 @@ class SqliteConnection final : public Connection {
     sqlite3* db() const { return db_; }
     [[noreturn]] void raise(int rc, const QString& sql) const;
 
-    void configure() override;
-    std::unique_ptr<Statement> statement(const QString& sql) override;
-    void exec(const QString& sql) override;
-    QStringList plan(const QString& sql) override;
-    int changes() const override;
-    std::int64_t lastInsertRowId() const override;
-    void setBusyTimeout(int milliseconds) override;
-    std::uint64_t dataVersion() override;
-    int sessionNumber() const override { return 0; }  // a file's connection is never made anew
-    void beginWrite() override;
-    void beginRead() override;
-    void commit() override;
-    void rollback() override;
-    bool inTransaction() const override;
-    void savepoint(const QString& name) override;
-    void release(const QString& name) override;
-    void rollbackTo(const QString& name) override;
-    void guardLengths(const TableDef& def, const std::function<void()>& statements,
-                      const QStringList* columns) override;
-    const Dialect& dialect() const override { return dialect_; }
+    ZELVAR_CONNECTION_OVERRIDES;
 
   private:
     friend class SqliteStatement;

@@ -32,6 +32,9 @@ QString sqliteColumnSql(const TableDef& def, const FieldDef& f) {
 
 void SqliteDialect::ensure(Handle&) const {}
 
+// An autoincrement key is the file's own row id.
+bool SqliteDialect::rowidApart() const { return false; }
+
 QString SqliteDialect::tableExistsSql() const {
     return QStringLiteral(
         "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");

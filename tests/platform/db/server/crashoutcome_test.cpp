@@ -75,6 +75,11 @@ class CrashedServer : public DbFixture {
                  {"ALTER SYSTEM SET fsync = on", "ALTER SYSTEM SET synchronous_commit = on",
                   "ALTER SYSTEM SET full_page_writes = on", "SELECT pg_reload_conf()"})
                 ASSERT_FALSE(admin.value(sql).startsWith("error")) << sql;
+            if (const QString setting = ServerTestDatabase::IsolationSetting();
+                !setting.isEmpty()) {
+                ASSERT_FALSE(
+                    admin.value("ALTER DATABASE zelvartest SET " + setting).startsWith("error"));
+            }
         }
         dataFolder = tmp.path() + "/data";
         workFolder = tmp.path() + "/work";

@@ -200,7 +200,8 @@ TEST_F(ServerSessionLost, ATransactionEndedUnderAReadsEndRollsBackQuietly) {
 }
 
 // A form's work copy is made once per session and only emptied for each document after that;
-// made again on a new session (the old one's end took it), it numbers its lines as before.
+// made again on a new session (the old one's end took it), it holds the lines typed before and
+// numbers the next ones after them.
 TEST_F(ServerSessionLost, AWorkCopyIsMadeOnceAndNumbersItsLinesOnANewSession) {
     createTable("LINES", {{"SQNO", ftAutoInc}, {"NO", ftString, 10}, {"QTY", ftFloat}},
                 {IndexDef("", "SQNO", ixPrimary)});
@@ -223,21 +224,98 @@ TEST_F(ServerSessionLost, AWorkCopyIsMadeOnceAndNumbersItsLinesOnANewSession) {
         EXPECT_EQ(lines(), 2);
     }
     EXPECT_EQ(made, 1);
-    // The session ends while a document is typed: its next line goes on the work copy made again.
+    // The session ends while a document is typed: its next line goes on the work copy made
+    // again, after the two typed before.
+    const int session = db->SessionNumber();
     endSessions();
-    try {
-        typeLine("C");
-    } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Code(), dbeConnectionLost) << e.Message().toStdString();
-        typeLine("C");
-    }
+    typeLine("C");
     typeLine("D");
-    EXPECT_EQ(lines(), 2);
+    EXPECT_EQ(db->SessionNumber(), session + 1);
+    EXPECT_EQ(lines(), 4);
+    TQuery q;
+    q.SetDatabaseName("ZELVAR1");
+    q.SQL().Add("SELECT NO, SQNO FROM WORK_LINES ORDER BY SQNO");
+    q.Open();
+    QString typed;
+    qint64 last = 0;
+    for (; !q.Eof(); q.Next()) {
+        typed += q.Fields()[0]->AsString();
+        EXPECT_GT(q.Fields()[1]->AsLargeInt(), last);
+        last = q.Fields()[1]->AsLargeInt();
+    }
+    q.Close();
+    EXPECT_EQ(typed, "ABCD");
     db->PrepareWorkCopy("LINES", "WORK_LINES");
     typeLine("E");
     EXPECT_EQ(lines(), 1);
     zelvar::db::SetStatementHookForTesting({});
     EXPECT_EQ(made, 1);
+}
+
+// A transaction writes a form's work copy beside a stored table, and its COMMIT's answer is lost:
+// the new session asks how it ended before anything else, and the work copy comes back as that
+// says, with the transaction's writes when it was stored and without them when it was not.
+TEST_F(ServerSessionLost, AWorkCopyComesBackAsTheLostCommitEnded) {
+    createTable("LINES", {{"SQNO", ftAutoInc}, {"NO", ftString, 10}, {"QTY", ftFloat}},
+                {IndexDef("", "SQNO", ixPrimary)});
+    server->Exec(
+        "CREATE FUNCTION ends() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.no LIKE 'E%' "
+        "THEN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); END IF; "
+        "RETURN NULL; END$$");
+    server->Exec(
+        "CREATE CONSTRAINT TRIGGER ends AFTER INSERT ON slip DEFERRABLE INITIALLY DEFERRED FOR "
+        "EACH ROW EXECUTE FUNCTION ends()");
+    db->PrepareWorkCopy("LINES", "WORK_LINES");
+    db->Execute("INSERT INTO WORK_LINES (NO, QTY) VALUES ('A', 1)");
+    db->Execute("INSERT INTO WORK_LINES (NO, QTY) VALUES ('B', 1)");
+    const auto copy = [&] {
+        TQuery q;
+        q.SetDatabaseName("ZELVAR1");
+        q.SQL().Add("SELECT NO, QTY FROM WORK_LINES ORDER BY SQNO");
+        q.Open();
+        QString all;
+        for (; !q.Eof(); q.Next())
+            all += q.Fields()[0]->AsString() + q.Fields()[1]->AsString() + ' ';
+        return all;
+    };
+    const int lost = db->RowsLost("WORK_LINES");
+    const struct {
+        const char* what;
+        const char* slip;  // 'E': the session ends inside the COMMIT, before it is stored
+        bool stored;
+        const char* after;
+    } ends[] = {{"stored", "S", true, "A5 B1 C1 "}, {"not stored", "E", false, "A5 B1 C1 "}};
+    int round = 0;
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.what);
+        ++round;
+        int commits = 0;
+        zelvar::db::SetCommitAnswerLostForTesting([&] { return ++commits == 1 && end.stored; });
+        db->StartTransaction();
+        db->Execute(QStringLiteral("UPDATE WORK_LINES SET QTY = QTY + %1 WHERE NO = 'A'")
+                        .arg(end.stored ? 4 : 100));
+        db->Execute(end.stored ? "INSERT INTO WORK_LINES (NO, QTY) VALUES ('C', 1)"
+                               : "DELETE FROM WORK_LINES WHERE NO = 'B'");
+        db->Execute(QStringLiteral("INSERT INTO SLIP (NO, QTY) VALUES ('%1%2', 1)")
+                        .arg(QString::fromLatin1(end.slip))
+                        .arg(round));
+        try {
+            db->Commit();
+            EXPECT_TRUE(end.stored) << "told stored";
+        } catch (const EDatabaseError& e) {
+            EXPECT_FALSE(end.stored) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("剛才的動作沒有存入")))
+                << e.Message().toStdString();
+            if (db->InTransaction()) db->Rollback();
+        }
+        zelvar::db::SetCommitAnswerLostForTesting({});
+        EXPECT_EQ(commits, 1);
+        EXPECT_EQ(stored(QStringLiteral("%1%2").arg(QString::fromLatin1(end.slip)).arg(round)),
+                  end.stored ? 1 : 0);
+        EXPECT_EQ(copy(), QString::fromLatin1(end.after));
+        EXPECT_EQ(db->RowsLost("WORK_LINES"), lost);
+    }
+    EXPECT_EQ(db->SessionNumber(), 2);
 }
 
 // A WITH that writes is a write like any other: it waits for another workstation's write.
