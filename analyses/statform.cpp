@@ -19,6 +19,7 @@
 #include "core/corecontext.h"
 #include "core/editw.h"
 #include "core/mainglobals.h"
+#include "core/rounding.h"
 #include "core/sharedroutines.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset/field.h"
@@ -246,6 +247,10 @@ bool StatReportForm::pickGoods() {
     goods_->name->setText(query.FieldByName(QStringLiteral("GOODSNAME"))->AsString());
     if (goods_->number) goods_->number->setText(goods_->goodsNo);
     return true;
+}
+
+PanelTotal CurrTotal(const QString& caption, std::function<double()> figure, const QString& mask) {
+    return {caption, [figure = std::move(figure)] { return RoundDec(4, figure()); }, mask};
 }
 
 void SaveCsvExport(QWidget* parent, const QString& proposed, const QStringList& titles,

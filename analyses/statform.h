@@ -64,6 +64,11 @@ struct StatSheetSpec {
 // The sheet over rows (A4 portrait, 10 mm top and bottom).
 std::unique_ptr<ReportSheet> BuildStatSheet(const StatSheetSpec& spec, const ReportRows& rows);
 
+// A total of the panel kept as FormatCurr keeps it: the figure rounded to four decimals before
+// the mask shows it.
+PanelTotal CurrTotal(const QString& caption, std::function<double()> figure,
+                     const QString& mask = QStringLiteral("#,##0"));
+
 // Asks for the file (proposed in the home folder), writes the comma-separated export and says
 // "已經將資料轉到" + file + "了"; a cancelled dialog writes nothing and says nothing.
 void SaveCsvExport(QWidget* parent, const QString& proposed, const QStringList& titles,

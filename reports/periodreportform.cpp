@@ -133,12 +133,19 @@ void PeriodReportForm::addTabs() {
 
 QWidget* PeriodReportForm::tabPage(int, QTableWidget* grid) { return grid; }
 
-TotalsPanel* PeriodReportForm::placeTotals(const QString& title, const QStringList& captions,
+TotalsPanel* PeriodReportForm::placeTotals(const QString& title, std::vector<PanelTotal> totals,
                                            int perLine) {
-    TotalsBox = new TotalsPanel(title, captions, perLine, this);
+    TotalsBox = new TotalsPanel(title, std::move(totals), perLine, this);
     layout_->insertWidget(layout_->indexOf(Totals) + 1, TotalsBox);
     Totals->hide();
     return TotalsBox;
+}
+
+TotalsPanel* PeriodReportForm::placeTotals(const QString& title, const QStringList& captions,
+                                           int perLine) {
+    std::vector<PanelTotal> totals;
+    for (const QString& c : captions) totals.push_back({c, {}});
+    return placeTotals(title, std::move(totals), perLine);
 }
 
 void PeriodReportForm::placeGrids(std::vector<ReportTab> tabs, const QString& totals) {
@@ -191,6 +198,7 @@ void PeriodReportForm::QueryClick() {
     queried_ = true;
     showRows();
     if (Totals) Totals->setText(totals(rows_));
+    if (TotalsBox) TotalsBox->refresh();
 }
 
 void PeriodReportForm::showRows() {

@@ -13,8 +13,8 @@
 // 列印 and 轉文字檔 run the query first when none has run, so they never print an empty result
 // that only looks like one.
 //
-// A member whose screen lays its totals as caption and value labels calls placeTotals with
-// their captions, and its totals() fills TotalsBox's values instead of returning a line.
+// A member whose screen lays its totals as caption and value labels states them to placeTotals
+// (caption, figure, mask each) in place of totals(): the frame shows them after every query.
 //
 // Forms whose screens place their own buttons and conditions (the receivable and payable
 // reports) take the bar constructor: a button bar along the top that the member fills with its
@@ -151,8 +151,9 @@ class PeriodReportForm : public TForm {
     // The bar frame's tabs (one tab shows no tab bar) and its totals line, starting with totals,
     // below what the member placed so far.
     void placeGrids(std::vector<ReportTab> tabs, const QString& totals = {});
-    // The totals panel in place of the totals line: totals() fills its values and returns
-    // nothing.
+    // The totals panel in place of the totals line, its figures read after every query.
+    TotalsPanel* placeTotals(const QString& title, std::vector<PanelTotal> totals, int perLine = 1);
+    // The same with captions only: totals() fills the panel's values and returns nothing.
     TotalsPanel* placeTotals(const QString& title, const QStringList& captions, int perLine = 1);
     // What a tab shows around its grid: by default the grid alone.
     virtual QWidget* tabPage(int tab, QTableWidget* grid);

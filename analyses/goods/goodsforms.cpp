@@ -12,7 +12,6 @@
 #include "core/sharedroutines.h"
 #include "platform/db/dataset/field.h"
 #include "platform/db/dataset/query.h"
-#include "platform/text/formatfloat.h"
 #include "platform/ui/formregistry.h"
 #include "reports/conditions.h"
 
@@ -21,7 +20,6 @@ namespace {
 const QString kWhole = QStringLiteral("#,##0");
 
 bool Sales(GoodsSide s) { return s == GoodsSide::Sales; }
-QString Amount(double v) { return FormatFloat(kWhole, v); }
 
 std::vector<LayoutRow> DateRow(const QString& caption = QStringLiteral("日期")) {
     return {{caption, LayoutControl::DateRange, QStringLiteral("DATE"), 2}};
@@ -58,6 +56,18 @@ GoodsLinesForm::GoodsLinesForm(GoodsSide side, QWidget* parent)
                       : QStringLiteral("單一產品期間進貨明細"),
           DateRow(QStringLiteral("日期起訖")), LineTabs(side), parent),
       side_(side) {
+    if (Sales(side))
+        placeTotals({},
+                    {{QStringLiteral("銷售總數量："), [this] { return result_.qty; }},
+                     {QStringLiteral("銷售淨額："), [this] { return result_.net; }},
+                     {QStringLiteral("銷售稅額："), [this] { return result_.tax; }},
+                     {QStringLiteral("銷售總額："), [this] { return result_.net + result_.tax; }}},
+                    4);
+    else
+        placeTotals(QStringLiteral("進貨總計:"),
+                    {{QStringLiteral("總數量"), [this] { return result_.qty; }},
+                     {QStringLiteral("總金額"), [this] { return result_.net; }}},
+                    2);
     addGoodsRow(false, true);
 }
 
@@ -69,15 +79,6 @@ std::vector<ReportRows> GoodsLinesForm::query(ReportProgress&) {
     if (!Sales(side_) && bound.start == kOpenStart) bound.start = QStringLiteral("001/01/01");
     inSnapshot([&] { result_ = QueryGoodsLines(db(), side_, bound, goods); });
     return {result_.rows};
-}
-
-QString GoodsLinesForm::totals(const std::vector<ReportRows>&) {
-    if (Sales(side_))
-        return QStringLiteral("銷售總數量：%1　　銷售淨額：%2　　銷售稅額：%3　　銷售總額：%4")
-            .arg(Amount(result_.qty), Amount(result_.net), Amount(result_.tax),
-                 Amount(result_.net + result_.tax));
-    return QStringLiteral("進貨總計:　總數量：%1　　總金額：%2")
-        .arg(Amount(result_.qty), Amount(result_.net));
 }
 
 std::unique_ptr<ReportSheet> GoodsLinesForm::sheet(int) {
@@ -144,12 +145,18 @@ GoodsDaysForm::GoodsDaysForm(GoodsSide side, QWidget* parent)
       side_(side) {
     TextButton->hide();
     if (Sales(side))
-        placeTotals({},
-                    {QStringLiteral("數量總計："), QStringLiteral("銷售淨額："),
-                     QStringLiteral("銷售稅額："), QStringLiteral("銷售總額：")},
-                    4);
+        placeTotals(
+            {},
+            {{QStringLiteral("數量總計："), [this] { return result_.qty; }},
+             {QStringLiteral("銷售淨額："), [this] { return result_.amount; }},
+             {QStringLiteral("銷售稅額："), [this] { return result_.tax; }},
+             {QStringLiteral("銷售總額："), [this] { return result_.amount + result_.tax; }}},
+            4);
     else
-        placeTotals({}, {QStringLiteral("數量總計："), QStringLiteral("金額總計：")}, 2);
+        placeTotals({},
+                    {{QStringLiteral("數量總計："), [this] { return result_.qty; }},
+                     {QStringLiteral("金額總計："), [this] { return result_.amount; }}},
+                    2);
     if (Sales(side)) {
         addGoodsNumberRow(QStringLiteral("ChGoodsNo"), QStringLiteral("ChGoodsName"));
         connect(goods_->number, &QLineEdit::textEdited, this,
@@ -216,15 +223,6 @@ std::vector<ReportRows> GoodsDaysForm::query(ReportProgress&) {
     return {result_.rows};
 }
 
-QString GoodsDaysForm::totals(const std::vector<ReportRows>&) {
-    if (Sales(side_))
-        TotalsBox->setValues({Amount(result_.qty), Amount(result_.amount), Amount(result_.tax),
-                              Amount(result_.amount + result_.tax)});
-    else
-        TotalsBox->setValues({Amount(result_.qty), Amount(result_.amount)});
-    return {};
-}
-
 std::unique_ptr<ReportSheet> GoodsDaysForm::sheet(int) {
     const bool s = Sales(side_);
     StatSheetSpec spec;
@@ -266,6 +264,10 @@ GoodsPurchasesForm::GoodsPurchasesForm(QWidget* parent)
              {"Srote", "數量比率", "0.00"}}}},
           parent) {
     TextButton->hide();
+    placeTotals({},
+                {{QStringLiteral("累計數量："), [this] { return result_.sq; }},
+                 {QStringLiteral("累計金額："), [this] { return result_.sp; }}},
+                2);
 }
 
 std::vector<ReportRows> GoodsPurchasesForm::query(ReportProgress&) {
@@ -276,11 +278,6 @@ std::vector<ReportRows> GoodsPurchasesForm::query(ReportProgress&) {
     shareTitle_ = byAmount ? QStringLiteral("金額比率") : QStringLiteral("數量比率");
     tabs_[0].columns[4].title = shareTitle_;
     return {result_.rows};
-}
-
-QString GoodsPurchasesForm::totals(const std::vector<ReportRows>&) {
-    return QStringLiteral("累計數量：%1　　累計金額：%2")
-        .arg(Amount(result_.sq), Amount(result_.sp));
 }
 
 std::unique_ptr<ReportSheet> GoodsPurchasesForm::sheet(int) {

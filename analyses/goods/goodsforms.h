@@ -14,7 +14,6 @@ class GoodsLinesForm : public StatReportForm {
 
   protected:
     std::vector<ReportRows> query(ReportProgress&) override;
-    QString totals(const std::vector<ReportRows>&) override;
     std::unique_ptr<ReportSheet> sheet(int tab) override;
     void saveText(int tab) override;
 
@@ -36,7 +35,6 @@ class GoodsDaysForm : public StatReportForm {
   protected:
     QString check() override;
     std::vector<ReportRows> query(ReportProgress&) override;
-    QString totals(const std::vector<ReportRows>&) override;
     std::unique_ptr<ReportSheet> sheet(int tab) override;
     void goodsPicked(bool chosen) override;
 
@@ -56,7 +54,6 @@ class GoodsPurchasesForm : public StatReportForm {
 
   protected:
     std::vector<ReportRows> query(ReportProgress&) override;
-    QString totals(const std::vector<ReportRows>&) override;
     std::unique_ptr<ReportSheet> sheet(int tab) override;
 
   private:

@@ -50,6 +50,15 @@ GoodsProfitForm::GoodsProfitForm(QWidget* parent)
              {"PRSTrote", "產品毛利率", kMarginFmt}}}},
           parent) {
     TextButton->setText(QStringLiteral("轉成文字檔"));
+    const QString fine = QStringLiteral("#,##0.####");
+    placeTotals({},
+                {{QStringLiteral("累計數量："), [this] { return result_.sq; }, fine},
+                 {QStringLiteral("累計淨額："), [this] { return result_.net; }, fine},
+                 {QStringLiteral("累計毛利："), [this] { return result_.sst; }, fine},
+                 {QStringLiteral("帳面折扣："), [this] { return result_.discount; }, fine},
+                 {QStringLiteral("累計稅額："), [this] { return result_.tax; }},
+                 {QStringLiteral("累計總額："), [this] { return result_.net + result_.tax; }}},
+                3);
     // A click on an ordering runs the query again at once.
     Conditions->onChange = [this](const QString& field) {
         if (field == QStringLiteral("ORDER") && isVisible()) QueryClick();
@@ -85,15 +94,6 @@ std::vector<ReportRows> GoodsProfitForm::query(ReportProgress&) {
     inSnapshot([&] { result_ = QueryGoodsProfit(db(), period(), lastOrder_); });
     tabs_[0].columns[5].title = ShareTitle(lastOrder_);
     return {result_.rows};
-}
-
-QString GoodsProfitForm::totals(const std::vector<ReportRows>&) {
-    const QString m = QStringLiteral("#,##0.####");
-    return QStringLiteral(
-               "累計數量：%1　累計淨額：%2　累計毛利：%3　帳面折扣：%4　累計稅額：%5　累計總額：%6")
-        .arg(FormatFloat(m, result_.sq), FormatFloat(m, result_.net), FormatFloat(m, result_.sst),
-             FormatFloat(m, result_.discount), FormatFloat("#,##0", result_.tax),
-             FormatFloat("#,##0", result_.net + result_.tax));
 }
 
 std::unique_ptr<ReportSheet> GoodsProfitForm::sheet(int) {

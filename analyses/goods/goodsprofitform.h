@@ -23,7 +23,6 @@ class GoodsProfitForm : public StatReportForm {
   protected:
     QString check() override;
     std::vector<ReportRows> query(ReportProgress&) override;
-    QString totals(const std::vector<ReportRows>&) override;
     std::unique_ptr<ReportSheet> sheet(int tab) override;
     void saveText(int tab) override;
 

@@ -13,7 +13,6 @@
 #include "platform/report/pagesetup.h"
 #include "platform/report/reportband.h"
 #include "platform/report/reportfont.h"
-#include "platform/text/formatfloat.h"
 #include "platform/ui/formregistry.h"
 #include "reports/conditions.h"
 #include "reports/sheet.h"
@@ -182,6 +181,12 @@ TTimeInmonthFORM::TTimeInmonthFORM(QWidget* parent)
                      parent) {
     TextButton->hide();
     enterMovesFocus();
+    placeTotals({},
+                {{QStringLiteral("總數量："), [this] { return result_.qty; }},
+                 {QStringLiteral("進貨淨額："), [this] { return result_.net; }},
+                 {QStringLiteral("進貨稅額："), [this] { return result_.tax; }},
+                 {QStringLiteral("進貨總額："), [this] { return result_.net + result_.tax; }}},
+                4);
 }
 
 std::vector<ReportRows> TTimeInmonthFORM::query(ReportProgress&) {
@@ -193,12 +198,6 @@ std::vector<ReportRows> TTimeInmonthFORM::query(ReportProgress&) {
     // The sheet never prints the range of an earlier query over this one's empty rows.
     range_ = IsBlankDate(typed) ? YearRange{} : range;
     return {result_.rows};
-}
-
-QString TTimeInmonthFORM::totals(const std::vector<ReportRows>&) {
-    return QStringLiteral("總數量：%1　進貨淨額：%2　進貨稅額：%3　進貨總額：%4")
-        .arg(FormatFloat(kWhole, result_.qty), FormatFloat(kWhole, result_.net),
-             FormatFloat(kWhole, result_.tax), FormatFloat(kWhole, result_.net + result_.tax));
 }
 
 std::unique_ptr<ReportSheet> TTimeInmonthFORM::sheet(int) {

@@ -33,7 +33,6 @@ class TTimeInmonthFORM : public StatReportForm {
 
   protected:
     std::vector<ReportRows> query(ReportProgress&) override;
-    QString totals(const std::vector<ReportRows>&) override;
     std::unique_ptr<ReportSheet> sheet(int) override;
 
   private:

@@ -11,7 +11,6 @@
 #include "core/rounding.h"
 #include "platform/db/dataset/query.h"
 #include "platform/report/pagesetup.h"
-#include "platform/text/formatfloat.h"
 #include "platform/ui/formregistry.h"
 
 namespace {
@@ -19,8 +18,6 @@ namespace {
 const QString kWhole = QStringLiteral("#,##0");
 
 bool Customers(PartySide s) { return s == PartySide::Customer; }
-
-QString Amount(double v) { return FormatFloat(kWhole, v); }
 
 std::vector<LayoutRow> DateRow() {
     return {{QStringLiteral("日期"), LayoutControl::DateRange, QStringLiteral("DATE"), 2}};
@@ -57,6 +54,13 @@ PartyLinesForm::PartyLinesForm(PartySide side, QWidget* parent)
                                      : QStringLiteral("單一廠商期間進退貨明細"),
                      LineConditions(side), LineTabs(side), parent),
       side_(side) {
+    const QString io = Customers(side) ? QStringLiteral("銷售") : QStringLiteral("進貨");
+    placeTotals({},
+                {{io + QStringLiteral("淨額："), [this] { return result_.net; }},
+                 {io + QStringLiteral("稅額："), [this] { return result_.tax; }},
+                 {QStringLiteral("帳面折扣："), [this] { return result_.discount; }},
+                 {io + QStringLiteral("總額："), [this] { return result_.total(); }}},
+                4);
     addPartyRow(Customers(side));
     // A number typed and entered shows whose it is, and the sheet prints that name; a number of
     // nobody (or a pattern) leaves no other party's name beside it.
@@ -84,13 +88,6 @@ std::vector<ReportRows> PartyLinesForm::query(ReportProgress&) {
     inSnapshot(
         [&] { result_ = QueryPartyLines(db(), side_, period(), party_->number->text(), way); });
     return {result_.rows};
-}
-
-QString PartyLinesForm::totals(const std::vector<ReportRows>&) {
-    const QString io = Customers(side_) ? QStringLiteral("銷售") : QStringLiteral("進貨");
-    return QStringLiteral("%1淨額：%2　　%1稅額：%3　　帳面折扣：%4　　%1總額：%5")
-        .arg(io, Amount(result_.net), Amount(result_.tax), Amount(result_.discount),
-             Amount(result_.total()));
 }
 
 std::unique_ptr<ReportSheet> PartyLinesForm::sheet(int) {
@@ -164,6 +161,16 @@ PartyGoodsLinesForm::PartyGoodsLinesForm(PartySide side, QWidget* parent)
                           : QStringLiteral("單一廠商期間產品進退貨明細"),
           DateRow(), GoodsLineTabs(side), parent),
       side_(side) {
+    const bool c = Customers(side);
+    placeTotals({},
+                {{c ? QStringLiteral("銷售總數量：") : QStringLiteral("進貨數量："),
+                  [this] { return result_.qty; }},
+                 {c ? QStringLiteral("銷售淨額：") : QStringLiteral("進貨淨額："),
+                  [this] { return result_.net; }},
+                 {QStringLiteral("稅額："), [this] { return result_.tax; }},
+                 {c ? QStringLiteral("銷售總額：") : QStringLiteral("進貨總額："),
+                  [this] { return result_.tax + result_.net; }}},
+                4);
     addPartyRow(Customers(side));
     addGoodsRow();
     TextButton->hide();
@@ -189,14 +196,6 @@ std::vector<ReportRows> PartyGoodsLinesForm::query(ReportProgress&) {
                                        goods_->condition());
     });
     return {result_.rows};
-}
-
-QString PartyGoodsLinesForm::totals(const std::vector<ReportRows>&) {
-    const bool c = Customers(side_);
-    return QStringLiteral("%1：%2　　%3：%4　　稅額：%5　　%6：%7")
-        .arg(c ? "銷售總數量" : "進貨數量", Amount(result_.qty), c ? "銷售淨額" : "進貨淨額",
-             Amount(result_.net), Amount(result_.tax), c ? "銷售總額" : "進貨總額",
-             Amount(result_.tax + result_.net));
 }
 
 std::unique_ptr<ReportSheet> PartyGoodsLinesForm::sheet(int) {
@@ -271,6 +270,12 @@ PartyGoodsTotalsForm::PartyGoodsTotalsForm(PartySide side, QWidget* parent)
                           : QStringLiteral("單一廠商期間產品進退貨統計"),
           DateRow(), GoodsTotalTabs(side), parent),
       side_(side) {
+    placeTotals({},
+                {{Customers(side) ? QStringLiteral("淨額：") : QStringLiteral("淨計："),
+                  [this] { return result_.ss; }},
+                 {QStringLiteral("稅額："), [this] { return result_.tax; }},
+                 {QStringLiteral("總額："), [this] { return result_.ss + result_.tax; }}},
+                3);
     addPartyRow(Customers(side), false);
     TextButton->hide();
     if (Customers(side))
@@ -288,12 +293,6 @@ std::vector<ReportRows> PartyGoodsTotalsForm::query(ReportProgress&) {
     bound_ = period();
     inSnapshot([&] { result_ = QueryPartyGoods(db(), side_, bound_, party_->number->text()); });
     return {result_.rows};
-}
-
-QString PartyGoodsTotalsForm::totals(const std::vector<ReportRows>&) {
-    return QStringLiteral("%1：%2　　稅額：%3　　總額：%4")
-        .arg(Customers(side_) ? "淨額" : "淨計", Amount(result_.ss), Amount(result_.tax),
-             Amount(result_.ss + result_.tax));
 }
 
 std::unique_ptr<ReportSheet> PartyGoodsTotalsForm::sheet(int) {
@@ -351,6 +350,18 @@ AllPartiesForm::AllPartiesForm(PartySide side, QWidget* parent)
                           : QStringLiteral("全部廠商期間進貨統計"),
           AllConditions(side), AllTabs(side), parent),
       side_(side) {
+    const bool c = Customers(side);
+    placeTotals({},
+                {{c ? QStringLiteral("累計銷售淨額：") : QStringLiteral("累  計  數  量："),
+                  [this] { return result_.ssale; }},
+                 {c ? QStringLiteral("累計毛利金額：") : QStringLiteral("累計進貨淨額："),
+                  [this] { return result_.smoney; }},
+                 {c ? QStringLiteral("累計銷售稅額：") : QStringLiteral("累計進貨稅額："),
+                  [this] { return result_.tax; }},
+                 {QStringLiteral("累計帳面折扣："), [this] { return result_.discount; }},
+                 {c ? QStringLiteral("累計銷售總額：") : QStringLiteral("累計進貨總額："),
+                  [this] { return result_.total(); }}},
+                3);
     Conditions->setIndex(QStringLiteral("ORDER"), 1);  // the second ordering is preset
     TextButton->hide();
 }
@@ -365,20 +376,6 @@ std::vector<ReportRows> AllPartiesForm::query(ReportProgress&) {
         first ? (c ? QStringLiteral("銷售比率") : QStringLiteral("進貨數量比率"))
               : (c ? QStringLiteral("毛利比率") : QStringLiteral("進貨總額比率"));
     return {result_.rows};
-}
-
-QString AllPartiesForm::totals(const std::vector<ReportRows>&) {
-    if (Customers(side_))
-        return QStringLiteral(
-                   "累計銷售淨額：%1　累計毛利金額：%2　累計銷售稅額：%3　累計帳面折扣：%4　"
-                   "累計銷售總額：%5")
-            .arg(Amount(result_.ssale), Amount(result_.smoney), Amount(result_.tax),
-                 Amount(result_.discount), Amount(result_.total()));
-    return QStringLiteral(
-               "累  計  數  量：%1　累計進貨淨額：%2　累計進貨稅額：%3　累計帳面折扣：%4　"
-               "累計進貨總額：%5")
-        .arg(Amount(result_.ssale), Amount(result_.smoney), Amount(result_.tax),
-             Amount(result_.discount), Amount(result_.total()));
 }
 
 std::unique_ptr<ReportSheet> AllPartiesForm::sheet(int) {

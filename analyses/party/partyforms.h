@@ -14,7 +14,6 @@ class PartyLinesForm : public StatReportForm {
 
   protected:
     std::vector<ReportRows> query(ReportProgress&) override;
-    QString totals(const std::vector<ReportRows>&) override;
     std::unique_ptr<ReportSheet> sheet(int tab) override;
     void saveText(int tab) override;
 
@@ -37,7 +36,6 @@ class PartyGoodsLinesForm : public StatReportForm {
 
   protected:
     std::vector<ReportRows> query(ReportProgress&) override;
-    QString totals(const std::vector<ReportRows>&) override;
     std::unique_ptr<ReportSheet> sheet(int tab) override;
 
   private:
@@ -55,7 +53,6 @@ class PartyGoodsTotalsForm : public StatReportForm {
   protected:
     QString check() override;
     std::vector<ReportRows> query(ReportProgress&) override;
-    QString totals(const std::vector<ReportRows>&) override;
     std::unique_ptr<ReportSheet> sheet(int tab) override;
 
   private:
@@ -75,7 +72,6 @@ class AllPartiesForm : public StatReportForm {
 
   protected:
     std::vector<ReportRows> query(ReportProgress&) override;
-    QString totals(const std::vector<ReportRows>&) override;
     std::unique_ptr<ReportSheet> sheet(int tab) override;
 
   private:

@@ -9,12 +9,10 @@
 #include "core/displayformats.h"
 #include "core/mainglobals.h"
 #include "core/rocdate.h"
-#include "core/rounding.h"
 #include "platform/db/dataset/field.h"
 #include "platform/db/dataset/query.h"
 #include "platform/report/reportband.h"
 #include "platform/report/reportitem.h"
-#include "platform/text/formatfloat.h"
 #include "platform/ui/formregistry.h"
 #include "reports/conditions.h"
 
@@ -23,7 +21,6 @@ namespace {
 const QString kWhole = QStringLiteral("#,##0");
 // Every sheet of the period lists and date statistics.
 const QString kPageCaption = QStringLiteral("頁　數：");
-QString Amount(double v) { return FormatFloat(kWhole, RoundDec(4, v)); }
 
 std::vector<LayoutRow> Dates(const QString& caption) {
     return {{caption, LayoutControl::DateRange, QStringLiteral("DATE"), 2}};
@@ -62,10 +59,20 @@ SalesPeriodForm::SalesPeriodForm(QWidget* parent)
     // The sales, the store's and both together, a line each.
     placeTotals(
         {},
-        {QStringLiteral("銷貨淨額："), QStringLiteral("銷貨稅額："), QStringLiteral("銷貨總額："),
-         QStringLiteral("門市淨額："), QStringLiteral("門市稅額："), QStringLiteral("門市總額："),
-         QStringLiteral("總  淨  額："), QStringLiteral("總  稅  額："),
-         QStringLiteral("總  金  額：")},
+        {CurrTotal(QStringLiteral("銷貨淨額："), [this] { return result_.net; }),
+         CurrTotal(QStringLiteral("銷貨稅額："), [this] { return result_.tax; }),
+         CurrTotal(QStringLiteral("銷貨總額："), [this] { return result_.net + result_.tax; }),
+         CurrTotal(QStringLiteral("門市淨額："), [this] { return result_.retailNet; }),
+         CurrTotal(QStringLiteral("門市稅額："), [this] { return result_.retailTax; }),
+         CurrTotal(QStringLiteral("門市總額："),
+                   [this] { return result_.retailNet + result_.retailTax; }),
+         CurrTotal(QStringLiteral("總  淨  額："),
+                   [this] { return result_.net + result_.retailNet; }),
+         CurrTotal(QStringLiteral("總  稅  額："),
+                   [this] { return result_.tax + result_.retailTax; }),
+         CurrTotal(
+             QStringLiteral("總  金  額："),
+             [this] { return result_.net + result_.tax + result_.retailNet + result_.retailTax; })},
         3);
     SalesButton = addButton(QStringLiteral("銷退"));
     RetailButton = addButton(QStringLiteral("門市"));
@@ -86,15 +93,6 @@ std::vector<ReportRows> SalesPeriodForm::query(ReportProgress&) {
         result_ = QuerySalesPeriodLines(db(), period(), period(QStringLiteral("999/99/99")));
     });
     return {result_.sales, result_.retail};
-}
-
-QString SalesPeriodForm::totals(const std::vector<ReportRows>&) {
-    const SalesPeriodLines& r = result_;
-    TotalsBox->setValues({Amount(r.net), Amount(r.tax), Amount(r.net + r.tax), Amount(r.retailNet),
-                          Amount(r.retailTax), Amount(r.retailNet + r.retailTax),
-                          Amount(r.net + r.retailNet), Amount(r.tax + r.retailTax),
-                          Amount(r.net + r.tax + r.retailNet + r.retailTax)});
-    return {};
 }
 
 std::unique_ptr<ReportSheet> SalesPeriodForm::sheet(int tab) {
@@ -160,11 +158,16 @@ PurchasePeriodForm::PurchasePeriodForm(bool orders, QWidget* parent)
     if (orders) {
         TextButton->hide();
         placeTotals(QStringLiteral("採購總計:"),
-                    {QStringLiteral("總數量"), QStringLiteral("總金額")}, 2);
+                    {CurrTotal(QStringLiteral("總數量"), [this] { return ordersResult_.qty; }),
+                     CurrTotal(QStringLiteral("總金額"), [this] { return ordersResult_.amount; })},
+                    2);
     } else {
         placeTotals({},
-                    {QStringLiteral("總數量："), QStringLiteral("淨額："), QStringLiteral("稅額："),
-                     QStringLiteral("總額：")},
+                    {CurrTotal(QStringLiteral("總數量："), [this] { return purchases_.qty; }),
+                     CurrTotal(QStringLiteral("淨額："), [this] { return purchases_.net; }),
+                     CurrTotal(QStringLiteral("稅額："), [this] { return purchases_.tax; }),
+                     CurrTotal(QStringLiteral("總額："),
+                               [this] { return purchases_.net + purchases_.tax; })},
                     4);
     }
 }
@@ -179,15 +182,6 @@ std::vector<ReportRows> PurchasePeriodForm::query(ReportProgress&) {
             purchases_ = QueryPurchasePeriodLines(db(), period());
     });
     return {orders_ ? ordersResult_.rows : purchases_.rows};
-}
-
-QString PurchasePeriodForm::totals(const std::vector<ReportRows>&) {
-    if (orders_)
-        TotalsBox->setValues({Amount(ordersResult_.qty), Amount(ordersResult_.amount)});
-    else
-        TotalsBox->setValues({Amount(purchases_.qty), Amount(purchases_.net),
-                              Amount(purchases_.tax), Amount(purchases_.net + purchases_.tax)});
-    return {};
 }
 
 std::unique_ptr<ReportSheet> PurchasePeriodForm::sheet(int) {
@@ -269,6 +263,10 @@ AmountsByDateForm::AmountsByDateForm(bool sales, QWidget* parent)
     } else {
         QueryButton->setText(QStringLiteral("執行查詢"));
         PrintButton->setText(QStringLiteral("報表列印"));
+        placeTotals({},
+                    {{QStringLiteral("數量總計"), [this] { return purchases_.qty; }},
+                     {QStringLiteral("金額總計"), [this] { return purchases_.amount; }}},
+                    2);
     }
 }
 
@@ -288,12 +286,6 @@ std::vector<ReportRows> AmountsByDateForm::query(ReportProgress&) {
     inSnapshot(
         [&] { purchases_ = QueryPurchasesByDate(db(), period(QStringLiteral("999/99/99"))); });
     return {purchases_.rows};
-}
-
-QString AmountsByDateForm::totals(const std::vector<ReportRows>&) {
-    if (sales_) return {};
-    return QStringLiteral("數量總計：%1　　金額總計：%2")
-        .arg(FormatFloat(kWhole, purchases_.qty), FormatFloat(kWhole, purchases_.amount));
 }
 
 std::unique_ptr<ReportSheet> AmountsByDateForm::sheet(int) {
@@ -380,6 +372,10 @@ SalespersonLinesForm::SalespersonLinesForm(QWidget* parent)
     cbSalesName->setEditText(QString());
     Conditions->setText(QStringLiteral("DATE"), QStringLiteral("001/01/01"), 0);
     Conditions->setText(QStringLiteral("DATE"), QStringLiteral("999/12/31"), 1);
+    placeTotals({},
+                {{QStringLiteral("數量總計"), [this] { return result_.qty; }},
+                 {QStringLiteral("金額總計"), [this] { return result_.amount; }}},
+                2);
 }
 
 QString SalespersonLinesForm::check() {
@@ -399,11 +395,6 @@ std::vector<ReportRows> SalespersonLinesForm::query(ReportProgress&) {
     const int order = cbOrder->findText(cbOrder->currentText());
     inSnapshot([&] { result_ = QuerySalespersonLines(db(), id, period(), order); });
     return {result_.rows};
-}
-
-QString SalespersonLinesForm::totals(const std::vector<ReportRows>&) {
-    return QStringLiteral("數量總計：%1　　金額總計：%2")
-        .arg(FormatFloat(kWhole, result_.qty), FormatFloat(kWhole, result_.amount));
 }
 
 std::unique_ptr<ReportSheet> SalespersonLinesForm::sheet(int) {

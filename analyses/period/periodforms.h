@@ -18,7 +18,6 @@ class SalesPeriodForm : public StatReportForm {
 
   protected:
     std::vector<ReportRows> query(ReportProgress&) override;
-    QString totals(const std::vector<ReportRows>&) override;
     std::unique_ptr<ReportSheet> sheet(int tab) override;
     void saveText(int) override;
 
@@ -35,7 +34,6 @@ class PurchasePeriodForm : public StatReportForm {
 
   protected:
     std::vector<ReportRows> query(ReportProgress&) override;
-    QString totals(const std::vector<ReportRows>&) override;
     std::unique_ptr<ReportSheet> sheet(int tab) override;
     void saveText(int) override;
 
@@ -54,7 +52,6 @@ class AmountsByDateForm : public StatReportForm {
 
   protected:
     std::vector<ReportRows> query(ReportProgress&) override;
-    QString totals(const std::vector<ReportRows>&) override;
     std::unique_ptr<ReportSheet> sheet(int tab) override;
 
   private:
@@ -74,7 +71,6 @@ class SalespersonLinesForm : public StatReportForm {
   protected:
     QString check() override;
     std::vector<ReportRows> query(ReportProgress&) override;
-    QString totals(const std::vector<ReportRows>&) override;
     std::unique_ptr<ReportSheet> sheet(int tab) override;
 
   private:

@@ -11,7 +11,6 @@
 #include "core/displayformats.h"
 #include "core/rounding.h"
 #include "platform/db/dataset/field.h"
-#include "platform/text/formatfloat.h"
 #include "platform/ui/formregistry.h"
 
 namespace {
@@ -91,6 +90,17 @@ SalesAmountForm::SalesAmountForm(SalesAmountKind kind, QWidget* parent)
       kind_(kind) {
     TextButton->hide();
     enterMovesFocus();
+    if (kind == SalesAmountKind::Date)
+        placeTotals({},
+                    {CurrTotal(QStringLiteral("數量總計"), [this] { return result_.qty; }),
+                     CurrTotal(QStringLiteral("金額總計"),
+                               [this] { return result_.rows.sum(QStringLiteral("Stotal")); })},
+                    2);
+    else
+        placeTotals({},
+                    {{QStringLiteral("銷售額總計"), [this] { return result_.total; }},
+                     {QStringLiteral("毛利總計"), [this] { return result_.profit; }}},
+                    2);
     if (!TextOf(kind).salesperson) return;
     auto* box = new QWidget(this);
     auto* row = new QHBoxLayout(box);
@@ -142,15 +152,6 @@ std::vector<ReportRows> SalesAmountForm::query(ReportProgress&) {
     // The next query looks the name up again.
     picked_.reset();
     return {result_.rows};
-}
-
-QString SalesAmountForm::totals(const std::vector<ReportRows>& rows) {
-    if (kind_ == SalesAmountKind::Date)
-        return QStringLiteral("數量總計：%1　金額總計：%2")
-            .arg(FormatFloat(kWhole, RoundDec(4, result_.qty)),
-                 FormatFloat(kWhole, RoundDec(4, rows.at(0).sum(QStringLiteral("Stotal")))));
-    return QStringLiteral("銷售額總計：%1　毛利總計：%2")
-        .arg(FormatFloat(kWhole, result_.total), FormatFloat(kWhole, result_.profit));
 }
 
 std::unique_ptr<ReportSheet> SalesAmountForm::sheet(int) {

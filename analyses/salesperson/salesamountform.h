@@ -28,7 +28,6 @@ class SalesAmountForm : public StatReportForm {
   protected:
     QString check() override;
     std::vector<ReportRows> query(ReportProgress&) override;
-    QString totals(const std::vector<ReportRows>&) override;
     std::unique_ptr<ReportSheet> sheet(int) override;
 
   private:

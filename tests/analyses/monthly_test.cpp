@@ -134,7 +134,10 @@ TEST_F(MonthlyTest, PurchasesCountThirteenMonthsAndAReturnLowersNetAndTax) {
     EXPECT_DOUBLE_EQ(r.rows.number(1, "NQTY"), -2);
     EXPECT_DOUBLE_EQ(r.rows.number(1, "NS"), -200);
     EXPECT_DOUBLE_EQ(r.rows.number(1, "Tax"), -10);
-    EXPECT_EQ(form->Totals->text(), "總數量：8　進貨淨額：700　進貨稅額：35　進貨總額：735");
+    ASSERT_NE(form->TotalsBox, nullptr);
+    QStringList totals;
+    for (const TotalLine& l : form->TotalsBox->Lines()) totals << l.value->text();
+    EXPECT_EQ(totals, QStringList({"8", "700", "35", "735"}));
     const QString sheet = printed(form);
     EXPECT_TRUE(sheet.contains("月份進貨統計報表"));
     EXPECT_TRUE(sheet.contains("資料區間：089/05 ~  090/05")) << sheet.toStdString();

@@ -184,7 +184,9 @@ TEST_F(SalespersonTest, TheSheetsPrintTheSalespersonTheBoundsAndTheMargins) {
     form->Conditions->setText("DATE", "095/03/01", 0);
     form->QueryClick();
     EXPECT_EQ(form->Grids[0]->item(1, 4)->text(), "25.00%");
-    EXPECT_EQ(form->Totals->text(), "數量總計：20　金額總計：2,129");
+    ASSERT_NE(form->TotalsBox, nullptr);
+    EXPECT_EQ(form->TotalsBox->Lines().at(0).value->text(), "20");
+    EXPECT_EQ(form->TotalsBox->Lines().at(1).value->text(), "2,129");
     std::vector<PrintedPage> pages;
     SheetOutput::PreviewHook = [&](ReportDocument& d) { pages = Pages(d, LineBands::AlsoDetail); };
     form->PrintClick();

@@ -7,13 +7,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 
 #include "analyses/goods/goodsforms.h"
 #include "analyses/goods/goodsprofitform.h"
+#include "analyses/monthly/monthlyforms.h"
+#include "analyses/party/partyforms.h"
 #include "analyses/period/periodforms.h"
 #include "analyses/retail/retailforms.h"
+#include "analyses/salesperson/salesamountform.h"
 #include "analyses/yearly/yearlyforms.h"
+#include "basicdata/chgoodsform.h"
+#include "core/editw.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/textexporter.h"
 #include "reportfixture.h"
@@ -23,10 +29,42 @@ namespace {
 
 class StatLayoutTest : public ReportFixture {
   protected:
+    // The form's totals panel: blank before the first query, then each total's caption and its
+    // value as shown, right aligned in a label of its own beside the caption; no line repeats
+    // the figures.
+    static void expectPanel(StatReportForm* form, const QString& title, const QStringList& captions,
+                            const QStringList& values) {
+        ASSERT_NE(form->TotalsBox, nullptr);
+        const std::vector<TotalLine>& lines = form->TotalsBox->Lines();
+        for (const TotalLine& l : lines) EXPECT_EQ(l.value->text(), "");
+        form->QueryClick();
+        EXPECT_FALSE(form->Totals->isVisible());
+        EXPECT_TRUE(form->TotalsBox->isVisible());
+        EXPECT_EQ(form->TotalsBox->Title() ? form->TotalsBox->Title()->text() : QString(), title);
+        ASSERT_EQ(lines.size(), size_t(captions.size()));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const TotalLine& l = lines[i];
+            EXPECT_EQ(l.caption->text(), captions[int(i)]);
+            EXPECT_EQ(l.value->text(), values[int(i)]) << captions[int(i)].toStdString();
+            EXPECT_TRUE(l.value->alignment() & Qt::AlignRight) << i;
+            EXPECT_EQ(l.value->mapTo(form, QPoint()).y(), l.caption->mapTo(form, QPoint()).y());
+            EXPECT_GE(l.value->mapTo(form, QPoint()).x(),
+                      l.caption->mapTo(form, QPoint(l.caption->width(), 0)).x());
+        }
+        // The old single line named every total; a label of the panel names one.
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            if (!label->isVisible()) continue;
+            int named = 0;
+            for (const QString& caption : captions) named += label->text().contains(caption);
+            EXPECT_LE(named, 1) << label->text().toStdString();
+        }
+    }
+
     void SetUp() override {
         ReportFixture::SetUp();
         if (IsSkipped()) return;
         addGoods({"甲品"});
+        exec("UPDATE GOODS SET STOPMARK = 'False'");  // the pickers list goods in use only
         // Customer C001: 10 sold at 150 (cost 60), 2 of them returned, tax 5 on both.
         slip({.no = "S1", .date = "095/03/02", .tax = 5});
         line("OUTDATAS", "OUTNO", "S1", "G1", 10, 150, 100, 0, 0, 60);
@@ -51,15 +89,38 @@ class StatLayoutTest : public ReportFixture {
         exec(
             "INSERT INTO BUYS (BUYNO, GOODSNO, GOODSNAME, QTY, PRICE, DISCOUNT, QTYU, PRICEU, "
             "UNIT) VALUES ('B1', 'G1', '甲品', 3, 400, 100, 3, 400, '個')");
+        // A year later, customer C003: 3 sold at 3.3 less 10 % (cost 1.25), tax 5: fractions.
+        slip({.no = "S2", .date = "096/02/01", .cus = 203, .tax = 5});
+        line("OUTDATAS", "OUTNO", "S2", "G1", 3, 3.3, 90, 0, 0, 1.25);
     }
     void TearDown() override {
         SheetOutput::PreviewHook = {};
         YearlyChartForm::PrintChoiceHook = {};
         ReportFixture::TearDown();
     }
-    static void wholeYear(StatReportForm* f) {
-        f->Conditions->setText("DATE", "095/01/01", 0);
-        f->Conditions->setText("DATE", "095/12/31", 1);
+    static void wholeYear(StatReportForm* f, const QString& year = "095") {
+        f->Conditions->setText("DATE", year + "/01/01", 0);
+        f->Conditions->setText("DATE", year + "/12/31", 1);
+    }
+    // G1 chosen in the goods picker of the form's goods row, as a clerk picks it, once the picker
+    // stands open.
+    static void pickG1(StatReportForm* f) {
+        auto* wait = new QTimer;
+        QObject::connect(wait, &QTimer::timeout, [wait] {
+            auto* picker = qobject_cast<TCHGOODSFORM*>(TForm::FindForm("CHGOODSFORM"));
+            if (!picker || !picker->isVisible()) return;
+            wait->deleteLater();
+            picker->Edit1->setText("G1");
+            picker->BitBtn1Click();
+            picker->DBGrid1Choose();
+            if (picker->isVisible())
+                picker->Close();  // nothing to choose: the test fails, not hangs
+        });
+        wait->start(10);
+        f->findChild<QLineEdit*>("choseprcname")
+            ->parentWidget()
+            ->findChild<QPushButton*>()
+            ->click();
     }
 };
 
@@ -72,6 +133,21 @@ TEST_F(StatLayoutTest, EachTotalIsACaptionAndItsValueRightAligned) {
         auto* f = CreateForm<YearlyTableForm>(kind);
         typed(f, box, entity);
         f->Conditions->setText("EditYM", "095/01/01");
+        return static_cast<StatReportForm*>(f);
+    };
+    auto party = [&](StatReportForm* f, const char* box, const char* no) {
+        typed(f, box, no);
+        dates(f);
+        return f;
+    };
+    auto dated = [&](StatReportForm* f) {
+        dates(f);
+        return f;
+    };
+    auto salesperson = [&](SalesAmountKind kind) {
+        auto* f = CreateForm<SalesAmountForm>(kind);
+        if (f->SalesName) f->SalesName->setText("王業務");
+        dates(f);
         return static_cast<StatReportForm*>(f);
     };
     struct Case {
@@ -158,30 +234,141 @@ TEST_F(StatLayoutTest, EachTotalIsACaptionAndItsValueRightAligned) {
          "採購總計:",
          {"總數量", "總金額"},
          {"3", "1,200"}},
+        {"one customer's lines",
+         [&] {
+             return party(CreateForm<PartyLinesForm>(PartySide::Customer), "EditsCustNo", "C001");
+         },
+         {},
+         {"銷售淨額：", "銷售稅額：", "帳面折扣：", "銷售總額："},
+         {"1,200", "60", "0", "1,260"}},
+        {"one vendor's lines",
+         [&] {
+             return party(CreateForm<PartyLinesForm>(PartySide::Vendor), "EditsCustNo", "F001");
+         },
+         {},
+         {"進貨淨額：", "進貨稅額：", "帳面折扣：", "進貨總額："},
+         {"2,000", "100", "0", "2,100"}},
+        {"one customer's goods lines",
+         [&] {
+             return party(CreateForm<PartyGoodsLinesForm>(PartySide::Customer), "EditsCustNo",
+                          "C001");
+         },
+         {},
+         {"銷售總數量：", "銷售淨額：", "稅額：", "銷售總額："},
+         {"8", "1,200", "60", "1,260"}},
+        {"one vendor's goods lines",
+         [&] {
+             auto* f = CreateForm<PartyGoodsLinesForm>(PartySide::Vendor);
+             f->OpenPicker = [] {};
+             return party(f, "edCusNo", "F001");
+         },
+         {},
+         {"進貨數量：", "進貨淨額：", "稅額：", "進貨總額："},
+         {"4", "2,000", "100", "2,100"}},
+        {"one customer's goods totals",
+         [&] {
+             return party(CreateForm<PartyGoodsTotalsForm>(PartySide::Customer), "EditsCustNo",
+                          "C001");
+         },
+         {},
+         {"淨額：", "稅額：", "總額："},
+         {"1,200", "60", "1,260"}},
+        {"one vendor's goods totals",
+         [&] {
+             return party(CreateForm<PartyGoodsTotalsForm>(PartySide::Vendor), "EditsCustNo",
+                          "F001");
+         },
+         {},
+         {"淨計：", "稅額：", "總額："},
+         {"2,000", "100", "2,100"}},
+        {"every customer",
+         [&] { return dated(CreateForm<AllPartiesForm>(PartySide::Customer)); },
+         {},
+         {"累計銷售淨額：", "累計毛利金額：", "累計銷售稅額：", "累計帳面折扣：", "累計銷售總額："},
+         {"1,200", "720", "60", "0", "1,260"}},
+        {"every vendor",
+         [&] { return dated(CreateForm<AllPartiesForm>(PartySide::Vendor)); },
+         {},
+         {"累  計  數  量：", "累計進貨淨額：", "累計進貨稅額：", "累計帳面折扣：",
+          "累計進貨總額："},
+         {"4", "2,000", "100", "0", "2,100"}},
+        {"sales lines of one goods",
+         [&] {
+             auto* f = dated(CreateForm<GoodsLinesForm>(GoodsSide::Sales));
+             pickG1(f);
+             return f;
+         },
+         {},
+         {"銷售總數量：", "銷售淨額：", "銷售稅額：", "銷售總額："},
+         {"9", "1,230", "63", "1,293"}},
+        {"purchase lines of one goods",
+         [&] {
+             auto* f = dated(CreateForm<GoodsLinesForm>(GoodsSide::Purchases));
+             pickG1(f);
+             return f;
+         },
+         "進貨總計:",
+         {"總數量", "總金額"},
+         {"4", "2,000"}},
+        {"purchases of every goods",
+         [&] { return dated(CreateForm<GoodsPurchasesForm>()); },
+         {},
+         {"累計數量：", "累計金額："},
+         {"4", "2,000"}},
+        {"goods' amounts and gross profit",
+         [&] {
+             auto* f = CreateForm<GoodsProfitForm>();
+             f->show();  // showing sets both dates to today
+             wholeYear(f, "096");
+             return f;
+         },
+         {},
+         {"累計數量：", "累計淨額：", "累計毛利：", "帳面折扣：", "累計稅額：", "累計總額："},
+         {"3", "8.91", "5.16", "0.99", "0", "9"}},
+        {"purchase amounts by date",
+         [&] { return dated(CreateForm<AmountsByDateForm>(false)); },
+         {},
+         {"數量總計", "金額總計"},
+         {"4", "2,000"}},
+        {"a salesperson's lines",
+         [&] {
+             auto* f = CreateForm<SalespersonLinesForm>();
+             f->cbSalesName->setCurrentIndex(f->cbSalesName->findText("王業務"));
+             return dated(f);
+         },
+         {},
+         {"數量總計", "金額總計"},
+         {"8", "1,200"}},
+        {"purchases by month",
+         [&] {
+             auto* f = CreateForm<TTimeInmonthFORM>();
+             f->Conditions->setText("EditYM", "095/01/01");
+             return static_cast<StatReportForm*>(f);
+         },
+         {},
+         {"總數量：", "進貨淨額：", "進貨稅額：", "進貨總額："},
+         {"4", "2,000", "100", "2,100"}},
+        {"a salesperson's dates",
+         [&] { return salesperson(SalesAmountKind::Date); },
+         {},
+         {"數量總計", "金額總計"},
+         {"8", "1,200"}},
+        {"a salesperson's goods",
+         [&] { return salesperson(SalesAmountKind::Goods); },
+         {},
+         {"銷售額總計", "毛利總計"},
+         {"1,200", "720"}},
+        {"every salesperson",
+         [&] { return salesperson(SalesAmountKind::Salesperson); },
+         {},
+         {"銷售額總計", "毛利總計"},
+         {"1,230", "750"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
         StatReportForm* form = c.open();
         form->show();
-        // Blank before the first query.
-        ASSERT_NE(form->TotalsBox, nullptr);
-        const std::vector<TotalLine>& lines = form->TotalsBox->Lines();
-        for (const TotalLine& l : lines) EXPECT_EQ(l.value->text(), "");
-        form->QueryClick();
-        EXPECT_FALSE(form->Totals->isVisible());  // no second line of the same figures
-        EXPECT_TRUE(form->TotalsBox->isVisible());
-        EXPECT_EQ(form->TotalsBox->Title() ? form->TotalsBox->Title()->text() : QString(), c.title);
-        ASSERT_EQ(lines.size(), size_t(c.captions.size()));
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const TotalLine& l = lines[i];
-            EXPECT_EQ(l.caption->text(), c.captions[int(i)]);
-            EXPECT_EQ(l.value->text(), c.values[int(i)]) << c.captions[int(i)].toStdString();
-            EXPECT_TRUE(l.value->alignment() & Qt::AlignRight) << i;
-            // The value stands in its own label right of its caption, on the caption's line.
-            EXPECT_EQ(l.value->mapTo(form, QPoint()).y(), l.caption->mapTo(form, QPoint()).y());
-            EXPECT_GE(l.value->mapTo(form, QPoint()).x(),
-                      l.caption->mapTo(form, QPoint(l.caption->width(), 0)).x());
-        }
+        expectPanel(form, c.title, c.captions, c.values);
         form->Free();
     }
 }
