@@ -130,7 +130,7 @@ void WithReadTransaction(TDatabase& db, const std::function<void()>& work) {
 
 void ReadBound(TDatabase& db, const QString& sql, const BoundParams& params,
                const std::function<void(const QStringList& names)>& names,
-               const std::function<void(QVariantList&& row)>& row) {
+               const std::function<void(QVariantList&& row)>& row, int spare) {
     zelvar::db::Store* store = db.ensureStore();
     const QString text = store->translation(sql).statements.join(QStringLiteral(";\n"));
     zelvar::db::Stmt s(store->main(), text);
@@ -151,7 +151,7 @@ void ReadBound(TDatabase& db, const QString& sql, const BoundParams& params,
     std::vector<QVariant> lastValue(static_cast<size_t>(columns));
     while (s.step()) {
         QVariantList r;
-        r.reserve(columns);
+        r.reserve(columns + spare);
         for (int c = 0; c < columns; ++c) {
             switch (s.columnType(c)) {
                 case zelvar::db::ColumnType::Null:

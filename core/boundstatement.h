@@ -68,7 +68,8 @@ void WithReadTransaction(TDatabase& db, const std::function<void()>& work);
 
 // Reads a SELECT row by row as the engine returns it, keeping nothing: names gets the result's
 // column names once, row each row's values (null as an invalid QVariant). For reports over many
-// rows, where a dataset's buffers would copy every value again.
+// rows, where a dataset's buffers would copy every value again. spare: room kept in each row for
+// the values the caller appends to it (a row grown afterwards is allocated again).
 void ReadBound(TDatabase& db, const QString& sql, const BoundParams& params,
                const std::function<void(const QStringList& names)>& names,
-               const std::function<void(QVariantList&& row)>& row);
+               const std::function<void(QVariantList&& row)>& row, int spare = 0);

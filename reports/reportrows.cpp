@@ -63,10 +63,7 @@ ReportRows ReadRows(TDatabase& db, const QString& sql, const BoundParams& params
     ReportRows result;
     ReadBound(
         db, sql, params, [&](const QStringList& names) { result.fields = names; },
-        [&](QVariantList&& row) {
-            if (spare) row.reserve(row.size() + spare);
-            result.rows.push_back(std::move(row));
-        });
+        [&](QVariantList&& row) { result.rows.push_back(std::move(row)); }, spare);
     return result;
 }
 

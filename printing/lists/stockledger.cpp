@@ -186,6 +186,10 @@ ReportRows BuildMonthlyRows(TDatabase& db, const QString& month, const QString& 
     ReportRows rows;
     rows.fields = {"T1", "T2"};
     for (int i = 3; i <= 23; ++i) rows.fields << QStringLiteral("T%1").arg(i);
+    // Every value of a row is set by its column's place: a shop's thousands of goods times its
+    // columns would otherwise look each column up by name.
+    const auto at = [&](const char* field) { return rows.column(QLatin1String(field)); };
+    const int opening = at("T3"), book = at("T21");
     std::map<int, int> rowOf;
     std::vector<double> bookMoves;
     ReadBound(
@@ -194,17 +198,18 @@ ReportRows BuildMonthlyRows(TDatabase& db, const QString& month, const QString& 
                        "AND GOODSNO <= :T ORDER BY GOODSNO"),
         range, [](const QStringList&) {},
         [&](QVariantList&& g) {
-            const int r = rows.append();
-            rowOf[g[0].toInt()] = r;
-            rows.set(r, "T1", g[1]);
-            rows.set(r, "T2", g[2]);
-            for (int i = 3; i <= 23; ++i) rows.set(r, QStringLiteral("T%1").arg(i), 0.0);
+            rowOf[g[0].toInt()] = rows.size();
+            QVariantList row(rows.fields.size(), 0.0);
+            row[0] = g[1];
+            row[1] = g[2];
+            rows.rows.push_back(std::move(row));
         });
     bookMoves.assign(size_t(rows.size()), 0.0);
-    auto add = [&](int goods, const QString& field, double v) {
+    auto add = [&](int goods, int column, double v) {
         auto it = rowOf.find(goods);
         if (it == rowOf.end()) return -1;
-        rows.set(it->second, field, rows.number(it->second, field) + v);
+        QVariant& cell = rows.rows[size_t(it->second)][column];
+        cell = cell.toDouble() + v;
         return it->second;
     };
     ReadBound(
@@ -213,10 +218,10 @@ ReportRows BuildMonthlyRows(TDatabase& db, const QString& month, const QString& 
         "WHERE GOODSID IN (" +
             inRange + ") GROUP BY GOODSID",
         range, [](const QStringList&) {},
-        [&](QVariantList&& r) {
-            add(r[0].toInt(), "T3", r[1].toDouble());
-            add(r[0].toInt(), "T20", r[2].toDouble());
-            add(r[0].toInt(), "T22", r[3].toDouble());
+        [&, stock = at("T20"), renum = at("T22")](QVariantList&& r) {
+            add(r[0].toInt(), opening, r[1].toDouble());
+            add(r[0].toInt(), stock, r[2].toDouble());
+            add(r[0].toInt(), renum, r[3].toDouble());
         });
     for (const MonthlyColumn& c : MonthlyColumns()) {
         if (!TablesPresent(present, c.tables)) continue;
@@ -229,21 +234,23 @@ ReportRows BuildMonthlyRows(TDatabase& db, const QString& month, const QString& 
         BoundParams params = range;
         params.push_back({QStringLiteral("S"), start});
         params.push_back({QStringLiteral("E"), end});
+        const int column = rows.column(c.field);
         ReadBound(
             db, sql, params, [](const QStringList&) {},
             [&](QVariantList&& r) {
                 const int goods = r[0].toInt();
                 const double before = r[1].toDouble(), inMonth = r[2].toDouble();
-                add(goods, c.field, inMonth);
+                add(goods, column, inMonth);
                 if (c.openingSign == 0) return;
-                const int row = add(goods, "T3", c.openingSign * before);
+                const int row = add(goods, opening, c.openingSign * before);
                 if (row >= 0) bookMoves[size_t(row)] += c.openingSign * inMonth;
             });
     }
     // The book quantity is the opening plus the month's signed movements, so that it is what
     // the stock was at the month's end whatever moved before it.
     for (int r = 0; r < rows.size(); ++r)
-        rows.set(r, "T21", rows.number(r, "T3") + bookMoves[size_t(r)]);
+        rows.rows[size_t(r)][book] =
+            rows.rows[size_t(r)][opening].toDouble() + bookMoves[size_t(r)];
     return rows;
 }
 

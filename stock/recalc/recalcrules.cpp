@@ -12,18 +12,21 @@
 #include "core/stockupdates.h"
 #include "documents/stockmovements.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset/lightstatement.h"
 #include "platform/db/dataset/query.h"
 #include "platform/text/big5.h"
 #include "platform/text/formatfloat.h"
 #include "reports/csvtext.h"
 
+using zelvar::db::LightStatement;
+
 namespace {
 
 // Up to this many goods are named in the statements; more read every row and keep the listed.
 constexpr int kNamedGoods = 500;
-// Rows written per transaction: short enough that other workstations barely wait, and a stopped
-// run keeps every batch it wrote.
-constexpr int kRowsPerWrite = 100;
+// Rows written per transaction, in one statement: short enough that other workstations barely
+// wait, and a stopped run keeps every batch it wrote.
+constexpr int kRowsPerWrite = kValuesRowsAtOnce;
 
 // " AND col IN (:G0, :G1 ...)" for a few goods, nothing for many.
 QString GoodsFilter(const QString& col, const std::vector<int>& goods, BoundParams& params) {
@@ -374,16 +377,24 @@ int RecalcStockQty(TDatabase& db, const std::vector<TStockRow>& rows,
     int done = 0;
     while (done < total) {
         const int end = std::min(total, done + kRowsPerWrite);
-        WithTransaction(db, [&] {
-            for (int i = done; i < end; ++i)
-                ExecBound(db,
-                          QStringLiteral("UPDATE STOCK SET STOCKQTY = :Q + (COALESCE(STOCKQTY, 0) "
-                                         "- :SEEN) WHERE STOREID = :S AND GOODSID = :G"),
-                          {{"Q", target[i]},
-                           {"SEEN", seen[i]},
-                           {"S", rows[i].storeId},
-                           {"G", rows[i].goodsId}});
-        });
+        const QString real = QStringLiteral("REAL");
+        LightStatement update(
+            db,
+            QStringLiteral("UPDATE STOCK SET STOCKQTY = m.column3 + (COALESCE(STOCKQTY, 0) - "
+                           "m.column4) FROM %1 WHERE STOCK.STOREID = m.column1 AND "
+                           "STOCK.GOODSID = m.column2")
+                .arg(ValuesRows(end - done, {real, real, real, real}, QStringLiteral("m"))),
+            LightStatement::Native{QStringLiteral("STOCK"), {QStringLiteral("STOCKQTY")}});
+        std::vector<QVariant> values;
+        values.reserve(size_t(end - done) * 4);
+        for (int i = done; i < end; ++i) {
+            values.emplace_back(rows[size_t(i)].storeId);
+            values.emplace_back(rows[size_t(i)].goodsId);
+            values.emplace_back(target[size_t(i)]);
+            values.emplace_back(seen[size_t(i)]);
+        }
+        update.bindUnnamed(std::move(values));
+        WithTransaction(db, [&] { update.exec(); });
         done = end;
         if (progress && !progress(done, total)) break;
     }

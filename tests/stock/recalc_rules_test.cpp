@@ -3,6 +3,7 @@
 // and the movement list runs in Big5 order to the recalculated quantity.
 #include <QFile>
 
+#include "core/boundstatement.h"
 #include "platform/text/big5.h"
 #include "recalcfixture.h"
 #include "stock/recalc/recalcrules.h"
@@ -76,21 +77,24 @@ TEST_F(RecalcRules, RetailCountsWhenItsTablesExistAndDismantlingOnceApplied) {
 }
 
 TEST_F(RecalcRules, AStoppedRunKeepsTheBatchesItWrote) {
+    // Two whole batches and part of a third; the run is stopped after the second.
+    const int batch = kValuesRowsAtOnce;
+    const int count = 2 * batch + 50;
     exec("UPDATE STOCK SET STOCKQTY = 777");
-    exec(
-        "WITH RECURSIVE N(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM N WHERE value < 250) "
-        "INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE) SELECT 100 + value, 'X' || value, 'N' "
-        "FROM N");
-    exec(
-        "WITH RECURSIVE N(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM N WHERE value < 250) "
-        "INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, STOCKQTY) SELECT 1, 100 + value, 1, 777 "
-        "FROM N");
+    exec(QStringLiteral("WITH RECURSIVE N(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM N "
+                        "WHERE value < %1) INSERT INTO GOODS (GOODSID, GOODSNO, GOODSTYPE) SELECT "
+                        "100 + value, 'X' || value, 'N' FROM N")
+             .arg(count));
+    exec(QStringLiteral("WITH RECURSIVE N(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM N "
+                        "WHERE value < %1) INSERT INTO STOCK (STOREID, GOODSID, STARTQTY, "
+                        "STOCKQTY) SELECT 1, 100 + value, 1, 777 FROM N")
+             .arg(count));
     std::vector<TStockRow> rows;
-    for (int i = 1; i <= 250; ++i) rows.push_back({1, 100 + i, 1});
+    for (int i = 1; i <= count; ++i) rows.push_back({1, 100 + i, 1});
     int calls = 0;
-    EXPECT_EQ(RecalcStockQty(*db_, rows, [&](int, int) { return ++calls < 2; }), 200);
+    EXPECT_EQ(RecalcStockQty(*db_, rows, [&](int, int) { return ++calls < 2; }), 2 * batch);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK WHERE GOODSID > 100 AND STOCKQTY = 1").toInt(),
-              200);
+              2 * batch);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM STOCK WHERE GOODSID > 100 AND STOCKQTY = 777").toInt(),
               50);
 }

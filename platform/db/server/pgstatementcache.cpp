@@ -26,7 +26,7 @@ std::shared_ptr<PgPrepared> PgStatementCache::make(
     // its row id column after it runs.
     const pg::Shape& shape = p->text.shape();
     if (shape.verb == pg::Shape::Verb::Insert && shape.values && !shape.inPart &&
-        !shape.returning && hasRowid(shape.table)) {
+        !shape.returning && factsOf(shape.table).rowid) {
         p->text.statements.first() += QStringLiteral(" RETURNING rowid");
         p->returnsRowid = true;
     }
@@ -84,11 +84,21 @@ void PgStatementCache::describe(PgPrepared& p) {
     if (p.text.schemaChange) return;
     pg_conn* conn = session_.conn();
     const QString sql = p.text.statements.first();
-    Result r(waitPrepare(conn, p.name.constData(), sql.toUtf8().constData(), 0, nullptr));
-    if (!r.ok()) session_.raise(r.r, sql);
-    onServer_.insert(p.name);
-    Result d(waitDescribePrepared(conn, p.name.constData()));
-    if (!d.ok()) session_.raise(d.r, sql);
+    // Prepared and described in one round trip: a new session prepares every statement again.
+    const QByteArray text = sql.toUtf8();
+    session_.readOwed();
+    if (!PQenterPipelineMode(conn)) session_.raise(nullptr, sql);
+    std::vector<PGresult*> results =
+        session_.pipelined(PQsendPrepare(conn, p.name.constData(), text.constData(), 0, nullptr) &&
+                           PQsendDescribePrepared(conn, p.name.constData()));
+    const size_t failed = PgSession::firstFailure(results);
+    if (failed > 0) onServer_.insert(p.name);
+    if (failed < 2 || results.size() < 2) {
+        PGresult* error = keepOnly(results, failed);
+        Result keep(error);
+        session_.raise(error, sql);
+    }
+    Result d(keepOnly(results, 1));
     p.cursorPrepared = false;
     p.columns.clear();
     p.positions.clear();
@@ -110,121 +120,88 @@ void PgStatementCache::describe(PgPrepared& p) {
 void PgStatementCache::schemaChanged() {
     ++generation_;
     prepared_.clear();
-    tableNames_.clear();
-    columnNames_.clear();
-    keys_.clear();
-    big5_.clear();
-    rowids_.clear();
+    names_.clear();
+    facts_.clear();
 }
 
-// The Big5 columns are the database's, not the session's.
+// Nothing prepared stays on an ended session, and what was read of its catalog is read again on
+// the next (a temporary table of the same name is another table there).
 void PgStatementCache::sessionGone() {
     ++generation_;
     prepared_.clear();
     onServer_.clear();
     retired_->clear();
-    tableNames_.clear();
-    columnNames_.clear();
-    keys_.clear();
-    rowids_.clear();
+    names_.clear();
+    facts_.clear();
 }
 
-QStringList PgStatementCache::keyOf(const QString& table) {
-    auto it = keys_.constFind(table);
-    if (it != keys_.constEnd()) return *it;
-    // The primary key, else the first unique index, without expressions.
+// What the translation needs of a table (its key, its Big5 columns, its row id), asked of the
+// catalog in one round trip; a table not made yet is asked again as it is next named.
+const PgStatementCache::TableFacts& PgStatementCache::factsOf(const QString& table) {
+    auto it = facts_.constFind(table);
+    if (it != facts_.constEnd()) return *it;
+    static const TableFacts none;
     const QByteArray name = table.toUtf8();
     const char* values[] = {name.constData()};
+    // The key: the primary key, else the first unique index, without expressions.
     Result r(waitExecParams(
         session_.conn(),
-        "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
-        "a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(quote_ident($1)) AND "
-        "i.indisunique AND i.indexprs IS NULL AND i.indexrelid = (SELECT j.indexrelid FROM "
-        "pg_index j WHERE j.indrelid = i.indrelid AND j.indisunique AND j.indexprs IS NULL "
-        "ORDER BY j.indisprimary DESC, j.indexrelid LIMIT 1) ORDER BY array_position(i.indkey, "
-        "a.attnum)",
+        "WITH t(oid) AS (SELECT to_regclass(quote_ident($1))) SELECT t.oid IS NOT NULL, "
+        "(SELECT string_agg(a.attname, ',' ORDER BY array_position(i.indkey, a.attnum)) FROM "
+        "pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) "
+        "WHERE i.indexrelid = (SELECT j.indexrelid FROM pg_index j WHERE j.indrelid = t.oid AND "
+        "j.indisunique AND j.indexprs IS NULL ORDER BY j.indisprimary DESC, j.indexrelid LIMIT "
+        "1)), (SELECT string_agg(a.attname, ',') FROM pg_attribute a JOIN pg_collation c ON "
+        "c.oid = a.attcollation WHERE a.attrelid = t.oid AND a.attnum > 0 AND NOT "
+        "a.attisdropped AND c.collname = 'zelvar_big5'), EXISTS (SELECT 1 FROM pg_attribute "
+        "WHERE attrelid = t.oid AND attname = 'rowid' AND NOT attisdropped) FROM t",
         1, nullptr, values, nullptr, nullptr, 0));
-    QStringList key;
-    if (r.ok())
-        for (int i = 0; i < PQntuples(r.r); ++i) key << QString::fromUtf8(PQgetvalue(r.r, i, 0));
-    keys_.insert(table, key);
-    return key;
-}
-
-QStringList PgStatementCache::big5Of(const QString& table) {
-    auto it = big5_.constFind(table);
-    if (it != big5_.constEnd()) return *it;
-    const QByteArray name = table.toUtf8();
-    const char* values[] = {name.constData()};
-    Result r(waitExecParams(
-        session_.conn(),
-        "SELECT to_regclass(quote_ident($1)) IS NOT NULL, (SELECT string_agg(a.attname, ',') FROM "
-        "pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation WHERE a.attrelid = "
-        "to_regclass(quote_ident($1)) AND a.attnum > 0 AND NOT a.attisdropped AND c.collname = "
-        "'zelvar_big5')",
-        1, nullptr, values, nullptr, nullptr, 0));
-    if (!r.ok() || PQntuples(r.r) != 1) return {};
-    const QString names = QString::fromUtf8(PQgetvalue(r.r, 0, 1));
-    const QStringList columns = names.isEmpty() ? QStringList() : names.split(QLatin1Char(','));
-    // A table not made yet may be made with some: only a settled answer is kept.
-    if (*PQgetvalue(r.r, 0, 0) == 't') big5_.insert(table, columns);
-    return columns;
+    if (!r.ok() || PQntuples(r.r) != 1 || *PQgetvalue(r.r, 0, 0) != 't') return none;
+    const auto names = [&](int column) {
+        const QString list = QString::fromUtf8(PQgetvalue(r.r, 0, column));
+        return list.isEmpty() ? QStringList() : list.split(QLatin1Char(','));
+    };
+    TableFacts f;
+    f.key = names(1);
+    f.big5 = names(2);
+    f.rowid = *PQgetvalue(r.r, 0, 3) == 't';
+    return *facts_.insert(table, f);
 }
 
 pg::Text PgStatementCache::translated(const QString& sqlite) {
     return pg::translate(
-        sqlite, [this](const QString& table) { return keyOf(table); },
-        [this](const QString& table) { return big5Of(table); });
+        sqlite, [this](const QString& table) { return factsOf(table).key; },
+        [this](const QString& table) { return factsOf(table).big5; });
 }
 
-bool PgStatementCache::hasRowid(const QString& table) {
-    auto it = rowids_.constFind(table);
-    if (it != rowids_.constEnd()) return *it;
-    const QByteArray name = table.toUtf8();
-    const char* values[] = {name.constData()};
-    Result r(
-        waitExecParams(session_.conn(),
-                       "SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass(quote_ident($1)) "
-                       "AND attname = 'rowid' AND NOT attisdropped",
-                       1, nullptr, values, nullptr, nullptr, 0));
-    const bool has = r.ok() && PQntuples(r.r) > 0;
-    // A table not made yet may be made with one: only a settled answer is kept.
-    if (r.ok()) rowids_.insert(table, has);
-    return has;
-}
-
-QString PgStatementCache::tableName(unsigned oid) {
-    if (!oid) return {};
-    auto it = tableNames_.constFind(oid);
-    if (it != tableNames_.constEnd()) return *it;
+// A table's name and its columns' names, asked of the catalog once for the table (a form's
+// grid names every column of the tables it shows).
+const PgStatementCache::TableNames& PgStatementCache::namesOf(unsigned oid) {
+    auto it = names_.constFind(oid);
+    if (it != names_.constEnd()) return *it;
     const QByteArray id = QByteArray::number(oid);
     const char* values[] = {id.constData()};
-    Result r(waitExecParams(session_.conn(), "SELECT relname FROM pg_class WHERE oid = $1::oid", 1,
-                            nullptr, values, nullptr, nullptr, 0));
-    QString name;
-    if (r.ok() && PQntuples(r.r) > 0) name = QString::fromUtf8(PQgetvalue(r.r, 0, 0)).toUpper();
-    tableNames_.insert(oid, name);
-    return name;
+    Result r(waitExecParams(session_.conn(),
+                            "SELECT c.relname, a.attnum, a.attname FROM pg_class c LEFT JOIN "
+                            "pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 WHERE c.oid = "
+                            "$1::oid",
+                            1, nullptr, values, nullptr, nullptr, 0));
+    TableNames t;
+    if (r.ok())
+        for (int i = 0; i < PQntuples(r.r); ++i) {
+            t.table = QString::fromUtf8(PQgetvalue(r.r, i, 0)).toUpper();
+            if (!PQgetisnull(r.r, i, 1))
+                t.columns.insert(QByteArray(PQgetvalue(r.r, i, 1)).toInt(),
+                                 QString::fromUtf8(PQgetvalue(r.r, i, 2)).toUpper());
+        }
+    return *names_.insert(oid, t);
 }
+
+QString PgStatementCache::tableName(unsigned oid) { return oid ? namesOf(oid).table : QString(); }
 
 QString PgStatementCache::columnName(unsigned table, int column) {
     if (!table || column <= 0) return {};
-    const QString key = QStringLiteral("%1:%2").arg(table).arg(column);
-    auto it = columnNames_.constFind(key);
-    if (it != columnNames_.constEnd()) return *it;
-    const QByteArray id = QByteArray::number(table);
-    const QByteArray col = QByteArray::number(column);
-    const char* values[] = {id.constData(), col.constData()};
-    Result r(
-        waitExecParams(session_.conn(),
-                       "SELECT attname FROM pg_attribute WHERE attrelid = $1::oid AND attnum = "
-                       "$2::int2",
-                       2, nullptr, values, nullptr, nullptr, 0));
-    const QString name = r.ok() && PQntuples(r.r) > 0
-                             ? QString::fromUtf8(PQgetvalue(r.r, 0, 0)).toUpper()
-                             : QString();
-    columnNames_.insert(key, name);
-    return name;
+    return namesOf(table).columns.value(column);
 }
 
 }  // namespace zelvar::db

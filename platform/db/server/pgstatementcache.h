@@ -85,10 +85,21 @@ class PgStatementCache final : public PgSessionListener {
     void sessionGone() override;
 
   private:
-    QStringList keyOf(const QString& table);
-    // The columns of a table declared in Big5 order (their collation marks them).
-    QStringList big5Of(const QString& table);
-    bool hasRowid(const QString& table);
+    // What the translation reads of a table named in a statement: its key (the primary key, else
+    // the first unique index), the columns declared in Big5 order (their collation marks them),
+    // and whether it has the hidden row id.
+    struct TableFacts {
+        QStringList key;
+        QStringList big5;
+        bool rowid = false;
+    };
+    const TableFacts& factsOf(const QString& table);
+    // The names of a table of the catalog and of its columns by number.
+    struct TableNames {
+        QString table;
+        QHash<int, QString> columns;
+    };
+    const TableNames& namesOf(unsigned oid);
     void releaseRetired();
 
     PgSession& session_;
@@ -97,11 +108,8 @@ class PgStatementCache final : public PgSessionListener {
     QHash<QString, std::shared_ptr<PgPrepared>> prepared_;
     QSet<QByteArray> onServer_;  // statements prepared on the session
     std::shared_ptr<std::vector<QByteArray>> retired_ = std::make_shared<std::vector<QByteArray>>();
-    QHash<unsigned, QString> tableNames_;
-    QHash<QString, QString> columnNames_;
-    QHash<QString, QStringList> keys_;
-    QHash<QString, QStringList> big5_;
-    QHash<QString, bool> rowids_;
+    QHash<unsigned, TableNames> names_;
+    QHash<QString, TableFacts> facts_;
 };
 
 }  // namespace zelvar::db

@@ -363,6 +363,26 @@ TEST_F(ServerWrites, ASaveCostsItsDesignedRoundTrips) {
     EXPECT_EQ(stored("R8"), 1);
 }
 
+// A new session asks the catalog once for each table a statement names, not once for each of
+// its columns: a form's first read of a wide table costs the round trips of a narrow one's.
+TEST_F(ServerWrites, ANewSessionAsksTheCatalogOncePerTable) {
+    std::vector<FieldDef> wide{{"NO", ftString, 10}};
+    for (int i = 1; i <= 12; ++i) wide.push_back({QStringLiteral("A%1").arg(i), ftFloat});
+    createTable("WIDE", wide, {IndexDef("", "NO", ixPrimary)});
+    const auto firstRead = [&](const char* table) {
+        endSessions();
+        db->Execute("SELECT 1");  // the session made again, nothing of the table asked yet
+        return roundTrips([&] {
+            TQuery q;
+            q.SetDatabaseName("ZELVAR1");
+            q.SQL().Add(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+            q.Open();
+            q.Close();
+        });
+    };
+    EXPECT_EQ(firstRead("WIDE"), firstRead("SLIP"));
+}
+
 // A read sent along the start of a write transaction runs under its lock, in the same round
 // trip: it sees what the workstation that held the lock stored meanwhile. A read that fails
 // there leaves the transaction begun as asked, and fails when it is run.
