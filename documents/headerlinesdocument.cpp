@@ -257,7 +257,12 @@ void HeaderLinesDocument::headerBeforeEdit() {
 // --- the save
 
 void HeaderLinesDocument::headerBeforePost() {
-    SaveChecks();
+    try {
+        SaveChecks();
+    } catch (const EDatabaseError& e) {
+        failedBy(e);
+        throw;
+    }
     // A new document's number is checked again first thing in the write (SettleWrite): on a
     // server that read goes with the write's start.
     if (Table1.State() == dsInsert)
@@ -328,12 +333,16 @@ void HeaderLinesDocument::headerAfterPost() {
     }
 }
 
+void HeaderLinesDocument::failedBy(const EDatabaseError& error) {
+    // The typed lines went with the server's session: the document can only be cancelled, and
+    // it keeps no other form out meanwhile (the session may be made again only later).
+    if (error.Code() == dbeConnectionLost) session_.WorkCopyLost();
+}
+
 void HeaderLinesDocument::failedWrite(EDatabaseError& error) {
     writing_ = Writing::None;
     rollBack();
-    // The typed lines went with the server's session: the document can only be cancelled, and
-    // it keeps no other form out meanwhile.
-    if (error.Code() == dbeConnectionLost) session_.WorkCopyLost();
+    failedBy(error);
     errorTold_ = false;
     WriteFailed(error);
     // Told there: the error goes on out of the click without a second box.
@@ -407,7 +416,12 @@ void HeaderLinesDocument::headerAfterCancel() {
 // --- delete
 
 void HeaderLinesDocument::headerBeforeDelete() {
-    DeleteChecks();
+    try {
+        DeleteChecks();
+    } catch (const EDatabaseError& e) {
+        failedBy(e);
+        throw;
+    }
     if (IsEditState(Table2)) Table2.Cancel();
     const QString deletedNo = session_.IsOpen() ? session_.StoredNo() : headerNo();
     // One write: a finished document's postings are reverted with its lines and header.
