@@ -322,8 +322,9 @@ QWidget* TSettleForm::buildMoneyTab(QTableWidget*& grid, bool depositColumns) {
 }
 
 void TSettleForm::guarded(const std::function<void()>& work) {
-    RunVoucherAction(work);
-    ShowVoucher();
+    // A database error shown is the click's one answer: the voucher is shown from memory, and the
+    // partner's balances are read again at the next action.
+    ShowVoucher(RunVoucherAction(work));
 }
 
 void TSettleForm::FormCreate() {
@@ -711,7 +712,19 @@ void TSettleForm::lineButtons() {
     LineInsert->setVisible(!allocTab);
 }
 
-void TSettleForm::ShowVoucher() {
+QString TSettleForm::wayName(const QString& code, bool readDatabase) {
+    const auto known = wayNames_.constFind(code);
+    if (known != wayNames_.cend()) return *known;
+    if (!readDatabase) return code;
+    auto q =
+        OpenBound(*ProgramContext().database,
+                  QStringLiteral("SELECT WAYNAME FROM PAYWAYS WHERE WAYNO = :W"), {{"W", code}});
+    const QString name = q->IsEmpty() ? code : q->Fields()[0]->AsString();
+    wayNames_.insert(code, name);
+    return name;
+}
+
+void TSettleForm::ShowVoucher(bool readDatabase) {
     const TVoucher& v = rules_->voucher();
     PartnerNo->setText(partnerNo_);
     PartnerName->setText(partnerName_);
@@ -726,7 +739,7 @@ void TSettleForm::ShowVoucher() {
     ReturnsTotalEdit->setText(money(rules_->ReturnsTotal()));
     DocAllocEdit->setText(money(rules_->DocAllocTotal()));
     RetAllocEdit->setText(money(rules_->RetAllocTotal()));
-    if (rules_->Partner() != 0) {
+    if (rules_->Partner() != 0 && readDatabase) {
         AdvanceEdit->setText(money(rules_->AdvanceBalance()));
         DepositEdit->setText(money(rules_->DepositBalance()));
     }
@@ -739,12 +752,7 @@ void TSettleForm::ShowVoucher() {
             ListedGrid->insertRow(row);
             setCell(ListedGrid, row, 0, l.returnNo, false);
             setCell(ListedGrid, row, 1, l.sourceNo, true);
-            QString way = l.moneyType;
-            auto q = OpenBound(*ProgramContext().database,
-                               QStringLiteral("SELECT WAYNAME FROM PAYWAYS WHERE WAYNO = :W"),
-                               {{"W", l.moneyType}});
-            if (!q->IsEmpty()) way = q->Fields()[0]->AsString();
-            setCell(ListedGrid, row, 2, way, true);
+            setCell(ListedGrid, row, 2, wayName(l.moneyType, readDatabase), true);
             setCell(ListedGrid, row, 3, money(l.moneyA), true);
         }
     }

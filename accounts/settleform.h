@@ -4,6 +4,7 @@
 // what it holds afterwards; the form itself writes nothing.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -50,8 +51,8 @@ class TSettleForm : public TForm {
     void AutoDocsClick();
     void AllocateReturnClick();
     void AutoReturnsClick();
-    // Shows what the rules hold.
-    void ShowVoucher();
+    // Shows what the rules hold; without readDatabase, nothing the database would have to tell.
+    void ShowVoucher(bool readDatabase = true);
 
     QLineEdit* PartnerNo;
     QLineEdit* PartnerName;
@@ -86,11 +87,14 @@ class TSettleForm : public TForm {
     void tellNoReturnAllocation(size_t linesBefore);
     void lineButtons();
     QTableWidget* activeGrid() const;
+    // The name of a payment way, read once (without readDatabase only when read before).
+    QString wayName(const QString& code, bool readDatabase);
 
     const TSettleKind& kind_;
     std::unique_ptr<TSettleRules> rules_;
     QString partnerNo_, partnerName_;
     QStringList kindCodes_, kindNames_;
+    QHash<QString, QString> wayNames_;
     bool pendingRow_ = false;  // an inserted grid row not yet posted
     int shownTab_ = 0;
 };

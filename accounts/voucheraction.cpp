@@ -7,13 +7,15 @@
 #include "platform/db/dataset/abort.h"
 #include "platform/ui/messagebox.h"
 
-void RunVoucherAction(const std::function<void()>& work) {
+bool RunVoucherAction(const std::function<void()>& work) {
     try {
         work();
     } catch (const EAbort&) {
     } catch (const EDatabaseError& e) {
         ShowMessage(e.Message());
+        return false;
     }
+    return true;
 }
 
 int VoucherStepIndex(const QStringList& all, const QString& current, int step) {

@@ -7,7 +7,8 @@
 #include <QStringList>
 #include <functional>
 
-void RunVoucherAction(const std::function<void()>& work);
+// False when a database error was shown: that was the action's one answer.
+bool RunVoucherAction(const std::function<void()>& work);
 
 // The index of the voucher a navigator step shows among `all` from `current`: -2 the first, 2 the
 // last, otherwise `step` places on, kept within the list. `all` is not empty.

@@ -250,7 +250,7 @@ void TDocRules::SaveWritten(const TDocSnapshot& saved) {
 // for another save or a cancel.
 void TDocRules::backToTyped() {
     PostIdle = QStringLiteral("Y");
-    if (ctx_.database->InTransaction()) ctx_.database->Rollback();
+    rollBack();
     if (!HeaderEditing() || finishBefore_.isEmpty()) return;
     setFinishFlag(finishBefore_);
     CurFinish = finishBefore_;
@@ -270,7 +270,15 @@ void TDocRules::WriteFailed(const EDatabaseError& error) {
         ctx_.tell(names_.texts.failedWriteText);
     }
     backToTyped();
-    Table2.Refresh();
+    // The failure is the action's one answer: nothing after it tells another. A work copy that
+    // went with the server's session has nothing to show again (its lines are read at the next
+    // action); otherwise what the rollback took back of it (a number drawn again) shows again,
+    // or the screen lags quietly until the next action.
+    if (error.Code() == dbeConnectionLost) return;
+    try {
+        Table2.Refresh();
+    } catch (const EDatabaseError&) {
+    }
 }
 
 void TDocRules::Saved() {
@@ -471,8 +479,18 @@ void TDocRules::SaveAll() {
         if (IsEditState(Table2)) Table2.Post();
         if (IsEditState(Table1)) Table1.Post();
     } catch (...) {
-        if (IsEditState(Table2)) Table2.Cancel();
+        dropLineQuietly();
         throw;
+    }
+}
+
+// The line change a failed save leaves is dropped; the failure is the save's one answer, so the
+// total the drop reads again waits for the next action when it cannot be read.
+void TDocRules::dropLineQuietly() {
+    if (!IsEditState(Table2)) return;
+    try {
+        Table2.Cancel();
+    } catch (const EDatabaseError&) {
     }
 }
 

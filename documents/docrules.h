@@ -211,6 +211,7 @@ class TDocRules : public HeaderLinesDocument {
     void finish();
     void restore();
     void backToTyped();
+    void dropLineQuietly();
     void refuseTypedSourceLine(bool inserting);
     // The statement of the lines' total (MONEYA), and sending it with the line write to come.
     QString linesTotalSql() const;

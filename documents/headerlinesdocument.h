@@ -192,6 +192,8 @@ class HeaderLinesDocument {
     // Set by WriteFailed when it showed the error's own message.
     bool errorTold_ = false;
     virtual void WriteAbandoned() {}
+    // Rolls back a write still open, without a failure of its own.
+    void rollBack();
 
   private:
     enum class Writing { None, Save, Delete };
@@ -202,7 +204,6 @@ class HeaderLinesDocument {
     void startWrite(Writing writing, const std::function<void()>& work);
     void failedWrite(EDatabaseError& error);
     void abandonedWrite();
-    void rollBack();
     void rowWritten();
     // The number changed while the header is typed: the work copy's lines follow.
     void numberChanged();

@@ -22,11 +22,18 @@ bool& cursorSet() {
     return set;
 }
 
+bool& repainting() {
+    static bool on = false;
+    return on;
+}
+
 // Repaints and the window system's own events only.
 void repaint() {
+    repainting() = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::ExcludeSocketNotifiers |
                                     QEventLoop::X11ExcludeTimers);
+    repainting() = false;
 }
 
 void show(const zelvar::db::ServerWait& wait) {
@@ -87,5 +94,7 @@ QString ServerWaitText(const zelvar::db::ServerWait& wait) {
     }
     return {};
 }
+
+bool ServerWaitRepainting() { return repainting(); }
 
 void InstallServerWaitNotice() { zelvar::db::SetServerWaitObserver(show); }

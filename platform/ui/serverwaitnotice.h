@@ -16,3 +16,7 @@ void InstallServerWaitNotice();
 
 // The notice's text for a wait.
 QString ServerWaitText(const zelvar::db::ServerWait& wait);
+
+// True while the notice repaints: the window system's events delivered then (a window activated)
+// run no form code, which would reach the database in the middle of a statement.
+bool ServerWaitRepainting();

@@ -12,6 +12,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/component.h"
+#include "platform/ui/serverwaitnotice.h"
 
 namespace {
 
@@ -351,7 +352,10 @@ bool TForm::event(QEvent* event) {
         if (sub) leaveArea(sub);
         return result;
     }
-    if (isWindow()) {
+    // An activation delivered while a wait on the server is shown runs nothing: the form's
+    // handlers read the database, whose connection is in the middle of the action's statement,
+    // and a failure there would be told as a second answer to that action.
+    if (isWindow() && !ServerWaitRepainting()) {
         if (event->type() == QEvent::WindowActivate) DoActivate();
         if (event->type() == QEvent::WindowDeactivate) DoDeactivate();
     }

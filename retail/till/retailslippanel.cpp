@@ -427,6 +427,7 @@ void RetailSlipPanel::guarded(const std::function<void()>& work) {
 void RetailSlipPanel::SetRules(TSaleRules* rules) {
     rules_ = rules;
     pending_ = false;
+    namedStore_ = 0;
     SalesCombo->clear();
     if (rules_) {
         auto q = OpenBound(*ProgramContext().database,
@@ -808,11 +809,22 @@ void RetailSlipPanel::showLines() {
     }
 }
 
+QString RetailSlipPanel::storeName(int storeId) {
+    if (storeId == namedStore_) return storeName_;
+    auto q = OpenBound(*ProgramContext().database,
+                       QStringLiteral("SELECT STORENAME FROM STORE WHERE STOREID = :S"),
+                       {{"S", storeId}});
+    storeName_ = q->IsEmpty() ? QString() : q->Fields()[0]->AsString();
+    namedStore_ = storeId;
+    return storeName_;
+}
+
 void RetailSlipPanel::ShowSale() {
-    updating_ = true;
     const bool on = rules_ != nullptr;
     const TSale empty;
     const TSale& s = on ? rules_->sale() : empty;
+    const QString store = on && s.storeId ? storeName(s.storeId) : QString();
+    updating_ = true;
     const bool editing = on && rules_->Editing();
     const bool adding = on && rules_->state() == TSaleRules::State::Adding;
     SaleNoEdit->setText(s.no);
@@ -821,14 +833,7 @@ void RetailSlipPanel::ShowSale() {
     NewNoEdit->setText(s.newNo);
     OldButton->setEnabled(!editing && !s.oldNo.isEmpty());
     NewSlipButton->setEnabled(!editing && !s.newNo.isEmpty());
-    QString storeName;
-    if (on && s.storeId) {
-        auto q = OpenBound(*ProgramContext().database,
-                           QStringLiteral("SELECT STORENAME FROM STORE WHERE STOREID = :S"),
-                           {{"S", s.storeId}});
-        if (!q->IsEmpty()) storeName = q->Fields()[0]->AsString();
-    }
-    StoreEdit->setText(storeName);
+    StoreEdit->setText(store);
     DateEdit->setText(s.saleDate);
     TimeEdit->setText(s.saleTime);
     SalesCombo->setCurrentIndex(SalesCombo->findData(s.salesId));

@@ -102,8 +102,13 @@ class RetailSlipPanel : public QWidget {
     bool numbersTyped();
     QLineEdit* notANumber() const;
     void refuseNumber(QLineEdit* box);
+    // The warehouse's name, read once per warehouse: showing the slip after a failed save reads
+    // nothing that could tell the failure a second time.
+    QString storeName(int storeId);
 
     TSaleRules* rules_ = nullptr;
+    int namedStore_ = 0;
+    QString storeName_;
     bool pending_ = false;   // a blank line waits for its goods at the end of the grid
     bool updating_ = false;  // the grid is being filled: its changes are no user's
     bool costAllowed_ = false;

@@ -155,8 +155,12 @@ void TStockSlipRules::DeleteSlip() {
 }
 
 void TStockSlipRules::WriteFailed(const EDatabaseError& error) {
-    // Another workstation's write is told as such: waiting is the remedy, not a retyping.
-    if (!HeaderEditing() || names_.failedWriteText.isEmpty() || error.Code() == dbeLocked) return;
+    // Another workstation's write is told as such: waiting is the remedy, not a retyping. A lost
+    // connection is told as the server engine says it: a commit whose answer never came may have
+    // stored the slip, which "restored" would deny.
+    if (!HeaderEditing() || names_.failedWriteText.isEmpty() || error.Code() == dbeLocked ||
+        error.Code() == dbeConnectionLost)
+        return;
     ctx_.refuse(names_.failedWriteText);
     Abort();
 }

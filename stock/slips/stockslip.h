@@ -118,7 +118,7 @@ class TStockSlipRules : public HeaderLinesDocument {
     void DeleteWritten(const TDocSnapshot& deleted) override { AfterDeleteWrite(deleted); }
     void Deleted() override { stateChanged(); }
     // A failed save tells the kind's own text in place of the error, which then ends quietly;
-    // another workstation's write is told as such.
+    // another workstation's write and a lost connection are told as such.
     void WriteFailed(const EDatabaseError& error) override;
 
     void Table2NewRecord();

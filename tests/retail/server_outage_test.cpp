@@ -1,8 +1,9 @@
 // Four workstations, two tills and two office clerks saving sales slips, on one durable server
-// whose sessions are ended and whose backends are killed every few seconds: whatever each clerk
-// was told of a save is what the database holds. A document told saved is stored once, one told
-// not saved is not stored, none is refused as if another form were open, and the stock moved by
-// exactly the stored documents.
+// whose sessions are ended and whose backends are killed every few seconds, and which now and then
+// stays down longer than the workstations wait for it: whatever each clerk was told of a save is
+// what the database holds. A document told saved is stored once, one told not saved is not
+// stored, none stored is followed by a box that says to try again, none is refused as if another
+// form were open, and the stock moved by exactly the stored documents.
 //
 // The server is a cluster of the test's own, with fsync and synchronous commits on as a shop's
 // server has them: a killed backend restarts every session of its cluster, which the shared test
@@ -26,11 +27,31 @@
 #include <map>
 #include <random>
 
+#include "platform/db/server/serverwait.h"
 #include "retail/shift/shiftrules.h"
 #include "retail/till/salerules.h"
 #include "salesslipfixture.h"
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// The workstations' waits for the server, lowered from the shop's (half a minute) in proportion.
+zelvar::db::ServerTimeouts LoweredTimeouts() {
+    zelvar::db::ServerTimeouts t;
+    t.connect = 2000ms;
+    t.reconnect = 500ms;
+    t.outcome = 2000ms;
+    return t;
+}
+// How long the server stays down when it is stopped: longer than every wait above, as half a
+// minute is to the shop's.
+constexpr int kStoppedSeconds = 4;
+
+// What a save's last box says of it: stored, perhaps stored, or neither.
+bool SaysStored(const QString& texts) {
+    return texts.section(QStringLiteral(" / "), -1).contains(QStringLiteral("已經存入"));
+}
 
 // The cluster's admin statements, on a connection made anew whenever the server restarted.
 class ClusterAdmin {
@@ -81,11 +102,13 @@ class DurableServerOutage : public SalesSlipFixture {
         PQfinish(c);
         previousServer_ = qgetenv("ZELVAR_TEST_PG");
         qputenv("ZELVAR_TEST_PG", admin.toUtf8());
+        zelvar::db::SetServerTimeouts(LoweredTimeouts());
         SalesSlipFixture::SetUp();
     }
     void TearDown() override {
         SalesSlipFixture::TearDown();
         if (!started_) return;
+        zelvar::db::SetServerTimeouts({});
         qputenv("ZELVAR_TEST_PG", previousServer_);
         QProcess::execute(QStringLiteral(ZELVAR_PG_TEST_SERVER),
                           {QStringLiteral("stop"), cluster_});
@@ -293,13 +316,18 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
     }
 
     // Every second the sessions are ended; every fourth a backend is killed, which restarts the
-    // whole cluster through its recovery (or the server is stopped at once and started again).
+    // whole cluster through its recovery (or the server is stopped at once and started again);
+    // every twelfth the server is stopped and stays down past every wait of the workstations.
     const bool restarts = qEnvironmentVariableIntValue("ZELVAR_SOAK_RESTART") > 0;
     ClusterAdmin admin("host=" + cluster_ + " user=postgres dbname=postgres");
     std::mt19937 random(20261215);
     for (int tick = 1; !deadline.hasExpired(); ++tick) {
         QThread::msleep(std::uniform_int_distribution<int>(600, 1400)(random));
-        if (tick % 4 == 0 && restarts) {
+        if (tick % 12 == 0) {
+            QProcess::execute(
+                QStringLiteral(ZELVAR_PG_TEST_SERVER),
+                {QStringLiteral("crash"), cluster_, QString::number(kStoppedSeconds)});
+        } else if (tick % 4 == 0 && restarts) {
             QProcess::execute(QStringLiteral(ZELVAR_PG_TEST_SERVER),
                               {QStringLiteral("crash"), cluster_});
         } else if (tick % 4 == 0) {
@@ -364,19 +392,28 @@ TEST_F(DurableServerOutage, EveryClerkIsToldWhatTheDatabaseHolds) {
         for (q->First(); !q->Eof(); q->Next()) ++stored[q->Fields()[0]->AsString()];
     }
     EXPECT_GT(saves, 0) << "no save went through";
+    // A stored document was told saved, or stored, or perhaps stored (a commit whose answer never
+    // came) by its last box, and by no box to try again: a clerk who follows it types it twice.
     for (const auto& [marker, count] : stored) {
         EXPECT_EQ(count, 1) << marker.toStdString() << " stored twice";
         const auto it = told.find(marker);
-        if (it == told.end())
+        if (it == told.end()) {
             ADD_FAILURE() << marker.toStdString() << " stored, its clerk told nothing";
-        else
-            EXPECT_EQ(it->second, "saved")
-                << marker.toStdString() << " stored, its clerk told: " << it->second.toStdString();
+            continue;
+        }
+        if (it->second == "saved") continue;
+        EXPECT_TRUE(SaysStored(it->second))
+            << marker.toStdString() << " stored, its clerk told: " << it->second.toStdString();
+        EXPECT_FALSE(it->second.contains(QStringLiteral("再試一次")))
+            << marker.toStdString()
+            << " stored, its clerk told to try again: " << it->second.toStdString();
     }
+    // Told saved, or stored with a screen not shown again: stored.
     for (const auto& [marker, outcome] : told)
-        if (outcome == "saved") {
+        if (outcome == "saved" ||
+            (SaysStored(outcome) && !outcome.contains(QStringLiteral("是否已經存入")))) {
             EXPECT_EQ(stored.count(marker), 1u)
-                << marker.toStdString() << " told saved, not stored";
+                << marker.toStdString() << " told saved, not stored: " << outcome.toStdString();
         }
     // Nothing a failed save left behind keeps the workstation's next document out, and none
     // failed without a word.
