@@ -719,10 +719,14 @@ void TSaleRules::write(const TSale& next0) {
 
 void TSaleRules::Cancel() {
     if (!Editing()) return;
-    if (stored_.no.isEmpty())
-        LoadLast();
-    else
-        Load(stored_.no);
+    // Cancelling ends the typing whatever can be read back: a slip gone meanwhile, or a server
+    // away, must not leave the till refusing every next sale without a word.
+    const QString shown = stored_.no;
+    s_ = TSale{};
+    stored_ = TSale{};
+    state_ = State::Browsing;
+    pricesWithTax_ = false;
+    if (shown.isEmpty() || !Load(shown)) LoadLast();
 }
 
 bool TSaleRules::Delete() {

@@ -343,6 +343,21 @@ TEST_F(SaleRules, TypingHoldsNoLockAndCancelLeavesNothing) {
     EXPECT_EQ(everything(), before);
 }
 
+// A cancel ends the typing even when the slip shown before cannot be read back (deleted by
+// another till meanwhile): the till takes its next sale instead of refusing it without a word.
+TEST_F(SaleRules, ACancelEndsTheTypingWhenTheSlipShownIsGone) {
+    signIn();
+    ringUp({"G1"});
+    ASSERT_TRUE(sale_->Complete());
+    const QString no = sale_->sale().no;
+    ASSERT_TRUE(sale_->Edit());
+    exec("DELETE FROM RETAILSS WHERE SALENO = :NO", {{"NO", no}});
+    exec("DELETE FROM RETAILS WHERE SALENO = :NO", {{"NO", no}});
+    sale_->Cancel();
+    EXPECT_FALSE(sale_->Editing());
+    EXPECT_TRUE(sale_->NewSale());
+}
+
 // Two tills draw the same number: the second to complete takes the next one, and each shows
 // its own slip.
 TEST_F(SaleRules, ANumberTakenMeanwhileIsDrawnAgain) {
