@@ -35,6 +35,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/big5limit.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/postedcall.h"
 #include "platform/ui/refocus.h"
 #include "platform/ui/tform.h"
 #include "platform/ui/typednumber.h"
@@ -577,7 +578,7 @@ void RetailSlipPanel::JumpNew() {
 void RetailSlipPanel::SettleClick() {
     if (!rules_) return;
     pending_ = false;
-    QTimer::singleShot(0, this, [this] {
+    PostCall(this, [this] {
         TenderEdits[1]->setFocus();
         TenderEdits[1]->selectAll();
     });
