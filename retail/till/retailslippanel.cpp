@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -268,8 +267,7 @@ RetailSlipPanel::RetailSlipPanel(QWidget* parent) : QWidget(parent) {
         if (updating_) return;
         const int row = item->row(), col = item->column();
         const QString text = item->text();
-        QTimer::singleShot(
-            0, this, [this, row, col, text] { guarded([&] { cellChanged(row, col, text); }); });
+        PostCall(this, [this, row, col, text] { guarded([&] { cellChanged(row, col, text); }); });
     });
     connect(LinesGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (updating_ || !rules_ || row < 0) return;
