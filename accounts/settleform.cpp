@@ -14,7 +14,6 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -34,6 +33,7 @@
 #include "platform/db/dataset/field.h"
 #include "platform/db/dataset/query.h"
 #include "platform/ui/newnamed.h"
+#include "platform/ui/postedcall.h"
 #include "platform/ui/typednumber.h"
 #include "platform/ui/waitcursor.h"
 
@@ -333,7 +333,7 @@ void TSettleForm::FormCreate() {
     if (rules_->Partner() == 0) {
         MessageBox(kind_.noPartner, QString(), MB_OK);
         rules_->SetPartner(0);
-        QTimer::singleShot(0, this, [this] { Close(); });
+        PostCall(this, [this] { Close(); });
     }
     PageControl1->setCurrentIndex(1);
     showOpenLists(true);

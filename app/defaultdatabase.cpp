@@ -35,7 +35,7 @@ void makeEmptyServerCompany() {
                                         params.value(QStringLiteral("PASSWORD")));
     } catch (const EDatabaseError& e) {
         if (e.Code() != dbeDamaged) throw;
-        throw EDatabaseError(e.Code(), e.Message() + kMoveToServer);
+        throw EDatabaseError(e.Code(), e.Message() + kMoveToServer, e.Detail());
     }
 }
 

@@ -2,13 +2,14 @@
 #include "basicdata/listsplitter.h"
 
 #include <QSplitter>
-#include <QTimer>
+
+#include "platform/ui/postedcall.h"
 
 void GiveListTwoFifths(QSplitter* splitter) {
     if (!splitter || splitter->property("listSized").toBool()) return;
     splitter->setProperty("listSized", true);
     // After the pending layout, when the splitter has the form's width.
-    QTimer::singleShot(0, splitter, [splitter] {
+    PostCall(splitter, [splitter] {
         const QList<int> sizes = splitter->sizes();
         if (sizes.size() != 2) return;
         const int total = sizes[0] + sizes[1];

@@ -5,7 +5,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QTimer>
 
 #include "core/bindtable.h"
 #include "core/dbgridw.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/newnamed.h"
+#include "platform/ui/postedcall.h"
 
 TSALESFORM::TSALESFORM(QWidget* parent)
     : TCodeTableForm(QStringLiteral("SALESFORM"), QStringLiteral("業務員"), 11,
@@ -67,7 +67,7 @@ TSALESFORM::TSALESFORM(QWidget* parent)
     };
     // The name edit gets the focus back after every navigator action.
     DBNavigator1->OnClick = [this](TNavigateBtn) {
-        QTimer::singleShot(0, NameEdit, [e = NameEdit] { e->setFocus(); });
+        PostCall(NameEdit, [e = NameEdit] { e->setFocus(); });
     };
 }
 

@@ -1,10 +1,9 @@
 // The storage place form.
 #include "basicdata/storeplaceform.h"
 
-#include <QTimer>
-
 #include "core/dbgridw.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/postedcall.h"
 
 TStorePlaceForm::TStorePlaceForm(QWidget* parent)
     : TCodeTableForm(QStringLiteral("StorePlaceForm"), QStringLiteral("存放位置維護"), 0,
@@ -15,5 +14,5 @@ TStorePlaceForm::TStorePlaceForm(QWidget* parent)
     addEdit(QStringLiteral("PlaceName"), QStringLiteral("存放位置名稱 :"));
     DBGrid1->SetColumns({{"PlaceID", QStringLiteral("存放位置編號"), 110},
                          {"PlaceName", QStringLiteral("存放位置名稱"), 180}});
-    Table1.AfterInsert = [id](TDataSet*) { QTimer::singleShot(0, id, [id] { id->setFocus(); }); };
+    Table1.AfterInsert = [id](TDataSet*) { PostCall(id, [id] { id->setFocus(); }); };
 }

@@ -55,19 +55,24 @@ QString TfrmDBEngineErrMsg::SenderName(const QObject* sender) {
     return QString::fromLatin1(sender->metaObject()->className());
 }
 
-void TfrmDBEngineErrMsg::HandleException(QObject* sender, const EDatabaseError& error) {
-    if (recorder_ && !QCoreApplication::closingDown()) {
-        try {
-            TDBErrorRecord r;
-            r.FormName = SenderName(sender);
-            r.ErrorTime = TDBErrorRecord::ToErrorTime(QDateTime::currentDateTime());
-            r.ErrorCode = error.Code();
-            r.ErrorMsg = error.Message();
-            r.Locked = false;
-            recorder_->AddError(r);
-        } catch (...) {
-            // The database error is what the user must see, not the recorder's trouble.
-        }
+void TfrmDBEngineErrMsg::Record(QObject* sender, const EDatabaseError& error) {
+    if (!recorder_ || QCoreApplication::closingDown()) return;
+    try {
+        TDBErrorRecord r;
+        r.FormName = SenderName(sender);
+        r.ErrorTime = TDBErrorRecord::ToErrorTime(QDateTime::currentDateTime());
+        r.ErrorCode = error.Code();
+        // What the engine itself said, when it said more than the user was told (a server's
+        // reason for refusing a connection): that is what a diagnosis needs.
+        r.ErrorMsg = error.Detail().isEmpty() ? error.Message() : error.Detail();
+        r.Locked = false;
+        recorder_->AddError(r);
+    } catch (...) {
+        // The database error is what the user must see, not the recorder's trouble.
     }
+}
+
+void TfrmDBEngineErrMsg::HandleException(QObject* sender, const EDatabaseError& error) {
+    Record(sender, error);
     if (previous_) previous_(error);
 }

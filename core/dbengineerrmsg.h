@@ -20,6 +20,9 @@ class TfrmDBEngineErrMsg : public TForm {
     // Records the error (sender: the control that was working, or nullptr), then runs the hook
     // that was installed before. A failure to record never hides the error itself.
     void HandleException(QObject* sender, const EDatabaseError& error);
+    // Only records it (for an error shown otherwise). The record's message is the engine's own
+    // detail when the error carries one, else the error's message.
+    void Record(QObject* sender, const EDatabaseError& error);
 
     // The recorder; nullptr when it could not be created (a broken registry).
     TDravDBErrReg* Recorder() const { return recorder_; }

@@ -258,20 +258,23 @@ void TMainForm::disableControlledItems() {
 
 bool TMainForm::FormCreate() {
     WaitCursor wait;
+    // The recorder first: a database that cannot be opened is recorded with the server's own
+    // reason, which the box leaves out.
+    if (!frmDBEngineErrMsg) {
+        frmDBEngineErrMsg = CreateForm<TfrmDBEngineErrMsg>();
+        frmDBEngineErrMsg->HookException();
+    }
     // The connection stands on the base alias from the start, so a cancelled sign-in still has
     // the company tables of the base alias.
     try {
         if (!Database1->Connected()) Database1->Open();
         UNITTable.Open();
     } catch (const EDatabaseError& e) {
+        frmDBEngineErrMsg->Record(this, e);
         MessageBox(QStringLiteral("無法開啟資料庫 %1，程式即將結束。\r\n%2")
                        .arg(Database1->AliasName(), e.Message()),
                    kProduct, MB_OK | MB_ICONERROR);
         return false;
-    }
-    if (!frmDBEngineErrMsg) {
-        frmDBEngineErrMsg = CreateForm<TfrmDBEngineErrMsg>();
-        frmDBEngineErrMsg->HookException();
     }
     FunctionList = BuildFunctionList(AllMenuItems());
     disableControlledItems();
@@ -354,6 +357,7 @@ bool TMainForm::switchCompany() {
         Table2.Open();
         UNITTable.Open();
     } catch (const EDatabaseError& e) {
+        if (frmDBEngineErrMsg) frmDBEngineErrMsg->Record(this, e);
         MessageBox(
             QStringLiteral("無法開啟公司資料庫 %1，程式即將結束。\r\n%2").arg(alias, e.Message()),
             kProduct, MB_OK | MB_ICONERROR);

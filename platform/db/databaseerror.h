@@ -1,7 +1,9 @@
 // EDatabaseError, the one exception of the database layer: every failure of the engine (a missing
 // table or alias, a wrong field name, a key violation, a lock held by another workstation, an SQL
 // statement SQLite refuses, a transaction already open) is raised as this class, with a code and a
-// message. The silent abort is EAbort (abort.h), distinct from it.
+// message in the user's terms. What the engine itself said (the server's or its client library's
+// own text, which names sockets and addresses) is its detail: shown to nobody, it goes to the
+// database-error record. The silent abort is EAbort (abort.h), distinct from it.
 #pragma once
 
 #include <QByteArray>
@@ -38,17 +40,20 @@ enum TDbErrorCode {
     dbeDiskFull = 26,          // the disk is full: nothing of the statement was written
     dbeIoError = 27,           // the disk failed to read or write the file
     dbeConnectionLost = 28,    // the server ended the session: nothing of the action was kept
+    dbeStopped = 29,           // the user stopped a statement the server was working on
 };
 
 class EDatabaseError : public std::exception {
   public:
-    EDatabaseError(int code, const QString& message)
-        : code_(code), message_(message), utf8_(message.toUtf8()) {}
+    EDatabaseError(int code, const QString& message, const QString& detail = QString())
+        : code_(code), message_(message), detail_(detail), utf8_(message.toUtf8()) {}
     explicit EDatabaseError(const QString& message) : EDatabaseError(dbeGeneral, message) {}
 
     int Code() const { return code_; }
     int ErrorCode() const { return code_; }
     const QString& Message() const { return message_; }
+    // The engine's own words on it (empty when the message says all): for the error record.
+    const QString& Detail() const { return detail_; }
     const char* what() const noexcept override { return utf8_.constData(); }
     // The user has been told this error where it happened: a handler further out records it but
     // shows it no more.
@@ -58,6 +63,7 @@ class EDatabaseError : public std::exception {
   private:
     int code_;
     QString message_;
+    QString detail_;
     QByteArray utf8_;
     bool told_ = false;
 };

@@ -12,6 +12,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset/abort.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/postedcall.h"
 #include "platform/ui/processmemory.h"
 #include "platform/ui/serverwaitnotice.h"
 #include "platform/ui/tform.h"
@@ -89,6 +90,12 @@ void Application::SetHint(const QString& hint) {
 }
 
 void Application::ShowException(const QString& message) {
+    // Inside a wait on the server (something its repaint let run failed) a box's own loop would
+    // run everything the wait holds back: the box comes once the wait is over.
+    if (ServerWaitTold()) {
+        PostCall(this, [this, message] { ShowException(message); });
+        return;
+    }
     MessageBox(message, title_.isEmpty() ? applicationName() : title_, MB_OK | MB_ICONERROR);
 }
 

@@ -41,7 +41,8 @@ class Application : public QApplication {
 
     // The exception path; with no exception in flight it does nothing.
     void HandleException(std::exception_ptr error);
-    // Shows the message of an error as the program's error box.
+    // Shows the message of an error as the program's error box; inside a wait on the database
+    // server, once the wait is over.
     void ShowException(const QString& message);
 
     // Runs fn through the exception path; false when it raised.

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTimer>
 
 #include "platform/db/dataset/dataset.h"
 #include "platform/db/dataset/datasource.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/datasetmodel.h"
 #include "platform/ui/dbgriddelegate.h"
+#include "platform/ui/postedcall.h"
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(this)) {
     setModel(model_);
@@ -174,8 +174,7 @@ void DBGrid::commitEditor(QWidget* editor, const QModelIndex& index, const QStri
         DBGridDelegate::SetLoadedText(editor, text);
     } catch (...) {
         refusedEditor_ = editor;
-        QTimer::singleShot(0, this,
-                           [this, error = std::current_exception()] { reportRefusal(error); });
+        PostCall(this, [this, error = std::current_exception()] { reportRefusal(error); });
     }
 }
 

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
 
+#include "platform/ui/postedcall.h"
 #include "platform/ui/tform.h"
 
 namespace {
@@ -28,7 +28,7 @@ void Refocus::Later(QWidget* control) {
     pending().insert(control);
     QPointer<QWidget> guard(control);
     const QWidget* key = control;
-    QTimer::singleShot(0, control, [guard, key] {
+    PostCall(control, [guard, key] {
         pending().remove(key);
         if (!guard) return;
         guard->setFocus(Qt::OtherFocusReason);

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -35,6 +34,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/big5limit.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/postedcall.h"
 #include "platform/ui/refocus.h"
 #include "platform/ui/tform.h"
 #include "platform/ui/typednumber.h"
@@ -267,8 +267,7 @@ RetailSlipPanel::RetailSlipPanel(QWidget* parent) : QWidget(parent) {
         if (updating_) return;
         const int row = item->row(), col = item->column();
         const QString text = item->text();
-        QTimer::singleShot(
-            0, this, [this, row, col, text] { guarded([&] { cellChanged(row, col, text); }); });
+        PostCall(this, [this, row, col, text] { guarded([&] { cellChanged(row, col, text); }); });
     });
     connect(LinesGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (updating_ || !rules_ || row < 0) return;
@@ -578,7 +577,7 @@ void RetailSlipPanel::JumpNew() {
 void RetailSlipPanel::SettleClick() {
     if (!rules_) return;
     pending_ = false;
-    QTimer::singleShot(0, this, [this] {
+    PostCall(this, [this] {
         TenderEdits[1]->setFocus();
         TenderEdits[1]->selectAll();
     });

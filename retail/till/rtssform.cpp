@@ -28,6 +28,7 @@
 #include "platform/ui/big5limit.h"
 #include "platform/ui/doubleclick.h"
 #include "platform/ui/layouttable.h"
+#include "platform/ui/postedcall.h"
 #include "retail/shift/simplecashforms.h"
 #include "retail/till/passworddlg.h"
 #include "retail/till/retailslippanel.h"
@@ -240,7 +241,7 @@ TRTSSForm::TRTSSForm(QWidget* parent) : TForm(parent) {
                 break;
             // The checkout is modal: it runs after the key, so that its own keys are seen.
             case Qt::Key_F11:
-                QTimer::singleShot(0, this, Application::Guarded([this] { CheckoutClick(); }));
+                PostCall(this, Application::Guarded([this] { CheckoutClick(); }));
                 break;
             default:
                 return;

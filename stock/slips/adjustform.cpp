@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/dbeditw.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/newnamed.h"
+#include "platform/ui/postedcall.h"
 #include "stock/count/recountform.h"
 
 namespace {
@@ -124,7 +124,7 @@ void TADJUSTFORM::UpdateState() {
     // A stored "N" slip is a restored one: it opens unlocked, to be confirmed or deleted.
     if (!unlocked && !confirmed && !Table1().IsEmpty() && !reopening_) {
         QPointer<TADJUSTFORM> self(this);
-        QTimer::singleShot(0, this, [self] {
+        PostCall(this, [self] {
             if (!self || self->Rules().HeaderEditing() || self->Rules().Finished() ||
                 self->Table1().IsEmpty())
                 return;

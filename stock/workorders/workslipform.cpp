@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/bindtable.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/gridrows.h"
 #include "platform/ui/newnamed.h"
+#include "platform/ui/postedcall.h"
 #include "stock/prints/printcondform.h"
 #include "stock/workorders/assemblyrules.h"
 #include "stock/workorders/workorderparts.h"
@@ -183,7 +183,7 @@ TWorkSlipForm::TWorkSlipForm(QWidget* parent, TWorkSlipNames names, TWorkSlipAct
     if (!current.isEmpty())
         SetOrderNo(current);
     else
-        QTimer::singleShot(0, this, [this] {
+        PostCall(this, [this] {
             if (orderNo_.isEmpty() && !ChooseOrder()) Close();
         });
     UpdateState();

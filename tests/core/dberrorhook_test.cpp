@@ -13,6 +13,8 @@
 #include "core/econverterror.h"
 #include "coreuifixture.h"
 #include "errorslots.h"
+#include "platform/db/aliasconfig.h"
+#include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/application.h"
@@ -74,6 +76,32 @@ TEST_F(DBErrorHookTest, DatabaseErrorOfAFormIsRecordedThenShown) {
     Application::Guard([] { throw EDatabaseError(dbeGeneral, "after"); });
     EXPECT_EQ(before_, 2);
     EXPECT_EQ(LastErrorNo(), 1);  // the hook is gone with its form
+}
+
+// A server that cannot be reached: the box says so in the program's words, the record keeps what
+// the server's client library said (the socket it tried), for a diagnosis.
+TEST_F(DBErrorHookTest, AnUnreachableServerIsToldInTheProgramsWordsAndRecordedInItsOwn) {
+    auto* errForm = CreateForm<TfrmDBEngineErrMsg>();
+    errForm->HookException();
+    const QString saved = AliasConfig::ConfigFile();
+    AliasConfig::SetConfigFile(dir_.path() + "/aliases.ini");
+    AliasConfig::Add("FAR", dir_.path());
+    AliasConfig::SetAliasParams("FAR", {{"SERVER", "host=" + dir_.path() + "/gone dbname=shop"}});
+
+    ScriptedMessageBoxes boxes;
+    Application::Guard([] {
+        TDatabase db("FARDB", "FAR");
+        db.Open();
+    });
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{QStringLiteral("無法連線到資料庫伺服器：shop@") + dir_.path() + "/gone"});
+    ASSERT_EQ(LastErrorNo(), 1);
+    const TDBErrorRecord r = ErrorSlot(1);
+    EXPECT_EQ(r.ErrorCode, dbeDatabaseNotFound);
+    EXPECT_TRUE(r.ErrorMsg.contains(".s.PGSQL.5432")) << r.ErrorMsg.toStdString();
+    delete errForm;
+    TDatabase::ReleaseAll();
+    AliasConfig::SetConfigFile(saved);
 }
 
 TEST_F(DBErrorHookTest, SenderNames) {

@@ -114,6 +114,7 @@ pg_result* PgConnection::run(const std::shared_ptr<Prepared>& statement,
     if (along_.hasRows())
         if (pg_result* r = along_.take(*p, values, nulls, formats)) return finishRun(*p, r);
     pg_result* result = nullptr;
+    const bool reads = readsOnly(p->text.write);
     try {
         resumable([&] {
             PQclear(std::exchange(result, nullptr));
@@ -122,11 +123,29 @@ pg_result* PgConnection::run(const std::shared_ptr<Prepared>& statement,
             else
                 asOneWrite(p->text, [&] { result = runStatement(p, values, nulls, formats); });
         });
+    } catch (const EDatabaseError& e) {
+        PQclear(result);
+        if (reads) PgSession::toldAsRead(e);
+        throw;
     } catch (...) {
         PQclear(result);  // a write whose commit failed
         throw;
     }
     return result;
+}
+
+bool PgConnection::readsOnly(bool writes) const {
+    return !writes && !write_.locked() && !(session_.lost() && session_.callerTx());
+}
+
+pg_result* PgConnection::fetch(int rows) {
+    const bool reads = readsOnly(false);
+    try {
+        return cursor_.fetch(rows);
+    } catch (const EDatabaseError& e) {
+        if (reads) PgSession::toldAsRead(e);
+        throw;
+    }
 }
 
 pg_result* PgConnection::finishRun(const Prepared& p, pg_result* r) {
@@ -308,13 +327,21 @@ pg_result* PgConnection::openCursor(const std::shared_ptr<Prepared>& p,
                                     const std::vector<bool>& nulls, const std::vector<int>& formats,
                                     int rows, const void* owner, std::function<void()> displaced) {
     pg_result* first = nullptr;
-    resumable([&] {
-        first = cursor_.open(p, values, nulls, formats, rows, owner, displaced, !inTransaction());
-    });
+    const bool reads = readsOnly(false);
+    try {
+        resumable([&] {
+            first =
+                cursor_.open(p, values, nulls, formats, rows, owner, displaced, !inTransaction());
+        });
+    } catch (const EDatabaseError& e) {
+        if (reads) PgSession::toldAsRead(e);
+        throw;
+    }
     return first;
 }
 
 void PgConnection::settle() {
+    refuseInsideAWait();
     along_.drop();
     session_.readOwed();
     cursor_.displace();

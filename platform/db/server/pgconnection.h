@@ -127,7 +127,7 @@ class PgConnection final : public Connection {
         along_.want(p, values, nulls, formats, true);
     }
     // The cursor's next rows (rows < 0: the rest); it closes when they are its last.
-    pg_result* fetch(int rows) { return cursor_.fetch(rows); }
+    pg_result* fetch(int rows);
     void closeCursor() { cursor_.close(); }
     bool cursorOwnedBy(const void* owner) const { return cursor_.ownedBy(owner); }
     bool cursorOpen() const { return cursor_.isOpen(); }
@@ -200,6 +200,9 @@ class PgConnection final : public Connection {
     // that writes it; empty when it writes another table. ownRows, when given, tells whether its
     // rows are still the caller's.
     QString withLengthCheck(const QString& statement, bool* ownRows = nullptr) const;
+    // Whether a statement that writes or not is a read whose lost connection loses nothing:
+    // outside a write transaction (and not in a caller's transaction already broken).
+    bool readsOnly(bool writes) const;
     // A statement's result checked (an error raised) and its changes and row id noted.
     pg_result* finishRun(const Prepared& p, pg_result* r);
     // At an action outside a transaction: a session the server ended is made again.

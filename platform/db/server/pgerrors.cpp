@@ -2,6 +2,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/server/pglibpq.h"
 #include "platform/db/server/pgsession.h"
+#include "platform/db/server/pgwait.h"
 
 namespace zelvar::db {
 
@@ -24,6 +25,10 @@ void PgSession::raise(pg_result* r, const QString& sql) {
     const QString where = sql.isEmpty() ? QString() : QStringLiteral("\nSQL: ") + sql.left(2000);
     if (state == "55P03" || state == "40P01" || state == "40001")
         throw EDatabaseError(dbeLocked, lockedMessage());
+    // The cancel the user asked for, not a server's statement timeout (the same state).
+    if (pglibpq::stoppedByUser(conn_) && state == "57014")
+        throw EDatabaseError(dbeStopped, QStringLiteral("剛才的動作已依您的要求停止，沒有完成。"),
+                             msg);
     if (state == "23505")
         throw EDatabaseError(dbeKeyViolation,
                              QStringLiteral("索引鍵重複 (Key violation): %1").arg(msg));

@@ -63,19 +63,28 @@ void PgSession::connect() {
     values.insert(values.begin(), "read-write");
     // Bounds of a silent network, ahead of the connection text so that its own ones hold.
     const NetworkBounds bounds(keys, values);
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    conn_ = connectWithin(keys.data(), values.data(), connectDeadline(conninfo_));
+    // The server's name resolved within the connection's bound, not by libpq beyond it.
+    const QDeadlineTimer deadline = connectDeadline(conninfo_);
+    const ResolvedHost host(conninfo_, deadline);
+    if (host.failure().isEmpty()) {
+        host.addTo(keys, values);
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        conn_ = connectWithin(keys.data(), values.data(), deadline);
+    }
     if (PQstatus(conn_) != CONNECTION_OK) {
-        // libpq's reason, one line under the program's own.
+        // libpq's reason (which names sockets and addresses) is the error's detail, for the
+        // error record; the user is told in the program's words.
         const QString why =
-            conn_ ? withoutSecrets(QString::fromUtf8(PQerrorMessage(conn_))).simplified()
-                  : QStringLiteral("timeout expired");
+            !host.failure().isEmpty() ? host.failure()
+            : conn_ ? withoutSecrets(QString::fromUtf8(PQerrorMessage(conn_))).simplified()
+                    : QStringLiteral("timeout expired");
         PQfinish(conn_);
         conn_ = nullptr;
         throw EDatabaseError(dbeDatabaseNotFound,
-                             QStringLiteral("無法連線到資料庫伺服器：%1\n%2")
-                                 .arg(DisplayName(QString::fromUtf8(conninfo_)), why));
+                             QStringLiteral("無法連線到資料庫伺服器：%1")
+                                 .arg(DisplayName(QString::fromUtf8(conninfo_))),
+                             why);
     }
     if (trace_) {
         PQtrace(conn_, trace_);
@@ -98,9 +107,25 @@ void PgSession::connect() {
     if (lockTimeout_ >= 0) command(QStringLiteral("SET lock_timeout = %1").arg(lockTimeout_));
 }
 
+namespace {
+
+const QString& notStored() {
+    static const QString text = QStringLiteral(
+        "與資料庫伺服器的連線中斷，剛才的動作沒有存入。\n"
+        "連線會在下一個動作時重新建立，請再做一次。");
+    return text;
+}
+
+}  // namespace
+
 [[noreturn]] void PgSession::lostConnection() {
+    throw EDatabaseError(dbeConnectionLost, notStored());
+}
+
+void PgSession::toldAsRead(const EDatabaseError& e) {
+    if (e.Code() != dbeConnectionLost || e.Message() != notStored()) return;
     throw EDatabaseError(dbeConnectionLost,
-                         QStringLiteral("與資料庫伺服器的連線中斷，剛才的動作沒有存入。\n"
+                         QStringLiteral("與資料庫伺服器的連線中斷，資料沒有讀完。\n"
                                         "連線會在下一個動作時重新建立，請再做一次。"));
 }
 
@@ -160,12 +185,10 @@ void PgSession::remake() {
                 pause(200);
                 continue;
             }
-            // libpq's reason as the one line of detail.
-            const QString detail = e.Message().section(QLatin1Char('\n'), 1);
             throw EDatabaseError(dbeConnectionLost,
                                  QStringLiteral("與資料庫伺服器的連線中斷，無法重新連線。\n"
-                                                "請確認網路與資料庫伺服器後再試一次。\n%1")
-                                     .arg(detail));
+                                                "請確認網路與資料庫伺服器後再試一次。"),
+                                 e.Detail());
         }
     }
     sessionMade();

@@ -19,6 +19,7 @@
 
 struct pg_conn;
 struct pg_result;
+class EDatabaseError;
 
 namespace zelvar::db {
 
@@ -84,6 +85,9 @@ class PgSession {
     // ended session is lost first.
     [[noreturn]] void raise(pg_result* r, const QString& sql);
     [[noreturn]] static void lostConnection();
+    // A read's lost connection: e, when it says the action was not stored, raised again as a
+    // read that failed (nothing was to be stored); otherwise it returns.
+    static void toldAsRead(const EDatabaseError& e);
     // Runs server SQL, its error raised.
     void command(const QString& sql);
     // The connection's transaction status (PGTransactionStatusType), with nothing owed.

@@ -1,13 +1,19 @@
 // Internal: the server engine's waits, each on a deadline of its own (pgwait.h).
 #include "platform/db/server/pgwait.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
@@ -29,14 +35,10 @@ std::function<void(const ServerWait&)>& observer() {
 thread_local pglibpq::WaitNotice* outermost = nullptr;
 // The observer is being told: whatever it lets run must not reach the server meanwhile.
 thread_local bool telling = false;
-
-// A statement sent from inside a wait (by something the observer let run) would read the
-// answers the wait is for: it is refused.
-void refuseInsideAWait() {
-    if (telling)
-        throw EDatabaseError(dbeLocked,
-                             QStringLiteral("資料庫伺服器還在處理前一個動作，請稍候再試一次。"));
-}
+// The user asked to stop the wait told as working.
+std::atomic<bool> stopAsked{false};
+// The connection whose statement the user stopped, until its failure is raised.
+thread_local PGconn* stopped = nullptr;
 
 }  // namespace
 
@@ -46,10 +48,19 @@ void SetServerTimeouts(const ServerTimeouts& t) { timeouts() = t; }
 
 void SetServerWaitObserver(std::function<void(const ServerWait&)> o) { observer() = std::move(o); }
 
+void StopServerWait() { stopAsked = true; }
+
 namespace pglibpq {
+
+void refuseInsideAWait() {
+    if (telling)
+        throw EDatabaseError(dbeLocked,
+                             QStringLiteral("資料庫伺服器還在處理前一個動作，請稍候再試一次。"));
+}
 
 WaitNotice::WaitNotice(ServerWait::For what, const QDeadlineTimer& deadline)
     : what_(what), deadline_(deadline), shown_(kServerWaitShown.count()), outer_(outermost) {
+    began_.start();
     outermost = this;
 }
 
@@ -76,9 +87,12 @@ void WaitNotice::tick() {
     told->told_ = true;
     ServerWait w;
     w.what = told->what_;
-    w.left = told->deadline_.isForever()
+    w.left = told->deadline_.isForever() || told->working_
                  ? std::chrono::milliseconds(-1)
                  : std::chrono::milliseconds(std::max<qint64>(0, told->deadline_.remainingTime()));
+    w.waited = std::chrono::milliseconds(told->began_.elapsed());
+    w.working = told->working_;
+    w.stopping = told->stopping_;
     telling = true;
     try {
         observer()(w);
@@ -120,10 +134,111 @@ bool waitSocket(int socket, short wanted, const QDeadlineTimer& deadline, short*
     return n >= 0 || errno == EINTR;
 }
 
-}  // namespace
+// Runs work on a thread of its own and waits for it, told as the wait it is part of, until the
+// deadline: whether it ended in time. A worker still running then ends by itself; what it needs
+// it holds.
+bool inWorker(std::function<void()> work, const QDeadlineTimer& deadline) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    try {
+        std::thread([work = std::move(work), done] {
+            work();
+            *done = true;
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    while (!*done) {
+        if (deadline.hasExpired()) return false;
+        const qint64 left = deadline.isForever() ? 10 : deadline.remainingTime();
+        QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(left, 1, 10)));
+        if (outermost) outermost->tick();
+    }
+    return true;
+}
 
-bool awaitAnswer(PGconn* conn, const QDeadlineTimer& deadline) {
+// What the second connection asks of conn's backend: whether the path is dead. It is when the
+// backend is idle (done with the statement, its answer sent and never come) or cannot send its
+// answer; alive while it works or waits for a lock. A backend gone gives no row: dead too.
+constexpr const char* kPathDead =
+    "SELECT coalesce(state IN ('idle', 'idle in transaction', 'idle in transaction (aborted)'), "
+    "false) OR coalesce(wait_event = 'ClientWrite', false) FROM pg_stat_activity WHERE pid = $1";
+
+bool waitFor(PGconn* conn, QDeadlineTimer deadline, bool mayAsk);
+
+// Whether the server still works on what conn sent, asked within the deadline on a second
+// connection to the server conn reached (a path that cannot carry that connection either is
+// dead). The session's own settings make it, the password included, as libpq kept them.
+bool serverWorksOn(PGconn* conn, const QDeadlineTimer& deadline) {
+    PQconninfoOption* options = PQconninfo(conn);
+    if (!options) return false;
+    const QByteArray host = PQhost(conn), port = PQport(conn);
+    const QByteArray hostaddr = PQhostaddr(conn) ? QByteArray(PQhostaddr(conn)) : QByteArray();
+    std::vector<const char*> keys, values;
+    for (const PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val || !*o->val || qstrcmp(o->keyword, "host") == 0 ||
+            qstrcmp(o->keyword, "hostaddr") == 0 || qstrcmp(o->keyword, "port") == 0)
+            continue;
+        keys.push_back(o->keyword);
+        values.push_back(o->val);
+    }
+    keys.insert(keys.end(), {"host", "port"});
+    values.insert(values.end(), {host.constData(), port.constData()});
+    if (!hostaddr.isEmpty()) {
+        keys.push_back("hostaddr");
+        values.push_back(hostaddr.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* probe = pglibpq::connectWithin(keys.data(), values.data(), deadline);
+    PQconninfoFree(options);
+    bool works = false;
+    if (probe && PQstatus(probe) == CONNECTION_OK) {
+        const QByteArray pid = QByteArray::number(PQbackendPID(conn));
+        const char* pids[] = {pid.constData()};
+        if (PQsendQueryParams(probe, kPathDead, 1, nullptr, pids, nullptr, nullptr, 0) &&
+            waitFor(probe, deadline, false)) {
+            PGresult* r = PQgetResult(probe);
+            works = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                    PQgetvalue(r, 0, 0)[0] == 'f';
+            PQclear(r);
+        }
+    }
+    PQfinish(probe);
+    return works;
+}
+
+// Whether something came on conn's socket (while its server was asked about it).
+bool cameMeanwhile(PGconn* conn) {
+    pollfd p{PQsocket(conn), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) && PQconsumeInput(conn);
+}
+
+// Asks the server to cancel what conn's backend runs, within the connection's bound (libpq's call
+// blocks as long as the path lets it: it runs in a worker): whether it was asked.
+bool askToCancel(PGconn* conn) {
+    std::shared_ptr<PGcancel> cancel(PQgetCancel(conn), PQfreeCancel);
+    if (!cancel) return false;
+    auto asked = std::make_shared<std::atomic<bool>>(false);
+    const bool ended = inWorker(
+        [cancel, asked] {
+            char why[256];
+            *asked = PQcancel(cancel.get(), why, sizeof why) == 1;
+        },
+        QDeadlineTimer(timeouts().connect.count()));
+    return ended && *asked;
+}
+
+bool waitFor(PGconn* conn, QDeadlineTimer deadline, bool mayAsk) {
+    // A wait inside another (a session made again, a commit's outcome) ends within that one's.
+    mayAsk = mayAsk && !outermost;
+    // What the notice counts down to: the answer's bound, and the question's after it.
+    const auto toldUntil = [&] {
+        return mayAsk ? QDeadlineTimer(deadline.remainingTime() + timeouts().connect.count())
+                      : deadline;
+    };
     std::optional<WaitNotice> notice;
+    bool working = false;
+    bool cancelled = false;
     for (;;) {
         if (PQstatus(conn) != CONNECTION_OK) return true;
         const int flushed = PQflush(conn);  // 1: some is still to be sent
@@ -131,8 +246,26 @@ bool awaitAnswer(PGconn* conn, const QDeadlineTimer& deadline) {
         if (flushed == 0 && !PQisBusy(conn)) return true;
         if (PQsocket(conn) < 0) return true;
         if (deadline.hasExpired()) {
-            cut(conn);
-            return false;
+            if (!mayAsk) {
+                cut(conn);
+                return false;
+            }
+            const QDeadlineTimer asking(timeouts().connect.count());
+            if (!notice) notice.emplace(ServerWait::For::Answer, asking);
+            if (!working) notice->setDeadline(asking);
+            const bool works = serverWorksOn(conn, asking);
+            // An answer that came while the server was asked is no dead path's either.
+            if (!works && !cameMeanwhile(conn)) {
+                cut(conn);
+                return false;
+            }
+            deadline = answerDeadline();
+            if (works && !working) {
+                working = true;
+                stopAsked = false;
+                notice->working();
+            }
+            continue;
         }
         short events = 0;
         const short wanted = flushed == 1 ? POLLIN | POLLOUT : POLLIN;
@@ -140,11 +273,34 @@ bool awaitAnswer(PGconn* conn, const QDeadlineTimer& deadline) {
             cut(conn);
             return true;
         }
-        if ((events & (POLLIN | POLLERR | POLLHUP)) && !PQconsumeInput(conn)) return true;
-        if (!notice) notice.emplace(ServerWait::For::Answer, deadline);
+        if (events & (POLLIN | POLLERR | POLLHUP)) {
+            if (!PQconsumeInput(conn)) return true;
+            // A word came: the path is alive, and the server is given as long again.
+            if (mayAsk) deadline = answerDeadline();
+        }
+        if (!notice) notice.emplace(ServerWait::For::Answer, toldUntil());
+        if (!working) notice->setDeadline(toldUntil());
         notice->tick();
+        if (working && stopAsked && !cancelled) {
+            cancelled = true;
+            notice->stopping();
+            // A server that cannot be asked to stop is behind a path gone dead meanwhile.
+            if (!askToCancel(conn)) {
+                cut(conn);
+                return false;
+            }
+            stopped = conn;
+        }
     }
 }
+
+}  // namespace
+
+bool awaitAnswer(PGconn* conn, const QDeadlineTimer& deadline) {
+    return waitFor(conn, deadline, true);
+}
+
+bool stoppedByUser(PGconn* conn) { return conn && std::exchange(stopped, nullptr) == conn; }
 
 bool awaitSent(PGconn* conn) {
     refuseInsideAWait();
@@ -265,6 +421,90 @@ QDeadlineTimer connectDeadline(const QByteArray& conninfo) {
     if (outermost)
         deadline = std::min(deadline, std::max(outermost->deadline(), QDeadlineTimer(1000)));
     return deadline;
+}
+
+namespace {
+
+// The value libpq would take for keyword: the connection text's, else the environment's.
+QByteArray givenOrEnvironment(const QByteArray& conninfo, const char* keyword,
+                              const char* variable) {
+    QByteArray value;
+    if (PQconninfoOption* options = PQconninfoParse(conninfo.constData(), nullptr)) {
+        for (const PQconninfoOption* o = options; o->keyword; ++o)
+            if (o->val && qstrcmp(o->keyword, keyword) == 0) value = o->val;
+        PQconninfoFree(options);
+    }
+    return value.isEmpty() ? qgetenv(variable) : value;
+}
+
+// A name to resolve: not a socket's folder (nor an abstract socket's "@"), not an address.
+bool namesAHost(const QByteArray& host) {
+    if (host.isEmpty() || host.startsWith('/') || host.startsWith('@')) return false;
+    unsigned char address[sizeof(in6_addr)];
+    return inet_pton(AF_INET, host.constData(), address) != 1 &&
+           inet_pton(AF_INET6, host.constData(), address) != 1;
+}
+
+// What the resolver's worker found: the addresses in the resolver's order, or its error.
+struct Resolution {
+    QByteArrayList addresses;
+    int error = 0;
+};
+
+}  // namespace
+
+ResolvedHost::ResolvedHost(const QByteArray& conninfo, const QDeadlineTimer& deadline) {
+    const QByteArray host = givenOrEnvironment(conninfo, "host", "PGHOST");
+    if (!givenOrEnvironment(conninfo, "hostaddr", "PGHOSTADDR").isEmpty() || host.contains(',') ||
+        !namesAHost(host))
+        return;
+    auto found = std::make_shared<Resolution>();
+    WaitNotice notice(ServerWait::For::Connect, deadline);
+    // As libpq asks: any family, a stream.
+    const bool inTime = inWorker(
+        [found, host] {
+            addrinfo hints{};
+            hints.ai_family = AF_UNSPEC;
+            hints.ai_socktype = SOCK_STREAM;
+            addrinfo* list = nullptr;
+            found->error = ::getaddrinfo(host.constData(), nullptr, &hints, &list);
+            for (const addrinfo* a = found->error ? nullptr : list; a; a = a->ai_next) {
+                char text[INET6_ADDRSTRLEN] = {};
+                const void* at =
+                    a->ai_family == AF_INET
+                        ? static_cast<const void*>(
+                              &reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr)
+                        : static_cast<const void*>(
+                              &reinterpret_cast<const sockaddr_in6*>(a->ai_addr)->sin6_addr);
+                if ((a->ai_family == AF_INET || a->ai_family == AF_INET6) &&
+                    inet_ntop(a->ai_family, at, text, sizeof text) &&
+                    !found->addresses.contains(text))
+                    found->addresses << QByteArray(text);
+            }
+            if (list) ::freeaddrinfo(list);
+        },
+        deadline);
+    const QString name = QString::fromUtf8(host);
+    if (!inTime) {
+        failure_ = QStringLiteral("timeout expired resolving host name \"%1\"").arg(name);
+        return;
+    }
+    if (found->error || found->addresses.isEmpty()) {
+        failure_ = QStringLiteral("could not translate host name \"%1\" to address: %2")
+                       .arg(name, QString::fromLocal8Bit(gai_strerror(found->error)));
+        return;
+    }
+    // One host per address, each tried in turn as libpq tries a name's addresses.
+    for (const QByteArray& address : found->addresses) {
+        host_ += (host_.isEmpty() ? "" : ",") + host;
+        hostaddr_ += (hostaddr_.isEmpty() ? "" : ",") + address;
+    }
+}
+
+void ResolvedHost::addTo(std::vector<const char*>& keys, std::vector<const char*>& values) const {
+    if (hostaddr_.isEmpty()) return;
+    keys.insert(keys.end(), {"host", "hostaddr"});
+    values.insert(values.end(), {host_.constData(), hostaddr_.constData()});
 }
 
 QByteArray idleTransactionBound() {

@@ -1,18 +1,27 @@
 // Internal: every wait of the server engine for its server (serverwait.h), on the engine's own
 // deadline rather than libpq's blocking calls, which wait as long as the path's TCP lives (and a
 // proxy or a router keeps a dead path's TCP alive). The connection is nonblocking: what was sent
-// is flushed here too, so a path that stops reading cannot hold a send either.
+// is flushed here too, so a path that stops reading cannot hold a send either. What libpq would
+// do blocking beyond a bound (resolving a host's name, sending a cancel request) runs in a
+// worker, awaited against the bound.
 #pragma once
 
 #include <libpq-fe.h>
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QString>
 #include <vector>
 
 #include "platform/db/server/serverwait.h"
 
 namespace zelvar::db::pglibpq {
+
+// An action begun from inside a wait (by something the observer let run) would send on a
+// connection in the middle of a statement, and read the answers the wait is for: it is refused
+// (dbeLocked) before it sends anything.
+void refuseInsideAWait();
 
 // A wait told to the observer while it lasts (serverwait.h); inside another, the outer one is
 // told.
@@ -25,13 +34,20 @@ class WaitNotice {
     // Tells the observer, when a tick is due.
     void tick();
     const QDeadlineTimer& deadline() const { return deadline_; }
+    void setDeadline(const QDeadlineTimer& deadline) { deadline_ = deadline; }
+    // The server said it works on the statement; the user stopped it.
+    void working() { working_ = true; }
+    void stopping() { stopping_ = true; }
 
   private:
     ServerWait::For what_;
     QDeadlineTimer deadline_;
     QDeadlineTimer shown_;  // the next tell
+    QElapsedTimer began_;
     WaitNotice* outer_;
     bool told_ = false;
+    bool working_ = false;
+    bool stopping_ = false;
 };
 
 // A pause of a wait (a server restarting, asked again shortly), told as the wait.
@@ -42,9 +58,15 @@ void pause(int milliseconds);
 QDeadlineTimer answerDeadline();
 
 // Waits until what was sent on conn is flushed and its next result reads without blocking, or
-// the connection broke. False when the deadline came first: the connection's socket is then
-// shut, so that libpq (and the engine after it) finds the session ended.
+// the connection broke; each word that comes puts the deadline as far off as it was. At the
+// deadline the server is asked whether it still works on the statement (a wait inside another
+// only asks nothing): the wait goes on if so, and the user may stop it. False when the path was
+// found dead: the connection's socket is then shut, so that libpq (and the engine after it) finds
+// the session ended.
 bool awaitAnswer(PGconn* conn, const QDeadlineTimer& deadline);
+
+// Whether conn's last failure is the cancel the user asked for (StopServerWait); asked once.
+bool stoppedByUser(PGconn* conn);
 
 // Waits until what was sent on conn is all on its way; false when it cannot be (the connection
 // broke, or the deadline came first and broke it).
@@ -78,6 +100,25 @@ class NetworkBounds {
 // The deadline of making a connection: the connection text's own connect_timeout (or the
 // environment's), else serverTimeouts()'s; inside a wait, not beyond that wait's.
 QDeadlineTimer connectDeadline(const QByteArray& conninfo);
+
+// The host name of a connection text resolved within the deadline, by a worker: libpq resolves it
+// blocking, and a name server that does not answer would hold the window for the resolver's
+// timeouts, again at each try. Its addresses go to libpq as hostaddr beside host (which .pgpass
+// and a certificate's check still read), so that libpq resolves nothing again. A text (or the
+// environment) that gives hostaddr itself, several hosts, a socket's folder or an address needs
+// nothing: libpq's own handling holds.
+class ResolvedHost {
+  public:
+    ResolvedHost(const QByteArray& conninfo, const QDeadlineTimer& deadline);
+    // Why the name was not resolved, in libpq's words; empty when it was or needed not be.
+    const QString& failure() const { return failure_; }
+    // host and hostaddr, after the connection text's keys so that they hold over its own.
+    void addTo(std::vector<const char*>& keys, std::vector<const char*>& values) const;
+
+  private:
+    QByteArray host_, hostaddr_;
+    QString failure_;
+};
 
 // The session's setting that ends a transaction left idle (a workstation gone away with the
 // workstations' lock), as a statement: set unless the server or the role gives a bound already.

@@ -147,6 +147,29 @@ TEST_F(ServerSessionLost, ACommitTheSessionsEndStoppedIsToldNotSavedAndStoresNot
     EXPECT_EQ(stored("T3"), 1);
 }
 
+// A read the end of its session broke half-way stored nothing, and is told as a read that failed.
+TEST_F(ServerSessionLost, AReadTheEndBrokeIsToldAsAReadNotAsSomethingNotStored) {
+    db->StartTransaction();
+    for (int i = 0; i < 300; ++i)
+        db->Execute(QStringLiteral("INSERT INTO SLIP (NO, QTY) VALUES ('R%1', 1)").arg(i));
+    db->Commit();
+    TQuery q;
+    q.SetDatabaseName("ZELVAR1");
+    q.SQL().Add("SELECT NO FROM SLIP");
+    q.Open();
+    endSessions();
+    try {
+        for (; !q.Eof(); q.Next()) {
+        }
+        ADD_FAILURE() << "read to its end from an ended session";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Code(), dbeConnectionLost);
+        EXPECT_EQ(e.Message(), QStringLiteral("與資料庫伺服器的連線中斷，資料沒有讀完。\n"
+                                              "連線會在下一個動作時重新建立，請再做一次。"));
+    }
+    EXPECT_EQ(stored("R0"), 1);
+}
+
 // However late the program looks at its socket, a transaction that meets the end of its session
 // at its BEGIN runs on a new one; so too when the end of the last read was still on its way (the
 // ended session's unknown state is no transaction of the caller's).

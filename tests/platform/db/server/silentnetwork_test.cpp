@@ -1,7 +1,8 @@
 // A network that stops forwarding (a till on Wi-Fi that drops, behind a router that keeps the
-// path's TCP alive): every wait of the server engine ends at its bound with the lost-connection
-// message, the wait is told with its time left meanwhile, and the server ends the silent
-// workstation's transaction, so that another workstation's save gets the write lock.
+// path's TCP alive): every wait of the server engine ends at its bound (the answer's, then the
+// question whether the server still works, which the silent path cannot carry either) with the
+// lost-connection message, the wait is told with its time left meanwhile, and the server ends the
+// silent workstation's transaction, so that another workstation's save gets the write lock.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <memory>
@@ -125,21 +126,24 @@ TEST_F(SilentNetwork, TheWaitIsToldWithItsTimeLeftAndEndsInAPlainMessage) {
         ADD_FAILURE() << "written through a silent network";
     } catch (const EDatabaseError& e) {
         EXPECT_EQ(e.Code(), dbeConnectionLost);
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("無法重新連線")))
-            << e.Message().toStdString();
+        // In the program's words; libpq's reason goes to the error record only.
+        EXPECT_EQ(e.Message(), QStringLiteral("與資料庫伺服器的連線中斷，無法重新連線。\n"
+                                              "請確認網路與資料庫伺服器後再試一次。"));
+        EXPECT_FALSE(e.Detail().isEmpty());
     }
     const qint64 took = clock.elapsed();
     zelvar::db::SetServerWaitObserver({});
     EXPECT_LT(took, 12000);
     ASSERT_FALSE(told.empty());
     // The answer's wait first, told once it lasted a moment, its time left counting down from
-    // its bound (the answer's and the busy timeout's); the session made again after it.
+    // its bound (the answer's, the busy timeout's and the question's whether the server still
+    // works on it); the session made again after it.
     const Told& first = told.front();
     EXPECT_EQ(first.wait.what, ServerWait::For::Answer);
     EXPECT_FALSE(first.wait.over);
     EXPECT_GE(first.at, zelvar::db::kServerWaitShown.count() - 50);
     EXPECT_GT(first.wait.left.count(), 0);
-    EXPECT_LE(first.wait.left.count() + first.at, 1800 + 500);
+    EXPECT_LE(first.wait.left.count() + first.at, 1800 + 1000 + 500);
     bool reconnecting = false;
     for (size_t i = 1; i < told.size(); ++i) {
         const Told& a = told[i - 1];
@@ -174,8 +178,9 @@ TEST_F(SilentNetwork, MakingAConnectionEndsAtItsBoundOrTheConnectionTextsOwn) {
             open();
             ADD_FAILURE() << "connected through a silent network";
         } catch (const EDatabaseError& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("無法連線到資料庫伺服器")))
-                << e.Message().toStdString();
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("無法連線到資料庫伺服器：%1@127.0.0.1").arg(server->name()));
+            EXPECT_EQ(e.Detail(), QStringLiteral("timeout expired"));
         }
         EXPECT_GE(t.elapsed(), c.atLeast);
         EXPECT_LT(t.elapsed(), c.below);
