@@ -86,11 +86,18 @@ class TSettleForm : public TForm {
     void tellNoReturnAllocation(size_t linesBefore);
     void lineButtons();
     QTableWidget* activeGrid() const;
+    // A line typed on the active tab and not yet posted (a new row, or a row whose cells were
+    // changed) is posted before the voucher is left, as the voucher's post posts its lines.
+    void postTypedLine();
+    void markEdited(QTableWidget* grid, int row);
+    bool lineTyped() const { return pendingRow_ || editedRow_ >= 0; }
 
     const TSettleKind& kind_;
     std::unique_ptr<TSettleRules> rules_;
     QString partnerNo_, partnerName_;
     QStringList kindCodes_, kindNames_;
     bool pendingRow_ = false;  // an inserted grid row not yet posted
+    int editedRow_ = -1;       // a shown row of the active grid changed by typing, not yet posted
+    bool showing_ = false;     // the grids are being filled, not typed into
     int shownTab_ = 0;
 };
