@@ -4,12 +4,14 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 
 #include "platform/ui/application.h"
@@ -57,6 +59,17 @@ MdiMainWindow::~MdiMainWindow() {
 void MdiMainWindow::ShowHint(const QString& hint) { statusBar()->showMessage(hint); }
 
 bool MdiMainWindow::event(QEvent* event) {
+    // Asked before any shortcut of the key runs, when no control of the window in front kept the
+    // key: a key the menu binds too is done by the window in front when it binds it, and no
+    // shortcut of the menu runs. Other keys take their usual way.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence sequence(key->keyCombination());
+        if (menuBinds(sequence) && frontTakes(sequence)) {
+            key->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::StatusTip) {
         if (Application* app = Application::Instance())
             app->SetHint(static_cast<QStatusTipEvent*>(event)->tip());
@@ -65,6 +78,29 @@ bool MdiMainWindow::event(QEvent* event) {
         return true;
     }
     return QMainWindow::event(event);
+}
+
+bool MdiMainWindow::menuBinds(const QKeySequence& key) const {
+    for (QAction* a : actions())
+        if (a->isEnabled() && a->shortcuts().contains(key)) return true;
+    return false;
+}
+
+bool MdiMainWindow::frontTakes(const QKeySequence& key) {
+    TForm* front = ActiveChildForm();
+    QWidget* focus = QApplication::focusWidget();
+    if (!front || !focus || (focus != front && !front->isAncestorOf(focus))) return false;
+    // An action of the control in focus or of a widget holding it, as the shortcut's own
+    // context would find it.
+    for (QWidget* w = focus; w; w = w == front ? nullptr : w->parentWidget()) {
+        for (QAction* a : w->actions()) {
+            if (!a->isEnabled() || !a->shortcuts().contains(key)) continue;
+            if (a->shortcutContext() == Qt::WidgetShortcut && w != focus) continue;
+            a->trigger();
+            return true;
+        }
+    }
+    return OnFrontKey && OnFrontKey(focus, key);
 }
 
 void MdiMainWindow::closeEvent(QCloseEvent* event) {
@@ -127,7 +163,43 @@ void MdiMainWindow::AdoptChildForm(TForm* form) {
             sub->setWindowIcon(QIcon(blank));
         }
         connect(form, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this, sub](Qt::WindowStates, Qt::WindowStates now) {
+                    if (sub == front_) frontMaximized_ = now.testFlag(Qt::WindowMaximized);
+                });
+        sub->installEventFilter(this);
     }
+}
+
+bool MdiMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The child in front hidden by its close, or taken out of the area when it is freed.
+    if (watched == front_ &&
+        (event->type() == QEvent::Hide || event->type() == QEvent::ParentChange)) {
+        QMdiSubWindow* sub = front_;
+        if (event->type() == QEvent::Hide || sub->mdiArea() != area_) {
+            front_ = nullptr;
+            // After the area has done with the window that went.
+            QTimer::singleShot(0, this,
+                               [this, maximized = frontMaximized_] { frontLeft(maximized); });
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Windows of a multiple-document frame stay maximised while the one in front is: the area would
+// leave the window behind restored to its small normal size (with scroll bars, its lower buttons
+// cut off), or no window active at all, so that its keys reach nothing.
+void MdiMainWindow::frontLeft(bool maximized) {
+    QMdiSubWindow* next = area_->activeSubWindow();
+    if (!next || !next->isVisible()) {
+        next = nullptr;
+        const auto history = area_->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = history.rbegin(); it != history.rend() && !next; ++it)
+            if ((*it)->isVisible() && !(*it)->isMinimized()) next = *it;
+    }
+    if (!next) return;
+    if (maximized && !next->isMaximized()) next->showMaximized();
+    if (area_->activeSubWindow() != next) area_->setActiveSubWindow(next);
 }
 
 TForm* MdiMainWindow::OpenChildForm(const QString& name) {
@@ -212,6 +284,10 @@ void MdiMainWindow::fillWindowMenu() {
 }
 
 void MdiMainWindow::subWindowActivated(QMdiSubWindow* window) {
+    if (window) {
+        front_ = window;
+        frontMaximized_ = window->isMaximized();
+    }
     TForm* next = window ? qobject_cast<TForm*>(window->widget()) : nullptr;
     if (next == activeForm_) return;
     if (activeForm_) activeForm_->DoDeactivate();
