@@ -11,7 +11,6 @@
 #include <QPixmap>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTimer>
 #include <QToolBar>
 
 #include "platform/ui/application.h"
@@ -163,43 +162,7 @@ void MdiMainWindow::AdoptChildForm(TForm* form) {
             sub->setWindowIcon(QIcon(blank));
         }
         connect(form, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
-        connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                [this, sub](Qt::WindowStates, Qt::WindowStates now) {
-                    if (sub == front_) frontMaximized_ = now.testFlag(Qt::WindowMaximized);
-                });
-        sub->installEventFilter(this);
     }
-}
-
-bool MdiMainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // The child in front hidden by its close, or taken out of the area when it is freed.
-    if (watched == front_ &&
-        (event->type() == QEvent::Hide || event->type() == QEvent::ParentChange)) {
-        QMdiSubWindow* sub = front_;
-        if (event->type() == QEvent::Hide || sub->mdiArea() != area_) {
-            front_ = nullptr;
-            // After the area has done with the window that went.
-            QTimer::singleShot(0, this,
-                               [this, maximized = frontMaximized_] { frontLeft(maximized); });
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-// Windows of a multiple-document frame stay maximised while the one in front is: the area would
-// leave the window behind restored to its small normal size (with scroll bars, its lower buttons
-// cut off), or no window active at all, so that its keys reach nothing.
-void MdiMainWindow::frontLeft(bool maximized) {
-    QMdiSubWindow* next = area_->activeSubWindow();
-    if (!next || !next->isVisible()) {
-        next = nullptr;
-        const auto history = area_->subWindowList(QMdiArea::ActivationHistoryOrder);
-        for (auto it = history.rbegin(); it != history.rend() && !next; ++it)
-            if ((*it)->isVisible() && !(*it)->isMinimized()) next = *it;
-    }
-    if (!next) return;
-    if (maximized && !next->isMaximized()) next->showMaximized();
-    if (area_->activeSubWindow() != next) area_->setActiveSubWindow(next);
 }
 
 TForm* MdiMainWindow::OpenChildForm(const QString& name) {
@@ -284,10 +247,6 @@ void MdiMainWindow::fillWindowMenu() {
 }
 
 void MdiMainWindow::subWindowActivated(QMdiSubWindow* window) {
-    if (window) {
-        front_ = window;
-        frontMaximized_ = window->isMaximized();
-    }
     TForm* next = window ? qobject_cast<TForm*>(window->widget()) : nullptr;
     if (next == activeForm_) return;
     if (activeForm_) activeForm_->DoDeactivate();

@@ -72,15 +72,11 @@ class MdiMainWindow : public QMainWindow {
 
   protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void subWindowActivated(QMdiSubWindow* window);
     void fillWindowMenu();
-    // The child in front went (closed, freed): the one behind it comes to the front, maximised
-    // when the one that went was.
-    void frontLeft(bool maximized);
     // An enabled shortcut of the menu (an action of this window) is `key`.
     bool menuBinds(const QKeySequence& key) const;
     // The window in front does what `key` means for its control in focus; false when it has no
@@ -92,6 +88,4 @@ class MdiMainWindow : public QMainWindow {
     QMenu* windowMenu_ = nullptr;
     QList<QAction*> windowListActions_;
     QPointer<TForm> activeForm_;
-    QPointer<QMdiSubWindow> front_;  // the child last in front, and whether it was maximised
-    bool frontMaximized_ = false;
 };

@@ -302,10 +302,11 @@ TEST_F(SettleForm, AnAmountCellRefusesWhatIsNoNumberAtTheCell) {
     form_->PageControl1->setCurrentIndex(3);
     form_->AutoDocsButton->click();
     ASSERT_EQ(form_->DocAllocGrid->rowCount(), 1);
+    const QString allocated = form_->DocAllocGrid->item(0, 1)->text();
     boxes_->Clear();
     commitInCell(form_->DocAllocGrid, 0, 1, QStringLiteral("１２３"));
     EXPECT_EQ(boxes_->Texts(), QStringList{"「沖帳金額」必須是數字，請重新輸入!"});
-    EXPECT_EQ(form_->DocAllocGrid->item(0, 1)->text(), "100.40");
+    EXPECT_EQ(form_->DocAllocGrid->item(0, 1)->text(), allocated);
 }
 
 TEST_F(SettleForm, AReturnOffsetIsMadeAndUndone) {

@@ -13,6 +13,7 @@
 
 #include "analyses/analysesforms.h"
 #include "basicdata/basicdataforms.h"
+#include "core/dbeditw.h"
 #include "mainformfixture.h"
 #include "platform/db/dataset/table.h"
 #include "platform/ui/dbedit.h"

@@ -9,6 +9,7 @@
 
 #include "basicdata/tchcusfac1form.h"
 #include "borrowfixture.h"
+#include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "platform/ui/dbnavigator.h"

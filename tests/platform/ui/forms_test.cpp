@@ -419,38 +419,6 @@ TEST_F(FormsTest, ErrorInCreationFreesTheFormAndReachesTheHandler) {
 
 }  // namespace
 
-// A maximised child closed, by its own 結束 or by the window command, leaves the one behind it in
-// front, active and maximised over the whole client area (not restored small with scroll bars);
-// a child that was not maximised leaves the one behind as it was, but in front.
-TEST_F(FormsTest, ClosingTheMaximisedChildInFrontLeavesTheOneBehindMaximised) {
-    QApplication::setActiveWindow(main);
-    for (const char* name : {"C1", "C2", "C3", "C4"}) {
-        auto* form = new ChildForm;
-        form->setObjectName(name);
-        main->AddChildForm(form);
-    }
-    const QSize whole = main->ClientArea()->viewport()->size();
-    const auto expectInFront = [&](const char* name, TWindowState state) {
-        SCOPED_TRACE(name);
-        QCoreApplication::processEvents();
-        ASSERT_NE(main->ActiveChildForm(), nullptr);
-        EXPECT_EQ(main->ActiveChildForm()->objectName(), name);
-        EXPECT_EQ(main->ActiveChildForm()->WindowState(), state);
-        if (state == wsMaximized) EXPECT_EQ(main->ActiveChildForm()->SubWindow()->size(), whole);
-    };
-    expectInFront("C4", wsMaximized);
-    main->FindChildForm("C4")->Close();
-    flushDeletes();
-    expectInFront("C3", wsMaximized);
-    main->CloseActive();
-    flushDeletes();
-    expectInFront("C2", wsMaximized);
-    main->FindChildForm("C2")->SetWindowState(wsNormal);
-    main->FindChildForm("C2")->Close();
-    flushDeletes();
-    expectInFront("C1", wsNormal);
-}
-
 // A picker or a question over a maximised document leaves the documents where they were: the
 // one in front stays in front, maximised, whether the picker was made as a child window and
 // taken out of the main window to be shown modally, or made and freed without being shown.
