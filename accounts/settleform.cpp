@@ -524,7 +524,6 @@ void TSettleForm::LineInsertClick() {
     }
     QTableWidget* grid = activeGrid();
     if (grid == DocAllocGrid || grid == RetAllocGrid) return;
-    postTypedLine();
     ShowVoucher();
     const int row = grid->rowCount();
     {
