@@ -33,6 +33,7 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/newnamed.h"
+#include "platform/ui/numbercelldelegate.h"
 #include "platform/ui/typednumber.h"
 #include "platform/ui/waitcursor.h"
 
@@ -179,6 +180,8 @@ TPrepaidForm::TPrepaidForm(const TPrepaidKind& kind, QWidget* parent)
     LinesGrid = NewNamed<QTableWidget>("LinesGrid", 0, 6, this);
     // Bank, account, cheque number and cashing date as stored.
     LinesGrid->setItemDelegate(new WidthDelegate(LinesGrid, {0, 0, 20, 10, 10, 10}));
+    // The amount is refused at the cell when it is no number.
+    LinesGrid->setItemDelegateForColumn(1, new NumberCellDelegate(LinesGrid));
     LinesGrid->setHorizontalHeaderLabels(
         {"收款種類", "金額", "銀行", "帳號", "支票號碼", "兌現日期"});
     LinesGrid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -17,6 +17,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/dataset/field.h"
 #include "platform/db/dataset/query.h"
+#include "platform/ui/digitlimit.h"
 #include "platform/ui/newnamed.h"
 
 namespace {
@@ -53,6 +54,8 @@ TQrySettleForm::TQrySettleForm(const TFinderKind& kind, QWidget* parent)
     FieldBox = NewNamed<QComboBox>("FieldBox", this);
     Edit1 = NewNamed<QLineEdit>("Edit1", this);
     Edit2 = NewNamed<QLineEdit>("Edit2", this);
+    amountLimits_[0] = DigitLimit::MaskDigits(Edit1, QString());
+    amountLimits_[1] = DigitLimit::MaskDigits(Edit2, QString());
     KindBox = NewNamed<QComboBox>("KindBox", this);
     OrderBox = NewNamed<QComboBox>("OrderBox", this);
     SearchButton = NewNamed<QPushButton>("SearchButton", QStringLiteral("查詢"), this);
@@ -153,6 +156,7 @@ void TQrySettleForm::FieldChanged() {
                 e->setInputMask(QStringLiteral("999999999;_"));
                 e->setText(QStringLiteral("0"));
             }
+            for (DigitLimit* limit : amountLimits_) limit->SetCaption(f.item.section(u'】', -1));
             Edit1->setFocus();
             break;
         case TFinderField::MoneyKind: {

@@ -11,6 +11,7 @@
 #include "platform/ui/tform.h"
 
 class QComboBox;
+class DigitLimit;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -50,6 +51,8 @@ class TQrySettleForm : public TForm {
   private:
     const TFinderKind& kind_;
     QStringList kindCodes_;
+    // The amount range's nine digits: more is refused with a word, not cut.
+    DigitLimit* amountLimits_[2] = {nullptr, nullptr};
 };
 
 class TQryGmoneyForm : public TQrySettleForm {

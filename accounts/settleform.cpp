@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -34,6 +35,7 @@
 #include "platform/db/dataset/query.h"
 #include "platform/ui/newnamed.h"
 #include "platform/ui/postedcall.h"
+#include "platform/ui/numbercelldelegate.h"
 #include "platform/ui/typednumber.h"
 #include "platform/ui/waitcursor.h"
 
@@ -241,9 +243,12 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
     }
     // The receivable voucher's document allocations come from the buttons only.
     if (r) DocAllocGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Amounts are refused at the cell when they are no number.
+    for (QTableWidget* grid : {InGrid, OutGrid, DocAllocGrid, RetAllocGrid})
+        grid->setItemDelegateForColumn(1, new NumberCellDelegate(grid));
     // A line typed on the tab being left is posted first; a refusal keeps that tab.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (pendingRow_ && shownTab_ != index) {
+        if (lineTyped() && shownTab_ != index) {
             const int target = index;
             {
                 const QSignalBlocker block(PageControl1);
@@ -251,7 +256,7 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
             }
             bool posted = false;
             guarded([this, &posted] {
-                LinePostClick();
+                postTypedLine();
                 posted = true;
             });
             if (!posted) return;
@@ -260,8 +265,13 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
         }
         shownTab_ = PageControl1->currentIndex();
         pendingRow_ = false;
+        editedRow_ = -1;
         ShowVoucher();
     });
+    // A shown line changed by typing is a line typed: it is posted before the voucher is left.
+    for (QTableWidget* grid : {ListedGrid, InGrid, OutGrid, DocAllocGrid, RetAllocGrid})
+        connect(grid, &QTableWidget::itemChanged, this,
+                [this, grid](QTableWidgetItem* item) { markEdited(grid, item->row()); });
 
     // The main window's grid pop-up (cut, copy, paste, moves): on the receivable voucher's line
     // grids and open lists, on the payable voucher's form itself.
@@ -284,7 +294,15 @@ TSettleForm::TSettleForm(const TSettleKind& kind, QWidget* parent)
     }
     OnCreate = [this] { FormCreate(); };
     OnCloseQuery = [this](bool& canClose) {
-        rules_->Leave();  // the balance rule may keep the form open (EAbort)
+        // 結束 stores what was typed: the line first, then the voucher, whose balance rule may
+        // keep the form open (EAbort) with both shown as they stand.
+        try {
+            postTypedLine();
+            rules_->Leave();
+        } catch (...) {
+            ShowVoucher();
+            throw;
+        }
         canClose = true;
     };
 }
@@ -348,6 +366,7 @@ void TSettleForm::ChoosePartner(int cusfacId, const QString& no, const QString& 
 }
 
 void TSettleForm::PartnerClick() {
+    postTypedLine();
     rules_->Leave();
     pickPartner(true);
 }
@@ -370,6 +389,7 @@ void TSettleForm::FinderClick() {
     finder->DoCreate();
     finder->ShowModal();
     if (!finder->ResultNo.isEmpty()) {
+        postTypedLine();
         rules_->Leave();
         ChoosePartner(finder->ResultCusfacID.toInt(), finder->ResultCusfacNo, finder->ResultCorp);
         rules_->Load(finder->ResultNo);
@@ -378,6 +398,7 @@ void TSettleForm::FinderClick() {
 }
 
 void TSettleForm::LookupClick() {
+    postTypedLine();
     rules_->Leave();
     auto* lookup = new TQUERYPFORM;
     lookup->DoCreate();
@@ -432,20 +453,25 @@ void TSettleForm::PickPrepaidClick(bool deposit) {
     if (!chosen) return;
     rules_->PickPrepaid(deposit, no);
     pendingRow_ = false;
+    editedRow_ = -1;
     showOpenLists();
 }
 
 void TSettleForm::MoveTo(int step) {
+    postTypedLine();
     rules_->Leave();
     const QStringList all = rules_->Vouchers();
     if (all.isEmpty()) return;
     rules_->Load(all[VoucherStepIndex(all, rules_->voucher().no, step)]);
     pendingRow_ = false;
+    editedRow_ = -1;
 }
 
 void TSettleForm::InsertClick() {
+    postTypedLine();
     rules_->Insert();
     pendingRow_ = false;
+    editedRow_ = -1;
     PageControl1->setCurrentIndex(1);
     if (rules_->NumberTyped()) {
         NumberEdit->setEnabled(true);
@@ -458,6 +484,7 @@ void TSettleForm::InsertClick() {
 void TSettleForm::EditClick() { rules_->Edit(); }
 
 void TSettleForm::PostClick() {
+    postTypedLine();
     bool shown = false;
     {
         WaitCursor wait;
@@ -468,6 +495,7 @@ void TSettleForm::PostClick() {
 }
 
 void TSettleForm::RefreshClick() {
+    postTypedLine();
     rules_->Leave();
     if (!rules_->voucher().no.isEmpty()) rules_->Load(rules_->voucher().no);
     showOpenLists();
@@ -499,16 +527,46 @@ void TSettleForm::LineInsertClick() {
     if (grid == DocAllocGrid || grid == RetAllocGrid) return;
     ShowVoucher();
     const int row = grid->rowCount();
-    grid->insertRow(row);
-    if (grid != ListedGrid) {
-        auto* kinds = new QComboBox(grid);
-        kinds->addItems(kindNames_);
-        grid->setCellWidget(row, 0, kinds);
-        setCell(grid, row, 1, QStringLiteral("0"), false);
+    {
+        const QScopedValueRollback<bool> filling(showing_, true);
+        grid->insertRow(row);
+        if (grid != ListedGrid) {
+            auto* kinds = new QComboBox(grid);
+            kinds->addItems(kindNames_);
+            grid->setCellWidget(row, 0, kinds);
+            setCell(grid, row, 1, QStringLiteral("0"), false);
+        }
     }
     grid->setCurrentCell(row, grid == ListedGrid ? 0 : 1);
     pendingRow_ = true;
     NumberEdit->setEnabled(false);
+}
+
+void TSettleForm::markEdited(QTableWidget* grid, int row) {
+    if (showing_ || grid != activeGrid() || row < 0) return;
+    if (pendingRow_ && row == grid->rowCount() - 1) return;
+    editedRow_ = row;
+}
+
+// What the clerk typed is never dropped by leaving: the typed line is posted under its own
+// rules (a refusal keeps the voucher where it is). A money line without an amount, or a listed
+// return without a number, is no line and is not kept: nothing of it is stored.
+void TSettleForm::postTypedLine() {
+    if (!lineTyped()) return;
+    QTableWidget* grid = activeGrid();
+    const int row = pendingRow_ ? grid->rowCount() - 1 : editedRow_;
+    const int keyColumn = grid == ListedGrid ? 0 : 1;
+    const QString key = row >= 0 && row < grid->rowCount() ? cell(grid, row, keyColumn) : QString();
+    double amount = 0;
+    const bool money = grid == InGrid || grid == OutGrid;
+    if (row < 0 || row >= grid->rowCount() || (grid == ListedGrid && key.isEmpty()) ||
+        (money && ReadTypedNumber(key, &amount) == TypedNumber::Number && amount == 0)) {
+        pendingRow_ = false;
+        editedRow_ = -1;
+        return;
+    }
+    grid->setCurrentCell(row, keyColumn);
+    LinePostClick();
 }
 
 TMoneyLine TSettleForm::readMoneyLine(QTableWidget* grid, int row, bool deposits) const {
@@ -547,6 +605,7 @@ void TSettleForm::LinePostClick() {
         rules_->PostAllocation(returns, row, amountCell(grid, row, 1));
     }
     pendingRow_ = false;
+    editedRow_ = -1;
     showOpenLists();
 }
 
@@ -559,6 +618,7 @@ void TSettleForm::LineDeleteClick() {
         return;
     }
     ConfirmDelete();
+    editedRow_ = -1;
     if (grid == InGrid || grid == OutGrid)
         rules_->DeleteMoneyLine(grid == InGrid ? 0 : 1, row);
     else if (grid == ListedGrid)
@@ -570,7 +630,10 @@ void TSettleForm::LineDeleteClick() {
     showOpenLists();
 }
 
-void TSettleForm::LineCancelClick() { pendingRow_ = false; }
+void TSettleForm::LineCancelClick() {
+    pendingRow_ = false;
+    editedRow_ = -1;
+}
 
 void TSettleForm::OffsetClick() {
     {
@@ -677,6 +740,8 @@ void TSettleForm::showMoneyLines(QTableWidget* grid, const std::vector<TMoneyLin
         kinds->addItems(kindNames_);
         kinds->setCurrentIndex(std::max<qsizetype>(0, kindCodes_.indexOf(l.moneyType)));
         grid->setCellWidget(row, 0, kinds);
+        connect(kinds, &QComboBox::currentIndexChanged, this,
+                [this, grid, row] { markEdited(grid, row); });
         QStringList values = {money(l.moneyA), l.bank, l.account, l.checkNo, l.checkDate};
         if (deposits) values << l.depositNo << l.advanceNo;
         values << l.note;
@@ -744,8 +809,9 @@ void TSettleForm::ShowVoucher(bool readDatabase) {
         DepositEdit->setText(money(rules_->DepositBalance()));
     }
     QTableWidget* active = activeGrid();
-    const bool keepPending = pendingRow_;
-    if (!(keepPending && active == ListedGrid)) {
+    const bool keepTyped = lineTyped();
+    const QScopedValueRollback<bool> filling(showing_, true);
+    if (!(keepTyped && active == ListedGrid)) {
         ListedGrid->setRowCount(0);
         for (const TListedReturn& l : v.listed) {
             const int row = ListedGrid->rowCount();
@@ -756,10 +822,11 @@ void TSettleForm::ShowVoucher(bool readDatabase) {
             setCell(ListedGrid, row, 3, money(l.moneyA), true);
         }
     }
-    if (!(keepPending && active == InGrid)) showMoneyLines(InGrid, v.in, true);
-    if (!(keepPending && active == OutGrid)) showMoneyLines(OutGrid, v.out, false);
+    if (!(keepTyped && active == InGrid)) showMoneyLines(InGrid, v.in, true);
+    if (!(keepTyped && active == OutGrid)) showMoneyLines(OutGrid, v.out, false);
     for (const bool returns : {false, true}) {
         QTableWidget* grid = returns ? RetAllocGrid : DocAllocGrid;
+        if (keepTyped && active == grid) continue;
         grid->setRowCount(0);
         for (const TAllocLine& l : returns ? v.returns : v.docs) {
             const int row = grid->rowCount();

@@ -89,6 +89,11 @@ class TSettleForm : public TForm {
     QTableWidget* activeGrid() const;
     // The name of a payment way, read once (without readDatabase only when read before).
     QString wayName(const QString& code, bool readDatabase);
+    // A line typed on the active tab and not yet posted (a new row, or a row whose cells were
+    // changed) is posted before the voucher is left, as the voucher's post posts its lines.
+    void postTypedLine();
+    void markEdited(QTableWidget* grid, int row);
+    bool lineTyped() const { return pendingRow_ || editedRow_ >= 0; }
 
     const TSettleKind& kind_;
     std::unique_ptr<TSettleRules> rules_;
@@ -96,5 +101,7 @@ class TSettleForm : public TForm {
     QStringList kindCodes_, kindNames_;
     QHash<QString, QString> wayNames_;
     bool pendingRow_ = false;  // an inserted grid row not yet posted
+    int editedRow_ = -1;       // a shown row of the active grid changed by typing, not yet posted
+    bool showing_ = false;     // the grids are being filled, not typed into
     int shownTab_ = 0;
 };

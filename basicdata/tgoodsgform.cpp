@@ -3,12 +3,14 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "basicdata/chgoodsform.h"
 #include "basicdata/closeguard.h"
@@ -180,6 +182,13 @@ TGOODSGFORM::TGOODSGFORM(QChar type, QWidget* parent) : TMDIChild(parent), type_
                           {"GOODSCOST", QStringLiteral("單位成本"), 70},
                           {"NOTE", QStringLiteral("備註"), 120}});
     ListGrid->SetDataSource(&DataSource1);
+    // No heading is cut: a column is at least as wide as its heading needs in the header's font
+    // ("銷售單位" and "特賣開始日期" outgrow their design widths in most fonts).
+    std::vector<DBGridColumn> fitted = ListGrid->Columns();
+    for (size_t i = 0; i < fitted.size(); ++i)
+        fitted[i].Width = std::max(
+            fitted[i].Width, ListGrid->horizontalHeader()->sectionSizeHint(static_cast<int>(i)));
+    ListGrid->SetColumns(fitted);
     splitter->addWidget(PageControl1);
     splitter->addWidget(ListGrid);
     layout->addWidget(splitter, 1);

@@ -2,6 +2,7 @@
 // items, the start-up clean-up, the window and help commands, the shared popups and the close.
 #include "core/mainform.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QTabWidget>
 #include <QToolBar>
+#include <algorithm>
 
 #include "core/aboutbox.h"
 #include "core/bindtable.h"
@@ -140,6 +142,27 @@ TMainForm::TMainForm(QWidget* parent) : MdiMainWindow(parent) {
     buildMenu();
     buildPopups();
     buildToolBar();
+    // The pop-up of the data windows keeps its 第一筆 from the menu's 估價單 (both Ctrl+F) while
+    // the control in focus shows records: it goes to the first, as the pop-up's item does. A
+    // control that shows none leaves the key to the menu.
+    OnFrontKey = [this](QWidget* focus, const QKeySequence& pressed) {
+        const QAction* first = MenuItem(QStringLiteral("miFirst"));
+        if (!first || first->shortcut() != pressed) return false;
+        if (TDataSet* ds = focusedDataSet(); ds && ds->Active()) {
+            Application::Guard([ds] { ds->First(); });
+            return true;
+        }
+        // A grid of rows without a dataset of its own (a statistics table, a voucher's lines).
+        for (QWidget* w = focus; w; w = w->parentWidget()) {
+            auto* view = qobject_cast<QAbstractItemView*>(w);
+            if (!view) continue;
+            const QAbstractItemModel* rows = view->model();
+            if (!rows || rows->rowCount() == 0) return false;
+            view->setCurrentIndex(rows->index(0, std::max(0, view->currentIndex().column())));
+            return true;
+        }
+        return false;
+    };
 }
 
 TMainForm::~TMainForm() {
@@ -540,6 +563,15 @@ void TMainForm::showLocalAddress() {
     }
 }
 
+TDataSet* TMainForm::focusedDataSet() const {
+    QWidget* focused = QApplication::focusWidget();
+    TDataSource* source = nullptr;
+    if (auto* e = qobject_cast<DBEdit*>(focused)) source = e->DataSource();
+    for (QWidget* w = focused; w && !source; w = w->parentWidget())
+        if (auto* g = qobject_cast<DBGrid*>(w)) source = g->DataSource();
+    return source ? source->DataSet() : nullptr;
+}
+
 void TMainForm::onOptionAction(const QString& name) {
     QWidget* focused = QApplication::focusWidget();
     if (name == "miCopy" || name == "miCut" || name == "miPaste") {
@@ -550,11 +582,7 @@ void TMainForm::onOptionAction(const QString& name) {
         if (name == "miPaste") edit->paste();
         return;
     }
-    TDataSource* source = nullptr;
-    if (auto* e = qobject_cast<DBEdit*>(focused)) source = e->DataSource();
-    for (QWidget* w = focused; w && !source; w = w->parentWidget())
-        if (auto* g = qobject_cast<DBGrid*>(w)) source = g->DataSource();
-    TDataSet* ds = source ? source->DataSet() : nullptr;
+    TDataSet* ds = focusedDataSet();
     if (!ds || !ds->Active()) return;
     if (name == "miFirst") ds->First();
     if (name == "miPrior") ds->Prior();

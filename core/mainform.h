@@ -89,6 +89,8 @@ class TMainForm : public MdiMainWindow {
     void printSetup();
     void showLocalAddress();
     void onOptionAction(const QString& name);
+    // The dataset of the control in focus (a bound edit, or a data grid holding the focus).
+    TDataSet* focusedDataSet() const;
 
     QHash<QString, QAction*> items_;     // by component name, upper case
     QHash<QString, MenuItemDef> defs_;   // by component name, upper case

@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -57,6 +58,17 @@ MdiMainWindow::~MdiMainWindow() {
 void MdiMainWindow::ShowHint(const QString& hint) { statusBar()->showMessage(hint); }
 
 bool MdiMainWindow::event(QEvent* event) {
+    // Asked before any shortcut of the key runs, when no control of the window in front kept the
+    // key: a key the menu binds too is done by the window in front when it binds it, and no
+    // shortcut of the menu runs. Other keys take their usual way.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence sequence(key->keyCombination());
+        if (menuBinds(sequence) && frontTakes(sequence)) {
+            key->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::StatusTip) {
         if (Application* app = Application::Instance())
             app->SetHint(static_cast<QStatusTipEvent*>(event)->tip());
@@ -65,6 +77,29 @@ bool MdiMainWindow::event(QEvent* event) {
         return true;
     }
     return QMainWindow::event(event);
+}
+
+bool MdiMainWindow::menuBinds(const QKeySequence& key) const {
+    for (QAction* a : actions())
+        if (a->isEnabled() && a->shortcuts().contains(key)) return true;
+    return false;
+}
+
+bool MdiMainWindow::frontTakes(const QKeySequence& key) {
+    TForm* front = ActiveChildForm();
+    QWidget* focus = QApplication::focusWidget();
+    if (!front || !focus || (focus != front && !front->isAncestorOf(focus))) return false;
+    // An action of the control in focus or of a widget holding it, as the shortcut's own
+    // context would find it.
+    for (QWidget* w = focus; w; w = w == front ? nullptr : w->parentWidget()) {
+        for (QAction* a : w->actions()) {
+            if (!a->isEnabled() || !a->shortcuts().contains(key)) continue;
+            if (a->shortcutContext() == Qt::WidgetShortcut && w != focus) continue;
+            a->trigger();
+            return true;
+        }
+    }
+    return OnFrontKey && OnFrontKey(focus, key);
 }
 
 void MdiMainWindow::closeEvent(QCloseEvent* event) {

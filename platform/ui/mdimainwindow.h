@@ -10,6 +10,7 @@
 
 #include "platform/ui/tform.h"
 
+class QKeySequence;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -63,6 +64,12 @@ class MdiMainWindow : public QMainWindow {
     std::function<void(bool& canClose)> OnCloseQuery;
     std::function<void(TCloseAction& action)> OnClose;
 
+    // A key that the menu binds is the window's in front when that window binds it too (Ctrl+F
+    // is 估價單 on the menu, 第一筆 on the pop-up of the data windows and on the till): first an
+    // action of the window for its control in focus, then this, which does what the key means
+    // for the control in focus and tells whether it took the key.
+    std::function<bool(QWidget* focus, const QKeySequence& key)> OnFrontKey;
+
   protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -70,6 +77,11 @@ class MdiMainWindow : public QMainWindow {
   private:
     void subWindowActivated(QMdiSubWindow* window);
     void fillWindowMenu();
+    // An enabled shortcut of the menu (an action of this window) is `key`.
+    bool menuBinds(const QKeySequence& key) const;
+    // The window in front does what `key` means for its control in focus; false when it has no
+    // use for the key.
+    bool frontTakes(const QKeySequence& key);
 
     QMdiArea* area_;
     QToolBar* toolBar_;

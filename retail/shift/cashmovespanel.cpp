@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +18,7 @@
 #include "platform/db/dataset/query.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
+#include "platform/ui/digitlimit.h"
 #include "retail/shift/shiftrules.h"
 
 CashMovesPanel::CashMovesPanel(QWidget* parent) : QWidget(parent) {
@@ -40,9 +40,8 @@ CashMovesPanel::CashMovesPanel(QWidget* parent) : QWidget(parent) {
     RemarkCombo->setEditable(true);
     form->addRow(QStringLiteral("收入金額"), InEdit = line(true));
     form->addRow(QStringLiteral("支出金額"), OutEdit = line(true));
-    for (QLineEdit* e : {InEdit, OutEdit})
-        e->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,12}(\\.[0-9]{0,2})?")), e));
+    DigitLimit::Numbers(InEdit, QStringLiteral("收入金額"), 12, 2);
+    DigitLimit::Numbers(OutEdit, QStringLiteral("支出金額"), 12, 2);
     form->addRow(QStringLiteral("金額類別"), TypeCombo = new QComboBox(this));
     layout->addLayout(form);
     auto* nav = new QHBoxLayout;

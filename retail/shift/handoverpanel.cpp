@@ -10,21 +10,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "core/sharedroutines.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
+#include "platform/ui/digitlimit.h"
 
 namespace {
 
 QString money(double v) { return FormatFloat(QStringLiteral("#,##0"), v); }
 
-QLineEdit* digits(QWidget* parent, int length) {
+QLineEdit* digits(QWidget* parent, const QString& caption, int length) {
     auto* e = new QLineEdit(QStringLiteral("0"), parent);
-    e->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(length)), e));
+    DigitLimit::Numbers(e, caption, length);
     return e;
 }
 
@@ -38,7 +37,7 @@ bool InputMoney(QWidget* parent, std::array<double, 4>& amounts) {
     std::array<QLineEdit*, 4> edits;
     const QString captions[] = {QStringLiteral("現金金額"), QStringLiteral("刷卡金額"),
                                 QStringLiteral("支票金額"), QStringLiteral("其他金額")};
-    for (int i = 0; i < 4; ++i) form->addRow(captions[i], edits[i] = digits(box, 12));
+    for (int i = 0; i < 4; ++i) form->addRow(captions[i], edits[i] = digits(box, captions[i], 12));
     auto* buttons = new QDialogButtonBox(&d);
     buttons->addButton(QStringLiteral("確定"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
@@ -92,16 +91,16 @@ HandOverPanel::HandOverPanel(QWidget* parent) : QWidget(parent) {
                              QStringLiteral("1元*")};
     for (int i = 0; i < 7; ++i) {
         count->addWidget(new QLabel(notes[i], CountBox), i, 0);
-        count->addWidget(Pieces[i] = digits(CountBox, 4), i, 1);
+        count->addWidget(Pieces[i] = digits(CountBox, QString(notes[i]).remove(u'*'), 4), i, 1);
         count->addWidget(Products[i] = new QLabel(CountBox), i, 2);
     }
     count->addWidget(CashTotal = new QLabel(CountBox), 7, 2);
     count->addWidget(new QLabel(QStringLiteral("刷卡金額"), CountBox), 0, 3);
-    count->addWidget(CardEdit = digits(CountBox, 12), 0, 4);
+    count->addWidget(CardEdit = digits(CountBox, QStringLiteral("刷卡金額"), 12), 0, 4);
     count->addWidget(new QLabel(QStringLiteral("支票金額"), CountBox), 1, 3);
-    count->addWidget(ChequeEdit = digits(CountBox, 12), 1, 4);
+    count->addWidget(ChequeEdit = digits(CountBox, QStringLiteral("支票金額"), 12), 1, 4);
     count->addWidget(new QLabel(QStringLiteral("其他金額"), CountBox), 2, 3);
-    count->addWidget(OtherEdit = digits(CountBox, 12), 2, 4);
+    count->addWidget(OtherEdit = digits(CountBox, QStringLiteral("其他金額"), 12), 2, 4);
     layout->addWidget(CountBox);
 
     ResultBox = new QGroupBox(QStringLiteral("正確盤點額"), this);

@@ -7,13 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "core/sharedroutines.h"
 #include "platform/devices/devices.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
+#include "platform/ui/digitlimit.h"
 #include "platform/ui/layouttable.h"
 #include "retail/till/simpletill.h"
 
@@ -85,8 +85,7 @@ TRTSSFINForm::TRTSSFINForm(QWidget* parent) : TForm(parent) {
     for (const LayoutRow& r : allRows()) {
         QLineEdit* e = Box(r.field);
         e->setAlignment(Qt::AlignRight);
-        e->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), e));
+        DigitLimit::Numbers(e, r.caption, 10);
         connect(e, &QLineEdit::editingFinished, this, [this] { Recompute(); });
     }
     Box("CARDPLUS")->setReadOnly(true);

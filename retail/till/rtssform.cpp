@@ -26,6 +26,7 @@
 #include "platform/text/formatfloat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/big5limit.h"
+#include "platform/ui/digitlimit.h"
 #include "platform/ui/doubleclick.h"
 #include "platform/ui/layouttable.h"
 #include "platform/ui/postedcall.h"
@@ -170,12 +171,12 @@ TRTSSForm::TRTSSForm(QWidget* parent) : TForm(parent) {
     Box(Header, "SALENO")->setReadOnly(true);
     Box(Header, "SALEDATE")->setReadOnly(true);
     only(Box(Header, "OLDSALENO"), QStringLiteral("[0-9A-Za-z]{0,10}"));
-    only(Box(Header, "UNIFORM"), QStringLiteral("[0-9]{0,8}"));
-    only(Box(Header, "DISCOUNT"), QStringLiteral("[0-9]{0,3}"));
-    only(Box(Header, "TAX"), QStringLiteral("[0-9]{0,3}"));
-    only(Box(Goods, "QTY"), QStringLiteral("[0-9]{0,6}"));
-    only(Box(Goods, "PRICE"), QStringLiteral("[0-9]{0,9}([.][0-9]{0,2})?"));
-    only(Box(Goods, "PERCENT"), QStringLiteral("[0-9]{0,3}"));
+    DigitLimit::Numbers(Box(Header, "UNIFORM"), QStringLiteral("統一編號"), 8);
+    DigitLimit::Numbers(Box(Header, "DISCOUNT"), QStringLiteral("折扣率"), 3);
+    DigitLimit::Numbers(Box(Header, "TAX"), QStringLiteral("稅率"), 3);
+    DigitLimit::Numbers(Box(Goods, "QTY"), QStringLiteral("數量"), 6);
+    DigitLimit::Numbers(Box(Goods, "PRICE"), QStringLiteral("單價"), 9, 2);
+    DigitLimit::Numbers(Box(Goods, "PERCENT"), QStringLiteral("折扣"), 3);
     QLineEdit* number = Box(Goods, "GOODSNO");
     number->setMaxLength(13);
     number->setToolTip(QStringLiteral("按兩下可以查詢產品"));

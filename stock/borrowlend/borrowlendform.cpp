@@ -68,6 +68,15 @@ void TBorrowLendForm::placePartner(bool customers) {
     connect(partnerEdit, &QLineEdit::editingFinished, this, [this, partnerEdit] {
         Application::Guard([this, partnerEdit] { PartnerLeft(partnerEdit->text()); });
     });
+    // After + the clerk types the partner first, without a click; a number typed by hand
+    // (numbering kind "4") comes before it.
+    Table1().AfterInsert = [this, partnerEdit, before = Table1().AfterInsert](TDataSet* ds) {
+        if (before) before(ds);
+        if (Rules().DocNoKind == QStringLiteral("4"))
+            NoEdit->setFocus();
+        else
+            partnerEdit->setFocus();
+    };
     PartnerName = NewNamed<QLabel>("PartnerName", this);
     place(QString(), PartnerName);
 }

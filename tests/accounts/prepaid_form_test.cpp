@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -158,6 +160,45 @@ TEST_F(PrepaidForm, ADepositIsTypedWithItsLinesAndBadInputIsRefused) {
     // Two lines (600 and 400) cannot take a deposit of 1000 whole.
     EXPECT_EQ(boxes_->Texts(), QStringList{"錯誤!此筆金額與訂金單金額不符!"});
     EXPECT_EQ(g->InGrid->rowCount(), 0);
+}
+
+// An amount that is no number, committed into the cell as an input method commits it, is
+// refused at the cell by its column's caption and the cell keeps what it held; a voucher being
+// typed cannot be left by its 結束, and closing its window is refused, the typed line kept.
+TEST_F(PrepaidForm, TheAmountCellRefusesWhatIsNoNumberAndATypedVoucherIsNotDropped) {
+    auto* f = open<TPREGETSFORM>("C001");
+    QApplication::setActiveWindow(f);
+    f->InsertButton->click();
+    f->LineInsert->click();
+    for (const TypedNumberText& t : TypedNumberTexts()) {
+        if (t.number) continue;
+        SCOPED_TRACE(t.typed.toStdString());
+        boxes_->Clear();
+        f->LinesGrid->setFocus();
+        f->LinesGrid->setCurrentCell(0, 1);
+        f->LinesGrid->editItem(f->LinesGrid->item(0, 1));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QInputMethodEvent commit;
+        commit.setCommitString(t.typed);
+        QApplication::sendEvent(editor, &commit);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(boxes_->Texts(), QStringList{"「金額」必須是數字，請重新輸入!"});
+        EXPECT_EQ(f->LinesGrid->item(0, 1)->text(), "");
+        EXPECT_EQ(f->LinesGrid->currentColumn(), 1);
+    }
+    setCell(f->LinesGrid, 0, 1, "500");
+    EXPECT_FALSE(f->ExitButton->isEnabled());
+    boxes_->Clear();
+    f->Close();
+    EXPECT_EQ(boxes_->Texts(), QStringList{"請先存檔或取消"});
+    EXPECT_TRUE(f->isVisible());
+    f->LinesGrid->setCurrentCell(0, 1);
+    f->LinePost->click();
+    f->PostButton->click();
+    EXPECT_EQ(value("SELECT MONEYA FROM PREGET"), 500);
 }
 
 TEST_F(PrepaidForm, ADepositPickedByAReceiptIsHeldAndGivenBack) {

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "accounts/accountsforms.h"
@@ -63,6 +67,35 @@ class SettleForm : public AsProgramContext<SettleFixture> {
         for (int i = 0; i < rest.size(); ++i) setCell(grid, row, 2 + i, rest[i]);
         grid->setCurrentCell(row, 1);
         form_->LinePost->click();
+    }
+
+    // Types into a cell as a clerk does: the cell's editor opened, its text replaced key by key.
+    // The editor stays open.
+    static void typeIntoCell(QTableWidget* grid, int row, int col, const QString& text) {
+        grid->setFocus();
+        grid->setCurrentCell(row, col);
+        grid->editItem(grid->item(row, col));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+    }
+
+    // Commits a text into a cell's editor as an input method does, then Enter; what the grid
+    // does with it has happened when this returns.
+    static void commitInCell(QTableWidget* grid, int row, int col, const QString& text) {
+        grid->setFocus();
+        grid->setCurrentCell(row, col);
+        grid->editItem(grid->item(row, col));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(editor, &commit);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
     }
 
     TSettleForm* form_ = nullptr;
@@ -169,6 +202,111 @@ TEST_F(SettleForm, ATabChangePostsTheTypedLineAndBadDatesAreRefused) {
     EXPECT_EQ(boxes_->Texts(), QStringList{"收款種類為支票,銀行不允許空白!!"});
     EXPECT_EQ(form_->PageControl1->currentIndex(), 2);
     EXPECT_TRUE(form_->rules().voucher().out.empty());
+}
+
+// 結束 with a money line typed and not posted: the line is posted and the voucher with it, so the
+// balance rule keeps the form open with the line shown; a posted line changed by typing is posted
+// the same way; once balanced, 結束 stores everything and closes. Both kinds.
+TEST_F(SettleForm, ExitStoresTheTypedLineOrKeepsTheFormOpenUnbalanced) {
+    struct Kind {
+        bool receivable;
+        const char* partner;
+        const char* unbalanced;
+        const char* header;
+        const char* lines;
+        const char* total;
+    };
+    for (const Kind& k :
+         {Kind{true, "C001", "警告！ 尚有未沖帳款。", "GMONEY", "GMONEYG", "GETMONEY"},
+          Kind{false, "F001", "錯誤!沖帳總金額不為0", "PMONEY", "PMONEYG", "PAYMONEY"}}) {
+        SCOPED_TRACE(k.header);
+        if (k.receivable)
+            open<TGMONEYFORM>(k.partner);
+        else
+            open<TPMONEYFORM>(k.partner);
+        QApplication::setActiveWindow(form_);
+        QTest::mouseClick(form_->InsertButton, Qt::LeftButton);
+        ASSERT_EQ(form_->PageControl1->currentIndex(), 1);
+        QTest::mouseClick(form_->LineInsert, Qt::LeftButton);
+        typeIntoCell(form_->InGrid, 0, 1, "100");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        boxes_->Clear();
+        QTest::mouseClick(form_->ExitButton, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes_->Texts(), QStringList{k.unbalanced});
+        ASSERT_TRUE(form_->isVisible());
+        ASSERT_EQ(form_->rules().voucher().in.size(), 1u);
+        EXPECT_EQ(form_->rules().voucher().in[0].moneyA, 100);
+        EXPECT_EQ(form_->InTotalEdit->text(), "100");
+        EXPECT_EQ(form_->InGrid->rowCount(), 1);
+
+        // The posted line typed over, the editor left open: 結束 takes the new amount.
+        typeIntoCell(form_->InGrid, 0, 1, "300");
+        boxes_->Clear();
+        QTest::mouseClick(form_->ExitButton, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes_->Texts(), QStringList{k.unbalanced});
+        ASSERT_EQ(form_->rules().voucher().in.size(), 1u);
+        EXPECT_EQ(form_->rules().voucher().in[0].moneyA, 300);
+        EXPECT_EQ(count(k.header), 0);
+
+        form_->PageControl1->setCurrentIndex(3);
+        form_->AutoDocsButton->click();
+        QPointer<TSettleForm> form = form_;
+        boxes_->Clear();
+        QTest::mouseClick(form_->ExitButton, Qt::LeftButton);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(form.isNull() || !form->isVisible());
+        form_ = form.data();
+        if (form_) form_->Free();
+        form_ = nullptr;
+        QApplication::processEvents();
+        EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM %2").arg(k.total, k.header)), 300);
+        EXPECT_EQ(value(QStringLiteral("SELECT SUM(MONEYA) FROM %1").arg(k.lines)), 300);
+    }
+}
+
+// Every text of the table of typed numbers committed into an amount cell (as an input method
+// commits it) and Enter: a number stands in the cell, anything else is refused there by the
+// column's caption, the cell keeping what it held and staying current; nothing reaches the
+// voucher until the line is posted. The payable voucher's allocation cells the same.
+TEST_F(SettleForm, AnAmountCellRefusesWhatIsNoNumberAtTheCell) {
+    open<TPMONEYFORM>("F001");
+    QApplication::setActiveWindow(form_);
+    form_->InsertButton->click();
+    form_->LineInsert->click();
+    const auto cases = TypedNumberTexts();
+    std::vector<TypedNumberText> all(cases.begin(), cases.end());
+    all.push_back({QStringLiteral("1e20"), std::nullopt});
+    for (const TypedNumberText& t : all) {
+        SCOPED_TRACE(t.typed.toStdString());
+        const QString before = form_->InGrid->item(0, 1)->text();
+        boxes_->Clear();
+        commitInCell(form_->InGrid, 0, 1, t.typed);
+        if (t.number) {
+            EXPECT_TRUE(boxes_->Texts().isEmpty());
+            EXPECT_EQ(form_->InGrid->item(0, 1)->text(), t.typed);
+        } else {
+            EXPECT_EQ(boxes_->Texts(),
+                      QStringList{t.typed == "1e20" ? "「金額」的數字太大，請重新輸入!"
+                                                    : "「金額」必須是數字，請重新輸入!"});
+            EXPECT_EQ(form_->InGrid->item(0, 1)->text(), before);
+            EXPECT_EQ(form_->InGrid->currentRow(), 0);
+            EXPECT_EQ(form_->InGrid->currentColumn(), 1);
+        }
+        EXPECT_TRUE(form_->rules().voucher().in.empty());
+    }
+    commitInCell(form_->InGrid, 0, 1, "100.4");
+    form_->LinePost->click();
+    form_->PageControl1->setCurrentIndex(3);
+    form_->AutoDocsButton->click();
+    ASSERT_EQ(form_->DocAllocGrid->rowCount(), 1);
+    const QString allocated = form_->DocAllocGrid->item(0, 1)->text();
+    boxes_->Clear();
+    commitInCell(form_->DocAllocGrid, 0, 1, QStringLiteral("１２３"));
+    EXPECT_EQ(boxes_->Texts(), QStringList{"「沖帳金額」必須是數字，請重新輸入!"});
+    EXPECT_EQ(form_->DocAllocGrid->item(0, 1)->text(), allocated);
 }
 
 TEST_F(SettleForm, AReturnOffsetIsMadeAndUndone) {
@@ -312,6 +450,40 @@ TEST_F(SettleForm, TheFinderHandsAVoucherBack) {
     EXPECT_EQ(form_->PartnerNo->text(), "C002");
     EXPECT_EQ(form_->NumberEdit->text(), "141105002");
     EXPECT_EQ(form_->rules().Partner(), 202);
+}
+
+// The finder's amount range holds nine digits: a tenth typed, or a ten-digit amount pasted, is
+// refused whole with a word naming the amount, and the box keeps what it held; the date range's
+// mask is no amount and takes its digits as before.
+TEST_F(SettleForm, TheFindersAmountRangeRefusesATenthDigitWithAWord) {
+    auto* finder = CreateForm<TQryGmoneyForm>();
+    finder->show();
+    QApplication::setActiveWindow(finder);
+    finder->FieldBox->setCurrentText("【收款明細】收款金額");
+    const QString tooMany = "「收款金額」最多只能輸入9位數字，請重新輸入!";
+    for (QLineEdit* box : {finder->Edit1, finder->Edit2}) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        boxes_->Clear();
+        QTest::keyClicks(box, "1234567890");
+        EXPECT_EQ(box->text(), "123456789");
+        EXPECT_EQ(boxes_->Texts(), QStringList{tooMany});
+        box->setText("5");
+        QTest::keyClick(box, Qt::Key_Home);
+        QApplication::clipboard()->setText("1234567890");
+        boxes_->Clear();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), "5");
+        EXPECT_EQ(boxes_->Texts(), QStringList{tooMany});
+    }
+    finder->FieldBox->setCurrentText("【沖帳單主檔】沖帳日期");
+    finder->Edit1->setFocus();
+    QTest::keyClick(finder->Edit1, Qt::Key_Home);
+    boxes_->Clear();
+    QTest::keyClicks(finder->Edit1, "1130102");
+    EXPECT_EQ(finder->Edit1->text(), "113/01/02");
+    EXPECT_TRUE(boxes_->Texts().isEmpty());
+    finder->Free();
 }
 
 // The slip's and the receiving's settlement details read what the vouchers stored.

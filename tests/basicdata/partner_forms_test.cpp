@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -486,6 +488,31 @@ TEST_F(PartnerFormTest, GiftFormSumsTheCostAndStopsTheSale) {
     EXPECT_EQ(sale->StopButton, nullptr);
     EXPECT_EQ(sale->Table1.FieldByName("GOODSNO")->AsString(), "S11");
     sale->Free();
+}
+
+// The package list of both package forms, shown at a maximised child's size, cuts none of its
+// headings: every column is as wide as its heading needs in the header's own font.
+TEST_F(PartnerFormTest, ThePackageListShowsItsHeadingsWhole) {
+    goods(11, "S11", "S", 0, "114/01/01", "114/12/31");
+    for (const bool gift : {false, true}) {
+        SCOPED_TRACE(gift ? "贈品管理" : "特價管理");
+        TGOODSGFORM* form = gift ? static_cast<TGOODSGFORM*>(open<TGOODSGFORM>())
+                                 : static_cast<TGOODSGFORM*>(open<TGOODSSFORM>());
+        form->resize(1280, 800);
+        QCoreApplication::processEvents();
+        QHeaderView* header = form->ListGrid->horizontalHeader();
+        ASSERT_EQ(header->count(), 9);
+        for (int i = 0; i < header->count(); ++i) {
+            const QString title = form->ListGrid->model()->headerData(i, Qt::Horizontal).toString();
+            SCOPED_TRACE(title.toStdString());
+            // As the header draws it: the text within the section less its margins.
+            const int room =
+                header->sectionSize(i) - 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
+            EXPECT_EQ(header->fontMetrics().elidedText(title, Qt::ElideRight, room), title);
+            EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i));
+        }
+        form->Free();
+    }
 }
 
 // A package's content line saves the goods whose number it shows: a full number typed over an

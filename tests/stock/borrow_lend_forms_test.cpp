@@ -1,12 +1,15 @@
 // Borrowing and lending as a user drives the forms: a borrowing typed and returned out from the
 // return-out form's copy-in, with a typed line refused and closing refused while it is typed; a
 // lending typed, with goods not in the warehouse refused, copied into a sales slip and sold.
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include "basicdata/tchcusfac1form.h"
 #include "borrowfixture.h"
+#include "core/dbeditw.h"
 #include "core/dbgridw.h"
 #include "core/mainglobals.h"
 #include "platform/ui/dbnavigator.h"
@@ -102,6 +105,40 @@ TEST_F(BorrowLendForms, ABorrowingIsReturnedOutByTheCopyIn) {
     query->OpenOnly->setChecked(false);
     query->QueryButton->click();
     EXPECT_EQ(query->Query1.RecordCount(), 2);
+}
+
+// After + the partner box has the focus: the partner's number typed at once and Enter take it,
+// no click needed; a number typed by hand (kind "4") is asked for first.
+TEST_F(BorrowLendForms, AfterInsertThePartnerIsTypedWithoutAClick) {
+    struct Case {
+        bool lend;
+        const char* partner;
+        const char* corp;
+    };
+    for (const Case& c : {Case{false, "F001", "大同行"}, Case{true, "C001", "好客商店"}}) {
+        SCOPED_TRACE(c.partner);
+        TStockSlipForm* form = c.lend ? static_cast<TStockSlipForm*>(open<TLENDFORM>())
+                                      : static_cast<TStockSlipForm*>(open<TBORROWFORM>());
+        QApplication::setActiveWindow(form);
+        QTest::mouseClick(form->DBNavigator1->Button(nbInsert), Qt::LeftButton);
+        ASSERT_EQ(form->Table1().State(), dsInsert);
+        auto* partner = form->findChild<QLineEdit*>("PartnerEdit");
+        ASSERT_NE(partner, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), partner);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.partner));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(form->Table1().FieldValue("CUSFACNO").toString(), c.partner);
+        EXPECT_EQ(static_cast<TBorrowLendForm*>(form)->PartnerName->text(),
+                  QString::fromUtf8(c.corp));
+        press(form->DBNavigator1, nbCancel);
+        form->Free();
+    }
+    exec("UPDATE PAPERKEY SET AKIND = '使用者自行輸入' WHERE KEYNO = 'BORROWNO'");
+    auto* borrow = open<TBORROWFORM>();
+    QApplication::setActiveWindow(borrow);
+    QTest::mouseClick(borrow->DBNavigator1->Button(nbInsert), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(borrow->NoEdit));
 }
 
 TEST_F(BorrowLendForms, ALendingIsSoldThroughASalesSlip) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "platform/text/formatfloat.h"
 #include "platform/ui/formlayoutstore.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/scriptedmessageboxes.h"
 #include "programcontextfixture.h"
 #include "retail/retailforms.h"
 #include "retail/shift/cashmovespanel.h"
@@ -782,6 +784,63 @@ TEST_F(RetailForm, TheCounterCashBoxesShowEveryAmountWhole) {
     }
     changes->Free();
     QApplication::processEvents();
+}
+
+// An amount box of the counter cash holds twelve digits and two decimals: a thirteenth digit
+// typed, a thirteen-digit amount pasted or committed by an input method, or a third decimal is
+// refused whole with a word naming the box, which keeps what it held; never cut to a tenth.
+TEST_F(RetailForm, ACounterCashAmountTooLongForItsBoxIsRefusedWithAWordNotCut) {
+    signInAtTheCounter();
+    form_->PageControl->setCurrentIndex(TRETAILFORM::CashPage);
+    CashMovesPanel* c = form_->CashPanel;
+    c->InsertButton->click();
+    c->SubjectCombo->setCurrentText("收入現金");
+    ScriptedMessageBoxes boxes;
+    for (const auto& [box, caption] :
+         {std::pair{c->InEdit, "收入金額"}, std::pair{c->OutEdit, "支出金額"}}) {
+        SCOPED_TRACE(caption);
+        const QString tooMany =
+            QStringLiteral("「%1」最多只能輸入12位數字，請重新輸入!").arg(caption);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        boxes.Clear();
+        QTest::keyClicks(box, "1000000000000");
+        EXPECT_EQ(box->text(), "100000000000");
+        EXPECT_EQ(boxes.Texts(), QStringList{tooMany});
+
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QApplication::clipboard()->setText("1000000000000");
+        boxes.Clear();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), "");
+        EXPECT_EQ(boxes.Texts(), QStringList{tooMany});
+
+        box->setText("5");
+        box->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString("9999999999999");
+        boxes.Clear();
+        QApplication::sendEvent(box, &commit);
+        EXPECT_EQ(box->text(), "5");
+        EXPECT_EQ(boxes.Texts(), QStringList{tooMany});
+
+        box->setText("");
+        boxes.Clear();
+        QTest::keyClicks(box, "12.345");
+        EXPECT_EQ(box->text(), "12.34");
+        EXPECT_EQ(
+            boxes.Texts(),
+            QStringList{QStringLiteral("「%1」最多只能輸入2位小數，請重新輸入!").arg(caption)});
+        // What fits goes in, a pasted one as a typed one.
+        box->setText("");
+        QApplication::clipboard()->setText("999999999999.99");
+        boxes.Clear();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), "999999999999.99");
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
 }
 
 TEST_F(RetailForm, TheSimpleCounterCashLeadsToTheHandOver) {
