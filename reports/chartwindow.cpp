@@ -145,6 +145,9 @@ void fitCategoryLabels(QChart* chart) {
             widest = std::max(widest, fm.horizontalAdvance(name));
         const int angle = widest + 8 > plot.width() / axis->count() ? -90 : 0;
         if (axis->labelsAngle() != angle) axis->setLabelsAngle(angle);
+        // Upright, a name is as wide as a line is high, which its category holds; Qt Charts
+        // would still cut it to the room it measured while the names lay flat.
+        axis->setTruncateLabels(angle == 0);
     }
 }
 

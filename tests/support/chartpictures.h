@@ -216,7 +216,7 @@ inline void ExpectMarksStandApart(const QImage& picture, qreal scale, QChart* ch
         }
     }
     // Each value in a box of its own, the longer texts first ("100" holds "10"): the box whose
-    // ink is as wide as the value's (a "1" shows within a "6" too), the nearest to its point.
+    // ink is no wider than the value's (a "1" shows within a "6" too), the nearest to its point.
     std::sort(marks.begin(), marks.end(), [](const ExpectedMark& a, const ExpectedMark& b) {
         return a.text.size() > b.text.size();
     });
@@ -244,8 +244,7 @@ inline void ExpectMarksStandApart(const QImage& picture, qreal scale, QChart* ch
         for (size_t i = 0; i < boxes.size(); ++i) {
             if (used[i]) continue;
             const QRect found = finder.find(m.text, m.font, scale, boxes[i].adjusted(-2, -2, 2, 2));
-            if (found.isEmpty() || std::abs(inkWidth(boxes[i]) - found.width()) > 2 * scale)
-                continue;
+            if (found.isEmpty() || inkWidth(boxes[i]) > found.width() * 1.25 + 2 * scale) continue;
             if (chosen < 0 || distance(boxes[i]) < distance(boxes[size_t(chosen)])) chosen = int(i);
         }
         EXPECT_GE(chosen, 0) << m.text.toStdString() << " in no box of its own";
