@@ -9,6 +9,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
@@ -32,10 +33,14 @@
 #include "core/sharedroutines.h"
 #include "platform/report/reportband.h"
 #include "platform/report/reportdocument.h"
+#include "platform/text/filenametext.h"
 #include "reports/chartoverlay.h"
 #include "reports/sheetoutput.h"
 
 namespace {
+
+// The chart's picture on the printed sheet: the width of the page, this high (mm).
+constexpr double kPictureHeight = 170;
 
 bool shown(const std::vector<bool>& visible, size_t i) { return i >= visible.size() || visible[i]; }
 
@@ -77,9 +82,10 @@ double widestMarker(QXYSeries* s) {
 }
 
 // The data axes leave room around the data for the markers and bubbles, as wide as the widest
-// of them, and above the top value (below a negative one) for its value mark: a bubble at the
-// last X, the top point and its mark are drawn whole. Bars still stand on the axis. The room is
-// in pixels, so it follows the plot's size; the ticks stay on round values.
+// of them, and above the top value (below a negative one) for the value marks as they are
+// placed, staggered where marks of like values would meet: a bubble at the last X, the top point
+// and its mark are drawn whole. Bars still stand on the axis. The room is in pixels, so it
+// follows the plot's size; the ticks stay on round values.
 void inflateMargins(QChart* chart) {
     const QRectF plot = chart->plotArea();
     if (plot.width() < 20 || plot.height() < 20) return;
@@ -96,21 +102,52 @@ void inflateMargins(QChart* chart) {
         }
     }
     const double edge = radius > 0 ? radius + 2 : 0;
-    for (QAbstractAxis* a : chart->axes()) {
-        auto* axis = qobject_cast<QValueAxis*>(a);
-        if (!axis || !axis->property("dataLow").isValid()) continue;
-        const double low = axis->property("dataLow").toDouble();
-        const double high = axis->property("dataHigh").toDouble();
-        const bool across = axis->orientation() == Qt::Horizontal;
-        const double pixels = across ? plot.width() : plot.height();
-        const double before = edge + (!across && low < 0 ? mark : 0);
-        const double after = edge + (across ? 0 : mark);
-        if (pixels <= before + after + 10) continue;
-        const double span = high > low ? high - low : 1;
-        const double unit = span / (pixels - before - after);
-        const double min = low - before * unit, max = high + after * unit;
-        if (std::abs(axis->min() - min) > unit / 4 || std::abs(axis->max() - max) > unit / 4)
-            axis->setRange(min, max);
+    // What the placed marks reach beyond the plot is added to the room, until they fit; never
+    // more than a third of the plot, which the data keeps.
+    double overAbove = 0, overBelow = 0;
+    for (int round = 0; round < 4; ++round) {
+        for (QAbstractAxis* a : chart->axes()) {
+            auto* axis = qobject_cast<QValueAxis*>(a);
+            if (!axis || !axis->property("dataLow").isValid()) continue;
+            const double low = axis->property("dataLow").toDouble();
+            const double high = axis->property("dataHigh").toDouble();
+            const bool across = axis->orientation() == Qt::Horizontal;
+            const double pixels = across ? plot.width() : plot.height();
+            const double before = edge + (across ? 0 : (low < 0 ? mark : 0) + overBelow);
+            const double after = edge + (across ? 0 : mark + overAbove);
+            if (pixels <= before + after + 10) continue;
+            const double span = high > low ? high - low : 1;
+            const double unit = span / (pixels - before - after);
+            const double min = low - before * unit, max = high + after * unit;
+            if (std::abs(axis->min() - min) > unit / 4 || std::abs(axis->max() - max) > unit / 4)
+                axis->setRange(min, max);
+        }
+        const MarkReach reach = ValueMarkReach(chart);
+        const double limit = plot.height() / 3;
+        const double above = std::min(limit, overAbove + std::max(0.0, reach.above));
+        const double below = std::min(limit, overBelow + std::max(0.0, reach.below));
+        if (above - overAbove < 0.5 && below - overBelow < 0.5) break;
+        overAbove = above;
+        overBelow = below;
+    }
+}
+
+// The names of a category axis stand upright when side by side they would not fit their
+// categories (Qt Charts would cut them to "11…").
+void fitCategoryLabels(QChart* chart) {
+    const QRectF plot = chart->plotArea();
+    for (QAbstractAxis* a : chart->axes(Qt::Horizontal)) {
+        auto* axis = qobject_cast<QBarCategoryAxis*>(a);
+        if (!axis || axis->count() == 0) continue;
+        const QFontMetricsF fm(axis->labelsFont());
+        double widest = 0;
+        for (const QString& name : axis->categories())
+            widest = std::max(widest, fm.horizontalAdvance(name));
+        const int angle = widest + 8 > plot.width() / axis->count() ? -90 : 0;
+        if (axis->labelsAngle() != angle) axis->setLabelsAngle(angle);
+        // Upright, a name is as wide as a line is high, which its category holds; Qt Charts
+        // would still cut it to the room it measured while the names lay flat.
+        axis->setTruncateLabels(angle == 0);
     }
 }
 
@@ -190,7 +227,6 @@ QChart* BuildChart(const ChartSpec& spec, const ReportRows& rows,
                 const double v = rows.number(r, spec.series[s].field);
                 if (v > 0) pie->append(categories[r], v);  // a slice has no negative size
             }
-            pie->setLabelsVisible(true);
             pies.push_back(pie);
         }
         const double n = double(pies.size());
@@ -202,10 +238,20 @@ QChart* BuildChart(const ChartSpec& spec, const ReportRows& rows,
             const auto markers = chart->legend()->markers(pies[i]);
             for (int k = 0; k < pies[i]->count(); ++k) {
                 QPieSlice* slice = pies[i]->slices()[k];
-                const auto [it, first] = colours.emplace(slice->label(), slice->color());
+                const QString category = slice->label();
+                const auto [it, first] = colours.emplace(category, slice->color());
                 if (!first) slice->setColor(it->second);
-                if (k < markers.size()) markers[k]->setVisible(first);
+                // A slice's mark is its name and its share of the pie.
+                slice->setLabel(category +
+                                QStringLiteral(" %1%").arg(slice->percentage() * 100, 0, 'f', 1));
+                // One legend serves every pie: with several it names the categories by their
+                // colours, and each pie's shares stand on its own slices.
+                if (k < markers.size()) {
+                    markers[k]->setVisible(first);
+                    if (pies.size() > 1) markers[k]->setLabel(category);
+                }
             }
+            pies[i]->setLabelsVisible(spec.marks);
         }
         return chart;
     }
@@ -250,8 +296,11 @@ QChart* BuildChart(const ChartSpec& spec, const ReportRows& rows,
         QValueAxis* y = dataAxis<QValueAxis>(spec.yTitle, low, high);
         chart->addAxis(y, Qt::AlignLeft);
         bars->attachAxis(y);
-        QObject::connect(chart, &QChart::plotAreaChanged, chart,
-                         [chart] { inflateMargins(chart); });
+        bars->setLabelsVisible(spec.marks);
+        QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] {
+            fitCategoryLabels(chart);
+            inflateMargins(chart);
+        });
         return chart;
     }
 
@@ -319,13 +368,18 @@ QChart* BuildChart(const ChartSpec& spec, const ReportRows& rows,
         }
         x = named;
     }
-    QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] { inflateMargins(chart); });
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] {
+        fitCategoryLabels(chart);
+        inflateMargins(chart);
+    });
     x->setTitleText(spec.xTitle);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     for (QXYSeries* s : made) {
         s->attachAxis(x);
         s->attachAxis(y);
+        s->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        s->setPointLabelsVisible(spec.marks);
     }
     return chart;
 }
@@ -385,6 +439,12 @@ void ChartWindow::SetDepth(int percent) {
     rebuild();
 }
 
+void ChartWindow::SetMarks(bool shown) {
+    if (spec_.marks == shown) return;
+    spec_.marks = shown;
+    rebuild();
+}
+
 void ChartWindow::SetDecorator(std::function<void(QChart*)> decorate) {
     decorate_ = std::move(decorate);
     rebuild();
@@ -434,9 +494,19 @@ std::unique_ptr<ReportSheet> ChartWindow::Sheet() const {
     big.bold = true;
     title.addLabel(0, 0, width, 10, spec_.title, big, Qt::AlignCenter).name =
         QStringLiteral("TITLE");
-    title.addImage(0, 12, width, 170, Render(QSize(1400, 860), 3));
+    title.addImage(0, 12, width, kPictureHeight, Render(PrintedSize(), 3));
     s->bind();
     return s;
+}
+
+QSize ChartWindow::PrintedSize() {
+    const double width = PageSetup::a4(true).withMargins(10, 10, 10, 10).contentWidth();
+    return QSize(qRound(width / 25.4 * 96), qRound(kPictureHeight / 25.4 * 96));
+}
+
+QString ChartWindow::PictureFileName() const {
+    const QString name = TitleAsFileName(spec_.title);
+    return (name.isEmpty() ? QStringLiteral("chart") : name) + QStringLiteral(".png");
 }
 
 bool ChartWindow::SavePng(const QString& fileName) const { return Render().save(fileName, "PNG"); }
@@ -447,8 +517,8 @@ void ChartWindow::PrintClick() {
 }
 
 void ChartWindow::PngClick() {
-    const QString name = SheetOutput::AskSaveName(this, spec_.title + QStringLiteral(".png"),
-                                                  QStringLiteral("PNG (*.png)"));
+    const QString name =
+        SheetOutput::AskSaveName(this, PictureFileName(), QStringLiteral("PNG (*.png)"));
     if (name.isEmpty()) return;
     if (!SavePng(name)) ShowMsg(QStringLiteral("無法寫入檔案") + name, kProductName, 1);
 }

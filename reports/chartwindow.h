@@ -44,6 +44,9 @@ struct ChartSpec {
     bool colourEach = false;
     // A scatter's names of its x values, under each value on its axis (empty: the numbers).
     QString labelField;
+    // The value marks of every series: a bar's, line's or point's value, a slice's name and
+    // share of its pie.
+    bool marks = false;
 };
 
 // The colour of the n-th point of a chart that colours each point.
@@ -60,6 +63,7 @@ class ChartWindow : public TForm {
     ChartWindow(ChartSpec spec, ReportRows rows, QWidget* parent = nullptr);
 
     void SetSeriesVisible(int series, bool visible);
+    void SetMarks(bool shown);
     // What a caller draws over the built chart (value marks, bubble sizes): applied on screen, in
     // the picture and on the printed sheet alike. Setting it draws the chart again.
     void SetDecorator(std::function<void(QChart*)> decorate);
@@ -74,8 +78,13 @@ class ChartWindow : public TForm {
     // The chart the picture of that size draws, laid out as it is drawn (a point at
     // mapToPosition stands at that pixel of the picture). The caller owns it.
     QChart* PictureChart(const QSize& size) const;
-    // The chart under its title on an A4 landscape sheet.
+    // The chart under its title on an A4 landscape sheet. Its picture is drawn at the size it
+    // has on the paper (PrintedSize, in pixels of 1/96 inch), three times as sharp, so that its
+    // texts print as large as they stand on screen.
     std::unique_ptr<ReportSheet> Sheet() const;
+    static QSize PrintedSize();
+    // The name 存圖檔 proposes: the title, made a name a file can have.
+    QString PictureFileName() const;
     bool SavePng(const QString& fileName) const;
 
     void PrintClick();

@@ -1,7 +1,6 @@
 // The chart condition forms and the chart window over a work table.
 #include "analyses/charts/chartforms.h"
 
-#include <QAbstractBarSeries>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -9,11 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QListWidget>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScatterSeries>
@@ -43,37 +38,13 @@ TDatabase& Db() { return *ProgramContext().database; }
 const std::vector<GridColumn> kGridColumns = {
     {"Title", "名稱", {}}, {"Xtxt", "Ｘ軸說明", {}}, {"Y", "數值", "#,##0.##"}};
 
-// What the chart window draws over the shared chart builder: the value marks, the pie's
-// label and share, and the bubbles, whose size grows with the square root of their value (so
-// their area follows it).
-void Decorate(QChart* chart, bool marks, double largest) {
-    if (!chart) return;
-    int pies = 0;
-    for (QAbstractSeries* s : chart->series()) pies += qobject_cast<QPieSeries*>(s) ? 1 : 0;
+// What the chart window draws over the shared chart builder: the bubbles, whose size grows
+// with the square root of their value (so their area follows it).
+void SizeBubbles(QChart* chart, double largest) {
+    if (!chart || largest <= 0) return;
     for (QAbstractSeries* s : chart->series()) {
-        if (auto* bars = qobject_cast<QAbstractBarSeries*>(s)) bars->setLabelsVisible(marks);
-        if (auto* pie = qobject_cast<QPieSeries*>(s)) {
-            const auto markers = chart->legend()->markers(pie);
-            for (int k = 0; k < pie->count(); ++k) {
-                QPieSlice* slice = pie->slices()[k];
-                const QString label = slice->property("category").toString().isEmpty()
-                                          ? slice->label()
-                                          : slice->property("category").toString();
-                slice->setProperty("category", label);
-                slice->setLabel(label +
-                                QStringLiteral(" %1%").arg(slice->percentage() * 100, 0, 'f', 1));
-                // One legend serves every pie: with several it names the categories by their
-                // colours, and each pie's shares stand on its own slices.
-                if (pies > 1 && k < markers.size()) markers[k]->setLabel(label);
-            }
-            pie->setLabelsVisible(marks);
-        }
-        auto* xy = qobject_cast<QXYSeries*>(s);
-        if (!xy) continue;
-        xy->setPointLabelsFormat(QStringLiteral("@yPoint"));
-        xy->setPointLabelsVisible(marks);
         auto* scatter = qobject_cast<QScatterSeries*>(s);
-        if (!scatter || largest <= 0) continue;
+        if (!scatter) continue;
         const QList<QPointF> points = scatter->points();
         double widest = 0;
         for (int i = 0; i < points.size(); ++i) {
@@ -81,8 +52,7 @@ void Decorate(QChart* chart, bool marks, double largest) {
             scatter->setPointConfiguration(i, QXYSeries::PointConfiguration::Size, size);
             widest = std::max(widest, size);
         }
-        // The marks stand as high over the points as the widest bubble reaches, so that no
-        // bubble covers its own value.
+        // The axes leave room for the widest bubble at their ends.
         if (widest > 0) scatter->setMarkerSize(widest);
     }
 }
@@ -133,6 +103,7 @@ ChartWindow* NewChartTableWindow(int number, const QString& caption, const QStri
     for (const auto& [line, title] : titles)
         spec.series.push_back({QStringLiteral("L%1").arg(line), title});
     spec.colourEach = titles.size() == 1;
+    spec.marks = true;
     if (kind == ChartKind::Scatter) spec.labelField = QStringLiteral("XTXT");
     auto* w = new ChartWindow(spec, rows, parent);
     w->SetName(QStringLiteral("DBGRAPH%1FORM").arg(number));
@@ -161,9 +132,8 @@ ChartWindow* NewChartTableWindow(int number, const QString& caption, const QStri
     QObject::connect(threeD, &QCheckBox::toggled, w, depthChosen);
     QObject::connect(depth, &QSpinBox::valueChanged, w, depthChosen);
     const double bubbles = kind == ChartKind::Scatter ? largest : 0;
-    w->SetDecorator(
-        [marks, bubbles](QChart* chart) { Decorate(chart, marks->isChecked(), bubbles); });
-    QObject::connect(marks, &QCheckBox::toggled, w, [w] { w->Redraw(); });
+    if (bubbles > 0) w->SetDecorator([bubbles](QChart* chart) { SizeBubbles(chart, bubbles); });
+    QObject::connect(marks, &QCheckBox::toggled, w, [w](bool on) { w->SetMarks(on); });
     depthChosen();
     return w;
 }
@@ -346,6 +316,7 @@ void ChartConditionForm::GenerateClick() {
     // chart whole.
     const std::vector<ChartPoint> points = ChartPoints(Db(), member_, request);
     WriteChartTable(Db(), member_.number, points);
+    generated_ = true;
     showTable();
 }
 
@@ -359,10 +330,10 @@ void ChartConditionForm::ShowClick() {
         ShowMsg(QStringLiteral("查詢資料條件不足!! 請選擇客戶資料"), kProductName, 1);
         return;
     }
-    // A table with no rows (none generated yet, or a generation that found nothing) would
-    // draw empty axes without a word.
+    // Before any generation the work table has nothing to draw: the chart would be empty axes
+    // without a word. A generation that wrote no point (no periods listed) draws its empty chart.
     const ReportRows table = ReadChartTable(Db(), member_.number);
-    if (table.size() == 0) {
+    if (table.size() == 0 && !generated_) {
         ShowMsg(QStringLiteral("無圖形資料，請先按「產生圖形資料」"), kProductName, 1);
         return;
     }

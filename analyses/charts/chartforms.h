@@ -65,6 +65,7 @@ class ChartConditionForm : public TForm {
     void insertEntity(const QString& item);
     void showTable();
     ChartMemberDef member_;
+    bool generated_ = false;  // the work table holds this form's last generation
 };
 
 void RegisterChartForms();

@@ -21,6 +21,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/text/formatfloat.h"
 #include "platform/ui/formregistry.h"
+#include "reports/chartoverlay.h"
 #include "reports/conditions.h"
 #include "reports/sheetoutput.h"
 
@@ -73,6 +74,9 @@ YearlyChartForm::YearlyChartForm(const QString& name, const QString& caption,
         split->addWidget(area);
         split->setStretchFactor(0, 1);
         split->setStretchFactor(1, 1);
+        // Half the width each: the grid's wide hint would leave the chart a strip where thirteen
+        // months' names and marks cannot stand.
+        split->setSizes({1, 1});
     }
     setChartShown(false);
     connect(ChartButton, &QPushButton::clicked, this, [this] { ChartClick(); });
@@ -114,7 +118,11 @@ void YearlyChartForm::ChartClick() {
                           kinds[std::clamp(dialog->ChartType(), 0, 2)],
                           Rows(0).fields.value(0),
                           {{fig.field, fig.name}}};
-    chartView_->setChart(BuildChart(lastSpec_, Rows(0)));
+    // The marks every chart of the program shows, and the room they need.
+    lastSpec_.marks = true;
+    QChart* chart = BuildChart(lastSpec_, Rows(0));
+    AddChartOverlay(chart, 0);
+    chartView_->setChart(chart);
     setChartShown(true);
 }
 

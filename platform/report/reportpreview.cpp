@@ -21,6 +21,7 @@
 #include "platform/report/textexporter.h"
 #include "platform/report/xlsxexporter.h"
 #include "platform/text/big5.h"
+#include "platform/text/filenametext.h"
 
 namespace {
 // Zoom choices; the negative ones fit the page to the window.
@@ -152,8 +153,9 @@ void ReportPreview::updateControls() {
     last_->setEnabled(page_ + 1 < count);
 }
 
-QString ReportPreview::askFileName(const QString& filter, const QString& suffix) {
-    QString name = QFileDialog::getSaveFileName(this, QStringLiteral("存檔"), QString(), filter);
+QString ReportPreview::askFileName(const QString& filter, const QString& suffix,
+                                   const QString& proposed) {
+    QString name = QFileDialog::getSaveFileName(this, QStringLiteral("存檔"), proposed, filter);
     if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty()) name += suffix;
     return name;
 }
@@ -169,7 +171,10 @@ void ReportPreview::print() {
 }
 
 void ReportPreview::exportPdf() {
-    const QString name = askFileName(QStringLiteral("PDF檔 (*.pdf)"), QStringLiteral(".pdf"));
+    // The report's title, made a name a file can have (a chart's title holds its dates' slashes).
+    const QString title = TitleAsFileName(document_.report().documentTitle());
+    const QString name = askFileName(QStringLiteral("PDF檔 (*.pdf)"), QStringLiteral(".pdf"),
+                                     title.isEmpty() ? QString() : title + QStringLiteral(".pdf"));
     if (name.isEmpty()) return;
     QString error;
     reportResult(PdfExporter::write(document_, name, &error), error);

@@ -42,7 +42,7 @@ class ReportPreview : public QDialog {
     void render();
     void updateControls();
     void zoomChosen(int index);
-    QString askFileName(const QString& filter, const QString& suffix);
+    QString askFileName(const QString& filter, const QString& suffix, const QString& proposed = {});
     void reportResult(bool ok, const QString& error);
 
     ReportDocument& document_;

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QProcess>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QSpinBox>
@@ -33,10 +34,14 @@
 #include <set>
 
 #include "analyses/charts/chartforms.h"
+#include "chartpictures.h"
 #include "planrecorder.h"
+#include "platform/report/reportdocument.h"
 #include "platform/ui/layouttable.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "reportfixture.h"
+#include "reports/chartoverlay.h"
+#include "reports/sheetoutput.h"
 
 namespace {
 
@@ -547,16 +552,11 @@ std::vector<Spot> Spots(QChart* chart) {
                                  c.isValid() ? c.value<QColor>() : xy->color()});
             }
         } else if (auto* pie = qobject_cast<QPieSeries*>(s)) {
-            const QRectF plot = chart->plotArea();
-            const double r = std::min(plot.width(), plot.height()) / 2 * pie->pieSize();
-            const QPointF centre =
-                plot.topLeft() + QPointF(plot.width() * pie->horizontalPosition(),
-                                         plot.height() * pie->verticalPosition());
-            for (QPieSlice* slice : pie->slices()) {
-                const double a = qDegreesToRadians(slice->startAngle() + slice->angleSpan() / 2);
+            // Flat, the circle Qt Charts draws; in 3D the tilted disc drawn in its place.
+            const PieShape shape = DrawnPie(chart, pie);
+            for (QPieSlice* slice : pie->slices())
                 spots.push_back(
-                    {centre + QPointF(std::sin(a), -std::cos(a)) * r * 0.6, slice->color()});
-            }
+                    {shape.at(slice->startAngle() + slice->angleSpan() / 2, 0.6), slice->color()});
         }
     }
     return spots;
@@ -614,6 +614,84 @@ TEST_F(ChartTest, ThePictureToPrintAndSaveDrawsEveryPointFlatAndInThreeD) {
     }
 }
 
+// A 3D pie is a tilted disc whose rim shows below its front, not the flat pie with a second one
+// drawn behind it: just right of the flat circle the chart stays white, and
+// the rim under the front is its slice's colour in shade, at the usual depth and the deepest.
+TEST_F(ChartTest, AThreeDPieIsATiltedDiscNotASecondPieBehindIt) {
+    WriteChartTable(
+        *db_, 1, {{1, 1, "銷貨", "甲", 50}, {1, 2, "銷退", "甲", 30}, {1, 3, "借出貨", "甲", 20}});
+    std::unique_ptr<ChartWindow> w(
+        NewChartTableWindow(1, "客戶銷貨統計表", "pie", ReadChartTable(*db_, 1)));
+    w->findChild<QCheckBox*>("CheckBox2")->setChecked(false);  // no marks beside the pie
+    for (int depth : {20, 100}) {
+        SCOPED_TRACE(depth);
+        w->findChild<QSpinBox*>("SpinEdit1")->setValue(depth);
+        const QSize size(800, 500);
+        const QImage picture = w->Render(size);
+        std::unique_ptr<QChart> chart(w->PictureChart(size));
+        auto* pie = qobject_cast<QPieSeries*>(chart->series().value(0));
+        ASSERT_TRUE(pie);
+        const QRectF plot = chart->plotArea();
+        const double r = std::min(plot.width(), plot.height()) / 2 * pie->pieSize();
+        const QPointF c = plot.topLeft() + QPointF(plot.width() * pie->horizontalPosition(),
+                                                   plot.height() * pie->verticalPosition());
+        // A second pie, set back up and to the right, would show beside the first's right edge.
+        for (double height : {-0.9, -0.6, -0.3, 0.0, 0.3})
+            for (double out : {4.0, 12.0}) {
+                const QPoint p = (c + QPointF(r + out, r * height)).toPoint();
+                EXPECT_GE(qGray(picture.pixel(p)), 245) << height << " " << out;
+            }
+        const PieShape shape = DrawnPie(chart.get(), pie);
+        EXPECT_LT(shape.ry, shape.rx * 0.8);
+        EXPECT_GT(shape.thickness, 0);
+        EXPECT_LE(2 * shape.ry + shape.thickness, 2 * r + 1);  // no higher than the flat pie
+        QPieSlice* front = pie->slices().value(1);             // 180° to 288°
+        const QPointF foot = shape.at(200);
+        const QColor rim = picture.pixelColor((foot + QPointF(0, shape.thickness / 2)).toPoint());
+        EXPECT_NEAR(rim.hueF(), front->color().hueF(), 0.05) << rim.name().toStdString();
+        EXPECT_LT(rim.valueF(), front->color().valueF());
+        EXPECT_GE(qGray(picture.pixel((foot + QPointF(0, shape.thickness + 6)).toPoint())), 245);
+    }
+}
+
+// The printed chart's texts stand on the paper as large as on the screen: on the page rendered
+// at 100 % (96 dots an inch), each value mark is a line of text whose digits are eight pixels
+// high or more, not five.
+TEST_F(ChartTest, ThePrintedChartsTextsAreLegibleOnThePage) {
+    WriteChartTable(*db_, 3,
+                    {{1, 1, "進貨數量", "甲品", 120},
+                     {1, 2, "銷貨數量", "甲品", 80},
+                     {1, 3, "進貨金額", "甲品", 40}});
+    std::unique_ptr<ChartWindow> w(
+        NewChartTableWindow(3, "產品統計表", "bar", ReadChartTable(*db_, 3)));
+    auto sheet = w->Sheet();
+    ReportDocument doc(sheet->report);
+    doc.prepare();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("chart.pdf");
+    QString error;
+    ASSERT_TRUE(SheetOutput::ExportPdf(doc, pdf, &error)) << error.toStdString();
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", "96", "-png", "-singlefile", pdf, dir.filePath("page")});
+    ASSERT_TRUE(raster.waitForFinished(60000));
+    const QImage page(dir.filePath("page.png"));
+    ASSERT_FALSE(page.isNull());
+    if (qEnvironmentVariableIsSet("CHART_KEEP")) page.save("/tmp/printed-page.png");
+    const std::vector<QRect> boxes = MarkBoxes(page);
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const QRect& box : boxes) {
+        int top = box.bottom(), bottom = box.top();
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (qGray(page.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(bottom - top + 1, 8) << "mark at " << box.x() << "," << box.y();
+        EXPECT_GE(box.height(), 14) << "mark at " << box.x() << "," << box.y();
+    }
+}
+
 TEST_F(ChartTest, ABubbleChartLeavesRoomForItsBubblesAtTheEdges) {
     WriteChartTable(
         *db_, 1, {{1, 1, "一月", "甲", 1000}, {1, 2, "二月", "甲", 10}, {1, 3, "三月", "甲", 600}});
@@ -667,121 +745,12 @@ TEST_F(ChartTest, ABubbleChartLeavesRoomForItsBubblesAtTheEdges) {
     }
 }
 
-// Finding a text in a rendered picture: the pixels of the text drawn alone in its font, looked
-// for near where it belongs. Text is drawn neutral and dark; markers, lines and bars are coloured.
-class TextFinder {
-  public:
-    explicit TextFinder(const QImage& picture) : size_(picture.size()) {
-        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-        const int w = size_.width(), h = size_.height();
-        std::vector<std::uint8_t> ink(size_t(w * h), 0);
-        for (int y = 0; y < h; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-            for (int x = 0; x < w; ++x) {
-                const QRgb c = line[x];
-                const int hi = std::max({qRed(c), qGreen(c), qBlue(c)});
-                const int lo = std::min({qRed(c), qGreen(c), qBlue(c)});
-                ink[size_t(y * w + x)] = qGray(c) < 190 && hi - lo < 60;
-            }
-        }
-        // Ink at a pixel or a pixel either way: the tolerance of the match, looked up once.
-        near_.assign(size_t(w * h), 0);
-        const auto at = [&](int x, int y) {
-            return x >= 0 && y >= 0 && x < w && y < h && ink[size_t(y * w + x)];
-        };
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                near_[size_t(y * w + x)] =
-                    at(x, y) || at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1);
-    }
-
-    // Where the text shows whole (nine tenths of its ink, a pixel either way) within the area,
-    // as the rectangle its ink covers; empty when it shows nowhere there.
-    QRect find(const QString& text, const QFont& font, qreal scale, QRect area) const {
-        const QFontMetricsF fm(font);
-        QImage alone(QSize(int(fm.horizontalAdvance(text)) + 6, int(fm.height()) + 6) * scale,
-                     QImage::Format_RGB32);
-        alone.setDevicePixelRatio(scale);
-        alone.fill(Qt::white);
-        {
-            QPainter p(&alone);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setFont(font);
-            p.setPen(Qt::black);
-            p.drawText(QPointF(3, 3 + fm.ascent()), text);
-        }
-        std::vector<QPoint> glyph;
-        QRect box;
-        for (int y = 0; y < alone.height(); ++y)
-            for (int x = 0; x < alone.width(); ++x)
-                if (qGray(alone.pixel(x, y)) < 100) {
-                    glyph.push_back({x, y});
-                    box |= QRect(x, y, 1, 1);
-                }
-        if (glyph.empty()) return {};
-        area &= QRect(QPoint(1, 1), size_ - QSize(2, 2));
-        const int allowed = int(glyph.size()) / 10;
-        const int w = size_.width();
-        for (int y = area.top() - box.top(); y + box.bottom() <= area.bottom(); ++y)
-            for (int x = area.left() - box.left(); x + box.right() <= area.right(); ++x) {
-                int misses = 0;
-                for (const QPoint& g : glyph)
-                    if (!near_[size_t((g.y() + y) * w + g.x() + x)] && ++misses > allowed) break;
-                if (misses <= allowed) return box.translated(x, y);
-            }
-        return {};
-    }
-
-  private:
-    QSize size_;
-    std::vector<std::uint8_t> near_;
-};
-
-// The value marks a chart should show: each value's text where it belongs (the top of its bar,
-// its point) and the markers and bubbles the marks must stay clear of, in the chart's
-// coordinates.
-struct ExpectedMark {
-    QString text;
-    QFont font;
-    QPointF at;
-};
-
-void ExpectedMarks(QChart* chart, std::vector<ExpectedMark>* marks, std::vector<QRectF>* markers) {
-    for (QAbstractSeries* s : chart->series()) {
-        if (auto* bars = qobject_cast<QAbstractBarSeries*>(s)) {
-            const auto sets = bars->barSets();
-            const bool stacked = qobject_cast<QStackedBarSeries*>(bars);
-            const double width = stacked ? bars->barWidth() : bars->barWidth() / sets.size();
-            for (int k = 0; k < sets.size(); ++k)
-                for (int i = 0; i < sets[k]->count(); ++i) {
-                    if (sets[k]->at(i) == 0) continue;
-                    const double x =
-                        i - bars->barWidth() / 2 + (stacked ? 0 : k) * width + width / 2;
-                    marks->push_back({QString::number(sets[k]->at(i)), sets[k]->labelFont(),
-                                      chart->mapToPosition(QPointF(x, sets[k]->at(i)), bars)});
-                }
-        } else if (auto* xy = qobject_cast<QXYSeries*>(s)) {
-            const bool markersShown = qobject_cast<QScatterSeries*>(xy) || xy->pointsVisible();
-            const auto config = xy->pointsConfiguration();
-            for (int i = 0; i < xy->count(); ++i) {
-                const QPointF p = chart->mapToPosition(xy->at(i), xy);
-                marks->push_back({QString::number(xy->at(i).y()), xy->pointLabelsFont(), p});
-                if (!markersShown) continue;
-                const QVariant size = config.value(i).value(QXYSeries::PointConfiguration::Size);
-                const double r = (size.isValid() ? size.toDouble() : xy->markerSize()) / 2 - 1;
-                markers->push_back(QRectF(p - QPointF(r, r), p + QPointF(r, r)));
-            }
-        } else if (auto* pie = qobject_cast<QPieSeries*>(s)) {
-            for (QPieSlice* slice : pie->slices())
-                marks->push_back({slice->label(), slice->labelFont(), QPointF(-1, -1)});
-        }
-    }
-}
-
-// The marks of each kind, flat and in 3D, with one line and with several, in the saved picture,
-// in the picture the printed sheet carries (drawn three times as sharp) and in the window: every
-// value shows whole beside or above its point, clear of every marker, the top one too.
-TEST_F(ChartTest, EveryValueMarkShowsWholeBesideItsPointClearOfTheMarkers) {
+// The marks of each kind, flat and in 3D, with one line and with two, in the saved picture, in
+// the picture the printed sheet carries (drawn three times as sharp) and in the window, read back
+// from the pixels: one box per value, each holding its value whole near its point, inside the
+// picture, over no other box and no marker or bubble, the top one too; also where the values of
+// neighbouring points and of two lines nearly coincide, and where a pie has a heap of thin slices.
+TEST_F(ChartTest, EveryValueMarkStandsWholeApartFromTheOthersAndTheMarkers) {
     const std::vector<ChartPoint> oneLine = {{1, 1, "一月", "甲", 10},
                                              {1, 2, "二月", "甲", 60},
                                              {1, 3, "三月", "甲", 30},
@@ -789,22 +758,50 @@ TEST_F(ChartTest, EveryValueMarkShowsWholeBesideItsPointClearOfTheMarkers) {
     const std::vector<ChartPoint> twoLines = {{1, 1, "一月", "甲", 50}, {1, 2, "二月", "甲", 80},
                                               {1, 3, "三月", "甲", 60}, {2, 1, "一月", "乙", 30},
                                               {2, 2, "二月", "乙", 20}, {2, 3, "三月", "乙", 100}};
+    // Two goods whose figures nearly meet, figure by figure and from figure to figure.
+    std::vector<ChartPoint> close;
+    const double first[] = {100, 101, 99, 100, 6, 5, 50, 51};
+    const double second[] = {101, 100, 100, 99, 5, 6, 52, 50};
+    const char* figures[] = {"進貨數量", "銷貨數量", "進貨金額", "銷貨金額",
+                             "毛利",     "銷退數量", "借出數量", "借入數量"};
+    for (int x = 0; x < 8; ++x) {
+        close.push_back({1, x + 1, figures[x], "甲品", first[x]});
+        close.push_back({2, x + 1, figures[x], "乙品", second[x]});
+    }
+    std::sort(close.begin(), close.end(),
+              [](auto& a, auto& b) { return std::pair(a.line, a.x) < std::pair(b.line, b.x); });
+    // One goods with a heap of thin slices beside a large one.
+    const std::vector<ChartPoint> thin = {
+        {1, 1, "進貨數量", "甲品", 1000}, {1, 2, "銷貨數量", "甲品", 12},
+        {1, 3, "進貨金額", "甲品", 9},    {1, 4, "銷貨金額", "甲品", 7},
+        {1, 5, "毛利", "甲品", 6},        {1, 6, "銷退數量", "甲品", 5}};
     QTemporaryDir dir;
-    for (const auto& [lines, points] : {std::pair{1, oneLine}, std::pair{2, twoLines}}) {
+    const std::pair<const char*, std::vector<ChartPoint>> sets[] = {
+        {"one", oneLine}, {"two", twoLines}, {"close", close}, {"thin", thin}};
+    for (const auto& [set, points] : sets) {
         WriteChartTable(*db_, 1, points);
         for (const char* kind : {"bar", "line", "pie", "point"})
             for (bool threeD : {false, true}) {
-                const QString name =
-                    QString("%1-%2%3").arg(kind).arg(lines).arg(threeD ? "-3d" : "");
+                const QString name = QString("%1-%2%3").arg(kind, set).arg(threeD ? "-3d" : "");
                 SCOPED_TRACE(name.toStdString());
                 std::unique_ptr<ChartWindow> w(
-                    NewChartTableWindow(1, "客戶銷貨統計表", kind, ReadChartTable(*db_, 1)));
+                    NewChartTableWindow(1, "產品統計表", kind, ReadChartTable(*db_, 1)));
                 w->findChild<QCheckBox*>("CheckBox1")->setChecked(threeD);
                 const QString file = dir.path() + "/" + name + ".png";
                 ASSERT_TRUE(w->SavePng(file));
                 w->resize(1000, 700);
                 w->show();
                 QApplication::processEvents();
+                // The picture the printed sheet carries, as it carries it.
+                const auto sheet = w->Sheet();
+                QImage printed;
+                for (const auto& item : sheet->report.title().items())
+                    if (!item->image.isNull()) printed = item->image;
+                ASSERT_FALSE(printed.isNull());
+                const QSize printedSize = printed.size() / 3;
+                std::unique_ptr<QChart> savedChart(w->PictureChart(QImage(file).size()));
+                std::unique_ptr<QChart> printedChart(w->PictureChart(printedSize));
+                QChart* shown = w->View->chart();
                 struct Source {
                     const char* what;
                     QImage picture;
@@ -812,13 +809,9 @@ TEST_F(ChartTest, EveryValueMarkShowsWholeBesideItsPointClearOfTheMarkers) {
                     QChart* chart;
                     std::function<QPointF(QPointF)> toPixel;
                 };
-                std::unique_ptr<QChart> saved(w->PictureChart(QSize(1000, 640)));
-                std::unique_ptr<QChart> printed(w->PictureChart(QSize(1400, 860)));
-                QChart* shown = w->View->chart();
                 const Source sources[] = {
-                    {"saved", QImage(file), 1, saved.get(), [](QPointF p) { return p; }},
-                    {"printed", w->Render(QSize(1400, 860), 3), 3, printed.get(),
-                     [](QPointF p) { return p * 3; }},
+                    {"saved", QImage(file), 1, savedChart.get(), [](QPointF p) { return p; }},
+                    {"printed", printed, 3, printedChart.get(), [](QPointF p) { return p * 3; }},
                     {"window", w->View->grab().toImage(), 1, shown,
                      [&](QPointF p) {
                          return QPointF(w->View->mapFromScene(shown->mapToScene(p)));
@@ -826,36 +819,10 @@ TEST_F(ChartTest, EveryValueMarkShowsWholeBesideItsPointClearOfTheMarkers) {
                 };
                 for (const Source& source : sources) {
                     SCOPED_TRACE(source.what);
-                    std::vector<ExpectedMark> marks;
-                    std::vector<QRectF> markers;
-                    ExpectedMarks(source.chart, &marks, &markers);
-                    EXPECT_EQ(marks.size(), points.size());
-                    const TextFinder finder(source.picture);
-                    const QRectF plot = source.chart->plotArea();
-                    for (const ExpectedMark& m : marks) {
-                        // Above its point or beside it, within the plot's width (and the depth
-                        // of a 3D chart); a pie's anywhere on the picture.
-                        QRectF near =
-                            m.at.x() < 0
-                                ? QRectF(QPointF(0, 0), source.chart->size())
-                                : QRectF(
-                                      QPointF(std::max(plot.left(), m.at.x() - 80), m.at.y() - 90),
-                                      QPointF(std::min(plot.right() + 60, m.at.x() + 80),
-                                              m.at.y() + 25));
-                        const QRect area(source.toPixel(near.topLeft()).toPoint(),
-                                         source.toPixel(near.bottomRight()).toPoint());
-                        const QRect found = finder.find(m.text, m.font, source.scale, area);
-                        EXPECT_FALSE(found.isEmpty())
-                            << m.text.toStdString() << " near " << m.at.x() << "," << m.at.y();
-                        if (found.isEmpty()) continue;
-                        for (const QRectF& marker : markers) {
-                            const QRectF px(source.toPixel(marker.topLeft()),
-                                            source.toPixel(marker.bottomRight()));
-                            EXPECT_FALSE(px.intersects(found))
-                                << m.text.toStdString() << " on the marker at "
-                                << marker.center().x() << "," << marker.center().y();
-                        }
-                    }
+                    if (qEnvironmentVariableIsSet("CHART_KEEP"))
+                        source.picture.save(QString("/tmp/%1-%2.png").arg(name, source.what));
+                    ExpectMarksStandApart(source.picture, source.scale, source.chart,
+                                          source.toPixel, points.size());
                 }
             }
     }
@@ -885,8 +852,10 @@ TEST_F(ChartTest, ALineOfOnePointDrawsItsPoint) {
     }
 }
 
-// "顯示圖形" with nothing generated says so instead of drawing empty axes.
-TEST_F(ChartTest, ShowingBeforeGeneratingSaysSo) {
+// "顯示圖形" with nothing generated says so instead of drawing empty axes; after a generation that
+// wrote no point (the second layout without periods) it shows that generation's empty chart
+// instead of asking for the generation just made.
+TEST_F(ChartTest, ShowingBeforeGeneratingSaysSoAndAfterAnEmptyGenerationShowsTheEmptyChart) {
     std::unique_ptr<ChartConditionForm> form(CreateForm<ChartConditionForm>(1));
     form->ListBox1->addItems({"(201)客戶甲"});
     int shown = 0;
@@ -905,6 +874,24 @@ TEST_F(ChartTest, ShowingBeforeGeneratingSaysSo) {
         EXPECT_EQ(boxes.Texts(), QStringList{});
     }
     EXPECT_EQ(shown, 1);
+
+    form->SetLayout(PointLayout::PeriodsOnX);
+    ASSERT_EQ(form->ListBox2->count(), 0);
+    form->GenerateClick();
+    EXPECT_EQ(ReadChartTable(*db_, 1).size(), 0);
+    ChartConditionForm::ChartHook = [&](ChartWindow& w) {
+        ++shown;
+        EXPECT_EQ(w.View->chart()->title(), form->ChartCaption());
+        EXPECT_TRUE(w.View->chart()->series().isEmpty() ||
+                    qobject_cast<QAbstractBarSeries*>(w.View->chart()->series()[0])->count() == 0);
+        EXPECT_TRUE(w.SeriesBoxes.empty());
+    };
+    {
+        ScriptedMessageBoxes boxes;
+        form->ShowClick();
+        EXPECT_EQ(boxes.Texts(), QStringList{});
+    }
+    EXPECT_EQ(shown, 2);
 }
 
 // A bubble chart names its X values as the line chart does, under each bubble; and a bubble

@@ -6,6 +6,7 @@
 #include <QAbstractAxis>
 #include <QAbstractSeries>
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include <QXYSeries>
 
 #include "analyses/yearly/yearlyforms.h"
+#include "chartpictures.h"
 #include "platform/db/sqlite/sqlitehandle.h"
 #include "platform/ui/scriptedmessageboxes.h"
 #include "printedpages.h"
@@ -330,6 +332,61 @@ TEST_F(YearlyTest, ALineChartOfOneMonthDrawsItsPoint) {
                 ++seen;
         }
     EXPECT_GT(seen, 10) << colour.name().toStdString() << " at " << at.x() << "," << at.y();
+    form->Free();
+}
+
+// The chart of a yearly table in its panel beside the grid, as a user sees it on screen: each of
+// thirteen months of nearly equal figures marked in a box of its own near its bar or point, the
+// top one inside the plot, none over another; every month named whole under the axis; the
+// figure's name standing on the left axis, read from the bottom up.
+TEST_F(YearlyTest, TheChartMarksEveryMonthAndNamesItWhole) {
+    for (int m = 0; m < 13; ++m) {
+        const int month = 4 + m;  // from 089/05
+        const QString no = QString("S%1").arg(m);
+        const QString date = QString("%1/%2/10")
+                                 .arg(89 + month / 12, 3, 10, QChar('0'))
+                                 .arg(month % 12 + 1, 2, 10, QChar('0'));
+        slip({.no = no, .date = date});
+        line("OUTDATAS", "OUTNO", no, "G1", 1000 + m % 3, 1);
+    }
+    auto* form = customerForm();
+    form->resize(1000, 640);
+    form->show();
+    form->QueryClick();
+    ASSERT_EQ(form->Grids[0]->rowCount(), 13);
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        YearlyChartForm::PictureHook = [type](TChpictureForm& d) {
+            d.SetChartType(type);
+            d.SetFigure(0);  // 數量
+            d.OkClick();
+        };
+        form->ChartClick();
+        QApplication::processEvents();
+        QChart* chart = form->Chart();
+        ASSERT_NE(chart, nullptr);
+        auto* view = form->findChild<QChartView*>();
+        const QImage screen = view->grab().toImage();
+        if (qEnvironmentVariableIsSet("CHART_KEEP"))
+            screen.save(QString("/tmp/yearly-%1.png").arg(type));
+        auto toPixel = [&](QPointF p) { return QPointF(view->mapFromScene(chart->mapToScene(p))); };
+        ExpectMarksStandApart(screen, 1, chart, toPixel, 13);
+        if (type == 2) continue;  // a pie has no axes
+        const QRectF plot = chart->plotArea();
+        const TextFinder finder(screen);
+        auto* x = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(x);
+        const QRect under(toPixel(QPointF(plot.left() - 30, plot.bottom())).toPoint(),
+                          toPixel(QPointF(plot.right() + 30, chart->size().height())).toPoint());
+        for (const QString& month : x->categories())
+            EXPECT_FALSE(
+                finder.find(month, x->labelsFont(), 1, under, int(x->labelsAngle())).isEmpty())
+                << month.toStdString();
+        QAbstractAxis* y = chart->axes(Qt::Vertical).value(0);
+        const QRect left(toPixel(QPointF(0, plot.top())).toPoint(),
+                         toPixel(QPointF(plot.left(), plot.bottom())).toPoint());
+        EXPECT_FALSE(finder.find("數量", y->titleFont(), 1, left, -90).isEmpty());
+    }
     form->Free();
 }
 

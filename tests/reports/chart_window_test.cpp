@@ -1,19 +1,26 @@
 // The chart window from report rows: each kind draws its series, hidden series are left out, the
-// picture is not blank, and printing it gives one PDF page whose text holds the title.
+// picture is not blank, printing it gives one PDF page whose text holds the title, and the save
+// dialogs of the picture and of the printed page propose a name that can be saved.
 #include <gtest/gtest.h>
 
 #include <QAbstractBarSeries>
+#include <QApplication>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPieSeries>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXYSeries>
 
 #include "platform/report/reportdocument.h"
+#include "platform/report/reportpreview.h"
+#include "platform/ui/scriptedmessageboxes.h"
 #include "reports/chartwindow.h"
 #include "reports/sheetoutput.h"
 
@@ -113,6 +120,46 @@ TEST(ChartWindowTest, PngExportWritesThePicture) {
     QImage saved(file);
     ASSERT_FALSE(saved.isNull());
     EXPECT_GT(colours(saved), 10);
+}
+
+// A chart's title holds its dates' slashes: 存圖檔 and the printed page's PDF save propose the
+// title as a name a file can have, and the save under the proposed name succeeds.
+TEST(ChartWindowTest, TheSaveDialogsProposeTheTitleAsANameThatCanBeSaved) {
+    ChartSpec titled = spec(ChartKind::Bar);
+    titled.title = QStringLiteral("產品統計表(115/01/01～115/12/31)");
+    ChartWindow window(titled, twoSeries());
+    QTemporaryDir dir;
+    // Answers the save dialog as a user who keeps the proposed name in the folder dir.
+    QStringList proposed;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                const QString name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+                proposed << name;
+                dialog->setDirectory(dir.path());
+                dialog->selectFile(name);
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+    });
+    driver.start(20);
+    {
+        ScriptedMessageBoxes boxes;
+        window.PngClick();
+        EXPECT_EQ(boxes.Texts(), QStringList{});
+    }
+    const QString png = QStringLiteral("產品統計表(115-01-01～115-12-31).png");
+    EXPECT_EQ(proposed, QStringList{png});
+    EXPECT_FALSE(QImage(dir.filePath(png)).isNull());
+
+    auto sheet = window.Sheet();
+    ReportDocument document(sheet->report);
+    ReportPreview preview(document);
+    proposed.clear();
+    preview.exportPdf();
+    const QString pdf = QStringLiteral("產品統計表(115-01-01～115-12-31).pdf");
+    EXPECT_EQ(proposed, QStringList{pdf});
+    EXPECT_TRUE(QFile::exists(dir.filePath(pdf)));
 }
 
 }  // namespace

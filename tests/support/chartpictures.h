@@ -1,0 +1,256 @@
+// Reading a rendered chart back: where a text shows whole in the picture, and where the value
+// marks stand (each a pale box with a thin frame), as a user sees them on screen, in the saved
+// picture and on the printed page.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QRect>
+#include <QScatterSeries>
+#include <QStackedBarSeries>
+#include <QXYSeries>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/text/formatfloat.h"
+
+// Finding a text in a rendered picture: the pixels of the text drawn alone in its font, looked
+// for near where it belongs. Text is drawn neutral and dark; markers, lines and bars are coloured.
+class TextFinder {
+  public:
+    explicit TextFinder(const QImage& picture) : size_(picture.size()) {
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        const int w = size_.width(), h = size_.height();
+        std::vector<std::uint8_t> ink(size_t(w * h), 0);
+        for (int y = 0; y < h; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const QRgb c = line[x];
+                const int hi = std::max({qRed(c), qGreen(c), qBlue(c)});
+                const int lo = std::min({qRed(c), qGreen(c), qBlue(c)});
+                ink[size_t(y * w + x)] = qGray(c) < 190 && hi - lo < 60;
+            }
+        }
+        // Ink at a pixel or a pixel either way: the tolerance of the match, looked up once.
+        near_.assign(size_t(w * h), 0);
+        const auto at = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < w && y < h && ink[size_t(y * w + x)];
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                near_[size_t(y * w + x)] =
+                    at(x, y) || at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1);
+    }
+
+    // Where the text shows whole (nine tenths of its ink, a pixel either way) within the area,
+    // as the rectangle its ink covers; empty when it shows nowhere there. angle: a text turned
+    // by a multiple of 90 degrees (-90: read from the bottom up).
+    QRect find(const QString& text, const QFont& font, qreal scale, QRect area,
+               int angle = 0) const {
+        const QFontMetricsF fm(font);
+        QImage alone(QSize(int(fm.horizontalAdvance(text)) + 6, int(fm.height()) + 6) * scale,
+                     QImage::Format_RGB32);
+        alone.setDevicePixelRatio(scale);
+        alone.fill(Qt::white);
+        {
+            QPainter p(&alone);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(QPointF(3, 3 + fm.ascent()), text);
+        }
+        if (angle % 360 != 0) alone = alone.transformed(QTransform().rotate(angle));
+        std::vector<QPoint> glyph;
+        QRect box;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                if (qGray(alone.pixel(x, y)) < 100) {
+                    glyph.push_back({x, y});
+                    box |= QRect(x, y, 1, 1);
+                }
+        if (glyph.empty()) return {};
+        area &= QRect(QPoint(1, 1), size_ - QSize(2, 2));
+        const int allowed = int(glyph.size()) / 10;
+        const int w = size_.width();
+        for (int y = area.top() - box.top(); y + box.bottom() <= area.bottom(); ++y)
+            for (int x = area.left() - box.left(); x + box.right() <= area.right(); ++x) {
+                int misses = 0;
+                for (const QPoint& g : glyph)
+                    if (!near_[size_t((g.y() + y) * w + g.x() + x)] && ++misses > allowed) break;
+                if (misses <= allowed) return box.translated(x, y);
+            }
+        return {};
+    }
+
+  private:
+    QSize size_;
+    std::vector<std::uint8_t> near_;
+};
+
+// The value marks' boxes in a picture: the rectangles filled with the marks' pale colour, each
+// as the rectangle its fill covers. A box half hidden under another shows as two pieces whose
+// rectangles overlap.
+inline std::vector<QRect> MarkBoxes(const QImage& picture) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const int w = rgb.width(), h = rgb.height();
+    auto pale = [&](int x, int y) {
+        const QRgb c = reinterpret_cast<const QRgb*>(rgb.constScanLine(y))[x];
+        return qRed(c) >= 252 && qGreen(c) >= 252 && std::abs(qBlue(c) - 225) <= 4;
+    };
+    std::vector<std::uint8_t> seen(size_t(w * h), 0);
+    std::vector<QRect> boxes;
+    std::vector<QPoint> stack;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (seen[size_t(y * w + x)] || !pale(x, y)) continue;
+            QRect box;
+            int count = 0;
+            stack.push_back({x, y});
+            seen[size_t(y * w + x)] = 1;
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                box |= QRect(p, QSize(1, 1));
+                ++count;
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + d;
+                    if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h) continue;
+                    if (seen[size_t(q.y() * w + q.x())] || !pale(q.x(), q.y())) continue;
+                    seen[size_t(q.y() * w + q.x())] = 1;
+                    stack.push_back(q);
+                }
+            }
+            // Specks of the colour where antialiasing happens to make it are no box.
+            if (count >= 20 && box.width() >= 4 && box.height() >= 4) boxes.push_back(box);
+        }
+    // The inside of a letter (an "0", a "口") is part of the box around it.
+    std::vector<QRect> outer;
+    for (const QRect& b : boxes)
+        if (std::none_of(boxes.begin(), boxes.end(),
+                         [&](const QRect& o) { return o != b && o.contains(b); }))
+            outer.push_back(b);
+    return outer;
+}
+
+// The value marks a chart should show: each value's text where it belongs (the top of its bar,
+// its point) and the markers and bubbles the marks must stay clear of, in the chart's
+// coordinates.
+struct ExpectedMark {
+    QString text;
+    QFont font;
+    QPointF at;
+};
+
+inline void ExpectedMarks(QChart* chart, std::vector<ExpectedMark>* marks,
+                          std::vector<QRectF>* markers) {
+    for (QAbstractSeries* s : chart->series()) {
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(s)) {
+            const auto sets = bars->barSets();
+            const bool stacked = qobject_cast<QStackedBarSeries*>(bars);
+            const double width = stacked ? bars->barWidth() : bars->barWidth() / sets.size();
+            for (int k = 0; k < sets.size(); ++k)
+                for (int i = 0; i < sets[k]->count(); ++i) {
+                    if (sets[k]->at(i) == 0) continue;
+                    const double x =
+                        i - bars->barWidth() / 2 + (stacked ? 0 : k) * width + width / 2;
+                    marks->push_back({FormatFloat(QStringLiteral("#,##0.##"), sets[k]->at(i)),
+                                      sets[k]->labelFont(),
+                                      chart->mapToPosition(QPointF(x, sets[k]->at(i)), bars)});
+                }
+        } else if (auto* xy = qobject_cast<QXYSeries*>(s)) {
+            const bool markersShown = qobject_cast<QScatterSeries*>(xy) || xy->pointsVisible();
+            const auto config = xy->pointsConfiguration();
+            for (int i = 0; i < xy->count(); ++i) {
+                const QPointF p = chart->mapToPosition(xy->at(i), xy);
+                marks->push_back({FormatFloat(QStringLiteral("#,##0.##"), xy->at(i).y()),
+                                  xy->pointLabelsFont(), p});
+                if (!markersShown) continue;
+                const QVariant size = config.value(i).value(QXYSeries::PointConfiguration::Size);
+                const double r = (size.isValid() ? size.toDouble() : xy->markerSize()) / 2 - 1;
+                markers->push_back(QRectF(p - QPointF(r, r), p + QPointF(r, r)));
+            }
+        } else if (auto* pie = qobject_cast<QPieSeries*>(s)) {
+            for (QPieSlice* slice : pie->slices())
+                marks->push_back({slice->label(), slice->labelFont(), QPointF(-1, -1)});
+        }
+    }
+}
+
+// The marks read back from a picture of the chart (drawn scale times as sharp; toPixel takes a
+// point of the chart to the picture): one box per value, count of them, each inside the picture,
+// over no other and no marker or bubble, each holding its own value whole, a bar's or point's
+// near what it marks.
+inline void ExpectMarksStandApart(const QImage& picture, qreal scale, QChart* chart,
+                                  const std::function<QPointF(QPointF)>& toPixel, size_t count) {
+    std::vector<ExpectedMark> marks;
+    std::vector<QRectF> markers;
+    ExpectedMarks(chart, &marks, &markers);
+    EXPECT_EQ(marks.size(), count);
+    const std::vector<QRect> boxes = MarkBoxes(picture);
+    EXPECT_EQ(boxes.size(), marks.size());
+    const QRect inside = picture.rect().adjusted(1, 1, -1, -1);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const QRect& b = boxes[i];
+        EXPECT_TRUE(inside.contains(b)) << "box at " << b.x() << "," << b.y();
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(b.intersects(boxes[j])) << "boxes at " << b.x() << "," << b.y() << " and "
+                                                 << boxes[j].x() << "," << boxes[j].y();
+        for (const QRectF& marker : markers) {
+            const QPointF c = toPixel(marker.center());
+            const double r = marker.width() / 2 * scale;
+            const double dx = std::clamp(c.x(), double(b.left()), double(b.right() + 1)) - c.x();
+            const double dy = std::clamp(c.y(), double(b.top()), double(b.bottom() + 1)) - c.y();
+            EXPECT_GT(dx * dx + dy * dy, r * r) << "box at " << b.x() << "," << b.y()
+                                                << " on the marker at " << c.x() << "," << c.y();
+        }
+    }
+    // Each value in a box of its own, the longer texts first ("100" holds "10"): the box whose
+    // ink is no wider than the value's (a "1" shows within a "6" too), the nearest to its point.
+    std::sort(marks.begin(), marks.end(), [](const ExpectedMark& a, const ExpectedMark& b) {
+        return a.text.size() > b.text.size();
+    });
+    auto inkWidth = [&](const QRect& box) {
+        int left = box.right(), right = box.left() - 1;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (qGray(picture.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left + 1;
+    };
+    const TextFinder finder(picture);
+    std::vector<bool> used(boxes.size(), false);
+    for (const ExpectedMark& m : marks) {
+        const QPointF at = m.at.x() < 0 ? QPointF() : toPixel(m.at);
+        auto distance = [&](const QRect& b) {
+            if (m.at.x() < 0) return 0.0;  // a slice's: anywhere
+            const double dx = std::clamp(at.x(), double(b.left()), double(b.right())) - at.x();
+            const double dy = std::clamp(at.y(), double(b.top()), double(b.bottom())) - at.y();
+            return std::hypot(dx, dy);
+        };
+        int chosen = -1;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (used[i]) continue;
+            const QRect found = finder.find(m.text, m.font, scale, boxes[i].adjusted(-2, -2, 2, 2));
+            if (found.isEmpty() || inkWidth(boxes[i]) > found.width() * 1.25 + 2 * scale) continue;
+            if (chosen < 0 || distance(boxes[i]) < distance(boxes[size_t(chosen)])) chosen = int(i);
+        }
+        EXPECT_GE(chosen, 0) << m.text.toStdString() << " in no box of its own";
+        if (chosen < 0) continue;
+        used[size_t(chosen)] = true;
+        EXPECT_LT(distance(boxes[size_t(chosen)]), 200 * scale)
+            << m.text.toStdString() << " far from its point at " << at.x() << "," << at.y();
+    }
+}
