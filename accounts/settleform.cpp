@@ -34,8 +34,8 @@
 #include "platform/db/dataset/field.h"
 #include "platform/db/dataset/query.h"
 #include "platform/ui/newnamed.h"
-#include "platform/ui/postedcall.h"
 #include "platform/ui/numbercelldelegate.h"
+#include "platform/ui/postedcall.h"
 #include "platform/ui/typednumber.h"
 #include "platform/ui/waitcursor.h"
 
