@@ -19,33 +19,11 @@
 #include "dbfixture.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/engine/handle.h"
+#include "rawsession.h"
 
 namespace {
 
-// A plain libpq session of the test's own on the cluster.
-class Session {
-  public:
-    explicit Session(const QString& conninfo) : c_(PQconnectdb(conninfo.toUtf8().constData())) {}
-    ~Session() { PQfinish(c_); }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-    bool ok() const { return PQstatus(c_) == CONNECTION_OK; }
-    // The first column of the first row, or "error: ..." when the statement fails.
-    QString value(const QString& sql) {
-        PGresult* r = PQexec(c_, sql.toUtf8().constData());
-        QString out;
-        const auto status = PQresultStatus(r);
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            out = "error: " + QString::fromUtf8(PQresultErrorMessage(r));
-        else if (PQntuples(r) > 0)
-            out = QString::fromUtf8(PQgetvalue(r, 0, 0));
-        PQclear(r);
-        return out;
-    }
-
-  private:
-    PGconn* c_;
-};
+using Session = RawSession;
 
 class CrashedServer : public DbFixture {
   protected:
