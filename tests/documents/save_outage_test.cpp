@@ -86,8 +86,11 @@ struct SalesSlipKind : AsProgramContext<SalesSlipFixture, true> {
         boxes_->Answer(IDYES);  // 是否確定完成？
         Key(form, Qt::Key_F12);
     }
-    // Another form's slip, the failed one still on screen; then the failed one is cancelled.
+    // The failed slip, its lines kept for a save once the server is back, is cancelled (while
+    // it is typed it keeps the other forms out, as any slip being typed does); then another
+    // form's slip is stored.
     void Next() {
+        Application::Guard([&] { form->Table1().Cancel(); });
         TOutdataRules other(ctx_);
         other.Open(LoginUserID, LoginCompID);
         other.Table1.Append();
@@ -101,7 +104,6 @@ struct SalesSlipKind : AsProgramContext<SalesSlipFixture, true> {
         other.Table2.SetFieldValue("PRICEU", 10);
         boxes_->Answer(IDYES);
         Application::Guard([&] { other.SaveAll(); });
-        Application::Guard([&] { form->Table1().Cancel(); });
     }
     int Stored() { return count("OUTDATA"); }
     ScriptedMessageBoxes& boxes() { return *boxes_; }
@@ -132,6 +134,7 @@ struct ReceivingKind : AsProgramContext<ReceivingFixture, true> {
         Key(form, Qt::Key_F12);
     }
     void Next() {
+        Application::Guard([&] { form->Table1().Cancel(); });
         TIndataRules other(ctx_);
         other.Open(LoginUserID, LoginCompID);
         other.Table1.Append();
@@ -144,7 +147,6 @@ struct ReceivingKind : AsProgramContext<ReceivingFixture, true> {
         other.Table2.SetFieldValue("PRICEU", 5);
         boxes_->Answer(IDYES);
         Application::Guard([&] { other.SaveAll(); });
-        Application::Guard([&] { form->Table1().Cancel(); });
     }
     int Stored() { return count("INDATA"); }
     ScriptedMessageBoxes& boxes() { return *boxes_; }
@@ -200,8 +202,8 @@ struct SettlementKind : AsProgramContext<SettleFixture, true> {
     TSettleForm* form = nullptr;
 };
 
-// The stock slips: the slip is typed on its form and saved by its navigator; the next one comes
-// from another form's rules while the failed one is still on screen.
+// The stock slips: the slip is typed on its form and saved by its navigator; the failed one is
+// cancelled and the next one comes from another form's rules.
 template <class Form, class Rules, class Fixture>
 struct StockSlipKind : AsProgramContext<Fixture, true> {
     void Open() {
@@ -215,6 +217,7 @@ struct StockSlipKind : AsProgramContext<Fixture, true> {
         Click(form->DBNavigator1, nbPost);
     }
     void Next() {
+        Application::Guard([&] { form->Table1().Cancel(); });
         Rules other(this->ctx_);
         other.Open(LoginUserID, LoginCompID);
         Application::Guard([&] {
@@ -227,7 +230,6 @@ struct StockSlipKind : AsProgramContext<Fixture, true> {
             this->boxes_->Answer(IDYES);
             other.Table1.Post();
         });
-        Application::Guard([&] { form->Table1().Cancel(); });
     }
     ScriptedMessageBoxes& boxes() { return *this->boxes_; }
     void TearDown() override {
