@@ -9,12 +9,16 @@ shift
 command -v readelf >/dev/null || { echo "readelf is missing (binutils)"; exit 1; }
 for program in "$@"; do
   name=$(basename "$program")
-  readelf -dW "$program" | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).* NOW( |$)' \
+  # Read whole first: grep -q leaving early would stop readelf with SIGPIPE under pipefail.
+  dynamic=$(readelf -dW "$program")
+  headers=$(readelf -lW "$program")
+  symbols=$(readelf --dyn-syms -W "$program")
+  grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).* NOW( |$)' <<<"$dynamic" \
     || { echo "$name: relocations are not bound at start (no BIND_NOW)"; exit 1; }
-  readelf -lW "$program" | grep -q GNU_RELRO \
+  grep -q GNU_RELRO <<<"$headers" \
     || { echo "$name: no read-only relocations (no GNU_RELRO)"; exit 1; }
   if [ "$fortified" = ON ]; then
-    readelf --dyn-syms -W "$program" | grep -Eq ' __[a-z0-9_]+_chk(@| |$)' \
+    grep -Eq ' __[a-z0-9_]+_chk(@| |$)' <<<"$symbols" \
       || { echo "$name: no fortified call of the C library"; exit 1; }
   fi
 done
