@@ -71,7 +71,7 @@ class ListForm : public PartnersFixture {
 TEST_F(ListForm, CompositeConditionsJoinWithOrThenWithAnd) {
     ScriptedMessageBoxes boxes;
     TCustPrint form;
-    EXPECT_EQ(listed(form), (QStringList{"C001", "C002", "F001", "F002"}));
+    EXPECT_EQ(listed(form), (QStringList{"C001", "C002", "C003", "F001", "F002"}));
     EXPECT_FALSE(form.QueryButton->isEnabled());
     EXPECT_FALSE(form.CompositeButton->isEnabled());
 
@@ -93,7 +93,7 @@ TEST_F(ListForm, CompositeConditionsJoinWithOrThenWithAnd) {
     EXPECT_FALSE(form.CompositeButton->isEnabled());
     ASSERT_TRUE(form.QueryButton->isEnabled());
     form.QueryButton->click();
-    EXPECT_EQ(listed(form), (QStringList{"C001", "C002", "F001", "F002"}));
+    EXPECT_EQ(listed(form), (QStringList{"C001", "C002", "C003", "F001", "F002"}));
 
     form.OperatorCheck->click();
     EXPECT_EQ(form.OperatorCheck->text(), QStringLiteral("條件使用（且）"));
@@ -104,7 +104,7 @@ TEST_F(ListForm, CompositeConditionsJoinWithOrThenWithAnd) {
     // 清除所有條件 lists everyone again; the stopped flag alone lists exactly the stopped.
     form.ClearButton->click();
     EXPECT_TRUE(form.AreaBox->text().isEmpty());
-    EXPECT_EQ(form.Grid->rowCount(), 4);
+    EXPECT_EQ(form.Grid->rowCount(), 5);
     form.StoppedCheck->click();
     form.QueryButton->click();
     EXPECT_EQ(listed(form), (QStringList{"C002", "F002"}));
@@ -205,7 +205,7 @@ TEST_F(ListForm, PrintColumnsAreChosenUpToNineAndKeptOnlyWhenConfirmed) {
 TEST_F(ListForm, ARefusedStatementIsToldAndLeavesTheGridEmpty) {
     ScriptedMessageBoxes boxes;
     TCustPrint form;
-    ASSERT_EQ(form.Grid->rowCount(), 4);
+    ASSERT_EQ(form.Grid->rowCount(), 5);
     exec("DROP TABLE SALES");
     form.ClearButton->click();
     EXPECT_EQ(boxes.Texts(),
