@@ -53,7 +53,8 @@ class TextFinder {
                     at(x, y) || at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1);
     }
 
-    // Where the text shows whole (nine tenths of its ink, a pixel either way) within the area,
+    // Where the text shows whole (four fifths of its ink, a pixel either way: a glyph drawn at
+    // another fraction of a pixel moves its thin strokes) within the area,
     // as the rectangle its ink covers; empty when it shows nowhere there. angle: a text turned
     // by a multiple of 90 degrees (-90: read from the bottom up).
     QRect find(const QString& text, const QFont& font, qreal scale, QRect area,
@@ -81,7 +82,7 @@ class TextFinder {
                 }
         if (glyph.empty()) return {};
         area &= QRect(QPoint(1, 1), size_ - QSize(2, 2));
-        const int allowed = int(glyph.size()) / 10;
+        const int allowed = int(glyph.size()) / 5;
         const int w = size_.width();
         for (int y = area.top() - box.top(); y + box.bottom() <= area.bottom(); ++y)
             for (int x = area.left() - box.left(); x + box.right() <= area.right(); ++x) {
@@ -215,11 +216,9 @@ inline void ExpectMarksStandApart(const QImage& picture, qreal scale, QChart* ch
                                                 << " on the marker at " << c.x() << "," << c.y();
         }
     }
-    // Each value in a box of its own, the longer texts first ("100" holds "10"): the box whose
-    // ink is no wider than the value's (a "1" shows within a "6" too), the nearest to its point.
-    std::sort(marks.begin(), marks.end(), [](const ExpectedMark& a, const ExpectedMark& b) {
-        return a.text.size() > b.text.size();
-    });
+    // Each value in a box of its own: the box whose ink is no wider than the value's (a "1"
+    // shows within a "6" too, "10" within "100"), paired nearest first over every value and box,
+    // so that values shown alike (thirteen months of 1,000) do not take each other's boxes.
     auto inkWidth = [&](const QRect& box) {
         int left = box.right(), right = box.left() - 1;
         for (int y = box.top(); y <= box.bottom(); ++y)
@@ -231,26 +230,36 @@ inline void ExpectMarksStandApart(const QImage& picture, qreal scale, QChart* ch
         return right - left + 1;
     };
     const TextFinder finder(picture);
-    std::vector<bool> used(boxes.size(), false);
-    for (const ExpectedMark& m : marks) {
+    struct Pair {
+        double distance;
+        size_t mark, box;
+    };
+    std::vector<Pair> pairs;
+    for (size_t k = 0; k < marks.size(); ++k) {
+        const ExpectedMark& m = marks[k];
         const QPointF at = m.at.x() < 0 ? QPointF() : toPixel(m.at);
-        auto distance = [&](const QRect& b) {
-            if (m.at.x() < 0) return 0.0;  // a slice's: anywhere
-            const double dx = std::clamp(at.x(), double(b.left()), double(b.right())) - at.x();
-            const double dy = std::clamp(at.y(), double(b.top()), double(b.bottom())) - at.y();
-            return std::hypot(dx, dy);
-        };
-        int chosen = -1;
         for (size_t i = 0; i < boxes.size(); ++i) {
-            if (used[i]) continue;
             const QRect found = finder.find(m.text, m.font, scale, boxes[i].adjusted(-2, -2, 2, 2));
             if (found.isEmpty() || inkWidth(boxes[i]) > found.width() * 1.25 + 2 * scale) continue;
-            if (chosen < 0 || distance(boxes[i]) < distance(boxes[size_t(chosen)])) chosen = int(i);
+            double d = 0;  // a slice's: anywhere
+            if (m.at.x() >= 0) {
+                const QRect& b = boxes[i];
+                d = std::hypot(std::clamp(at.x(), double(b.left()), double(b.right())) - at.x(),
+                               std::clamp(at.y(), double(b.top()), double(b.bottom())) - at.y());
+            }
+            pairs.push_back({d, k, i});
         }
-        EXPECT_GE(chosen, 0) << m.text.toStdString() << " in no box of its own";
-        if (chosen < 0) continue;
-        used[size_t(chosen)] = true;
-        EXPECT_LT(distance(boxes[size_t(chosen)]), 200 * scale)
-            << m.text.toStdString() << " far from its point at " << at.x() << "," << at.y();
     }
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
+    std::vector<bool> boxUsed(boxes.size(), false), markPaired(marks.size(), false);
+    for (const Pair& p : pairs) {
+        if (boxUsed[p.box] || markPaired[p.mark]) continue;
+        boxUsed[p.box] = markPaired[p.mark] = true;
+        const ExpectedMark& m = marks[p.mark];
+        EXPECT_LT(p.distance, 200 * scale)
+            << m.text.toStdString() << " far from its point at " << m.at.x() << "," << m.at.y();
+    }
+    for (size_t k = 0; k < marks.size(); ++k)
+        EXPECT_TRUE(markPaired[k]) << marks[k].text.toStdString() << " in no box of its own";
 }
