@@ -430,6 +430,7 @@ TYPED_TEST(SaveAtOutage, OneClickTellsOneTrueAnswerAndTheNextDocumentIsStored) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const int before = this->Stored();
         this->Type();
         this->boxes().Clear();
         this->begin(c.outage);
@@ -437,7 +438,13 @@ TYPED_TEST(SaveAtOutage, OneClickTellsOneTrueAnswerAndTheNextDocumentIsStored) {
         this->end();
         const QStringList told = this->told();
         ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
-        EXPECT_TRUE(told.first().contains(QString::fromUtf8(c.text))) << told.first().toStdString();
+        // A commit whose answer came before the cut (a loaded machine) is stored, and saying so
+        // is as true.
+        const bool storedAnswered = c.outage == Outage::AtTheCommit &&
+                                    this->Stored() == before + 1 &&
+                                    told.first().contains(QStringLiteral("已經存入，"));
+        EXPECT_TRUE(storedAnswered || told.first().contains(QString::fromUtf8(c.text)))
+            << told.first().toStdString();
 
         const int stored = this->Stored();
         this->boxes().Clear();
