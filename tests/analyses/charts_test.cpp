@@ -745,49 +745,21 @@ TEST_F(ChartTest, ABubbleChartLeavesRoomForItsBubblesAtTheEdges) {
     }
 }
 
-// The marks of each kind, flat and in 3D, with one line and with two, in the saved picture, in
-// the picture the printed sheet carries (drawn three times as sharp) and in the window, read back
-// from the pixels: one box per value, each holding its value whole near its point, inside the
-// picture, over no other box and no marker or bubble, the top one too; also where the values of
-// neighbouring points and of two lines nearly coincide, and where a pie has a heap of thin slices.
-// Off until the picture reader finds every mark: it misses some marks of the close sets ("99",
-// "50") that the saved pictures show whole and apart (CHART_KEEP=1 keeps them in /tmp to look at).
-TEST_F(ChartTest, DISABLED_EveryValueMarkStandsWholeApartFromTheOthersAndTheMarkers) {
-    const std::vector<ChartPoint> oneLine = {{1, 1, "一月", "甲", 10},
-                                             {1, 2, "二月", "甲", 60},
-                                             {1, 3, "三月", "甲", 30},
-                                             {1, 4, "四月", "甲", 100}};
-    const std::vector<ChartPoint> twoLines = {{1, 1, "一月", "甲", 50}, {1, 2, "二月", "甲", 80},
-                                              {1, 3, "三月", "甲", 60}, {2, 1, "一月", "乙", 30},
-                                              {2, 2, "二月", "乙", 20}, {2, 3, "三月", "乙", 100}};
-    // Two goods whose figures nearly meet, figure by figure and from figure to figure.
-    std::vector<ChartPoint> close;
-    const double first[] = {100, 101, 99, 100, 6, 5, 50, 51};
-    const double second[] = {101, 100, 100, 99, 5, 6, 52, 50};
-    const char* figures[] = {"進貨數量", "銷貨數量", "進貨金額", "銷貨金額",
-                             "毛利",     "銷退數量", "借出數量", "借入數量"};
-    for (int x = 0; x < 8; ++x) {
-        close.push_back({1, x + 1, figures[x], "甲品", first[x]});
-        close.push_back({2, x + 1, figures[x], "乙品", second[x]});
-    }
-    std::sort(close.begin(), close.end(),
-              [](auto& a, auto& b) { return std::pair(a.line, a.x) < std::pair(b.line, b.x); });
-    // One goods with a heap of thin slices beside a large one.
-    const std::vector<ChartPoint> thin = {
-        {1, 1, "進貨數量", "甲品", 1000}, {1, 2, "銷貨數量", "甲品", 12},
-        {1, 3, "進貨金額", "甲品", 9},    {1, 4, "銷貨金額", "甲品", 7},
-        {1, 5, "毛利", "甲品", 6},        {1, 6, "銷退數量", "甲品", 5}};
+// Each kind, flat and in 3D, of each set, in the saved picture, in the picture the printed sheet
+// carries (drawn three times as sharp) and in the window, read back from the pixels: one box per
+// value, each holding its value whole near its point, inside the picture, over no other box and no
+// marker or bubble, the top one too.
+void ExpectEveryMarkApart(
+    TDatabase& db, const std::vector<std::pair<const char*, std::vector<ChartPoint>>>& sets) {
     QTemporaryDir dir;
-    const std::pair<const char*, std::vector<ChartPoint>> sets[] = {
-        {"one", oneLine}, {"two", twoLines}, {"close", close}, {"thin", thin}};
     for (const auto& [set, points] : sets) {
-        WriteChartTable(*db_, 1, points);
+        WriteChartTable(db, 1, points);
         for (const char* kind : {"bar", "line", "pie", "point"})
             for (bool threeD : {false, true}) {
                 const QString name = QString("%1-%2%3").arg(kind, set).arg(threeD ? "-3d" : "");
                 SCOPED_TRACE(name.toStdString());
                 std::unique_ptr<ChartWindow> w(
-                    NewChartTableWindow(1, "產品統計表", kind, ReadChartTable(*db_, 1)));
+                    NewChartTableWindow(1, "產品統計表", kind, ReadChartTable(db, 1)));
                 w->findChild<QCheckBox*>("CheckBox1")->setChecked(threeD);
                 const QString file = dir.path() + "/" + name + ".png";
                 ASSERT_TRUE(w->SavePng(file));
@@ -828,6 +800,43 @@ TEST_F(ChartTest, DISABLED_EveryValueMarkStandsWholeApartFromTheOthersAndTheMark
                 }
             }
     }
+}
+
+// One line and two.
+TEST_F(ChartTest, EveryValueMarkStandsWholeApartFromTheOthersAndTheMarkers) {
+    const std::vector<ChartPoint> oneLine = {{1, 1, "一月", "甲", 10},
+                                             {1, 2, "二月", "甲", 60},
+                                             {1, 3, "三月", "甲", 30},
+                                             {1, 4, "四月", "甲", 100}};
+    const std::vector<ChartPoint> twoLines = {{1, 1, "一月", "甲", 50}, {1, 2, "二月", "甲", 80},
+                                              {1, 3, "三月", "甲", 60}, {2, 1, "一月", "乙", 30},
+                                              {2, 2, "二月", "乙", 20}, {2, 3, "三月", "乙", 100}};
+    ExpectEveryMarkApart(*db_, {{"one", oneLine}, {"two", twoLines}});
+}
+
+// Where the values of neighbouring points and of two lines nearly coincide, and where a pie has a
+// heap of thin slices. Off until the picture reader finds every mark: it misses some marks of
+// these sets ("99", "50") that the saved pictures show whole and apart (CHART_KEEP=1 keeps them
+// in /tmp to look at).
+TEST_F(ChartTest, DISABLED_MarksOfNearlyCoincidingValuesStandWholeApart) {
+    // Two goods whose figures nearly meet, figure by figure and from figure to figure.
+    std::vector<ChartPoint> close;
+    const double first[] = {100, 101, 99, 100, 6, 5, 50, 51};
+    const double second[] = {101, 100, 100, 99, 5, 6, 52, 50};
+    const char* figures[] = {"進貨數量", "銷貨數量", "進貨金額", "銷貨金額",
+                             "毛利",     "銷退數量", "借出數量", "借入數量"};
+    for (int x = 0; x < 8; ++x) {
+        close.push_back({1, x + 1, figures[x], "甲品", first[x]});
+        close.push_back({2, x + 1, figures[x], "乙品", second[x]});
+    }
+    std::sort(close.begin(), close.end(),
+              [](auto& a, auto& b) { return std::pair(a.line, a.x) < std::pair(b.line, b.x); });
+    // One goods with a heap of thin slices beside a large one.
+    const std::vector<ChartPoint> thin = {
+        {1, 1, "進貨數量", "甲品", 1000}, {1, 2, "銷貨數量", "甲品", 12},
+        {1, 3, "進貨金額", "甲品", 9},    {1, 4, "銷貨金額", "甲品", 7},
+        {1, 5, "毛利", "甲品", 6},        {1, 6, "銷退數量", "甲品", 5}};
+    ExpectEveryMarkApart(*db_, {{"close", close}, {"thin", thin}});
 }
 
 // A line of one point has no stroke to draw: its point is drawn, in the window and its pictures,
