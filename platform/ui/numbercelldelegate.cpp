@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
-#include <QTimer>
 
 #include "platform/ui/messagebox.h"
+#include "platform/ui/postedcall.h"
 #include "platform/ui/typednumber.h"
 
 NumberCellDelegate::NumberCellDelegate(QAbstractItemView* view)
@@ -27,7 +27,7 @@ void NumberCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
         kind, model->headerData(index.column(), Qt::Horizontal).toString().trimmed());
     QPointer<QAbstractItemView> view = view_;
     const QPersistentModelIndex cell(index);
-    QTimer::singleShot(0, view_, [view, cell, refusal] {
+    PostCall(view_, [view, cell, refusal] {
         ShowMessage(refusal);
         if (view && cell.isValid()) {
             view->setFocus();

@@ -69,27 +69,29 @@ class SettleForm : public AsProgramContext<SettleFixture> {
         form_->LinePost->click();
     }
 
-    // Types into a cell as a clerk does: the cell's editor opened, its text replaced key by key.
-    // The editor stays open.
-    static void typeIntoCell(QTableWidget* grid, int row, int col, const QString& text) {
+    // The cell's editor opened as a clerk opens it, its text selected; null when none opened.
+    static QLineEdit* openCell(QTableWidget* grid, int row, int col) {
         grid->setFocus();
         grid->setCurrentCell(row, col);
         grid->editItem(grid->item(row, col));
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor) editor->selectAll();
+        return editor;
+    }
+
+    // Types into a cell as a clerk does: the cell's editor opened, its text replaced key by key.
+    // The editor stays open.
+    static void typeIntoCell(QTableWidget* grid, int row, int col, const QString& text) {
+        QLineEdit* editor = openCell(grid, row, col);
         ASSERT_NE(editor, nullptr);
-        editor->selectAll();
         QTest::keyClicks(editor, text);
     }
 
     // Commits a text into a cell's editor as an input method does, then Enter; what the grid
     // does with it has happened when this returns.
     static void commitInCell(QTableWidget* grid, int row, int col, const QString& text) {
-        grid->setFocus();
-        grid->setCurrentCell(row, col);
-        grid->editItem(grid->item(row, col));
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QLineEdit* editor = openCell(grid, row, col);
         ASSERT_NE(editor, nullptr);
-        editor->selectAll();
         QInputMethodEvent commit;
         commit.setCommitString(text);
         QApplication::sendEvent(editor, &commit);
