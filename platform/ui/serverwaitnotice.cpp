@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
-#include <utility>
 
 #include "platform/db/server/serverwait.h"
 #include "platform/ui/postedcall.h"
@@ -37,20 +36,13 @@ bool& told() {
     return t;
 }
 
-bool& repainting() {
-    static bool on = false;
-    return on;
-}
-
 // Repaints and the window system's own events only; while the server works on, the clicks of the
 // notice too (every other window is blocked by it).
 void repaint(bool withClicks) {
     QEventLoop::ProcessEventsFlags flags =
         QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
     if (!withClicks) flags |= QEventLoop::ExcludeUserInputEvents;
-    const bool was = std::exchange(repainting(), true);
     QCoreApplication::processEvents(flags);
-    repainting() = was;
 }
 
 QFrame* makeWindow() {
@@ -168,8 +160,6 @@ QString ServerWaitText(const zelvar::db::ServerWait& wait) {
     }
     return {};
 }
-
-bool ServerWaitRepainting() { return repainting(); }
 
 bool ServerWaitTold() { return told(); }
 

@@ -21,9 +21,6 @@ void InstallServerWaitNotice();
 // The notice's text for a wait.
 QString ServerWaitText(const zelvar::db::ServerWait& wait);
 
-// True while the notice repaints: the window system's events delivered then (a window activated)
-// run no form code, which would reach the database in the middle of a statement.
-bool ServerWaitRepainting();
 // Whether a wait is told now (from its first notice until it is over): what runs then is inside a
 // statement of the database.
 bool ServerWaitTold();

@@ -355,7 +355,7 @@ bool TForm::event(QEvent* event) {
     // An activation delivered while a wait on the server is shown runs nothing: the form's
     // handlers read the database, whose connection is in the middle of the action's statement,
     // and a failure there would be told as a second answer to that action.
-    if (isWindow() && !ServerWaitRepainting()) {
+    if (isWindow() && !ServerWaitTold()) {
         if (event->type() == QEvent::WindowActivate) DoActivate();
         if (event->type() == QEvent::WindowDeactivate) DoDeactivate();
     }
