@@ -340,14 +340,12 @@ void TASSEFORM::MakeClick() {
         return;
     }
     if (Table1.State() != dsBrowse) Table1.Post();
-    rules_.GenerateMaterials(CurrentOrderNo());
-    Reread();
+    RereadAfterWrite(rules_.GenerateMaterials(CurrentOrderNo()), [this] { Reread(); });
 }
 
 void TASSEFORM::CloseClick() {
     if (Table1.State() != dsBrowse) Table1.Post();
-    rules_.Close(CurrentOrderNo());
-    Reread();
+    RereadAfterWrite(rules_.Close(CurrentOrderNo()), [this] { Reread(); });
 }
 
 void TASSEFORM::PostReceipt() {
@@ -357,15 +355,15 @@ void TASSEFORM::PostReceipt() {
     const QString note = Table3.FieldValue(QStringLiteral("NOTE")).toString();
     Table3.Cancel();
     if (Table1.State() != dsBrowse) Table1.Post();
-    rules_.AddReceipt(CurrentOrderNo(), no, store, qty, note);
-    Reread();
+    RereadAfterWrite(rules_.AddReceipt(CurrentOrderNo(), no, store, qty, note),
+                     [this] { Reread(); });
 }
 
 void TASSEFORM::DeleteReceipt() {
     if (Table3.IsEmpty()) return;
     if (Table1.State() != dsBrowse) Table1.Post();
-    rules_.DeleteReceipt(Table3.FieldValue(QStringLiteral("SQNO")).toInt());
-    Reread();
+    RereadAfterWrite(rules_.DeleteReceipt(Table3.FieldValue(QStringLiteral("SQNO")).toInt()),
+                     [this] { Reread(); });
 }
 
 void TASSEFORM::SlipClick(bool issue) {

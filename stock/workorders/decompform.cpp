@@ -354,14 +354,12 @@ void TDECOMPFORM::Reread() {
 void TDECOMPFORM::MakeClick() {
     Pages->setCurrentIndex(0);
     if (Table1.State() != dsBrowse) Table1.Post();
-    rules_.GenerateParts(CurrentOrderNo());
-    Reread();
+    RereadAfterWrite(rules_.GenerateParts(CurrentOrderNo()), [this] { Reread(); });
 }
 
 void TDECOMPFORM::CloseClick() {
     if (Table1.State() != dsBrowse) Table1.Post();
-    rules_.Close(CurrentOrderNo());
-    Reread();
+    RereadAfterWrite(rules_.Close(CurrentOrderNo()), [this] { Reread(); });
 }
 
 void TDECOMPFORM::ApplyRow(bool issue) {
@@ -371,11 +369,7 @@ void TDECOMPFORM::ApplyRow(bool issue) {
     if (rows.State() != dsBrowse) rows.Post();
     if (rows.IsEmpty()) return;
     const int sqno = rows.FieldValue(QStringLiteral("SQNO")).toInt();
-    if (issue)
-        rules_.Issue(sqno);
-    else
-        rules_.Return(sqno);
-    Reread();
+    RereadAfterWrite(issue ? rules_.Issue(sqno) : rules_.Return(sqno), [this] { Reread(); });
 }
 
 void TDECOMPFORM::ReceiptClick() {

@@ -12,6 +12,7 @@
 #include "core/sharedroutines.h"
 #include "core/systemsettings.h"
 #include "documents/docform.h"
+#include "documents/headerlinesdocument.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset/query.h"
 #include "platform/ui/application.h"
@@ -28,6 +29,13 @@ void StartWorkForm(TForm& form, const QString& name, const QString& caption, TTa
     form.SetDefaultCloseAction(caFree);
     BindTable(stores, ProgramContext().database->DatabaseName(), QStringLiteral("STORE"));
     stores.Open();
+}
+
+void RereadAfterWrite(bool stored, const std::function<void()>& reread) {
+    if (stored)
+        RefreshStored(ProgramContext(), reread);
+    else
+        reread();
 }
 
 void OnWorkClick(QObject* owner, QPushButton* b, std::function<void()> handler) {

@@ -22,6 +22,10 @@ class TWorkSlipForm;
 // and the warehouses open for its lookups and pick lists.
 void StartWorkForm(TForm& form, const QString& name, const QString& caption, TTable& stores);
 
+// After a work order's write: `reread` shows the order again. Once the write stored something, a
+// database failure there is told as a screen not refreshed, never as a failure of the write.
+void RereadAfterWrite(bool stored, const std::function<void()>& reread);
+
 // The handler runs under the application's guard, so a failed write shows its message.
 void OnWorkClick(QObject* owner, QPushButton* b, std::function<void()> handler);
 TDBEditW* WorkEdit(QWidget* parent, const char* name, const QString& field, TDataSource* source);
