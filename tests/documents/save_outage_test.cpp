@@ -440,11 +440,12 @@ TYPED_TEST(SaveAtOutage, OneClickTellsOneTrueAnswerAndTheNextDocumentIsStored) {
         ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
         // A commit whose answer came before the cut (a loaded machine) is stored, and saying so
         // is as true.
-        const bool storedAnswered = c.outage == Outage::AtTheCommit &&
-                                    this->Stored() == before + 1 &&
+        const int now = this->Stored();
+        const bool storedAnswered = c.outage == Outage::AtTheCommit && now == before + 1 &&
                                     told.first().contains(QStringLiteral("已經存入，"));
         EXPECT_TRUE(storedAnswered || told.first().contains(QString::fromUtf8(c.text)))
-            << told.first().toStdString();
+            << told.first().toStdString() << " (stored " << before << " before, " << now
+            << " after)";
 
         const int stored = this->Stored();
         this->boxes().Clear();
