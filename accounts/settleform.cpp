@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "accounts/qrymoneyform.h"
 #include "accounts/voucheraction.h"
@@ -340,9 +341,12 @@ QWidget* TSettleForm::buildMoneyTab(QTableWidget*& grid, bool depositColumns) {
 }
 
 void TSettleForm::guarded(const std::function<void()>& work) {
-    // A database error shown is the click's one answer: the voucher is shown from memory, and the
-    // partner's balances are read again at the next action.
-    ShowVoucher(RunVoucherAction(work));
+    // A database error shown is the click's one answer, as is a stored voucher that could not be
+    // read back: the voucher is shown from memory, and the partner's balances are read again at
+    // the next action.
+    storedNotShown_ = false;
+    const bool ok = RunVoucherAction(work);
+    ShowVoucher(ok && !std::exchange(storedNotShown_, false));
 }
 
 void TSettleForm::FormCreate() {
@@ -491,7 +495,8 @@ void TSettleForm::PostClick() {
         shown = rules_->Save();
     }
     // The voucher is stored: lists that cannot be read again say so, never that it is unsaved.
-    if (shown) RefreshStored(ProgramContext(), [this] { showOpenLists(); });
+    if (!shown || !RefreshStored(ProgramContext(), [this] { showOpenLists(); }))
+        storedNotShown_ = true;
 }
 
 void TSettleForm::RefreshClick() {

@@ -103,5 +103,6 @@ class TSettleForm : public TForm {
     bool pendingRow_ = false;  // an inserted grid row not yet posted
     int editedRow_ = -1;       // a shown row of the active grid changed by typing, not yet posted
     bool showing_ = false;     // the grids are being filled, not typed into
+    bool storedNotShown_ = false;  // the click stored a voucher it could not read back, and said so
     int shownTab_ = 0;
 };

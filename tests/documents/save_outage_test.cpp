@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -340,9 +341,10 @@ struct TillKind : AsProgramContext<RetailFixture, true> {
     std::unique_ptr<ScriptedMessageBoxes> boxes_;
 };
 
-// How the server goes away: before the click, or with the save's COMMIT on its way (its answer
-// lost). Either way it refuses every session until the case lets it back.
-enum class Outage { BeforeTheClick, AtTheCommit };
+// How the server goes away: before the click, with the save's COMMIT on its way (its answer
+// lost), or just after the COMMIT was answered (what shows the document again fails). Either way
+// it refuses every session until the case lets it back.
+enum class Outage { BeforeTheClick, AtTheCommit, AfterTheCommit };
 
 template <class Kind>
 class SaveAtOutage : public Kind {
@@ -391,6 +393,18 @@ class SaveAtOutage : public Kind {
             zelvar::db::SetCommitAnswerLostForTesting([] { return true; });
             return;
         }
+        if (outage == Outage::AfterTheCommit) {
+            // The COMMIT done and answered, then the session ended.
+            zelvar::db::SetCommitAnswerLostForTesting([this] {
+                QThread::msleep(300);
+                endSessions();
+                return false;
+            });
+            return;
+        }
+        endSessions();
+    }
+    void endSessions() {
         admin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
                              "datname = '%1'")
                   .arg(this->server_->name()));
@@ -412,10 +426,8 @@ class SaveAtOutage : public Kind {
     bool away_ = false;
 };
 
-// SettlementKind is left out for now: with the commit's answer lost, an event the wait's repaint
-// delivers still reaches the database and tells a second box.
-using Kinds = ::testing::Types<SalesSlipKind, ReceivingKind, TransferKind, BorrowingKind,
-                               WorkOrderKind, TillKind>;
+using Kinds = ::testing::Types<SalesSlipKind, ReceivingKind, SettlementKind, TransferKind,
+                               BorrowingKind, WorkOrderKind, TillKind>;
 TYPED_TEST_SUITE(SaveAtOutage, Kinds);
 
 TYPED_TEST(SaveAtOutage, OneClickTellsOneTrueAnswerAndTheNextDocumentIsStored) {
@@ -427,11 +439,13 @@ TYPED_TEST(SaveAtOutage, OneClickTellsOneTrueAnswerAndTheNextDocumentIsStored) {
         {Outage::BeforeTheClick, "the server went before the click", "與資料庫伺服器的連線中斷"},
         {Outage::AtTheCommit, "the server went with the save's commit",
          "無法確認剛才的動作是否已經存入"},
+        {Outage::AfterTheCommit, "the server went after the save's commit", "已經存入，"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const int before = this->Stored();
+        // Typing may store what the last case left on screen (a voucher is saved when left).
         this->Type();
+        const int before = this->Stored();
         this->boxes().Clear();
         this->begin(c.outage);
         this->Save();
@@ -441,6 +455,9 @@ TYPED_TEST(SaveAtOutage, OneClickTellsOneTrueAnswerAndTheNextDocumentIsStored) {
         // A commit whose answer came before the cut (a loaded machine) is stored, and saying so
         // is as true.
         const int now = this->Stored();
+        if (c.outage == Outage::AfterTheCommit) {
+            EXPECT_EQ(now, before + 1);
+        }
         const bool storedAnswered = c.outage == Outage::AtTheCommit && now == before + 1 &&
                                     told.first().contains(QStringLiteral("已經存入，"));
         EXPECT_TRUE(storedAnswered || told.first().contains(QString::fromUtf8(c.text)))
