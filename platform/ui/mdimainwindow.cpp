@@ -211,9 +211,12 @@ void MdiMainWindow::CloseAll() {
 
 bool MdiMainWindow::CloseChildren() {
     const QList<TForm*> forms = ChildForms();
-    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
-        if (!(*it)->CloseAndFree()) return false;
-    return true;
+    area_->setProperty(kClosingAll, true);
+    bool closed = true;
+    for (auto it = forms.rbegin(); closed && it != forms.rend(); ++it)
+        closed = (*it)->CloseAndFree();
+    area_->setProperty(kClosingAll, false);
+    return closed;
 }
 
 void MdiMainWindow::SetWindowMenu(QMenu* menu) {

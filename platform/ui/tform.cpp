@@ -19,12 +19,25 @@ namespace {
 // A form's child window that goes (the form freed, or shown modally) leaves its area at once:
 // left to the area until it is deleted, it upsets the order the area activates its windows in,
 // and the window in front is put back to its normal size and another one brought forward.
+// A maximised one in front that goes leaves the last one before it in front, maximised again
+// (the area restored it when the other came over it, and would leave it small, its keys' buttons
+// cut), unless the main window is closing them all.
 void leaveArea(QMdiSubWindow* sub) {
     if (QMdiArea* area = sub->mdiArea()) {
         QMdiSubWindow* active = area->activeSubWindow();
+        const bool frontMaximised = sub->isMaximized() && (!active || active == sub);
         area->removeSubWindow(sub);
-        if (active && active != sub && area->activeSubWindow() != active)
+        if (active && active != sub && area->activeSubWindow() != active) {
             area->setActiveSubWindow(active);
+        } else if (frontMaximised && !area->property(kClosingAll).toBool()) {
+            const auto order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+            for (auto it = order.rbegin(); it != order.rend(); ++it) {
+                if ((*it)->isHidden() || (*it)->isMinimized()) continue;
+                (*it)->showMaximized();
+                area->setActiveSubWindow(*it);
+                break;
+            }
+        }
     }
     sub->deleteLater();
 }
@@ -132,6 +145,10 @@ void TForm::doDestroy() {
     destroying_ = true;
     if (modalLoop_) modalLoop_->quit();
     if (OnDestroy) Application::Guard(OnDestroy);
+    // Its controls reach its handlers no more while it is taken down: a window closed as it is
+    // deleted moves the focus out of a box, whose handler would run on a form already half gone.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
 }
 
 void TForm::Free() {

@@ -21,6 +21,9 @@ class QMdiSubWindow;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+// Set on a main window's area while it closes all its children: none is brought forward then.
+inline constexpr char kClosingAll[] = "closingAll";
 // Where a form that is a window of its own appears when shown.
 enum TPosition { poDesigned, poScreenCenter };
 

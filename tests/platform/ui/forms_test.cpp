@@ -464,3 +464,35 @@ TEST_F(FormsTest, APickerOrAQuestionLeavesTheMaximisedDocumentInFront) {
     MessageBox("確定刪除資料？", "Zelvar", MB_YESNO | MB_ICONQUESTION);
     inFront("a question");
 }
+
+// The toolkit restores the child behind when a maximised one comes in front; when that one
+// closes, the one behind is maximised again (not left small with its keys' buttons cut), and
+// windows the user arranged stay as arranged.
+TEST_F(FormsTest, ClosingTheMaximisedChildInFrontLeavesTheOneBehindMaximised) {
+    FormRegistry::Register("SecondChild", [] {
+        auto* f = new ChildForm;
+        f->setObjectName("SECONDCHILD");
+        return f;
+    });
+    QApplication::setActiveWindow(main);
+    TForm* behind = main->OpenChildForm("ChildForm");
+    QCoreApplication::processEvents();
+    const QRect whole = behind->SubWindow()->geometry();
+    for (const bool arranged : {false, true}) {
+        SCOPED_TRACE(arranged ? "cascaded before the close" : "both maximised");
+        TForm* front = main->OpenChildForm("SecondChild");
+        QCoreApplication::processEvents();
+        ASSERT_EQ(main->ActiveChildForm(), front);
+        if (arranged) main->Cascade();
+        front->Close();
+        flushDeletes();
+        QCoreApplication::processEvents();
+        if (arranged) {
+            EXPECT_EQ(behind->WindowState(), wsNormal);
+        } else {
+            EXPECT_EQ(main->ActiveChildForm(), behind);
+            EXPECT_EQ(behind->WindowState(), wsMaximized);
+            EXPECT_EQ(behind->SubWindow()->geometry(), whole);
+        }
+    }
+}
