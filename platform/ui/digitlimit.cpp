@@ -138,6 +138,17 @@ void DigitLimit::paste() {
 }
 
 bool DigitLimit::eventFilter(QObject* watched, QEvent* event) {
+    // Only what brings text in is looked at: the box is not asked anything while it is being
+    // taken down (its own part already gone, its last events still pass here).
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+            break;
+        default:
+            return false;
+    }
     if (watched != edit_ || edit_->isReadOnly() || !edit_->isEnabled()) return false;
     const int start = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
     const int replaced =
