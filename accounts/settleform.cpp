@@ -17,7 +17,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
-#include <utility>
 
 #include "accounts/qrymoneyform.h"
 #include "accounts/voucheraction.h"
@@ -346,7 +345,7 @@ void TSettleForm::guarded(const std::function<void()>& work) {
     // the next action.
     storedNotShown_ = false;
     const bool ok = RunVoucherAction(work);
-    ShowVoucher(ok && !std::exchange(storedNotShown_, false));
+    ShowVoucher(ok && !storedNotShown_);
 }
 
 void TSettleForm::FormCreate() {

@@ -53,6 +53,15 @@ class ChildForm : public TForm {
     bool refuse = false;
 };
 
+// Another kind of child form, registered under `name`.
+void RegisterChildForm(const char* name, const char* objectName) {
+    FormRegistry::Register(name, [objectName] {
+        auto* f = new ChildForm;
+        f->setObjectName(objectName);
+        return f;
+    });
+}
+
 class FormsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -268,11 +277,7 @@ TEST_F(FormsTest, AModalDialogOpensOverItsCallerAndEscapeCancelsIt) {
 // An exit check runs when the focus moves to another control of the form, not when the user turns
 // to another child window: the control keeps its place there until the user comes back.
 TEST_F(FormsTest, AnExitCheckRunsOnlyWhenTheFocusStaysInItsForm) {
-    FormRegistry::Register("OtherForm", [] {
-        auto* f = new ChildForm;
-        f->setObjectName("OTHERFORM");
-        return f;
-    });
+    RegisterChildForm("OtherForm", "OTHERFORM");
     QApplication::setActiveWindow(main);
     auto* first = static_cast<ChildForm*>(main->OpenChildForm("ChildForm"));
     auto* number = new MaskEdit(first);
@@ -423,11 +428,7 @@ TEST_F(FormsTest, ErrorInCreationFreesTheFormAndReachesTheHandler) {
 // one in front stays in front, maximised, whether the picker was made as a child window and
 // taken out of the main window to be shown modally, or made and freed without being shown.
 TEST_F(FormsTest, APickerOrAQuestionLeavesTheMaximisedDocumentInFront) {
-    FormRegistry::Register("SecondChild", [] {
-        auto* f = new ChildForm;
-        f->setObjectName("SECONDCHILD");
-        return f;
-    });
+    RegisterChildForm("SecondChild", "SECONDCHILD");
     FormRegistry::Register("PickerForm", [] {
         auto* f = new TForm;
         f->setObjectName("PICKERFORM");
@@ -469,11 +470,7 @@ TEST_F(FormsTest, APickerOrAQuestionLeavesTheMaximisedDocumentInFront) {
 // closes, the one behind is maximised again (not left small with its keys' buttons cut), and
 // windows the user arranged stay as arranged.
 TEST_F(FormsTest, ClosingTheMaximisedChildInFrontLeavesTheOneBehindMaximised) {
-    FormRegistry::Register("SecondChild", [] {
-        auto* f = new ChildForm;
-        f->setObjectName("SECONDCHILD");
-        return f;
-    });
+    RegisterChildForm("SecondChild", "SECONDCHILD");
     QApplication::setActiveWindow(main);
     TForm* behind = main->OpenChildForm("ChildForm");
     QCoreApplication::processEvents();
