@@ -14,6 +14,7 @@
 #include "core/stockupdates.h"
 #include "documents/headerlinesdocument.h"
 #include "platform/db/database.h"
+#include "platform/db/databaseerror.h"
 #include "platform/db/dataset/abort.h"
 #include "platform/db/dataset/field.h"
 #include "platform/db/dataset/query.h"
@@ -141,6 +142,7 @@ bool TSettleRules::Load(const QString& no) {
     state_ = State::Browsing;
     changed_ = false;
     docsAllocated_ = false;
+    unsure_.reset();
     return true;
 }
 
@@ -167,6 +169,7 @@ void TSettleRules::Insert() {
     state_ = State::Inserting;
     changed_ = false;
     docsAllocated_ = false;
+    unsure_.reset();
 }
 
 void TSettleRules::SetNumber(const QString& no) {
@@ -238,7 +241,13 @@ bool TSettleRules::Save() {
         refuse(ctx_, kPayableUnbalanced);
     }
     if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
-    write();
+    adoptIfStored();
+    try {
+        write();
+    } catch (const EDatabaseError& e) {
+        if (storedNo_.isEmpty() && e.Code() == dbeOutcomeUnknown) unsure_ = v_;
+        throw;
+    }
     // Stored: a re-read that fails shows the voucher as written, never as unsaved.
     if (RefreshStored(ctx_, [&] { Load(v_.no); })) return true;
     stored_ = v_;
@@ -247,6 +256,31 @@ bool TSettleRules::Save() {
     changed_ = false;
     docsAllocated_ = false;
     return false;
+}
+
+void TSettleRules::adoptIfStored() {
+    if (!unsure_) return;
+    const TVoucher v = readStored(unsure_->no);
+    const TVoucher written = *std::exchange(unsure_, std::nullopt);
+    const auto amounts = [](const TVoucher& x) {
+        std::vector<double> a;
+        for (const auto* lines : {&x.in, &x.out})
+            for (const TMoneyLine& l : *lines) a.push_back(l.moneyA);
+        for (const auto* lines : {&x.docs, &x.returns})
+            for (const TAllocLine& l : *lines) a.push_back(l.moneyA);
+        return a;
+    };
+    // The number alone could be another workstation's since: its partner, date and amounts too.
+    const std::vector<double> stored = amounts(v), sent = amounts(written);
+    if (v.no.isEmpty() || v.cusfacId != written.cusfacId || v.date != written.date ||
+        !std::equal(stored.begin(), stored.end(), sent.begin(), sent.end(),
+                    [](double a, double b) { return isZero(a - b); }))
+        return;
+    // Stored after all: what is on screen now is an edit of it.
+    stored_ = v;
+    storedNo_ = v.no;
+    v_.no = v.no;
+    state_ = State::Editing;
 }
 
 // --- totals

@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "accounts/settlekind.h"
@@ -94,7 +95,9 @@ class TSettleRules : public VoucherBrowsing<TSettleKind, TVoucher> {
     void Edit();
     // Header Post: the balance rule, then the one write. An abort leaves the voucher as typed;
     // a failed write (EDatabaseError) too, after its rollback. Once stored, false when the
-    // voucher could not be read again (told as such; it shows as written).
+    // voucher could not be read again (told as such; it shows as written). A new voucher whose
+    // last write may have been stored (the COMMIT's answer lost) is looked for first: found, it
+    // is written again as an edit of the stored one, never stored a second time.
     bool Save();
     // Leaving a voucher (another one shown, refresh, close): an unchanged insert or edit is
     // cancelled, a changed one saved (so the balance rule holds).
@@ -167,9 +170,13 @@ class TSettleRules : public VoucherBrowsing<TSettleKind, TVoucher> {
     void recountSettled(const QStringList& docs, const QStringList& returns);
     void recalcBalances(int cusfacId);
     TVoucher readStored(const QString& no) const;
+    // After a write of a new voucher whose outcome is unknown: found stored as it was written,
+    // the voucher on screen becomes an edit of the stored one.
+    void adoptIfStored();
     void checkMoneyLine(int side, int index, const TMoneyLine& line) const;
 
     TVoucher stored_;  // as the store holds the voucher shown (empty for a new one)
     bool changed_ = false;
     bool docsAllocated_ = false;  // a document allocation was made: the settlement date follows
+    std::optional<TVoucher> unsure_;  // a new voucher's write that may have been stored
 };

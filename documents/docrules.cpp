@@ -261,7 +261,9 @@ void TDocRules::WriteFailed(const EDatabaseError& error) {
     if (inFailedWrite_) return;
     const QScopedValueRollback<bool> guard(inFailedWrite_, true);
     // These say what happened and what to do in the user's terms already.
-    if (error.Code() == dbeLocked || error.Code() == dbeConnectionLost) {
+    const bool sessionEnded =
+        error.Code() == dbeConnectionLost || error.Code() == dbeOutcomeUnknown;
+    if (error.Code() == dbeLocked || sessionEnded) {
         ctx_.tell(error.Message());
         errorTold_ = true;
     } else {
@@ -274,7 +276,7 @@ void TDocRules::WriteFailed(const EDatabaseError& error) {
     // went with the server's session has nothing to show again (its lines are read at the next
     // action); otherwise what the rollback took back of it (a number drawn again) shows again,
     // or the screen lags quietly until the next action.
-    if (error.Code() == dbeConnectionLost) return;
+    if (sessionEnded) return;
     try {
         Table2.Refresh();
     } catch (const EDatabaseError&) {

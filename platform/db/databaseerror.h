@@ -41,6 +41,7 @@ enum TDbErrorCode {
     dbeIoError = 27,           // the disk failed to read or write the file
     dbeConnectionLost = 28,    // the server ended the session: nothing of the action was kept
     dbeStopped = 29,           // the user stopped a statement the server was working on
+    dbeOutcomeUnknown = 30,    // the session ended with a COMMIT's answer: stored or not, unknown
 };
 
 class EDatabaseError : public std::exception {

@@ -159,7 +159,7 @@ void TStockSlipRules::WriteFailed(const EDatabaseError& error) {
     // connection is told as the server engine says it: a commit whose answer never came may have
     // stored the slip, which "restored" would deny.
     if (!HeaderEditing() || names_.failedWriteText.isEmpty() || error.Code() == dbeLocked ||
-        error.Code() == dbeConnectionLost)
+        error.Code() == dbeConnectionLost || error.Code() == dbeOutcomeUnknown)
         return;
     ctx_.refuse(names_.failedWriteText);
     Abort();

@@ -473,3 +473,29 @@ TYPED_TEST(SaveAtOutage, OneClickTellsOneTrueAnswerAndTheNextDocumentIsStored) {
 }
 
 }  // namespace
+
+namespace {
+
+// A voucher is saved when it is left. One whose COMMIT's answer was lost may be stored already:
+// leaving it once the server is back must not store it a second time, nor drop it when it was
+// not stored.
+using SettlementAtOutage = SaveAtOutage<SettlementKind>;
+
+TEST_F(SettlementAtOutage, AVoucherLeftAfterAnUnknownOutcomeIsStoredOnce) {
+    Type();
+    const int before = Stored();
+    boxes().Clear();
+    begin(Outage::AtTheCommit);
+    Save();
+    end();
+    ASSERT_EQ(told().size(), 1) << told().join(" | ").toStdString();
+    const int afterSave = Stored();
+    ASSERT_TRUE(afterSave == before || afterSave == before + 1);
+    boxes().Clear();
+    Click(form->InsertButton);
+    EXPECT_EQ(Stored(), before + 1) << "stored " << before << " before, " << afterSave
+                                    << " after the save";
+    EXPECT_TRUE(told().isEmpty()) << told().join(" | ").toStdString();
+}
+
+}  // namespace

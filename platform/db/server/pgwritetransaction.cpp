@@ -23,7 +23,7 @@ namespace {
 // Told when a COMMIT's answer was lost and nothing tells whether it was stored.
 [[noreturn]] void outcomeUnknown() {
     throw EDatabaseError(
-        dbeConnectionLost,
+        dbeOutcomeUnknown,
         QStringLiteral("與資料庫伺服器的連線中斷，無法確認剛才的動作是否已經存入。\n"
                        "請確認網路與資料庫伺服器，查看資料是否已經存入後再決定是否重做。"));
 }

@@ -218,7 +218,7 @@ TEST_F(ServerSettings, ASessionThatOnlyReadsCannotTellALostCommitsOutcome) {
             db->Execute(QStringLiteral("INSERT INTO SLIP (NO, QTY) VALUES ('%1', 1)").arg(no));
             ADD_FAILURE() << "told saved";
         } catch (const EDatabaseError& e) {
-            EXPECT_EQ(e.Code(), dbeConnectionLost);
+            EXPECT_EQ(e.Code(), dbeOutcomeUnknown);
             EXPECT_TRUE(e.Message().contains(QStringLiteral("無法確認剛才的動作是否已經存入")))
                 << e.Message().toStdString();
         }

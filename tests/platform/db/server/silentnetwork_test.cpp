@@ -94,7 +94,7 @@ TEST_F(SilentNetwork, TheClerkIsToldInABoundedTimeAndAnotherWorkstationSaves) {
         db->Commit();
         ADD_FAILURE() << "told saved through a silent network";
     } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Code(), dbeConnectionLost) << e.Message().toStdString();
+        EXPECT_EQ(e.Code(), dbeOutcomeUnknown) << e.Message().toStdString();
     }
     // The answer's bound, then the outcome's, with room for a loaded machine.
     EXPECT_LT(waited.elapsed(), 12000);
