@@ -177,6 +177,6 @@ class TSettleRules : public VoucherBrowsing<TSettleKind, TVoucher> {
 
     TVoucher stored_;  // as the store holds the voucher shown (empty for a new one)
     bool changed_ = false;
-    bool docsAllocated_ = false;  // a document allocation was made: the settlement date follows
+    bool docsAllocated_ = false;      // a document allocation was made: the settlement date follows
     std::optional<TVoucher> unsure_;  // a new voucher's write that may have been stored
 };

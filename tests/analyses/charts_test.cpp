@@ -815,10 +815,8 @@ TEST_F(ChartTest, EveryValueMarkStandsWholeApartFromTheOthersAndTheMarkers) {
 }
 
 // Where the values of neighbouring points and of two lines nearly coincide, and where a pie has a
-// heap of thin slices. Off until the picture reader finds every mark: it misses some marks of
-// these sets ("99", "50") that the saved pictures show whole and apart (CHART_KEEP=1 keeps them
-// in /tmp to look at).
-TEST_F(ChartTest, DISABLED_MarksOfNearlyCoincidingValuesStandWholeApart) {
+// heap of thin slices (CHART_KEEP=1 keeps the pictures in /tmp to look at).
+TEST_F(ChartTest, MarksOfNearlyCoincidingValuesStandWholeApart) {
     // Two goods whose figures nearly meet, figure by figure and from figure to figure.
     std::vector<ChartPoint> close;
     const double first[] = {100, 101, 99, 100, 6, 5, 50, 51};

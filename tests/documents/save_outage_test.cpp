@@ -493,8 +493,8 @@ TEST_F(SettlementAtOutage, AVoucherLeftAfterAnUnknownOutcomeIsStoredOnce) {
     ASSERT_TRUE(afterSave == before || afterSave == before + 1);
     boxes().Clear();
     Click(form->InsertButton);
-    EXPECT_EQ(Stored(), before + 1) << "stored " << before << " before, " << afterSave
-                                    << " after the save";
+    EXPECT_EQ(Stored(), before + 1)
+        << "stored " << before << " before, " << afterSave << " after the save";
     EXPECT_TRUE(told().isEmpty()) << told().join(" | ").toStdString();
 }
 

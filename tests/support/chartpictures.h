@@ -15,6 +15,7 @@
 #include <QPieSlice>
 #include <QRect>
 #include <QScatterSeries>
+#include <QSet>
 #include <QStackedBarSeries>
 #include <QXYSeries>
 #include <algorithm>
@@ -29,7 +30,7 @@
 // for near where it belongs. Text is drawn neutral and dark; markers, lines and bars are coloured.
 class TextFinder {
   public:
-    explicit TextFinder(const QImage& picture) : size_(picture.size()) {
+    explicit TextFinder(const QImage& picture) : size_(picture.size()), dark_(picture) {
         const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
         const int w = size_.width(), h = size_.height();
         std::vector<std::uint8_t> ink(size_t(w * h), 0);
@@ -59,19 +60,44 @@ class TextFinder {
     // by a multiple of 90 degrees (-90: read from the bottom up).
     QRect find(const QString& text, const QFont& font, qreal scale, QRect area,
                int angle = 0) const {
+        return match(text, font, scale, area, angle, false).where;
+    }
+    // How far the area (which holds one text and nothing else) is from reading text, at the
+    // place where the text shows whole that fits best: the difference of every pixel's darkness
+    // from the text drawn alone, and the ink of the area outside it (a "51" shows whole within a
+    // "50" a pixel either way, and fits it worse than "50" does); -1 where it does not show.
+    int mismatch(const QString& text, const QFont& font, qreal scale, QRect area) const {
+        return match(text, font, scale, area, 0, true).mismatch;
+    }
+
+  private:
+    struct Match {
+        QRect where;
+        int mismatch = -1;
+    };
+    Match match(const QString& text, const QFont& font, qreal scale, QRect area, int angle,
+                bool best) const {
         const QFontMetricsF fm(font);
-        QImage alone(QSize(int(fm.horizontalAdvance(text)) + 6, int(fm.height()) + 6) * scale,
-                     QImage::Format_RGB32);
-        alone.setDevicePixelRatio(scale);
-        alone.fill(Qt::white);
-        {
-            QPainter p(&alone);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setFont(font);
-            p.setPen(Qt::black);
-            p.drawText(QPointF(3, 3 + fm.ascent()), text);
-        }
-        if (angle % 360 != 0) alone = alone.transformed(QTransform().rotate(angle));
+        area &= QRect(QPoint(1, 1), size_ - QSize(2, 2));
+        const int w = size_.width();
+        // shift: in quarters of a pixel (across, down), where best looks for the fit.
+        const auto drawn = [&](int shift) {
+            QImage alone(QSize(int(fm.horizontalAdvance(text)) + 7, int(fm.height()) + 7) * scale,
+                         QImage::Format_RGB32);
+            alone.setDevicePixelRatio(scale);
+            alone.fill(Qt::white);
+            {
+                QPainter p(&alone);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setFont(font);
+                p.setPen(Qt::black);
+                const QPointF by(shift % 4 / (4 * scale), shift / 4 / (4 * scale));
+                p.drawText(QPointF(3, 3 + fm.ascent()) + by, text);
+            }
+            if (angle % 360 != 0) alone = alone.transformed(QTransform().rotate(angle));
+            return alone;
+        };
+        const QImage alone = drawn(0);
         std::vector<QPoint> glyph;
         QRect box;
         for (int y = 0; y < alone.height(); ++y)
@@ -81,21 +107,70 @@ class TextFinder {
                     box |= QRect(x, y, 1, 1);
                 }
         if (glyph.empty()) return {};
-        area &= QRect(QPoint(1, 1), size_ - QSize(2, 2));
         const int allowed = int(glyph.size()) / 5;
-        const int w = size_.width();
+        const Darkness whole(alone);
+        struct Place {
+            int difference;
+            QPoint at;
+        };
+        std::vector<Place> places;
         for (int y = area.top() - box.top(); y + box.bottom() <= area.bottom(); ++y)
             for (int x = area.left() - box.left(); x + box.right() <= area.right(); ++x) {
                 int misses = 0;
                 for (const QPoint& g : glyph)
                     if (!near_[size_t((g.y() + y) * w + g.x() + x)] && ++misses > allowed) break;
-                if (misses <= allowed) return box.translated(x, y);
+                if (misses > allowed) continue;
+                if (!best) return {box.translated(x, y), misses};
+                places.push_back({difference(whole, x, y, area), QPoint(x, y)});
             }
-        return {};
+        if (places.empty()) return {};
+        // The fit is judged again where it is best, the text drawn at quarters of a pixel too: a
+        // glyph drawn a fraction of a pixel apart shades other pixels.
+        std::sort(places.begin(), places.end(),
+                  [](const Place& a, const Place& b) { return a.difference < b.difference; });
+        places.resize(std::min<size_t>(places.size(), 4));
+        Match found{box.translated(places.front().at), places.front().difference};
+        for (int shift = 1; shift < 16; ++shift) {
+            const Darkness dark(drawn(shift));
+            for (const Place& p : places) {
+                const int score = difference(dark, p.at.x(), p.at.y(), area);
+                if (found.mismatch < 0 || score < found.mismatch)
+                    found = {box.translated(p.at), score};
+            }
+        }
+        return found;
+    }
+    // How dark each pixel of a picture is: white and the marks' pale fill are 0.
+    struct Darkness {
+        explicit Darkness(const QImage& picture)
+            : width(picture.width()), height(picture.height()) {
+            const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+            of.resize(size_t(width * height));
+            for (int y = 0; y < height; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+                for (int x = 0; x < width; ++x)
+                    of[size_t(y * width + x)] = std::max(0, 250 - qGray(line[x]));
+            }
+        }
+        int width, height;
+        std::vector<int> of;
+    };
+    // The darkness of the area against the text drawn alone placed at (dx, dy), pixel by pixel.
+    int difference(const Darkness& drawn, int dx, int dy, const QRect& area) const {
+        const int w = size_.width();
+        const QRect placed = QRect(dx, dy, drawn.width, drawn.height) & area;
+        int sum = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const int text =
+                    placed.contains(x, y) ? drawn.of[size_t((y - dy) * drawn.width + x - dx)] : 0;
+                sum += std::abs(dark_.of[size_t(y * w + x)] - text);
+            }
+        return sum;
     }
 
-  private:
     QSize size_;
+    Darkness dark_;
     std::vector<std::uint8_t> near_;
 };
 
@@ -216,9 +291,9 @@ inline void ExpectMarksStandApart(const QImage& picture, qreal scale, QChart* ch
                                                 << " on the marker at " << c.x() << "," << c.y();
         }
     }
-    // Each value in a box of its own: the box whose ink is no wider than the value's (a "1"
-    // shows within a "6" too, "10" within "100"), paired nearest first over every value and box,
-    // so that values shown alike (thirteen months of 1,000) do not take each other's boxes.
+    // Each box read on its own, its frame painted out (a frame's grey is ink enough to make a
+    // digit of a text that is not there), as the value that fits its ink best: a "1" shows
+    // within a "6", "10" within "100", "51" within "50", but leave ink unaccounted for.
     auto inkWidth = [&](const QRect& box) {
         int left = box.right(), right = box.left() - 1;
         for (int y = box.top(); y <= box.bottom(); ++y)
@@ -229,7 +304,32 @@ inline void ExpectMarksStandApart(const QImage& picture, qreal scale, QChart* ch
                 }
         return right - left + 1;
     };
-    const TextFinder finder(picture);
+    std::vector<QString> reading(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        QImage alone(boxes[i].size() + QSize(8, 8), QImage::Format_RGB32);
+        alone.fill(QColor(252, 252, 225));
+        QImage part = picture.copy(boxes[i]);
+        part.setDevicePixelRatio(1);  // drawn pixel for pixel, whatever the picture's scale
+        QPainter(&alone).drawImage(QPoint(4, 4), part);
+        const TextFinder finder(alone);
+        const int ink = inkWidth(boxes[i]);
+        int best = -1;
+        QSet<QString> tried;
+        for (const ExpectedMark& m : marks) {
+            if (tried.contains(m.text)) continue;
+            tried.insert(m.text);
+            // A text much wider or narrower than the box's ink is not read there.
+            const double width = QFontMetricsF(m.font).horizontalAdvance(m.text) * scale;
+            if (width > ink * 1.5 + 4 * scale || ink > width * 1.5 + 4 * scale) continue;
+            const int score = finder.mismatch(m.text, m.font, scale, alone.rect());
+            if (score >= 0 && (best < 0 || score < best)) {
+                best = score;
+                reading[i] = m.text;
+            }
+        }
+    }
+    // Each value in a box that reads it, paired nearest first over every value and box, so that
+    // values shown alike (thirteen months of 1,000) do not take each other's boxes.
     struct Pair {
         double distance;
         size_t mark, box;
@@ -239,8 +339,7 @@ inline void ExpectMarksStandApart(const QImage& picture, qreal scale, QChart* ch
         const ExpectedMark& m = marks[k];
         const QPointF at = m.at.x() < 0 ? QPointF() : toPixel(m.at);
         for (size_t i = 0; i < boxes.size(); ++i) {
-            const QRect found = finder.find(m.text, m.font, scale, boxes[i].adjusted(-2, -2, 2, 2));
-            if (found.isEmpty() || inkWidth(boxes[i]) > found.width() * 1.25 + 2 * scale) continue;
+            if (reading[i] != m.text) continue;
             double d = 0;  // a slice's: anywhere
             if (m.at.x() >= 0) {
                 const QRect& b = boxes[i];
