@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/text/formatfloat.h"
@@ -108,7 +109,9 @@ class TextFinder {
                 }
         if (glyph.empty()) return {};
         const int allowed = int(glyph.size()) / 5;
-        const Darkness whole(alone);
+        // Only the best fit needs the drawing's darkness; the first place found needs none.
+        const std::optional<Darkness> whole =
+            best ? std::optional<Darkness>(std::in_place, alone) : std::nullopt;
         struct Place {
             int difference;
             QPoint at;
@@ -121,7 +124,7 @@ class TextFinder {
                     if (!near_[size_t((g.y() + y) * w + g.x() + x)] && ++misses > allowed) break;
                 if (misses > allowed) continue;
                 if (!best) return {box.translated(x, y), misses};
-                places.push_back({difference(whole, x, y, area), QPoint(x, y)});
+                places.push_back({difference(*whole, x, y, area), QPoint(x, y)});
             }
         if (places.empty()) return {};
         // The fit is judged again where it is best, the text drawn at quarters of a pixel too: a
