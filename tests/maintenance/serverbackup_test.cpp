@@ -362,7 +362,11 @@ TEST_F(ServerBackupTest, ARestoreOnASilentNetworkWaitsNoLongerThanItsBound) {
         // Once the load waits for the lock, the network goes silent and the user cancels.
         QTimer waiting;
         QObject::connect(&waiting, &QTimer::timeout, [&] {
-            if (db_->Column("SELECT count(*) FROM pg_locks WHERE NOT granted").value(0) == "0")
+            // The restore's own wait: the server is shared with tests running beside this one.
+            // (pg_locks, not pg_stat_activity: the latter is read once per transaction.)
+            if (db_->Column("SELECT count(*) FROM pg_locks WHERE NOT granted AND database = "
+                            "(SELECT oid FROM pg_database WHERE datname = current_database())")
+                    .value(0) == "0")
                 return;
             waiting.stop();
             proxy.silence();
