@@ -242,10 +242,15 @@ bool TSettleRules::Save() {
     }
     if (v_.no.trimmed().isEmpty()) refuse(ctx_, kNoNumber);
     adoptIfStored();
+    QString tried = v_.no;
     try {
-        write();
+        write(tried);
     } catch (const EDatabaseError& e) {
-        if (storedNo_.isEmpty() && e.Code() == dbeOutcomeUnknown) unsure_ = v_;
+        // Under the number the lost COMMIT wrote, which the save may have drawn again.
+        if (storedNo_.isEmpty() && e.Code() == dbeOutcomeUnknown) {
+            unsure_ = v_;
+            unsure_->no = tried;
+        }
         throw;
     }
     // Stored: a re-read that fails shows the voucher as written, never as unsaved.
@@ -832,12 +837,13 @@ DocumentTables TSettleRules::tables() const {
     return t;
 }
 
-void TSettleRules::write() {
+void TSettleRules::write(QString& tried) {
     TDatabase& db = *ctx_.database;
     // Another workstation may have saved the number since it was drawn: a drawn one is drawn
     // again, a typed one is the user's to change.
     v_.no = SaveHeldDocument(
         ctx_, tables(), v_.no, storedNo_.isEmpty(), NumberTyped(), [&](const QString& no) {
+            tried = no;
             if (!storedNo_.isEmpty())
                 for (const QString& table : {kind_.inTable, kind_.outTable, kind_.docAllocTable,
                                              kind_.retAllocTable, kind_.listedTable})

@@ -163,7 +163,8 @@ class TSettleRules : public VoucherBrowsing<TSettleKind, TVoucher> {
     double openAmount(double total, double settled) const;
     double lineTotal(const std::vector<TAllocLine>& lines) const;
     // The voucher saved whole through the document engine, in one write.
-    void write();
+    // tried: the number the last try wrote under.
+    void write(QString& tried);
     DocumentTables tables() const;
     void markTaken(const TVoucher& v, bool used);
     void writeLines(const QString& no);

@@ -482,20 +482,44 @@ namespace {
 using SettlementAtOutage = SaveAtOutage<SettlementKind>;
 
 TEST_F(SettlementAtOutage, AVoucherLeftAfterAnUnknownOutcomeIsStoredOnce) {
-    Type();
-    const int before = Stored();
-    boxes().Clear();
-    begin(Outage::AtTheCommit);
-    Save();
-    end();
-    ASSERT_EQ(told().size(), 1) << told().join(" | ").toStdString();
-    const int afterSave = Stored();
-    ASSERT_TRUE(afterSave == before || afterSave == before + 1);
-    boxes().Clear();
-    Click(form->InsertButton);
-    EXPECT_EQ(Stored(), before + 1)
-        << "stored " << before << " before, " << afterSave << " after the save";
-    EXPECT_TRUE(told().isEmpty()) << told().join(" | ").toStdString();
+    const struct {
+        bool taken;
+        const char* what;
+    } cases[] = {
+        {false, "stored under the number drawn at +"},
+        // The save draws the number again inside its write: the lookup needs that one.
+        {true, "another workstation took the number drawn at + first"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Type();
+        if (c.taken) {
+            // A voucher of the day before, stored by another workstation under the same number.
+            TSettleRules other(ctx_, TSettleKind::Receivable());
+            Application::Guard([&] {
+                other.SetPartner(201);
+                other.Insert();
+                other.SetDate(QStringLiteral("114/11/04"));
+                other.PostMoneyLine(0, -1, CashLine(100));
+                other.AutoAllocateDocs();
+                other.Save();
+            });
+            ASSERT_EQ(other.voucher().no, form->rules().voucher().no);
+        }
+        const int before = Stored();
+        boxes().Clear();
+        begin(Outage::AtTheCommit);
+        Save();
+        end();
+        ASSERT_EQ(told().size(), 1) << told().join(" | ").toStdString();
+        const int afterSave = Stored();
+        ASSERT_TRUE(afterSave == before || afterSave == before + 1);
+        boxes().Clear();
+        Click(form->InsertButton);
+        EXPECT_EQ(Stored(), before + 1)
+            << "stored " << before << " before, " << afterSave << " after the save";
+        EXPECT_TRUE(told().isEmpty()) << told().join(" | ").toStdString();
+    }
 }
 
 }  // namespace
