@@ -182,16 +182,19 @@ struct SettlementKind : AsProgramContext<SettleFixture, true> {
         Click(form->AutoDocsButton);
     }
     void Save() { Click(form->PostButton); }
-    // Another voucher, the failed one still on screen (leaving it would save it again).
-    void Next() {
+    // Another voucher, the failed one still on screen (leaving it would save it again), stored
+    // as another workstation would (of the given date, else today's): its number.
+    QString Next(const QString& date = {}) {
         TSettleRules other(ctx_, TSettleKind::Receivable());
         Application::Guard([&] {
             other.SetPartner(201);
             other.Insert();
+            if (!date.isEmpty()) other.SetDate(date);
             other.PostMoneyLine(0, -1, CashLine(100));
             other.AutoAllocateDocs();
             other.Save();
         });
+        return other.voucher().no;
     }
     int Stored() { return count("GMONEY"); }
     ScriptedMessageBoxes& boxes() { return *boxes_; }
@@ -493,19 +496,8 @@ TEST_F(SettlementAtOutage, AVoucherLeftAfterAnUnknownOutcomeIsStoredOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Type();
-        if (c.taken) {
-            // A voucher of the day before, stored by another workstation under the same number.
-            TSettleRules other(ctx_, TSettleKind::Receivable());
-            Application::Guard([&] {
-                other.SetPartner(201);
-                other.Insert();
-                other.SetDate(QStringLiteral("114/11/04"));
-                other.PostMoneyLine(0, -1, CashLine(100));
-                other.AutoAllocateDocs();
-                other.Save();
-            });
-            ASSERT_EQ(other.voucher().no, form->rules().voucher().no);
-        }
+        // A voucher of the day before, stored by another workstation under the same number.
+        if (c.taken) ASSERT_EQ(Next(QStringLiteral("114/11/04")), form->rules().voucher().no);
         const int before = Stored();
         boxes().Clear();
         begin(Outage::AtTheCommit);
