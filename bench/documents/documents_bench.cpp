@@ -23,9 +23,10 @@
 // Finishing adds a document per iteration, so those cases run a fixed, small number of them.
 // With DOCBENCH_PROFILE set, each layer case prints to stderr the statements that took most of
 // its time (total, count, times prepared again, pages read from the file, text), to see which of
-// them grow with the database; DOCBENCH_ALL prints every statement, not the first twelve. What a
-// case does not time is not counted. The server cases print their round trips per typed line and
-// per save instead, with the time each took here and on a LAN of 0.5 ms a round trip.
+// them grow with the database, and the pages the case wrote to the file; DOCBENCH_ALL prints every
+// statement, not the first twelve. What a case does not time is not counted. The server cases print
+// their round trips per typed line and per save instead, with the time each took here and on a LAN
+// of 0.5 ms a round trip.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -101,6 +102,8 @@ class StatementProfile {
         db_ = file->db();
         sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &StatementProfile::traced,
                          this);
+        int high = 0;
+        sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_WRITE, &written_, &high, 0);
     }
     ~StatementProfile() {
         if (!db_) return;
@@ -110,7 +113,10 @@ class StatementProfile {
                   [](const auto& a, const auto& b) { return a.second.ns > b.second.ns; });
         double total = 0;
         for (const auto& [sql, use] : byTime) total += use.ns;
-        std::fprintf(stderr, "-- %s: %.1f ms in statements\n", name_.c_str(), total / 1e6);
+        int written = 0, high = 0;
+        sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_WRITE, &written, &high, 0);
+        std::fprintf(stderr, "-- %s: %.1f ms in statements, %d pages written\n", name_.c_str(),
+                     total / 1e6, written - written_);
         for (size_t i = 0; i < byTime.size() && i < (std::getenv("DOCBENCH_ALL") ? 1000 : 12); ++i)
             std::fprintf(stderr, "%9.2f ms %6ld %5d %6ld  %.150s\n", byTime[i].second.ns / 1e6,
                          byTime[i].second.count, byTime[i].second.reprepared,
@@ -122,6 +128,7 @@ class StatementProfile {
     static inline bool counting = true;
 
   private:
+    int written_ = 0;  // pages the connection had written when the case began
     struct Use {
         double ns = 0;
         long count = 0;
