@@ -15,6 +15,8 @@
 #include "platform/db/database.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/engine/handle.h"
+#include "platform/db/sqlite/subjournalvfs.h"
+#include "platform/db/sqlite/walcheckpointer.h"
 #include "platform/text/big5.h"
 
 namespace zelvar::db {
@@ -309,7 +311,7 @@ SqliteConnection::SqliteConnection(const QString& file, bool create) : file_(fil
                              QStringLiteral("找不到資料庫檔案 %1 (database not found)").arg(file));
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     if (create) flags |= SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db_, flags, nullptr);
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db_, flags, SubjournalVfs::name());
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -332,9 +334,11 @@ void SqliteConnection::configure() {
     owner().exec(QStringLiteral("PRAGMA synchronous=FULL"));
     owner().exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     owner().exec(QStringLiteral("PRAGMA cache_size=-16384"));
+    checkpointer_ = std::make_unique<WalCheckpointer>(db_);
 }
 
 SqliteConnection::~SqliteConnection() {
+    checkpointer_.reset();
     for (auto& list : cache_)
         for (sqlite3_stmt* s : list) sqlite3_finalize(s);
     cache_.clear();

@@ -1,12 +1,14 @@
 // Internal: the embedded engine. SqliteConnection is one SQLite connection (sqlite3*) with a
 // cache of prepared statements, the layer's SQL functions registered, WAL journal with full syncs
-// and a busy timeout; its statements bind and read SQLite's values directly. Every SQLite error
-// becomes an EDatabaseError with a message in the user's terms (see raise()).
+// (its log copied into the file beside the commits, see WalCheckpointer) and a busy timeout; its
+// statements bind and read SQLite's values directly. Every SQLite error becomes an EDatabaseError
+// with a message in the user's terms (see raise()).
 #pragma once
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "platform/db/engine/connection.h"
@@ -16,6 +18,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace zelvar::db {
+
+class WalCheckpointer;
 
 class SqliteConnection final : public Connection {
   public:
@@ -57,6 +61,7 @@ class SqliteConnection final : public Connection {
     size_t failedDepth_ = 0;
     // Open savepoints, oldest first, and whether each began the transaction.
     std::vector<std::pair<QString, bool>> savepoints_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;
 };
 
 // Registers the layer's SQL functions (zelvar_char, zelvar_big5len, zelvar_single) and the BIG5
