@@ -73,18 +73,18 @@ void WalCheckpointer::run() {
 int WalCheckpointer::checkpoint() {
     sqlite3* db = nullptr;
     int logged = -1, copied = -1;
-    if (sqlite3_open_v2(file_.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+    const bool done =
+        sqlite3_open_v2(file_.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) == SQLITE_OK &&
         // The file synced before its log is begun anew, as the program's connections sync.
         sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK &&
         // A read finds the log; a connection that has read nothing has none to copy.
         sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) !=
-            SQLITE_OK)
-        copied = -1;
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) ==
+            SQLITE_OK;
     sqlite3_close_v2(db);
     // Frames short of the end stay for the next copy.
-    return copied == logged ? copied : 0;
+    return done && copied == logged ? copied : 0;
 }
 
 }  // namespace zelvar::db
